@@ -144,6 +144,8 @@ const char* const kUsage =
     "  --data FILE           rows the tables hold from the start: the scenario's \"data\" lines and nothing\n"
     "                        else (scenarios/demo-data.txt is a whole account); may be given again\n"
     "  --files DIR           the files that FILES_INFO names (default: \"files\" beside the first --data)\n"
+    "  --uploads DIR         where an upload's FILES rows are written when it ends, as ID.b64 (a base64\n"
+    "                        text of up to 189 bytes a line); without it uploads are taken and dropped\n"
     "  --ping-interval MS    ping a client silent for MS milliseconds; a second silence ends it (0: off)\n"
     "  --greeting CODE       the status that asks for the login: 2004 password (default), 2007 certificate\n"
     "  --tls-cert FILE       PEM certificate (and chain) of the server: every session starts with the SSL\n"
@@ -333,6 +335,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
                      [&](const std::string& text) { options.config.scenario = ParseScenario(text); });
         } else if (arg == "--files") {
             options.config.filesFolder = value() + "/";
+        } else if (arg == "--uploads") {
+            options.config.uploadsFolder = value() + "/";
         } else if (arg == "--data") {
             const std::string& path = value();
             // The files of a market lie beside its data, in "files/".

@@ -607,8 +607,15 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         }
         return;
     }
+    // Content rows stay with the upload they belong to until it ends; the server echoes none.
+    if (code == 2 && table == "FILES") {
+        KeepUploadRow(*info, fields);
+        return;
+    }
     if (code == 2 && std::string(message.GetFieldText(2)).empty()) key = m_config.tables->NextKey(table);
     fields.erase(0);
+    if (code == 2 && table == "FILES_INFO") AcceptUpload(*info, fields);
+    if (code == 3 && table == "FILES_INFO") EndUpload(*info, key, fields);
     // A signed document stays on the server: its deletion (I_FLAG 3) is refused, the row unchanged.
     if (code == 3 && table == "FILES_INFO") {
         const int flag = info->Number({"I_FLAG"});
@@ -660,6 +667,15 @@ std::string Clock(const char* format, std::time_t when) {
     return text;
 }
 
+constexpr const char* kUploadSlots[] = {"I_TEXT", "I_TEXT2", "I_TEXT3", "I_TEXT4", "I_TEXT5"};
+// The field the end of an upload sets to 0.
+constexpr int kUploadEndField = 9;
+
+std::string FieldText(const STableInfo& info, const SFields& fields, const char* acronym) {
+    const auto found = fields.find(info.Number({acronym}));
+    return found == fields.end() ? std::string() : found->second;
+}
+
 }  // namespace
 
 // A client's message goes out as the server keeps it: from the login's client, outgoing, read, dated.
@@ -676,13 +692,53 @@ void CSession::StampMessage(const STableInfo& info, SFields& fields) const {
     put("I_TIME", Clock("%H:%M:%S", now));
 }
 
+void CSession::AcceptUpload(const STableInfo& info, SFields& fields) const {
+    if (FieldText(info, fields, "I_STATUS") != "164") return;
+    const std::time_t now = std::time(nullptr);
+    const auto put = [&](const char* acronym, const std::string& value) {
+        if (const int number = info.Number({acronym}); number >= 0) fields[number] = value;
+    };
+    put("I_FLAG", "1");
+    put("I_CLIENT_NAME", COrderDesk(*m_config.tables).ClientOfLogin(m_login));
+    put("I_SERVER_TIME", Clock("%H:%M:%S", now));
+    put("I_SERVER_DATE", Clock("%d.%m.%Y", now));
+}
+
+void CSession::KeepUploadRow(const STableInfo& info, const SFields& fields) {
+    const std::string file = FieldText(info, fields, "I_FILE");
+    const std::string block = FieldText(info, fields, "I_BLOCK_NUMBER");
+    if (file.empty() || block.empty()) return;
+    std::vector<std::string>& slots = m_uploads[std::atoll(file.c_str())][std::atol(block.c_str())];
+    slots.clear();
+    for (const char* slot : kUploadSlots) {
+        const std::string text = FieldText(info, fields, slot);
+        if (!text.empty()) slots.push_back(text);
+    }
+}
+
+// Only a row waiting for its content (I_FLAG 1) ends an upload; its file is named by the row's key,
+// never by the client's name of it.
+void CSession::EndUpload(const STableInfo& info, std::int64_t key, SFields& fields) {
+    const auto end = fields.find(kUploadEndField);
+    const int flag = info.Number({"I_FLAG"});
+    if (end == fields.end() || end->second != "0" || flag < 0) return;
+    const SFields stored = m_config.tables->Row("FILES_INFO", key);
+    const auto waiting = stored.find(flag);
+    if (waiting == stored.end() || waiting->second != "1") return;
+    if (!m_config.uploadsFolder.empty()) {
+        std::ofstream out(m_config.uploadsFolder + std::to_string(key) + ".b64", std::ios::binary);
+        for (const auto& [block, slots] : m_uploads[key])
+            for (const std::string& slot : slots) out << slot << '\n';
+        if (!out.flush()) std::fprintf(stderr, "upload %lld not written\n", static_cast<long long>(key));
+    }
+    m_uploads.erase(key);
+    fields[flag] = "2";
+}
+
 // The operator answers the last block of a message to it, in two blocks under the next second's
 // number, so that the answer never joins the message.
 void CSession::AnswerMessage(const STableInfo& info, const SFields& message) {
-    const auto field = [&](const char* acronym) {
-        const auto found = message.find(info.Number({acronym}));
-        return found == message.end() ? std::string() : found->second;
-    };
+    const auto field = [&](const char* acronym) { return FieldText(info, message, acronym); };
     if (field("I_CLIENT_NAME") != "0" || field("I_BLOCK_NUMBER") != field("I_BLOCK_QUANTITY")) return;
     const std::time_t now = std::time(nullptr);
     const long number = std::atol(field("I_MESSAGE").c_str()) + 1;

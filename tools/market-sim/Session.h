@@ -81,6 +81,9 @@ struct SConfig {
     std::string catalogBlob;
     // The folder of the files that "120 FILES" sends, by the FILES_INFO row's I_FULLNAME; ends in "/".
     std::string filesFolder;
+    // Where an upload's content is written at its end, as "<id>.b64", a base64 slot a line; ends in
+    // "/". Empty: uploads are taken and dropped.
+    std::string uploadsFolder;
     // The transactions taken only with their signed order document, and the authority its
     // signature must verify against (empty: any signature is taken).
     std::set<std::string> signedOrders;
@@ -143,6 +146,12 @@ private:
     void FollowOrders(std::vector<SMarketChange>& changes);
     void StampMessage(const STableInfo& info, SFields& fields) const;
     void AnswerMessage(const STableInfo& info, const SFields& message);
+    // A file registered for sending (I_STATUS 164) is accepted at once, as from the login's client.
+    void AcceptUpload(const STableInfo& info, SFields& fields) const;
+    // The content rows of FILES, kept by file and block until the upload ends.
+    void KeepUploadRow(const STableInfo& info, const SFields& fields);
+    // The end of an accepted upload (field 9 set to 0): its slots written out, the row's I_FLAG 2.
+    void EndUpload(const STableInfo& info, std::int64_t key, SFields& fields);
     void Walk();
     void AnswerTableRequest(QvComm2::CMessage& message);
     void EchoRowRequest(QvComm2::CMessage& message);
@@ -187,6 +196,9 @@ private:
     std::set<std::string> m_served;
     std::map<std::string, std::pair<int, std::set<std::string>>> m_filters;
     std::map<std::string, std::map<std::string, std::string>> m_instrumentRequests;
+    // The uploads under way, read on the session's own thread: by file id and block number, the
+    // block's base64 slots.
+    std::map<std::int64_t, std::map<long, std::vector<std::string>>> m_uploads;
 };
 
 }  // namespace market_sim

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -358,6 +359,44 @@ TEST(Simulator, GreetsABurstOfClientsConnectingAtOnce) {
     }
     EXPECT_EQ(greeted, kClients);
     for (const pollfd& p : clients) ::close(p.fd);
+}
+
+// A registered file (status 164) is accepted at once from the login's client; its content rows are
+// kept, never echoed, in block order whatever order they came in, and written out, a slot a line, when
+// the end of the upload comes; a second end finds the row no longer waiting and writes nothing.
+TEST(Simulator, TakesAnUploadAndWritesItsContentAtItsEnd) {
+    testing_support::TempDir dir;
+    CSimulator sim({"--catalog", std::string(TESSAMAR_SCENARIOS) + "/demo-catalog.xml", "--uploads",
+                    dir.path().string()});
+    ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
+    CClientSide client(sim.Port());
+    ASSERT_TRUE(client.Connected());
+    LogIn(client, "trader");
+
+    client.Send(Wire("|2^FILES_INFO`~4`report.bin~5`946~8`164~11`7~12`10:00:00~13`01.02.2026|"));
+    const std::string accepted = protocol_test::Notation(client.Next());
+    EXPECT_EQ(accepted.rfind("|2^FILES_INFO^1~0`1~2`1~3`1~4`report.bin~5`946~6`", 0), 0u) << accepted;
+    EXPECT_NE(accepted.find("~8`164~11`7~12`10:00:00~13`01.02.2026|"), std::string::npos) << accepted;
+
+    client.Send(Wire("|2^FILES`~1`7~2`1~3`2~4`BB==|"));
+    client.Send(Wire("|2^FILES`~1`7~2`1~3`1~4`s1~5`s2~6`s3~7`s4~8`s5|"));
+    // A request for a row that does not wait for content ends nothing.
+    client.Send(Wire("|2^FILES_INFO`~4`other.bin~5`1~8`0|"));
+    EXPECT_EQ(protocol_test::Notation(client.Next()).rfind("|2^FILES_INFO^2~0`2~4`other.bin", 0), 0u);
+    client.Send(Wire("|3^FILES_INFO`2~9`0|"));
+    EXPECT_NE(protocol_test::Notation(client.Next()).find("|3^FILES_INFO^2~"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("2.b64")));
+
+    client.Send(Wire("|3^FILES_INFO`1~9`0|"));
+    const std::string ended = protocol_test::Notation(client.Next());
+    EXPECT_EQ(ended.rfind("|3^FILES_INFO^1~0`1~2`2~", 0), 0u)
+        << "the next frame is the end, no FILES row: " << ended;
+    EXPECT_EQ(testing_support::ReadAll(dir.file("1.b64")), "s1\ns2\ns3\ns4\ns5\nBB==\n");
+
+    std::filesystem::remove(dir.file("1.b64"));
+    client.Send(Wire("|3^FILES_INFO`1~9`0|"));
+    EXPECT_NE(protocol_test::Notation(client.Next()).find("|3^FILES_INFO^1~"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("1.b64")));
 }
 
 TEST(Simulator, PrintsItsUsageOnHelp) {

@@ -67,6 +67,8 @@ public:
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             m_timer.stop();
+            if (!dialog->selectedFiles().isEmpty())
+                proposed = platform::text::Utf8ToCp1251(dialog->selectedFiles().first().toStdString());
             // selectFile leaves the name box alone while it has the focus, and the dialog proposes the
             // file used last: the box is given the name itself.
             const QString chosen = QString::fromUtf8(platform::text::Cp1251ToUtf8(path).c_str());
@@ -79,6 +81,8 @@ public:
         m_timer.start(20);
     }
     bool answered = false;
+    // The file the dialog offered before it was answered (CP1251).
+    std::string proposed;
 
 private:
     QTimer m_timer;

@@ -1,25 +1,33 @@
 // The talking system in the running program against the demo server: "Отправить сообщение брокеру…"
 // opens its window with the demo's message as a card, Ctrl+Enter sends the typed text to the operator
-// and the operator's answer comes; long texts leave in 255-character blocks of one message number,
-// and the window's splitters come back from its desktop node.
+// and the operator's answer comes; long texts leave in 255-character blocks of one message number;
+// files reach the server whole in base64 slots, or fail without the end of their upload; a file
+// the server offers is saved where the user chooses; and the window's splitters come back from its
+// desktop node.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "platform/kernel/File.h"
 #include "platform/text/Text.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Splitter.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
@@ -49,6 +57,13 @@ CTalkingSystemWindow* OpenTalking(program::CProgram& program) {
     for (CTalkingSystemWindow* window : TalkingWindows(program))
         if (window->IsOpen()) return window;
     return nullptr;
+}
+
+// The window, once the demo's load has ended; null when it did not end or no window opened.
+CTalkingSystemWindow* OpenWhenLoaded(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
+        return nullptr;
+    return OpenTalking(program);
 }
 
 // The bodies of the held messages of a conversation, by kind.
@@ -99,9 +114,7 @@ int Unread(program::CProgram& program, int rid) {
 TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTheOperator) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->GetViewType(), kViewTalkingSystem);
         EXPECT_EQ(OpenTalking(program), window) << "one window a server";
@@ -149,9 +162,7 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
 TEST(TalkingRun, TheEditsKeysAndClick) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         const HWND edit = window->GetEdit().m_hWnd;
         SetWindowText(edit, "abc");
@@ -188,9 +199,7 @@ TEST(TalkingRun, TheEditsKeysAndClick) {
 TEST(TalkingRun, ALongTextLeavesInBlocksOfOneNumberAndTheNextMessageTakesAnother) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         std::string text;
         for (int i = 0; i < 600; ++i) text += static_cast<char>('a' + i % 26);
@@ -216,6 +225,259 @@ TEST(TalkingRun, ALongTextLeavesInBlocksOfOneNumberAndTheNextMessageTakesAnother
             },
             30s))
             << testing::PrintToString(Bodies(*window, 0, STSMessagePart::kSent));
+    });
+}
+
+// ---- files ----
+
+struct SFileRow {
+    int id = -1;
+    int flag = -1;
+};
+
+// The terminal's copy of the server's FILES_INFO row of that title, the newest.
+SFileRow FileRow(program::CProgram& program, const std::string& title) {
+    SFileRow found;
+    QvDb2::CTable* table = program.GetBinding(0)->GetController().GetDataSource()->GetTable("FILES_INFO");
+    if (table)
+        table->ForEachRow([&](const QvDb2::CRow& row) {
+            if (row.GetField(*table, "I_FULLNAME").GetStringView() == title)
+                found = {row.GetField(*table, "I_RID").GetLong(), row.GetField(*table, "I_FLAG").GetLong()};
+        });
+    return found;
+}
+
+std::size_t FilesRows(program::CProgram& program) {
+    QvDb2::CTable* table = program.GetBinding(0)->GetController().GetDataSource()->GetTable("FILES");
+    return table ? table->GetRowCount() : 0;
+}
+
+// Bytes of every value, zeros among them, in no order that base64 would forgive a slip in.
+std::string FileBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 253) & 0xFF);
+    return bytes;
+}
+
+// A file at a CP1251 path.
+void WriteFile(const std::string& path, const std::string& bytes) {
+    testing_support::WriteAll(platform::OsPath(path.c_str()), bytes);
+}
+
+// The simulator's content of the upload, decoded by coreutils, is the original byte for byte.
+testing::AssertionResult ArrivedWhole(const std::string& uploads, int id, const std::string& original) {
+    const std::string b64 = uploads + "/" + std::to_string(id) + ".b64";
+    if (!std::filesystem::exists(b64)) return testing::AssertionFailure() << b64 << " was not written";
+    const auto decoded = testing_support::Shell("base64 -d '" + b64 + "' > '" + b64 + ".bin' && cmp '" + b64 +
+                                                ".bin' '" + platform::OsPath(original.c_str()) + "' 2>&1");
+    if (decoded.status != 0) return testing::AssertionFailure() << decoded.output;
+    return testing::AssertionSuccess();
+}
+
+std::string LastError(program::CProgram& program) {
+    return program.GetController()->GetLastErrorRecord().text;
+}
+
+// The sizes about a FILES row's five slots of 189 bytes and the largest file taken, each registered
+// and uploaded whole, then one picked through the button's dialog under a Cyrillic name; a file of
+// 5 MiB and one that does not exist are refused before anything is sent.
+TEST(TalkingRun, FilesReachTheServerWholeInBase64Slots) {
+    testing_support::TempDir uploads, files;
+    const std::string recording = files.file("wire.rec");
+    program_test::CDemoRun run(
+        program_test::DemoMarket({"--uploads", uploads.path().string(), "--record", recording}));
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        const struct {
+            std::size_t size;
+            std::size_t lines;
+        } cases[] = {{0, 0}, {188, 1}, {189, 1}, {945, 5}, {946, 6}, {5242879, 27741}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.size);
+            const std::string title = "file-" + std::to_string(c.size) + ".bin";
+            const std::string path = files.file(title);
+            WriteFile(path, FileBytes(c.size));
+            ASSERT_TRUE(window->RegisterUpload(CTalkingSystemWindow::kOperator, path));
+            ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, title).flag == 2; }, 120s))
+                << FileRow(program, title).flag;
+            const int id = FileRow(program, title).id;
+            EXPECT_TRUE(ArrivedWhole(uploads.path().string(), id, path));
+            const std::string b64 = testing_support::ReadAll(uploads.file(std::to_string(id) + ".b64"));
+            EXPECT_EQ(static_cast<std::size_t>(std::count(b64.begin(), b64.end(), '\n')), c.lines);
+            EXPECT_EQ(window->GetUploadCount(), 0u);
+        }
+        EXPECT_EQ(FilesRows(program), 0u) << "the server keeps the content rows to itself";
+        // The registration as it went: the addressee, the title, the size, the time and date of the
+        // file's creation and the status of a file to send.
+        const std::vector<std::string> registered = program_test::RequestsOf(recording, "FILES_INFO");
+        ASSERT_FALSE(registered.empty());
+        EXPECT_TRUE(program_test::Holds(registered[0], "11=0")) << registered[0];
+        EXPECT_TRUE(program_test::Holds(registered[0], "4=file-0.bin")) << registered[0];
+        EXPECT_TRUE(program_test::Holds(registered[0], "5=0")) << registered[0];
+        EXPECT_TRUE(program_test::Holds(registered[0], "8=164")) << registered[0];
+        std::smatch when;
+        const std::string line = registered[0] + " ";
+        EXPECT_TRUE(std::regex_search(line, when, std::regex(" 12=[0-2][0-9]:[0-5][0-9]:[0-5][0-9] ")))
+            << line;
+        EXPECT_TRUE(std::regex_search(line, when, std::regex(" 13=[0-3][0-9]\\.[01][0-9]\\.20[0-9][0-9] ")))
+            << line;
+
+        // Picked through the button's dialog.
+        const std::string cyrillic = files.file("Отчёт за квартал.txt");
+        WriteFile(cyrillic, FileBytes(3000));
+        {
+            program_test::CFileDialogAnswer answer(cyrillic);
+            SendMessage(window->GetSendFileButton(), BM_CLICK, 0, 0);
+            EXPECT_TRUE(answer.answered);
+        }
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return FileRow(program, "Отчёт за квартал.txt").flag == 2; }, 60s));
+        EXPECT_TRUE(
+            ArrivedWhole(uploads.path().string(), FileRow(program, "Отчёт за квартал.txt").id, cyrillic));
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "talking-system-files");
+
+        const std::string large = files.file("large.bin");
+        WriteFile(large, "");
+        ASSERT_EQ(truncate(platform::OsPath(large.c_str()).c_str(), 5242880), 0);
+        EXPECT_FALSE(window->RegisterUpload(CTalkingSystemWindow::kOperator, large));
+        EXPECT_EQ(LastError(program), "Размер файла больше 5Мб. Отправка невозможна.");
+        EXPECT_FALSE(window->RegisterUpload(CTalkingSystemWindow::kOperator, files.file("none.bin")));
+        EXPECT_EQ(LastError(program), "Невозможно открыть файл.");
+        program.Pump(500ms);
+        EXPECT_EQ(FileRow(program, "large.bin").id, -1);
+        EXPECT_EQ(FileRow(program, "none.bin").id, -1);
+
+        // Two windows see the acceptance; one sends the content and the other stays quiet.
+        const auto cannotOpen = [&] {
+            const std::vector<std::string> events = program_test::Events(program);
+            return std::count_if(events.begin(), events.end(), [](const std::string& event) {
+                return event.find("Невозможно открыть файл.") != std::string::npos;
+            });
+        };
+        const auto refusals = cannotOpen();
+        SendMessage(window->m_hWnd, WM_CLOSE, 0, 0);
+        ASSERT_NE(OpenTalking(program), nullptr);
+        ASSERT_EQ(TalkingWindows(program).size(), 2u);
+        const std::string twice = files.file("twice.bin");
+        WriteFile(twice, FileBytes(2000));
+        ASSERT_TRUE(window->RegisterUpload(CTalkingSystemWindow::kOperator, twice));
+        ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, "twice.bin").flag == 2; }, 30s));
+        EXPECT_TRUE(ArrivedWhole(uploads.path().string(), FileRow(program, "twice.bin").id, twice));
+        EXPECT_EQ(cannotOpen(), refusals);
+    });
+}
+
+// Accepted uploads that cannot go whole end without the end-of-upload request, the user told why:
+// a file that changed after its registration, a file the server accepted that no one registered
+// here, and a connection lost in the middle of the largest file.
+TEST(TalkingRun, AnUploadThatCannotGoWholeEndsWithoutItsEnd) {
+    testing_support::TempDir uploads, files;
+    program_test::CDemoRun run(program_test::DemoMarket({"--uploads", uploads.path().string()}));
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+
+        // Shorter than it was registered: a read that ends early sends nothing.
+        const std::string shrunk = files.file("shrunk.bin");
+        WriteFile(shrunk, FileBytes(2000));
+        ASSERT_TRUE(window->RegisterUpload(CTalkingSystemWindow::kOperator, shrunk));
+        WriteFile(shrunk, FileBytes(1000));
+        ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, "shrunk.bin").flag == 1; }, 30s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return LastError(program).find("shrunk.bin") != std::string::npos; }, 10s))
+            << LastError(program);
+        EXPECT_EQ(LastError(program).find("Ошибка чтения файла"), 0u) << LastError(program);
+
+        // Accepted for a file this terminal never registered: the upload is another's, or from
+        // before a restart.
+        QvDb2::CTable* info = program.GetBinding(0)->GetController().GetDataSource()->GetTable("FILES_INFO");
+        ASSERT_NE(info, nullptr);
+        QvDb2::CRow row(*info);
+        row.TrySetField(*info, "I_CODE_FROM", CVarType(0u));
+        row.TrySetField(*info, "I_FULLNAME", CVarType("unknown.bin"));
+        row.TrySetField(*info, "I_QUANTITY", CVarType(10u));
+        row.TrySetField(*info, "I_STATUS", CVarType(164));
+        info->AddRow(row);
+        ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, "unknown.bin").flag == 1; }, 30s));
+        EXPECT_EQ(LastError(program), "Невозможно открыть файл.");
+
+        // The connection goes while the slices of a large file are on their way.
+        const std::string large = files.file("large.bin");
+        WriteFile(large, FileBytes(5242879));
+        ASSERT_TRUE(window->RegisterUpload(CTalkingSystemWindow::kOperator, large));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                if (window->GetUploadCount() == 0) return false;
+                program.GetBinding(0)->Disconnect(true, false, false);
+                return true;
+            },
+            30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return window->GetUploadCount() == 0; }, 30s));
+        EXPECT_EQ(LastError(program).find("Соединение с сервером прервано"), 0u) << LastError(program);
+        program.Pump(1s);
+        EXPECT_TRUE(std::filesystem::is_empty(uploads.path())) << "no upload ended";
+        EXPECT_NE(FileRow(program, "shrunk.bin").flag, 2);
+    });
+}
+
+// Without the server's FILES table the content has nowhere to go: the accepted file is not sent.
+TEST(TalkingRun, AnAcceptedFileIsNotSentWithoutTheServersFilesTable) {
+    testing_support::TempDir uploads, files;
+    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
+    const std::size_t begin = catalog.find("  <FILES type=");
+    const std::size_t end = catalog.find("</FILES>\n", begin);
+    ASSERT_NE(end, std::string::npos);
+    catalog.erase(begin, end + 9 - begin);
+    testing_support::WriteAll(files.file("catalog.xml"), catalog);
+    std::vector<std::string> args = program_test::DemoMarket({"--uploads", uploads.path().string()});
+    args[1] = files.file("catalog.xml");
+    program_test::CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        const std::string path = files.file("report.bin");
+        WriteFile(path, FileBytes(500));
+        ASSERT_TRUE(window->RegisterUpload(CTalkingSystemWindow::kOperator, path));
+        ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, "report.bin").flag == 1; }, 30s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return LastError(program).find("report.bin") != std::string::npos; }, 10s))
+            << LastError(program) << " " << FilesRows(program) << " " << FileRow(program, "report.bin").flag;
+        program.Pump(1s);
+        EXPECT_EQ(FileRow(program, "report.bin").flag, 1) << "no end of the upload";
+        EXPECT_TRUE(std::filesystem::is_empty(uploads.path()));
+    });
+}
+
+// The dialog proposes the downloads folder and the last component of the server's name; the file
+// comes where the user chose.
+TEST(TalkingRun, TheSelectedFileIsSavedWhereTheUserChooses) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        SLogFile tariffs;
+        tariffs.id = 904;
+        tariffs.clientId = 1;
+        tariffs.size = 1050;
+        tariffs.name = "../../docs/tariffs-2026.pdf";
+        window->SetSelectedFile(tariffs);
+        testing_support::TempDir dir;
+        const std::string saved = dir.file("Тарифы.pdf");
+        {
+            program_test::CFileDialogAnswer answer(saved);
+            window->SaveSelectedFile();
+            EXPECT_TRUE(answer.answered);
+            EXPECT_EQ(answer.proposed, GetDownloadsFolder() + "tariffs-2026.pdf");
+        }
+        EXPECT_EQ(window->GetSelectedFile().localPath, saved);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return std::filesystem::exists(platform::OsPath(saved.c_str())); }, 30s));
+        program.Pump(200ms);
+        const std::string original = std::string(MARKET_SIM_SCENARIOS) + "/files/tariffs-2026.pdf";
+        EXPECT_EQ(
+            testing_support::Shell("cmp '" + platform::OsPath(saved.c_str()) + "' '" + original + "'").status,
+            0);
     });
 }
 

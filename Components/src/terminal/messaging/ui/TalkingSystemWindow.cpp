@@ -1,21 +1,31 @@
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
+#include "platform/kernel/File.h"
+#include "platform/kernel/Time.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Splitter.h"
+#include "platform/ui/dialogs/FileDialog.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/ui/ViewConfig.h"
+#include "terminal/foundation/Base64.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
+#include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/server/ServerHost.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 
@@ -25,10 +35,96 @@ constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCH
 // The query the main window sends its active child.
 constexpr UINT kActiveChildQuery = 0x0400 + 62;
 
+constexpr int kSendFileWidth = 130;
+constexpr int kSendFileHeight = 24;
+const FileFilter kAllFiles = {{"Все файлы (*.*)", "*.*"}};
+constexpr const char* kUploadSlots[] = {"I_TEXT", "I_TEXT2", "I_TEXT3", "I_TEXT4", "I_TEXT5"};
+constexpr const char* kCannotOpen = "Невозможно открыть файл.";
+
 // Read in this run, by I_RID, for every talking-system window.
 std::set<int>& ReadIds() {
     static std::set<int> ids;
     return ids;
+}
+
+// A file registered for sending in this run, waiting for the server to accept it, then for its
+// upload to end; the FILES_INFO id of its acceptance keeps a second window from sending it again.
+struct SPickedFile {
+    const CServerController* server;
+    std::string path;
+    std::string title;
+    ULONG addressee;
+    ULONG size;
+    LONG acceptedId = -1;
+};
+
+// For every talking-system window: a registration may be accepted while another window is open.
+std::vector<SPickedFile>& PickedFiles() {
+    static std::vector<SPickedFile> files;
+    return files;
+}
+
+std::vector<SPickedFile>::iterator FindAccepted(const CServerController& server, LONG id) {
+    std::vector<SPickedFile>& picked = PickedFiles();
+    return std::find_if(picked.begin(), picked.end(), [&](const SPickedFile& entry) {
+        return entry.server == &server && entry.acceptedId == id;
+    });
+}
+
+// A FILES table that can hold the content: its file id, block number and all five slots.
+bool HasUploadColumns(const QvDb2::CTable* table) {
+    if (!table || table->GetColumnIndex("I_FILE", -1) < 0 || table->GetColumnIndex("I_BLOCK_NUMBER", -1) < 0)
+        return false;
+    return std::all_of(std::begin(kUploadSlots), std::end(kUploadSlots),
+                       [table](const char* slot) { return table->GetColumnIndex(slot, -1) >= 0; });
+}
+
+void ForgetUpload(const CServerController& server, LONG id) {
+    const auto found = FindAccepted(server, id);
+    if (found != PickedFiles().end()) PickedFiles().erase(found);
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file's creation time as the user's clock showed it: "hh:mm:ss" and "dd.mm.yyyy".
+void CreationTime(HANDLE file, std::string& time, std::string& date) {
+    FILETIME created{}, local{};
+    SYSTEMTIME parts{};
+    if (!GetFileTime(file, &created, nullptr, nullptr) || !FileTimeToLocalFileTime(&created, &local) ||
+        !FileTimeToSystemTime(&local, &parts))
+        return;
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.wHour, parts.wMinute, parts.wSecond);
+    time = text;
+    std::snprintf(text, sizeof text, "%02d.%02d.%02d", parts.wDay, parts.wMonth, parts.wYear);
+    date = text;
+}
+
+// Exactly `size` bytes of the file, or false.
+bool ReadWhole(const std::string& path, ULONG size, std::vector<BYTE>& bytes, bool& opened) {
+    const HANDLE file = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    opened = file != INVALID_HANDLE_VALUE;
+    if (!opened) return false;
+    bytes.assign(size + std::size_t{1}, 0);
+    std::size_t total = 0;
+    DWORD read = 0;
+    bool failed = false;
+    // One byte past the size tells a file that grew since its registration.
+    while (total < bytes.size()) {
+        if (!ReadFile(file, bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &read, nullptr)) {
+            failed = true;
+            break;
+        }
+        if (read == 0) break;
+        total += read;
+    }
+    CloseHandle(file);
+    bytes.resize(std::min(total, bytes.size()));
+    return !failed && total == size;
 }
 
 LONG Number(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym, LONG absent) {
@@ -52,7 +148,11 @@ BOOL CTalkingSystemPane::ProcessWindowMessage(HWND window, UINT message, WPARAM 
     if (message == WM_SIZE && m_fill) {
         RECT client{};
         GetClientRect(window, &client);
-        MoveWindow(m_fill, 0, 0, client.right, client.bottom, TRUE);
+        const int strip = m_button ? std::min<int>(m_buttonHeight + 4, client.bottom) : 0;
+        MoveWindow(m_fill, 0, 0, client.right, client.bottom - strip, TRUE);
+        if (m_button)
+            MoveWindow(m_button, std::max(0, static_cast<int>(client.right) - m_buttonWidth - 2),
+                       client.bottom - strip + 2, m_buttonWidth, m_buttonHeight, TRUE);
         result = 0;
         return TRUE;
     }
@@ -73,13 +173,14 @@ CTalkingSystemWindow::CTalkingSystemWindow(CServerController& server, TSNameReso
 }
 
 CTalkingSystemWindow::~CTalkingSystemWindow() {
+    for (const SUpload& upload : m_uploads) ForgetUpload(m_server, upload.file.id);
     RemoveTable();
     if (m_hWnd) DestroyWindow();
 }
 
 QvDb2::CTable* CTalkingSystemWindow::ServerTable(const char* name) const {
     QvDb2::CDataSource* source = m_server.GetDataSource();
-    return source ? source->FindTable(name) : nullptr;
+    return source ? source->GetTable(name) : nullptr;
 }
 
 bool CTalkingSystemWindow::IsMessageRead(int id) { return ReadIds().count(id) > 0; }
@@ -116,6 +217,147 @@ void CTalkingSystemWindow::MarkMessageRead(STSMessage& message) {
     row.TrySetField(*table, "I_UNREAD", CVarType(0));
     table->UpdateRow(row);
     message.unread = 0;
+}
+
+void CTalkingSystemWindow::SendFile(int addressee) {
+    std::string path;
+    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    if (!ChooseOpenFile(owner, kAllFiles, path, "Выбор файла для отправки...")) return;
+    RegisterUpload(addressee, path);
+}
+
+bool CTalkingSystemWindow::RegisterUpload(int addressee, const std::string& path) {
+    const HANDLE file = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        FailUpload(kCannotOpen);
+        return false;
+    }
+    LARGE_INTEGER size{};
+    const bool sized = GetFileSizeEx(file, &size);
+    std::string time, date;
+    CreationTime(file, time, date);
+    CloseHandle(file);
+    if (!sized) {
+        FailUpload(kCannotOpen);
+        return false;
+    }
+    if (size.QuadPart < 0 || size.QuadPart > static_cast<long long>(kLargestFile)) {
+        FailUpload("Размер файла больше 5Мб. Отправка невозможна.");
+        return false;
+    }
+    QvDb2::CTable* table = ServerTable("FILES_INFO");
+    if (!table) return false;
+    SPickedFile picked{&m_server, path, BaseName(path), static_cast<ULONG>(addressee),
+                       static_cast<ULONG>(size.QuadPart)};
+    QvDb2::CRow row(*table);
+    row.TrySetField(*table, "I_CODE_FROM", CVarType(static_cast<unsigned>(picked.addressee)));
+    row.TrySetField(*table, "I_FULLNAME", CVarType(picked.title.c_str()));
+    row.TrySetField(*table, "I_QUANTITY", CVarType(static_cast<unsigned>(picked.size)));
+    row.TrySetField(*table, "I_TIME", CVarType(time.c_str()));
+    row.TrySetField(*table, "I_DATE", CVarType(date.c_str()));
+    row.TrySetField(*table, "I_STATUS", CVarType(static_cast<int>(kUploadRegistration)));
+    PickedFiles().push_back(std::move(picked));
+    table->AddRow(row);
+    return true;
+}
+
+bool CTalkingSystemWindow::UploadFileBlocks(SLogFile file) {
+    // The first registration that fits: two files of one title are told apart by their addressee
+    // and size, and the same file sent twice is accepted twice.
+    std::vector<SPickedFile>& picked = PickedFiles();
+    const auto found = std::find_if(picked.begin(), picked.end(), [&](const SPickedFile& entry) {
+        return entry.server == &m_server && entry.acceptedId < 0 && entry.title == file.name &&
+               entry.addressee == file.clientId && entry.size == file.size;
+    });
+    if (found == picked.end()) {
+        FailUpload(kCannotOpen);
+        return false;
+    }
+    found->acceptedId = file.id;
+    const std::string path = found->path;
+    if (!HasUploadColumns(ServerTable("FILES"))) {
+        ForgetUpload(m_server, file.id);
+        FailUpload("Сервер не принимает содержимое файлов. Отправка файла " + file.name + " невозможна.");
+        return false;
+    }
+    SUpload upload;
+    bool opened = false;
+    if (!ReadWhole(path, file.size, upload.bytes, opened)) {
+        ForgetUpload(m_server, file.id);
+        FailUpload(opened ? "Ошибка чтения файла " + path + ". Отправка невозможна." : kCannotOpen);
+        return false;
+    }
+    upload.file = std::move(file);
+    m_uploads.push_back(std::move(upload));
+    if (!m_hWnd) {
+        while (!m_uploads.empty()) SendUploadSlice();
+    } else if (!m_slicePosted) {
+        m_slicePosted = PostMessage(m_hWnd, kUploadSliceMessage, 0, 0);
+    }
+    return true;
+}
+
+void CTalkingSystemWindow::SendUploadSlice() {
+    if (m_uploads.empty()) return;
+    SUpload& upload = m_uploads.front();
+    QvDb2::CTable* table = ServerTable("FILES");
+    if (!m_server.IsLoggedIn() || !HasUploadColumns(table)) {
+        const std::string name = upload.file.name;
+        ForgetUpload(m_server, upload.file.id);
+        m_uploads.pop_front();
+        FailUpload("Соединение с сервером прервано. Отправка файла " + name + " не завершена.");
+    } else {
+        // The columns once a slice, the slots moved into the row: the encoding is most of the work.
+        const int client = table->GetColumnIndex("I_CLIENT_NAME", -1);
+        const int file = table->GetColumnIndex("I_FILE", -1);
+        const int block = table->GetColumnIndex("I_BLOCK_NUMBER", -1);
+        int slots[kChunksPerRow];
+        for (int k = 0; k < kChunksPerRow; ++k) slots[k] = table->GetColumnIndex(kUploadSlots[k], -1);
+        std::vector<BYTE> encoded;
+        for (std::size_t rows = 0; rows < kRowsPerSlice && upload.sent < upload.bytes.size(); ++rows) {
+            QvDb2::CRow row(*table);
+            if (client >= 0) row.GetField(client) = CVarType(static_cast<unsigned>(upload.file.clientId));
+            row.GetField(file) = CVarType(static_cast<unsigned>(upload.file.id));
+            row.GetField(block) = CVarType(static_cast<unsigned>(upload.block++));
+            for (int k = 0; k < kChunksPerRow && upload.sent < upload.bytes.size(); ++k) {
+                const std::size_t length = std::min(kFileChunk, upload.bytes.size() - upload.sent);
+                const std::size_t written =
+                    Win32::Base64Encode(upload.bytes.data() + upload.sent, length, encoded);
+                row.GetField(slots[k]) =
+                    CVarType(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(written));
+                upload.sent += length;
+            }
+            table->AddRow(row);
+        }
+        if (upload.sent >= upload.bytes.size()) {
+            // The update of the row's field 9 to 0 tells the server the content is whole.
+            CRequestText end;
+            end.Fs("3").Gs("FILES_INFO").UsNumber(upload.file.id, true).Rs("9").Us("0").Fs(nullptr);
+            const std::string name = upload.file.name;
+            ForgetUpload(m_server, upload.file.id);
+            m_uploads.pop_front();
+            if (m_server.SendText(end.GetText(), true) != 0)
+                FailUpload("Соединение с сервером прервано. Отправка файла " + name + " не завершена.");
+        }
+    }
+    if (!m_uploads.empty() && m_hWnd && !m_slicePosted)
+        m_slicePosted = PostMessage(m_hWnd, kUploadSliceMessage, 0, 0);
+}
+
+void CTalkingSystemWindow::FailUpload(const std::string& text) {
+    m_server.GetHost().ShowError("Ошибка", text, kEventError, true, true);
+}
+
+// The downloads folder, since the program's own may not be written, and the file's last name
+// component, since the server's name of it may carry folders.
+void CTalkingSystemWindow::SaveSelectedFile() {
+    if (m_selected.id < 0) return;
+    std::string path = GetDownloadsFolder() + BaseName(m_selected.name);
+    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    if (!ChooseSaveFile(owner, kAllFiles, path)) return;
+    m_selected.localPath = path;
+    m_server.RequestFile(m_selected);
 }
 
 std::unique_ptr<Win32::CConfigNode> CTalkingSystemWindow::SaveState() const {
@@ -199,7 +441,16 @@ HWND CTalkingSystemWindow::CreateViewWindow(HWND parent, const RECT& rect, DWORD
     // Shift+Tab keeps the focus in the edit, the caret after the text.
     m_edit.SetPreviousWindow(edit);
     m_consolePane.SetFill(edit);
-    m_consolePane.SetHandler([this](UINT message, WPARAM, LPARAM, LRESULT& result) {
+    m_sendFile = CreateWindowEx(0, "Button", "Отправить файл", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0,
+                                kSendFileWidth, kSendFileHeight, m_consolePane.m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSendFileId)), nullptr, nullptr);
+    m_consolePane.SetButton(m_sendFile, kSendFileWidth, kSendFileHeight);
+    m_consolePane.SetHandler([this](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+        if (message == WM_COMMAND && LOWORD(wParam) == kSendFileId && HIWORD(wParam) == BN_CLICKED) {
+            SendFile(kOperator);
+            result = 0;
+            return true;
+        }
         if (message != CSendEdit::kSendMessage) return false;
         SendTyped();
         result = 0;
@@ -244,7 +495,8 @@ void CTalkingSystemWindow::SendTyped() {
 // A received block belongs to the conversation with its sender, a sent one to that with its
 // addressee.
 void CTalkingSystemWindow::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
-                                    bool) {
+                                    bool changed) {
+    if (table.GetName() == "FILES_INFO" && !changed) OnFileInfoRow(table, newRow);
     if (table.GetName() != "MESSAGES") return;
     STSMessagePart part;
     const bool received = Number(table, newRow, "I_INCOMING_FLAG", 0) == 1;
@@ -263,6 +515,24 @@ void CTalkingSystemWindow::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& new
     part.unread = Number(table, newRow, "I_UNREAD", 0);
     m_messages.AddPart(part);
     ShowMessages();
+}
+
+// Until the console of its own comes, the window starts the uploads the server accepts.
+void CTalkingSystemWindow::OnFileInfoRow(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (Number(table, row, "I_FLAG", 0) != 1) return;
+    SLogFile file;
+    file.id = Number(table, row, "I_RID", -1);
+    // Another window has it on its way.
+    if (FindAccepted(m_server, file.id) != PickedFiles().end()) return;
+    file.clientId = static_cast<ULONG>(Number(table, row, "I_CODE_FROM", -1));
+    file.size = static_cast<ULONG>(Number(table, row, "I_QUANTITY", 0));
+    file.flag = 1;
+    file.name = Text(table, row, "I_FULLNAME");
+    file.time = Text(table, row, "I_TIME");
+    file.date = Text(table, row, "I_DATE");
+    file.status = Number(table, row, "I_STATUS", -1);
+    file.fileType = Number(table, row, "I_FILETYPE", -1);
+    UploadFileBlocks(std::move(file));
 }
 
 void CTalkingSystemWindow::OnTableCleared(QvDb2::CTable& table) {
@@ -318,6 +588,11 @@ BOOL CTalkingSystemWindow::ProcessWindowMessage(HWND window, UINT message, WPARA
             return TRUE;
         case WM_LBUTTONDOWN:
             StopNewMessageSound();
+            result = 0;
+            return TRUE;
+        case kUploadSliceMessage:
+            m_slicePosted = false;
+            SendUploadSlice();
             result = 0;
             return TRUE;
         default:

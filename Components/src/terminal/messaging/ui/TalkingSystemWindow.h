@@ -2,14 +2,18 @@
 // The talking system of one server: a child view with the contact list on the left and, on the
 // right, the log of messages above the console where the user writes. Until the contacts and the
 // console of their own come, the left pane is empty, the log shows every message of the server's
-// MESSAGES table as cards and the edit below sends to the operator (client code 0). The splitters'
-// positions come back with the desktop ("talkingsystem" with "vsplitt" and "hsplitt").
+// MESSAGES table as cards and the edit below sends to the operator (client code 0), as does the
+// button that sends a file. The splitters' positions come back with the desktop ("talkingsystem"
+// with "vsplitt" and "hsplitt").
+#include <cstddef>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Window.h"
 #include "terminal/controls/ChildFrameView.h"
@@ -17,19 +21,26 @@
 #include "terminal/messaging/ui/SendEdit.h"
 #include "terminal/messaging/ui/SmartListBox.h"
 #include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/server/ServerServices.h"
 
 namespace Win32 {
 class CConfigNode;
 }
 class CServerController;
 
-// A pane of the window: a child window that lays one control over the whole of itself and hands the
-// control's owner messages to a handler.
+// A pane of the window: a child window that lays one control over the whole of itself, less a strip
+// at the bottom for a button in its right corner, and hands the controls' owner messages to a
+// handler.
 class CTalkingSystemPane : public platform::ui::WindowImpl {
 public:
     using Handler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
     void SetHandler(Handler handler) { m_handler = std::move(handler); }
     void SetFill(HWND control) { m_fill = control; }
+    void SetButton(HWND button, int width, int height) {
+        m_button = button;
+        m_buttonWidth = width;
+        m_buttonHeight = height;
+    }
 
 protected:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -38,6 +49,9 @@ protected:
 private:
     Handler m_handler;
     HWND m_fill = nullptr;
+    HWND m_button = nullptr;
+    int m_buttonWidth = 0;
+    int m_buttonHeight = 0;
 };
 
 class CTalkingSystemWindow : public platform::ui::WindowImpl,
@@ -49,6 +63,16 @@ public:
     static constexpr size_t kBlockCharacters = 255;
     static constexpr int kLogId = 100;
     static constexpr int kEditId = 101;
+    static constexpr int kSendFileId = 102;
+    // A file of 5 MiB or more is refused.
+    static constexpr ULONG kLargestFile = 5242879;
+    // Five base64 slots of 189 file bytes each make a FILES row.
+    static constexpr std::size_t kFileChunk = 189;
+    static constexpr int kChunksPerRow = 5;
+    // The rows sent between two events of the window, so that a large file never stalls it.
+    static constexpr std::size_t kRowsPerSlice = 128;
+    static constexpr LONG kUploadRegistration = 164;
+    static constexpr UINT kUploadSliceMessage = 0x8000 + 17;  // WM_APP + 17
 
     // `clock` gives the seconds since 1970 that number a message; null: the system clock.
     explicit CTalkingSystemWindow(CServerController& server, TSNameResolver names = {},
@@ -64,6 +88,27 @@ public:
     // Messages marked read in this run, by any talking-system window.
     static bool IsMessageRead(int id);
 
+    // The file the user picks in the open-file dialog, registered for sending to the addressee.
+    void SendFile(int addressee);
+    // The file at `path` registered with the server (FILES_INFO, status 164) for sending to the
+    // addressee and kept for its upload; false, the user told why, when it cannot be opened, is too
+    // large or the server has no FILES_INFO.
+    bool RegisterUpload(int addressee, const std::string& path);
+    // The content of a file the server accepted (its FILES_INFO row with I_FLAG 1), matched to a
+    // registered file by title, addressee and size: read whole, then sent as FILES rows a slice at a
+    // time between the window's events, followed by the end-of-upload request. False, the user told
+    // why, and nothing sent when the file is unknown, cannot be read whole or the server has no FILES.
+    bool UploadFileBlocks(SLogFile file);
+    // Uploads under way in this window.
+    std::size_t GetUploadCount() const { return m_uploads.size(); }
+
+    // The file the user saves: its server record, copied in by whoever offers it.
+    void SetSelectedFile(const SLogFile& file) { m_selected = file; }
+    const SLogFile& GetSelectedFile() const { return m_selected; }
+    // Asks where to save the selected file (the downloads folder and its name proposed), then asks
+    // the server for it.
+    void SaveSelectedFile();
+
     std::unique_ptr<Win32::CConfigNode> SaveState() const;
     void RestoreState(const Win32::CConfigNode& node);
 
@@ -71,6 +116,7 @@ public:
     HWND GetHorizontalSplitter() const { return m_horizontal; }
     CSmartListBox& GetLog() { return m_log; }
     CSendEdit& GetEdit() { return m_edit; }
+    HWND GetSendFileButton() const { return m_sendFile; }
     const CTSMsgHolder& GetMessages() const { return m_messages; }
 
     // ---- IChildFrameView ----
@@ -97,6 +143,18 @@ private:
     void ShowMessages();
     void SendTyped();
     bool OnLogMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void OnFileInfoRow(QvDb2::CTable& table, const QvDb2::CRow& row);
+    // One slice of the first upload; the next is posted while rows or uploads remain.
+    void SendUploadSlice();
+    void FailUpload(const std::string& text);
+
+    // An accepted file on its way: its bytes, read whole, and the next one to send.
+    struct SUpload {
+        SLogFile file;
+        std::vector<BYTE> bytes;
+        std::size_t sent = 0;
+        ULONG block = 1;
+    };
 
     CServerController& m_server;
     std::function<std::time_t()> m_clock;
@@ -107,6 +165,7 @@ private:
     CTalkingSystemPane m_consolePane;
     CSmartListBox m_log;
     CSendEdit m_edit;
+    HWND m_sendFile = nullptr;
     HWND m_vertical = nullptr;
     HWND m_horizontal = nullptr;
     bool m_open = true;
@@ -114,4 +173,7 @@ private:
     std::string m_savedName;
     // The message number given last, by addressee.
     std::map<int, std::time_t> m_lastNumbers;
+    SLogFile m_selected;
+    std::deque<SUpload> m_uploads;
+    bool m_slicePosted = false;
 };
