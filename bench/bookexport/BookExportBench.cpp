@@ -3,7 +3,9 @@
 // monitor, written by the export manager's worker as blocks of eight lines, beside a plain client
 // poking the same blocks in one conversation (blocks per second); the time from a change going into
 // the monitor to the stand-in's acknowledgement of the block that holds it (p50, p99); and the
-// notice's time under the manager's lock, where FillItemColumns runs (and FillItemColumns alone).
+// notice's time on the monitor's thread (the levels' copy, their sort and FillItemColumns, then the
+// queue's replace, which alone holds the manager's lock), FillItemColumns alone, and the notice of a
+// book without levels, which bounds the lock's hold.
 //
 // A change's volume is its number plus 2, so the largest volume of a written block names the newest
 // change it holds; the acknowledgements are seen where this program hands its pokes to the library.
@@ -149,12 +151,13 @@ private:
 std::atomic<CProbe*> g_probe{nullptr};
 
 struct SFigures {
-    double blocksPerSecond = 0, p50 = 0, p99 = 0, write = 0, holdP50 = 0, holdP99 = 0, holdMax = 0;
+    double blocksPerSecond = 0, p50 = 0, p99 = 0, write = 0, noticeP50 = 0, noticeP99 = 0, noticeMax = 0;
     std::size_t changes = 0;
 };
 SFigures g_ours;
 double g_peerBlocksPerSecond = 0;
 double g_fillUs = 0;
+double g_emptyNoticeUs = 0;
 
 bench_sheet::SSheet& Sheet() { return bench_sheet::Sheet("bookexport-bench"); }
 
@@ -179,12 +182,7 @@ SKvpExportSettings Settings() {
     return settings;
 }
 
-void BM_BookBlocks_Ours(benchmark::State& state) {
-    const std::string path = (Sheet().folder / "kvp_exports.xml").string();
-    bench_books::CMonitor monitor(kTable);
-    std::atomic<int> errors{0};
-    std::atomic<bool> stopped{false};
-    Clock::time_point beforeLock;
+SKvpExportServices Services() {
     SKvpExportServices services;
     services.bookTable = [](const std::string& market) { return market == kBoard ? kTable : std::string(); };
     services.market = [](const std::string& market, std::string& board, std::string& name) {
@@ -193,11 +191,22 @@ void BM_BookBlocks_Ours(benchmark::State& state) {
         return true;
     };
     services.decimals = [](const std::string&, const std::string&) { return 2; };
+    services.today = [] { return kToday; };
+    return services;
+}
+
+void BM_BookBlocks_Ours(benchmark::State& state) {
+    const std::string path = (Sheet().folder / "kvp_exports.xml").string();
+    bench_books::CMonitor monitor(kTable);
+    std::atomic<int> errors{0};
+    std::atomic<bool> stopped{false};
+    Clock::time_point noticed;
+    SKvpExportServices services = Services();
     services.log = [&](const std::string&, bool error) { errors += error; };
     services.stopped = [&] { stopped = true; };
-    // The notice's last call before it takes the lock.
+    // The notice's last call before it builds the job and takes the lock.
     services.today = [&] {
-        beforeLock = Clock::now();
+        noticed = Clock::now();
         return kToday;
     };
     COrderBookExcelExportManager manager(&monitor, std::move(services), path);
@@ -218,8 +227,8 @@ void BM_BookBlocks_Ours(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     probe.Reset();
 
-    std::vector<double> holds;
-    holds.reserve(kChanges);
+    std::vector<double> notices;
+    notices.reserve(kChanges);
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         for (int change = 0; change < kChanges; ++change) {
@@ -230,7 +239,7 @@ void BM_BookBlocks_Ours(benchmark::State& state) {
             quote->volume = CVarType(change + 2);
             probe.Changed(change);
             monitor.UpdateRow(kTable, kBoard, Code(book), std::move(quote), false);
-            holds.push_back(Us(Clock::now() - beforeLock));
+            notices.push_back(Us(Clock::now() - noticed));
         }
         const Clock::time_point driven = Clock::now();
         while (!probe.AllDelivered() && !stopped && Clock::now() - driven < std::chrono::seconds(20))
@@ -252,9 +261,9 @@ void BM_BookBlocks_Ours(benchmark::State& state) {
     double sum = 0;
     for (double write : writes) sum += write;
     g_ours.write = writes.empty() ? 0 : sum / static_cast<double>(writes.size());
-    g_ours.holdP50 = Percentile(holds, 50);
-    g_ours.holdP99 = Percentile(holds, 99);
-    g_ours.holdMax = Percentile(holds, 100);
+    g_ours.noticeP50 = Percentile(notices, 50);
+    g_ours.noticeP99 = Percentile(notices, 99);
+    g_ours.noticeMax = Percentile(notices, 100);
     state.counters["p99 ms"] = g_ours.p99;
 }
 BENCHMARK(BM_BookBlocks_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -301,6 +310,25 @@ void BM_BookBlocks_Peer(benchmark::State& state) {
 }
 BENCHMARK(BM_BookBlocks_Peer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The notice of a book without levels, which the running manager watches but does not list (its job
+// is queued and dropped unwritten): what is left is the queue's replace under the lock.
+void BM_NoticeOfAnEmptyBook(benchmark::State& state) {
+    bench_books::CMonitor monitor(kTable);
+    COrderBookExcelExportManager manager(&monitor, Services(), (Sheet().folder / "unused.xml").string());
+    manager.SetSettings(Settings());
+    if (!manager.Start()) {
+        state.SkipWithError("the export did not start");
+        return;
+    }
+    COrderBookSubscription* book = monitor.Subscribe({kTable, kBoard, "EMPTY"}, &manager);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) manager.OnOrderBookChanged(book);
+    g_emptyNoticeUs = Us(Clock::now() - start) / static_cast<double>(state.iterations());
+    monitor.Unsubscribe(book, &manager);
+    manager.Stop();
+}
+BENCHMARK(BM_NoticeOfAnEmptyBook)->Unit(benchmark::kMicrosecond);
+
 // FillItemColumns alone over a book of 50 levels a side, sorted as the notice sorts it.
 void BM_FillItemColumns(benchmark::State& state) {
     std::vector<SOrderBookRow> rows(kLevels);
@@ -335,10 +363,11 @@ public:
             std::printf("change to the stand-in over %zu changes: p50 %.1f ms, p99 %.1f ms (target p99 under "
                         "200 ms); a block's write %.2f ms, then the worker's pause of 30 ms\n",
                         g_ours.changes, g_ours.p50, g_ours.p99, g_ours.write);
-        std::printf("the notice under the manager's lock (rows, sort, FillItemColumns, queue): p50 %.1f us, "
-                    "p99 %.1f us, max %.1f us; FillItemColumns alone %.1f us (target under 100 us an "
+        std::printf("a notice (the levels, their sort, FillItemColumns, then the queue's replace under the "
+                    "lock): p50 %.1f us, p99 %.1f us, max %.1f us; FillItemColumns alone %.1f us; the notice of "
+                    "a book without levels, a bound of the lock's hold, %.2f us (target under 100 us an "
                     "update)\n",
-                    g_ours.holdP50, g_ours.holdP99, g_ours.holdMax, g_fillUs);
+                    g_ours.noticeP50, g_ours.noticeP99, g_ours.noticeMax, g_fillUs, g_emptyNoticeUs);
     }
 };
 
