@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/BookMonitor.h"
 #include "common/RatioReporter.h"
 #include "terminal/orderbook/OrderBookMonitor.h"
 #include "terminal/tables/Table.h"
@@ -29,27 +30,7 @@ const std::string kBoard = "TQBR";
 
 std::string Code(int book) { return "S" + std::to_string(book); }
 
-class CMonitor : public COrderBookMonitor {
-public:
-    CMonitor() : m_table(nullptr, kTable.c_str(), "", -1, false, false) {
-        std::vector<QvDb2::CColumn> columns;
-        const char* acronyms[] = {"I_RID", "I_NAME", "I_PRICE", "TRADEBOARD"};
-        for (unsigned i = 0; i < 4; ++i)
-            columns.emplace_back(i, acronyms[i], i == 0 ? VT_I8 : VT_BSTR, acronyms[i], 8, "", 0, 0, true, 10,
-                                 false, false);
-        m_table.SetColumns(columns.data(), static_cast<int>(columns.size()));
-    }
-
-protected:
-    const QvDb2::CTable* FindTable(const std::string& name) const override {
-        return name == kTable ? &m_table : nullptr;
-    }
-    void OnSubscribe(const std::string&, const std::string&, const std::string&, bool) override {}
-    void OnUnsubscribe(const std::string&, const std::string&, const std::string&, bool) override {}
-
-private:
-    QvDb2::CTable m_table;
-};
+using CMonitor = bench_books::CMonitor;
 
 class CViewer : public IOrderBookViewer {
 public:
@@ -90,7 +71,7 @@ std::vector<std::unique_ptr<SOrderBookQuote>> Changes(int first) {
 }
 
 void BM_BookChanges_Ours(benchmark::State& state) {
-    CMonitor monitor;
+    CMonitor monitor(kTable);
     std::vector<CViewer> viewers(kBooks);
     for (int b = 0; b < kBooks; ++b) {
         monitor.Subscribe({kTable, kBoard, Code(b)}, &viewers[b]);
@@ -157,7 +138,7 @@ void BM_BookChanges_Peer(benchmark::State& state) {
 
 // A book of 50 levels a side on the step's grid, as a window asks for it each refresh.
 void BM_Ladder100(benchmark::State& state) {
-    CMonitor monitor;
+    CMonitor monitor(kTable);
     CViewer viewer;
     COrderBookSubscription* book = monitor.Subscribe({kTable, kBoard, Code(0)}, &viewer);
     for (int level = 0; level < kQuotesABook; ++level)

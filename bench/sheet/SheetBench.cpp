@@ -3,22 +3,16 @@
 // (cells per second delivered), the GUI thread's time to queue one changed row, and its stall when a
 // 100,000-row view is queued whole.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "common/SheetProcess.h"
 #include "terminal/export/ComExcelExport.h"
 #include "terminal/export/DdeHelpers.h"
 #include "terminal/tables/TableTestSupport.h"
 #include "terminal/tables/representations/TableRepresentation.h"
-
-extern char** environ;
 
 namespace {
 
@@ -66,31 +60,7 @@ STableViewExcelExport Settings() {
     return settings;
 }
 
-// tessamar-sheet in a folder of its own, for the run of the program.
-struct SSheet {
-    SSheet() {
-        folder = std::filesystem::temp_directory_path() / ("sheet-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        const std::string dir = folder.string();
-        char* argv[] = {const_cast<char*>(SHEET_PROGRAM), const_cast<char*>("--dir"),
-                        const_cast<char*>(dir.c_str()), nullptr};
-        ::posix_spawn(&pid, SHEET_PROGRAM, nullptr, nullptr, argv, environ);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    ~SSheet() {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder;
-    pid_t pid = -1;
-};
-
-SSheet& Sheet() {
-    static SSheet sheet;
-    return sheet;
-}
+void Sheet() { bench_sheet::Sheet("sheet-bench"); }
 
 void ExporterFullView(benchmark::State& state) {
     Sheet();

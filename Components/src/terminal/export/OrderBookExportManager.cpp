@@ -216,14 +216,16 @@ void COrderBookExcelExportManager::OnOrderBookChanged(COrderBookSubscription* bo
     job.code = book->GetKey().code;
     const int decimals = m_services.decimals ? m_services.decimals(job.board, job.code) : 6;
     const std::string today = m_services.today ? m_services.today() : std::string();
+    // The rows are this thread's alone (the monitor's, which Stop runs on too): the job is built
+    // before the lock, which the queue alone needs, so the worker is never kept waiting for it.
+    book->GetRows(m_rows);
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const SOrderBookRow& a, const SOrderBookRow& b) {
+        return a.side != b.side ? a.side < b.side : a.price < b.price;
+    });
+    // A book whose quotes all went gets its block emptied.
+    FillItemColumns(m_rows, decimals, today, job);
     {
         std::lock_guard lock(m_lock);
-        book->GetRows(m_rows);
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const SOrderBookRow& a, const SOrderBookRow& b) {
-            return a.side != b.side ? a.side < b.side : a.price < b.price;
-        });
-        // A book whose quotes all went gets its block emptied.
-        FillItemColumns(m_rows, decimals, today, job);
         const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const SKvpExportJob& other) {
             return other.board == job.board && other.code == job.code;
         });

@@ -98,6 +98,7 @@ protected:
         manager->SetSettings(settings);
     }
     ~OrderBookExportManagerTest() override {
+        g_pokeDelayMs = 0;
         manager->Stop();
         manager.reset();
         sheet.Stop();
@@ -189,6 +190,84 @@ TEST_F(OrderBookExportManagerTest, ALostConnectionStopsTheExportAndKeepsItOnForT
     empty.markets.clear();
     manager->SetSettings(empty);
     EXPECT_FALSE(manager->Start()) << "nothing listed";
+}
+
+// A stop while the worker is inside a slow poke: the notices meanwhile do not wait for the poke, the
+// stop waits for the worker without holding what the worker needs to end (else it would give up
+// only after its full wait), and a start after it writes again.
+TEST_F(OrderBookExportManagerTest, AStopDuringAPokeWaitsForTheWorkerWithoutHoldingItUp) {
+    ASSERT_TRUE(sheet.Start());
+    ASSERT_TRUE(manager->Start());
+    g_pokeDelayMs = 100;
+    monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(1, 100, 1, 0), true);
+    ASSERT_FALSE(sheet.Writes(1).empty());
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        monitor.UpdateRow("BOOK", "TQBR", "GAZP", Quote(100 + i, 150 + i, 1, 1), true);
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_LT(slowest, 60ms) << "a notice waited for the sheet";
+    const auto start = std::chrono::steady_clock::now();
+    manager->Stop();
+    const auto stopping = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(stopping, 2500ms) << "the stop gave up on a worker it held up";
+    EXPECT_FALSE(manager->IsRunning());
+    EXPECT_EQ(manager->GetSubscriptionCount(), 0);
+    EXPECT_EQ(manager->GetQueuedCount(), 0u);
+    EXPECT_EQ(stopped, 0) << "a slow sheet does not switch the export off";
+
+    g_pokeDelayMs = 0;
+    {
+        std::lock_guard lock(sheet.log.lock);
+        sheet.log.writes.clear();
+    }
+    ASSERT_TRUE(manager->Start());
+    // The stop dropped the books with their last viewer: the new quote is the book.
+    monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(2, 101, 3, 0), true);
+    auto cells = WaitFor("R3C5:R10C5", "101.00\n3\n\n10:00:01\n\n\n\n");
+    EXPECT_EQ(cells["R3C5:R10C5"], "101.00\n3\n\n10:00:01\n\n\n\n");
+}
+
+// Notices, settings changes, stops and starts on this thread while the worker writes, and while it
+// stops itself on a sheet that went: nothing is lost or held, the worker is joined every time.
+TEST_F(OrderBookExportManagerTest, StopsAndSettingsDuringNoticesWhileTheWorkerWrites) {
+    ASSERT_TRUE(sheet.Start());
+    const SKvpExportSettings settings = manager->GetSettings();
+    std::int64_t key = 1;
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_TRUE(manager->Start()) << round;
+        for (int i = 0; i < 40; ++i) {
+            monitor.UpdateRow("BOOK", "TQBR", i % 2 ? "SBER" : "GAZP", Quote(key++, 100 + i, 1 + i, i % 3 ? 0 : 1),
+                              true);
+            if (i == 20) {
+                SKvpExportSettings moved = settings;
+                moved.startRow = 3 + round;
+                manager->SetSettings(moved);
+            }
+            if (i % 8 == 0) std::this_thread::sleep_for(2ms);
+        }
+        manager->Stop();
+        EXPECT_FALSE(manager->IsRunning()) << round;
+        EXPECT_EQ(manager->GetQueuedCount(), 0u) << round;
+        manager->SetSettings(settings);
+    }
+    EXPECT_EQ(stopped, 0);
+
+    // The sheet goes: the worker stops itself while the notices go on.
+    sheet.Stop();
+    ASSERT_TRUE(manager->Start());
+    for (int i = 0; i < 300 && stopped == 0; ++i) {
+        monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(key++, 100 + i % 7, 1, 0), true);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(stopped, 1);
+    monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(key++, 99, 1, 0), true);
+    EXPECT_EQ(manager->GetQueuedCount(), 0u) << "a stopped export queues nothing";
+    manager->Stop();  // the main window's answer to the worker's report
+    EXPECT_EQ(manager->GetSubscriptionCount(), 0);
+    EXPECT_EQ(manager->GetSettings().exportOn, 0);
 }
 
 TEST(OrderBookExportItems, TheLinesHoldPricesWithTheDecimalsVolumesYieldsAndTheTimeOfToday) {

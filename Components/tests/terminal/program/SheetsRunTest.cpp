@@ -298,10 +298,18 @@ int SelectInstruments(HWND tree, const std::set<std::string>& names, std::string
     return selected;
 }
 
+// The blocks of CCIT (from row 1) and WRYI (from row 10) in the workbook, their first values written.
+bool BothBlocksWritten(const std::filesystem::path& workbook, std::map<std::pair<int, int>, std::string>& cells) {
+    if (!std::filesystem::exists(workbook)) return false;
+    cells = SheetCells(workbook, "TQBR");
+    return cells[{1, 2}] == "CCIT" && cells[{10, 2}] == "WRYI" && cells.count({1, 4}) && cells.count({10, 4});
+}
+
 // "Экспорт КВП в Excel..." (33483): two books of the board chosen in dialog 601 go to their blocks of
 // the stand-in's workbook, in list order; a reconnection stops the export and the next load starts it
-// again, and the settings file keeps it on at the end.
-TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAfterAReconnect) {
+// again; the settings file keeps it on at the end, and the next start of the program, which reads it
+// back, exports the books again once its load ends, without the dialog.
+TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAfterAReconnectAndARestart) {
     testing_support::TempDir books;
     CDemoRun run(DemoMarket({"--book-depth", "5", "--book-rate", "20"}));
     std::string settingsFile;
@@ -329,13 +337,7 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
 
         const std::filesystem::path workbook = books.path() / "books.xlsx";
         std::map<std::pair<int, int>, std::string> cells;
-        const auto blocksWritten = [&] {
-            if (!std::filesystem::exists(workbook)) return false;
-            cells = SheetCells(workbook, "TQBR");
-            return cells[{1, 2}] == "CCIT" && cells[{10, 2}] == "WRYI" && cells.count({1, 4}) &&
-                   cells.count({10, 4});
-        };
-        ASSERT_TRUE(program.PumpUntil(blocksWritten, 30s)) << cells.size();
+        ASSERT_TRUE(program.PumpUntil([&] { return BothBlocksWritten(workbook, cells); }, 30s)) << cells.size();
         EXPECT_EQ(cells[std::make_pair(1, 1)], "TQBR");
         EXPECT_EQ(cells[std::make_pair(1, 3)], "Купля");
         EXPECT_EQ(cells[std::make_pair(8, 3)], "Время продажи");
@@ -370,6 +372,32 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("ExportOn=\"1\""), std::string::npos) << settingsFile << "\n" << text;
     EXPECT_NE(text.find("shorname=\"WRYI\""), std::string::npos) << text;
+
+    // The next start: a workbook of the stand-in's that the first run left would pass unseen.
+    const std::filesystem::path workbook = books.path() / "books.xlsx";
+    std::filesystem::remove(workbook);
+    run.Run([&](program::CProgram& program) {
+        CSheetProcess sheet(books.path());
+        ASSERT_TRUE(sheet.Running());
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        auto* service = program.GetBinding(0)->GetController().FindService<CKvpExportService>(
+            EServerService::OrderBookExcelExport);
+        ASSERT_NE(service, nullptr);
+        COrderBookExcelExportManager& manager = service->GetManager();
+        EXPECT_EQ(manager.GetPath(), settingsFile) << "the same file of the user's configuration";
+        ASSERT_TRUE(program.PumpUntil([&] { return manager.IsRunning(); }, 10s)) << "the load starts it";
+        EXPECT_EQ(manager.GetSubscriptionCount(), 2);
+        EXPECT_EQ(manager.GetSettings().markets, (std::map<std::string, std::vector<std::string>>{
+                                                     {"TQBR", {"CCIT", "WRYI"}}}));
+        std::map<std::pair<int, int>, std::string> cells;
+        EXPECT_TRUE(program.PumpUntil([&] { return BothBlocksWritten(workbook, cells); }, 30s))
+            << "both blocks are written again: " << cells.size() << " cells";
+
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
+    });
+    RunReportsLeftQueued();
 }
 
 }  // namespace
