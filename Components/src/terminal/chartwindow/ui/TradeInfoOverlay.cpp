@@ -289,6 +289,11 @@ void CTradeInfoOverlay::SetTradeByClient(bool on) {
 void CTradeInfoOverlay::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
                                  bool changed) {
     if (!m_server) return;
+    try {
+        if (m_onRow) m_onRow(table, newRow);
+    } catch (const Win32::CException& error) {
+        LogError(error);
+    }
     const QvMeta::CTable* catalog = m_server->FindCatalogTable(table.GetName());
     if (!catalog) return;
     try {

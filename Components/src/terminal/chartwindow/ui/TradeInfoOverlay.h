@@ -18,8 +18,10 @@ class CGraphWindow;
 class CServerController;
 struct SSecurityInfo;
 namespace QvDb2 {
+class CRow;
+class CTable;
 class CTableFilter;
-}
+}  // namespace QvDb2
 namespace QvGraph {
 class CGraph;
 class CGraphModel;
@@ -33,6 +35,8 @@ public:
 
     // What a dragged mark asks for: the mark's row key, its graph model and the new level.
     using MoveHandler = std::function<void(std::int64_t rowKey, const std::string& modelName, double level)>;
+    // Hears every row of the overlay's tables, whoever's it is.
+    using RowHandler = std::function<void(const QvDb2::CTable& table, const QvDb2::CRow& row)>;
 
     CTradeInfoOverlay(CGraphWindow& window, CServerController* server);
 
@@ -44,6 +48,7 @@ public:
     const std::set<ULONG>& GetClientIds() const { return m_clientIds; }
     const std::vector<std::string>& GetTables() const { return m_tables; }
     void SetMoveHandler(MoveHandler handler) { m_onMoved = std::move(handler); }
+    void SetRowHandler(RowHandler handler) { m_onRow = std::move(handler); }
 
     // ---- the table feed ----
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
@@ -89,4 +94,5 @@ private:
     bool m_tradeByClient = false;
     std::vector<std::string> m_tables;
     MoveHandler m_onMoved;
+    RowHandler m_onRow;
 };
