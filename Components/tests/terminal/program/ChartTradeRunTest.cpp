@@ -320,6 +320,23 @@ std::uint64_t MarkAt(const QvGraph::CGraphModel& model, int kind, double price, 
     return 0;
 }
 
+// The chart of the trader's instrument with a buy of the current client at the price on it as a mark;
+// a null chart or a key of 0 when either did not come.
+struct SChartOrder {
+    CGraphWindow* chart = nullptr;
+    QvGraph::CGraphModel* model = nullptr;
+    std::uint64_t key = 0;
+};
+SChartOrder OpenChartWithOrder(program::CProgram& program, double price) {
+    SChartOrder order;
+    order.chart = OpenInstrumentChart(program);
+    order.model = order.chart ? PriceModel(*order.chart) : nullptr;
+    if (order.model)
+        order.key =
+            PlaceAndAwaitMark(program, *order.model, program.GetBinding(0)->GetCurrentClient().id, price);
+    return order;
+}
+
 // A recorded demo run whose message boxes say no to what holds `declined`.
 void RecordedChartRun(const std::function<void(CDemoRun&, program::CProgram&, const std::string&)>& body,
                       std::string* declined = nullptr) {
@@ -346,14 +363,13 @@ void RecordedChartRun(const std::function<void(CDemoRun&, program::CProgram&, co
 // echo came one new order of the rest at the dropped price, in this order at the server.
 TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDroppedPrice) {
     RecordedChartRun([](CDemoRun& run, program::CProgram& program, const std::string& recording) {
-        CGraphWindow* chart = OpenInstrumentChart(program);
-        ASSERT_NE(chart, nullptr);
+        const SChartOrder order = OpenChartWithOrder(program, 3740);
+        ASSERT_NE(order.key, 0u);
+        CGraphWindow* chart = order.chart;
+        QvGraph::CGraphModel* model = order.model;
+        const std::uint64_t placed = order.key;
         const QvGraph::CZone* zone = FillPriceZone(*chart);
         ASSERT_NE(zone, nullptr);
-        QvGraph::CGraphModel* model = PriceModel(*chart);
-        const int client = program.GetBinding(0)->GetCurrentClient().id;
-        const std::uint64_t placed = PlaceAndAwaitMark(program, *model, client, 3740);
-        ASSERT_NE(placed, 0u);
         QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
         flags.order = flags.trade_edit = true;
         chart->GetGraph()->SetTradeInfoSettings(flags);
@@ -385,7 +401,8 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_EQ(chart->GetGraph()->GetMousePoint().y, y + 25) << "the drag reached the chart";
         SendMessage(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y + 25));
 
-        const bool cancelled = program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s);
+        const bool cancelled =
+            program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s);
         std::string told;
         for (const std::string& event : Events(program)) told += event + "\n";
         for (const std::string& box : run.boxes) told += box + "\n";
@@ -413,8 +430,8 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_NE(cancel, requests.end());
         const std::vector<std::string> orders = RequestsWith(recording, "2 ORDER ");
         ASSERT_EQ(orders.size(), ordersBefore + 1) << "one new order";
-        const auto order = std::find(requests.begin(), requests.end(), orders.back());
-        EXPECT_LT(cancel - requests.begin(), order - requests.begin()) << "the cancel goes first";
+        const auto again = std::find(requests.begin(), requests.end(), orders.back());
+        EXPECT_LT(cancel - requests.begin(), again - requests.begin()) << "the cancel goes first";
         EXPECT_EQ(chart->GetMarkMover()->GetWaitingCount(), 0u);
     });
 }
@@ -424,12 +441,11 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
     std::string declined;
     RecordedChartRun(
         [&](CDemoRun& run, program::CProgram& program, const std::string& recording) {
-            CGraphWindow* chart = OpenInstrumentChart(program);
-            ASSERT_NE(chart, nullptr);
-            QvGraph::CGraphModel* model = PriceModel(*chart);
-            const int client = program.GetBinding(0)->GetCurrentClient().id;
-            const std::uint64_t placed = PlaceAndAwaitMark(program, *model, client, 3730);
-            ASSERT_NE(placed, 0u);
+            const SChartOrder order = OpenChartWithOrder(program, 3730);
+            ASSERT_NE(order.key, 0u);
+            CGraphWindow* chart = order.chart;
+            QvGraph::CGraphModel* model = order.model;
+            const std::uint64_t placed = order.key;
             const std::string key = std::to_string(placed);
 
             // Declined, nothing goes.
@@ -510,17 +526,16 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
         &declined);
 }
 
-// "Задать уровень..." moves the clicked mark's order to the typed level; "Удалить заявку" cancels it
-// asking as a cancel asks.
+// "Задать уровень..." moves the clicked mark's order to the typed level; "Удалить заявку" and
+// "Удалить стоп-лосс" cancel their mark's order or level asking as a cancel asks.
 TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
     RecordedChartRun([](CDemoRun& run, program::CProgram& program, const std::string& recording) {
         program.GetController()->GetSettings()->SetWarning("del_order", true);
-        CGraphWindow* chart = OpenInstrumentChart(program);
-        ASSERT_NE(chart, nullptr);
-        QvGraph::CGraphModel* model = PriceModel(*chart);
-        const int client = program.GetBinding(0)->GetCurrentClient().id;
-        const std::uint64_t placed = PlaceAndAwaitMark(program, *model, client, 3725);
-        ASSERT_NE(placed, 0u);
+        const SChartOrder order = OpenChartWithOrder(program, 3725);
+        ASSERT_NE(order.key, 0u);
+        CGraphWindow* chart = order.chart;
+        QvGraph::CGraphModel* model = order.model;
+        const std::uint64_t placed = order.key;
 
         std::string shown;
         QTimer timer;
@@ -553,6 +568,22 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         EXPECT_TRUE(Holds(cancels.back(), "1=" + std::to_string(moved))) << cancels.back();
         program.Pump(500ms);
         EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, 3711), 0u) << "a cancel places nothing";
+
+        // A stop-loss's mark: its row goes to the removed state through the gate, asked as its removal
+        // asks, and no new level follows.
+        program.GetController()->GetSettings()->SetWarning("del_stoploss", true);
+        run.boxes.clear();
+        chart->SetMenuTradeItem(401, "TQBRWRYI");
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33469, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const QvGraph::STradeMark* stop = model->FindTradeMark(401);
+                return stop && !QvGraph::IsTradeMarkLive(stop->kind, stop->condition);
+            },
+            30s));
+        EXPECT_EQ(run.boxes.size(), 1u) << "the removal's own question";
+        EXPECT_EQ(RequestsWith(recording, "3 STOPLOSS_TQ 401 ").size(), 1u);
+        EXPECT_TRUE(RequestsWith(recording, "2 STOPLOSS_TQ ").empty());
     });
 }
 
