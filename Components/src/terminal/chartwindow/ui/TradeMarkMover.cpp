@@ -89,6 +89,13 @@ CTradeMarkMover::CTradeMarkMover(CGraphWindow& window, CServerController* server
 
 CTradeMarkMover::~CTradeMarkMover() {
     if (m_timer && m_window.m_hWnd) KillTimer(m_window.m_hWnd, kTimerId);
+    // A chart closed mid-move places nothing; the log says so, a box would outlive the window.
+    if (CQvAdminController* admin = m_pending.empty() ? nullptr : GetAdminController())
+        for (const auto& [key, pending] : m_pending)
+            admin->ShowError("Ошибка",
+                             MarkTitleOf(pending.mark.kind, key) +
+                                 ": окно графика закрыто до подтверждения снятия, новый приказ не выставлен.",
+                             kEventError, 0, false, true);
 }
 
 bool CTradeMarkMover::FindMarkRow(std::int64_t key, const std::string& modelName, SMarkRow& found) const {
