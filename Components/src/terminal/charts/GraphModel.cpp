@@ -471,21 +471,28 @@ void CGraphModel::SetLoading(bool loading) {
 
 // ---- trading information ----
 
+// After the marks of the same time, so that marks of one time keep the order they came in: a sort
+// per mark made a rebuild of many marks quadratic.
+static void InsertByTime(std::vector<STradeMark>& marks, const STradeMark& mark) {
+    const auto at = std::upper_bound(marks.begin(), marks.end(), mark.time,
+                                     [](TimeValue t, const STradeMark& item) { return t < item.time; });
+    marks.insert(at, mark);
+}
+
 bool CGraphModel::AddTradeMark(const STradeMark& mark) {
-    m_tradeMarks.push_back(mark);
-    std::stable_sort(m_tradeMarks.begin(), m_tradeMarks.end(),
-                     [](const STradeMark& a, const STradeMark& b) { return a.time < b.time; });
+    InsertByTime(m_tradeMarks, mark);
     return true;
 }
 
 bool CGraphModel::UpdateTradeMark(const STradeMark& mark) {
     STradeMark* found = FindTradeMark(mark.rowKey);
     if (!found) return false;
-    const bool moved = found->time != mark.time;
-    *found = mark;
-    if (moved)
-        std::stable_sort(m_tradeMarks.begin(), m_tradeMarks.end(),
-                         [](const STradeMark& a, const STradeMark& b) { return a.time < b.time; });
+    if (found->time == mark.time) {
+        *found = mark;
+        return true;
+    }
+    m_tradeMarks.erase(m_tradeMarks.begin() + (found - m_tradeMarks.data()));
+    InsertByTime(m_tradeMarks, mark);
     return true;
 }
 

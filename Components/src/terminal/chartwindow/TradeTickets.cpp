@@ -1,5 +1,6 @@
 #include "terminal/chartwindow/TradeTickets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -25,4 +26,16 @@ bool SplitGroupKey(const std::string& groupKey, const std::vector<std::string>& 
     board = *best;
     code = groupKey.substr(best->size());
     return true;
+}
+
+double MovedExecutionPrice(double rowPrice, double rowLevel, double newLevel) {
+    const double price = std::abs(rowPrice);
+    if (!(price >= 0.0001)) return 0;
+    return newLevel - rowLevel + price;
+}
+
+double BoundedStopPrice(double price, double level, bool buy, double lower, double upper) {
+    if (buy && upper > level) return std::min(upper, price);
+    if (!buy && level > lower) return std::max(lower, price);
+    return price;
 }

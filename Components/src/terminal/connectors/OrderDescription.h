@@ -49,6 +49,10 @@ struct STradeFigures {
     std::int64_t extra = 0;     // carried unchanged
 };
 
+// The value of a cancel row request (kind 1) whose road asked the user already: the cancel goes
+// without its own question.
+constexpr int kCancelAskedAlready = 1;
+
 // An order (request kind 1) or a cancel request (kind 0) on its way to a route.
 struct SOrderDescription : SOrderClient, SOrderInstrument, STradeFigures {
     std::int32_t requestKind = 0;        // 0 cancel, 1 new order

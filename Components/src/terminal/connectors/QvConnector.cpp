@@ -236,6 +236,7 @@ void CRouter_QV::order_cancel(COrder* order) {
     request.m_nRowKey = d.orderNumber;
     request.m_nOperation = SEditRowRequest::kNew;
     request.m_nKind = 1;
+    if (!d.mayConfirm) request.m_values = {CVarType(kCancelAskedAlready)};
     CQvAdminController* admin = GetAdminController();
     if (!admin || request.m_strTable.empty() || !admin->ShowRowEditor(request))
         ShowConnectorMessage("Не удалось открыть заявку " + std::to_string(d.orderNumber) + " для снятия.");

@@ -130,7 +130,7 @@ bool ReadOrderQuantity(const std::string& typed, int& lots) {
 }
 
 bool delOrder(const std::string& board, const std::string& secCode, std::int64_t orderNumber, int serverIndex,
-              const std::string& reference) {
+              const std::string& reference, bool asked) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     try {
         SOrderDescription d;
@@ -139,6 +139,7 @@ bool delOrder(const std::string& board, const std::string& secCode, std::int64_t
         d.board = board;
         d.boardKnown = 1;
         if (!reference.empty()) d.source = reference;
+        if (asked) d.mayConfirm = false;
         QvModel::CModel* model = services ? services->GetModel(serverIndex) : nullptr;
         const SSecurityInfo instrument =
             model ? model->GetInstrumentBySecCode(board, secCode) : SSecurityInfo();

@@ -23,9 +23,10 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
 bool ReadOrderQuantity(const std::string& typed, int& lots);
 
 // True when the cancel of the order of that number was handed to the active route; a failure on
-// the way is shown and false.
+// the way is shown and false. `asked`: the caller asked the user about it already, the cancel asks
+// nothing more.
 bool delOrder(const std::string& board, const std::string& secCode, std::int64_t orderNumber, int serverIndex,
-              const std::string& reference);
+              const std::string& reference, bool asked = false);
 
 }  // namespace orderbook
 

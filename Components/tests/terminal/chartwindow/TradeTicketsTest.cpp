@@ -80,4 +80,31 @@ TEST(ChartTickets, AGroupKeySplitsAtTheLongestBoardThatBeginsIt) {
     }
 }
 
+// A moved level's execution price keeps its distance from the level; none stays none, and a sell
+// stop's negative price counts by its size.
+TEST(ChartTickets, AMovedLevelsExecutionPriceKeepsItsDistance) {
+    const struct {
+        double rowPrice, rowLevel, newLevel, expected;
+    } cases[] = {{0, 4100, 4200, 0},     {4105, 4100, 4200, 4205},   {-3595, 3600, 3500, 3495},
+                 {0.00005, 100, 101, 0}, {0.0001, 100, 101, 1.0001}, {3790.5, 3790, 3700.25, 3700.75}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(MovedExecutionPrice(c.rowPrice, c.rowLevel, c.newLevel), c.expected, 1e-9)
+            << c.rowPrice << " at " << c.rowLevel << " to " << c.newLevel;
+}
+
+// A derivative's stop price stays inside the bounds: a buy's at most the upper one above the level,
+// a sell's at least the lower one below it; a bound on the wrong side of the level holds nothing.
+TEST(ChartTickets, ADerivativesMovedStopPriceStaysInsideItsBounds) {
+    const struct {
+        double price, level;
+        bool buy;
+        double lower, upper, expected;
+    } cases[] = {{130, 110, true, 90, 120, 120}, {115, 110, true, 90, 120, 115},
+                 {130, 125, true, 90, 120, 130}, {80, 100, false, 90, 120, 90},
+                 {95, 100, false, 90, 120, 95},  {80, 85, false, 90, 120, 80}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(BoundedStopPrice(c.price, c.level, c.buy, c.lower, c.upper), c.expected)
+            << c.price << (c.buy ? " buy" : " sell") << " at " << c.level;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Trading on the chart in the running program against the demo market: the chart of an instrument
 // shows the trader's orders, stop-losses and take-profits of that instrument as marks with a line on
-// the price series; an order placed comes in as a mark and leaves when it is cancelled.
+// the price series; an order placed comes in as a mark and leaves when it is cancelled; a mark dragged,
+// given a level or deleted moves or cancels its order or level at the server.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,10 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/chartwindow/TradeTickets.h"
 #include "terminal/program/TicketTestSupport.h"
+#include "common/TempDir.h"
+#include "terminal/chartwindow/ui/TradeMarkMover.h"
+#include "terminal/charts/Zone.h"
+#include "terminal/res/charts/LevelResource.h"
 
 namespace {
 
@@ -281,6 +286,304 @@ TEST(ChartTradeRun, TheOrderBookCommandOpensTheBookOfTheChartsInstrument) {
         SendMessage(chart->m_hWnd, WM_COMMAND, 33528, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return findBook() != nullptr; }, 10s));
         EXPECT_EQ(findBook()->GetBoard(), "TQBR");
+    });
+}
+
+// ---- moves and cancels ----
+
+// The recorded requests of that code and table, "2 ORDER - ..." an insert, "3 STOPLOSS_TQ 401 ..." a
+// change.
+std::vector<std::string> RequestsWith(const std::string& recording, const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const std::string& line : RowRequests(recording))
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+size_t BoxesWith(const CDemoRun& run, const std::string& text) {
+    return static_cast<size_t>(std::count_if(run.boxes.begin(), run.boxes.end(), [&](const std::string& box) {
+        return box.find(text) != std::string::npos;
+    }));
+}
+
+bool EventWith(program::CProgram& program, const std::string& text) {
+    for (const std::string& event : Events(program))
+        if (event.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The mark of that kind at that price other than `other`; 0 when none.
+std::uint64_t MarkAt(const QvGraph::CGraphModel& model, int kind, double price, std::uint64_t other = 0) {
+    for (const QvGraph::STradeMark& mark : model.GetTradeMarks())
+        if (mark.kind == kind && std::abs(mark.price - price) < 1e-6 && mark.rowKey != other)
+            return mark.rowKey;
+    return 0;
+}
+
+// The chart of the trader's instrument with a buy of the current client at the price on it as a mark;
+// a null chart or a key of 0 when either did not come.
+struct SChartOrder {
+    CGraphWindow* chart = nullptr;
+    QvGraph::CGraphModel* model = nullptr;
+    std::uint64_t key = 0;
+};
+SChartOrder OpenChartWithOrder(program::CProgram& program, double price) {
+    SChartOrder order;
+    order.chart = OpenInstrumentChart(program);
+    order.model = order.chart ? PriceModel(*order.chart) : nullptr;
+    if (order.model)
+        order.key =
+            PlaceAndAwaitMark(program, *order.model, program.GetBinding(0)->GetCurrentClient().id, price);
+    return order;
+}
+
+// A recorded demo run whose message boxes say no to what holds `declined`.
+void RecordedChartRun(const std::function<void(CDemoRun&, program::CProgram&, const std::string&)>& body,
+                      std::string* declined = nullptr) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(DemoMarket({"--record", recording}));
+    run.Peers().messageBox = [&run, declined](const std::string& text, const std::string& caption,
+                                              UINT type) {
+        run.boxes.push_back(caption + ": " + text);
+        if (declined && !declined->empty() && text.find(*declined) != std::string::npos) return IDNO;
+        return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+    };
+    run.Run([&](program::CProgram& program) {
+        CQvAdminController* admin = program.GetController();
+        admin->GetSettings()->SetWarning("order", true);
+        // The new levels' own summaries are the stop editors' to test.
+        for (const char* warning : {"stoploss", "takeprofit"})
+            admin->GetSettings()->SetWarning(warning, false);
+        body(run, program, recording);
+    });
+}
+
+// A working order dragged on the chart to another price: the one question, the cancel, and once its
+// echo came one new order of the rest at the dropped price, in this order at the server.
+TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDroppedPrice) {
+    RecordedChartRun([](CDemoRun& run, program::CProgram& program, const std::string& recording) {
+        const SChartOrder order = OpenChartWithOrder(program, 3740);
+        ASSERT_NE(order.key, 0u);
+        CGraphWindow* chart = order.chart;
+        QvGraph::CGraphModel* model = order.model;
+        const std::uint64_t placed = order.key;
+        const QvGraph::CZone* zone = FillPriceZone(*chart);
+        ASSERT_NE(zone, nullptr);
+        QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
+        flags.order = flags.trade_edit = true;
+        chart->GetGraph()->SetTradeInfoSettings(flags);
+        chart->RefreshChart();
+        InvalidateRect(chart->m_hWnd, nullptr, FALSE);
+        UpdateWindow(chart->m_hWnd);
+        const QvGraph::CTradeInfoDraw* line = nullptr;
+        for (const QvGraph::CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
+            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) line = draw;
+        ASSERT_NE(line, nullptr);
+        const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
+        const int y = line->GetPosition().y;
+        ASSERT_GT(y, zone->GetRect().top);
+        const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
+        run.boxes.clear();
+
+        // The chart follows the mouse only while it has the focus.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                SetForegroundWindow(chart->m_hWnd);
+                SetFocus(chart->m_hWnd);
+                return GetFocus() == chart->m_hWnd;
+            },
+            5s));
+        SendMessage(chart->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        SendMessage(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        ASSERT_TRUE(line->IsDragging()) << "the press takes the order's line";
+        SendMessage(chart->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 25));
+        ASSERT_EQ(chart->GetGraph()->GetMousePoint().y, y + 25) << "the drag reached the chart";
+        SendMessage(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y + 25));
+
+        const bool cancelled =
+            program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s);
+        std::string told;
+        for (const std::string& event : Events(program)) told += event + "\n";
+        for (const std::string& box : run.boxes) told += box + "\n";
+        ASSERT_TRUE(cancelled) << "the cancel came back; the events and boxes:\n" << told;
+        std::uint64_t moved = 0;
+        double movedPrice = 0;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
+                    if (mark.kind == QvGraph::kMarkOrder && mark.rowKey > placed) {
+                        moved = mark.rowKey;
+                        movedPrice = mark.price;
+                    }
+                return moved != 0;
+            },
+            30s));
+        EXPECT_LT(movedPrice, 3740) << "dropped lower on the chart";
+        EXPECT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u);
+        EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
+
+        const std::vector<std::string> requests = RowRequests(recording);
+        const auto cancel = std::find_if(requests.begin(), requests.end(), [&](const std::string& line) {
+            return line.rfind("2 CANCEL_ORDER ", 0) == 0 && Holds(line, "1=" + std::to_string(placed));
+        });
+        ASSERT_NE(cancel, requests.end());
+        const std::vector<std::string> orders = RequestsWith(recording, "2 ORDER ");
+        ASSERT_EQ(orders.size(), ordersBefore + 1) << "one new order";
+        const auto again = std::find(requests.begin(), requests.end(), orders.back());
+        EXPECT_LT(cancel - requests.begin(), again - requests.begin()) << "the cancel goes first";
+        EXPECT_EQ(chart->GetMarkMover()->GetWaitingCount(), 0u);
+    });
+}
+
+// Moves of every kind of mark by their row keys, as the drag reports them.
+TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
+    std::string declined;
+    RecordedChartRun(
+        [&](CDemoRun& run, program::CProgram& program, const std::string& recording) {
+            const SChartOrder order = OpenChartWithOrder(program, 3730);
+            ASSERT_NE(order.key, 0u);
+            CGraphWindow* chart = order.chart;
+            QvGraph::CGraphModel* model = order.model;
+            const std::uint64_t placed = order.key;
+            const std::string key = std::to_string(placed);
+
+            // Declined, nothing goes.
+            declined = "Перенести заявку " + key;
+            chart->OnLevelMoved(static_cast<std::int64_t>(placed), "TQBRWRYI", 3720);
+            program.Pump(500ms);
+            EXPECT_EQ(BoxesWith(run, declined), 1u);
+            EXPECT_TRUE(RequestsWith(recording, "2 CANCEL_ORDER ").empty()) << "nothing sent";
+            EXPECT_NE(model->FindTradeMark(placed), nullptr);
+            declined.clear();
+
+            // A price the new order could not go at cancels nothing.
+            chart->OnLevelMoved(static_cast<std::int64_t>(placed), "TQBRWRYI", 5e12);
+            program.Pump(300ms);
+            EXPECT_TRUE(RequestsWith(recording, "2 CANCEL_ORDER ").empty());
+            EXPECT_TRUE(EventWith(program, key + ": перенос не выполнен")) << "the refusal is told";
+
+            // A stop-loss, an alert and a take-profit: the row goes to its removed state, then the new
+            // level comes as a new row.
+            const struct {
+                const char* code;
+                std::uint64_t key;
+                int kind;
+                const char* table;
+                double level;
+            } levels[] = {{kCode, 401, QvGraph::kMarkStopLoss, "STOPLOSS_TQ", 3550},
+                          {"CCIT", 402, QvGraph::kMarkAlert, "STOPLOSS_TQ", 1260},
+                          {"NFHH", 1, QvGraph::kMarkTakeProfit, "TAKEPROFIT_TQ", 1500}};
+            for (const auto& level : levels) {
+                SCOPED_TRACE(level.key);
+                CGraphWindow* levelChart = OpenInstrumentChart(program, level.code);
+                ASSERT_NE(levelChart, nullptr);
+                QvGraph::CGraphModel* levelModel = PriceModel(*levelChart);
+                ASSERT_TRUE(
+                    program.PumpUntil([&] { return levelModel->FindTradeMark(level.key) != nullptr; }, 20s));
+                levelChart->OnLevelMoved(static_cast<std::int64_t>(level.key),
+                                         std::string("TQBR") + level.code, level.level);
+                const bool came = program.PumpUntil(
+                    [&] { return MarkAt(*levelModel, level.kind, level.level, level.key) != 0; }, 30s);
+                std::string told;
+                for (const std::string& event : Events(program)) told += event + "\n";
+                EXPECT_TRUE(came) << "the new level; the events:\n" << told;
+                const std::string removal = std::string("3 ") + level.table + " " + std::to_string(level.key);
+                const std::vector<std::string> removals = RequestsWith(recording, removal + " ");
+                ASSERT_EQ(removals.size(), 1u);
+                const std::vector<std::string> requests = RowRequests(recording);
+                const auto removed = std::find(requests.begin(), requests.end(), removals[0]);
+                const auto inserted = std::find_if(removed, requests.end(), [&](const std::string& line) {
+                    return line.rfind(std::string("2 ") + level.table + " ", 0) == 0;
+                });
+                EXPECT_NE(inserted, requests.end()) << "the new level after the removal";
+                EXPECT_EQ(std::count_if(removed, requests.end(),
+                                        [&](const std::string& line) {
+                                            return line.rfind(std::string("2 ") + level.table + " ", 0) == 0;
+                                        }),
+                          1)
+                    << "one new level";
+                EXPECT_EQ(levelChart->GetMarkMover()->GetWaitingCount(), 0u);
+            }
+
+            // A cancel the desk refuses places nothing and says so once its time is out.
+            CGraphWindow* refused = OpenInstrumentChart(program, "XSCF");
+            ASSERT_NE(refused, nullptr);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return PriceModel(*refused)->FindTradeMark(108) != nullptr; }, 20s));
+            const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
+            refused->OnLevelMoved(108, "TQBRXSCF", 401.5);
+            EXPECT_TRUE(refused->GetMarkMover()->IsWaiting(108));
+            EXPECT_TRUE(program.PumpUntil([&] { return EventWith(program, "Заявка уже исполнена"); }, 20s))
+                << "the desk's refusal is shown";
+            ASSERT_TRUE(program.PumpUntil([&] { return !refused->GetMarkMover()->IsWaiting(108); },
+                                          CTradeMarkMover::kCancelTimeout + 10s));
+            EXPECT_TRUE(EventWith(program, "Заявка 108: сервер не подтвердил снятие"));
+            program.Pump(500ms);
+            EXPECT_EQ(RequestsWith(recording, "2 ORDER ").size(), ordersBefore) << "no new order";
+            EXPECT_EQ(RequestsWith(recording, "2 CANCEL_ORDER ").size(), 1u);
+        },
+        &declined);
+}
+
+// "Задать уровень..." moves the clicked mark's order to the typed level; "Удалить заявку" and
+// "Удалить стоп-лосс" cancel their mark's order or level asking as a cancel asks.
+TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
+    RecordedChartRun([](CDemoRun& run, program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("del_order", true);
+        const SChartOrder order = OpenChartWithOrder(program, 3725);
+        ASSERT_NE(order.key, 0u);
+        CGraphWindow* chart = order.chart;
+        QvGraph::CGraphModel* model = order.model;
+        const std::uint64_t placed = order.key;
+
+        std::string shown;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND dialog = GetActiveWindow();
+            char title[256] = {};
+            if (dialog) GetWindowText(dialog, title, sizeof title);
+            if (std::string(title) != "Задать уровень") return;
+            timer.stop();
+            shown = platform::ui::WindowText(GetDlgItem(dialog, IDC_COMMAND_LEVEL));
+            SetDlgItemText(dialog, IDC_COMMAND_LEVEL, "3711");
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        timer.start(20);
+        chart->SetMenuTradeItem(static_cast<std::int64_t>(placed), "TQBRWRYI");
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33468, 0);
+        EXPECT_NEAR(std::stod(shown.empty() ? "0" : shown), 3725, 1e-9) << shown;
+        std::uint64_t moved = 0;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (moved = MarkAt(*model, QvGraph::kMarkOrder, 3711)) != 0; }, 30s));
+        EXPECT_EQ(model->FindTradeMark(placed), nullptr);
+
+        run.boxes.clear();
+        chart->SetMenuTradeItem(static_cast<std::int64_t>(moved), "TQBRWRYI");
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33469, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(moved) == nullptr; }, 30s));
+        EXPECT_EQ(run.boxes.size(), 1u) << "the cancel's own question";
+        const std::vector<std::string> cancels = RequestsWith(recording, "2 CANCEL_ORDER ");
+        ASSERT_FALSE(cancels.empty());
+        EXPECT_TRUE(Holds(cancels.back(), "1=" + std::to_string(moved))) << cancels.back();
+        program.Pump(500ms);
+        EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, 3711), 0u) << "a cancel places nothing";
+
+        // A stop-loss's mark: its row goes to the removed state through the gate, asked as its removal
+        // asks, and no new level follows.
+        program.GetController()->GetSettings()->SetWarning("del_stoploss", true);
+        run.boxes.clear();
+        chart->SetMenuTradeItem(401, "TQBRWRYI");
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33469, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const QvGraph::STradeMark* stop = model->FindTradeMark(401);
+                return stop && !QvGraph::IsTradeMarkLive(stop->kind, stop->condition);
+            },
+            30s));
+        EXPECT_EQ(run.boxes.size(), 1u) << "the removal's own question";
+        EXPECT_EQ(RequestsWith(recording, "3 STOPLOSS_TQ 401 ").size(), 1u);
+        EXPECT_TRUE(RequestsWith(recording, "2 STOPLOSS_TQ ").empty());
     });
 }
 

@@ -16,6 +16,7 @@
 #include "terminal/chartwindow/Queries.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
+#include "terminal/chartwindow/ui/TradeMarkMover.h"
 #include "terminal/charts/Axis.h"
 #include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
@@ -109,11 +110,20 @@ CGraphWindow::CGraphWindow(CServerController* server, CHistoryProvider* history,
       m_hotKeysManager(hotKeys) {
     // The end of the server's first load makes the window active.
     if (server && !server->IsReady()) Deactivate();
-    if (server) m_tradeInfo = std::make_unique<CTradeInfoOverlay>(*this, server);
+    if (server) {
+        m_tradeInfo = std::make_unique<CTradeInfoOverlay>(*this, server);
+        m_markMover = std::make_unique<CTradeMarkMover>(*this, server);
+        m_tradeInfo->SetMoveHandler([this](std::int64_t key, const std::string& model, double level) {
+            OnLevelMoved(key, model, level);
+        });
+        m_tradeInfo->SetRowHandler(
+            [this](const QvDb2::CTable& table, const QvDb2::CRow& row) { m_markMover->OnRow(table, row); });
+    }
 }
 
 CGraphWindow::~CGraphWindow() {
     m_tradeInfo.reset();
+    m_markMover.reset();
     RegisterHotKeys(false);
     if (m_toolMenu) DestroyMenu(m_toolMenu);
     DeleteBackBuffer();
@@ -499,6 +509,10 @@ BOOL CGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
                 break;
             case WM_CONTEXTMENU:
                 OnContextMenu(lParam);
+                return TRUE;
+            case WM_TIMER:
+                if (wParam != CTradeMarkMover::kTimerId || !m_markMover) break;
+                m_markMover->OnTimer();
                 return TRUE;
             default:
                 break;

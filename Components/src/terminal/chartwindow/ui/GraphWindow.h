@@ -26,6 +26,7 @@
 
 class CServerController;
 class CTradeInfoOverlay;
+class CTradeMarkMover;
 struct SSecurityInfo;
 struct TOOLINFO;
 namespace QvGraph {
@@ -188,6 +189,16 @@ public:
     void InvalidateChart();
     // The tickets and levels of the chart's trading commands; false for another command.
     bool OnTradeCommand(UINT id);
+    // The moves and cancels of the marks' orders and levels; null without a server.
+    CTradeMarkMover* GetMarkMover() const { return m_markMover.get(); }
+    // A mark dragged to a new level: its order or level moves there. Failures go to the event log.
+    void OnLevelMoved(std::int64_t rowKey, const std::string& modelName, double level);
+    // The mark of the last right click, as the trade-item menu's commands take it; -1 for none.
+    std::int64_t GetMenuTradeKey() const { return m_menuTradeKey; }
+    void SetMenuTradeItem(std::int64_t key, const std::string& modelName) {
+        m_menuTradeKey = key;
+        m_menuTradeModel = modelName;
+    }
 
 private:
     struct SBackBuffer {
@@ -325,6 +336,10 @@ private:
     HMENU m_toolMenu = nullptr;
     bool m_bTradeByClient = false;
     std::unique_ptr<CTradeInfoOverlay> m_tradeInfo;
+    std::unique_ptr<CTradeMarkMover> m_markMover;
+    // The mark under the last right click: its key and graph model, which outlive its draw.
+    std::int64_t m_menuTradeKey = -1;
+    std::string m_menuTradeModel;
     // Table name to instrument text to board, for rows naming I_NAME and rows naming I_SECCODE.
     std::map<std::string, std::map<std::string, std::string>> m_boardsByName, m_boardsByCode;
     // Graph-model name to the numbers of its requests not yet ended.

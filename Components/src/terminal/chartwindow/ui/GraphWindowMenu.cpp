@@ -170,6 +170,10 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
     m_selDrawing = m_graph->GetDrawingUnderCursor();
     m_selIndicator = m_graph->GetMathModelDrawUnderCursor();
     m_selTradeItem = m_graph->GetTradeInfoItemUnderCursor();
+    if (m_selTradeItem)
+        SetMenuTradeItem(m_selTradeItem->GetIdentifier(), m_selTradeItem->GetModelName());
+    else
+        SetMenuTradeItem(-1, "");
     m_iContextMenuZone = m_graph->FindZoneAt(client);
     const auto& zones = m_graph->GetZones();
     QvGraph::CZone* zone = m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(zones.size())

@@ -58,8 +58,6 @@ constexpr SMissing kMissingWindows[] = {
     {kMenuDrawingSettings, "Настройки"},
     {kMenuStrategyAdd, "Стратегии"},
     {kMenuStrategyWindow, "Стратегии"},
-    {kMenuEditLevel, "Задать уровень"},
-    {kMenuDeleteLevel, "Удалить приказ"},
 };
 
 bool IsPeriodCommand(UINT id) { return id >= 33222 && id <= 33232; }

@@ -1,6 +1,6 @@
 // The chart window's trading commands: order, stop-loss, take-profit and alert tickets at the clicked
-// price, the order book of a zone's instrument, and the price level of a mark (its move itself goes
-// through the trade-info overlay's mover).
+// price, the order book of a zone's instrument, and a mark's order or level moved (dragged or given
+// its level) or cancelled through the mark mover.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,6 +13,7 @@
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
+#include "terminal/chartwindow/ui/TradeMarkMover.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
@@ -154,6 +155,16 @@ void CGraphWindow::OpenZoneOrderBook() {
     if (CQvAdminController* admin = GetAdminController()) admin->OpenOrderBookEx(market, code, m_serverIndex);
 }
 
+void CGraphWindow::OnLevelMoved(std::int64_t rowKey, const std::string& modelName, double level) {
+    try {
+        if (m_markMover) m_markMover->Move(rowKey, modelName, level);
+    } catch (const Win32::CException& error) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->ShowError(error.GetWhere(), error.GetMessage(), 0, 0, false, true);
+    } catch (...) {
+    }
+}
+
 bool CGraphWindow::OnTradeCommand(UINT id) {
     try {
         switch (id) {
@@ -172,6 +183,14 @@ bool CGraphWindow::OnTradeCommand(UINT id) {
                 return true;
             case kMenuOrderBook:
                 OpenZoneOrderBook();
+                return true;
+            case kMenuEditLevel:
+                if (m_graph && m_markMover && m_menuTradeKey != -1)
+                    m_markMover->EditLevel(m_menuTradeKey, m_menuTradeModel);
+                return true;
+            case kMenuDeleteLevel:
+                if (m_graph && m_markMover && m_menuTradeKey != -1)
+                    m_markMover->Delete(m_menuTradeKey, m_menuTradeModel);
                 return true;
             default:
                 return false;

@@ -135,7 +135,11 @@ void CTradeInfoOverlay::AddClientCondition(const QvDb2::CTable& table, QvDb2::CT
 
 CTradeInfoOverlay::SRowModel CTradeInfoOverlay::FindRowModel(QvGraph::CGraph& chart,
                                                              const std::string& market,
-                                                             const std::string& code) const {
+                                                             const std::string& code) {
+    if (m_rebuildModels) {
+        const auto known = m_rebuildModels->find({market, code});
+        if (known != m_rebuildModels->end()) return known->second;
+    }
     SRowModel found;
     const QvModel::CModel& model = m_server->GetValuation().GetModel();
     SSecurityInfo instrument = model.GetInstrument(market, code);
@@ -147,18 +151,22 @@ CTradeInfoOverlay::SRowModel CTradeInfoOverlay::FindRowModel(QvGraph::CGraph& ch
     }
     found.described = instrument.rowId != -1;
     found.minStep = instrument.minStep;
+    if (m_rebuildModels) m_rebuildModels->emplace(std::make_pair(market, code), found);
     return found;
 }
 
 std::string CTradeInfoOverlay::FindRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row,
-                                             const std::string& code) const {
+                                             const std::string& code) {
     if (HasColumn(table, "TRADEBOARD")) {
         const std::string board = Text(table, row, "TRADEBOARD");
         if (!board.empty()) return board;
     }
+    auto& markets = m_rowMarkets[table.GetName()];
+    if (const auto known = markets.find(code); known != markets.end()) return known->second;
     std::string market;
     SSecurityInfo instrument;
     m_server->GetValuation().GetModel().GetInstrumentsOfTable(table.GetName(), code, market, instrument);
+    markets.emplace(code, market);
     return market;
 }
 
@@ -202,11 +210,14 @@ void CTradeInfoOverlay::Rebuild() {
     QvGraph::CGraph* chart = m_window.GetGraph();
     for (const std::string& name : m_tables) RemoveTable(name.c_str());
     m_tables.clear();
+    m_rowMarkets.clear();
     if (!chart || !m_server) return;
     for (const auto& zone : chart->GetZones()) zone->ClearTradeInfoDraws();
     std::vector<QvGraph::CGraphModel*> models;
     chart->CollectModels(models);
     for (QvGraph::CGraphModel* model : models) model->ClearTradeInfo();
+    std::map<std::pair<std::string, std::string>, SRowModel> rebuildModels;
+    m_rebuildModels = &rebuildModels;
     try {
         std::vector<std::string> markets;
         for (const SGraphConfigZone& zone : m_window.GetGraphConfig())
@@ -224,6 +235,7 @@ void CTradeInfoOverlay::Rebuild() {
         LogError(error);
     } catch (...) {
     }
+    m_rebuildModels = nullptr;
     chart->InvalidateAll();
 }
 
@@ -289,6 +301,11 @@ void CTradeInfoOverlay::SetTradeByClient(bool on) {
 void CTradeInfoOverlay::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
                                  bool changed) {
     if (!m_server) return;
+    try {
+        if (m_onRow) m_onRow(table, newRow);
+    } catch (const Win32::CException& error) {
+        LogError(error);
+    }
     const QvMeta::CTable* catalog = m_server->FindCatalogTable(table.GetName());
     if (!catalog) return;
     try {

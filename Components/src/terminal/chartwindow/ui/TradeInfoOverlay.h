@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@ class CGraphWindow;
 class CServerController;
 struct SSecurityInfo;
 namespace QvDb2 {
+class CRow;
+class CTable;
 class CTableFilter;
-}
+}  // namespace QvDb2
 namespace QvGraph {
 class CGraph;
 class CGraphModel;
@@ -33,6 +36,8 @@ public:
 
     // What a dragged mark asks for: the mark's row key, its graph model and the new level.
     using MoveHandler = std::function<void(std::int64_t rowKey, const std::string& modelName, double level)>;
+    // Hears every row of the overlay's tables, whoever's it is.
+    using RowHandler = std::function<void(const QvDb2::CTable& table, const QvDb2::CRow& row)>;
 
     CTradeInfoOverlay(CGraphWindow& window, CServerController* server);
 
@@ -44,6 +49,7 @@ public:
     const std::set<ULONG>& GetClientIds() const { return m_clientIds; }
     const std::vector<std::string>& GetTables() const { return m_tables; }
     void SetMoveHandler(MoveHandler handler) { m_onMoved = std::move(handler); }
+    void SetRowHandler(RowHandler handler) { m_onRow = std::move(handler); }
 
     // ---- the table feed ----
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
@@ -69,11 +75,10 @@ private:
     void AddClientCondition(const QvDb2::CTable& table, QvDb2::CTableFilter& filter) const;
     // The chart's model of a row's instrument on the market; a table may name it by its short name or
     // by its code.
-    SRowModel FindRowModel(QvGraph::CGraph& chart, const std::string& market, const std::string& code) const;
+    SRowModel FindRowModel(QvGraph::CGraph& chart, const std::string& market, const std::string& code);
     // The market of a single row: its "TRADEBOARD" where the table has one, else the catalog
     // market of the table that lists the code.
-    std::string FindRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row,
-                              const std::string& code) const;
+    std::string FindRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row, const std::string& code);
     // Adds the mark to the model and, when the instrument is described, a draw to every zone of each
     // of the model's price series.
     void AddMark(QvGraph::CGraph& chart, const SRowModel& found, const QvGraph::STradeMark& mark);
@@ -89,4 +94,10 @@ private:
     bool m_tradeByClient = false;
     std::vector<std::string> m_tables;
     MoveHandler m_onMoved;
+    // Table name to code to market, for rows without a board of their own: the model's lookup copies
+    // its instruments, too slow for every row. Emptied by each rebuild.
+    std::map<std::string, std::map<std::string, std::string>> m_rowMarkets;
+    // While a rebuild runs: market and code to its model, which stays for the rebuild's length.
+    std::map<std::pair<std::string, std::string>, SRowModel>* m_rebuildModels = nullptr;
+    RowHandler m_onRow;
 };

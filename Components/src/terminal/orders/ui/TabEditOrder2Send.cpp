@@ -643,6 +643,13 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
             if (!matchRef.empty()) Put(*table, row, "I_MATCHREF", matchRef);
         }
 
+        // A road that asked the user about the whole action (a chart's move) sends the cancel unasked.
+        const SEditRowRequest& context = GetEditContext();
+        if (context.m_nKind == 1 && !context.m_values.empty() &&
+            CVarType(context.m_values[0]).GetLong() == kCancelAskedAlready) {
+            action.warning.clear();
+            return send(name, std::move(row));
+        }
         const std::string groupRef = QvOrder::RowFieldText(order, orders, "I_GROUPREF");
         const std::string caption = SendText(IDS_ORDER_CONFIRMATION);
         if (WarningOn("group_warning") && !groupRef.empty()) {

@@ -127,6 +127,8 @@ const platform::ui::StringEntry kMenuStrings[] = {
     {IDS_CHART_PERIOD, "Период"},
     {IDS_CHART_WINDOW_SETTINGS, "Настройки окна"},
     {IDS_CHART_WARNING, "Предупреждение"},
+    {IDS_CHART_LEVEL_INACTIVE, "Редактируемый приказ перестал быть активным."},
+    {IDS_CHART_LEVEL_INACTIVE_CAPTION, "Предупреждение."},
 };
 
 }  // namespace

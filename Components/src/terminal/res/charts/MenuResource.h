@@ -33,6 +33,9 @@ constexpr unsigned IDS_CHART_GRAPH = 40233;
 constexpr unsigned IDS_CHART_PERIOD = 40486;
 constexpr unsigned IDS_CHART_WINDOW_SETTINGS = 40237;
 constexpr unsigned IDS_CHART_WARNING = 123;
+// The level dialog's order ended while it was open.
+constexpr unsigned IDS_CHART_LEVEL_INACTIVE = 40024;
+constexpr unsigned IDS_CHART_LEVEL_INACTIVE_CAPTION = 40025;
 
 namespace res::charts {
 void RegisterMenus();
