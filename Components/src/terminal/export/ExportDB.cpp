@@ -20,9 +20,9 @@ using QvAdmin::SDbValue;
 
 namespace {
 
-constexpr int kLogError = 0;
-constexpr int kLogWarning = 2;
-constexpr int kLogNotice = 5;
+constexpr int kExportError = 0;
+constexpr int kExportWarning = 2;
+constexpr int kExportNotice = 5;
 // A value in a failure message is shown up to this many characters.
 constexpr size_t kShownValue = 24;
 
@@ -167,7 +167,7 @@ private:
 
     void Disconnect(bool logStop) {
         if (m_c.connected.exchange(false) && logStop && m_c.settings)
-            Log(kLogNotice, "Отстановлен экспорт '" + m_c.settings->DisplayName + "' в '" +
+            Log(kExportNotice, "Отстановлен экспорт '" + m_c.settings->DisplayName + "' в '" +
                                 m_c.settings->OutputTableName + "'");
         m_c.insert.reset();
         m_c.update.reset();
@@ -253,12 +253,12 @@ private:
             for (std::vector<SDbValue>& row : job.rows) Insert(row);
             m_c.db->Commit();
             m_c.connected = true;
-            Log(kLogNotice, "Начался экспорт '" + s.DisplayName + "' в '" + s.OutputTableName + "'");
+            Log(kExportNotice, "Начался экспорт '" + s.DisplayName + "' в '" + s.OutputTableName + "'");
         } catch (const Win32::CException& e) {
-            Log(kLogError, e.GetMessage());
+            Log(kExportError, e.GetMessage());
             Fail(job.generation);
         } catch (const std::exception& e) {
-            Log(kLogError, std::string("QvAdmin::CExportDB::Start: ") + e.what());
+            Log(kExportError, std::string("QvAdmin::CExportDB::Start: ") + e.what());
             Fail(job.generation);
         }
     }
@@ -267,7 +267,7 @@ private:
         bool cut = false;
         statement.SetParameter(ordinal, value, &cut);
         if (cut)
-            Log(kLogWarning, "Экспорт '" + EntryName() + "': текст '" + Shown(value) + "' обрезан по размеру поля");
+            Log(kExportWarning, "Экспорт '" + EntryName() + "': текст '" + Shown(value) + "' обрезан по размеру поля");
     }
 
     std::string ParameterText(const std::vector<SDbValue>& values) const {
@@ -337,7 +337,7 @@ private:
             }
             m_c.db->Commit();
         } catch (const Win32::CException& e) {
-            Log(kLogError, e.GetMessage());
+            Log(kExportError, e.GetMessage());
             Fail(generation);
         }
     }
@@ -577,7 +577,7 @@ void CExportDB::OnRowsChanged(const std::string& tableName, const QvDb2::CRow& r
         job.values = RowValues(i, k, row);
         if (!Queue(c, std::move(job))) {
             if (m_host.log)
-                m_host.log(kLogWarning, "Экспорт '" + m_entries[i].DisplayName +
+                m_host.log(kExportWarning, "Экспорт '" + m_entries[i].DisplayName +
                                             "' не успевает за изменениями и выгружается заново");
             Start(i);
         }
