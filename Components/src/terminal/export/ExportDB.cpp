@@ -10,6 +10,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/DataSource.h"
+#include "terminal/tables/representations/CompositeTableRepresentation.h"
 #include "terminal/tables/Table.h"
 
 using QvAdmin::CDBHelper;
@@ -621,4 +622,53 @@ ServerServiceFactory MakeExportDBFactory() {
         };
         return std::make_unique<CExportDB>(std::move(host));
     };
+}
+
+bool CheckExportSources(QvDb2::CDataSource& source, SExportDBSettings& s, std::string& report) {
+    bool changed = false;
+    std::vector<std::string> names;
+    for (size_t k = 0; k < s.tables.size();) {
+        if (!source.GetTable(s.tables[k].name.c_str())) {
+            report += "Не найдена исходная таблица '" + s.tables[k].name + "', она будет удалена из настроек экспорта.";
+            s.tables.erase(s.tables.begin() + static_cast<std::ptrdiff_t>(k));
+            changed = true;
+            continue;
+        }
+        names.push_back(s.tables[k].name);
+        ++k;
+    }
+    QvDb2::SCompositeTableInfo info;
+    std::vector<int> visible;
+    QvDb2::CCompositeTableRepresentation::BuildColumns(source, names, info, visible);
+    std::vector<QvDb2::CColumn> columns = info.columns;
+    if (!s.Composite && columns.size() > 1) columns.erase(columns.begin() + 1);
+    for (size_t j = 1; j < columns.size();) {
+        if (columns[j].acronym == "I_NONE" && !(s.Composite && j == 1))
+            columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(j));
+        else
+            ++j;
+    }
+    std::vector<std::pair<std::string, std::string>> moved;  // acronym, destination
+    for (size_t i = 1; i < s.columns.size() && i < s.output.size(); ++i) {
+        if (s.output[i].empty()) continue;
+        if (i >= columns.size() || columns[i].acronym != s.columns[i].acronym) {
+            moved.emplace_back(s.columns[i].acronym, s.output[i]);
+            s.output[i].clear();
+            changed = true;
+        }
+    }
+    s.output.resize(columns.size());
+    for (const auto& [acronym, destination] : moved) {
+        bool placed = false;
+        for (size_t j = 1; j < columns.size() && !placed; ++j) {
+            if (s.output[j].empty() && columns[j].acronym == acronym) {
+                s.output[j] = destination;
+                placed = true;
+            }
+        }
+        report += placed ? "Поле '" + destination + "' было переназначено.\n"
+                         : "Не найдено соответствие для поля '" + destination + "', оно будет удалено из настроек экспорта.\n";
+    }
+    s.columns = std::move(columns);
+    return changed;
 }

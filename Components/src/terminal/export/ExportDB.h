@@ -92,3 +92,13 @@ private:
 // The factory of the controller's DatabaseExport slot: tables of the owning controller, reports to
 // the event log on the GUI thread.
 ServerServiceFactory MakeExportDBFactory();
+
+namespace QvDb2 {
+class CDataSource;
+}
+
+// The entry's source tables and columns against the tables the data source now holds: missing
+// tables leave the entry, the columns are built anew (the record number, in a composite entry the
+// table name, then the tables' columns) and every destination column follows its source column to
+// its new place. True when something changed; `report` says what.
+bool CheckExportSources(QvDb2::CDataSource& source, SExportDBSettings& settings, std::string& report);

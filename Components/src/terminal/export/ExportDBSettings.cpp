@@ -12,17 +12,36 @@ constexpr const char kProtectedMark[] = "#protected:";
 
 // Calls `visit` with each part of a connection string and whether it is the password's; the parts
 // joined by ";" give the string back.
+// The end of the part that starts at `start`: the next ";" outside a braced value.
+size_t PartEnd(const std::string& text, size_t start) {
+    size_t i = start;
+    const size_t equals = text.find('=', start);
+    if (equals != std::string::npos && equals + 1 < text.size() && text[equals + 1] == '{' &&
+        text.find(';', start) > equals) {
+        for (i = equals + 2; i < text.size(); ++i) {
+            if (text[i] != '}') continue;
+            if (i + 1 < text.size() && text[i + 1] == '}') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+    }
+    const size_t end = text.find(';', i);
+    return end == std::string::npos ? text.size() : end;
+}
+
 template <class Visit>
 std::string MapParts(const std::string& text, Visit visit) {
     std::string result;
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find(';', start);
-        if (end == std::string::npos) end = text.size();
+        const size_t end = PartEnd(text, start);
         std::string part = text.substr(start, end - start);
         const size_t equals = part.find('=');
         if (equals != std::string::npos) {
-            const std::string key = platform::text::ToUpperCp1251(part.substr(0, equals));
+            std::string key = platform::text::ToUpperCp1251(part.substr(0, equals));
+            while (!key.empty() && key.front() == ' ') key.erase(0, 1);
             if (key == "PWD" || key == "PASSWORD") part = part.substr(0, equals + 1) + visit(part.substr(equals + 1));
         }
         result += part;
@@ -140,4 +159,73 @@ void SImportOrdersSettings::Save(Win32::CConfigNode& element) const {
     element.SetAttributeInt("Interval", Interval);
     element.SetAttributeInt("Active", Active ? 1 : 0);
     element.SetAttribute("AllowedTransactions", AllowedTransactions.c_str());
+}
+
+namespace {
+
+std::string Value(const std::string& value) {
+    const bool plain = value.find_first_of(";{}=") == std::string::npos &&
+                       (value.empty() || (value.front() != ' ' && value.back() != ' '));
+    if (plain) return value;
+    std::string braced = "{";
+    for (const char c : value) braced += c == '}' ? std::string("}}") : std::string(1, c);
+    return braced + "}";
+}
+
+}  // namespace
+
+std::string BuildConnectionString(const SDbConnectionFields& f) {
+    std::string text = "DRIVER=" + Value(f.driver);
+    const auto add = [&](const char* key, const std::string& value) {
+        if (!value.empty()) text += std::string(";") + key + "=" + Value(value);
+    };
+    const bool file = platform::text::ToUpperCp1251(f.driver).find("SQLITE") != std::string::npos;
+    add("Database", f.database);
+    if (!file) {
+        add("Server", f.host);
+        add("Port", f.port);
+        add("UID", f.user);
+        add("PWD", f.password);
+    }
+    return text;
+}
+
+SDbConnectionFields ParseConnectionString(const std::string& text) {
+    SDbConnectionFields fields;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t equals = text.find('=', i);
+        if (equals == std::string::npos) break;
+        std::string key = platform::text::ToUpperCp1251(text.substr(i, equals - i));
+        while (!key.empty() && key.front() == ' ') key.erase(0, 1);
+        std::string value;
+        i = equals + 1;
+        if (i < text.size() && text[i] == '{') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == '}') {
+                    if (i + 1 < text.size() && text[i + 1] == '}') {
+                        value += '}';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i];
+            }
+            const size_t end = text.find(';', i);
+            i = end == std::string::npos ? text.size() : end + 1;
+        } else {
+            const size_t end = text.find(';', i);
+            value = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? text.size() : end + 1;
+        }
+        if (key == "DRIVER") fields.driver = value;
+        else if (key == "DATABASE" || key == "DBNAME") fields.database = value;
+        else if (key == "SERVER" || key == "SERVERNAME" || key == "HOST") fields.host = value;
+        else if (key == "PORT") fields.port = value;
+        else if (key == "UID" || key == "USERNAME" || key == "USER") fields.user = value;
+        else if (key == "PWD" || key == "PASSWORD") fields.password = value;
+    }
+    return fields;
 }

@@ -44,6 +44,20 @@ struct SImportOrdersSettings {
     void Save(Win32::CConfigNode& element) const;
 };
 
+// The parts of a connection string the connection dialog edits.
+struct SDbConnectionFields {
+    std::string driver;    // "SQLite3", "PostgreSQL Unicode", ...
+    std::string database;  // the file of SQLite, the database of a server
+    std::string host;
+    std::string port;
+    std::string user;
+    std::string password;
+};
+// Values that could end their part (";", braces, blanks at the ends) are written in braces, so no
+// typed text adds a key of its own.
+std::string BuildConnectionString(const SDbConnectionFields& fields);
+SDbConnectionFields ParseConnectionString(const std::string& text);
+
 // The connection string with its password in the stored form, and back.
 std::string ProtectConnectionString(const std::string& connectionString);
 std::string RestoreConnectionString(const std::string& stored);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -363,3 +367,123 @@ TEST_F(ExportDBSqliteTest, TheTickCounterWrappingRetriesAtOnce) {
 }
 
 }  // namespace
+
+// ---- the export against a PostgreSQL server of the test's own ----
+
+namespace {
+
+// initdb and pg_ctl in a folder of the test, on a free port of the loopback, as an unprivileged user
+// (the server refuses to run as root).
+class CPostgres {
+public:
+    CPostgres() {
+        const std::string bin = "/usr/lib/postgresql/15/bin/";
+        if (!std::filesystem::exists(bin + "initdb")) return;
+        m_as = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
+        m_data = dir.file("data");
+        if (::geteuid() == 0) Shell("chown postgres '" + dir.path().string() + "'");
+        if (Shell(m_as + bin + "initdb -A trust -U postgres -D '" + m_data + "' >/dev/null 2>&1").status != 0) return;
+        for (int attempt = 0; attempt < 5 && !m_running; ++attempt) {
+            port = 20000 + static_cast<int>((::getpid() * 7 + attempt * 131) % 20000);
+            const std::string options = "-p " + std::to_string(port) + " -k '" + dir.path().string() +
+                                        "' -c listen_addresses=127.0.0.1";
+            m_running = Shell(m_as + bin + "pg_ctl -w -D '" + m_data + "' -o \"" + options + "\" -l '" +
+                              dir.file("log") + "' start >/dev/null 2>&1")
+                            .status == 0;
+        }
+    }
+    ~CPostgres() {
+        if (m_running) Shell(m_as + "/usr/lib/postgresql/15/bin/pg_ctl -w -D '" + m_data + "' stop -m fast >/dev/null 2>&1");
+    }
+    bool Running() const { return m_running; }
+    std::string Psql(const std::string& statement) const {
+        return Shell("psql -h 127.0.0.1 -p " + std::to_string(port) + " -U postgres -At -F '|' -c '" + statement +
+                     "' postgres 2>&1")
+            .output;
+    }
+    std::string ConnectionString() const {
+        return "DRIVER=PostgreSQL Unicode;Server=127.0.0.1;Port=" + std::to_string(port) +
+               ";Database=postgres;UID=postgres";
+    }
+
+    TempDir dir;
+    int port = 0;
+
+private:
+    std::string m_as;
+    std::string m_data;
+    bool m_running = false;
+};
+
+}  // namespace
+
+TEST(ExportDBPostgresTest, MirrorsRowsWithQuotedNamesAndRoundedDecimals) {
+    CPostgres server;
+    if (!server.Running()) GTEST_SKIP() << "no PostgreSQL server could be started here";
+    server.Psql("create table \"Out \"\"Q\"\" [1]\" (id bigint, src varchar(20), \"the price\" numeric(12,2), "
+                "name varchar(8), t timestamp)");
+    CRecordingDataSource source(nullptr);
+    const auto columns = MakeColumns(VT_I4, {{"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
+    QvDb2::CTable* quotes =
+        source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false, false, true, false);
+    quotes->Open();
+    std::mutex lock;
+    std::vector<std::string> log;
+    SExportDBHost host;
+    host.findTable = [&](const std::string& name) { return source.GetTable(name.c_str()); };
+    host.log = [&](int kind, const std::string& text) {
+        std::lock_guard<std::mutex> guard(lock);
+        log.push_back(std::to_string(kind) + " " + text);
+    };
+    std::atomic<DWORD> now{1000000};
+    host.tick = [&] { return now.load(); };
+    CExportDB exportDB(host);
+    SExportDBSettings s;
+    s.DisplayName = "Quotes";
+    s.ConnectionString = server.ConnectionString();
+    s.OutputTableName = "Out \"Q\" [1]";
+    s.columns = MakeColumns(VT_I4, {{"I_NONE", VT_I4}, {"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
+    s.output = {"id", "", "the price", "name", "t"};
+    s.tables = {{"QUOTES", {}}};
+    const auto put = [&](int key, double price, const char* name, bool isNew) {
+        double time = 45000.5;
+        const QvDb2::CRow row = MakeRow({CVarType(key), CVarType(price), Text(name), CVarType(VT_DATE, &time, sizeof time)});
+        if (isNew)
+            quotes->insertRow(row, true);
+        else
+            quotes->changeRow(row, nullptr, nullptr, true);
+        exportDB.OnRowsChanged("QUOTES", row, isNew);
+    };
+    put(1, 10.125, "Газпром", true);
+    exportDB.AddExport(s);
+    exportDB.SetActive(0, true);
+    exportDB.WaitIdle();
+    ASSERT_TRUE(exportDB.IsConnected(0)) << ::testing::PrintToString(log);
+    put(2, -2.675, "SBER", true);
+    put(1, 0.005, "Газпром", false);
+    exportDB.WaitIdle();
+    const std::string rows = "select id, \"the price\", name, t from \"Out \"\"Q\"\" [1]\" order by id";
+    EXPECT_EQ(server.Psql(rows), "1|0.01|" + platform::text::Cp1251ToUtf8("Газпром") +
+                                     "|2023-03-15 12:00:00\n2|-2.68|SBER|2023-03-15 12:00:00\n");
+    exportDB.OnRowDeleted("QUOTES", 1);
+    exportDB.WaitIdle();
+    EXPECT_EQ(server.Psql("select count(*) from \"Out \"\"Q\"\" [1]\""), "1\n");
+
+    // The server goes away: the failed batch stops the entry, and the next try after 30 s finds it
+    // again and fills the table anew.
+    server.Psql("alter table \"Out \"\"Q\"\" [1]\" rename to gone");
+    put(3, 1, "X", true);
+    exportDB.WaitIdle();
+    EXPECT_FALSE(exportDB.IsConnected(0));
+    server.Psql("alter table gone rename to \"Out \"\"Q\"\" [1]\"");
+    exportDB.RetryConnections();
+    exportDB.WaitIdle();
+    EXPECT_FALSE(exportDB.IsConnected(0)) << "not before 30 s";
+    now += 30000;
+    exportDB.RetryConnections();
+    exportDB.WaitIdle();
+    EXPECT_TRUE(exportDB.IsConnected(0)) << ::testing::PrintToString(log);
+    // The source table still holds the first row: only its event was sent.
+    EXPECT_EQ(server.Psql("select id, name from \"Out \"\"Q\"\" [1]\" order by id"),
+              "1|" + platform::text::Cp1251ToUtf8("Газпром") + "\n2|SBER\n3|X\n");
+}

@@ -389,6 +389,8 @@ struct SFrameServices {
     std::function<void(const std::vector<std::unique_ptr<Win32::CConfigNode>>& exports,
                        const Win32::CConfigNode* import)>
         loadDesktopExports;
+    // Each second on window timer 2: the database exports try their unconnected active entries.
+    std::function<void()> retryDatabaseExports;
     // Starts the program again ("-restart") after a language switch; null: RestartApplication.
     std::function<bool()> restartProgram;
     // Whether the market filter lets a market's windows show; null: every market does.
