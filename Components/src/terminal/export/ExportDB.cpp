@@ -27,7 +27,8 @@ constexpr int kExportNotice = 5;
 // A value in a failure message is shown up to this many characters.
 constexpr size_t kShownValue = 24;
 
-enum class EJob { kStart, kStop, kInsert, kUpdate, kDelete, kClear };
+// kUpsert: an update, and an insert when it changed no row.
+enum class EJob { kStart, kStop, kInsert, kUpdate, kUpsert, kDelete, kClear };
 
 struct SJob {
     EJob kind = EJob::kInsert;
@@ -285,9 +286,10 @@ private:
             Raise("QvAdmin::CExportDB::DoUpdate", "Ошибка insert, параметры: " + ParameterText(values), error);
     }
 
-    void Update(const std::vector<SDbValue>& values) {
+    // False when the update changed no row.
+    bool Update(const std::vector<SDbValue>& values) {
         const SExportDBSettings& s = *m_c.settings;
-        if (!m_c.update) return;
+        if (!m_c.update) return false;
         const std::vector<size_t> named = InsertColumns(s);
         int ordinal = 1;
         std::vector<SDbValue> shown;
@@ -305,6 +307,7 @@ private:
         std::string error;
         if (!m_c.update->Execute(error))
             Raise("QvAdmin::CExportDB::DoUpdate", "Ошибка update, параметры: " + ParameterText(shown), error);
+        return m_c.update->RowCount() != 0;
     }
 
     void DoRows(std::vector<SJob>& batch) {
@@ -320,6 +323,9 @@ private:
                         break;
                     case EJob::kUpdate:
                         Update(job.values);
+                        break;
+                    case EJob::kUpsert:
+                        if (!Update(job.values)) Insert(job.values);
                         break;
                     case EJob::kDelete:
                         for (size_t n = 0; n < job.values.size(); ++n)
@@ -474,8 +480,8 @@ void CExportDB::Start(int index) {
     job.settings = std::make_shared<const SExportDBSettings>(m_entries[index]);
     const SExportDBSettings& s = m_entries[index];
     for (size_t k = 0; k < s.tables.size(); ++k) {
-        const QvDb2::CTable* table = m_host.findTable ? m_host.findTable(QvAdmin::StripTrailingStar(s.tables[k].name)) : nullptr;
-        if (!table || !table->IsStoring()) continue;
+        const QvDb2::CTable* table = RowsTable(index, static_cast<int>(k));
+        if (!table) continue;
         table->ForEachRow([&](const QvDb2::CRow& row) {
             job.rows.push_back(RowValues(index, static_cast<int>(k), row));
         });
@@ -563,25 +569,53 @@ bool Queue(SExportDBConnection& c, SJob job) {
 
 }  // namespace
 
+void CExportDB::QueueEvent(int index, int table, int kind, std::vector<SDbValue> values) {
+    SJob job;
+    job.kind = static_cast<EJob>(kind);
+    job.table = table;
+    job.values = std::move(values);
+    if (Queue(*m_connections[index], std::move(job))) return;
+    if (m_host.log)
+        m_host.log(kExportWarning,
+                   "Экспорт '" + m_entries[index].DisplayName + "' не успевает за изменениями и выгружается заново");
+    Start(index);
+}
+
+bool CExportDB::IsLive(int index) const {
+    SExportDBConnection& c = *m_connections[index];
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.live;
+}
+
+QvDb2::CTable* CExportDB::RowsTable(int index, int table) const {
+    if (!m_host.findTable) return nullptr;
+    const std::string& stored = m_entries[index].tables[table].name;
+    QvDb2::CTable* base = m_host.findTable(QvAdmin::StripTrailingStar(stored));
+    if (base && base->IsStoring()) return base;
+    QvDb2::CTable* marked = stored != QvAdmin::StripTrailingStar(stored) ? m_host.findTable(stored) : nullptr;
+    return marked && marked->IsStoring() ? marked : nullptr;
+}
+
 void CExportDB::OnRowsChanged(const std::string& tableName, const QvDb2::CRow& row, bool isNew) {
     const auto range = m_tableMap.equal_range(tableName);
     for (auto it = range.first; it != range.second; ++it) {
         const auto [i, k] = it->second;
-        SExportDBConnection& c = *m_connections[i];
-        SJob job;
-        job.kind = isNew ? EJob::kInsert : EJob::kUpdate;
-        job.table = k;
-        {
-            std::lock_guard<std::mutex> guard(c.lock);
-            if (!c.live) continue;
+        // The values are copied only for an entry that takes them.
+        if (!IsLive(i)) continue;
+        // A table that keeps no rows of its own (the quotes) is kept whole by its instrument table
+        // ("*"): there a row's every event is its current row, an update or, when new, an insert.
+        QvDb2::CTable* rows = RowsTable(i, k);
+        if (rows && rows->GetName() != tableName && row.GetFieldCount() > 0) {
+            try {
+                QueueEvent(i, k, static_cast<int>(EJob::kUpsert), RowValues(i, k, rows->GetRow(row.GetField(0))));
+                continue;
+            } catch (const Win32::CException&) {
+                // Not there (yet): the row as it came.
+            }
+            QueueEvent(i, k, static_cast<int>(EJob::kUpsert), RowValues(i, k, row));
+            continue;
         }
-        job.values = RowValues(i, k, row);
-        if (!Queue(c, std::move(job))) {
-            if (m_host.log)
-                m_host.log(kExportWarning, "Экспорт '" + m_entries[i].DisplayName +
-                                            "' не успевает за изменениями и выгружается заново");
-            Start(i);
-        }
+        QueueEvent(i, k, static_cast<int>(isNew ? EJob::kInsert : EJob::kUpdate), RowValues(i, k, row));
     }
 }
 
@@ -589,12 +623,9 @@ void CExportDB::OnRowDeleted(const std::string& tableName, std::int64_t key) {
     const auto range = m_tableMap.equal_range(tableName);
     for (auto it = range.first; it != range.second; ++it) {
         const auto [i, k] = it->second;
-        SJob job;
-        job.kind = EJob::kDelete;
-        job.table = k;
-        job.values.push_back(SDbValue::Integer(key));
-        if (m_entries[i].Composite) job.values.push_back(SDbValue::Text(QvAdmin::StripTrailingStar(m_entries[i].tables[k].name)));
-        if (!Queue(*m_connections[i], std::move(job))) Start(i);
+        std::vector<SDbValue> values = {SDbValue::Integer(key)};
+        if (m_entries[i].Composite) values.push_back(SDbValue::Text(QvAdmin::StripTrailingStar(m_entries[i].tables[k].name)));
+        QueueEvent(i, k, static_cast<int>(EJob::kDelete), std::move(values));
     }
 }
 
@@ -602,11 +633,9 @@ void CExportDB::OnTableCleared(const std::string& tableName) {
     const auto range = m_tableMap.equal_range(tableName);
     for (auto it = range.first; it != range.second; ++it) {
         const auto [i, k] = it->second;
-        SJob job;
-        job.kind = EJob::kClear;
-        job.table = k;
-        if (m_entries[i].Composite) job.values.push_back(SDbValue::Text(QvAdmin::StripTrailingStar(m_entries[i].tables[k].name)));
-        if (!Queue(*m_connections[i], std::move(job))) Start(i);
+        std::vector<SDbValue> values;
+        if (m_entries[i].Composite) values.push_back(SDbValue::Text(QvAdmin::StripTrailingStar(m_entries[i].tables[k].name)));
+        QueueEvent(i, k, static_cast<int>(EJob::kClear), std::move(values));
     }
 }
 

@@ -81,6 +81,12 @@ private:
     void RebuildTableMap();
     // The values of a row in the order of the insert statement's parameters.
     std::vector<QvAdmin::SDbValue> RowValues(int index, int table, const QvDb2::CRow& row);
+    // One row event for a started entry; an entry whose queue is full starts afresh instead.
+    void QueueEvent(int index, int table, int kind, std::vector<QvAdmin::SDbValue> values);
+    bool IsLive(int index) const;
+    // The table whose rows stand for a source table: the table of its name when it keeps rows, else
+    // its instrument table (the name with "*"); null when neither does.
+    QvDb2::CTable* RowsTable(int index, int table) const;
     DWORD Tick() const;
 
     SExportDBHost m_host;

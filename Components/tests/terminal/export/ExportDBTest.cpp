@@ -190,6 +190,19 @@ TEST(ExportDBSettingsTest, ReadsHandWrittenElementsByTheirNumbersAndSkipsNumbers
 
 // ---- the export against SQLite ----
 
+// A row of the source tables' shape (key, price, name, a date at noon of 2023-03-15) put into the
+// table and told to the export.
+void PutRow(CExportDB& exportDB, QvDb2::CTable& table, int key, double price, const char* name, bool isNew,
+            double time = 45000.5) {
+    const QvDb2::CRow row =
+        MakeRow({CVarType(key), CVarType(price), Text(name), CVarType(VT_DATE, &time, sizeof time)});
+    if (isNew)
+        table.insertRow(row, true);
+    else
+        table.changeRow(row, nullptr, nullptr, true);
+    exportDB.OnRowsChanged(table.GetName(), row, isNew);
+}
+
 class ExportDBSqliteTest : public ::testing::Test {
 protected:
     ExportDBSqliteTest() : source(nullptr) {
@@ -241,12 +254,7 @@ protected:
     }
 
     void Put(QvDb2::CTable& table, int key, double price, const char* name, double time, bool isNew) {
-        const QvDb2::CRow row = MakeRow({CVarType(key), CVarType(price), Text(name), CVarType(VT_DATE, &time, sizeof time)});
-        if (isNew)
-            table.insertRow(row, true);
-        else
-            table.changeRow(row, nullptr, nullptr, true);
-        exportDB->OnRowsChanged(table.GetName(), row, isNew);
+        PutRow(*exportDB, table, key, price, name, isNew, time);
     }
 
     std::vector<std::string> Log() {
@@ -446,13 +454,7 @@ TEST(ExportDBPostgresTest, MirrorsRowsWithQuotedNamesAndRoundedDecimals) {
     s.output = {"id", "", "the price", "name", "t"};
     s.tables = {{"QUOTES", {}}};
     const auto put = [&](int key, double price, const char* name, bool isNew) {
-        double time = 45000.5;
-        const QvDb2::CRow row = MakeRow({CVarType(key), CVarType(price), Text(name), CVarType(VT_DATE, &time, sizeof time)});
-        if (isNew)
-            quotes->insertRow(row, true);
-        else
-            quotes->changeRow(row, nullptr, nullptr, true);
-        exportDB.OnRowsChanged("QUOTES", row, isNew);
+        PutRow(exportDB, *quotes, key, price, name, isNew);
     };
     put(1, 10.125, "Газпром", true);
     exportDB.AddExport(s);

@@ -164,7 +164,8 @@ TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
         auto* exportDB = server.FindService<CExportDB>(EServerService::DatabaseExport);
         ASSERT_NE(exportDB, nullptr);
         ASSERT_EQ(exportDB->GetExportCount(), 1);
-        QvDb2::CTable& quotes = *server.GetDataSource()->FindTable("QUOTES_TQ");
+        // The quotes keep their rows in the instrument table.
+        QvDb2::CTable& quotes = *server.GetDataSource()->FindTable("QUOTES_TQ*");
         const std::string expected = QuotesOf(quotes);
         ASSERT_FALSE(expected.empty());
         EXPECT_TRUE(program.PumpUntil(
@@ -201,9 +202,9 @@ TEST(DatabaseRun, AnOutsideRowBecomesAnOrderOnceAndIsMarkedDone) {
             Click(dialog, IDC_DB_CHOOSE);
             EXPECT_TRUE(connection->done);
             EXPECT_EQ(ComboItem(dialog, IDC_IMPORT_TABLE, 0), "orders");
-            SetDlgItemText(dialog, IDC_IMPORT_INTERVAL, "0");
             CheckDlgButton(dialog, IDC_IMPORT_ENABLE, BST_CHECKED);
             Click(dialog, IDC_IMPORT_ENABLE);
+            SetDlgItemText(dialog, IDC_IMPORT_INTERVAL, "0");
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "import-orders");
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
         });

@@ -58,6 +58,13 @@ int ComboFindNoCase(HWND combo, const std::string& text) {
     return -1;
 }
 
+// F1 and the caption's question mark: the manual has no page of these dialogs, so they are taken
+// and nothing is shown.
+bool IsHelpRequest(UINT message, WPARAM wParam) {
+    constexpr WPARAM kContextHelp = 0xF180;  // SC_CONTEXTHELP
+    return message == WM_HELP || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelp);
+}
+
 std::vector<std::string> OutsideTables(const std::string& connectionString) {
     std::vector<std::string> names;
     if (connectionString.empty()) return names;
@@ -467,6 +474,10 @@ void CExportDBDlg::OnValueChanged(int row) {
 
 BOOL CExportDBDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                         LRESULT& result) {
+    if (IsHelpRequest(message, wParam)) {
+        result = TRUE;
+        return TRUE;
+    }
     if (message == WM_NOTIFY && lParam) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom == IDC_EXPORT_DB_GRID && header->code == PNM_ITEMCHANGED &&
@@ -637,6 +648,10 @@ void CExportDBListDlg::UpdateButtons() {
 
 BOOL CExportDBListDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                             LRESULT& result) {
+    if (IsHelpRequest(message, wParam)) {
+        result = TRUE;
+        return TRUE;
+    }
     if (message == WM_NOTIFY && lParam) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom == IDC_EXPORT_DB_LIST && header->code == NM_DBLCLK) {
