@@ -18,10 +18,12 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/export/ExportDB.h"
 #include "terminal/export/ui/ExportDBDialogs.h"
 #include "terminal/program/ProgramDatabase.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/export/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/DataSource.h"
@@ -180,6 +182,18 @@ TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
         ASSERT_TRUE(exportDB->GetExport(0, settings));
         EXPECT_EQ(settings.tables[0].name, "QUOTES_TQ*");
         EXPECT_EQ(settings.output[0], "id");
+
+        // The desktop keeps the entry, running, and brings it back so.
+        SDesktopConfig desktop;
+        ASSERT_TRUE(program.GetFrame()->CaptureDesktop(desktop));
+        ASSERT_EQ(desktop.exports.size(), 1u);
+        EXPECT_STREQ(desktop.exports[0]->GetAttribute("OutputTableName", ""), "Q");
+        EXPECT_EQ(desktop.exports[0]->GetAttributeInt("Active", 0), 1);
+        exportDB->RemoveAllExports();
+        Sqlite(database, "delete from Q");
+        program.GetFrame()->RestoreDesktop(desktop);
+        ASSERT_EQ(exportDB->GetExportCount(), 1);
+        EXPECT_TRUE(program.PumpUntil([&] { return Sqlite(database, "select count(*) from Q") == "150\n"; }, 30s));
     });
 }
 
