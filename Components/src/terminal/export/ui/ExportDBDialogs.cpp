@@ -60,9 +60,11 @@ int ComboFindNoCase(HWND combo, const std::string& text) {
 
 // F1 and the caption's question mark: the manual has no page of these dialogs, so they are taken
 // and nothing is shown.
-bool IsHelpRequest(UINT message, WPARAM wParam) {
+bool TakeHelp(UINT message, WPARAM wParam, LRESULT& result) {
     constexpr WPARAM kContextHelp = 0xF180;  // SC_CONTEXTHELP
-    return message == WM_HELP || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelp);
+    if (message != WM_HELP && !(message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelp)) return false;
+    result = TRUE;
+    return true;
 }
 
 std::vector<std::string> OutsideTables(const std::string& connectionString) {
@@ -474,10 +476,7 @@ void CExportDBDlg::OnValueChanged(int row) {
 
 BOOL CExportDBDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                         LRESULT& result) {
-    if (IsHelpRequest(message, wParam)) {
-        result = TRUE;
-        return TRUE;
-    }
+    if (TakeHelp(message, wParam, result)) return TRUE;
     if (message == WM_NOTIFY && lParam) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom == IDC_EXPORT_DB_GRID && header->code == PNM_ITEMCHANGED &&
@@ -648,10 +647,7 @@ void CExportDBListDlg::UpdateButtons() {
 
 BOOL CExportDBListDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                             LRESULT& result) {
-    if (IsHelpRequest(message, wParam)) {
-        result = TRUE;
-        return TRUE;
-    }
+    if (TakeHelp(message, wParam, result)) return TRUE;
     if (message == WM_NOTIFY && lParam) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom == IDC_EXPORT_DB_LIST && header->code == NM_DBLCLK) {
