@@ -11,7 +11,8 @@ set(TESSAMAR_UNITY_BATCH 16 CACHE STRING "Sources in one batch of the unity buil
 set(CMAKE_DISABLE_PRECOMPILE_HEADERS ${TESSAMAR_UNITY})
 
 # Sources whose file-local names (anonymous namespaces, statics) clash with those of another source of
-# their target, each followed by a set number: a set is batched apart from the rest of its target and
+# their target (or that include headers clashing with the others', as the ODBC driver manager's do),
+# each followed by a set number: a set is batched apart from the rest of its target and
 # from the other sets. "tables/Table.cpp" is any Table.cpp below a folder "tables". A new source gives
 # its local names no generic spelling rather than joining this list.
 set(TESSAMAR_UNITY_APART
@@ -19,7 +20,8 @@ set(TESSAMAR_UNITY_APART
     formulas/Operators.cpp 1
     tables/Table.cpp 1 tables/TableRepresentation.cpp 2
     tables/TableFilterTest.cpp 1 tables/TableStorageTest.cpp 1 tables/TableTest.cpp 1 tables/VarTypeTest.cpp 1
-    tables/TableRepresentationTest.cpp 2)
+    tables/TableRepresentationTest.cpp 2
+    export/DBHelper.cpp 1)
 
 # The set of <path> in TESSAMAR_UNITY_APART (0: batched with the rest).
 function(_tessamar_unity_set path out)

@@ -155,6 +155,11 @@ CProgramNews* CProgram::GetNews() const {
     return frame ? &frame->GetNews() : nullptr;
 }
 
+CProgramDatabase* CProgram::GetDatabase() const {
+    CProgramFrame* frame = m_entry ? m_entry->GetParts().GetFrame() : nullptr;
+    return frame ? &frame->GetDatabase() : nullptr;
+}
+
 void CProgram::Close() {
     if (const HWND window = GetMainWindow()) ::PostMessage(window, WM_CLOSE, 0, 0);
 }

@@ -40,6 +40,7 @@ namespace program {
 class CProgramRoutes;
 class CProgramPanes;
 class CProgramNews;
+class CProgramDatabase;
 
 // What a run may replace of the program's surroundings. Empty members take the program's own.
 struct SProgramPeers {
@@ -100,6 +101,8 @@ public:
     CProgramPanes* GetPanes() const;
     // The news view and windows while the main window exists.
     CProgramNews* GetNews() const;
+    // The database export's dialogs and the order import while the main window exists.
+    CProgramDatabase* GetDatabase() const;
     // Closes the main window as the exit command does; the loop then ends and Exit saves the stores.
     void Close();
 

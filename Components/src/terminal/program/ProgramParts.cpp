@@ -49,6 +49,7 @@
 #include "terminal/orderbook/ui/OrderBookView.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ServerTime.h"
+#include "terminal/export/ExportDB.h"
 #include "terminal/export/OrderBookExportManager.h"
 #include "terminal/export/ui/ComKVPExcelExportSettingsDlg.h"
 #include "terminal/foundation/System.h"
@@ -549,7 +550,11 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     };
     m_menus = std::make_unique<CProgramMenus>(services.servers, settings, parts);
     m_menus->AddTo(services);
+    m_database = std::make_unique<CProgramDatabase>(
+        parts, [this](int index) -> ITableViewServer* { return GetTableViewServer(index); });
+    m_database->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
+    m_database->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
@@ -1109,6 +1114,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
     m_services.Set(EServerService::OrderBookExcelExport, MakeBookExportFactory());
+    m_services.Set(EServerService::DatabaseExport, MakeExportDBFactory());
     m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
     m_services.Set(
         EServerService::MessageLog,

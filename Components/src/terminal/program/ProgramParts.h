@@ -19,6 +19,7 @@
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramClients.h"
 #include "terminal/program/ProgramConnectors.h"
+#include "terminal/program/ProgramDatabase.h"
 #include "terminal/program/ProgramExport.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramNews.h"
@@ -58,6 +59,7 @@ public:
     CProgramTalking& GetTalking() { return *m_talking; }
     CProgramPacks& GetPacks() { return *m_packs; }
     CProgramExport& GetExport() { return *m_export; }
+    CProgramDatabase& GetDatabase() { return *m_database; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
     HWND OpenOrderBookEx(const app::TableViewOptions& options) override;
@@ -114,6 +116,8 @@ private:
     std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
     // The views' exporters report to the view servers and the link server reads them.
     std::unique_ptr<CProgramExport> m_export;
+    // The database export's dialogs and the order import; the frame's desktop and timers call them.
+    std::unique_ptr<CProgramDatabase> m_database;
     // The menus' services and the hot keys, which the frame uses to the end.
     std::unique_ptr<CProgramMenus> m_menus;
     std::unique_ptr<mainframe::CMainFrame> m_frame;

@@ -553,8 +553,10 @@ LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM, BOOL&) {
         bool& flag;
         ~SClearOnExit() { flag = false; }
     } clear{m_inTimer};
-    // The database exports' steps are not here yet.
-    if (id == kStatusTimer) OnStatusTick();
+    if (id == kStatusTimer) {
+        OnStatusTick();
+        if (m_services.retryDatabaseExports) m_services.retryDatabaseExports();
+    }
     if (id == kDrainTimer)
         for (app::IServerController* server : m_services.servers)
             if (server) server->ProcessMessages(kDrainBudget);

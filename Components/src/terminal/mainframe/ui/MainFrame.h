@@ -380,6 +380,17 @@ struct SFrameServices {
     // The clients pane's own state in the desktop, and taking it back; null: the pane keeps none.
     std::function<std::unique_ptr<Win32::CConfigNode>()> saveClientsPane;
     std::function<void(const Win32::CConfigNode& node)> loadClientsPane;
+    // The database exports ("export" elements) and the order import ("import", may be null) of the
+    // desktop, taken from their services before a save and handed to them after a load; null: the
+    // elements are kept as the last restored file had them.
+    std::function<void(std::vector<std::unique_ptr<Win32::CConfigNode>>& exports,
+                       std::unique_ptr<Win32::CConfigNode>& import)>
+        saveDesktopExports;
+    std::function<void(const std::vector<std::unique_ptr<Win32::CConfigNode>>& exports,
+                       const Win32::CConfigNode* import)>
+        loadDesktopExports;
+    // Each second on window timer 2: the database exports try their unconnected active entries.
+    std::function<void()> retryDatabaseExports;
     // Starts the program again ("-restart") after a language switch; null: RestartApplication.
     std::function<bool()> restartProgram;
     // Whether the market filter lets a market's windows show; null: every market does.

@@ -207,8 +207,12 @@ bool CMainFrame::CaptureDesktop(SDesktopConfig& record) {
         }
         SaveBandState(record.bands);
         record.exports.clear();
-        for (const auto& element : m_desktopExports) record.exports.push_back(element->Clone());
-        record.importSettings = m_desktopImport ? m_desktopImport->Clone() : nullptr;
+        if (m_services.saveDesktopExports) {
+            m_services.saveDesktopExports(record.exports, record.importSettings);
+        } else {
+            for (const auto& element : m_desktopExports) record.exports.push_back(element->Clone());
+            record.importSettings = m_desktopImport ? m_desktopImport->Clone() : nullptr;
+        }
     } catch (const Win32::CException& e) {
         LogFailure(e.GetWhere(), e.GetMessage());
     }
@@ -337,6 +341,7 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     m_desktopExports.clear();
     for (const auto& element : record.exports) m_desktopExports.push_back(element->Clone());
     m_desktopImport = record.importSettings ? record.importSettings->Clone() : nullptr;
+    if (m_services.loadDesktopExports) m_services.loadDesktopExports(record.exports, record.importSettings.get());
 
     // The current desk's windows show, and its remembered tab comes to the front.
     for (const HWND window : m_desks.GetWindows(m_desks.GetCurrent())) {

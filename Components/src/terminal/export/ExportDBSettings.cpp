@@ -1,0 +1,231 @@
+#include "terminal/export/ExportDBSettings.h"
+
+#include <cstdlib>
+
+#include "platform/text/Text.h"
+#include "terminal/app/settings/StoredPasswords.h"
+#include "terminal/tables/storage/ColumnDescriptor.h"
+
+namespace {
+
+constexpr const char kProtectedMark[] = "#protected:";
+
+// Calls `visit` with each part of a connection string and whether it is the password's; the parts
+// joined by ";" give the string back.
+// The end of the part that starts at `start`: the next ";" outside a braced value.
+size_t PartEnd(const std::string& text, size_t start) {
+    size_t i = start;
+    const size_t equals = text.find('=', start);
+    if (equals != std::string::npos && equals + 1 < text.size() && text[equals + 1] == '{' &&
+        text.find(';', start) > equals) {
+        for (i = equals + 2; i < text.size(); ++i) {
+            if (text[i] != '}') continue;
+            if (i + 1 < text.size() && text[i + 1] == '}') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+    }
+    const size_t end = text.find(';', i);
+    return end == std::string::npos ? text.size() : end;
+}
+
+template <class Visit>
+std::string MapParts(const std::string& text, Visit visit) {
+    std::string result;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = PartEnd(text, start);
+        std::string part = text.substr(start, end - start);
+        const size_t equals = part.find('=');
+        if (equals != std::string::npos) {
+            std::string key = platform::text::ToUpperCp1251(part.substr(0, equals));
+            while (!key.empty() && key.front() == ' ') key.erase(0, 1);
+            if (key == "PWD" || key == "PASSWORD") part = part.substr(0, equals + 1) + visit(part.substr(equals + 1));
+        }
+        result += part;
+        if (end < text.size()) result += ';';
+        start = end + 1;
+    }
+    return result;
+}
+
+// The number after the first character of a child's name ("n12" is 12); -1 when there is none.
+int IndexOfName(const char* name) {
+    if (!name || !name[0] || !name[1]) return -1;
+    char* end = nullptr;
+    const long value = std::strtol(name + 1, &end, 10);
+    if (*end != 0 || value < 0 || value > 1 << 20) return -1;
+    return static_cast<int>(value);
+}
+
+std::string Name(int index) { return "n" + std::to_string(index); }
+
+}  // namespace
+
+std::string ProtectConnectionString(const std::string& connectionString) {
+    return MapParts(connectionString, [](const std::string& password) -> std::string {
+        if (password.empty()) return password;
+        const std::optional<std::string> sealed = ProtectPassword(password);
+        // Without the protection the password is not stored at all.
+        return sealed ? kProtectedMark + *sealed : std::string();
+    });
+}
+
+std::string RestoreConnectionString(const std::string& stored) {
+    return MapParts(stored, [](const std::string& value) -> std::string {
+        if (value.rfind(kProtectedMark, 0) != 0) return value;
+        return ReadStoredPassword(value.substr(sizeof kProtectedMark - 1), EOldPasswordForm::Clear).password;
+    });
+}
+
+void SExportDBSettings::Load(const Win32::CConfigNode* element) {
+    if (!element) return;
+    columns.clear();
+    tables.clear();
+    output.clear();
+    ConnectionString = RestoreConnectionString(element->GetAttribute("ConnectionString", ""));
+    OutputTableName = element->GetAttribute("OutputTableName", "");
+    DisplayName = element->GetAttribute("DisplayName", "");
+    Active = element->GetAttributeInt("Active", 0) != 0;
+    Composite = element->GetAttributeInt("Composite", 0) != 0;
+    for (int c = 0; c < element->GetChildCount(); ++c) {
+        const Win32::CConfigNode& child = *element->GetChild(c);
+        const std::string name = child.GetName();
+        if (name == "columns") {
+            for (int i = 0; i < child.GetChildCount(); ++i) {
+                QvDb2::CColumn column(0, "", 0, "I_NONE", 0, "", 0, 0, false, 0, false, false);
+                ReadColumnDescriptor(*child.GetChild(i), column);
+                columns.push_back(column);
+            }
+        } else if (name == "tables") {
+            tables.resize(static_cast<size_t>(child.GetChildCount()));
+            for (int k = 0; k < child.GetChildCount(); ++k) {
+                const Win32::CConfigNode& table = *child.GetChild(k);
+                tables[k].name = table.GetAttribute("name", "");
+                tables[k].to.assign(static_cast<size_t>(table.GetChildCount()), 0);
+                for (int i = 0; i < table.GetChildCount(); ++i) {
+                    const Win32::CConfigNode& to = *table.GetChild(i);
+                    const int at = IndexOfName(to.GetName());
+                    // A number beyond the children is a hand-edited slip: left out.
+                    if (at >= 0 && at < table.GetChildCount()) tables[k].to[at] = to.GetAttributeInt("to", 0);
+                }
+            }
+        } else if (name == "output") {
+            output.assign(static_cast<size_t>(child.GetChildCount()), std::string());
+            for (int i = 0; i < child.GetChildCount(); ++i) {
+                const Win32::CConfigNode& to = *child.GetChild(i);
+                const int at = IndexOfName(to.GetName());
+                if (at >= 0 && at < child.GetChildCount()) output[at] = to.GetAttribute("to", "");
+            }
+        }
+    }
+}
+
+void SExportDBSettings::Save(Win32::CConfigNode& element) const {
+    element.SetAttribute("ConnectionString", ProtectConnectionString(ConnectionString).c_str());
+    element.SetAttribute("OutputTableName", OutputTableName.c_str());
+    element.SetAttribute("DisplayName", DisplayName.c_str());
+    element.SetAttributeInt("Active", Active ? 1 : 0);
+    element.SetAttributeInt("Composite", Composite ? 1 : 0);
+    Win32::CConfigNode& columnsNode = *element.AddChild("columns");
+    for (size_t j = 0; j < columns.size(); ++j)
+        WriteColumnDescriptor(columns[j], *columnsNode.AddChild(Name(static_cast<int>(j)).c_str()));
+    Win32::CConfigNode& tablesNode = *element.AddChild("tables");
+    for (const SExportDBTable& table : tables) {
+        Win32::CConfigNode& node = *tablesNode.AddChild("table");
+        node.SetAttribute("name", table.name.c_str());
+        for (size_t k = 0; k < table.to.size(); ++k)
+            node.AddChild(Name(static_cast<int>(k)).c_str())->SetAttributeInt("to", table.to[k]);
+    }
+    Win32::CConfigNode& outputNode = *element.AddChild("output");
+    for (size_t j = 0; j < output.size(); ++j)
+        outputNode.AddChild(Name(static_cast<int>(j)).c_str())->SetAttribute("to", output[j].c_str());
+}
+
+void SImportOrdersSettings::Load(const Win32::CConfigNode* element) {
+    if (!element) return;
+    ConnectionString = RestoreConnectionString(element->GetAttribute("ConnectionString", ""));
+    TableName = element->GetAttribute("TableName", "");
+    Interval = element->GetAttributeInt("Interval", 0);
+    Active = element->GetAttributeInt("Active", 0) != 0;
+    AllowedTransactions = element->GetAttribute("AllowedTransactions", "");
+}
+
+void SImportOrdersSettings::Save(Win32::CConfigNode& element) const {
+    element.SetAttribute("ConnectionString", ProtectConnectionString(ConnectionString).c_str());
+    element.SetAttribute("TableName", TableName.c_str());
+    element.SetAttributeInt("Interval", Interval);
+    element.SetAttributeInt("Active", Active ? 1 : 0);
+    element.SetAttribute("AllowedTransactions", AllowedTransactions.c_str());
+}
+
+namespace {
+
+std::string Value(const std::string& value) {
+    const bool plain = value.find_first_of(";{}=") == std::string::npos &&
+                       (value.empty() || (value.front() != ' ' && value.back() != ' '));
+    if (plain) return value;
+    std::string braced = "{";
+    for (const char c : value) braced += c == '}' ? std::string("}}") : std::string(1, c);
+    return braced + "}";
+}
+
+}  // namespace
+
+std::string BuildConnectionString(const SDbConnectionFields& f) {
+    std::string text = "DRIVER=" + Value(f.driver);
+    const auto add = [&](const char* key, const std::string& value) {
+        if (!value.empty()) text += std::string(";") + key + "=" + Value(value);
+    };
+    const bool file = platform::text::ToUpperCp1251(f.driver).find("SQLITE") != std::string::npos;
+    add("Database", f.database);
+    if (!file) {
+        add("Server", f.host);
+        add("Port", f.port);
+        add("UID", f.user);
+        add("PWD", f.password);
+    }
+    return text;
+}
+
+SDbConnectionFields ParseConnectionString(const std::string& text) {
+    SDbConnectionFields fields;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t equals = text.find('=', i);
+        if (equals == std::string::npos) break;
+        std::string key = platform::text::ToUpperCp1251(text.substr(i, equals - i));
+        while (!key.empty() && key.front() == ' ') key.erase(0, 1);
+        std::string value;
+        i = equals + 1;
+        if (i < text.size() && text[i] == '{') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == '}') {
+                    if (i + 1 < text.size() && text[i + 1] == '}') {
+                        value += '}';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i];
+            }
+            const size_t end = text.find(';', i);
+            i = end == std::string::npos ? text.size() : end + 1;
+        } else {
+            const size_t end = text.find(';', i);
+            value = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? text.size() : end + 1;
+        }
+        if (key == "DRIVER") fields.driver = value;
+        else if (key == "DATABASE" || key == "DBNAME") fields.database = value;
+        else if (key == "SERVER" || key == "SERVERNAME" || key == "HOST") fields.host = value;
+        else if (key == "PORT") fields.port = value;
+        else if (key == "UID" || key == "USERNAME" || key == "USER") fields.user = value;
+        else if (key == "PWD" || key == "PASSWORD") fields.password = value;
+    }
+    return fields;
+}
