@@ -16,7 +16,9 @@
 #include <iterator>
 #include <string>
 
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Button.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/ZeredIConnector.h"
@@ -95,7 +97,8 @@ TEST(ZeredIConnectorRun, AnOrderGoesToTheGatewayAndItsReportsBecomeOutsideRows) 
         EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "ZeredI подключился."); }, 5s));
         EXPECT_TRUE(ConnectorsManager::IsTradingReady());
 
-        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, 3700, "%.2lf", 2, false, "", -1, 0,
+        // Above the market's price (about 3828): the desk fills it at once.
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, 4200, "%.2lf", 2, false, "", -1, 0,
                                           true, nullptr));
         auto* source = program.GetBinding(0)->GetController().GetServerDataSource();
         QvDb2::CTable* orders = source->FindTable("LOCAL_EXT_ORDERS");
@@ -108,7 +111,7 @@ TEST(ZeredIConnectorRun, AnOrderGoesToTheGatewayAndItsReportsBecomeOutsideRows) 
         const auto sent = log.find("\"MsgType\":100}");
         ASSERT_NE(sent, std::string::npos) << log;
         EXPECT_NE(log.find("\"body\":{\"exchange\":\"EQ\",\"security\":\"WRYI\",\"action\":1,\"quantity\":2,"
-                           "\"mktlimit\":0,\"price\":3700.0000000000000,\"mark_id\":0},\"footer\":{}",
+                           "\"mktlimit\":0,\"price\":4200.0000000000000,\"mark_id\":0},\"footer\":{}",
                            sent),
                   std::string::npos)
             << log.substr(out);
@@ -119,20 +122,18 @@ TEST(ZeredIConnectorRun, AnOrderGoesToTheGatewayAndItsReportsBecomeOutsideRows) 
         EXPECT_EQ(Field(*orders, rows.back(), "I_EXTREF"), "Str0");
         const std::int64_t number = rows.back().GetField(*orders, "I_ORDER_CODE").GetInt64();
         EXPECT_GT(number, 0);
-        // The demo market's walk may or may not have reached the price: a fill, when there is one,
-        // is a deal of the order and a position of the client.
-        const int condition = static_cast<int>(rows.back().GetField(*orders, "I_ORDER_CONDITION").GetInt64());
-        EXPECT_TRUE(condition == 13 || condition == 14 || condition == 15) << condition;
-        if (condition != 13) {
-            ASSERT_TRUE(program.PumpUntil(
-                [&] { return deals->GetRowCount() >= 1 && portfolio->GetRowCount() >= 1; }, 10s));
-            std::vector<QvDb2::CRow> dealRows;
-            deals->GetAllRows(dealRows);
-            EXPECT_EQ(dealRows.back().GetField(*deals, "I_ORDER_CODE").GetInt64(), number);
-            std::vector<QvDb2::CRow> positions;
-            portfolio->GetAllRows(positions);
-            EXPECT_EQ(Field(*portfolio, positions.back(), "TRADEBOARD"), "TQBR");
-        }
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return deals->GetRowCount() >= 1 && portfolio->GetRowCount() >= 1; }, 10s));
+        orders->GetAllRows(rows);
+        EXPECT_EQ(rows.back().GetField(*orders, "I_ORDER_CONDITION").GetInt64(), 14) << "executed";
+        std::vector<QvDb2::CRow> dealRows;
+        deals->GetAllRows(dealRows);
+        EXPECT_EQ(dealRows.back().GetField(*deals, "I_ORDER_CODE").GetInt64(), number);
+        EXPECT_EQ(Field(*deals, dealRows.back(), "TRADEBOARD"), "TQBR");
+        std::vector<QvDb2::CRow> positions;
+        portfolio->GetAllRows(positions);
+        EXPECT_EQ(Field(*portfolio, positions.back(), "TRADEBOARD"), "TQBR");
+        EXPECT_EQ(Field(*portfolio, positions.back(), "I_SHORTNAME"), "WRYI");
 
         // The server's connection goes with the gateway's, and its loss may release the router first:
         // then no router is left to tell of the gateway.
@@ -211,6 +212,44 @@ TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
         for (bool enabled : none.enabled) EXPECT_FALSE(enabled);
         EXPECT_EQ(settings->send_all_deals + settings->send_all_deals_f, 2) << "an unknown type keeps them";
         EXPECT_EQ(settings->strategyid, "11");
+    });
+}
+
+// "Настроить" on the trading page of the settings, with "ZeredI" chosen, opens dialog 682, whose OK
+// keeps what it shows; the choice is the next connection's.
+TEST(ZeredIConnectorRun, TheTradingPageOpensTheConnectorsSettings) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        auto* settings = dynamic_cast<CZeredIConnectorSettings*>(ConnectorsSettings::FindSettings("ZeredI"));
+        ASSERT_NE(settings, nullptr);
+        bool opened = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND dialog = GetActiveWindow();
+            char title[256] = {};
+            if (dialog) GetWindowText(dialog, title, sizeof title);
+            if (std::string(title) != "Настройки коннектора ZeredI") return;
+            timer.stop();
+            opened = true;
+            SetDlgItemText(dialog, 2014, "5");
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        const platform::MessageBoxHandler before =
+            platform::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
+        const bool edited = program_test::EditSettings(program, 4, [&](HWND, HWND page) {
+            if (IsDlgButtonChecked(page, 1203) != BST_CHECKED)
+                SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
+            SendDlgItemMessage(page, 1994, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>("ZeredI"));
+            timer.start(20);
+            SendMessage(GetDlgItem(page, 1398), BM_CLICK, 0, 0);
+        });
+        platform::SetMessageBoxHandler(before);
+        ASSERT_TRUE(edited);
+        EXPECT_TRUE(opened) << "the connector's settings did not open";
+        EXPECT_EQ(settings->strategyid, "5");
+        EXPECT_EQ(ConnectorsSettings::NextConnector(), "ZeredI");
     });
 }
 
