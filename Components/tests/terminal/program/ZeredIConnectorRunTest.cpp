@@ -169,6 +169,7 @@ TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
                 for (int i = 0; i < 6; ++i) shown.enabled[i] = IsWindowEnabled(GetDlgItem(d, ids[i]));
                 const int checks[4] = {2016, 2182, 2017, 2183};
                 for (int i = 0; i < 4; ++i) shown.checked[i] = IsDlgButtonChecked(d, checks[i]) == BST_CHECKED;
+                program_test::Grab(platform::ui::WidgetOf(d), "zeredi-settings-" + std::to_string(type));
                 if (act) act(d);
                 SendMessage(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
             });
