@@ -31,7 +31,8 @@ constexpr std::size_t kGatewayMaxFrame = 16u * 1024 * 1024;
 
 std::string GatewayUtf8(const std::string& cp1251) { return platform::text::Cp1251ToUtf8(cp1251); }
 
-std::string GatewayField(const STableInfo& info, const SFields& row, std::initializer_list<const char*> acronyms) {
+std::string GatewayField(const STableInfo& info, const SFields& row,
+                         std::initializer_list<const char*> acronyms) {
     const int number = info.Number(acronyms);
     const auto found = number >= 0 ? row.find(number) : row.end();
     return found == row.end() ? std::string() : found->second;
@@ -60,13 +61,15 @@ std::string GatewayError(const std::string& text) {
 }
 
 // The board and code of the gateway's market and code; empty for a market the desk does not keep.
-bool GatewayBoardOf(const std::string& exchange, const std::string& security, std::string& board, std::string& code) {
+bool GatewayBoardOf(const std::string& exchange, const std::string& security, std::string& board,
+                    std::string& code) {
     if (exchange == "EQ") {
         board = "TQBR";
         code = security;
         return !code.empty();
     }
-    if (exchange == "RTS_FUT" && security.size() > 3 && security.compare(security.size() - 3, 3, "_FT") == 0) {
+    if (exchange == "RTS_FUT" && security.size() > 3 &&
+        security.compare(security.size() - 3, 3, "_FT") == 0) {
         board = "PSFU";
         code = security.substr(0, security.size() - 3);
         return true;
@@ -216,7 +219,8 @@ std::vector<std::string> CZeredIGateway::Answer(const std::string& request) {
                          : -1;
     const Json& body = message["body"];
     if (type == 102) return {};
-    if (type != 100 && type != 101) return {GatewayError("Неизвестный тип сообщения " + std::to_string(type) + ".")};
+    if (type != 100 && type != 101)
+        return {GatewayError("Неизвестный тип сообщения " + std::to_string(type) + ".")};
 
     const auto text = [&](const char* name) {
         return body.contains(name) && body[name].is_string()
@@ -243,7 +247,8 @@ std::vector<std::string> CZeredIGateway::Answer(const std::string& request) {
         char price[64];
         std::snprintf(price, sizeof price, "%.6f", number("price"));
         PutGatewayField(*info, fields, "I_SECCODE", code);
-        PutGatewayField(*info, fields, "I_QUANTITY", std::to_string(static_cast<long long>(number("quantity"))));
+        PutGatewayField(*info, fields, "I_QUANTITY",
+                        std::to_string(static_cast<long long>(number("quantity"))));
         PutGatewayField(*info, fields, "I_PRICE", market ? std::string("0") : std::string(price));
         const std::string side = number("action") == 1 ? "B" : "S";
         PutGatewayField(*info, fields, futures ? "I_BUYSELL" : "I_DIRECTION", side);
@@ -251,13 +256,13 @@ std::vector<std::string> CZeredIGateway::Answer(const std::string& request) {
         PutGatewayField(*info, fields, "I_MKTLIMIT", market != futures ? "M" : "L");
         PutGatewayField(*info, fields, "I_SECBOARD", board);
         accepted = desk.Accept(transaction, fields, login, changes);
-        if (accepted && !changes.empty())
-            m_marks[changes.front().key] = static_cast<int>(number("mark_id"));
+        if (accepted && !changes.empty()) m_marks[changes.front().key] = static_cast<int>(number("mark_id"));
     } else {
         const std::string transaction = futures ? "FUT_CANCEL_ORDER" : "CANCEL_ORDER";
         const STableInfo* info = m_tables.Info(transaction);
         if (!info) return {GatewayError("Рынок " + board + " не снимает заявок.")};
-        PutGatewayField(*info, fields, "I_ORDER_NUMBER", std::to_string(static_cast<long long>(number("orderid"))));
+        PutGatewayField(*info, fields, "I_ORDER_NUMBER",
+                        std::to_string(static_cast<long long>(number("orderid"))));
         PutGatewayField(*info, fields, "I_SECBOARD", board);
         accepted = desk.Accept(transaction, fields, login, changes);
     }
@@ -269,7 +274,9 @@ std::vector<std::string> CZeredIGateway::Answer(const std::string& request) {
         const STableInfo* info = m_tables.Info(change.table);
         if (!info) continue;
         const SFields row = m_tables.Row(change.table, change.key);
-        const auto field = [&](std::initializer_list<const char*> acronyms) { return GatewayField(*info, row, acronyms); };
+        const auto field = [&](std::initializer_list<const char*> acronyms) {
+            return GatewayField(*info, row, acronyms);
+        };
         if (info->type == 11) {
             const std::string rowBoard = field({"TRADEBOARD"}).empty() ? board : field({"TRADEBOARD"});
             Json report = Json::object();

@@ -278,8 +278,9 @@ std::unique_ptr<QvOrder::SOrderAction> MakeOutsideRouteAction(CServerController&
     if (!cancel) {
         const EFigure kind = QvOrder::PriceKindOf(d.board);
         if (d.orderType != 1)
-            g.figures.push_back(d.priceText.empty() ? QvOrder::NumberFigure("PRICE", kind, "Цена", d.price)
-                                                    : QvOrder::TypedFigure("PRICE", kind, "Цена", d.priceText));
+            g.figures.push_back(d.priceText.empty()
+                                    ? QvOrder::NumberFigure("PRICE", kind, "Цена", d.price)
+                                    : QvOrder::TypedFigure("PRICE", kind, "Цена", d.priceText));
         g.figures.push_back(QvOrder::NumberFigure("QUANTITY", EFigure::kQuantity, "Количество",
                                                   static_cast<double>(d.quantity)));
     }

@@ -153,8 +153,9 @@ void MessageFramer::SplitFrames(const char* chunk, std::size_t size, std::vector
             if (decimal) length = length * 10 + static_cast<std::size_t>(c - '0');
         }
         if (!decimal || length > kMaxFrameLength) {
-            drop(decimal || end - start - 1 > 0 ? "frame length " + m_buffer.substr(start + 1, end - start - 1)
-                                                : std::string("empty frame length"));
+            drop(decimal || end - start - 1 > 0
+                     ? "frame length " + m_buffer.substr(start + 1, end - start - 1)
+                     : std::string("empty frame length"));
             m_read = start + 1;
             continue;
         }
@@ -294,10 +295,10 @@ bool OpenPositionsParser::ParseBody() {
     security = BodyText(m_body, "security");
     amount = BodyNumber(m_body, "amount");
     // Read and not used: they need not come, but a present one must be a number.
-    double* unused[] = {&amountPlanned, &goBuy, &goSell, &price, &profit, &stepPrice, &averagePrice,
-                        &couponValue};
-    const char* names[] = {"amountPlanned", "goBuy", "goSell", "price", "profit", "stepPrice",
-                           "averagePrice", "couponValue"};
+    double* unused[] = {&amountPlanned, &goBuy,     &goSell,       &price,
+                        &profit,        &stepPrice, &averagePrice, &couponValue};
+    const char* names[] = {"amountPlanned", "goBuy",     "goSell",       "price",
+                           "profit",        "stepPrice", "averagePrice", "couponValue"};
     for (std::size_t i = 0; i < std::size(names); ++i)
         if (Member(m_body, names[i])) *unused[i] = BodyNumber(m_body, names[i]);
     if (Member(m_body, "type")) type = BodyInteger(m_body, "type") == 1 ? 1 : 2;

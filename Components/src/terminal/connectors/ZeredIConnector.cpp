@@ -40,11 +40,13 @@ QvDb2::CTable* ServerTable(const char* name) {
 }
 
 void Tell(const std::string& text, int kind) {
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowPrefixedMessage(text, kZeredICaption, kind);
+    if (CQvAdminController* admin = GetAdminController())
+        admin->ShowPrefixedMessage(text, kZeredICaption, kind);
 }
 
 void TellConnector(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowConnectorMessage(kConnectorMessageCaption, text);
+    if (CQvAdminController* admin = GetAdminController())
+        admin->ShowConnectorMessage(kConnectorMessageCaption, text);
 }
 
 bool BeginsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
@@ -63,10 +65,10 @@ std::int64_t Widen64(std::int32_t value) { return static_cast<std::int64_t>(valu
 
 }  // namespace
 
-
 // ---- the mappings ----
 
-SZeredIMarket ZeredIMarketOf(const std::string& board, const std::string& code, const std::string& shortIsin) {
+SZeredIMarket ZeredIMarketOf(const std::string& board, const std::string& code,
+                             const std::string& shortIsin) {
     if (board == "CETS") return {"CETS", code};
     if (BeginsWith(board, "EQ") || BeginsWith(board, "TQ")) return {"EQ", code};
     if (board == "PSFU") return {"RTS_FUT", code + "_FT"};
@@ -111,8 +113,8 @@ int ZeredIStateCode(int state) {
 bool ZeredIDateTime(const std::string& text, std::string& date, std::string& time) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     int used = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%n", &year, &month, &day, &hour, &minute, &second, &used) !=
-            6 ||
+    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%n", &year, &month, &day, &hour, &minute, &second,
+                    &used) != 6 ||
         used == 0)
         return false;
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
@@ -215,7 +217,8 @@ bool MakeZeredIDeal(const SZeredIReport& r, SExtDeal& d, std::string& refusal) {
     return true;
 }
 
-bool MakeZeredIPosition(const ZeredIClient::OpenPositionsParser& p, SExtPosition& position, std::string& board) {
+bool MakeZeredIPosition(const ZeredIClient::OpenPositionsParser& p, SExtPosition& position,
+                        std::string& board) {
     position.client = p.portfolio;
     position.currentPosition = std::to_string(static_cast<long long>(std::trunc(p.amount)));
     if (p.exchange == "EQ") {
@@ -344,7 +347,8 @@ bool CRouter_ZeredI::zeredi_processConnected() {
     PostToGui([](CRouter_ZeredI& router) {
         if (ConnectorsManager::GetActiveRouter() != &router) return;
         router.m_connected = true;
-        if (connectors::IRouteServices* services = GatewayServices()) services->GetStrategies().SynchronizeOnConnect();
+        if (connectors::IRouteServices* services = GatewayServices())
+            services->GetStrategies().SynchronizeOnConnect();
         TellConnector("ZeredI подключился.");
     });
     return true;
@@ -429,7 +433,8 @@ bool CRouter_ZeredI::zeredi_processError(const std::string& text) {
     ZeredIClient::ErrorParser parsed;
     parsed.Read(text);
     PostToGui([message = parsed.text](CRouter_ZeredI&) {
-        if (connectors::IRouteServices* services = GatewayServices()) services->GetStrategies().ClearSignals();
+        if (connectors::IRouteServices* services = GatewayServices())
+            services->GetStrategies().ClearSignals();
         Tell(message, kSystemMessageKind);
     });
     return true;

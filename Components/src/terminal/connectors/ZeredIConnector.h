@@ -126,7 +126,8 @@ public:
 class ZeredI_connector_info : public ConnectorsManager::ConnectorInfo {
 public:
     // `showDialog` runs the settings dialog (the window layer's part); null: none.
-    explicit ZeredI_connector_info(std::function<void()> showDialog = {}, int port = ZeredIClient::kGatewayPort)
+    explicit ZeredI_connector_info(std::function<void()> showDialog = {},
+                                   int port = ZeredIClient::kGatewayPort)
         : ConnectorInfo("ZeredI", "ZeredI"), m_showDialog(std::move(showDialog)), m_port(port) {}
     void ShowSettingsDialog() override {
         if (m_showDialog) m_showDialog();

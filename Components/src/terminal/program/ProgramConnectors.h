@@ -1,8 +1,8 @@
 #pragma once
 // The program's trading connectors: the connector descriptions and settings records it owns (the
-// own-server connector "QV", the ZeredI gateway's "ZeredI" and the QUIK terminal's "Quik"), registered at Init with the connector manager and the settings'
-// "Connectors" block; the route the server's order rows ask about; and the router made when the first
-// server has loaded.
+// own-server connector "QV", the ZeredI gateway's "ZeredI" and the QUIK terminal's "Quik"), registered at
+// Init with the connector manager and the settings' "Connectors" block; the route the server's order rows ask
+// about; and the router made when the first server has loaded.
 
 #include <memory>
 

@@ -84,7 +84,11 @@ TEST(ZeredIFraming, AFrameIsTheMarkersAroundItsDecimalLength) {
     ZeredIClient::MessageFramer framer;
     std::string text = "{\"header\":{}}";
     framer.AddFrame(text);
-    EXPECT_EQ(text, "\x1d" "13" "\x1c" "{\"header\":{}}");
+    EXPECT_EQ(text,
+              "\x1d"
+              "13"
+              "\x1c"
+              "{\"header\":{}}");
 }
 
 TEST(ZeredIMessages, PriceIsWrittenWithSeventeenDigitsInAnyLocale) {
@@ -140,7 +144,8 @@ TEST(ZeredIMappings, BoardsAndCodesTravelInTheGatewaysForm) {
         const char* exchange;
         const char* security;
     } cases[] = {
-        {"TQBR", "SBER", "", "EQ", "SBER"},   {"EQBR", "GAZP", "", "EQ", "GAZP"},
+        {"TQBR", "SBER", "", "EQ", "SBER"},
+        {"EQBR", "GAZP", "", "EQ", "GAZP"},
         {"CETS", "USD000UTSTOM", "", "CETS", "USD000UTSTOM"},
         {"PSFU", "SiM4", "", "RTS_FUT", "SiM4_FT"},
         {"PSOP", "Si65000BC5", "Si65000BC5", "RTS_FUT", "Si65000BC15M"},
@@ -176,7 +181,9 @@ TEST(ZeredIMappings, GatewayStatesBecomeTheConditionsOfTheirRows) {
         std::string refusal;
         ASSERT_TRUE(MakeZeredIOrder(report, order, refusal)) << refusal;
         EXPECT_EQ(CRouter::OrderStatusToCondition(order.status), conditions[state]) << "state " << state;
-        if (state == 0) EXPECT_EQ(order.status, 0u);
+        if (state == 0) {
+            EXPECT_EQ(order.status, 0u);
+        }
     }
 }
 
@@ -272,15 +279,18 @@ struct SZeredIBench {
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::DefaultConnector() = "ZeredI";
         bench.Store("USERS", 1,
-                    {{"I_CLIENT_NAME", CVarType(100)}, {"TRADEBOARD", CVarType("TQBR")},
+                    {{"I_CLIENT_NAME", CVarType(100)},
+                     {"TRADEBOARD", CVarType("TQBR")},
                      {"I_BROKERREF", CVarType("MC0001")}});
         bench.Store("USERS", 2,
-                    {{"I_CLIENT_NAME", CVarType(100)}, {"TRADEBOARD", CVarType("PSFU")},
+                    {{"I_CLIENT_NAME", CVarType(100)},
+                     {"TRADEBOARD", CVarType("PSFU")},
                      {"I_BROKERREF", CVarType("SPBFUT01")}});
         bench.Quote("QUOTES_TQ", {{"I_NAME", CVarType("SBER")}, {"TRADEBOARD", CVarType("TQBR")}});
         bench.Store("SECURITIES_TQBR", 11, {{"I_NAME", CVarType("SBER")}, {"I_SHORTNAME", CVarType("SBER")}});
-        bench.Store("SECURITIES_PSFU", 12,
-                    {{"I_NAME", CVarType("SiM4")}, {"I_SHORTNAME", CVarType("Si-6.24")}, {"I_LOTSIZE", CVarType(1)}});
+        bench.Store(
+            "SECURITIES_PSFU", 12,
+            {{"I_NAME", CVarType("SiM4")}, {"I_SHORTNAME", CVarType("Si-6.24")}, {"I_LOTSIZE", CVarType(1)}});
         bench.Quote("QUOTES_PSFU", {{"I_NAME", CVarType("SiM4")}, {"TRADEBOARD", CVarType("PSFU")}});
     }
     ~SZeredIBench() {
@@ -320,13 +330,15 @@ struct SZeredIBench {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     void KeepLogPath() {
-        if (CRouter_ZeredI* router = Router(); router && router->GetLog()) logPath = router->GetLog()->GetPath();
+        if (CRouter_ZeredI* router = Router(); router && router->GetLog())
+            logPath = router->GetLog()->GetPath();
     }
     QvDb2::CTable& Table(const char* name) { return bench.Table(name); }
     bool Has(const char* table, long long key) {
         bool found = false;
         QvDb2::CTable& t = Table(table);
-        t.ForEachRow([&](const QvDb2::CRow& row) { found = found || row.GetField(t, "I_RID").GetInt64() == key; });
+        t.ForEachRow(
+            [&](const QvDb2::CRow& row) { found = found || row.GetField(t, "I_RID").GetInt64() == key; });
         return found;
     }
     std::string Text(const char* table, long long key, const char* acronym) {
@@ -367,8 +379,8 @@ SOrderDescription Request(const char* board, const char* code, int type, double 
 // footer, the price written as '%#.17g' writes it; the account list comes first, of USERS' rows.
 TEST(ZeredIRouter, OutgoingMessagesReadBackWithTheirMembersInOrder) {
     SZeredIBench b;
-    ASSERT_TRUE(b.Start(Json::array({Json{{"send", Json::array({FrameOf(Envelope(0, Json::object()))})}},
-                                     Json{{"wait_for", 4}}})));
+    ASSERT_TRUE(b.Start(Json::array(
+        {Json{{"send", Json::array({FrameOf(Envelope(0, Json::object()))})}}, Json{{"wait_for", 4}}})));
     CRouter_ZeredI& router = *b.Router();
     ASSERT_TRUE(b.routes.PumpUntil([&] { return router.get_status() == 2; }));
     ASSERT_TRUE(router.Deliver(Request("TQBR", "SBER", 2, 101.5, "Str42"), false, "101.5"));
@@ -379,8 +391,9 @@ TEST(ZeredIRouter, OutgoingMessagesReadBackWithTheirMembersInOrder) {
     std::vector<Json> got;
     ASSERT_TRUE(b.routes.PumpUntil([&] { return (got = b.Received()).size() == 4; }));
 
-    const Json envelope = Json::array({Json::array({"header", {"Version", "MsgDateTimeSending", "MsgType"}}),
-                                       Json::array({"body", nullptr}), Json::array({"footer", Json::array()})});
+    const Json envelope =
+        Json::array({Json::array({"header", {"Version", "MsgDateTimeSending", "MsgType"}}),
+                     Json::array({"body", nullptr}), Json::array({"footer", Json::array()})});
     struct SExpected {
         int type;
         std::vector<std::string> members;
@@ -412,7 +425,9 @@ TEST(ZeredIRouter, OutgoingMessagesReadBackWithTheirMembersInOrder) {
         EXPECT_EQ(g["pairs"][2], envelope[2]) << payload;
         EXPECT_NE(payload.find("\"MsgType\":" + std::to_string(e.type) + "}"), std::string::npos) << payload;
         EXPECT_EQ(payload.substr(payload.find("\"body\"")), e.tail);
-        if (!g["price"].is_null()) EXPECT_EQ(g["price"][0], g["price"][1]) << payload;
+        if (!g["price"].is_null()) {
+            EXPECT_EQ(g["price"][0], g["price"][1]) << payload;
+        }
     }
 }
 
@@ -608,8 +623,10 @@ TEST(ZeredISettings, TheElementLoadsWithDefaultsAndSavesInItsOrder) {
     root->Save(path.c_str());
     EXPECT_EQ(testing_support::Shell("xmllint --noout '" + path + "' 2>&1").status, 0);
     const auto read = testing_support::Shell(
-        "python3 -c \"import sys, xml.etree.ElementTree as E; z = E.parse(sys.argv[1]).getroot().find('ZeredI');"
-        " print(list(z.attrib.items()))\" '" + path + "'");
+        "python3 -c \"import sys, xml.etree.ElementTree as E; z = "
+        "E.parse(sys.argv[1]).getroot().find('ZeredI');"
+        " print(list(z.attrib.items()))\" '" +
+        path + "'");
     // The settings file keeps an element's attributes by name, whatever order they were set in.
     EXPECT_EQ(read.output,
               "[('load_deals_on_connect', '0'), ('load_deals_on_connect_f', '1'), ('send_all_deals', '1'), "

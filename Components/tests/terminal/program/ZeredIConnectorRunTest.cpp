@@ -48,11 +48,7 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
-bool Told(program::CProgram& program, const std::string& part) {
-    for (const std::string& event : program_test::Events(program))
-        if (event.find(part) != std::string::npos) return true;
-    return false;
-}
+using program_test::Told;
 
 std::string Logged(CRouter_ZeredI& router) {
     if (!router.GetLog()) return {};
@@ -62,13 +58,7 @@ std::string Logged(CRouter_ZeredI& router) {
 
 // Reconnects with the ZeredI connector chosen; its router once the gateway said it is connected.
 CRouter_ZeredI* ReconnectThroughZeredI(program::CProgram& program) {
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-    if (!program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
-        return nullptr;
-    program.Pump(1s);
-    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s)) return nullptr;
+    if (!program_test::ReconnectAndLoad(program)) return nullptr;
     auto* router = dynamic_cast<CRouter_ZeredI*>(ConnectorsManager::GetActiveRouter());
     if (!router || !program.PumpUntil([&] { return router->get_status() == 2; }, 10s)) return nullptr;
     return router;
@@ -139,7 +129,8 @@ TEST(ZeredIConnectorRun, AnOrderGoesToTheGatewayAndItsReportsBecomeOutsideRows) 
         // then no router is left to tell of the gateway.
         run.StopSimulator();
         EXPECT_TRUE(program.PumpUntil(
-            [&] { return Told(program, "ZeredI отключился.") || !ConnectorsManager::IsRouterCreated(); }, 10s));
+            [&] { return Told(program, "ZeredI отключился.") || !ConnectorsManager::IsRouterCreated(); },
+            10s));
     });
 }
 
@@ -153,8 +144,8 @@ TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
         auto* settings = dynamic_cast<CZeredIConnectorSettings*>(ConnectorsSettings::FindSettings("ZeredI"));
         ASSERT_NE(settings, nullptr);
         struct SShown {
-            bool enabled[6] = {};  // 2016 2182 2014 2017 2183 2015
-            bool checked[4] = {};  // 2016 2182 2017 2183
+            bool enabled[6] = {};                 // 2016 2182 2014 2017 2183 2015
+            bool checked[4] = {};                 // 2016 2182 2017 2183
             bool afterUncheck[2] = {true, true};  // 2182 enabled, 2014 enabled after 2016 is clicked off
         };
         const int ids[6] = {2016, 2182, 2014, 2017, 2183, 2015};
@@ -168,7 +159,8 @@ TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
                 EXPECT_STREQ(title, "Настройки коннектора ZeredI");
                 for (int i = 0; i < 6; ++i) shown.enabled[i] = IsWindowEnabled(GetDlgItem(d, ids[i]));
                 const int checks[4] = {2016, 2182, 2017, 2183};
-                for (int i = 0; i < 4; ++i) shown.checked[i] = IsDlgButtonChecked(d, checks[i]) == BST_CHECKED;
+                for (int i = 0; i < 4; ++i)
+                    shown.checked[i] = IsDlgButtonChecked(d, checks[i]) == BST_CHECKED;
                 program_test::Grab(platform::ui::WidgetOf(d), "zeredi-settings-" + std::to_string(type));
                 if (act) act(d);
                 SendMessage(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
@@ -224,31 +216,12 @@ TEST(ZeredIConnectorRun, TheTradingPageOpensTheConnectorsSettings) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         auto* settings = dynamic_cast<CZeredIConnectorSettings*>(ConnectorsSettings::FindSettings("ZeredI"));
         ASSERT_NE(settings, nullptr);
-        bool opened = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND dialog = GetActiveWindow();
-            char title[256] = {};
-            if (dialog) GetWindowText(dialog, title, sizeof title);
-            if (std::string(title) != "Настройки коннектора ZeredI") return;
-            timer.stop();
-            opened = true;
-            SetDlgItemText(dialog, 2014, "5");
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        });
-        const platform::MessageBoxHandler before =
-            platform::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
-        const bool edited = program_test::EditSettings(program, 4, [&](HWND, HWND page) {
-            if (IsDlgButtonChecked(page, 1203) != BST_CHECKED)
-                SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
-            SendDlgItemMessage(page, 1994, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                               reinterpret_cast<LPARAM>("ZeredI"));
-            timer.start(20);
-            SendMessage(GetDlgItem(page, 1398), BM_CLICK, 0, 0);
-        });
-        platform::SetMessageBoxHandler(before);
-        ASSERT_TRUE(edited);
-        EXPECT_TRUE(opened) << "the connector's settings did not open";
+        EXPECT_TRUE(program_test::ConfigureConnector(program, "ZeredI", "Настройки коннектора ZeredI",
+                                                     [](HWND dialog) {
+                                                         SetDlgItemText(dialog, 2014, "5");
+                                                         SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                                                     }))
+            << "the connector's settings did not open";
         EXPECT_EQ(settings->strategyid, "5");
         EXPECT_EQ(ConnectorsSettings::NextConnector(), "ZeredI");
     });

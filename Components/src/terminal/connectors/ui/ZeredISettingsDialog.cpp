@@ -21,7 +21,9 @@ constexpr SZeredIMarketControls kZeredIMarkets[2] = {
 
 using ConnectorsSettings::ConnectorSettings_ZeredI;
 
-int& SendAllOf(ConnectorSettings_ZeredI& s, int market) { return market == 0 ? s.send_all_deals : s.send_all_deals_f; }
+int& SendAllOf(ConnectorSettings_ZeredI& s, int market) {
+    return market == 0 ? s.send_all_deals : s.send_all_deals_f;
+}
 int& LoadDealsOf(ConnectorSettings_ZeredI& s, int market) {
     return market == 0 ? s.load_deals_on_connect : s.load_deals_on_connect_f;
 }
@@ -66,8 +68,8 @@ BOOL ConnectorSettingsDlg_ZeredI::OnInitDialog(HWND, LPARAM) {
     CQvAdminController* admin = GetAdminController();
     m_tipText = admin ? admin->LoadString(IDS_QV_LOAD_DEALS_TIP) : std::string();
     for (int m = 0; m < 2; ++m) {
-        m_tips[m] = CreateControlTip(m_hWnd, GetDlgItem(kZeredIMarkets[m].loadDeals), m_tipText, 400, WS_POPUP,
-                                     WS_EX_TOPMOST, 0);
+        m_tips[m] = CreateControlTip(m_hWnd, GetDlgItem(kZeredIMarkets[m].loadDeals), m_tipText, 400,
+                                     WS_POPUP, WS_EX_TOPMOST, 0);
     }
     return TRUE;
 }
