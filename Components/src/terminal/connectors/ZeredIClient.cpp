@@ -1,5 +1,6 @@
 #include "terminal/connectors/ZeredIClient.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,8 @@ constexpr DWORD kConnectTimeout = 5000;
 constexpr DWORD kStopWait = 2000;
 constexpr DWORD kWriteWait = 100;
 constexpr int kReadSize = 1024;
+// A frame this long, not complete yet, is gathered in its own message rather than in the buffer.
+constexpr std::size_t kLongFrame = 64 * 1024;
 
 // The C locale's numbers on this thread while it lives.
 class CNumericLocale {
@@ -115,6 +118,16 @@ void MessageFramer::AddFrame(std::string& text) const {
 void MessageFramer::SplitFrames(const char* chunk, std::size_t size, std::vector<std::string>& messages,
                                 std::vector<std::string>* dropped) {
     messages.clear();
+    if (m_longNeeded > 0) {
+        const std::size_t take = std::min(size, m_longNeeded);
+        m_long.append(chunk, take);
+        m_longNeeded -= take;
+        chunk += take;
+        size -= take;
+        if (m_longNeeded > 0) return;
+        messages.push_back(std::move(m_long));
+        m_long = std::string();
+    }
     if (m_read > 0 && m_read == m_buffer.size()) {
         m_buffer.clear();
         m_read = 0;
@@ -160,6 +173,14 @@ void MessageFramer::SplitFrames(const char* chunk, std::size_t size, std::vector
             continue;
         }
         if (m_buffer.size() - end - 1 < length) {
+            if (length >= kLongFrame) {
+                // The rest of a long payload goes straight into its message as it comes.
+                m_long.reserve(length);
+                m_long.assign(m_buffer, end + 1, std::string::npos);
+                m_longNeeded = length - m_long.size();
+                m_read = m_buffer.size();
+                break;
+            }
             m_read = start;
             break;
         }

@@ -67,12 +67,15 @@ public:
     const std::string& GetVersion() const { return m_version; }
     const std::string& GetMsgTime() const { return m_msgTime; }
     // Bytes held for a frame not complete yet.
-    std::size_t Pending() const { return m_buffer.size() - m_read; }
+    std::size_t Pending() const { return m_buffer.size() - m_read + m_long.size(); }
 
 private:
     std::string m_buffer;
     // What of the buffer has been taken: the buffer is compacted once per chunk, not per frame.
     std::size_t m_read = 0;
+    // The payload of a long frame so far, and the bytes it still lacks.
+    std::string m_long;
+    std::size_t m_longNeeded = 0;
     std::string m_version;
     std::string m_msgTime;
     int m_msgType = -1;
