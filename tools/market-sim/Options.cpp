@@ -121,7 +121,7 @@ const char* const kUsage =
     "                  [--drop-after SECONDS]\n"
     "                  [--drop-login NAME:SECONDS]\n"
     "                  [--server-param NAME=VALUE]... [--signed-orders NAMES] [--order-signer-ca FILE]\n"
-    "                  [--answer-delay MS]\n"
+    "                  [--answer-delay MS] [--zeredi-gateway PORT]\n"
     "                  [--verbose]\n"
     "                  [--help]\n"
     "\n"
@@ -185,6 +185,8 @@ const char* const kUsage =
     "  --signed-orders NAMES  the comma-separated transactions are taken only with their signed order\n"
     "                  document (QV_SIGNED_ORDER); others are refused with a server message\n"
     "  --answer-delay MS     hold each answer to a transaction that long\n"
+    "  --zeredi-gateway PORT  also play the ZeredI gateway on 127.0.0.1:PORT: new orders and cancels of\n"
+    "                        the last logged-in client go to the order desk, its reports come back\n"
     "  --order-signer-ca FILE  the documents' CMS signatures must verify against these PEM authorities\n"
     "                        (200/2006): changed when there, added at its end when not; may be given again\n"
     "  --verbose             log every frame on standard error\n"
@@ -395,6 +397,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--table") {
             options.config.feedTable = value();
             if (options.config.feedTable.empty()) throw std::runtime_error("--table needs a table name");
+        } else if (arg == "--zeredi-gateway") {
+            options.zerediGateway = ParseCount(arg, value(), 65535, "a port");
         } else if (arg == "--rows") {
             options.rows = ParseCount(arg, value(), 10000000, "a row count");
         } else if (arg == "--changes") {

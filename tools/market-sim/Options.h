@@ -18,6 +18,8 @@ struct SOptions {
     int rows = 0;
     // Levels a side of every order book; 0: the book tables stay empty.
     int bookDepth = 0;
+    // The loopback port the ZeredI gateway is played on; 0: none.
+    int zerediGateway = 0;
     // The rows of the --data files, in the order given: what the tables hold from the start.
     std::vector<SStep> data;
     bool help = false;

@@ -4,6 +4,7 @@
 #include "History.h"
 #include "OrderDesk.h"
 #include "OrderDocuments.h"
+#include "ZeredIGateway.h"
 
 #include <sys/socket.h>
 
@@ -966,6 +967,7 @@ void CSession::Login(QvComm2::CMessage& message) {
     Write(answer.data(), static_cast<int>(answer.size()), true);
     if (accepted) {
         m_loggedIn = true;
+        NoteLogin(m_login);
     } else {
         Close();
     }

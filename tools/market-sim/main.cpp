@@ -26,6 +26,7 @@
 #include "Options.h"
 #include "Session.h"
 #include "Tls.h"
+#include "ZeredIGateway.h"
 #include "terminal/foundation/Sync.h"
 
 namespace {
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     market_sim::CServerTables tables;
     std::unique_ptr<market_sim::CTlsContext> tls;
     std::unique_ptr<market_sim::CBookMarket> books;
+    std::unique_ptr<market_sim::CZeredIGateway> zeredi;
     int listener = -1;
     try {
         options = market_sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
                 options.config.tlsCertificate, options.config.tlsKey, options.config.tlsClientAuthority);
         std::string shown;
         listener = Listen(options.host, options.port, &shown);
+        if (options.zerediGateway > 0)
+            zeredi = std::make_unique<market_sim::CZeredIGateway>(tables, options.zerediGateway);
         std::printf("market-sim listening on %s\n", shown.c_str());
         std::fflush(stdout);
     } catch (const std::exception& e) {

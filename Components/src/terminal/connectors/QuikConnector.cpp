@@ -880,46 +880,23 @@ bool CRouter_Quik::Deliver(const SOrderDescription& d, bool cancel, const std::s
 
 namespace {
 
-// The gate's action for an order or cancel of the QUIK router; the router is looked up when it
-// goes, so an action never reaches a router that has gone.
+// The router is looked up when the order goes, so an action never reaches a router that has gone.
 std::unique_ptr<QvOrder::SOrderAction> MakeAction(CServerController& server, const SOrderDescription& d,
                                                   bool cancel) {
-    auto action = std::make_unique<QvOrder::SOrderAction>();
-    action->server = &server;
-    action->caption = "Сообщение коннектора QUIK";
-    // The order's own confirmation asks.
-    action->warning.clear();
-    QvOrder::SGateOrder& g = action->orders.emplace_back();
-    g.board = d.board;
-    g.secCode = d.secCode;
-    g.client = d.clientId;
-    g.cancel = cancel;
-    using QvOrder::EFigure;
-    if (!cancel) {
-        const EFigure kind = QvOrder::PriceKindOf(d.board);
-        if (d.orderType != 1)
-            g.figures.push_back(d.priceText.empty()
-                                    ? QvOrder::NumberFigure("PRICE", kind, "Цена", d.price)
-                                    : QvOrder::TypedFigure("PRICE", kind, "Цена", d.priceText));
-        g.figures.push_back(QvOrder::NumberFigure("QUANTITY", EFigure::kQuantity, "Количество",
-                                                  static_cast<double>(d.quantity)));
-    }
-    g.deliver = [d, cancel](QvOrder::SGateOrder& order, std::string& failure) {
-        std::string price;
-        for (const QvOrder::SFigure& figure : order.figures)
-            if (figure.field == "PRICE") price = figure.written;
-        CRouter_Quik* router = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(g_liveLock);
-            router = g_live;
-        }
-        if (!router) {
-            failure = "нет соединения с терминалом QUIK.";
-            return false;
-        }
-        return router->Deliver(d, cancel, price, failure);
-    };
-    return action;
+    return MakeOutsideRouteAction(
+        server, d, cancel, "Сообщение коннектора QUIK",
+        [](const SOrderDescription& order, bool isCancel, const std::string& price, std::string& failure) {
+            CRouter_Quik* router = nullptr;
+            {
+                std::lock_guard<std::mutex> guard(g_liveLock);
+                router = g_live;
+            }
+            if (!router) {
+                failure = "нет соединения с терминалом QUIK.";
+                return false;
+            }
+            return router->Deliver(order, isCancel, price, failure);
+        });
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ public:
     virtual void OnConnectionLost(int code, const std::string& text) { (void)code, (void)text; }
     // An outside connection is up: the strategies catch up with it.
     virtual void SynchronizeOnConnect() {}
+    // An outside system refused something: the signals waiting for their orders are let go.
+    virtual void ClearSignals() {}
     // False while the strategy key waits for its order (locked).
     virtual bool IsPortfolioReady(const std::string& key, std::int64_t order) {
         (void)key, (void)order;

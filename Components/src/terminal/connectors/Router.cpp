@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/LogFile.h"
@@ -116,6 +117,20 @@ void CRouter::notify_disconnect() {
 void CRouter::process_disconnected() {
     m_connected = false;
     if (IRouteServices* services = GetRouteServices()) services->PostToGui(DisconnectOnGui);
+}
+
+void CRouter::position_update(SExtPosition& position, const std::string& board) {
+    IRouteServices* services = GetRouteServices();
+    QvModel::CModel* model = services ? services->GetModel(0) : nullptr;
+    if (!model) return;
+    SSecurityInfo instrument = model->GetInstrument(board, position.name);
+    // A connector may name the instrument by its exchange code where that is not the short name.
+    if (instrument.rowId == -1) instrument = model->GetInstrumentBySecCode(board, position.name);
+    if (instrument.rowId == -1) return;
+    position.instrumentType = 2;
+    position.shortName = instrument.name;
+    position.board = board;
+    process_position(position);
 }
 
 void CRouter::process_position(const SExtPosition& p) {

@@ -7,6 +7,7 @@
 // posts the call (IRouteServices::PostToGui). The row keys of LOCAL_EXT_ORDERS are the order's ids;
 // an order reported without any gets a key of its own, never shared with another such order.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,9 @@ public:
     virtual void clear_history(const std::string& fileName);
     // One line: the local time "%Y.%m.%d %H:%M:%S", a blank, the text, CR LF.
     virtual void append_history(const std::string& fileName, const std::string& text);
+    // The position stored as an instrument (type 2) of the board, named as server 0's model names
+    // it; nothing when the model has no such instrument there.
+    virtual void position_update(SExtPosition& position, const std::string& board);
 
     bool IsConnected() const { return m_connected; }
 
@@ -61,5 +65,6 @@ public:
     static int OrderStatusToCondition(std::uint32_t status);
 
 protected:
-    bool m_connected = false;
+    // Written by a connector's own thread too.
+    std::atomic<bool> m_connected{false};
 };

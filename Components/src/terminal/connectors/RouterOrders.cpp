@@ -262,6 +262,37 @@ std::unique_ptr<COrder> CreateOrder(const SOrderDescription& description) {
     return std::make_unique<COrder>(description);
 }
 
+std::unique_ptr<QvOrder::SOrderAction> MakeOutsideRouteAction(CServerController& server,
+                                                              const SOrderDescription& d, bool cancel,
+                                                              std::string caption, OutsideDelivery deliver) {
+    auto action = std::make_unique<QvOrder::SOrderAction>();
+    action->server = &server;
+    action->caption = std::move(caption);
+    action->warning.clear();
+    QvOrder::SGateOrder& g = action->orders.emplace_back();
+    g.board = d.board;
+    g.secCode = d.secCode;
+    g.client = d.clientId;
+    g.cancel = cancel;
+    using QvOrder::EFigure;
+    if (!cancel) {
+        const EFigure kind = QvOrder::PriceKindOf(d.board);
+        if (d.orderType != 1)
+            g.figures.push_back(d.priceText.empty()
+                                    ? QvOrder::NumberFigure("PRICE", kind, "Цена", d.price)
+                                    : QvOrder::TypedFigure("PRICE", kind, "Цена", d.priceText));
+        g.figures.push_back(QvOrder::NumberFigure("QUANTITY", EFigure::kQuantity, "Количество",
+                                                  static_cast<double>(d.quantity)));
+    }
+    g.deliver = [d, cancel, deliver = std::move(deliver)](QvOrder::SGateOrder& order, std::string& failure) {
+        std::string price;
+        for (const QvOrder::SFigure& figure : order.figures)
+            if (figure.field == "PRICE") price = figure.written;
+        return deliver(d, cancel, price, failure);
+    };
+    return action;
+}
+
 namespace ConnectionManager {
 
 void CancelOrder(COrder* order) {

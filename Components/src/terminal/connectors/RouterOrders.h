@@ -9,6 +9,7 @@
 // (ReleaseOrder): once sent or refused, or once the dialog that holds one for the user's answer is
 // answered. GUI thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,15 @@ std::size_t GetLiveOrderCount();
 
 // A plain order owned by the caller.
 std::unique_ptr<COrder> CreateOrder(const SOrderDescription& description);
+
+// The gate's action of an outside route's order or cancel: the price (unless at the market) and
+// the quantity are checked as figures, and `deliver` hands the request on with the price as the gate
+// wrote it; false with why (empty: told already). The order's own confirmation asks, not the gate.
+using OutsideDelivery = std::function<bool(const SOrderDescription& d, bool cancel, const std::string& price,
+                                           std::string& failure)>;
+std::unique_ptr<QvOrder::SOrderAction> MakeOutsideRouteAction(CServerController& server,
+                                                              const SOrderDescription& d, bool cancel,
+                                                              std::string caption, OutsideDelivery deliver);
 
 namespace ConnectionManager {
 // The active router's order_cancel. Throws Win32::CException when no router exists.

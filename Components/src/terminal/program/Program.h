@@ -58,6 +58,8 @@ struct SProgramPeers {
     std::function<bool()> restart;
     // Opens a file or an address with the desktop's program for it. Null: the window layer's.
     std::function<bool(const std::string& target)> openDocument;
+    // The ZeredI gateway's port on the loopback; 0: its own, 5554.
+    int zerediGatewayPort = 0;
 };
 
 class CProgram {

@@ -6,6 +6,7 @@
 #include "terminal/connectors/Router.h"
 #include "terminal/connectors/ui/QuikSettingsDialog.h"
 #include "terminal/connectors/ui/QvSettingsDialog.h"
+#include "terminal/connectors/ui/ZeredISettingsDialog.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/server/ServerController.h"
 
@@ -15,6 +16,10 @@ CProgramConnectors::CProgramConnectors()
     : m_qvInfo([this] {
           CQvAdminController* admin = GetAdminController();
           connectors_ui::RunQvSettingsDialog(m_qvSettings, admin ? admin->GetMainWindow() : nullptr);
+      }),
+      m_zerediInfo([this] {
+          CQvAdminController* admin = GetAdminController();
+          connectors_ui::RunZeredISettingsDialog(m_zerediSettings, admin ? admin->GetMainWindow() : nullptr);
       }),
       m_quikInfo([this] {
           CQvAdminController* admin = GetAdminController();
@@ -33,8 +38,10 @@ CProgramConnectors::~CProgramConnectors() {
 void CProgramConnectors::RegisterConnectors() {
     ConnectorsManager::Reset();
     ConnectorsManager::RegisterConnector(&m_qvInfo);
+    ConnectorsManager::RegisterConnector(&m_zerediInfo);
     ConnectorsManager::RegisterConnector(&m_quikInfo);
     ConnectorsSettings::RegisterSettings(&m_qvSettings);
+    ConnectorsSettings::RegisterSettings(&m_zerediSettings);
     ConnectorsSettings::RegisterSettings(&m_quikSettings);
     if (CQvAdminController* admin = GetAdminController())
         if (CSettings* settings = admin->GetSettings()) settings->SetConnectorsSection(&m_section);

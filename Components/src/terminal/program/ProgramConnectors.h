@@ -1,8 +1,8 @@
 #pragma once
 // The program's trading connectors: the connector descriptions and settings records it owns (the
-// own-server connector "QV" and the QUIK terminal's "Quik"), registered at Init with the connector manager and the settings'
-// "Connectors" block; the route the server's order rows ask about; and the router made when the first
-// server has loaded.
+// own-server connector "QV", the ZeredI gateway's "ZeredI" and the QUIK terminal's "Quik"), registered at
+// Init with the connector manager and the settings' "Connectors" block; the route the server's order rows ask
+// about; and the router made when the first server has loaded.
 
 #include <memory>
 
@@ -10,6 +10,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/QuikConnector.h"
 #include "terminal/connectors/QvConnector.h"
+#include "terminal/connectors/ZeredIConnector.h"
 #include "terminal/server/orders/ServerOrders.h"
 
 namespace program {
@@ -40,10 +41,15 @@ public:
 
     CQvConnectorSettings& GetQvSettings() { return m_qvSettings; }
     CQuikConnectorSettings& GetQuikSettings() { return m_quikSettings; }
+    CZeredIConnectorSettings& GetZeredISettings() { return m_zerediSettings; }
+    // The ZeredI gateway's port on the loopback for the routers made from now on.
+    void SetZeredIGatewayPort(int port) { m_zerediInfo.SetPort(port); }
 
 private:
     QV_connector_info m_qvInfo;
     CQvConnectorSettings m_qvSettings;
+    ZeredI_connector_info m_zerediInfo;
+    CZeredIConnectorSettings m_zerediSettings;
     Quik_connector_info m_quikInfo;
     CQuikConnectorSettings m_quikSettings;
     ConnectorsSettings::CConnectorsSection m_section;

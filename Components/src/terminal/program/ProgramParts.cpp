@@ -1094,6 +1094,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
           CServerControllerBinding* first = GetBinding(0);
           return first ? &first->GetController() : nullptr;
       }) {
+    if (m_program.GetPeers().zerediGatewayPort > 0)
+        m_connectors.SetZeredIGatewayPort(m_program.GetPeers().zerediGatewayPort);
     // Each scanner's alert window, over the main window; the program's message boxes answer it.
     m_scanners.SetAlertFactory([this]() -> std::unique_ptr<clients::IScannerAlert> {
         clients::SScannerAlertServices services;

@@ -47,11 +47,7 @@ bool Place(program::CProgram& program, const char* board, const char* code, bool
                                  noConfirmation, nullptr);
 }
 
-bool Told(program::CProgram& program, const std::string& part) {
-    for (const std::string& event : program_test::Events(program))
-        if (event.find(part) != std::string::npos) return true;
-    return false;
-}
+using program_test::Told;
 
 QvDb2::CTable* Table(program::CProgram& program, const char* name) {
     return program.GetBinding(0)->GetController().GetServerDataSource()->FindTable(name);

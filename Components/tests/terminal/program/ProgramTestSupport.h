@@ -27,6 +27,8 @@
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -431,6 +433,55 @@ private:
     int m_stoppedPort = 0;
     program::SProgramPeers m_peers;
 };
+
+// Some event of the log holds `part`.
+inline bool Told(program::CProgram& program, const std::string& part) {
+    for (const std::string& event : Events(program))
+        if (event.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// "Подключиться" twice: the connection goes, comes back and has loaded, with the connector chosen
+// for the next connection made the active one.
+inline bool ReconnectAndLoad(program::CProgram& program) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+    if (!program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
+        return false;
+    program.Pump(1s);
+    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+    return program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s);
+}
+
+// On the trading page of the settings the outside connectors are switched on, `connector` chosen and
+// "Настроить" pressed; `onDialog` gets the connector's dialog once its caption is `title`. The page's
+// notice to reconnect is answered. False when the dialog never showed.
+inline bool ConfigureConnector(program::CProgram& program, const char* connector, const std::string& title,
+                               const std::function<void(HWND dialog)>& onDialog) {
+    bool opened = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND dialog = GetActiveWindow();
+        char caption[256] = {};
+        if (dialog) GetWindowText(dialog, caption, sizeof caption);
+        if (caption != title) return;
+        timer.stop();
+        opened = true;
+        onDialog(dialog);
+    });
+    const platform::MessageBoxHandler before =
+        platform::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
+    const bool edited = EditSettings(program, 4, [&](HWND, HWND page) {
+        if (IsDlgButtonChecked(page, 1203) != BST_CHECKED)
+            SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
+        SendDlgItemMessage(page, 1994, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(connector));
+        timer.start(20);
+        SendMessage(GetDlgItem(page, 1398), BM_CLICK, 0, 0);
+    });
+    platform::SetMessageBoxHandler(before);
+    return edited && opened;
+}
 
 // One run of the demo market, recorded, with `extra` simulator options; `body` runs once it has loaded.
 inline void RecordedRun(const std::vector<std::string>& extra,

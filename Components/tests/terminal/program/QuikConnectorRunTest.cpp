@@ -56,21 +56,11 @@ std::map<std::string, std::string> Keys(const std::string& text) {
     return keys;
 }
 
-bool Told(program::CProgram& program, const std::string& part) {
-    for (const std::string& event : program_test::Events(program))
-        if (event.find(part) != std::string::npos) return true;
-    return false;
-}
+using program_test::Told;
 
 // Reconnects with the QUIK connector chosen; its router once it is connected to the terminal.
 CRouter_Quik* ReconnectThroughQuik(program::CProgram& program) {
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-    if (!program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
-        return nullptr;
-    program.Pump(1s);
-    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s)) return nullptr;
+    if (!program_test::ReconnectAndLoad(program)) return nullptr;
     auto* router = dynamic_cast<CRouter_Quik*>(ConnectorsManager::GetActiveRouter());
     if (!router || !program.PumpUntil([&] { return router->IsConnected(); }, 10s)) return nullptr;
     return router;
@@ -159,41 +149,22 @@ TEST(QuikConnectorRun, TheSettingsOfferTheTradersBrokerReferencesAndOrdersGoWith
 
         std::map<int, bool> shown;
         std::vector<std::string> accounts;
-        bool opened = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND dialog = GetActiveWindow();
-            char title[256] = {};
-            if (dialog) GetWindowText(dialog, title, sizeof title);
-            if (std::string(title) != "Настройки коннектора QUIK") return;
-            timer.stop();
-            opened = true;
-            for (int id : {2043, 2095, 1989, 2097, 1991, 2098})
-                shown[id] = IsWindowVisible(GetDlgItem(dialog, id));
-            const LRESULT count = SendDlgItemMessage(dialog, 2097, CB_GETCOUNT, 0, 0);
-            for (LRESULT i = 0; i < count; ++i) {
-                char text[64] = {};
-                SendDlgItemMessage(dialog, 2097, CB_GETLBTEXT, static_cast<WPARAM>(i),
-                                   reinterpret_cast<LPARAM>(text));
-                accounts.push_back(text);
-            }
-            SendDlgItemMessage(dialog, 2097, CB_SETCURSEL, 1, 0);
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        });
-        // The page's notice to reconnect, a box of the window layer, is answered.
-        const platform::MessageBoxHandler before =
-            platform::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
-        const bool edited = program_test::EditSettings(program, 4, [&](HWND, HWND page) {
-            if (IsDlgButtonChecked(page, 1203) != BST_CHECKED)
-                SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
-            SendDlgItemMessage(page, 1994, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                               reinterpret_cast<LPARAM>("Quik"));
-            timer.start(20);
-            SendMessage(GetDlgItem(page, 1398), BM_CLICK, 0, 0);
-        });
-        platform::SetMessageBoxHandler(before);
-        ASSERT_TRUE(edited);
-        ASSERT_TRUE(opened) << "the connector's settings did not open";
+        ASSERT_TRUE(program_test::ConfigureConnector(
+            program, "Quik", "Настройки коннектора QUIK",
+            [&](HWND dialog) {
+                for (int id : {2043, 2095, 1989, 2097, 1991, 2098})
+                    shown[id] = IsWindowVisible(GetDlgItem(dialog, id));
+                const LRESULT count = SendDlgItemMessage(dialog, 2097, CB_GETCOUNT, 0, 0);
+                for (LRESULT i = 0; i < count; ++i) {
+                    char text[64] = {};
+                    SendDlgItemMessage(dialog, 2097, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                       reinterpret_cast<LPARAM>(text));
+                    accounts.push_back(text);
+                }
+                SendDlgItemMessage(dialog, 2097, CB_SETCURSEL, 1, 0);
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            }))
+            << "the connector's settings did not open";
         EXPECT_TRUE(shown[2043] && !shown[2095]) << "stock: the trader's row has a reference of its own";
         EXPECT_TRUE(!shown[1989] && shown[2097]) << "futures: the list of any account's references";
         EXPECT_TRUE(shown[1991] && !shown[2098]) << "BEX: none assigned";

@@ -96,6 +96,32 @@ const DialogTemplate kQuikSettings{
         {"Button", IDCANCEL, "Отмена", 243, 247, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// The stock market's block above the futures market's, each with its strategy number and switches.
+const DialogTemplate kZeredISettings{
+    IDD_ZEREDI_CONNECTOR_SETTINGS,
+    "Настройки коннектора ZeredI",
+    243,
+    142,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Button", IDC_ZEREDI_STOCK_GROUP, "Фондовый рынок", 7, 4, 229, 54, kGroup},
+        {"Button", IDC_ZEREDI_SEND_ALL, "Отправлять все сделки", 14, 17, 100, 10, kCheck},
+        {"Static", 2190, "Номер стратегии", 118, 18, 68, 8, SS_LEFT},
+        {"Edit", IDC_ZEREDI_STRATEGY, "", 188, 15, 40, 12, kEdit},
+        {"Button", IDC_ZEREDI_LOAD_DEALS, "Подгружать последние сделки при подключении", 14, 37, 215, 10,
+         kCheck},
+        {"Button", IDC_ZEREDI_FUTURES_GROUP, "Срочный рынок", 7, 62, 229, 54, kGroup},
+        {"Button", IDC_ZEREDI_SEND_ALL_F, "Отправлять все сделки", 14, 75, 100, 10, kCheck},
+        {"Static", 2191, "Номер стратегии", 118, 76, 68, 8, SS_LEFT},
+        {"Edit", IDC_ZEREDI_STRATEGY_F, "", 188, 73, 40, 12, kEdit},
+        {"Button", IDC_ZEREDI_LOAD_DEALS_F, "Подгружать последние сделки при подключении", 14, 95, 215, 10,
+         kCheck},
+        {"Button", IDOK, "OK", 132, 121, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 186, 121, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 const DialogTemplate kOrderConfirm{
     IDD_ORDER_CONFIRM,
     "Подтверждение",
@@ -153,6 +179,7 @@ constexpr platform::ui::StringEntry kStrings[] = {
 void Register() {
     platform::ui::RegisterDialogTemplate(kQvSettings);
     platform::ui::RegisterDialogTemplate(kQuikSettings);
+    platform::ui::RegisterDialogTemplate(kZeredISettings);
     platform::ui::RegisterDialogTemplate(kOrderConfirm);
     platform::ui::RegisterStringTable(kStrings);
 }

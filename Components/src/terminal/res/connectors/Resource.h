@@ -80,3 +80,14 @@ constexpr int IDC_QUIK_SEND_ALL_BEX = 2051;
 constexpr int IDC_QUIK_STRATEGY_BEX = 2052;
 constexpr int IDC_QUIK_LOAD_DEALS_BEX = 2184;
 constexpr int IDC_QUIK_DEMO_CLASS = 2044;
+
+// The ZeredI connector's settings (682, "Настройки коннектора ZeredI").
+constexpr int IDD_ZEREDI_CONNECTOR_SETTINGS = 682;
+constexpr int IDC_ZEREDI_STOCK_GROUP = 2002;
+constexpr int IDC_ZEREDI_STRATEGY = 2014;
+constexpr int IDC_ZEREDI_SEND_ALL = 2016;
+constexpr int IDC_ZEREDI_LOAD_DEALS = 2182;
+constexpr int IDC_ZEREDI_FUTURES_GROUP = 2001;
+constexpr int IDC_ZEREDI_STRATEGY_F = 2015;
+constexpr int IDC_ZEREDI_SEND_ALL_F = 2017;
+constexpr int IDC_ZEREDI_LOAD_DEALS_F = 2183;
