@@ -5,7 +5,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
-#include "platform/ui/controls/RichEdit.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/messaging/Resource.h"
@@ -131,7 +130,8 @@ const platform::ui::DialogTemplate kErrorMessageDialog{
     8,
     DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
     {
-        {RICHEDIT_CLASS, IDC_ERROR_MESSAGE_TEXT, "", 7, 9, 242, 67,
+        // The rich edit class, by the name the window layer registers it under.
+        {"RichEdit20A", IDC_ERROR_MESSAGE_TEXT, "", 7, 9, 242, 67,
          ES_MULTILINE | ES_READONLY | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
         {"Button", IDOK, "OK", 188, 79, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
     }};

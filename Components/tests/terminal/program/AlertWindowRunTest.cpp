@@ -1,0 +1,123 @@
+// What the user of the demo market reaches from the status bar and the error reports: a click on the
+// blinking alert pane opens "Внимание!" with the session's requests, OK opens the alert's table view
+// (again: the open one comes forward), and a lost connection lands in the error window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/frame/StatusBar.h"
+#include "terminal/messaging/ui/AlertMessageDlg.h"
+#include "terminal/messaging/ui/ErrorMessageDlg.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/res/messaging/Resource.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+HWND AlertWindow() { return CAlertMessageDlg::Current() ? CAlertMessageDlg::Current()->m_hWnd : nullptr; }
+
+void ClickAlertPane(mainframe::CMainFrame& frame) {
+    NMMOUSE notice{};
+    notice.hdr.hwndFrom = frame.GetStatusBar().m_hWnd;
+    notice.hdr.idFrom = 0xE801;
+    notice.hdr.code = NM_CLICK;
+    notice.dwItemSpec = static_cast<DWORD_PTR>(frame.GetStatusBar().GetPaneIndexById(mainframe::ID_PANE_ALERT));
+    SendMessage(frame.m_hWnd, WM_NOTIFY, notice.hdr.idFrom, reinterpret_cast<LPARAM>(&notice));
+}
+
+int TransactionViews(mainframe::CMainFrame& frame) {
+    int views = 0;
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        const auto* view = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr;
+        views += view && view->GetOptions().table == "TRANSACTIONS";
+    }
+    return views;
+}
+
+// Chooses the line of the alert of that table and opens its view with OK.
+bool OpenAlertOf(const char* table, program::CProgram& program) {
+    const HWND window = AlertWindow();
+    const HWND list = GetDlgItem(window, IDC_ALERT_LIST);
+    CAlertController& alerts = program.GetBinding(0)->GetController().GetAlertList();
+    const int lines = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int line = 0; line < lines; ++line) {
+        SAlertInfo alert;
+        if (alerts.GetAt(line, alert) < 0 || alert.tableName != table) continue;
+        SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_ALERT_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return true;
+    }
+    return false;
+}
+
+TEST(AlertWindowRun, TheAlertPaneOpensTheRequestsAndOkTheirTableView) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        CServerController& server = program.GetBinding(0)->GetController();
+        // Request 602 and the margin call from the load, the session's withdrawal and transfer.
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 4; }, 30s));
+        ClickAlertPane(frame);
+        ASSERT_TRUE(AlertWindow());
+        EXPECT_TRUE(IsWindowVisible(AlertWindow()));
+        const HWND list = GetDlgItem(AlertWindow(), IDC_ALERT_LIST);
+        EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 4);
+        program_test::Grab(platform::ui::WidgetOf(AlertWindow()), "alert-window");
+
+        // The withdrawal's view: TRANSACTIONS of this server, its menu, drawer and sort column.
+        ASSERT_TRUE(OpenAlertOf("TRANSACTIONS", program));
+        EXPECT_FALSE(AlertWindow()) << "OK closes the window";
+        ASSERT_TRUE(program.PumpUntil([&] { return TransactionViews(frame) == 1; }, 10s));
+        const CTableView* view = program_test::FindTableView(frame, "TRANSACTIONS");
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetOptions().serverIndex, 0);
+        EXPECT_EQ(view->GetOptions().sort, 24);
+        EXPECT_EQ(view->GetOptions().ctxMenu, 7);
+        EXPECT_EQ(view->GetOptions().draw, 2);
+        EXPECT_GE(server.GetAlertList().GetCount(), 3) << "the alerts stay pending";
+
+        // The same again brings the open view forward instead of a second one.
+        ClickAlertPane(frame);
+        ASSERT_TRUE(AlertWindow());
+        ASSERT_TRUE(OpenAlertOf("TRANSACTIONS", program));
+        program.Pump(500ms);
+        EXPECT_EQ(TransactionViews(frame), 1);
+    });
+}
+
+TEST(AlertWindowRun, ALostConnectionIsShownInTheErrorWindow) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        if (HWND open = frame.GetErrorWindow()) DestroyWindow(open);
+        run.StopSimulator();
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetErrorWindow() != nullptr; }, 20s));
+        const HWND window = frame.GetErrorWindow();
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(GetWindow(window, GW_OWNER), program.GetMainWindow());
+        const HWND edit = GetDlgItem(window, IDC_ERROR_MESSAGE_TEXT);
+        std::string text(static_cast<size_t>(GetWindowTextLength(edit)) + 1, '\0');
+        text.resize(static_cast<size_t>(GetWindowText(edit, text.data(), static_cast<int>(text.size()))));
+        const SLastError& shown = program.GetController()->GetLastErrorRecord();
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%02d.%02d.%4d ", shown.time.wDay, shown.time.wMonth, shown.time.wYear);
+        EXPECT_NE(text.find(" " + shown.caption + "\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(stamp), std::string::npos) << text;
+        program_test::Grab(platform::ui::WidgetOf(window), "error-window-run");
+    });
+}
+
+}  // namespace
