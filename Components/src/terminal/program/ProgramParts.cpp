@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "platform/kernel/Module.h"
 #include "platform/text/Text.h"
@@ -932,13 +933,6 @@ HWND CProgramFrame::Create(DWORD, DWORD) {
 void CProgramFrame::ShowStatusText(const std::string& text) {
     if (m_frame && m_frame->GetStatusBar().m_hWnd)
         m_frame->GetStatusBar().SetPaneText(platform::ui::ID_DEFAULT_PANE, text.c_str());
-}
-
-void CProgramFrame::NotThereYet(const std::string& window) {
-    if (!m_missingReported.insert(window).second) return;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->GetEventLog().AddEvent(kEventWarning, "Окно \"" + window + "\" в этой версии ещё не доступно",
-                                      "Tessamar");
 }
 
 HWND CProgramFrame::OpenChart(const app::TableViewOptions& options, Win32::CConfigNode* node, bool visible,

@@ -163,7 +163,7 @@ LRESULT SetParaFormat(QTextEdit& edit, const PARAFORMAT2* format) {
 // The lines as laid out at the edit's width.
 LRESULT LineCount(QTextEdit& edit) {
     QTextDocument* document = edit.document();
-    document->setTextWidth(edit.viewport()->width());
+    if (document->textWidth() != edit.viewport()->width()) document->setTextWidth(edit.viewport()->width());
     (void)document->documentLayout()->documentSize();
     int lines = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())

@@ -7,6 +7,7 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Resource.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/RichEdit.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/res/Resource.h"
@@ -141,10 +142,12 @@ void CErrorMessageDlg::AddMessage(const SLastError& message, bool flash) {
 // Taller with each entry until the text area is about 500 pixels high, once wider for the scroll bar
 // from then on; never smaller.
 void CErrorMessageDlg::FitToText() {
-    int wanted = static_cast<int>(SendMessage(m_text, EM_GETLINECOUNT, 0, 0)) * kLineHeight;
     RECT area{};
     SendMessage(m_text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
     const int shown = area.bottom - area.top;
+    // Full grown and widened, nothing changes more: the lines need not be counted.
+    if (m_widened && shown >= kMostTextHeight) return;
+    int wanted = static_cast<int>(SendMessage(m_text, EM_GETLINECOUNT, 0, 0)) * kLineHeight;
     if (wanted > kMostTextHeight) {
         wanted = kMostTextHeight;
         if (!m_widened) {
