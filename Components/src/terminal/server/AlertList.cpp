@@ -3,7 +3,7 @@
 #include <memory>
 #include <set>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramController.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/server/ServerHost.h"
@@ -56,7 +56,7 @@ void CAlertController::OnAlert(const SAlertInfo& alert) {
 int CAlertController::OpenAlertView(int index) const {
     SAlertInfo alert;
     if (GetAlertInfo(index, alert) < 0) return 0;
-    const CQvAdminController* controller = GetAdminController();
+    const app::IProgramController* controller = app::GetProgramController();
     const HWND mainWindow = controller ? controller->GetMainWindow() : nullptr;
     if (!mainWindow) return 0;
     auto options = std::make_unique<TableViewOptions>();
