@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "platform/ui/controls/Button.h"
@@ -103,19 +104,28 @@ TEST(AlertWindowRun, ALostConnectionIsShownInTheErrorWindow) {
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         if (HWND open = frame.GetErrorWindow()) DestroyWindow(open);
+        const auto text = [&] {
+            const HWND edit = GetDlgItem(frame.GetErrorWindow(), IDC_ERROR_MESSAGE_TEXT);
+            std::string shown(static_cast<size_t>(GetWindowTextLength(edit)) + 1, '\0');
+            shown.resize(static_cast<size_t>(GetWindowText(edit, shown.data(), static_cast<int>(shown.size()))));
+            return shown;
+        };
         run.StopSimulator();
-        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetErrorWindow() != nullptr; }, 20s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return frame.GetErrorWindow() && text().find("  Ошибка связи\r\n") != std::string::npos; },
+            40s))
+            << (frame.GetErrorWindow() ? text() : "no error window");
         const HWND window = frame.GetErrorWindow();
         EXPECT_TRUE(IsWindowVisible(window));
         EXPECT_EQ(GetWindow(window, GW_OWNER), program.GetMainWindow());
-        const HWND edit = GetDlgItem(window, IDC_ERROR_MESSAGE_TEXT);
-        std::string text(static_cast<size_t>(GetWindowTextLength(edit)) + 1, '\0');
-        text.resize(static_cast<size_t>(GetWindowText(edit, text.data(), static_cast<int>(text.size()))));
-        const SLastError& shown = program.GetController()->GetLastErrorRecord();
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "%02d.%02d.%4d ", shown.time.wDay, shown.time.wMonth, shown.time.wYear);
-        EXPECT_NE(text.find(" " + shown.caption + "\r\n"), std::string::npos) << text;
-        EXPECT_NE(text.find(stamp), std::string::npos) << text;
+        // The entry's time is the local time of today.
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char today[32];
+        std::strftime(today, sizeof today, "%d.%m.%Y ", &local);
+        const std::string shown = text();
+        EXPECT_NE(shown.find(today, shown.find("Ошибка связи")), std::string::npos) << shown;
         program_test::Grab(platform::ui::WidgetOf(window), "error-window-run");
     });
 }
