@@ -252,7 +252,8 @@ void ErrorAppend_Peer(benchmark::State& state) {
     edit.show();
     AppendReports(state, [&](int i) {
         const SLastError report = Report(i);
-        edit.append(platform::gdi::ToQString(" " + report.caption + "\n" + report.text + "\n18.12.2026 10:30:00"));
+        edit.append(
+            platform::gdi::ToQString(" " + report.caption + "\n" + report.text + "\n18.12.2026 10:30:00"));
     });
 }
 

@@ -39,10 +39,15 @@ struct SAlertsFixture {
         (server == 0 ? first : second).Add(alert);
     }
     void Show() {
-        CAlertMessageDlg::ShowAlertWindow([this] { return std::vector<CAlertController*>{&first, &second}; },
-                                          owner);
+        CAlertMessageDlg::ShowAlertWindow(
+            [this] {
+                return std::vector<CAlertController*>{&first, &second};
+            },
+            owner);
     }
-    static HWND Window() { return CAlertMessageDlg::Current() ? CAlertMessageDlg::Current()->m_hWnd : nullptr; }
+    static HWND Window() {
+        return CAlertMessageDlg::Current() ? CAlertMessageDlg::Current()->m_hWnd : nullptr;
+    }
     static HWND List() { return GetDlgItem(Window(), IDC_ALERT_LIST); }
     static int Lines() { return static_cast<int>(SendMessage(List(), LB_GETCOUNT, 0, 0)); }
     static int Selected() { return static_cast<int>(SendMessage(List(), LB_GETCURSEL, 0, 0)); }

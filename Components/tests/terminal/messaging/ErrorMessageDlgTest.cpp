@@ -39,9 +39,7 @@ std::string Text() {
     return text;
 }
 
-QTextDocument* Document() {
-    return qobject_cast<QTextEdit*>(platform::ui::WidgetOf(Edit()))->document();
-}
+QTextDocument* Document() { return qobject_cast<QTextEdit*>(platform::ui::WidgetOf(Edit()))->document(); }
 
 // The number of pictures in the document.
 int Pictures() {
@@ -68,12 +66,13 @@ TEST(ErrorWindow, EachKindHasItsPicture) {
         int kind;
         UINT picture;
     };
-    const Case cases[] = {{kEventError, IDB_ERROR_KIND_ERROR},  {kEventAlert, IDB_ERROR_KIND_ALERT},
-                          {kEventWarning, IDB_ERROR_KIND_OTHER}, {kEventNetError, IDB_ERROR_KIND_OTHER},
-                          {kEventSecError, IDB_ERROR_KIND_OTHER}, {kEventInfo, IDB_ERROR_KIND_INFO},
-                          {kEventDataBase, IDB_ERROR_KIND_DATABASE}, {kEventModel, IDB_ERROR_KIND_OTHER},
-                          {kEventDebug, IDB_ERROR_KIND_OTHER},    {kEventSystemMessage, IDB_ERROR_KIND_OTHER},
-                          {kEventConnectorMessage, IDB_ERROR_KIND_OTHER}};
+    const Case cases[] = {
+        {kEventError, IDB_ERROR_KIND_ERROR},           {kEventAlert, IDB_ERROR_KIND_ALERT},
+        {kEventWarning, IDB_ERROR_KIND_OTHER},         {kEventNetError, IDB_ERROR_KIND_OTHER},
+        {kEventSecError, IDB_ERROR_KIND_OTHER},        {kEventInfo, IDB_ERROR_KIND_INFO},
+        {kEventDataBase, IDB_ERROR_KIND_DATABASE},     {kEventModel, IDB_ERROR_KIND_OTHER},
+        {kEventDebug, IDB_ERROR_KIND_OTHER},           {kEventSystemMessage, IDB_ERROR_KIND_OTHER},
+        {kEventConnectorMessage, IDB_ERROR_KIND_OTHER}};
     SOwner owner;
     for (const Case& c : cases) {
         EXPECT_EQ(CErrorMessageDlg::KindPicture(c.kind), c.picture) << c.kind;

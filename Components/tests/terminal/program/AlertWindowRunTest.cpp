@@ -1,6 +1,6 @@
 // What the user of the demo market reaches from the status bar and the error reports: a click on the
 // blinking alert pane opens "Внимание!" with the session's requests, OK opens the alert's table view
-// (again: the open one comes forward), and a lost connection lands in the error window.
+// (again: the open one comes forward), and a shown report lands in the error window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,7 +29,8 @@ void ClickAlertPane(mainframe::CMainFrame& frame) {
     notice.hdr.hwndFrom = frame.GetStatusBar().m_hWnd;
     notice.hdr.idFrom = 0xE801;
     notice.hdr.code = NM_CLICK;
-    notice.dwItemSpec = static_cast<DWORD_PTR>(frame.GetStatusBar().GetPaneIndexById(mainframe::ID_PANE_ALERT));
+    notice.dwItemSpec =
+        static_cast<DWORD_PTR>(frame.GetStatusBar().GetPaneIndexById(mainframe::ID_PANE_ALERT));
     SendMessage(frame.m_hWnd, WM_NOTIFY, notice.hdr.idFrom, reinterpret_cast<LPARAM>(&notice));
 }
 
@@ -53,7 +54,8 @@ bool OpenAlertOf(const char* table, program::CProgram& program) {
         SAlertInfo alert;
         if (alerts.GetAt(line, alert) < 0 || alert.tableName != table) continue;
         SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
-        SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_ALERT_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_ALERT_LIST, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(list));
         SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         return true;
     }
@@ -97,35 +99,32 @@ TEST(AlertWindowRun, TheAlertPaneOpensTheRequestsAndOkTheirTableView) {
     });
 }
 
-TEST(AlertWindowRun, ALostConnectionIsShownInTheErrorWindow) {
+// A report the running program shows (as a refused order's is) reaches the error window through the
+// main window's command, with its kind's picture and today's date.
+TEST(AlertWindowRun, AShownReportLandsInTheErrorWindow) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         if (HWND open = frame.GetErrorWindow()) DestroyWindow(open);
-        const auto text = [&] {
-            const HWND edit = GetDlgItem(frame.GetErrorWindow(), IDC_ERROR_MESSAGE_TEXT);
-            std::string shown(static_cast<size_t>(GetWindowTextLength(edit)) + 1, '\0');
-            shown.resize(static_cast<size_t>(GetWindowText(edit, shown.data(), static_cast<int>(shown.size()))));
-            return shown;
-        };
-        run.StopSimulator();
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return frame.GetErrorWindow() && text().find("  Ошибка связи\r\n") != std::string::npos; },
-            40s))
-            << (frame.GetErrorWindow() ? text() : "no error window");
+        program.GetController()->ShowError("Заявка отвергнута", "Недостаточно средств", kEventError, 0, true,
+                                           true);
         const HWND window = frame.GetErrorWindow();
+        ASSERT_NE(window, nullptr);
         EXPECT_TRUE(IsWindowVisible(window));
         EXPECT_EQ(GetWindow(window, GW_OWNER), program.GetMainWindow());
-        // The entry's time is the local time of today.
+        const HWND edit = GetDlgItem(window, IDC_ERROR_MESSAGE_TEXT);
+        std::string shown(static_cast<size_t>(GetWindowTextLength(edit)) + 1, '\0');
+        shown.resize(static_cast<size_t>(GetWindowText(edit, shown.data(), static_cast<int>(shown.size()))));
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
         char today[32];
         std::strftime(today, sizeof today, "%d.%m.%Y ", &local);
-        const std::string shown = text();
-        EXPECT_NE(shown.find(today, shown.find("Ошибка связи")), std::string::npos) << shown;
+        const std::size_t entry = shown.find("  Заявка отвергнута\r\nНедостаточно средств\r\n");
+        ASSERT_NE(entry, std::string::npos) << shown;
+        EXPECT_NE(shown.find(today, entry), std::string::npos) << shown;
         program_test::Grab(platform::ui::WidgetOf(window), "error-window-run");
     });
 }

@@ -82,7 +82,8 @@ void ReplaceSelection(QTextEdit& edit, const char* text) {
 LRESULT SetCharFormat(QTextEdit& edit, const CHARFORMAT* format) {
     if (!format) return 0;
     QTextCharFormat change;
-    if (format->dwMask & CFM_BOLD) change.setFontWeight((format->dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
+    if (format->dwMask & CFM_BOLD)
+        change.setFontWeight((format->dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
     if (format->dwMask & CFM_ITALIC) change.setFontItalic(format->dwEffects & CFE_ITALIC);
     if (format->dwMask & CFM_SIZE) change.setFontPointSize(format->yHeight / 20.0);
     if (format->dwMask & CFM_COLOR) {
@@ -180,7 +181,8 @@ LRESULT EditRect(QTextEdit& edit, RECT* rect) {
 
 LRESULT SetBackground(QTextEdit& edit, WPARAM useSystem, LPARAM colour) {
     QPalette palette = edit.palette();
-    const QColor base = useSystem ? QPalette().color(QPalette::Base) : gdi::ToQColor(static_cast<COLORREF>(colour));
+    const QColor base =
+        useSystem ? QPalette().color(QPalette::Base) : gdi::ToQColor(static_cast<COLORREF>(colour));
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, base);
     edit.setPalette(palette);

@@ -71,7 +71,8 @@ BOOL CAlertMessageDlg::OnInitDialog(HWND, LPARAM) {
         m_boldFont = CreateFontIndirect(&font);
         SendMessage(caption, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), TRUE);
     }
-    m_icon = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(IDI_ALERT_MESSAGE), IMAGE_ICON, 32, 32, 0));
+    m_icon =
+        static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(IDI_ALERT_MESSAGE), IMAGE_ICON, 32, 32, 0));
     SendDlgItemMessage(m_hWnd, IDC_ALERT_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_icon), 0);
     m_list = GetDlgItem(IDC_ALERT_LIST);
     FillList();
@@ -215,4 +216,6 @@ void CAlertMessageDlg::OnFinalMessage(HWND) {
     delete this;
 }
 
-BOOL CAlertMessageDlg::PreTranslateMessage(MSG* message) { return m_hWnd && IsDialogMessage(m_hWnd, message); }
+BOOL CAlertMessageDlg::PreTranslateMessage(MSG* message) {
+    return m_hWnd && IsDialogMessage(m_hWnd, message);
+}

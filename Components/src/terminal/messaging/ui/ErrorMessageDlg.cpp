@@ -53,8 +53,8 @@ void SetParagraphs(HWND edit, DWORD mask, LONG indentOffset, LONG spaceBefore, W
 
 std::string TimeStamp(const SYSTEMTIME& t) {
     char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "%02d.%02d.%4d %2.2d:%2.2d:%2.2d\n", t.wDay, t.wMonth, t.wYear, t.wHour,
-                  t.wMinute, t.wSecond);
+    std::snprintf(stamp, sizeof stamp, "%02d.%02d.%4d %2.2d:%2.2d:%2.2d\n", t.wDay, t.wMonth, t.wYear,
+                  t.wHour, t.wMinute, t.wSecond);
     return stamp + std::string(56, '_') + "\n";
 }
 

@@ -15,8 +15,9 @@ namespace {
 using platform::ui::WidgetOf;
 
 HWND MakeRichEdit(testing_support::Host& host) {
-    return CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL,
-                          0, 0, 300, 200, host.m_hWnd, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    return CreateWindowEx(0, RICHEDIT_CLASS, "",
+                          WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 0, 300, 200,
+                          host.m_hWnd, reinterpret_cast<HMENU>(7), nullptr, nullptr);
 }
 
 void Select(HWND edit, LONG start, LONG end) {
