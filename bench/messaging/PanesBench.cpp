@@ -5,10 +5,13 @@
 // Items are rows painted. Counters: frame_p99_ms, the 99th percentile of a frame (a page scrolled and
 // painted at once); fetch_us, the time per row painted; and for ours copy_lock_us, the longest hold
 // of the log's lock by a page's CopyRange. The run ends with ours per second over the peer's.
+// - ErrorAppend: 5,000 reports appended to the error window, beside a QTextEdit appending the same
+//   texts; counters first_ms and last_ms, the time of the first and of the 5,000th append.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTextEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -26,6 +29,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/messaging/NewsLog.h"
+#include "terminal/messaging/ui/ErrorMessageDlg.h"
 #include "terminal/messaging/ui/EventsPane.h"
 #include "terminal/messaging/ui/NewsView.h"
 
@@ -202,6 +206,59 @@ void NewsScroll_Peer(benchmark::State& state) {
     ScrollPeer(state, texts);
 }
 
+// ---- the error window ----
+
+constexpr int kReports = 5000;
+
+SLastError Report(int i) {
+    SLastError report;
+    report.kind = i % 11;
+    report.caption = "Ошибка " + std::to_string(i);
+    report.text = "Заявка отвергнута торговой системой: недостаточно средств";
+    report.time = SYSTEMTIME{2026, 12, 0, 18, 10, 30, static_cast<WORD>(i % 60), 0};
+    return report;
+}
+
+// Times each append; the first and the last go to the counters.
+template <class Append>
+void AppendReports(benchmark::State& state, Append&& append) {
+    double first = 0;
+    double last = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kReports; ++i) {
+            const auto start = Clock::now();
+            append(i);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (i == 0) first = ms;
+            last = ms;
+        }
+    }
+    state.counters["first_ms"] = first;
+    state.counters["last_ms"] = last;
+    state.SetItemsProcessed(state.iterations() * kReports);
+}
+
+void ErrorAppend_Ours(benchmark::State& state) {
+    CPaneHost owner;
+    AppendReports(state, [&](int i) { ShowErrorWindow(Report(i), owner.m_hWnd); });
+    if (CErrorMessageDlg* window = CErrorMessageDlg::Current()) window->DestroyWindow();
+    QApplication::processEvents();
+}
+
+void ErrorAppend_Peer(benchmark::State& state) {
+    QTextEdit edit;
+    edit.setReadOnly(true);
+    edit.resize(400, 500);
+    edit.show();
+    AppendReports(state, [&](int i) {
+        const SLastError report = Report(i);
+        edit.append(
+            platform::gdi::ToQString(" " + report.caption + "\n" + report.text + "\n18.12.2026 10:30:00"));
+    });
+}
+
+BENCHMARK(ErrorAppend_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ErrorAppend_Peer)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(EventsScroll_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(EventsScroll_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewsScroll_Ours)->Unit(benchmark::kMillisecond);

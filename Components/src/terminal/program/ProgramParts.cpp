@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "platform/kernel/Module.h"
 #include "platform/text/Text.h"
@@ -39,6 +40,8 @@
 #include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/MessageLog.h"
 #include "terminal/messaging/NewsLog.h"
+#include "terminal/messaging/ui/AlertMessageDlg.h"
+#include "terminal/messaging/ui/ErrorMessageDlg.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/options/CalculationOption.h"
@@ -457,8 +460,25 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             binding->GetController().ClearMessageLog();
         if (m_talking) m_talking->Open(index);
     };
-    // The alert messages' window is not in this version: the click is written down once.
-    services.showAlertWindow = [this] { NotThereYet("Маржинальные требования"); };
+    // The alert lists of the servers the frame knows, in index order.
+    const size_t serverCount = services.servers.size();
+    services.showAlertWindow = [&parts, serverCount] {
+        const CQvAdminController* admin = GetAdminController();
+        CAlertMessageDlg::ShowAlertWindow(
+            [&parts, serverCount] {
+                std::vector<CAlertController*> lists(serverCount, nullptr);
+                for (size_t i = 0; i < serverCount; ++i)
+                    if (CServerControllerBinding* binding = parts.GetBinding(static_cast<int>(i)))
+                        lists[i] = &binding->GetController().GetAlertList();
+                return lists;
+            },
+            admin ? admin->GetMainWindow() : nullptr);
+    };
+    services.showErrorWindow = [] { ShowErrorWindow(); };
+    services.errorWindow = []() -> HWND {
+        const CErrorMessageDlg* window = CErrorMessageDlg::Current();
+        return window ? window->m_hWnd : nullptr;
+    };
     services.singleWindowMode = [] {
         CQvAdminController* admin = GetAdminController();
         return admin && admin->IsSingleWindowMode();
@@ -925,13 +945,6 @@ HWND CProgramFrame::Create(DWORD, DWORD) {
 void CProgramFrame::ShowStatusText(const std::string& text) {
     if (m_frame && m_frame->GetStatusBar().m_hWnd)
         m_frame->GetStatusBar().SetPaneText(platform::ui::ID_DEFAULT_PANE, text.c_str());
-}
-
-void CProgramFrame::NotThereYet(const std::string& window) {
-    if (!m_missingReported.insert(window).second) return;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->GetEventLog().AddEvent(kEventWarning, "Окно \"" + window + "\" в этой версии ещё не доступно",
-                                      "Tessamar");
 }
 
 HWND CProgramFrame::OpenChart(const app::TableViewOptions& options, Win32::CConfigNode* node, bool visible,

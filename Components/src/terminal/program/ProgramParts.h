@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -95,15 +94,10 @@ private:
     void OpenChangePassword();
     STradePageServices MakeTradePageServices(CSettings& settings);
 
-    // The windows whose areas the program does not have yet: the first request of each kind says so
-    // in the event log, the later ones are dropped.
-    void NotThereYet(const std::string& window);
-
     CServerControllerParts& m_parts;
     const SProgramPeers& m_peers;
     bool m_closeWhenOffscreen;
     std::unique_ptr<CFormulaServices> m_formulaServices;
-    std::set<std::string> m_missingReported;
     std::function<void(CSettings&)> m_saveSettings;
     // The linked windows of the run; the child frames leave it before it goes.
     struct SLinking {

@@ -1,10 +1,13 @@
 #include "terminal/server/AlertList.h"
 
+#include <memory>
 #include <set>
 
+#include "terminal/app/ProgramController.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/server/ServerHost.h"
+#include "terminal/tableview/TableViewOptions.h"
 
 int CAlertController::FindAlert(const std::string& tableName, LONG rowKey) const {
     return FindFirst(
@@ -48,4 +51,27 @@ void CAlertController::OnAlert(const SAlertInfo& alert) {
     std::string wavePath;
     if (!FindAlarm(name, wavePath, &alert)) return;
     m_host->PlayAlarm(name, GetAlarmSoundKind(name), "");
+}
+
+int CAlertController::OpenAlertView(int index) const {
+    SAlertInfo alert;
+    if (GetAlertInfo(index, alert) < 0) return 0;
+    const app::IProgramController* controller = app::GetProgramController();
+    const HWND mainWindow = controller ? controller->GetMainWindow() : nullptr;
+    if (!mainWindow) return 0;
+    auto options = std::make_unique<TableViewOptions>();
+    options->serverIndex = alert.serverIndex;
+    options->table = alert.tableName;
+    options->ctxMenu = alert.menuKind;
+    options->draw = alert.drawerKind;
+    options->sort = alert.sortColumn;
+    options->reuse = true;
+    std::unique_ptr<QvDb2::CTableFilter> filter;
+    if (!alert.filter.IsEmpty()) filter = std::make_unique<QvDb2::CTableFilter>(alert.filter);
+    options->filter = filter.get();
+    if (!app::PostWindowMessage(mainWindow, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()), 0))
+        return 0;
+    options.release();
+    filter.release();
+    return 0;
 }

@@ -44,6 +44,12 @@ public:
     bool RemoveAlert(const std::string& tableName, LONG rowKey) { return RemoveByKey(tableName, rowKey); }
     int GetAlertInfo(int index, SAlertInfo& alert) const { return GetAt(index, alert); }
 
+    // Posts the main window a view of the alert's table on its server, with its menu, drawer, sort and
+    // a copy of its filter (none when empty), that brings forward a view of that table already open.
+    // Nothing for an index with no alert, or when the post fails (the record is then freed here).
+    int OpenAlertView(int index) const;
+    int OpenView(int index) const { return OpenAlertView(index); }
+
     // With an alert: the alarm of its table, and whether that alarm is on. Without one (the main
     // window's reminder): the first table, in byte order, of the pending alerts whose alarm repeats;
     // false when there is none, when 500 or more alerts are pending, or when no alarm is set at all.

@@ -1,6 +1,6 @@
 // The running program against the demo market, as a user meets it: the own client's row after the
 // login, the markets offered when the server names none, the updater bound to the version the server
-// asks for, the formula master, the windows that are not there yet, and the user's files across an exit
+// asks for, the formula master, the alert window from the status bar, and the user's files across an exit
 // and a start.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "platform/ui/frame/StatusBar.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/messaging/ui/AlertMessageDlg.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
@@ -254,11 +255,11 @@ TEST(ProgramRun, TheFormulaMasterOpensFromItsCommand) {
     EXPECT_EQ(shown, "Мастер формул");
 }
 
-TEST(ProgramRun, AWindowThatIsNotThereYetIsReportedOnce) {
+TEST(ProgramRun, TwoClicksOnTheAlertPaneOpenOneAlertWindow) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        // A click on the alerts' pane while alerts wait would open the margin calls' window.
+        // A click on the alerts' pane while alerts wait opens the alert window; a second refreshes it.
         CServerController& server = program.GetBinding(0)->GetController();
         ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() > 0; }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
@@ -267,14 +268,18 @@ TEST(ProgramRun, AWindowThatIsNotThereYetIsReportedOnce) {
         click.hdr.code = NM_CLICK;
         click.dwItemSpec =
             static_cast<DWORD_PTR>(frame.GetStatusBar().GetPaneIndexById(mainframe::ID_PANE_ALERT));
-        for (int times = 0; times < 2; ++times)
-            SendMessage(frame.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+        SendMessage(frame.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+        const CAlertMessageDlg* first = CAlertMessageDlg::Current();
+        ASSERT_NE(first, nullptr);
+        const HWND window = first->m_hWnd;
+        SendMessage(frame.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+        ASSERT_EQ(CAlertMessageDlg::Current(), first);
+        EXPECT_EQ(CAlertMessageDlg::Current()->m_hWnd, window);
+        EXPECT_TRUE(IsWindowVisible(window));
         const std::vector<std::string> events = program_test::Events(program);
         EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                                [](const std::string& e) {
-                                    return e.find("\"Маржинальные требования\"") != std::string::npos;
-                                }),
-                  1);
+                                [](const std::string& e) { return e.find("ещё не доступно") != std::string::npos; }),
+                  0);
     });
 }
 

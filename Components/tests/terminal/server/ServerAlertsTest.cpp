@@ -3,12 +3,15 @@
 // alert list's own alarms and reminder.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "terminal/app/ProgramController.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerTestSupport.h"
+#include "terminal/tableview/TableViewOptions.h"
 
 namespace {
 
@@ -335,6 +338,81 @@ TEST(AlertList, TheReminderIsTheFirstRepeatingTableInByteOrderBelowFiveHundredAl
     EXPECT_TRUE(bench.alerts.FindAlarm(name, path, nullptr));
     bench.alerts.Add(Alert("TRANSACTIONS", 1000));
     EXPECT_FALSE(bench.alerts.FindAlarm(name, path, nullptr));
+}
+
+// A program whose main window takes the posted views' records.
+class CViewsWindow : public app::IProgramController {
+public:
+    CViewsWindow() {
+        app::SetProgramController(this);
+        app::SetPostMessageFunction([](HWND window, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+            if (window != kMain || message != WM_OPEN_TABLE_VIEW) return FALSE;
+            Posted().emplace_back(reinterpret_cast<TableViewOptions*>(wParam));
+            return TRUE;
+        });
+    }
+    ~CViewsWindow() override {
+        app::SetPostMessageFunction(nullptr);
+        app::SetProgramController(nullptr);
+        for (const auto& options : Posted()) delete options->filter;
+        Posted().clear();
+    }
+    static std::vector<std::unique_ptr<TableViewOptions>>& Posted() {
+        static std::vector<std::unique_ptr<TableViewOptions>> posted;
+        return posted;
+    }
+    void SetOwnResourceInstance(HMODULE) override {}
+    void SetSecondLanguageInstance(HMODULE) override {}
+    void Init() override {}
+    int EnterRun(int) override { return 0; }
+    void Exit() override {}
+    HWND GetMainWindow() const override { return kMain; }
+    std::string LoadResourceText(UINT) const override { return {}; }
+
+    static inline const HWND kMain = reinterpret_cast<HWND>(0x1234);
+};
+
+// The view of an alert goes to the main window with the alert's server, table, menu, drawer and sort,
+// a copy of its filter (none for an empty one) and the reuse of an open view; no alert, no view.
+TEST(AlertList, OpeningAnAlertsViewPostsItsTableViewToTheMainWindow) {
+    CViewsWindow program;
+    CAlertController alerts;
+    SAlertInfo withdrawal;
+    withdrawal.serverIndex = 1;
+    withdrawal.tableName = "TRANSACTIONS";
+    withdrawal.menuKind = 7;
+    withdrawal.drawerKind = 2;
+    withdrawal.sortColumn = 24;
+    withdrawal.filter.SetFilterValueAt(3, CVarType(LONG(602)));
+    alerts.Add(withdrawal);
+    SAlertInfo call;
+    call.tableName = "MONEY_DEMAND";
+    alerts.Add(call);
+
+    EXPECT_EQ(alerts.OpenAlertView(0), 0);
+    alerts.OpenView(1);
+    alerts.OpenAlertView(2);
+    alerts.OpenAlertView(-1);
+    auto& posted = CViewsWindow::Posted();
+    ASSERT_EQ(posted.size(), 2u) << "an index with no alert opens nothing";
+    const TableViewOptions& first = *posted[0];
+    EXPECT_EQ(first.serverIndex, 1);
+    EXPECT_EQ(first.table, "TRANSACTIONS");
+    EXPECT_EQ(first.ctxMenu, 7);
+    EXPECT_EQ(first.draw, 2);
+    EXPECT_EQ(first.sort, 24);
+    EXPECT_TRUE(first.reuse);
+    ASSERT_NE(first.filter, nullptr);
+    std::vector<CVarType> values;
+    EXPECT_EQ(first.filter->GetFilterValuesAt(3, values), 1);
+    // The copy is the view's: the alert keeps its own.
+    SAlertInfo kept;
+    alerts.GetAlertInfo(0, kept);
+    EXPECT_NE(&kept.filter, first.filter);
+    EXPECT_FALSE(kept.filter.IsEmpty());
+    EXPECT_EQ(posted[1]->table, "MONEY_DEMAND");
+    EXPECT_EQ(posted[1]->filter, nullptr) << "an empty filter: the whole table";
+    EXPECT_EQ(alerts.GetCount(), 2) << "the alerts stay pending";
 }
 
 }  // namespace

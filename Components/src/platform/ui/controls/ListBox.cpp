@@ -20,6 +20,8 @@ namespace {
 
 struct ListState : ClassState {
     int quiet = 0;  // selection changes made by messages, which notify nobody
+    // The width the owner says its widest line needs; the view scrolls by its lines' own widths.
+    int horizontalExtent = 0;
 };
 
 struct Quiet {
@@ -320,6 +322,11 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             const int r = FindItem(model, row, TextArg(lParam), message == LB_FINDSTRINGEXACT);
             return r < 0 ? LB_ERR : r;
         }
+        case LB_SETHORIZONTALEXTENT:
+            StateOf<ListState>(w).horizontalExtent = static_cast<int>(wParam);
+            return 0;
+        case LB_GETHORIZONTALEXTENT:
+            return StateOf<ListState>(w).horizontalExtent;
         case WM_GETFONT:
             // The drop-down list of a combo box shows the combo's font.
             if (!w.ownsWidget && !w.font) return SendMessage(w.parent, WM_GETFONT, 0, 0);

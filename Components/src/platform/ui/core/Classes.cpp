@@ -41,6 +41,7 @@ void RegisterBuiltInClasses() {
     RegisterTabClass();
     RegisterScrollBarClass();
     RegisterSplitterClass();
+    RegisterRichEditClass();
 }
 
 }  // namespace

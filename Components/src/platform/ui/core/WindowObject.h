@@ -70,6 +70,7 @@ void RegisterDateTimePickerClass();  // DATETIMEPICK_CLASS
 void RegisterTabClass();             // WC_TABCONTROL
 void RegisterScrollBarClass();       // WC_SCROLLBAR
 void RegisterSplitterClass();        // SPLITTER_CLASS
+void RegisterRichEditClass();        // RICHEDIT_CLASS
 
 // --- the record ----------------------------------------------------------------------------------
 

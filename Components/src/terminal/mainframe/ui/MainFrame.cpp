@@ -21,7 +21,6 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/ui/ActiveOrders.h"
-#include "terminal/mainframe/ui/ErrorMessageDlg.h"
 #include "terminal/mainframe/ui/FramePrinting.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
@@ -309,7 +308,7 @@ HWND CMainFrame::GetActiveChild() const {
 
 HWND CMainFrame::GetProgressWindow() const { return m_progress ? m_progress->m_hWnd : nullptr; }
 
-HWND CMainFrame::GetErrorWindow() const { return m_errorWindow ? m_errorWindow->m_hWnd : nullptr; }
+HWND CMainFrame::GetErrorWindow() const { return m_services.errorWindow ? m_services.errorWindow() : nullptr; }
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (const std::span<const SRoute> routes : {std::span<const SRoute>(kRoutes), MessageRoutes(),
@@ -490,7 +489,7 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
         m_progress->DestroyWindow();
         m_progress.reset();
     }
-    if (m_errorWindow && m_errorWindow->m_hWnd) m_errorWindow->DestroyWindow();
+    if (HWND errors = GetErrorWindow()) ::DestroyWindow(errors);
     DestroyTray();
     m_deskStrip = nullptr;
     m_desks.Clear();

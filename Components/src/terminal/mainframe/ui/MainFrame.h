@@ -318,6 +318,10 @@ struct SFrameServices {
     std::function<bool()> flipToTray;
     // The alert messages' window, opened from the alert pane while alerts wait; null: there is none.
     std::function<void()> showAlertWindow;
+    // The error window shows the application controller's current message; null: nothing is shown.
+    std::function<void()> showErrorWindow;
+    // The error window while it is open; null or a null answer: none.
+    std::function<HWND()> errorWindow;
     // A client-protocol request text sent on the server of that index; null: nothing is sent.
     std::function<void(int serverIndex, const std::string& text)> sendClientText;
     // The port of the first server's running external-protocol service; null or -1: none runs.
@@ -404,7 +408,6 @@ constexpr UINT kCopyTableReloadedMessage = WM_USER + 97;
 constexpr int kDeskStripHeight = 25;
 
 class CDlg_Progress;
-class CErrorMessageDlg;
 class CFramePrinting;
 class CNotifyWindow;
 }  // namespace mainframe
@@ -963,7 +966,6 @@ private:
     std::vector<bool> m_bandsBeforePreview;
     std::vector<bool> m_panesBeforePreview;
     // Made on the first error; its window is made again after the user closed it.
-    std::unique_ptr<CErrorMessageDlg> m_errorWindow;
     std::vector<IChildWindowConfiguration*> m_childWindows;
     // Posted for deletion and not yet handled: what is left when the frame goes (its window went
     // first and the messages with it) goes with the frame.

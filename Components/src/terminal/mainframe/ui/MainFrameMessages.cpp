@@ -12,7 +12,6 @@
 #include "platform/ui/controls/ToolTip.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ServerControllers.h"
-#include "terminal/mainframe/ui/ErrorMessageDlg.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/Resource.h"
@@ -396,16 +395,8 @@ void CMainFrame::OpenNewCompositeTable() {
     OpenTableView(dialog.MakeViewOptions(), true);
 }
 
-// One window, owned by the frame: a later error goes below the ones it shows.
 void CMainFrame::ShowErrorWindow() {
-    const CQvAdminController* controller = GetAdminController();
-    if (!controller) return;
-    if (!m_errorWindow) m_errorWindow = std::make_unique<CErrorMessageDlg>();
-    const bool opening = !m_errorWindow->m_hWnd;
-    if (opening && !m_errorWindow->Create(m_hWnd)) return;
-    m_errorWindow->AddMessage(controller->GetLastErrorRecord());
-    if (opening) platform::ui::CenterWindow(m_errorWindow->m_hWnd, m_hWnd);
-    ::ShowWindow(m_errorWindow->m_hWnd, SW_SHOW);
+    if (m_services.showErrorWindow) m_services.showErrorWindow();
 }
 
 void CMainFrame::OnClientCommand(UINT id) {

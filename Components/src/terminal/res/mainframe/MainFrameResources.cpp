@@ -29,21 +29,6 @@ const platform::ui::DialogTemplate kProgressDialog{
     },
     WS_EX_TOOLWINDOW};
 
-// Made hidden: the frame shows it once it holds the first error.
-const platform::ui::DialogTemplate kErrorMessageDialog{
-    IDD_ERROR_MESSAGE,
-    "Сообщение",
-    256,
-    102,
-    "Tahoma",
-    8,
-    DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    {
-        {"Edit", IDC_ERROR_MESSAGE_TEXT, "", 7, 9, 242, 67,
-         ES_MULTILINE | ES_READONLY | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
-        {"Button", IDOK, "OK", 188, 79, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    }};
-
 constexpr BYTE kKey = FVIRTKEY;
 constexpr ACCEL kMainAccelerators[] = {
     {kKey | FCONTROL, 'C', ID_EDIT_COPY},       {kKey | FCONTROL, VK_INSERT, ID_EDIT_COPY},
@@ -80,7 +65,6 @@ constexpr platform::ui::StringEntry kStrings[] = {
 
 void Register() {
     platform::ui::RegisterDialogTemplate(kProgressDialog);
-    platform::ui::RegisterDialogTemplate(kErrorMessageDialog);
     platform::ui::RegisterStringTable(kStrings);
     platform::ui::RegisterAcceleratorTemplate(kMainAcceleratorTable);
     RegisterDesks();

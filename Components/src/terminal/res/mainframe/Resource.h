@@ -17,10 +17,6 @@ constexpr UINT ID_EDIT_UNDO = 0xE12B;
 constexpr int IDD_PROGRESS = 604;
 constexpr int IDC_PROGRESS_BAR = 1866;
 
-// The error message window: the reported errors' text over an OK button (IDOK).
-constexpr int IDD_ERROR_MESSAGE = 104;
-constexpr int IDC_ERROR_MESSAGE_TEXT = 1913;
-
 // The connect command 33048, by the first server's state.
 constexpr UINT IDS_CONNECT = 40178;     // "Подключиться"
 constexpr UINT IDS_DISCONNECT = 40179;  // "Отключиться"

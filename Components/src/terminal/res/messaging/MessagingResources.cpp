@@ -38,6 +38,7 @@ const platform::ui::StringEntry kStrings[] = {
      "состоянию на %s %s превышает текущий лимит на %f. Необходимо внести денежные средства в сумме %f, или "
      "сократить позиции."},
     {IDS_TRANSFER_REQUEST, "Запрос на перевод средств"},
+    {IDS_ALERTS_LISTED, "Загружено %d из %d марж. требований.\n%s"},
     {IDS_NEW_MESSAGES, "В переговорной системе %d новых сообщений."},
     {IDS_NEWS_TITLE, "Новости"},
     {IDS_NEWS_TIME, "Время"},
@@ -119,9 +120,45 @@ const platform::ui::DialogTemplate kInfoPropsDialog{
         {"ListBox", IDC_INFO_PROPS_LIST, "", 0, 0, 124, 29, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP},
     }};
 
+// Made hidden: it is shown once it holds the first message.
+const platform::ui::DialogTemplate kErrorMessageDialog{
+    IDD_ERROR_MESSAGE,
+    "Сообщение",
+    256,
+    102,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        // The rich edit class, by the name the window layer registers it under.
+        {"RichEdit20A", IDC_ERROR_MESSAGE_TEXT, "", 7, 9, 242, 67,
+         ES_MULTILINE | ES_READONLY | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Button", IDOK, "OK", 188, 79, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    }};
+
+const platform::ui::DialogTemplate kAlertMessageDialog{
+    IDD_ALERT_MESSAGE,
+    "Внимание!",
+    276,
+    193,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {"ListBox", IDC_ALERT_LIST, "", 42, 7, 227, 76,
+         LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP},
+        {"Static", IDC_ALERT_CAPTION, "", 42, 87, 227, 19, SS_LEFT},
+        {"Static", IDC_ALERT_TEXT, "", 42, 105, 227, 66, SS_LEFT},
+        {"Static", IDC_ALERT_ICON, "", 7, 7, 20, 20, SS_ICON},
+        {"Button", IDOK, "OK", 165, 174, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 219, 174, 50, 16, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 }  // namespace
 
 void Register() {
+    platform::ui::RegisterDialogTemplate(kErrorMessageDialog);
+    platform::ui::RegisterDialogTemplate(kAlertMessageDialog);
     platform::ui::RegisterDialogTemplate(kNewMessageDialog);
     platform::ui::RegisterDialogTemplate(kInfoPropsDialog);
     platform::ui::RegisterDialogTemplate(kNewsDialog);

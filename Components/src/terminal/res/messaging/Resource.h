@@ -77,3 +77,24 @@ constexpr UINT IDS_INFO_PORT = 40201;
 constexpr UINT IDS_INFO_STATUS = 40190;
 constexpr UINT IDS_INFO_CONNECTION = 40202;
 constexpr int IDC_INFO_PROPS_LIST = 1000;
+
+// The error window: the reported messages in one read-only rich edit over an OK button (IDOK), and
+// the pictures of the event kinds (0, 1, 5 and 6 their own, every other kind one for all).
+constexpr UINT IDD_ERROR_MESSAGE = 104;
+constexpr int IDC_ERROR_MESSAGE_TEXT = 1913;
+constexpr UINT IDB_ERROR_KIND_ERROR = 777;
+constexpr UINT IDB_ERROR_KIND_ALERT = 778;
+constexpr UINT IDB_ERROR_KIND_DATABASE = 779;
+constexpr UINT IDB_ERROR_KIND_INFO = 780;
+constexpr UINT IDB_ERROR_KIND_OTHER = 775;
+
+// The alert window "Внимание!": the pending alerts over the chosen one's caption and text; OK
+// (IDOK) opens its table view, Отмена (IDCANCEL) closes.
+constexpr UINT IDD_ALERT_MESSAGE = 270;
+constexpr UINT IDI_ALERT_MESSAGE = 270;
+constexpr int IDC_ALERT_LIST = 1000;
+constexpr int IDC_ALERT_CAPTION = 1123;
+constexpr int IDC_ALERT_TEXT = 1124;
+constexpr int IDC_ALERT_ICON = 2138;
+// "Загружено %d из %d марж. требований.\n%s": the caption while not every alert is listed.
+constexpr UINT IDS_ALERTS_LISTED = 40279;
