@@ -464,6 +464,7 @@ void CGraphWindow::OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CR
 void CGraphWindow::OnDataLoadComplete() {
     if (!m_graph) return;
     try {
+        AddPendingZones();
         if (m_deferredRequests.empty()) {
             try {
                 m_scaleState.Rescale(m_graph.get(), 1, 1);

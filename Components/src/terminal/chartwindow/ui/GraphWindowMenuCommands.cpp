@@ -52,7 +52,6 @@ constexpr SMissing kMissingWindows[] = {
     {kMenuAddGraph, "Добавление графиков"},
     {kMenuEditGraph, "Редактирование графиков"},
     {kMenuSeriesSettings, "Редактирование графиков"},
-    {kMenuDeleteSeries, "Удаление графика"},
     {kMenuAddIndicator, "Добавление индикатора"},
     {kMenuIndicatorSettings, "Параметры математической модели"},
     {kMenuDrawingSettings, "Настройки"},
@@ -89,6 +88,14 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
         ApplyTemplateByIndex(id);
         return true;
     }
+    if (id == kMenuDeleteSeries) {
+        if (m_graph && m_selSeries && !m_isStrategyChart) deleteGraph(m_iContextMenuZone, m_selSeries);
+        return true;
+    }
+    if (id == kMenuDeleteSelected) {
+        DeleteSelected();
+        return true;
+    }
     if (InRange(id, kMenuFirstIndicator) || id == kMenuDeleteIndicator) {
         if (!m_graph || m_iContextMenuZone < 0 ||
             m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
@@ -100,16 +107,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             for (const auto& [axis, each] : zone.GetMathModels())
                 if (index-- == 0) draw = each;
         }
-        if (!draw) return true;
-        if (m_iContextMenuZone < static_cast<int>(m_graphConfig.size()))
-            std::erase_if(m_graphConfig[m_iContextMenuZone].mathmodels,
-                          [&](const SGraphConfigMathModel& entry) { return entry.key == draw->GetKey(); });
-        if (m_selIndicator == draw) m_selIndicator = nullptr;
-        zone.RemoveMathModelDraw(draw);
-        m_noTemplate = true;
-        m_graph->InvalidateAll();
-        m_needRedraw = true;
-        Redraw(false);
+        if (draw) deleteMathModel(m_iContextMenuZone, draw);
         return true;
     }
     switch (id) {
@@ -126,14 +124,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             DeleteZone();
             return true;
         case kMenuDeleteDrawing:
-            // A pane's drawing is the pane's to free.
-            if (QvGraph::CZone* zone = m_graph && m_selDrawing ? m_selDrawing->GetZone() : nullptr) {
-                zone->RemoveModelDraw(m_selDrawing);
-                delete m_selDrawing;
-                m_selDrawing = nullptr;
-                m_needRedraw = true;
-                Redraw(false);
-            }
+            if (m_graph && m_selDrawing) deleteGraphModel(m_selDrawing);
             return true;
         case kMenuTradeByClient:
             m_bTradeByClient = !m_bTradeByClient;
@@ -157,16 +148,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             }
             return true;
         case kMenuUndo:
-            if (m_graph) {
-                m_graph->DeselectAll();
-                CUndoStack& stack = m_graph->GetUndoStack();
-                if (stack.IsEmpty()) return true;
-                SUndoStackElement& top = stack.Top();
-                top.object->RestoreState(top.state.get());
-                top.object->SetSelected(true);
-                RefreshChart();
-                stack.Pop();
-            }
+            UndoLast();
             return true;
         case kMenuGraphTypeMenu:
             TrackToolMenu(BuildGraphTypeMenu());
@@ -181,7 +163,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             break;
     }
     if (IsPeriodCommand(id)) {
-        ShowNotBuiltYet("Период");
+        OnSetPeriod(id);
         return true;
     }
     return false;

@@ -1,0 +1,405 @@
+// Editing a chart in the running program: the period commands and Ctrl+Alt+wheel switch the
+// interval of a row's chart, which draws candles of the new period from fresh history; the wheel
+// and the arrows scroll, Ctrl+wheel zooms; Delete and the context menu remove series, drawings and
+// indicators and tidy the panes they empty; a drawing deleted comes back with the undo; the small
+// messages add a pane, apply a template and follow the client; a double click asks for the editor
+// of what it hit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/charts/Calc.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/GraphDraw.h"
+#include "terminal/charts/GraphModel.h"
+#include "terminal/charts/MathModelDraw.h"
+#include "terminal/charts/ModelDraw.h"
+#include "terminal/charts/Zone.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/program/ChartTestSupport.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerController.h"
+
+namespace chart_edit_run {
+
+using namespace program_test;
+
+constexpr TimeValue kStart = 1700000000;
+constexpr const char* kMinuteLast = "tabTradesMin.I_LAST";
+constexpr const char* kMinuteLots = "tabTradesMin.I_LASTVOLLOT";
+constexpr UINT kUndo = 32942;
+
+CGraphWindow* OpenEmptyChart(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            chart = FindView<CGraphWindow>(program);
+            return chart && chart->m_hWnd && IsWindowVisible(chart->m_hWnd);
+        },
+        10s);
+    return chart;
+}
+
+// A pane of one instrument of TQBR: `shown` series drawn over two hours of minutes, `hidden` ones
+// only described.
+void AddPane(CGraphWindow& window, const char* code, const std::vector<const char*>& shown,
+             const std::vector<const char*>& hidden = {}) {
+    QvGraph::CGraph& chart = *window.GetGraph();
+    chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
+    GraphConfig& config = window.GetGraphConfig();
+    config.emplace_back();
+    config.back().name = window.MakeZoneName();
+    chart.GetZones().back()->SetTitle(config.back().name);
+    const std::string model = std::string("TQBR") + code;
+    chart.AddGraphModel(model, code);
+    QvGraph::CGraphModel* graphModel = chart.FindGraphModel(model);
+    SGraphConfigInstrument entry;
+    entry.market = "TQBR";
+    entry.seccode = entry.name = code;
+    for (const char* key : shown) {
+        if (!graphModel->FindCalcFunData(key))
+            graphModel->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, graphModel, key, key, true));
+        QvGraph::SGraphDrawParams look;
+        look.axis = 2;
+        look.interval = 60;
+        look.style = 2;
+        look.title = code;
+        chart.AddGraphDraw(model, static_cast<int>(config.size() - 1), key, look);
+        for (int i = 0; i < 120; ++i) chart.AddModelValue(model, kStart + 60 * i, {{key, 250.0 + (i % 17)}});
+    }
+    for (const auto* list : {&shown, &hidden})
+        for (const char* key : *list) {
+            SGraphConfigParam param;
+            param.key = param.name = key;
+            param.style = 2;
+            param.check = list == &shown;
+            entry.params.push_back(param);
+        }
+    config.back().instruments.push_back(entry);
+    SendMessage(window.m_hWnd, WM_COMMAND, 33100, 0);
+    Paint(window.m_hWnd);
+}
+
+void WithChart(const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenEmptyChart(program);
+        ASSERT_NE(chart, nullptr);
+        body(program, *chart);
+    });
+}
+
+struct SView {
+    std::int64_t total = 0, width = 0, right = 0;
+};
+SView ViewOf(const CGraphWindow& window) {
+    SView view;
+    window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
+    return view;
+}
+
+// A point on the first pane's series; (-1, -1) when none was found.
+POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
+    const RECT plot = window.GetGraph()->GetZones()[zone]->GetPlotRect();
+    for (int x = (plot.left + plot.right) / 2; x < plot.right; x += 7)
+        for (int y = plot.top; y < plot.bottom; ++y) {
+            window.GetGraph()->SetMousePoint(POINT{x, y});
+            if (window.GetGraph()->GetSeriesDrawUnderCursor()) return POINT{x, y};
+        }
+    return POINT{-1, -1};
+}
+
+// A trend line across the pane, on its series or, with a key, on that indicator's line.
+QvGraph::CGraphModelDraw* AddTrendLine(CGraphWindow& window, size_t zone, const std::string& indicatorKey = {}) {
+    QvGraph::CZone& pane = *window.GetGraph()->GetZones()[zone];
+    const RECT plot = pane.GetPlotRect();
+    const std::vector<POINT> points{POINT{plot.left + 10, plot.top + 10}, POINT{plot.right - 10, plot.bottom - 10}};
+    if (indicatorKey.empty()) return pane.AddModelDraw(QvGraph::kFigureTrend, points, {}, false);
+    auto* line = new QvGraph::CGraphModelDraw(&pane, window.GetGraph(), window.GetGraph()->FindGraphModel("TQBRSBER"),
+                                              "", indicatorKey, points, QvGraph::kFigureTrend, 0, {}, false);
+    pane.AttachModelDraw(line);
+    return line;
+}
+
+std::string LastError(program::CProgram& program) { return program.GetController()->GetLastErrorRecord().text; }
+
+// ---- the period and the wheel ----
+
+TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHistory) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        quotes->OnItemDoubleClick(0, LastColumn(*quotes));
+        CGraphWindow* chart = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const auto charts = Charts(program);
+                chart = charts.empty() ? nullptr : charts.back();
+                return chart && chart->GetGraph() && !chart->GetGraphConfig().empty();
+            },
+            10s));
+        const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
+        const auto historyDone = [&] {
+            return chart->GetDeferredRequestCount() == 0 && chart->GetPendingHistoryCount() == 0;
+        };
+        ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
+        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
+
+        // One notch forward from 1 minute is 5 minutes.
+        chart->OnMouseWheel(120, true, true);
+        for (const SGraphConfigZone& zone : chart->GetGraphConfig())
+            for (const SGraphConfigInstrument& instrument : zone.instruments) {
+                EXPECT_EQ(instrument.intervalType, kIntervalMinutes);
+                EXPECT_EQ(instrument.intervalPeriod, 5);
+            }
+        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 5 мин ");
+        EXPECT_TRUE(chart->HasNoTemplate());
+        EXPECT_GT(chart->GetPendingHistoryCount(), 0u) << "5 minutes lie on another time grid";
+        ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
+        program.Pump(300ms);
+        Paint(chart->m_hWnd);
+
+        const QvGraph::CZone& prices = *chart->GetGraph()->GetZones().at(0);
+        const QvGraph::CGraphDraw* candles = nullptr;
+        for (const auto& [order, draw] : prices.GetGraphDraws())
+            if (draw->GetName() == kMinuteLast) candles = draw.get();
+        ASSERT_NE(candles, nullptr);
+        EXPECT_EQ(candles->GetInterval(), 300);
+        const QvGraph::CCalcFunData* data =
+            chart->GetGraph()->FindGraphModel("TQBR" + code)->FindCalcFunData(kMinuteLast);
+        ASSERT_NE(data, nullptr);
+        const void* items = nullptr;
+        const int count = data->GetItems(candles, items);
+        // The demo market trades from 10:00: before, the day has no bars yet.
+        const auto* bars = static_cast<const QvGraph::SCandle*>(items);
+        for (int i = 0; i < count; ++i) EXPECT_EQ(bars[i].time % 300, 0) << i;
+
+        // Days and weeks share their grid: no new history.
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33230, 0);
+        ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33231, 0);
+        EXPECT_EQ(chart->GetPendingHistoryCount(), 0u);
+        EXPECT_EQ(chart->GetGraphConfig()[0].instruments[0].intervalType, kIntervalWeeks);
+        // On weeks the wheel goes on to 1 minute; then back to 5.
+        chart->OnMouseWheel(120, true, true);
+        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
+        chart->OnMouseWheel(120, true, true);
+        ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
+
+        // Back one notch and once more: 1 minute, then ticks, whose series are those of all trades.
+        chart->OnMouseWheel(-120, true, true);
+        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
+        chart->OnMouseWheel(-60, true, true);
+        chart->OnMouseWheel(-60, true, true);
+        const SGraphConfigInstrument& ticks = chart->GetGraphConfig()[0].instruments.at(0);
+        EXPECT_EQ(ticks.intervalType, kIntervalTicks);
+        for (const SGraphConfigParam& param : ticks.params)
+            if (param.key.rfind("tabTradesMin.", 0) == 0) EXPECT_FALSE(param.check) << param.key;
+        EXPECT_NE(chart->GetFrameTitle().find("Тики"), std::string::npos);
+        ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
+    });
+}
+
+TEST(ChartEditRun, APeriodCommandOnAStrategyChartOnlyTellsWhy) {
+    CDemoRun run;
+    std::string told;
+    run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT) {
+        told = caption + ": " + text;
+        return IDOK;
+    };
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenEmptyChart(program);
+        ASSERT_NE(chart, nullptr);
+        AddPane(*chart, "SBER", {kMinuteLast});
+        chart->GetGraph()->SetStrategyChart(true, "test");
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33224, 0);
+        EXPECT_EQ(told, "Изменение периода: На графике работает стратегия, изменение периода невозможно.");
+        EXPECT_EQ(chart->GetGraphConfig()[0].instruments[0].intervalPeriod, 1);
+    });
+}
+
+TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        const SView whole = ViewOf(chart);
+        ASSERT_GT(whole.width, 0);
+        // Half of everything in view, at the end.
+        chart.GetGraph()->SetVisibleRange(whole.width / 2, whole.total, 0);
+        const SView start = ViewOf(chart);
+        const std::int64_t step = std::max<std::int64_t>(start.width / 20, 1);
+        // Deltas add up to whole notches of 120, each a step back in time; a notch the other way
+        // goes forward.
+        const struct {
+            int delta;
+            std::int64_t moved;
+        } wheels[] = {{120, step}, {240, 2 * step}, {60, 0}, {60, step}, {30, 0}, {90, step}, {-120, -step}};
+        chart.GetGraph()->SetVisibleRange(start.width, start.total - 8 * step, 0);
+        for (const auto& c : wheels) {
+            const SView before = ViewOf(chart);
+            chart.OnMouseWheel(c.delta, false, false);
+            EXPECT_EQ(before.right - ViewOf(chart).right, c.moved) << c.delta;
+        }
+
+        chart.GetGraph()->SetVisibleRange(start.width, start.total - 4 * step, 0);
+        const SView keys = ViewOf(chart);
+        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_LEFT, 0);
+        EXPECT_EQ(ViewOf(chart).right, keys.right - step);
+        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+        EXPECT_EQ(ViewOf(chart).right, keys.right);
+        chart.GetGraph()->SetVisibleRange(start.width, start.total, 0);
+        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+        EXPECT_EQ(ViewOf(chart).right, start.total) << "at the end the arrow stops";
+
+        const std::int64_t width = ViewOf(chart).width;
+        chart.OnMouseWheel(120, true, false);
+        EXPECT_LT(ViewOf(chart).width, width);
+        chart.OnMouseWheel(-120, true, false);
+        chart.OnMouseWheel(-120, true, false);
+        EXPECT_GT(ViewOf(chart).width, width);
+    });
+}
+
+// ---- removals ----
+
+TEST(ChartEditRun, DeleteRemovesTheSelectedSeriesAndThePaneItEmpties) {
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        AddPane(chart, "GAZP", {kMinuteLast});
+        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+        EXPECT_FALSE(chart.DeleteSelected()) << "nothing selected";
+        EXPECT_EQ(chart.GetGraph()->GetZones().size(), 2u);
+
+        const POINT point = SeriesPoint(chart);
+        ASSERT_GE(point.x, 0);
+        SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+        SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+        ASSERT_NE(chart.GetGraph()->GetSelectedSeriesDraw(), nullptr);
+        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+        ASSERT_EQ(chart.GetGraph()->GetZones().size(), 1u);
+        ASSERT_EQ(chart.GetGraphConfig().size(), 1u);
+        EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].seccode, "GAZP") << "the pane behind moved up";
+        EXPECT_EQ(chart.GetGraph()->GetZones()[0]->GetGraphDraws().size(), 1u);
+    });
+}
+
+TEST(ChartEditRun, AnInstrumentLeavingAPaneKeepsItsMinuteVolumeMadeWhereItStays) {
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast}, {kMinuteLots});
+        AddPane(chart, "SBER", {kMinuteLots});
+        GraphConfig& config = chart.GetGraphConfig();
+        config[1].instruments[0].params[0].check = false;
+        chart.DeleteEmptyInZone(1);
+        ASSERT_EQ(config.size(), 1u);
+        EXPECT_EQ(chart.GetGraph()->GetZones().size(), 1u);
+        const SGraphConfigParam& lots = config[0].instruments[0].params.at(1);
+        EXPECT_EQ(lots.key, kMinuteLots);
+        EXPECT_TRUE(lots.onlycreate);
+        // A pane still showing a series stays as it is.
+        chart.DeleteEmptyInZone(0);
+        EXPECT_EQ(config.size(), 1u);
+        EXPECT_THROW(chart.DeleteEmptyInZone(1), Win32::CException);
+    });
+}
+
+TEST(ChartEditRun, ADeletedDrawingComesBackWithTheUndo) {
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        QvGraph::CZone& pane = *chart.GetGraph()->GetZones()[0];
+        QvGraph::CGraphModelDraw* line = AddTrendLine(chart, 0);
+        ASSERT_NE(line, nullptr);
+        chart.GetGraph()->SetSelectedModelDraw(line);
+        EXPECT_TRUE(chart.DeleteSelected());
+        EXPECT_TRUE(pane.GetGlyphs().empty());
+        SendMessage(chart.m_hWnd, WM_COMMAND, kUndo, 0);
+        ASSERT_EQ(pane.GetGlyphs().size(), 1u);
+        EXPECT_EQ(pane.GetGlyphs()[0], line);
+        EXPECT_TRUE(chart.GetGraph()->GetUndoStack().IsEmpty());
+        Paint(chart.m_hWnd);
+    });
+}
+
+TEST(ChartEditRun, DeletingAnIndicatorTakesTheDrawingsOnItsLine) {
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        QvGraph::CZone& pane = *chart.GetGraph()->GetZones()[0];
+        QvGraph::CMathModelConfig sma(GetAdminController()->GetIndicatorLibrary());
+        sma.functionName = "SMA";
+        sma.axis = 2;
+        sma.parameters = {CVarType(9)};
+        SGraphConfigMathModel entry(sma);
+        entry.key = "0123456789ABCDEF0123456789ABCDEF";
+        entry.groupkey = "TQBRSBER";
+        entry.curvekey = kMinuteLast;
+        chart.GetGraphConfig()[0].mathmodels.push_back(entry);
+        QvGraph::CMathModelDraw* draw =
+            pane.AddMathModelDraw(entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"), kMinuteLast, sma);
+        ASSERT_NE(draw, nullptr);
+        ASSERT_NE(AddTrendLine(chart, 0, entry.key), nullptr);
+        SGraphConfigGraphModel saved;
+        saved.calcfundatakey = entry.key;
+        chart.GetGraphConfig()[0].graphmodels.push_back(saved);
+
+        chart.GetGraph()->SetSelectedMathModelDraw(draw);
+        EXPECT_TRUE(chart.DeleteSelected());
+        EXPECT_TRUE(pane.GetMathModelDraws().empty());
+        EXPECT_TRUE(chart.GetGraphConfig()[0].mathmodels.empty());
+        EXPECT_TRUE(pane.GetGlyphs().empty());
+        EXPECT_TRUE(chart.GetGraphConfig()[0].graphmodels.empty());
+        EXPECT_EQ(chart.GetGraph()->GetZones().size(), 1u) << "the pane still shows its price";
+    });
+}
+
+// ---- the double click and the small messages ----
+
+TEST(ChartEditRun, ADoubleClickAsksForTheEditorOfWhatItHit) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20));
+        EXPECT_NE(LastError(program).find("Добавление графиков"), std::string::npos) << LastError(program);
+        AddPane(chart, "SBER", {kMinuteLast});
+        const POINT point = SeriesPoint(chart);
+        ASSERT_GE(point.x, 0);
+        SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(point.x, point.y));
+        EXPECT_NE(LastError(program).find("Редактирование графиков"), std::string::npos) << LastError(program);
+        EXPECT_EQ(chart.GetContextMenuZone(), 0);
+    });
+}
+
+TEST(ChartEditRun, AZoneSentToTheFrameJoinsTheChart) {
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        SGraphConfigZone zone;
+        zone.name = "[1] Область";
+        SGraphConfigInstrument instrument;
+        instrument.market = "TQBR";
+        instrument.seccode = instrument.name = "GAZP";
+        SGraphConfigParam param;
+        param.key = param.name = kMinuteLast;
+        param.check = true;
+        param.style = 4;
+        instrument.params.push_back(param);
+        zone.instruments.push_back(instrument);
+        SendMessage(GetParent(chart.m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
+        ASSERT_EQ(chart.GetGraphConfig().size(), 2u);
+        ASSERT_EQ(chart.GetGraph()->GetZones().size(), 2u);
+        EXPECT_EQ(chart.GetGraph()->GetZones()[1]->GetTitle(), "[1] Область");
+        EXPECT_TRUE(chart.GetGraph()->GetZones()[1]->HasGraphDraw(kMinuteLast, "TQBRGAZP"));
+        EXPECT_EQ(chart.GetPendingZoneCount(), 0u);
+        SendMessage(GetParent(chart.m_hWnd), mainframe::kAddChartZoneMessage, 0, 0);
+        EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
+    });
+}
+
+}  // namespace chart_edit_run
