@@ -55,8 +55,9 @@ void AddPane(CGraphWindow& window, const char* code, const std::vector<const cha
     QvGraph::CGraph& chart = *window.GetGraph();
     chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
     GraphConfig& config = window.GetGraphConfig();
+    const std::string name = window.MakeZoneName();
     config.emplace_back();
-    config.back().name = window.MakeZoneName();
+    config.back().name = name;
     chart.GetZones().back()->SetTitle(config.back().name);
     const std::string model = std::string("TQBR") + code;
     chart.AddGraphModel(model, code);
@@ -359,6 +360,72 @@ TEST(ChartEditRun, DeletingAnIndicatorTakesTheDrawingsOnItsLine) {
         EXPECT_TRUE(pane.GetGlyphs().empty());
         EXPECT_TRUE(chart.GetGraphConfig()[0].graphmodels.empty());
         EXPECT_EQ(chart.GetGraph()->GetZones().size(), 1u) << "the pane still shows its price";
+    });
+}
+
+// ---- indicators and legends ----
+
+QvGraph::CMathModelConfig Indicator(const char* function, std::vector<CVarType> parameters) {
+    QvGraph::CMathModelConfig config(GetAdminController()->GetIndicatorLibrary());
+    config.functionName = function;
+    config.parameters = std::move(parameters);
+    return config;
+}
+
+TEST(ChartEditRun, ATemplatesIndicatorsGoOverThePriceOrIntoPanesOfTheirOwn) {
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLots});
+        AddPane(chart, "GAZP", {kMinuteLast});
+        chart.GetGraphConfig()[1].instruments[0].params[0].style = 4;
+        const std::vector<QvGraph::CMathModelConfig> indicators{
+            Indicator("SMA", {CVarType(9)}), Indicator("SMA", {CVarType(9)}), Indicator("SMA", {CVarType(9), CVarType(2)}),
+            Indicator("RSI", {CVarType(14)})};
+        for (int round = 0; round < 2; ++round) {
+            chart.ApplyTemplateIndicators(indicators);
+            const GraphConfig& config = chart.GetGraphConfig();
+            ASSERT_EQ(config.size(), 3u) << "the volume pane, the price pane, one of RSI; round " << round;
+            ASSERT_EQ(chart.GetGraph()->GetZones().size(), 3u);
+            ASSERT_EQ(config[1].mathmodels.size(), 1u) << "the duplicate and the misfit stay out";
+            EXPECT_EQ(config[1].mathmodels[0].config.functionName, "SMA");
+            EXPECT_EQ(config[1].mathmodels[0].groupkey, "TQBRGAZP") << "over the first price series";
+            EXPECT_EQ(config[1].mathmodels[0].curvekey, kMinuteLast);
+            EXPECT_EQ(config[1].mathmodels[0].config.axis, 2) << "the price series' axis";
+            EXPECT_EQ(config[1].mathmodels[0].key.size(), 32u);
+            EXPECT_EQ(chart.GetGraph()->GetZones()[1]->GetMathModelDraws().size(), 1u);
+            ASSERT_EQ(config[2].mathmodels.size(), 1u);
+            EXPECT_EQ(config[2].mathmodels[0].config.functionName, "RSI");
+            EXPECT_TRUE(config[2].instruments.empty());
+            EXPECT_EQ(config[2].name, "[2] Область");
+            EXPECT_EQ(chart.GetGraph()->GetZones()[2]->GetMathModelDraws().size(), 1u);
+        }
+
+        // The legend of the price series and of its indicator, in the draw and in the entry.
+        chart.SetContextMenuZone(1);
+        QvGraph::CZone& prices = *chart.GetGraph()->GetZones()[1];
+        QvGraph::CGraphDraw* series = prices.GetGraphDraws().begin()->second.get();
+        const bool shown = series->GetLegendShow();
+        chart.SetGraphDrawLegendShow(series);
+        EXPECT_EQ(series->GetLegendShow(), !shown);
+        EXPECT_EQ(chart.GetGraphConfig()[1].instruments[0].params[0].legendvisible, !shown);
+        ASSERT_FALSE(prices.GetMathModelDraws().empty());
+        QvGraph::CMathModelDraw* sma = prices.GetMathModelDraws().begin()->second;
+        const bool listed = sma->GetLegendShow();
+        chart.SetMathModelDrawLegendShow(sma);
+        EXPECT_EQ(sma->GetLegendShow(), !listed);
+        EXPECT_EQ(chart.GetGraphConfig()[1].mathmodels[0].legendshown, !listed);
+        chart.SetContextMenuZone(-1);
+        EXPECT_THROW(chart.SetMathModelDrawLegendShow(sma), Win32::CException);
+    });
+}
+
+TEST(ChartEditRun, ATickChartTakesNoTemplateIndicators) {
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {"tabAllTrades.I_LAST"});
+        chart.GetGraphConfig()[0].instruments[0].intervalType = kIntervalTicks;
+        chart.ApplyTemplateIndicators({Indicator("SMA", {CVarType(9)}), Indicator("RSI", {CVarType(14)})});
+        EXPECT_EQ(chart.GetGraphConfig().size(), 1u);
+        EXPECT_TRUE(chart.GetGraphConfig()[0].mathmodels.empty());
+        EXPECT_TRUE(chart.GetGraph()->GetZones()[0]->GetMathModelDraws().empty());
     });
 }
 

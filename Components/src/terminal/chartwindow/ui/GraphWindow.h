@@ -144,7 +144,7 @@ public:
     void ApplyTemplateLook(const QvGraph::SGraphSettings& look);
     // The stored template of that name (the template defaults when none is stored): look, switches,
     // period and field looks.
-    void ApplyTemplate(const std::string& name);
+    void ApplyTemplate(const std::string& name, bool withIndicators = false);
     bool HasNoTemplate() const { return m_noTemplate; }
 
     // ---- the time scroll bar ----
@@ -224,6 +224,18 @@ public:
     void DeleteEmptyInZone(int zone);
     // The newest undo entry: a moved drawing goes back, a deleted one comes back.
     void UndoLast();
+
+    // ---- indicators and drawings (GraphWindowIndicators.cpp) ----
+    // The chart's indicators give way to the template's, computed on the first shown price series:
+    // overlays in its pane (without duplicates), the others each in a new pane. A chart without
+    // zones takes them once its history is in; a tick chart takes none.
+    void ApplyTemplateIndicators(const std::vector<QvGraph::CMathModelConfig>& indicators);
+    bool AreTemplateIndicatorsPending() const { return m_templateIndicatorsPending; }
+    void showMathModelSettings(QvGraph::CMathModelDraw* draw);
+    void showGraphModelSettings(QvGraph::CGraphModelDraw* drawing);
+    // Toggle the legend flag of a series or indicator of the menu's pane, in the draw and its entry.
+    void SetGraphDrawLegendShow(QvGraph::CGraphDraw* draw);
+    void SetMathModelDrawLegendShow(QvGraph::CMathModelDraw* draw);
 
 private:
     struct SBackBuffer {
@@ -376,4 +388,5 @@ private:
     // Zones sent while the server was loading, added at the end of its load.
     std::vector<SGraphConfigZone> m_pendingZones;
     CWheelSteps m_wheelSteps;
+    bool m_templateIndicatorsPending = false;
 };

@@ -271,7 +271,8 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
         if (name.empty() && admin && admin->GetSettings())
             if (const CTemplateInfo* info = admin->GetSettings()->FindTemplateInfo(kTemplateGraph))
                 name = info->GetDefaultTemplateName(0);
-        ApplyTemplate(name);
+        // A chart of no zones yet takes the template's indicators over its first series later.
+        ApplyTemplate(name, m_graphConfig.empty());
     }
     // A template of another interval has rebuilt the chart by then: the chart of now, not `chart`.
     if (!m_graph) return;

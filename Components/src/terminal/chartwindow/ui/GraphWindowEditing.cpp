@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/Cursor.h"
+#include "platform/kernel/MessageBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -401,7 +401,7 @@ void CGraphWindow::AddZoneNow(const SGraphConfigZone& description) {
 void CGraphWindow::OnTemplateChanged(const std::string* name) {
     if (!m_graph) return;
     if (name) {
-        ApplyTemplate(*name);
+        ApplyTemplate(*name, true);
         m_noTemplate = false;
         return;
     }
@@ -415,7 +415,7 @@ void CGraphWindow::OnTemplateChanged(const std::string* name) {
         m_templateName.clear();
         return;
     }
-    if (!m_noTemplate) ApplyTemplate(own);
+    if (!m_noTemplate) ApplyTemplate(own, true);
 }
 
 LRESULT CGraphWindow::OnPrintRequest(WPARAM wParam, LPARAM lParam) {

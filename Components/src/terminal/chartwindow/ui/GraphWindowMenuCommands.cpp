@@ -53,8 +53,6 @@ constexpr SMissing kMissingWindows[] = {
     {kMenuEditGraph, "Редактирование графиков"},
     {kMenuSeriesSettings, "Редактирование графиков"},
     {kMenuAddIndicator, "Добавление индикатора"},
-    {kMenuIndicatorSettings, "Параметры математической модели"},
-    {kMenuDrawingSettings, "Настройки"},
     {kMenuStrategyAdd, "Стратегии"},
     {kMenuStrategyWindow, "Стратегии"},
     {kMenuEditLevel, "Задать уровень"},
@@ -90,6 +88,14 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
     }
     if (id == kMenuDeleteSeries) {
         if (m_graph && m_selSeries && !m_isStrategyChart) deleteGraph(m_iContextMenuZone, m_selSeries);
+        return true;
+    }
+    if (id == kMenuDrawingSettings) {
+        if (m_graph && m_selDrawing) showGraphModelSettings(m_selDrawing);
+        return true;
+    }
+    if (id == kMenuIndicatorSettings) {
+        if (m_graph && m_selIndicator) showMathModelSettings(m_selIndicator);
         return true;
     }
     if (id == kMenuDeleteSelected) {
@@ -223,9 +229,9 @@ void CGraphWindow::ToggleTitle() {
 void CGraphWindow::ToggleLegend() {
     if (!m_graph) return;
     if (m_selSeries) {
-        m_selSeries->SetLegendShow(!m_selSeries->GetLegendShow());
+        SetGraphDrawLegendShow(m_selSeries);
     } else if (m_selIndicator) {
-        m_selIndicator->SetLegendShow(!m_selIndicator->GetLegendShow(), true);
+        SetMathModelDrawLegendShow(m_selIndicator);
     } else if (m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(m_graph->GetZones().size())) {
         QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
         zone.SetLegendShow(!zone.GetLegendShow(), true);
@@ -333,7 +339,7 @@ void CGraphWindow::ApplyTemplateByIndex(UINT id) {
     GetTemplateNames(names, kTemplateGraph);
     const size_t index = id - kMenuFirstTemplate;
     if (index >= names.size()) return;
-    ApplyTemplate(names[index]);
+    ApplyTemplate(names[index], true);
     m_noTemplate = false;
 }
 
@@ -346,7 +352,7 @@ void CGraphWindow::SaveAsTemplate() {
     data.GetTradeInfoFlags() = m_graph->GetTradeInfoSettings();
     std::string name;
     const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
-    if (RunTemplateSaver(kTemplateGraph, data, 0, owner, name)) ApplyTemplate(name);
+    if (RunTemplateSaver(kTemplateGraph, data, 0, owner, name)) ApplyTemplate(name, true);
 }
 
 void CGraphWindow::OpenSimilarWindow() {
