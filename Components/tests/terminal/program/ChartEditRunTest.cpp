@@ -24,7 +24,10 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/templates/TemplateApply.h"
+#include "terminal/templates/TemplateStore.h"
 
 namespace chart_edit_run {
 
@@ -265,7 +268,8 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
         EXPECT_EQ(ViewOf(chart).right, start.total) << "at the end the arrow stops";
 
         const std::int64_t width = ViewOf(chart).width;
-        chart.OnMouseWheel(120, true, false);
+        // Ctrl comes with the message's key state.
+        SendMessage(chart.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
         EXPECT_LT(ViewOf(chart).width, width);
         chart.OnMouseWheel(-120, true, false);
         chart.OnMouseWheel(-120, true, false);
@@ -426,6 +430,32 @@ TEST(ChartEditRun, ATickChartTakesNoTemplateIndicators) {
         EXPECT_EQ(chart.GetGraphConfig().size(), 1u);
         EXPECT_TRUE(chart.GetGraphConfig()[0].mathmodels.empty());
         EXPECT_TRUE(chart.GetGraph()->GetZones()[0]->GetMathModelDraws().empty());
+    });
+}
+
+TEST(ChartEditRun, ATemplateFromTheManagerIsAppliedAndOneGoneLeavesTheChartAsItIs) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        AddPane(chart, "GAZP", {kMinuteLast});
+        chart.GetGraphConfig()[0].instruments[0].params[0].style = 4;
+        CGraphTemplateData data(GetAdminController()->GetIndicatorLibrary());
+        data.SetName("С индикатором");
+        data.GetIndicators().push_back(Indicator("SMA", {CVarType(9)}));
+        ASSERT_TRUE(data.SaveTemplate(kTemplateGraph, data.GetName()));
+        // The manager's "Применить ко всем окнам": the main window hands the record to every chart.
+        auto record = std::make_unique<STemplateApply>();
+        record->name = "С индикатором";
+        PostMessage(program.GetFrame()->m_hWnd, mainframe::kNotifyViewsByKindMessage,
+                    reinterpret_cast<WPARAM>(record.release()), kTemplateGraph);
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetTemplateName() == "С индикатором"; }, 5s));
+        EXPECT_FALSE(chart.HasNoTemplate());
+        ASSERT_EQ(chart.GetGraphConfig()[0].mathmodels.size(), 1u);
+        EXPECT_EQ(chart.GetGraph()->GetZones()[0]->GetMathModelDraws().size(), 1u);
+
+        // The templates were saved without it: the chart keeps its look and follows no template.
+        GetTemplateStore()->Remove(kTemplateGraph, "С индикатором");
+        PostMessage(program.GetFrame()->m_hWnd, mainframe::kNotifyViewsByKindMessage, 0, kTemplateGraph);
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetTemplate().GetName().empty(); }, 5s));
+        EXPECT_EQ(chart.GetGraphConfig()[0].mathmodels.size(), 1u);
     });
 }
 
