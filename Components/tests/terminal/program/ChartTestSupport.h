@@ -1,6 +1,7 @@
 #pragma once
 // The charts open in the running program, and where on a quotes row a double click opens one.
 
+#include <string>
 #include <vector>
 
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -22,6 +23,39 @@ inline std::vector<CGraphWindow*> Charts(program::CProgram& program) {
 inline int LastColumn(CTableView& view) {
     const HWND header = reinterpret_cast<HWND>(SendMessage(view.GetList(), LVM_GETHEADER, 0, 0));
     return static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1;
+}
+
+// "Графики…" as the menu sends it once the server's data is in: the new chart once its frame shows it.
+inline CGraphWindow* OpenNewChart(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            chart = FindView<CGraphWindow>(program);
+            return chart && chart->m_hWnd && IsWindowVisible(chart->m_hWnd);
+        },
+        10s);
+    return chart;
+}
+
+// A double click on the board's first quotes row: the chart it opens once its configuration is in.
+inline CGraphWindow* OpenRowChart(program::CProgram& program, const std::string& board = "TQBR") {
+    CTableView* quotes = OpenBoardQuotes(program, board);
+    if (!quotes) return nullptr;
+    LVITEM item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    quotes->OnItemDoubleClick(0, LastColumn(*quotes));
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            const auto charts = Charts(program);
+            chart = charts.empty() ? nullptr : charts.back();
+            return chart && chart->GetGraph() && !chart->GetGraphConfig().empty();
+        },
+        10s);
+    return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
 }
 
 }  // namespace program_test
