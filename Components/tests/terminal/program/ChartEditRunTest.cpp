@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Calc.h"
 #include "terminal/charts/Graph.h"
@@ -25,6 +26,7 @@
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/templates/TemplateApply.h"
 #include "terminal/templates/TemplateStore.h"
@@ -37,19 +39,6 @@ constexpr TimeValue kStart = 1700000000;
 constexpr const char* kMinuteLast = "tabTradesMin.I_LAST";
 constexpr const char* kMinuteLots = "tabTradesMin.I_LASTVOLLOT";
 constexpr UINT kUndo = 32942;
-
-CGraphWindow* OpenEmptyChart(program::CProgram& program) {
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
-    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
-    CGraphWindow* chart = nullptr;
-    program.PumpUntil(
-        [&] {
-            chart = FindView<CGraphWindow>(program);
-            return chart && chart->m_hWnd && IsWindowVisible(chart->m_hWnd);
-        },
-        10s);
-    return chart;
-}
 
 // A pane of one instrument of TQBR: `shown` series drawn over two hours of minutes, `hidden` ones
 // only described.
@@ -95,7 +84,7 @@ void AddPane(CGraphWindow& window, const char* code, const std::vector<const cha
 void WithChart(const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenEmptyChart(program);
+        CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         body(program, *chart);
     });
@@ -141,20 +130,8 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
-        ASSERT_NE(quotes, nullptr);
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-        quotes->OnItemDoubleClick(0, LastColumn(*quotes));
-        CGraphWindow* chart = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                const auto charts = Charts(program);
-                chart = charts.empty() ? nullptr : charts.back();
-                return chart && chart->GetGraph() && !chart->GetGraphConfig().empty();
-            },
-            10s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
         const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
         const auto historyDone = [&] {
             return chart->GetDeferredRequestCount() == 0 && chart->GetPendingHistoryCount() == 0;
@@ -225,7 +202,7 @@ TEST(ChartEditRun, APeriodCommandOnAStrategyChartOnlyTellsWhy) {
         return IDOK;
     };
     run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenEmptyChart(program);
+        CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         AddPane(*chart, "SBER", {kMinuteLast});
         chart->GetGraph()->SetStrategyChart(true, "test");
@@ -474,20 +451,26 @@ TEST(ChartEditRun, ADoubleClickAsksForTheEditorOfWhatItHit) {
     });
 }
 
+// A pane of GAZP's minute closes as the creation dialog describes one.
+SGraphConfigZone GazpZone() {
+    SGraphConfigZone zone;
+    zone.name = "[1] Область";
+    SGraphConfigInstrument instrument;
+    instrument.market = "TQBR";
+    instrument.seccode = instrument.name = "GAZP";
+    SGraphConfigParam param;
+    param.key = param.name = kMinuteLast;
+    param.check = true;
+    param.style = 4;
+    instrument.params.push_back(param);
+    zone.instruments.push_back(instrument);
+    return zone;
+}
+
 TEST(ChartEditRun, AZoneSentToTheFrameJoinsTheChart) {
     WithChart([](program::CProgram&, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
-        SGraphConfigZone zone;
-        zone.name = "[1] Область";
-        SGraphConfigInstrument instrument;
-        instrument.market = "TQBR";
-        instrument.seccode = instrument.name = "GAZP";
-        SGraphConfigParam param;
-        param.key = param.name = kMinuteLast;
-        param.check = true;
-        param.style = 4;
-        instrument.params.push_back(param);
-        zone.instruments.push_back(instrument);
+        SGraphConfigZone zone = GazpZone();
         SendMessage(GetParent(chart.m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
         ASSERT_EQ(chart.GetGraphConfig().size(), 2u);
         ASSERT_EQ(chart.GetGraph()->GetZones().size(), 2u);
@@ -496,6 +479,32 @@ TEST(ChartEditRun, AZoneSentToTheFrameJoinsTheChart) {
         EXPECT_EQ(chart.GetPendingZoneCount(), 0u);
         SendMessage(GetParent(chart.m_hWnd), mainframe::kAddChartZoneMessage, 0, 0);
         EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
+    });
+}
+
+TEST(ChartEditRun, AZoneSentWhileTheServerIsAwayJoinsAfterTheNextLoad) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const size_t zones = chart->GetGraphConfig().size();
+        SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
+        connection.AutoConnection = 1;
+        connection.Period = 5;
+        run.StopSimulator();
+        ASSERT_TRUE(program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
+        SGraphConfigZone zone = GazpZone();
+        SendMessage(GetParent(chart->m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
+        EXPECT_EQ(chart->GetPendingZoneCount(), 1u);
+        EXPECT_EQ(chart->GetGraphConfig().size(), zones);
+
+        run.StartSimulatorAgain();
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraphConfig().size() == zones + 1; }, 20s));
+        EXPECT_EQ(chart->GetPendingZoneCount(), 0u);
+        EXPECT_EQ(chart->GetGraphConfig().back().instruments.at(0).seccode, "GAZP");
+        EXPECT_EQ(chart->GetGraph()->GetZones().size(), zones + 1);
     });
 }
 

@@ -319,9 +319,6 @@ void CGraphWindow::DeleteEmptyInZone(int zoneIndex) {
     }
 
     if (entry.instruments.empty() && entry.mathmodels.empty()) {
-        // Undo entries of drawings of the zone lose their zone with it.
-        for (QvGraph::CGraphModelDraw* drawing : std::vector<QvGraph::CGraphModelDraw*>(zone.GetGlyphs()))
-            m_graph->GetUndoStack().RemoveObject(drawing);
         m_selSeries = nullptr;
         m_selIndicator = nullptr;
         m_graph->ClearSelection();
@@ -349,7 +346,10 @@ void CGraphWindow::UndoLast() {
         const bool zoneKept = !zone || std::any_of(zones.begin(), zones.end(),
                                                    [&](const auto& z) { return z.get() == zone; });
         if (!drawing || !zoneKept) {
+            // Its pane went since: the entry's drawing has nowhere to go back to.
+            CUndoStackObject* object = top.object;
             stack.Pop();
+            delete object;
             return;
         }
         if (zone)
