@@ -15,9 +15,9 @@ struct SPeriod {
     int type, period;
 };
 constexpr SPeriod kPeriods[] = {
-    {33222, kIntervalTicks, 1},    {33223, kIntervalMinutes, 1},  {33224, kIntervalMinutes, 5},
-    {33225, kIntervalMinutes, 10}, {33226, kIntervalMinutes, 15}, {33227, kIntervalMinutes, 20},
-    {33228, kIntervalMinutes, 30}, {33229, kIntervalMinutes, 60}, {33230, kIntervalDays, 1440},
+    {33222, kIntervalTicks, 1},     {33223, kIntervalMinutes, 1},    {33224, kIntervalMinutes, 5},
+    {33225, kIntervalMinutes, 10},  {33226, kIntervalMinutes, 15},   {33227, kIntervalMinutes, 20},
+    {33228, kIntervalMinutes, 30},  {33229, kIntervalMinutes, 60},   {33230, kIntervalDays, 1440},
     {33231, kIntervalWeeks, 10080}, {33232, kIntervalMonths, 43200},
 };
 
@@ -34,8 +34,7 @@ const char* TradeTable(int type) { return type == kIntervalTicks ? "tabAllTrades
 void ExchangeSources(SGraphConfigInstrument& instrument, int newType) {
     const char* fitting = TradeTable(newType);
     for (SGraphConfigParam& source : instrument.params) {
-        if ((!source.check && !source.onlycreate) ||
-            IsChartTypeAllowedForSource(source.key.c_str(), newType))
+        if ((!source.check && !source.onlycreate) || IsChartTypeAllowedForSource(source.key.c_str(), newType))
             continue;
         const std::string field = SplitSourceFieldKey(source.key);
         for (SGraphConfigParam& sibling : instrument.params) {

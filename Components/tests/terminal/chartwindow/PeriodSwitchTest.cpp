@@ -32,12 +32,11 @@ SGraphConfigInstrument Instrument(std::vector<SGraphConfigParam> params, int typ
 GraphConfig MinuteChart(int type, int period) {
     GraphConfig config(1);
     const bool ticks = type == kIntervalTicks;
-    config[0].instruments.push_back(Instrument({Series("tabTradesMin.I_LAST", !ticks, 1, true),
-                                                Series("tabAllTrades.I_LAST", ticks, 2, false),
-                                                Series("tabTradesMin.I_LASTVOLLOT", false),
-                                                Series("tabAllTrades.I_LASTVOLLOT", false),
-                                                Series("tabQuotes.I_BID", true)},
-                                               type, period));
+    config[0].instruments.push_back(Instrument(
+        {Series("tabTradesMin.I_LAST", !ticks, 1, true), Series("tabAllTrades.I_LAST", ticks, 2, false),
+         Series("tabTradesMin.I_LASTVOLLOT", false), Series("tabAllTrades.I_LASTVOLLOT", false),
+         Series("tabQuotes.I_BID", true)},
+        type, period));
     config[0].instruments[0].params[2].onlycreate = !ticks;
     config[0].instruments[0].params[3].onlycreate = ticks;
     return config;
@@ -54,9 +53,12 @@ TEST(PeriodSwitch, CommandsMapToTheirIntervals) {
         unsigned command;
         bool known;
         int type, period;
-    } cases[] = {{33222, true, kIntervalTicks, 1},     {33224, true, kIntervalMinutes, 5},
-                 {33229, true, kIntervalMinutes, 60},  {33230, true, kIntervalDays, 1440},
-                 {33232, true, kIntervalMonths, 43200}, {33221, false, 0, 0},
+    } cases[] = {{33222, true, kIntervalTicks, 1},
+                 {33224, true, kIntervalMinutes, 5},
+                 {33229, true, kIntervalMinutes, 60},
+                 {33230, true, kIntervalDays, 1440},
+                 {33232, true, kIntervalMonths, 43200},
+                 {33221, false, 0, 0},
                  {33233, false, 0, 0}};
     for (const auto& c : cases) {
         int type = 0, period = 0;
@@ -72,9 +74,12 @@ TEST(PeriodSwitch, TheTimeGridAndTheIntervalKindDecideTheReload) {
         int oldType, oldPeriod, newType, newPeriod;
         bool reload;
     } cases[] = {
-        {kIntervalMinutes, 1, kIntervalMinutes, 5, true},   {kIntervalMinutes, 20, kIntervalMinutes, 40, false},
-        {kIntervalMinutes, 5, kIntervalMinutes, 10, true},  {kIntervalDays, 1440, kIntervalWeeks, 10080, false},
-        {kIntervalDays, 1440, kIntervalMonths, 43200, false}, {kIntervalMinutes, 1, kIntervalTicks, 1, true},
+        {kIntervalMinutes, 1, kIntervalMinutes, 5, true},
+        {kIntervalMinutes, 20, kIntervalMinutes, 40, false},
+        {kIntervalMinutes, 5, kIntervalMinutes, 10, true},
+        {kIntervalDays, 1440, kIntervalWeeks, 10080, false},
+        {kIntervalDays, 1440, kIntervalMonths, 43200, false},
+        {kIntervalMinutes, 1, kIntervalTicks, 1, true},
         {kIntervalTicks, 1, kIntervalMinutes, 1, true},
     };
     for (const auto& c : cases) {
@@ -131,17 +136,13 @@ TEST(PeriodSwitch, TheWheelWalksTheListAndWrapsAtItsEnds) {
         int type, period, steps;
         unsigned command;
     } cases[] = {
-        {kIntervalMinutes, 60, 1, 33230},  // 60 minutes to days
-        {kIntervalDays, 1440, 1, 33222},   // days wrap to ticks
-        {kIntervalWeeks, 10080, 1, 33223}, // weeks go on to 1 minute
-        {kIntervalMonths, 43200, 1, 33224},
-        {kIntervalTicks, 1, -1, 33230},    // ticks back to days
-        {kIntervalTicks, 1, 1, 33223},
-        {kIntervalMinutes, 5, -1, 33223},
-        {kIntervalMinutes, 5, 2, 33226},
-        {kIntervalMinutes, 7, 1, 33223},   // off the list counts as ticks
-        {kIntervalWeeks, 10080, -1, 33230},
-        {kIntervalMonths, 43200, -1, 33222},
+        {kIntervalMinutes, 60, 1, 33230},                                    // 60 minutes to days
+        {kIntervalDays, 1440, 1, 33222},                                     // days wrap to ticks
+        {kIntervalWeeks, 10080, 1, 33223},                                   // weeks go on to 1 minute
+        {kIntervalMonths, 43200, 1, 33224}, {kIntervalTicks, 1, -1, 33230},  // ticks back to days
+        {kIntervalTicks, 1, 1, 33223},      {kIntervalMinutes, 5, -1, 33223},
+        {kIntervalMinutes, 5, 2, 33226},    {kIntervalMinutes, 7, 1, 33223},  // off the list counts as ticks
+        {kIntervalWeeks, 10080, -1, 33230}, {kIntervalMonths, 43200, -1, 33222},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WheelPeriodCommand(c.type, c.period, c.steps), c.command)

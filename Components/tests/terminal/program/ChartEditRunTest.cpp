@@ -59,7 +59,8 @@ void AddPane(CGraphWindow& window, const char* code, const std::vector<const cha
     entry.seccode = entry.name = code;
     for (const char* key : shown) {
         if (!graphModel->FindCalcFunData(key))
-            graphModel->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, graphModel, key, key, true));
+            graphModel->AddCalcFunData(
+                std::make_unique<QvGraph::CCalcFunData>(&chart, graphModel, key, key, true));
         QvGraph::SGraphDrawParams look;
         look.axis = 2;
         look.interval = 60;
@@ -111,18 +112,23 @@ POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
 }
 
 // A trend line across the pane, on its series or, with a key, on that indicator's line.
-QvGraph::CGraphModelDraw* AddTrendLine(CGraphWindow& window, size_t zone, const std::string& indicatorKey = {}) {
+QvGraph::CGraphModelDraw* AddTrendLine(CGraphWindow& window, size_t zone,
+                                       const std::string& indicatorKey = {}) {
     QvGraph::CZone& pane = *window.GetGraph()->GetZones()[zone];
     const RECT plot = pane.GetPlotRect();
-    const std::vector<POINT> points{POINT{plot.left + 10, plot.top + 10}, POINT{plot.right - 10, plot.bottom - 10}};
+    const std::vector<POINT> points{POINT{plot.left + 10, plot.top + 10},
+                                    POINT{plot.right - 10, plot.bottom - 10}};
     if (indicatorKey.empty()) return pane.AddModelDraw(QvGraph::kFigureTrend, points, {}, false);
-    auto* line = new QvGraph::CGraphModelDraw(&pane, window.GetGraph(), window.GetGraph()->FindGraphModel("TQBRSBER"),
-                                              "", indicatorKey, points, QvGraph::kFigureTrend, 0, {}, false);
+    auto* line =
+        new QvGraph::CGraphModelDraw(&pane, window.GetGraph(), window.GetGraph()->FindGraphModel("TQBRSBER"),
+                                     "", indicatorKey, points, QvGraph::kFigureTrend, 0, {}, false);
     pane.AttachModelDraw(line);
     return line;
 }
 
-std::string LastError(program::CProgram& program) { return program.GetController()->GetLastErrorRecord().text; }
+std::string LastError(program::CProgram& program) {
+    return program.GetController()->GetLastErrorRecord().text;
+}
 
 // ---- the period and the wheel ----
 
@@ -359,8 +365,8 @@ TEST(ChartEditRun, ATemplatesIndicatorsGoOverThePriceOrIntoPanesOfTheirOwn) {
         AddPane(chart, "GAZP", {kMinuteLast});
         chart.GetGraphConfig()[1].instruments[0].params[0].style = 4;
         const std::vector<QvGraph::CMathModelConfig> indicators{
-            Indicator("SMA", {CVarType(9)}), Indicator("SMA", {CVarType(9)}), Indicator("SMA", {CVarType(9), CVarType(2)}),
-            Indicator("RSI", {CVarType(14)})};
+            Indicator("SMA", {CVarType(9)}), Indicator("SMA", {CVarType(9)}),
+            Indicator("SMA", {CVarType(9), CVarType(2)}), Indicator("RSI", {CVarType(14)})};
         for (int round = 0; round < 2; ++round) {
             chart.ApplyTemplateIndicators(indicators);
             const GraphConfig& config = chart.GetGraphConfig();
@@ -446,7 +452,8 @@ TEST(ChartEditRun, ADoubleClickAsksForTheEditorOfWhatItHit) {
         const POINT point = SeriesPoint(chart);
         ASSERT_GE(point.x, 0);
         SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(point.x, point.y));
-        EXPECT_NE(LastError(program).find("Редактирование графиков"), std::string::npos) << LastError(program);
+        EXPECT_NE(LastError(program).find("Редактирование графиков"), std::string::npos)
+            << LastError(program);
         EXPECT_EQ(chart.GetContextMenuZone(), 0);
     });
 }
@@ -471,7 +478,8 @@ TEST(ChartEditRun, AZoneSentToTheFrameJoinsTheChart) {
     WithChart([](program::CProgram&, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         SGraphConfigZone zone = GazpZone();
-        SendMessage(GetParent(chart.m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
+        SendMessage(GetParent(chart.m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone),
+                    0);
         ASSERT_EQ(chart.GetGraphConfig().size(), 2u);
         ASSERT_EQ(chart.GetGraph()->GetZones().size(), 2u);
         EXPECT_EQ(chart.GetGraph()->GetZones()[1]->GetTitle(), "[1] Область");
@@ -493,9 +501,11 @@ TEST(ChartEditRun, AZoneSentWhileTheServerIsAwayJoinsAfterTheNextLoad) {
         connection.AutoConnection = 1;
         connection.Period = 5;
         run.StopSimulator();
-        ASSERT_TRUE(program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
         SGraphConfigZone zone = GazpZone();
-        SendMessage(GetParent(chart->m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
+        SendMessage(GetParent(chart->m_hWnd), mainframe::kAddChartZoneMessage,
+                    reinterpret_cast<WPARAM>(&zone), 0);
         EXPECT_EQ(chart->GetPendingZoneCount(), 1u);
         EXPECT_EQ(chart->GetGraphConfig().size(), zones);
 

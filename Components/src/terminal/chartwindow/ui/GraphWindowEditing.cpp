@@ -52,7 +52,8 @@ bool HasIndicator(const SGraphConfigZone& zone, const std::string& key) {
 void CGraphWindow::MarkVolumeElsewhere(const SGraphConfigInstrument& leaving) {
     for (SGraphConfigZone& other : m_graphConfig)
         for (SGraphConfigInstrument& same : other.instruments) {
-            if (&same == &leaving || same.seccode != leaving.seccode || same.market != leaving.market) continue;
+            if (&same == &leaving || same.seccode != leaving.seccode || same.market != leaving.market)
+                continue;
             for (SGraphConfigParam& param : same.params)
                 if (param.key == kEditMinuteVolumeKey) {
                     if (!param.check && !param.onlycreate) {
@@ -74,8 +75,9 @@ void CGraphWindow::OnSetPeriod(UINT id) {
         const std::string text = admin ? admin->LoadString(IDS_CHART_PERIOD_STRATEGY) : std::string();
         const std::string caption = admin ? admin->LoadString(IDS_CHART_PERIOD_CAPTION) : std::string();
         if (admin)
-            admin->MessageBoxText(m_hWnd, text.empty() ? "На графике работает стратегия, изменение периода невозможно." : text,
-                                  caption.empty() ? "Изменение периода" : caption, MB_OK | MB_ICONINFORMATION);
+            admin->MessageBoxText(
+                m_hWnd, text.empty() ? "На графике работает стратегия, изменение периода невозможно." : text,
+                caption.empty() ? "Изменение периода" : caption, MB_OK | MB_ICONINFORMATION);
         return;
     }
     ClearChangeFlags(m_graphConfig);
@@ -199,17 +201,21 @@ bool CGraphWindow::DeleteSelected() {
 }
 
 void CGraphWindow::deleteGraph(int zoneIndex, QvGraph::CGraphDraw* draw) {
-    if (m_graphConfig.empty() || !draw || zoneIndex < 0 || zoneIndex >= static_cast<int>(m_graphConfig.size()))
+    if (m_graphConfig.empty() || !draw || zoneIndex < 0 ||
+        zoneIndex >= static_cast<int>(m_graphConfig.size()))
         throw Win32::CException("CGraphWindow::deleteGraph", "Invalid parameters");
     ClearChangeFlags(m_graphConfig);
     SGraphConfigZone& zone = m_graphConfig[static_cast<size_t>(zoneIndex)];
     const std::string model = draw->GetGraphModel() ? draw->GetGraphModel()->GetName() : std::string();
-    const auto instrument = std::find_if(zone.instruments.begin(), zone.instruments.end(),
-                                         [&](const SGraphConfigInstrument& i) { return i.ModelName() == model; });
-    if (instrument == zone.instruments.end()) throw Win32::CException("CGraphWindow::deleteGraph", "Invalid config");
+    const auto instrument =
+        std::find_if(zone.instruments.begin(), zone.instruments.end(),
+                     [&](const SGraphConfigInstrument& i) { return i.ModelName() == model; });
+    if (instrument == zone.instruments.end())
+        throw Win32::CException("CGraphWindow::deleteGraph", "Invalid config");
     const auto series = std::find_if(instrument->params.begin(), instrument->params.end(),
                                      [&](const SGraphConfigParam& p) { return p.key == draw->GetName(); });
-    if (series == instrument->params.end()) throw Win32::CException("CGraphWindow::deleteGraph", "Invalid config");
+    if (series == instrument->params.end())
+        throw Win32::CException("CGraphWindow::deleteGraph", "Invalid config");
     series->check = false;
     series->changed = true;
     instrument->seriesChanged = true;
@@ -244,8 +250,9 @@ void CGraphWindow::deleteMathModel(int zoneIndex, QvGraph::CMathModelDraw* draw)
     const bool valid = zoneIndex >= 0 && zoneIndex < static_cast<int>(m_graphConfig.size());
     if (valid) {
         auto& models = m_graphConfig[static_cast<size_t>(zoneIndex)].mathmodels;
-        const auto found = std::find_if(models.begin(), models.end(),
-                                        [&](const SGraphConfigMathModel& m) { return m.key == draw->GetKey(); });
+        const auto found = std::find_if(models.begin(), models.end(), [&](const SGraphConfigMathModel& m) {
+            return m.key == draw->GetKey();
+        });
         if (found != models.end()) models.erase(found);
     }
     if (m_selIndicator == draw) m_selIndicator = nullptr;
@@ -343,8 +350,8 @@ void CGraphWindow::UndoLast() {
         auto* drawing = dynamic_cast<QvGraph::CGraphModelDraw*>(top.object);
         QvGraph::CZone* zone = drawing ? drawing->GetZone() : nullptr;
         const auto& zones = m_graph->GetZones();
-        const bool zoneKept = !zone || std::any_of(zones.begin(), zones.end(),
-                                                   [&](const auto& z) { return z.get() == zone; });
+        const bool zoneKept =
+            !zone || std::any_of(zones.begin(), zones.end(), [&](const auto& z) { return z.get() == zone; });
         if (!drawing || !zoneKept) {
             // Its pane went since: the entry's drawing has nowhere to go back to.
             CUndoStackObject* object = top.object;
@@ -422,13 +429,14 @@ LRESULT CGraphWindow::OnPrintRequest(WPARAM wParam, LPARAM lParam) {
     auto request = std::make_unique<SPrintRequest>();
     request->mode = SPrintRequest::kChart;
     request->chart = this;
-    const LPARAM action = wParam == 0   ? (lParam == kPrintActionPreviewAgain ? kPrintActionPreviewAgain
-                                                                               : kPrintActionPreview)
-                          : wParam == 1 ? kPrintActionPrint
-                                        : kPrintActionPreviewAgain;
+    const LPARAM action =
+        wParam == 0   ? (lParam == kPrintActionPreviewAgain ? kPrintActionPreviewAgain : kPrintActionPreview)
+        : wParam == 1 ? kPrintActionPrint
+                      : kPrintActionPreviewAgain;
     CQvAdminController* admin = GetAdminController();
     if (!admin || !admin->GetMainWindow() ||
-        !PostMessage(admin->GetMainWindow(), kEditPrintJobMessage, reinterpret_cast<WPARAM>(request.get()), action))
+        !PostMessage(admin->GetMainWindow(), kEditPrintJobMessage, reinterpret_cast<WPARAM>(request.get()),
+                     action))
         return 0;
     request.release();
     return 1;

@@ -43,8 +43,9 @@ bool IsDuplicate(const SGraphConfigZone& zone, const SGraphConfigMathModel& entr
                a.displacementOY == b.displacementOY && a.parameters.size() == b.parameters.size() &&
                m.curvekey == entry.curvekey && m.groupkey == entry.groupkey &&
                a.settlementEmaType == b.settlementEmaType &&
-               std::equal(a.parameters.begin(), a.parameters.end(), b.parameters.begin(),
-                          [](const CVarType& x, const CVarType& y) { return x.GetDouble() == y.GetDouble(); });
+               std::equal(
+                   a.parameters.begin(), a.parameters.end(), b.parameters.begin(),
+                   [](const CVarType& x, const CVarType& y) { return x.GetDouble() == y.GetDouble(); });
     });
 }
 
@@ -68,8 +69,8 @@ void CGraphWindow::ApplyTemplateIndicators(const std::vector<QvGraph::CMathModel
     const SGraphConfigParam* baseSeries = nullptr;
     for (size_t z = 0; z < m_graphConfig.size() && !base; ++z)
         for (const SGraphConfigInstrument& instrument : m_graphConfig[z].instruments) {
-            const auto found =
-                std::find_if(instrument.params.begin(), instrument.params.end(), [](const SGraphConfigParam& p) {
+            const auto found = std::find_if(
+                instrument.params.begin(), instrument.params.end(), [](const SGraphConfigParam& p) {
                     return p.check && p.style >= 2 && p.style <= 4 && !IsLineOnlyField(p.key.c_str());
                 });
             if (found == instrument.params.end()) continue;
@@ -130,14 +131,17 @@ void CGraphWindow::showMathModelSettings(QvGraph::CMathModelDraw* draw) {
     ScreenToClient(m_hWnd, &point);
     int zone = m_graph->FindZoneAt(point);
     // A command from the menu or the keyboard names its zone; the mouse may be elsewhere by now.
-    if ((zone < 0 || zone >= static_cast<int>(m_graphConfig.size())) && m_iContextMenuZone >= 0) zone = m_iContextMenuZone;
+    if ((zone < 0 || zone >= static_cast<int>(m_graphConfig.size())) && m_iContextMenuZone >= 0)
+        zone = m_iContextMenuZone;
     if (zone < 0 || zone >= static_cast<int>(m_graphConfig.size()))
-        throw Win32::CException("CGraphWindow::showMathModelSettings", "Cannot find zone clicked on or invalid config");
+        throw Win32::CException("CGraphWindow::showMathModelSettings",
+                                "Cannot find zone clicked on or invalid config");
     auto& models = m_graphConfig[static_cast<size_t>(zone)].mathmodels;
     const auto entry = std::find_if(models.begin(), models.end(),
                                     [&](const SGraphConfigMathModel& m) { return m.key == draw->GetKey(); });
     if (entry == models.end())
-        throw Win32::CException("CGraphWindow::showMathModelSettings", "Cannot find selected math model. Invalid config.");
+        throw Win32::CException("CGraphWindow::showMathModelSettings",
+                                "Cannot find selected math model. Invalid config.");
     CQvAdminController* admin = GetAdminController();
     CIndicatorLibrary* library = admin ? admin->GetIndicatorLibrary() : nullptr;
     if (!library) return;
@@ -191,8 +195,8 @@ void CGraphWindow::showGraphModelSettings(QvGraph::CGraphModelDraw* drawing) {
         CGraphModelSettingsWindowText window(look);
         if (window.DoModal(owner) == 1) drawing->SetFont(window.GetStyle());
     } else {
-        CGraphModelSettingsWindow window(look.color1, look.linewidth, drawing->GetGraphModelType(), look.color2,
-                                         look.transparency, drawing->GetFibLevels());
+        CGraphModelSettingsWindow window(look.color1, look.linewidth, drawing->GetGraphModelType(),
+                                         look.color2, look.transparency, drawing->GetFibLevels());
         if (window.DoModal(owner) == 1) {
             look.color1 = window.m_lineColor;
             look.linewidth = std::clamp(window.m_lineWidth, 1, 15);
@@ -213,13 +217,16 @@ void CGraphWindow::SetGraphDrawLegendShow(QvGraph::CGraphDraw* draw) {
                                 "m_graphConfig.empty() || (!pGraphDraw) || m_iContextMenuZone < 0");
     ClearChangeFlags(m_graphConfig);
     if (m_iContextMenuZone >= static_cast<int>(m_graphConfig.size()))
-        throw Win32::CException("CGraphWindow::SetGraphDrawLegendShow", "No graph draws in current zone was found.");
+        throw Win32::CException("CGraphWindow::SetGraphDrawLegendShow",
+                                "No graph draws in current zone was found.");
     auto& instruments = m_graphConfig[static_cast<size_t>(m_iContextMenuZone)].instruments;
     const std::string model = draw->GetGraphModel() ? draw->GetGraphModel()->GetName() : std::string();
-    const auto instrument = std::find_if(instruments.begin(), instruments.end(),
-                                         [&](const SGraphConfigInstrument& i) { return i.ModelName() == model; });
+    const auto instrument =
+        std::find_if(instruments.begin(), instruments.end(),
+                     [&](const SGraphConfigInstrument& i) { return i.ModelName() == model; });
     if (instrument == instruments.end())
-        throw Win32::CException("CGraphWindow::SetGraphDrawLegendShow", "No graph draws in current zone was found.");
+        throw Win32::CException("CGraphWindow::SetGraphDrawLegendShow",
+                                "No graph draws in current zone was found.");
     const auto param = std::find_if(instrument->params.begin(), instrument->params.end(),
                                     [&](const SGraphConfigParam& p) { return p.key == draw->GetName(); });
     if (param == instrument->params.end())
@@ -234,7 +241,8 @@ void CGraphWindow::SetMathModelDrawLegendShow(QvGraph::CMathModelDraw* draw) {
         throw Win32::CException("CGraphWindow::SetMathModelDrawLegendShow",
                                 "m_graphConfig.empty() || (!pMathModelDraw) || m_iContextMenuZone < 0");
     const auto missing = [] {
-        return Win32::CException("CGraphWindow::SetMathModelDrawLegendShow", "No math models in current zone was found.");
+        return Win32::CException("CGraphWindow::SetMathModelDrawLegendShow",
+                                 "No math models in current zone was found.");
     };
     if (m_iContextMenuZone >= static_cast<int>(m_graphConfig.size())) throw missing();
     auto& models = m_graphConfig[static_cast<size_t>(m_iContextMenuZone)].mathmodels;
