@@ -82,24 +82,6 @@ void AddPane(CGraphWindow& window, const char* code, const std::vector<const cha
     Paint(window.m_hWnd);
 }
 
-void WithChart(const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
-    CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenNewChart(program);
-        ASSERT_NE(chart, nullptr);
-        body(program, *chart);
-    });
-}
-
-struct SView {
-    std::int64_t total = 0, width = 0, right = 0;
-};
-SView ViewOf(const CGraphWindow& window) {
-    SView view;
-    window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
-    return view;
-}
-
 // A point on the first pane's series; (-1, -1) when none was found.
 POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
     const RECT plot = window.GetGraph()->GetZones()[zone]->GetPlotRect();

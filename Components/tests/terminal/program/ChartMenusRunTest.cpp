@@ -136,15 +136,6 @@ bool Checked(HMENU menu, UINT command) {
 }
 bool Greyed(HMENU menu, UINT command) { return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0; }
 
-void WithChart(const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
-    CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenNewChart(program);
-        ASSERT_NE(chart, nullptr);
-        body(program, *chart);
-    });
-}
-
 TEST(ChartMenusRun, APaneMenuHoldsTheOrdersThePeriodsTheTemplatesAndTheWorkspaces) {
     WithChart([](program::CProgram&, CGraphWindow& chart) {
         FillPane(chart, {kSber});

@@ -1,10 +1,13 @@
 #pragma once
 // The charts open in the running program, and where on a quotes row a double click opens one.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/charts/Graph.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 
@@ -56,6 +59,26 @@ inline CGraphWindow* OpenRowChart(program::CProgram& program, const std::string&
         },
         10s);
     return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
+}
+
+// A run of the program with a new, empty chart.
+inline void WithChart(const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        body(program, *chart);
+    });
+}
+
+// The chart's time axis view: the point count, the visible width and the right position.
+struct SView {
+    std::int64_t total = 0, width = 0, right = 0;
+};
+inline SView ViewOf(const CGraphWindow& window) {
+    SView view;
+    window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
+    return view;
 }
 
 }  // namespace program_test

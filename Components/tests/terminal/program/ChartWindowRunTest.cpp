@@ -71,15 +71,6 @@ SGraphConfigInstrument& DescribePane(CGraphWindow& window, std::vector<SGraphCon
     return config[0].instruments.back();
 }
 
-struct SView {
-    std::int64_t total = 0, width = 0, right = 0;
-};
-SView ViewOf(const CGraphWindow& window) {
-    SView view;
-    window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
-    return view;
-}
-
 void Paint(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
