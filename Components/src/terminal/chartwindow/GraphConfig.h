@@ -69,6 +69,7 @@ struct SGraphConfigMathModel {
     std::string key;
     std::string groupkey;
     std::string curvekey;
+    bool legendshown = true;
     QvGraph::CMathModelConfig config;
 };
 

@@ -80,25 +80,6 @@ int TodaysBars(TimeValue now) {
     return std::clamp(minute - 600 + 1, 0, 525);
 }
 
-// A double click on the first TQBR quotes row: the chart it opens once its configuration is in.
-CGraphWindow* OpenRowChart(program::CProgram& program) {
-    CTableView* quotes = OpenBoardQuotes(program, "TQBR");
-    if (!quotes) return nullptr;
-    LVITEM item{};
-    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-    quotes->OnItemDoubleClick(0, LastColumn(*quotes));
-    CGraphWindow* chart = nullptr;
-    program.PumpUntil(
-        [&] {
-            const auto charts = Charts(program);
-            chart = charts.empty() ? nullptr : charts.back();
-            return chart && chart->GetGraph() && !chart->GetGraphConfig().empty();
-        },
-        10s);
-    return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
-}
-
 // The demo market moving 250 times a second, so that one instrument of its hundreds trades every
 // second or two.
 std::vector<std::string> BusyMarket() {

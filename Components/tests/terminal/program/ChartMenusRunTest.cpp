@@ -20,6 +20,7 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphDraw.h"
 #include "terminal/charts/Zone.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/templates/TemplateStore.h"
 
@@ -39,19 +40,6 @@ struct SInstrument {
     const char* code;
     std::vector<SSeries> series;
 };
-
-CGraphWindow* OpenChart(program::CProgram& program) {
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
-    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
-    CGraphWindow* chart = nullptr;
-    program.PumpUntil(
-        [&] {
-            chart = FindView<CGraphWindow>(program);
-            return chart && chart->m_hWnd && IsWindowVisible(chart->m_hWnd);
-        },
-        10s);
-    return chart;
-}
 
 // One pane of the instruments of TQBR, their series drawn and described alike, minutes of `bars`.
 void FillPane(CGraphWindow& window, const std::vector<SInstrument>& instruments, int intervalType = 2) {
@@ -147,15 +135,6 @@ bool Checked(HMENU menu, UINT command) {
     return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 bool Greyed(HMENU menu, UINT command) { return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0; }
-
-void WithChart(const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
-    CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenChart(program);
-        ASSERT_NE(chart, nullptr);
-        body(program, *chart);
-    });
-}
 
 TEST(ChartMenusRun, APaneMenuHoldsTheOrdersThePeriodsTheTemplatesAndTheWorkspaces) {
     WithChart([](program::CProgram&, CGraphWindow& chart) {
@@ -351,7 +330,7 @@ TEST(ChartMenusRun, DeletingAPaneAsksAndYesTakesItAway) {
         return answer;
     };
     run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenChart(program);
+        CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         FillPane(*chart, {kSber});
         FillPane(*chart, {{"GAZP", {{"tabTradesMin.I_LAST", "Цена", 2}}}});
@@ -487,7 +466,7 @@ TEST(ChartMenusRun, TheReducedModeLeavesOutStopTakeProfitAndAlertItemsWithoutDou
     for (const bool reduced : {false, true}) {
         CDemoRun run(DemoMarket({"--server-param", reduced ? "QV_BEST=1" : "QV_BEST=0"}));
         run.Run([&](program::CProgram& program) {
-            CGraphWindow* chart = OpenChart(program);
+            CGraphWindow* chart = OpenNewChart(program);
             ASSERT_NE(chart, nullptr);
             FillPane(*chart, {kSber});
             const HMENU menu = MenuAt(*chart, EmptyPoint(*chart));

@@ -28,6 +28,7 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/ModelDraw.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
@@ -41,20 +42,6 @@ constexpr const char* kKey = "tabAllTrades.I_LAST";
 constexpr TimeValue kStart = 1700000000;
 // The numeric pad's "*" ("Показать все").
 constexpr WPARAM kNumPadStar = 0x6A;
-
-// "Графики…" as the menu sends it once the server's data is in: the new chart once its frame shows it.
-CGraphWindow* OpenNewChart(program::CProgram& program) {
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
-    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
-    CGraphWindow* chart = nullptr;
-    program.PumpUntil(
-        [&] {
-            chart = FindView<CGraphWindow>(program);
-            return chart && chart->m_hWnd && IsWindowVisible(chart->m_hWnd);
-        },
-        10s);
-    return chart;
-}
 
 // A pane of one instrument's minutes, `bars` of them, all shown.
 void FillChart(CGraphWindow& window, int bars) {
@@ -82,15 +69,6 @@ SGraphConfigInstrument& DescribePane(CGraphWindow& window, std::vector<SGraphCon
     instrument.params = std::move(params);
     config[0].instruments.push_back(instrument);
     return config[0].instruments.back();
-}
-
-struct SView {
-    std::int64_t total = 0, width = 0, right = 0;
-};
-SView ViewOf(const CGraphWindow& window) {
-    SView view;
-    window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
-    return view;
 }
 
 void Paint(HWND window) {

@@ -32,6 +32,11 @@ constexpr int kChartWindowKind = 3;
 // Refreshes the chart tool bar; lParam 1 while an object of the chart is selected.
 constexpr UINT kChartToolBarStateMessage = WM_USER + 503;
 constexpr UINT kPointerToolCommand = 33164;
+// From the chart's frame or the main window: a zone to add (wParam the sender's zone entry), print
+// (wParam and lParam the mode), the current client changed.
+constexpr UINT kAddZoneMessage = WM_USER + 74;
+constexpr UINT kPrintMessage = WM_USER + 62;
+constexpr UINT kClientChangedMessage = WM_USER + 82;
 
 std::string LoadText(UINT id, const char* fallback) {
     if (CQvAdminController* admin = GetAdminController()) {
@@ -503,6 +508,27 @@ BOOL CGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
                 return TRUE;
             case WM_HSCROLL:
                 OnHScroll(wParam, lParam);
+                return TRUE;
+            case WM_MOUSEWHEEL: {
+                const bool ctrl = (LOWORD(wParam) & MK_CONTROL) || GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
+                const bool alt = GetKeyState(static_cast<int>(VK_MENU)) < 0;
+                OnMouseWheel(static_cast<short>(HIWORD(wParam)), ctrl, alt);
+                return TRUE;
+            }
+            case WM_KEYDOWN:
+                OnKeyDown(wParam);
+                return TRUE;
+            case WM_LBUTTONDBLCLK:
+                OnLButtonDblClk(lParam);
+                return TRUE;
+            case kAddZoneMessage:
+                OnAddZone(reinterpret_cast<const SGraphConfigZone*>(wParam));
+                return TRUE;
+            case kPrintMessage:
+                result = OnPrintRequest(wParam, lParam);
+                return TRUE;
+            case kClientChangedMessage:
+                OnClientChanged();
                 return TRUE;
             case WM_COMMAND:
                 if (OnCommand(LOWORD(wParam), result) || OnMenuCommand(LOWORD(wParam))) return TRUE;

@@ -17,8 +17,10 @@
 #include "platform/ui/frame/Frame.h"
 #include "terminal/chartwindow/GraphConfig.h"
 #include "terminal/chartwindow/GraphTemplate.h"
+#include "terminal/chartwindow/PeriodSwitch.h"
 #include "terminal/chartwindow/ScaleState.h"
 #include "terminal/controls/ChildFrameView.h"
+#include "terminal/controls/PrintRequest.h"
 #include "terminal/controls/ui/IconedMenu.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/history/HistoryConsumer.h"
@@ -68,6 +70,7 @@ class CGraphWindow : public platform::ui::WindowImpl,
                      public CHistoryConsumer,
                      public QvController::CDataConsumer,
                      public IKeyHookHandler,
+                     public IPrintableChart,
                      public CGraphToolTipSupport {
 public:
     // The scroll bar's control id.
@@ -142,7 +145,7 @@ public:
     void ApplyTemplateLook(const QvGraph::SGraphSettings& look);
     // The stored template of that name (the template defaults when none is stored): look, switches,
     // period and field looks.
-    void ApplyTemplate(const std::string& name);
+    void ApplyTemplate(const std::string& name, bool withIndicators = false);
     bool HasNoTemplate() const { return m_noTemplate; }
 
     // ---- the time scroll bar ----
@@ -199,6 +202,51 @@ public:
         m_menuTradeKey = key;
         m_menuTradeModel = modelName;
     }
+
+    // ---- editing (GraphWindowEditing.cpp) ----
+    // A period command (33222-33232) switches every instrument of the chart to its interval; refused
+    // while a strategy runs on the chart.
+    void OnSetPeriod(UINT id);
+    // The wheel scrolls, with Ctrl zooms, with Ctrl and Alt steps through the periods.
+    void OnMouseWheel(int delta, bool ctrl, bool alt);
+    void OnKeyDown(WPARAM key);
+    void OnLButtonDblClk(LPARAM lParam);
+    // Message 1098: a zone described by the sender, copied; kept while the server is not loaded.
+    void OnAddZone(const SGraphConfigZone* zone);
+    size_t GetPendingZoneCount() const { return m_pendingZones.size(); }
+    // Message 1100 for chart templates: the named template applied, or (null) the chart's own
+    // template loaded again.
+    void OnTemplateChanged(const std::string* name);
+    // Message 1086: asks the main window to print or preview the chart; 1 when the request went.
+    LRESULT OnPrintRequest(WPARAM wParam, LPARAM lParam);
+    // Message 1106: the trade overlay follows the new client when the chart trades by client.
+    void OnClientChanged();
+    bool PrintChart(HDC dc, const RECT& area, double fontScale) override;
+
+    // Removals: the selected object; false when nothing was deleted.
+    bool DeleteSelected();
+    // Hides one series of the zone; the instrument and zone it leaves empty go.
+    void deleteGraph(int zone, QvGraph::CGraphDraw* draw);
+    // Deletes one drawing; the undo command brings it back.
+    void deleteGraphModel(QvGraph::CGraphModelDraw* drawing);
+    void deleteMathModel(int zone, QvGraph::CMathModelDraw* draw);
+    // Drawings on what the zone no longer shows go, instruments without a shown series go, and the
+    // zone itself when nothing is left in it.
+    void DeleteEmptyInZone(int zone);
+    // The newest undo entry: a moved drawing goes back, a deleted one comes back.
+    void UndoLast();
+
+    // ---- indicators and drawings (GraphWindowIndicators.cpp) ----
+    // The chart's indicators give way to the template's, computed on the first shown price series:
+    // overlays in its pane (without duplicates), the others each in a new pane. A chart without
+    // zones takes them once its history is in; a tick chart takes none.
+    void ApplyTemplateIndicators(const std::vector<QvGraph::CMathModelConfig>& indicators);
+    bool AreTemplateIndicatorsPending() const { return m_templateIndicatorsPending; }
+    void showMathModelSettings(QvGraph::CMathModelDraw* draw);
+    void showGraphModelSettings(QvGraph::CGraphModelDraw* drawing);
+    // Toggle the legend flag of a series or indicator of the menu's pane, in the draw and its entry.
+    void SetGraphDrawLegendShow(QvGraph::CGraphDraw* draw);
+    void SetMathModelDrawLegendShow(QvGraph::CMathModelDraw* draw);
 
 private:
     struct SBackBuffer {
@@ -277,6 +325,10 @@ private:
                                                     const SGraphConfigParam& param);
     // Replaces the draws of the instrument's shown series and removes those of the others.
     void RebuildInstrument(size_t zone, size_t instrument);
+    void MarkVolumeElsewhere(const SGraphConfigInstrument& leaving);
+    void AddZoneNow(const SGraphConfigZone& description);
+    // The zones message 1098 brought while the server was loading.
+    void AddPendingZones();
     // An indicator whose series lies on the other value axis is drawn again on the series' axis.
     void MoveIndicatorsToSeriesAxes();
 
@@ -348,4 +400,8 @@ private:
     bool m_historyPossible = false;
     // The instruments asked of the server's quotes and trades tables: (table, code).
     std::set<std::pair<std::string, std::string>> m_liveSubscriptions;
+    // Zones sent while the server was loading, added at the end of its load.
+    std::vector<SGraphConfigZone> m_pendingZones;
+    CWheelSteps m_wheelSteps;
+    bool m_templateIndicatorsPending = false;
 };

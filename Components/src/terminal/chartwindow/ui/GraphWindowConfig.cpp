@@ -3,6 +3,7 @@
 // indicators, the view's scale). The chart's data comes with the window's feed; here the series get
 // their models, data sets and draws so that indicators and drawings have something to bind to.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -26,11 +27,15 @@
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/Table.h"
 #include "terminal/strategies/IndicatorNameMap.h"
+#include "terminal/templates/TemplateApply.h"
 
 namespace {
 
 constexpr UINT kGetColorGroupMessage = WM_USER + 406;
 constexpr UINT kSetColorGroupMessage = WM_USER + 407;
+// From the main window: a chart template to apply (an STemplateApply) or, without one, the
+// templates were saved; lParam the template kind.
+constexpr UINT kApplyTemplateMessage = WM_USER + 76;
 constexpr int kDefaultFibLevels = 1935;
 constexpr const char* kEquityKey = "tabEquity.I_PROFIT";
 
@@ -43,21 +48,29 @@ void LogWarning(const std::string& text, const char* where) {
         admin->GetEventLog().AddEvent(kEventWarning, text, where);
 }
 
-// Seconds of one bar of an instrument's interval; ticks count one second.
+// Seconds of one bar of an instrument's interval; ticks count one second. The period is in minutes
+// (1440 a day, 10080 a week, 43200 a month); a smaller one on the longer intervals counts their units.
 int IntervalSeconds(const SGraphConfigInstrument& instrument) {
-    const int period = std::max(instrument.intervalPeriod, 1);
+    const std::int64_t period = std::max(instrument.intervalPeriod, 1);
+    std::int64_t unit = 1;
     switch (instrument.intervalType) {
         case kIntervalMinutes:
-            return 60 * period;
+            unit = 60;
+            break;
         case kIntervalDays:
-            return 86400 * period;
+            unit = 86400;
+            break;
         case kIntervalWeeks:
-            return 7 * 86400 * period;
+            unit = 7 * 86400;
+            break;
         case kIntervalMonths:
-            return 30 * 86400 * period;
+            unit = 30 * 86400;
+            break;
         default:
             return 1;
     }
+    const std::int64_t seconds = period >= 1440 ? 60 * period : unit * period;
+    return static_cast<int>(std::min<std::int64_t>(seconds, 0x7FFFFFFF));
 }
 
 }  // namespace
@@ -258,7 +271,8 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
         if (name.empty() && admin && admin->GetSettings())
             if (const CTemplateInfo* info = admin->GetSettings()->FindTemplateInfo(kTemplateGraph))
                 name = info->GetDefaultTemplateName(0);
-        ApplyTemplate(name);
+        // A chart of no zones yet takes the template's indicators over its first series later.
+        ApplyTemplate(name, m_graphConfig.empty());
     }
     // A template of another interval has rebuilt the chart by then: the chart of now, not `chart`.
     if (!m_graph) return;
@@ -440,7 +454,17 @@ void CGraphWindow::ReloadData() {
     }
 }
 
-LRESULT CGraphWindow::OnFrameMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CGraphWindow::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kApplyTemplateMessage) {
+        if (lParam != kTemplateGraph) return 0;
+        const auto* record = reinterpret_cast<const STemplateApply*>(wParam);
+        try {
+            OnTemplateChanged(record ? &record->name : nullptr);
+        } catch (const Win32::CException& e) {
+            ShowError(e.GetWhere(), e.GetMessage());
+        }
+        return 0;
+    }
     if (message != kLinkApplySelectionMessage) return 0;
     const auto* selection = reinterpret_cast<const SLinkedSelection*>(wParam);
     if (!m_graph || m_graphConfig.empty() || !selection || selection->board.empty() ||

@@ -341,6 +341,11 @@ void CGraphWindow::OnHistoryEnd(const SHistoryRequest& request) {
         m_graph->GetTimeAxisView(total, width, right);
         const bool atNewest = right >= total;
         if (m_pendingHistory.empty()) m_scaleState.Apply(m_graph.get());
+        // A new chart's template brings its indicators once the chart has its series and history.
+        if (m_pendingHistory.empty() && m_templateIndicatorsPending && !m_graphConfig.empty()) {
+            m_templateIndicatorsPending = false;
+            if (!m_template.GetIndicators().empty()) ApplyTemplateIndicators(m_template.GetIndicators());
+        }
         m_graph->InvalidateAll();
         m_graph->RefitTimeAxis();
         m_needRedraw = true;
@@ -464,6 +469,7 @@ void CGraphWindow::OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CR
 void CGraphWindow::OnDataLoadComplete() {
     if (!m_graph) return;
     try {
+        AddPendingZones();
         if (m_deferredRequests.empty()) {
             try {
                 m_scaleState.Rescale(m_graph.get(), 1, 1);

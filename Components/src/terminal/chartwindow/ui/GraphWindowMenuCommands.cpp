@@ -52,10 +52,7 @@ constexpr SMissing kMissingWindows[] = {
     {kMenuAddGraph, "Добавление графиков"},
     {kMenuEditGraph, "Редактирование графиков"},
     {kMenuSeriesSettings, "Редактирование графиков"},
-    {kMenuDeleteSeries, "Удаление графика"},
     {kMenuAddIndicator, "Добавление индикатора"},
-    {kMenuIndicatorSettings, "Параметры математической модели"},
-    {kMenuDrawingSettings, "Настройки"},
     {kMenuStrategyAdd, "Стратегии"},
     {kMenuStrategyWindow, "Стратегии"},
 };
@@ -87,6 +84,22 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
         ApplyTemplateByIndex(id);
         return true;
     }
+    if (id == kMenuDeleteSeries) {
+        if (m_graph && m_selSeries && !m_isStrategyChart) deleteGraph(m_iContextMenuZone, m_selSeries);
+        return true;
+    }
+    if (id == kMenuDrawingSettings) {
+        if (m_graph && m_selDrawing) showGraphModelSettings(m_selDrawing);
+        return true;
+    }
+    if (id == kMenuIndicatorSettings) {
+        if (m_graph && m_selIndicator) showMathModelSettings(m_selIndicator);
+        return true;
+    }
+    if (id == kMenuDeleteSelected) {
+        DeleteSelected();
+        return true;
+    }
     if (InRange(id, kMenuFirstIndicator) || id == kMenuDeleteIndicator) {
         if (!m_graph || m_iContextMenuZone < 0 ||
             m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
@@ -98,16 +111,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             for (const auto& [axis, each] : zone.GetMathModels())
                 if (index-- == 0) draw = each;
         }
-        if (!draw) return true;
-        if (m_iContextMenuZone < static_cast<int>(m_graphConfig.size()))
-            std::erase_if(m_graphConfig[m_iContextMenuZone].mathmodels,
-                          [&](const SGraphConfigMathModel& entry) { return entry.key == draw->GetKey(); });
-        if (m_selIndicator == draw) m_selIndicator = nullptr;
-        zone.RemoveMathModelDraw(draw);
-        m_noTemplate = true;
-        m_graph->InvalidateAll();
-        m_needRedraw = true;
-        Redraw(false);
+        if (draw) deleteMathModel(m_iContextMenuZone, draw);
         return true;
     }
     switch (id) {
@@ -124,14 +128,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             DeleteZone();
             return true;
         case kMenuDeleteDrawing:
-            // A pane's drawing is the pane's to free.
-            if (QvGraph::CZone* zone = m_graph && m_selDrawing ? m_selDrawing->GetZone() : nullptr) {
-                zone->RemoveModelDraw(m_selDrawing);
-                delete m_selDrawing;
-                m_selDrawing = nullptr;
-                m_needRedraw = true;
-                Redraw(false);
-            }
+            if (m_graph && m_selDrawing) deleteGraphModel(m_selDrawing);
             return true;
         case kMenuTradeByClient:
             m_bTradeByClient = !m_bTradeByClient;
@@ -155,16 +152,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             }
             return true;
         case kMenuUndo:
-            if (m_graph) {
-                m_graph->DeselectAll();
-                CUndoStack& stack = m_graph->GetUndoStack();
-                if (stack.IsEmpty()) return true;
-                SUndoStackElement& top = stack.Top();
-                top.object->RestoreState(top.state.get());
-                top.object->SetSelected(true);
-                RefreshChart();
-                stack.Pop();
-            }
+            UndoLast();
             return true;
         case kMenuGraphTypeMenu:
             TrackToolMenu(BuildGraphTypeMenu());
@@ -179,7 +167,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             break;
     }
     if (IsPeriodCommand(id)) {
-        ShowNotBuiltYet("Период");
+        OnSetPeriod(id);
         return true;
     }
     return false;
@@ -239,9 +227,9 @@ void CGraphWindow::ToggleTitle() {
 void CGraphWindow::ToggleLegend() {
     if (!m_graph) return;
     if (m_selSeries) {
-        m_selSeries->SetLegendShow(!m_selSeries->GetLegendShow());
+        SetGraphDrawLegendShow(m_selSeries);
     } else if (m_selIndicator) {
-        m_selIndicator->SetLegendShow(!m_selIndicator->GetLegendShow(), true);
+        SetMathModelDrawLegendShow(m_selIndicator);
     } else if (m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(m_graph->GetZones().size())) {
         QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
         zone.SetLegendShow(!zone.GetLegendShow(), true);
@@ -349,7 +337,7 @@ void CGraphWindow::ApplyTemplateByIndex(UINT id) {
     GetTemplateNames(names, kTemplateGraph);
     const size_t index = id - kMenuFirstTemplate;
     if (index >= names.size()) return;
-    ApplyTemplate(names[index]);
+    ApplyTemplate(names[index], true);
     m_noTemplate = false;
 }
 
@@ -362,7 +350,7 @@ void CGraphWindow::SaveAsTemplate() {
     data.GetTradeInfoFlags() = m_graph->GetTradeInfoSettings();
     std::string name;
     const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
-    if (RunTemplateSaver(kTemplateGraph, data, 0, owner, name)) ApplyTemplate(name);
+    if (RunTemplateSaver(kTemplateGraph, data, 0, owner, name)) ApplyTemplate(name, true);
 }
 
 void CGraphWindow::OpenSimilarWindow() {

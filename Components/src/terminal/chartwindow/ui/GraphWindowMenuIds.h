@@ -31,6 +31,8 @@ constexpr UINT kMenuDeleteSeries = 33214, kMenuSeriesSettings = 33215;
 constexpr UINT kMenuDrawingSettings = 33250, kMenuBindMenu = 33252, kMenuDeleteDrawing = 33253;
 constexpr UINT kMenuIndicatorSettings = 33258, kMenuDeleteIndicator = 33260;
 constexpr UINT kMenuEditLevel = 33468, kMenuDeleteLevel = 33469;
+// "Удалить" of the chart tool bar: whatever is selected.
+constexpr UINT kMenuDeleteSelected = 33432;
 constexpr UINT kMenuGraphTypeMenu = 119, kMenuPeriodMenu = 33471;
 
 // Each dynamic range holds 101 commands: base + 0 ... base + 100.

@@ -277,7 +277,7 @@ void CGraphWindow::ApplyTemplateLook(const QvGraph::SGraphSettings& look) {
     }
 }
 
-void CGraphWindow::ApplyTemplate(const std::string& name) {
+void CGraphWindow::ApplyTemplate(const std::string& name, bool withIndicators) {
     if (!m_graph) return;
     CQvAdminController* admin = GetAdminController();
     CGraphTemplateData stored(admin ? admin->GetIndicatorLibrary() : nullptr);
@@ -288,4 +288,5 @@ void CGraphWindow::ApplyTemplate(const std::string& name) {
     m_graph->SetTradeInfoFlags(m_template.GetTradeInfoFlags());
     ApplyTemplateLook(m_template.GetGraphSettings());
     ApplyTemplateFieldSettings(m_template.GetFieldSettings());
+    if (withIndicators) ApplyTemplateIndicators(m_template.GetIndicators());
 }

@@ -14,6 +14,8 @@ const platform::ui::StringEntry kChartWindowStrings[] = {
     {IDS_CHART_TICKS_TITLE, "%s %s, Тики %s"},
     {IDS_CHART_DAYS_TITLE, "%s %s, Дневки %s"},
     {IDS_CHART_MINUTES_TITLE, "%s %s, %d мин %s"},
+    {IDS_CHART_PERIOD_STRATEGY, "На графике работает стратегия, изменение периода невозможно."},
+    {IDS_CHART_PERIOD_CAPTION, "Изменение периода"},
     {IDS_CHART_NEW_TEMPLATE, "Новый шаблон"},
     {IDS_CHART_EDIT_TEMPLATE, "Редактирование шаблона"},
 };

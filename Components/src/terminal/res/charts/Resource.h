@@ -18,6 +18,9 @@ constexpr unsigned IDS_CHART_STRATEGY_TITLE = 40549;
 constexpr unsigned IDS_CHART_TICKS_TITLE = 40550;
 constexpr unsigned IDS_CHART_DAYS_TITLE = 40551;
 constexpr unsigned IDS_CHART_MINUTES_TITLE = 40552;
+// The period switch refused while a strategy runs on the chart: text and caption.
+constexpr unsigned IDS_CHART_PERIOD_STRATEGY = 40063;
+constexpr unsigned IDS_CHART_PERIOD_CAPTION = 40064;
 // The chart settings sheet's captions over a new and a stored template.
 constexpr unsigned IDS_CHART_NEW_TEMPLATE = 205;
 constexpr unsigned IDS_CHART_EDIT_TEMPLATE = 40978;
