@@ -100,7 +100,7 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_GE(controller.m_loadedCount, controller.m_subscribedCount);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 1u);
-    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!18|")), 1u);
+    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!19|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^54|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|105^QUOTES_TQ|")), 1u);
     // The time request goes before the login requests.
@@ -207,7 +207,7 @@ std::string PackWithPython(const std::string& documentPath, bool damage) {
 TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheOldFile) {
     // The server's catalog with a newer version and one table more.
     std::string newer = SDemo::DemoCatalog();
-    newer.replace(newer.find("<catalog ver=\"18\">"), 18, "<catalog ver=\"19\">");
+    newer.replace(newer.find("<catalog ver=\"19\">"), 18, "<catalog ver=\"20\">");
     newer.insert(
         newer.find(" </tables>"),
         "  <EXTRA_TABLE type=\"9\"><struct><I_RID num=\"0\"/><I_NAME num=\"1\"/></struct></EXTRA_TABLE>\n");
@@ -226,7 +226,7 @@ TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheO
         EXPECT_TRUE(controller.IsCatalogReceived());
         if (!damaged) {
             EXPECT_EQ(file, newer);
-            EXPECT_EQ(controller.GetCatalog().GetVersion(), "19");
+            EXPECT_EQ(controller.GetCatalog().GetVersion(), "20");
             EXPECT_NE(controller.FindCatalogTableByName("EXTRA_TABLE"), nullptr);
             EXPECT_NE(controller.GetDataSource()->FindTable("EXTRA_TABLE"), nullptr);
             EXPECT_EQ(demo.Posted(server_messages::kCatalogReceived, 0).size(), 1u);

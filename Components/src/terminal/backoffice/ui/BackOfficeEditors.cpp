@@ -8,6 +8,7 @@
 #include "platform/ui/controls/ListBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -117,13 +118,7 @@ BOOL CTabEdit_LimitTypes::OnInitDialog(HWND, LPARAM) {
     const auto fill = [&](int id, std::initializer_list<int> codes) {
         const HWND combo = GetDlgItem(id);
         for (int code : codes) {
-            std::string text;
-            if (controller) {
-                text = Text(controller->DictionaryText("dictionary_values", CVarType(code)));
-                if (text.empty())
-                    text = Text(controller->DictionaryText("dictionary_values",
-                                                           CVarType(std::to_string(code).c_str())));
-            }
+            const std::string text = DictionaryKeyText(controller, "dictionary_values", code);
             ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
         ::SendMessage(combo, CB_SETCURSEL, 0, 0);
