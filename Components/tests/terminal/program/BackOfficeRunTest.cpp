@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/TempDir.h"
@@ -1227,4 +1228,87 @@ TEST(BackOfficeRun, ACorridorTakesOnlyPercentagesAndLeavesOutAColumnTheTableLack
         EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
     });
     EXPECT_EQ(office.Requests(), (std::vector<std::string>{"3 PRICE_LIMIT 1 0=1 1=PSFU 2=99.5 3=5"}));
+}
+
+// A limit type in its board's layout: the checks of the other boards, or the CETS board's switches
+// with a kind of its own that a shown row keeps; the 118 and 119 of the switches both ways.
+TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
+    const std::vector<SMarketRowCase> cases = {
+        {"a TQBR limit without a kind: none sent, the checks by their flags",
+         "LIMIT_TYPES",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}},
+         {},
+         {},
+         {},
+         -1,
+         "3 LIMIT_TYPES 1 0=1 1=2 2=TQBR 4=118 5=118 6=118",
+         {{IDC_LIMIT_TYPE_200, false},
+          {IDC_LIMIT_TYPE_201, false},
+          {IDC_LIMIT_T0_POSITION, true},
+          {IDC_LIMIT_REPO, false},
+          {IDC_LIMIT_CHECK_T0, true}},
+         {{IDC_LIMIT_REPO, true}}},
+        {"a discount limit with every check off",
+         "LIMIT_TYPES",
+         3,
+         {},
+         {},
+         {},
+         {},
+         -1,
+         "3 LIMIT_TYPES 3 0=3 1=1 2=TQBR 3=201 4=119 5=119 6=119",
+         {{IDC_LIMIT_TYPE_201, true}, {IDC_LIMIT_T0_POSITION, false}}},
+        {"a CETS margin limit stays one, its switches as shown",
+         "LIMIT_TYPES",
+         11,
+         {{IDC_ROW_MARKET, "Рынок: CETS"}, {IDC_ROW_CLIENT, "Клиент: Петрова Анна Сергеевна"}},
+         {{IDC_LIMIT_DISCOUNT, false}},
+         {},
+         {},
+         -1,
+         "3 LIMIT_TYPES 11 0=11 1=3 2=CETS 3=200 5=118 6=119",
+         {{IDC_LIMIT_DISCOUNT, false}, {IDC_LIMIT_NO_UNCOVERED, true}, {IDC_LIMIT_NO_T0_UNCOVERED, false}}},
+        {"a new margin limit of the current board and client",
+         "LIMIT_TYPES",
+         -1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}},
+         {},
+         {},
+         {},
+         -1,
+         "2 LIMIT_TYPES - 1={client} 2=TQBR 3=200 4=119 5=119 6=119",
+         {},
+         {{IDC_LIMIT_TYPE_200, true}}},
+    };
+    CBackOfficeRun office;
+    std::string client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
+        // The CETS layout hides the kind and the checks and shows the switches: a shorter window.
+        const auto layout = [&](std::int64_t key) {
+            const HWND dialog = CBackOfficeRun::Open(program, key, SEditRowRequest::kEdit, "LIMIT_TYPES");
+            EXPECT_NE(dialog, nullptr);
+            RECT window{};
+            ::GetWindowRect(dialog, &window);
+            const bool checks = ::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_REPO)) != FALSE;
+            const bool switches = ::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_NO_UNCOVERED)) != FALSE;
+            const bool kind = ::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_TYPE_200)) != FALSE;
+            CBackOfficeRun::Click(dialog, IDCANCEL);
+            return std::tuple{window.bottom - window.top, kind && checks, switches};
+        };
+        const auto [cetsHeight, cetsChecks, cetsSwitches] = layout(11);
+        const auto [otherHeight, otherChecks, otherSwitches] = layout(1);
+        EXPECT_LT(cetsHeight, otherHeight);
+        EXPECT_FALSE(cetsChecks);
+        EXPECT_TRUE(cetsSwitches);
+        EXPECT_TRUE(otherChecks);
+        EXPECT_FALSE(otherSwitches);
+        EditEach(program, cases, "TQBR", client);
+    });
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
+    EXPECT_EQ(office.Requests(), expected);
 }
