@@ -200,7 +200,10 @@ TEST(BackOfficeRun, TheViewsOfTheTablesOpenTheirEditorsFromTheirRowMenus) {
                  {33601, "Списки дисконтов"},
                  {33064, "Рекомендации"},
                  {32866, "Коридоры цен"},
-                 {33119, "Добавление банковской ставки"}};
+                 {33119, "Добавление банковской ставки"},
+                 {33060, "Запрещенные контрагенты"},
+                 {32910, "Индивидуальный запр.список"},
+                 {33598, "Типы лимитов"}};
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
@@ -1306,6 +1309,74 @@ TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
         EXPECT_TRUE(cetsSwitches);
         EXPECT_TRUE(otherChecks);
         EXPECT_FALSE(otherSwitches);
+        EditEach(program, cases, "TQBR", client);
+    });
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
+    EXPECT_EQ(office.Requests(), expected);
+}
+
+// An instrument barred for a client keeps its client and board and is sent with the model's short
+// name; a barred counterparty is one of the REPO board's firms with its code; a counterparty is its
+// name and identifier.
+TEST(BackOfficeRun, TheRejectAndPartnerEditorsShowTheirRowsAndSendWhatTheyHold) {
+    const std::vector<SMarketRowCase> cases = {
+        {"an instrument barred on PSFU, another chosen",
+         "REJECT_BLACK_LIST",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_ROW_CLIENT, "Клиент: Иванов Иван Петрович"},
+          {IDC_EDITOR_INSTRUMENT, "ZWREM7"}},
+         {},
+         {},
+         {{IDC_EDITOR_INSTRUMENT, "VWRCU7"}},
+         -1,
+         "3 REJECT_BLACK_LIST 1 0=1 1=2 2=PSFU 3=ПрисВо-09.27 4=VWRCU7"},
+        {"a new barred instrument of the current client and board",
+         "REJECT_BLACK_LIST",
+         -1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}},
+         {},
+         {},
+         {{IDC_EDITOR_INSTRUMENT, "CCIT"}},
+         -1,
+         "2 REJECT_BLACK_LIST - 1={client} 2=TQBR 3=ПромВол 4=CCIT"},
+        {"a barred counterparty of the REPO board, another firm chosen with its code",
+         "REJECT_PARTNERS",
+         1,
+         {{IDC_PARTNER_LIST, "Ненадежные банки"},
+          {IDC_PARTNER_FIRM, "Банк Урала"},
+          {IDC_PARTNER_CODE, "MC0000000005"}},
+         {},
+         {},
+         {{IDC_PARTNER_FIRM, "Камский банк"}},
+         3,
+         "3 REJECT_PARTNERS 1 0=1 1=1 2=RPMX 3=Камский банк 4=MC0000000006"},
+        {"a counterparty's identifier changed",
+         "PARTNERS",
+         1,
+         {{IDC_LIST_NAME, "Сбережения Волги"}, {IDC_PARTNER_NOTICE, "SV01"}},
+         {},
+         {{IDC_PARTNER_NOTICE, "SV02"}},
+         {},
+         -1,
+         "3 PARTNERS 1 0=1 1=Сбережения Волги 2=SV02"},
+        {"a new counterparty",
+         "PARTNERS",
+         -1,
+         {},
+         {},
+         {{IDC_LIST_NAME, "Банк Камы"}, {IDC_PARTNER_NOTICE, "BK01"}},
+         {},
+         -1,
+         "2 PARTNERS - 1=Банк Камы 2=BK01"},
+    };
+    CBackOfficeRun office;
+    std::string client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         EditEach(program, cases, "TQBR", client);
     });
     std::vector<std::string> expected;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ui/controls/Button.h"
+#include "terminal/app/Model.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/server/ServerController.h"
@@ -115,6 +116,54 @@ void CTabEdit_MarginWhiteList::FillControlsFromRow(const QvDb2::CRow& row, QvDb2
 
 void CTabEdit_MarginWhiteList::SaveOwnFields(QvDb2::CRow& row, QvDb2::CTable& table) {
     row.TrySetField(table, "I_CLIENT_NAME", CVarType(ClientToSave()));
+}
+
+// ---- barred instruments ----
+
+UINT CTabEdit_RejectBlackList::GetDialogId() const { return IDD_REJECT_BLACK_LIST; }
+
+BOOL CTabEdit_RejectBlackList::OnInitDialog(HWND, LPARAM) {
+    InitDialogControls();
+    return TRUE;
+}
+
+void CTabEdit_RejectBlackList::BindControls() {
+    BindControlToField(IDC_EDITOR_INSTRUMENT, GetEditContext().m_strTable, "I_SHORTNAME");
+    ApplyControlStates();
+}
+
+bool CTabEdit_RejectBlackList::OnMarketChanged(const QvModel::CMarket& market) {
+    CMarketRowEditor::OnMarketChanged(market);
+    if (MarketToSave() != market.code) ListRowMarketInstruments();
+    return true;
+}
+
+void CTabEdit_RejectBlackList::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    m_rowShown = true;
+    ShowRowMarket(row, table);
+    ShowRowClient(row, table);
+    FillInstrumentCombo(MarketToSave(), IDC_EDITOR_INSTRUMENT);
+    FieldToControl(GetDlgItem(IDC_EDITOR_INSTRUMENT), row, table, "I_SHORTNAME", nullptr);
+}
+
+void CTabEdit_RejectBlackList::OnOK() {
+    QvModel::CModel* model = GetModel();
+    if (!m_rowShown && (!model || model->GetCurrentClientId() == -1)) {
+        ShowAnswer("Не выбран клиент: запись не отправлена.");
+        return;
+    }
+    const std::string market = MarketToSave();
+    const unsigned client = ClientToSave();
+    const std::string code = platform::ui::WindowText(GetDlgItem(IDC_EDITOR_INSTRUMENT));
+    // The list names an instrument by the short name of the model's record.
+    const std::string name =
+        model && !code.empty() ? model->GetInstrumentBySecCode(market, code).shortName : "";
+    SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
+        row.TrySetField(table, "I_CLIENT_NAME", CVarType(client));
+        row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));
+        row.TrySetField(table, "I_NAME", CVarType(name.c_str()));
+        ControlToField(GetDlgItem(IDC_EDITOR_INSTRUMENT), row, table, "I_SHORTNAME", nullptr, false);
+    });
 }
 
 // ---- leverage steps ----

@@ -1,6 +1,7 @@
 #pragma once
 // The editors of the margin tables: the instruments of the margin lists and of a client's own
-// list, the leverage steps of a leverage list and the current margin parameters.
+// list, the leverage steps of a leverage list and the current margin parameters; and the
+// instruments barred for a client.
 
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 
@@ -40,6 +41,24 @@ public:
 
 protected:
     void SaveOwnFields(QvDb2::CRow& row, QvDb2::CTable& table) override;
+};
+
+// An instrument barred for a client on a board: a shown row keeps its client and board, a new one
+// is the current client's, and without a current client nothing is sent.
+class CTabEdit_RejectBlackList : public CMarketRowEditor {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_RejectBlackList"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+    bool OnMarketChanged(const QvModel::CMarket& market) override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+
+private:
+    bool m_rowShown = false;
 };
 
 // A leverage for a span of days of a leverage list; the span's bounds only when given.

@@ -52,6 +52,8 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Recommends", Creator<CTabEdit_Recommends>());
     controller.RegisterRowEditor("CTabEdit_PriceLimit", Creator<CTabEdit_PriceLimit>());
     controller.RegisterRowEditor("CTabEdit_ExpireTariffs", Creator<CTabEdit_ExpireTariffs>());
+    controller.RegisterRowEditor("CTabEdit_RejectBlackList", Creator<CTabEdit_RejectBlackList>());
+    controller.RegisterRowEditor("CTabEdit_RejectPartners", Creator<CTabEdit_RejectPartners>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

@@ -278,25 +278,44 @@ const DialogTemplate kMarketpriceDelta{
         {"Button", IDCANCEL, "Отмена", 163, 55, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-const DialogTemplate kAcceptPartners{
-    IDD_ACCEPT_PARTNERS,
-    "Разрешенные контрагенты",
-    220,
-    96,
+// A counterparty of a list on a REPO board, allowed or barred.
+DialogTemplate PartnerList(int id, const char* caption) {
+    return {static_cast<UINT>(id),
+            caption,
+            220,
+            96,
+            "Tahoma",
+            8,
+            kReferenceEditorStyle,
+            {
+                {"Static", 2138, "Список", 7, 9, 60, 8, SS_LEFT},
+                {"ComboBox", IDC_PARTNER_LIST, "", 70, 7, 143, 80, kReferenceSortedList},
+                {"Static", 2139, "Рынок", 7, 25, 60, 8, SS_LEFT},
+                {"ComboBox", 10000, "", 70, 23, 143, 14, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+                {"Static", 2140, "Контрагент", 7, 41, 60, 8, SS_LEFT},
+                {"ComboBox", IDC_PARTNER_FIRM, "", 70, 39, 143, 80, kReferenceSortedList},
+                {"Static", 2141, "Код контрагента", 7, 57, 60, 8, SS_LEFT},
+                {"Static", IDC_PARTNER_CODE, "", 70, 57, 143, 8, SS_LEFT},
+                {"Button", IDOK, "OK", 109, 76, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                {"Button", IDCANCEL, "Отмена", 163, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+            }};
+}
+
+const DialogTemplate kRejectBlackList{
+    IDD_REJECT_BLACK_LIST,
+    "Индивидуальный запр.список",
+    180,
+    78,
     "Tahoma",
     8,
     kReferenceEditorStyle,
     {
-        {"Static", 2138, "Список", 7, 9, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_PARTNER_LIST, "", 70, 7, 143, 80, kReferenceSortedList},
-        {"Static", 2139, "Рынок", 7, 25, 60, 8, SS_LEFT},
-        {"ComboBox", 10000, "", 70, 23, 143, 14, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {"Static", 2140, "Контрагент", 7, 41, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_PARTNER_FIRM, "", 70, 39, 143, 80, kReferenceSortedList},
-        {"Static", 2141, "Код контрагента", 7, 57, 60, 8, SS_LEFT},
-        {"Static", IDC_PARTNER_CODE, "", 70, 57, 143, 8, SS_LEFT},
-        {"Button", IDOK, "OK", 109, 76, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {"Button", IDCANCEL, "Отмена", 163, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 166, 8, SS_LEFT},
+        {"Static", IDC_ROW_CLIENT, "", 7, 19, 166, 8, SS_LEFT},
+        {"Static", 2138, "Инструмент", 7, 35, 50, 8, SS_LEFT},
+        {"ComboBox", 1053, "", 60, 33, 113, 80, kReferenceSortedList},
+        {"Button", IDOK, "OK", 69, 56, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 123, 56, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 const platform::ui::StringEntry kReferenceStrings[] = {
@@ -489,8 +508,12 @@ void RegisterReferenceEditors() {
     platform::ui::RegisterDialogTemplate(kNonTradingTime);
     platform::ui::RegisterDialogTemplate(kTradingCalendar);
     for (const DialogTemplate* dialog : {&kRiskControlParam, &kRiskParamsBex, &kCommissions, &kCommonLimits,
-                                         &kInterestRate, &kMarketpriceDelta, &kAcceptPartners})
+                                         &kInterestRate, &kMarketpriceDelta, &kRejectBlackList})
         platform::ui::RegisterDialogTemplate(*dialog);
+    // Registered templates are kept by address.
+    static const DialogTemplate partners[] = {PartnerList(IDD_ACCEPT_PARTNERS, "Разрешенные контрагенты"),
+                                              PartnerList(IDD_REJECT_PARTNERS, "Запрещенные контрагенты")};
+    for (const DialogTemplate& dialog : partners) platform::ui::RegisterDialogTemplate(dialog);
     platform::ui::RegisterStringTable(kReferenceStrings);
     static const DialogTemplate lists[] = {
         Fields(IDD_ACCEPT_PARTNERS_LISTS, "Списки разрешенных контрагентов",
@@ -518,6 +541,8 @@ void RegisterReferenceEditors() {
                 {"Огранич. ур-нь FORTS", "Edit", IDC_MAIN_MARGIN_LIMIT_PSFU}}),
         MarginInstrument(IDD_MARGIN_LIST_CONTENT, "Инструменты в маржинальных списках", false),
         MarginInstrument(IDD_MARGIN_WHITE_LIST, "Индивидуальный марж.список", true),
+        Fields(IDD_PARTNERS, "Контрагенты",
+               {{"Имя фирмы", "Edit", IDC_LIST_NAME}, {"Идентификатор", "Edit", IDC_PARTNER_NOTICE}}),
     };
     for (const DialogTemplate& dialog : lists) platform::ui::RegisterDialogTemplate(dialog);
     platform::ui::RegisterDialogTemplate(kLiquidity);

@@ -172,6 +172,13 @@ constexpr int IDC_EXPIRE_MARKET = 1374;
 constexpr int IDC_EXPIRE_EMITENT = 1375;
 constexpr int IDC_EXPIRE_COMMISSION = 1376;
 
+// "Запрещенные контрагенты" as the allowed ones; "Индивидуальный запр.список" (1053 the instrument
+// combo of the dialog base); "Контрагенты" (1035 the firm's name)
+constexpr int IDD_REJECT_PARTNERS = 318;
+constexpr int IDD_REJECT_BLACK_LIST = 232;
+constexpr int IDD_PARTNERS = 260;
+constexpr int IDC_PARTNER_NOTICE = 1082;
+
 namespace res::backoffice {
 // Part of Register.
 void RegisterReferenceEditors();
