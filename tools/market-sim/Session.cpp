@@ -637,6 +637,10 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         desk.CompleteConditional(*info, fields);
     }
     if (code == 2 && table == "MESSAGES") StampMessage(*info, fields);
+    // A new liquidity list is numbered by its key, the number its coefficients name it by.
+    if (code == 2 && table == "LIQUIDITY_LISTS")
+        if (const int list = info->Number({"I_LIQUIDITY_LIST"}); list >= 0)
+            fields[list] = std::to_string(key);
     m_config.tables->Set(table, key, fields);
     SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
     if (code == 2 && table == "MESSAGES") AnswerMessage(*info, fields);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDateTimeEdit>
+#include <QWidget>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/TempDir.h"
@@ -22,6 +24,7 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
+#include "terminal/res/backoffice/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tableview/ui/TableView.h"
@@ -43,35 +46,47 @@ bool ReadyForEdits(program::CProgram& program) {
     return false;
 }
 
-// The demo market as scripts/run serves it, over `catalog` in place of the demo's own.
-std::vector<std::string> BackOffice(const std::string& recording, const std::string& catalog) {
+// The demo market as scripts/run serves it, over `catalog` in place of the demo's own and
+// `backOffice` in place of the back office's, the server naming `markets` its markets.
+std::vector<std::string> BackOffice(const std::string& recording, const std::string& catalog,
+                                    const std::string& backOffice, const std::string& markets) {
     std::vector<std::string> args = program_test::DemoMarket(
-        {"--catalog", program_test::Scenario("backoffice-catalog.xml"), "--data",
-         program_test::Scenario("backoffice-market.txt"), "--record", recording, "--server-param",
-         "QV_MARKETS=TQBR,TQOB,PSFU,EQRP,PSRP,RPMX", "--server-param", "RISK_CONTROL_PARAM=1"});
+        {"--catalog", backOffice, "--data", program_test::Scenario("backoffice-market.txt"), "--record",
+         recording, "--server-param", "QV_MARKETS=" + markets, "--server-param", "RISK_CONTROL_PARAM=1"});
     args[1] = catalog;
     return args;
 }
 
-// The demo's catalog, or one whose discount plans lack the minimum discounts.
-std::string DemoCatalog(const testing_support::TempDir& folder, bool withMinimums) {
-    const std::string demo = program_test::Scenario("demo-catalog.xml");
-    if (withMinimums) return demo;
-    std::ifstream in(demo, std::ios::binary);
+// The scenario's catalog, or a copy of it without `cut`.
+std::string CutCatalog(const testing_support::TempDir& folder, const char* scenario, const char* cut) {
+    const std::string original = program_test::Scenario(scenario);
+    if (!cut) return original;
+    std::ifstream in(original, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     std::string catalog = text.str();
-    const std::string minimums = "<I_MIN_DISCOUNT_BUY num=\"7\"/><I_MIN_DISCOUNT_SELL num=\"8\"/>";
-    catalog.erase(catalog.find(minimums), minimums.size());
-    const std::string path = folder.file("catalog.xml");
+    const std::string removed = cut;
+    EXPECT_NE(catalog.find(removed), std::string::npos) << removed;
+    if (catalog.find(removed) != std::string::npos) catalog.erase(catalog.find(removed), removed.size());
+    const std::string path = folder.file(scenario);
     std::ofstream(path, std::ios::binary) << catalog;
     return path;
 }
 
+constexpr const char* kBackOfficeMarkets = "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB";
+
 class CBackOfficeRun {
 public:
-    explicit CBackOfficeRun(bool withMinimums = true)
-        : run(BackOffice(m_folder.file("received.bin"), DemoCatalog(m_folder, withMinimums))) {}
+    // withMinimums: the demo's discount plans keep their minimum discounts; backOfficeCut: what the
+    // back office's catalog lacks.
+    explicit CBackOfficeRun(bool withMinimums = true, const char* backOfficeCut = nullptr,
+                            const char* markets = kBackOfficeMarkets)
+        : run(BackOffice(
+              m_folder.file("received.bin"),
+              CutCatalog(
+                  m_folder, "demo-catalog.xml",
+                  withMinimums ? nullptr : "<I_MIN_DISCOUNT_BUY num=\"7\"/><I_MIN_DISCOUNT_SELL num=\"8\"/>"),
+              CutCatalog(m_folder, "backoffice-catalog.xml", backOfficeCut), markets)) {}
 
     std::vector<std::string> Requests() const {
         return program_test::RowRequests(m_folder.file("received.bin"));
@@ -169,9 +184,26 @@ TEST(BackOfficeRun, TheViewsOfTheTablesOpenTheirEditorsFromTheirRowMenus) {
     const struct {
         UINT command;
         const char* caption;
-    } views[] = {{33677, "Риски клиентов"},  {32906, "Индивидуальная комиссия"},
-                 {32861, "Сквозные лимиты"}, {32880, "Добавление банковской ставки"},
-                 {33008, "Отклонение цены"}, {33147, "Разрешенные контрагенты"}};
+    } views[] = {{33677, "Риски клиентов"},
+                 {32906, "Индивидуальная комиссия"},
+                 {32861, "Сквозные лимиты"},
+                 {32880, "Добавление банковской ставки"},
+                 {33008, "Отклонение цены"},
+                 {33147, "Разрешенные контрагенты"},
+                 {32914, "Инструменты в маржинальных списках"},
+                 {32908, "Индивидуальный марж.список"},
+                 {33075, "Плечи"},
+                 {32922, "Параметры маржи"},
+                 {33607, "Маржинальные клиенты ФБ"},
+                 {32869, "Коэффициенты ликвидности"},
+                 {33002, "Списки коэффициентов ликвидности"},
+                 {33601, "Списки дисконтов"},
+                 {33064, "Рекомендации"},
+                 {32866, "Коридоры цен"},
+                 {33119, "Добавление банковской ставки"},
+                 {33060, "Запрещенные контрагенты"},
+                 {32910, "Индивидуальный запр.список"},
+                 {33598, "Типы лимитов"}};
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
@@ -539,6 +571,8 @@ struct SMarketRowCase {
     std::vector<std::pair<int, const char*>> chosen;  // combo box items selected
     int count;                                        // items of the first chosen combo; -1 unchecked
     const char* sent;
+    std::vector<std::pair<int, bool>> checked = {};  // check boxes as they are shown, then as set
+    std::vector<std::pair<int, bool>> set = {};
 };
 
 // The text with "{market}" and "{client}" replaced.
@@ -549,8 +583,41 @@ std::string WithCurrent(std::string text, const std::string& market, const std::
     return text;
 }
 
+// Each case's row opened (or a new one), checked, changed and sent; the terminal's market stays.
+void EditEach(program::CProgram& program, const std::vector<SMarketRowCase>& cases, const std::string& market,
+              const std::string& client) {
+    const auto fill = [&](const char* text) { return WithCurrent(text, market, client); };
+    for (const SMarketRowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND dialog = CBackOfficeRun::Open(
+            program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
+        ASSERT_NE(dialog, nullptr);
+        for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), fill(text)) << id;
+        for (const auto& [id, on] : c.enabled) EXPECT_EQ(CBackOfficeRun::Enabled(dialog, id), on) << id;
+        for (const auto& [id, on] : c.checked)
+            EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, on) << id;
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), market);
+        for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text);
+        for (const auto& [id, on] : c.set) ::CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+        for (const auto& [id, text] : c.chosen) {
+            const HWND combo = ::GetDlgItem(dialog, id);
+            if (c.count >= 0 && id == c.chosen.front().first) {
+                EXPECT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), c.count);
+            }
+            EXPECT_NE(::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(text)),
+                      CB_ERR)
+                << text;
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        }
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        program.GetController()->CloseRowEditors();
+    }
+}
+
 TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) {
-    const SMarketRowCase cases[] = {
+    const std::vector<SMarketRowCase> cases = {
         {"a drawdown control: its start values and, under the dynamic check, the critical one greyed",
          "RISK_CONTROL_PARAM",
          1,
@@ -651,30 +718,7 @@ TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) 
         market = program.GetModel(0)->GetCurrentMarketCode();
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         ASSERT_NE(market, "PSFU");
-        const auto fill = [&](const char* text) { return WithCurrent(text, market, client); };
-        for (const SMarketRowCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            const HWND dialog = CBackOfficeRun::Open(
-                program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
-            ASSERT_NE(dialog, nullptr);
-            for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), fill(text));
-            for (const auto& [id, on] : c.enabled) EXPECT_EQ(CBackOfficeRun::Enabled(dialog, id), on) << id;
-            EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), market);
-            for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text);
-            for (const auto& [id, text] : c.chosen) {
-                const HWND combo = ::GetDlgItem(dialog, id);
-                if (c.count >= 0 && id == c.chosen.front().first) {
-                    EXPECT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), c.count);
-                }
-                ::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                              reinterpret_cast<LPARAM>(text));
-                ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                              reinterpret_cast<LPARAM>(combo));
-            }
-            CBackOfficeRun::Click(dialog, IDOK);
-            EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
-            program.GetController()->CloseRowEditors();
-        }
+        EditEach(program, cases, market, client);
     });
     std::vector<std::string> expected;
     for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, market, client));
@@ -827,3 +871,515 @@ TEST(BackOfficeRun, ACounterpartyIsAFirmOfTheChosenRepoBoardWithItsCode) {
 }
 
 }  // namespace
+
+// The margin and liquidity editors on the demo's TQBR: a shown row keeps its board, a new one is
+// TQBR's; a coefficient's type greys the value it does not use, and an empty validity date is not
+// sent.
+TEST(BackOfficeRun, TheMarginAndLiquidityEditorsShowTheirRowsAndSendWhatTheyHold) {
+    const std::vector<SMarketRowCase> cases = {
+        {"an instrument of a margin list on PSFU, its list and selling only; buying added",
+         "MARGIN_LIST_CONTENT",
+         3,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_MARGIN_LIST, "Расширенный"},
+          {IDC_EDITOR_INSTRUMENT, "ZWREM7"},
+          {IDC_MARGIN_MAXSIZE, "100"}},
+         {},
+         {{IDC_MARGIN_MAXSIZE, "250"}},
+         {},
+         -1,
+         "3 MARGIN_LIST_CONTENT 3 0=3 1=2 2=ZWREM7 3=3 4=PSFU 5=ZWREM7 6=250",
+         {{IDC_MARGIN_BUY, false}, {IDC_MARGIN_SELL, true}},
+         {{IDC_MARGIN_BUY, true}}},
+        {"a new instrument of a margin list with no direction: 0, and the lists without key 0",
+         "MARGIN_LIST_CONTENT",
+         -1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}},
+         {},
+         {},
+         {{IDC_MARGIN_LIST, "Основной маржинальный"}, {IDC_EDITOR_INSTRUMENT, "CCIT"}},
+         2,
+         "2 MARGIN_LIST_CONTENT - 1=1 2=CCIT 3=0 4=TQBR 5=CCIT 6=",
+         {{IDC_MARGIN_BUY, false}, {IDC_MARGIN_SELL, false}}},
+        {"a client's own instrument keeps its client and board",
+         "MARGIN_WHITE_LIST",
+         2,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_ROW_CLIENT, "Клиент: Иванов Иван Петрович"},
+          {IDC_EDITOR_INSTRUMENT, "WRIPH7"},
+          {IDC_MARGIN_MAXSIZE, "50"}},
+         {},
+         {},
+         {},
+         -1,
+         "3 MARGIN_WHITE_LIST 2 0=2 1=2 2=WRIPH7 3=3 4=PSFU 5=WRIPH7 6=50",
+         {{IDC_MARGIN_BUY, true}, {IDC_MARGIN_SELL, false}},
+         {{IDC_MARGIN_SELL, true}}},
+        {"a new own instrument is the current client's",
+         "MARGIN_WHITE_LIST",
+         -1,
+         {},
+         {},
+         {{IDC_MARGIN_MAXSIZE, "10"}},
+         {{IDC_EDITOR_INSTRUMENT, "WRYI"}},
+         -1,
+         "2 MARGIN_WHITE_LIST - 1={client} 2=WRYI 3=2 4=TQBR 5=WRYI 6=10",
+         {},
+         {{IDC_MARGIN_SELL, true}}},
+        {"a new leverage step: an empty lower bound is left out, an empty leverage sent",
+         "MARGIN_VALUES_CONTENT",
+         -1,
+         {{IDC_MARGIN_VALUES_LIST, "Плечи 2027"}},
+         {},
+         {{IDC_MARGIN_DAYS_TO, "60"}},
+         {},
+         -1,
+         "2 MARGIN_VALUES_CONTENT - 1=1 3=60 4="},
+        {"a leverage step shown and changed",
+         "MARGIN_VALUES_CONTENT",
+         1,
+         {{IDC_MARGIN_DAYS_FROM, "0"}, {IDC_MARGIN_DAYS_TO, "30"}, {IDC_MARGIN_VALUE, "2"}},
+         {},
+         {{IDC_MARGIN_VALUE, "3"}},
+         {},
+         -1,
+         "3 MARGIN_VALUES_CONTENT 1 0=1 1=1 2=0 3=30 4=3"},
+        {"the margin parameters of a client",
+         "MAIN_MARGIN",
+         1,
+         {{IDC_MAIN_MARGIN_VALUE, "2"},
+          {IDC_MAIN_MARGIN_LIMIT, "50"},
+          {IDC_MAIN_MARGIN_DISCOUNT, "25"},
+          {IDC_MAIN_MARGIN_LIMIT_PSFU, "0"}},
+         {},
+         {{IDC_MAIN_MARGIN_DISCOUNT, "20"}},
+         {},
+         -1,
+         "3 MAIN_MARGIN 1 0=1 2=2 3=20 4=0 5=50"},
+        {"the share board's margin clients have the leverage alone: the rest greyed, not sent",
+         "MAIN_MARGIN_TQ",
+         701,
+         {},
+         {{IDC_MAIN_MARGIN_VALUE, true},
+          {IDC_MAIN_MARGIN_LIMIT, false},
+          {IDC_MAIN_MARGIN_DISCOUNT, false},
+          {IDC_MAIN_MARGIN_LIMIT_PSFU, false}},
+         {{IDC_MAIN_MARGIN_VALUE, "3"}},
+         {},
+         -1,
+         "3 MAIN_MARGIN_TQ 701 0=701 10=3"},
+        {"a coefficient by a discount plan list: the value greyed but sent, no date",
+         "LIQUIDITY",
+         4,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_EDITOR_INSTRUMENT, "ZWREM7"},
+          {IDC_LIQUIDITY_LIST, "Фьючерсы основные"},
+          {IDC_LIQUIDITY_TYPE, "По шкале дисконтов"},
+          {IDC_LIQUIDITY_PLAN_LIST, "Основная шкала"},
+          {IDC_LIQUIDITY_VALUE, "0.6"},
+          {IDC_LIQUIDITY_PRIORITY, "2"}},
+         {{IDC_LIQUIDITY_VALUE, false}, {IDC_LIQUIDITY_PLAN_LIST, true}},
+         {},
+         {},
+         -1,
+         "3 LIQUIDITY 4 0=4 1=ZWREM7 2=0.6 3=2 4=PSFU 5=ZWREM7 6=2 8=198 9=7"},
+        {"a coefficient of its own with its date, turned to a plan list's",
+         "LIQUIDITY",
+         3,
+         {{IDC_EDITOR_INSTRUMENT, "WRIPH7"}, {IDC_LIQUIDITY_VALUE, "0.8"}},
+         {{IDC_LIQUIDITY_VALUE, true}, {IDC_LIQUIDITY_PLAN_LIST, false}},
+         {},
+         {{IDC_LIQUIDITY_TYPE, "По шкале дисконтов"}, {IDC_LIQUIDITY_PLAN_LIST, "Льготная шкала"}},
+         -1,
+         "3 LIQUIDITY 3 0=3 1=WRIPH7 2=0.8 3=2 4=PSFU 5=WRIPH7 6=1 7=31.12.2027 8=198 9=8"},
+        {"a new coefficient: of its own, the plan list greyed, no date",
+         "LIQUIDITY",
+         -1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}, {IDC_LIQUIDITY_TYPE, "Собственный"}},
+         {{IDC_LIQUIDITY_VALUE, true}, {IDC_LIQUIDITY_PLAN_LIST, false}},
+         {{IDC_LIQUIDITY_VALUE, "0.75"}, {IDC_LIQUIDITY_PRIORITY, "5"}},
+         {{IDC_EDITOR_INSTRUMENT, "CCIT"}, {IDC_LIQUIDITY_LIST, "Акции первого уровня"}},
+         -1,
+         "2 LIQUIDITY - 1=CCIT 2=0.75 3=1 4=TQBR 5=CCIT 6=5 8=199 9=7"},
+    };
+    CBackOfficeRun office;
+    std::string client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
+        EditEach(program, cases, "TQBR", client);
+    });
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
+    EXPECT_EQ(office.Requests(), expected);
+}
+
+// The row of the active view at that index selected, as a click selects it.
+void SelectViewRow(HWND list, int index) {
+    LVITEM item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+// A liquidity list copied from its view with its coefficients: the new list goes first, and each
+// coefficient after the server's answer to the one before, under the new list's number; the one
+// the server refuses is named in the result, which stays on screen.
+TEST(BackOfficeRun, ALiquidityListCopiedFromItsViewTakesItsCoefficientsAlong) {
+    constexpr UINT kLiquidityListsView = 33002;
+    constexpr UINT kRowCopy = 32773;
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const HWND before = frame.GetActiveChild();
+        ::PostMessage(frame.m_hWnd, WM_COMMAND, kLiquidityListsView, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() != before; }, 10s));
+        CTableView* view = program_test::FindTableView(frame, "LIQUIDITY_LISTS");
+        ASSERT_NE(view, nullptr);
+        // The list takes its row count at its next paint.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                platform::ui::FindWindow(view->GetList())->Client()->grab();
+                return ::SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) == 2;
+            },
+            10s));
+        HWND dialog = nullptr;
+        for (int row = 0; row < 2 && !dialog; ++row) {
+            SelectViewRow(view->GetList(), row);
+            ::SendMessage(view->m_hWnd, WM_COMMAND, kRowCopy, 0);
+            dialog = CBackOfficeRun::Editor(program);
+            if (dialog && CBackOfficeRun::Text(dialog, IDC_LIST_NAME) != "Фьючерсы основные") {
+                CBackOfficeRun::Click(dialog, IDCANCEL);
+                dialog = nullptr;
+            }
+        }
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Списки коэффициентов ликвидности");
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_LIQUIDITY_COPY_ALL)));
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIQUIDITY_COPY_ALL), BST_CHECKED);
+        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Фьючерсы копия");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER).find("скопировано") !=
+                       std::string::npos;
+            },
+            30s));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER),
+                  "2 из 3 скопировано; не скопированы: VWRCU7");
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIQUIDITY_COPY_ALL), BST_UNCHECKED);
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDCANCEL), "Закрыть");
+        EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+        // The copies are in the local table once the server has them.
+        QvDb2::CTable* coefficients =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable("LIQUIDITY");
+        ASSERT_NE(coefficients, nullptr);
+        std::vector<QvDb2::CRow> rows;
+        coefficients->GetAllRows(rows);
+        int ofCopy = 0;
+        for (const QvDb2::CRow& row : rows) {
+            const char* list = row.GetField(*coefficients, "I_LIQUIDITY_LIST").GetString();
+            ofCopy += list && std::string(list) == "3";
+        }
+        EXPECT_EQ(ofCopy, 2);
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+        EXPECT_EQ(CBackOfficeRun::Editor(program), nullptr);
+    });
+    EXPECT_EQ(
+        office.Requests(),
+        (std::vector<std::string>{"2 LIQUIDITY_LISTS - 1=Фьючерсы копия",
+                                  "2 LIQUIDITY - 1=WRIPH7 2=0.8 3=3 4=PSFU 5=WRIPH7 6=1 7=31.12.2027 8=199",
+                                  "2 LIQUIDITY - 1=ZWREM7 2=0.6 3=3 4=PSFU 5=ZWREM7 6=2 8=198 9=7",
+                                  "2 LIQUIDITY - 1=VWRCU7 2=0.4 3=3 4=PSFU 5=VWRCU7 6=3 8=199"}));
+}
+
+// Without the box only the list goes and its answer closes the editor; the discount lists, whose
+// coefficients are not liquidity's, offer no box.
+TEST(BackOfficeRun, AListCopiedWithoutTheBoxOrADiscountListGoesAlone) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        for (const auto& [table, name] : {std::pair{"LIQUIDITY_LISTS", "Фьючерсы вторые"},
+                                          std::pair{"DISCOUNT_LISTS", "Дисконты второго круга"}}) {
+            SCOPED_TRACE(table);
+            const HWND dialog = CBackOfficeRun::Open(program, std::string(table) == "DISCOUNT_LISTS" ? 1 : 2,
+                                                     SEditRowRequest::kCopy, table);
+            ASSERT_NE(dialog, nullptr);
+            const HWND box = ::GetDlgItem(dialog, IDC_LIQUIDITY_COPY_ALL);
+            if (std::string(table) == "DISCOUNT_LISTS") {
+                EXPECT_EQ(platform::ui::WindowText(dialog), "Списки дисконтов");
+                EXPECT_FALSE(::IsWindowVisible(box));
+            } else {
+                ::CheckDlgButton(dialog, IDC_LIQUIDITY_COPY_ALL, BST_UNCHECKED);
+            }
+            ::SetDlgItemText(dialog, IDC_LIST_NAME, name);
+            CBackOfficeRun::Click(dialog, IDOK);
+            EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        }
+    });
+    EXPECT_EQ(office.Requests(), (std::vector<std::string>{"2 LIQUIDITY_LISTS - 1=Фьючерсы вторые",
+                                                           "2 DISCOUNT_LISTS - 1=Дисконты второго круга"}));
+}
+
+// A recommendation, a price corridor and a commission at expiry of the futures board FOB, whose
+// market line offers that board alone and whose issuers are those of its instruments, none first.
+TEST(BackOfficeRun, TheRecommendationCorridorAndExpiryEditorsShowTheirRowsAndSendWhatTheyHold) {
+    const std::vector<SMarketRowCase> cases = {
+        {"a recommendation shown through its dictionary, another chosen",
+         "RECOMMENDS",
+         1,
+         {{IDC_RECOMMEND_FIRM, "Брокер Волга"},
+          {IDC_RECOMMEND_KIND, "Покупать"},
+          {IDC_RECOMMEND_NOTICE, "Рост"}},
+         {},
+         {},
+         {{IDC_RECOMMEND_KIND, "Продавать"}},
+         3,
+         "3 RECOMMENDS 1 0=1 1=Брокер Волга 2=Петров 3=WRYI 4=260 5=2 6=Рост 7=Хорошая отчетность"},
+        {"a new recommendation sends every field, the empty ones too, the dictionary's first kind",
+         "RECOMMENDS",
+         -1,
+         {{IDC_RECOMMEND_KIND, "Держать"}},
+         {},
+         {{IDC_RECOMMEND_FIRM, "Брокер Урал"}, {IDC_RECOMMEND_INSTRUMENT, "CCIT"}},
+         {},
+         -1,
+         "2 RECOMMENDS - 1=Брокер Урал 2= 3=CCIT 4= 5=0 6= 7="},
+        {"a corridor keeps its board",
+         "PRICE_LIMIT",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_PRICE_DEFLECTION, "10"},
+          {IDC_PRICE_MARGIN_SALES, "5"},
+          {IDC_PRICE_MARKET_ORDERS, "15"}},
+         {{IDC_PRICE_MARKET_ORDERS, true}},
+         {{IDC_PRICE_DEFLECTION, "12.5"}},
+         {},
+         -1,
+         "3 PRICE_LIMIT 1 0=1 1=PSFU 2=12.5 3=5 4=15"},
+        {"a new corridor is the current board's",
+         "PRICE_LIMIT",
+         -1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}},
+         {},
+         {{IDC_PRICE_DEFLECTION, "20"}, {IDC_PRICE_MARGIN_SALES, "10"}},
+         {},
+         -1,
+         "2 PRICE_LIMIT - 1=TQBR 2=20 3=10 4="},
+        {"a commission at expiry of one issuer, turned to every issuer's",
+         "EXPIRE_TARIFFS",
+         1,
+         {{IDC_EXPIRE_LIST, "Исполнение основное"},
+          {IDC_EXPIRE_MARKET, "ММВБ Фьючерсы"},
+          {IDC_EXPIRE_EMITENT, "УралКап"},
+          {IDC_EXPIRE_COMMISSION, "2.5"}},
+         {},
+         {},
+         {{IDC_EXPIRE_EMITENT, ""}},
+         3,
+         "3 EXPIRE_TARIFFS 1 0=1 1=1 2=FOB 3= 4=2.5"},
+        {"a new commission at expiry: the board by its code",
+         "EXPIRE_TARIFFS",
+         -1,
+         {{IDC_EXPIRE_EMITENT, ""}},
+         {},
+         {{IDC_EXPIRE_COMMISSION, "1"}},
+         {{IDC_EXPIRE_LIST, "Исполнение льготное"}, {IDC_EXPIRE_EMITENT, "ВолгаФин"}},
+         2,
+         "2 EXPIRE_TARIFFS - 1=2 2=FOB 3=ВолгаФин 4=1"},
+    };
+    CBackOfficeRun office;
+    std::string client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
+        EditEach(program, cases, "TQBR", client);
+    });
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
+    EXPECT_EQ(office.Requests(), expected);
+}
+
+// Keys typed into a corridor's field make only percentages, a text put in whole that is none is
+// refused at OK with nothing sent, and a corridor table without I_DELTA leaves that field greyed,
+// unfilled and unsent.
+TEST(BackOfficeRun, ACorridorTakesOnlyPercentagesAndLeavesOutAColumnTheTableLacks) {
+    CBackOfficeRun office(true, "<I_DELTA num=\"4\"/>");
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "PRICE_LIMIT");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_PRICE_MARKET_ORDERS));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PRICE_MARKET_ORDERS), "");
+        const HWND deflection = ::GetDlgItem(dialog, IDC_PRICE_DEFLECTION);
+        ::SetWindowText(deflection, "");
+        for (char key : std::string("1a00,-5"))
+            ::SendMessage(deflection, WM_CHAR, static_cast<WPARAM>(key), 0);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PRICE_DEFLECTION), "100.");
+        const size_t boxes = office.run.boxes.size();
+        ::SetWindowText(deflection, "150");
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+        ASSERT_EQ(office.run.boxes.size(), boxes + 1);
+        EXPECT_NE(office.run.boxes.back().find("Допустимое отклонение"), std::string::npos)
+            << office.run.boxes.back();
+        ::SetWindowText(deflection, "99.5");
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(), (std::vector<std::string>{"3 PRICE_LIMIT 1 0=1 1=PSFU 2=99.5 3=5"}));
+}
+
+// A limit type in its board's layout: the checks of the other boards, or the CETS board's switches
+// with a kind of its own that a shown row keeps; the 118 and 119 of the switches both ways.
+TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
+    const std::vector<SMarketRowCase> cases = {
+        {"a TQBR limit without a kind: none sent, the checks by their flags",
+         "LIMIT_TYPES",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}},
+         {},
+         {},
+         {},
+         -1,
+         "3 LIMIT_TYPES 1 0=1 1=2 2=TQBR 4=118 5=118 6=118",
+         {{IDC_LIMIT_TYPE_200, false},
+          {IDC_LIMIT_TYPE_201, false},
+          {IDC_LIMIT_T0_POSITION, true},
+          {IDC_LIMIT_REPO, false},
+          {IDC_LIMIT_CHECK_T0, true}},
+         {{IDC_LIMIT_REPO, true}}},
+        {"a discount limit with every check off",
+         "LIMIT_TYPES",
+         3,
+         {},
+         {},
+         {},
+         {},
+         -1,
+         "3 LIMIT_TYPES 3 0=3 1=1 2=TQBR 3=201 4=119 5=119 6=119",
+         {{IDC_LIMIT_TYPE_201, true}, {IDC_LIMIT_T0_POSITION, false}}},
+        {"a CETS margin limit stays one, its switches as shown",
+         "LIMIT_TYPES",
+         11,
+         {{IDC_ROW_MARKET, "Рынок: CETS"}, {IDC_ROW_CLIENT, "Клиент: Петрова Анна Сергеевна"}},
+         {{IDC_LIMIT_DISCOUNT, false}},
+         {},
+         {},
+         -1,
+         "3 LIMIT_TYPES 11 0=11 1=3 2=CETS 3=200 5=118 6=119",
+         {{IDC_LIMIT_DISCOUNT, false}, {IDC_LIMIT_NO_UNCOVERED, true}, {IDC_LIMIT_NO_T0_UNCOVERED, false}}},
+        {"a new margin limit of the current board and client",
+         "LIMIT_TYPES",
+         -1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}},
+         {},
+         {},
+         {},
+         -1,
+         "2 LIMIT_TYPES - 1={client} 2=TQBR 3=200 4=119 5=119 6=119",
+         {},
+         {{IDC_LIMIT_TYPE_200, true}}},
+    };
+    CBackOfficeRun office;
+    std::string client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
+        // The CETS layout hides the kind and the checks and shows the switches: a shorter window.
+        const auto layout = [&](std::int64_t key) {
+            const HWND dialog = CBackOfficeRun::Open(program, key, SEditRowRequest::kEdit, "LIMIT_TYPES");
+            EXPECT_NE(dialog, nullptr);
+            RECT window{};
+            ::GetWindowRect(dialog, &window);
+            const bool checks = ::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_REPO)) != FALSE;
+            const bool switches = ::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_NO_UNCOVERED)) != FALSE;
+            const bool kind = ::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_TYPE_200)) != FALSE;
+            CBackOfficeRun::Click(dialog, IDCANCEL);
+            return std::tuple{window.bottom - window.top, kind && checks, switches};
+        };
+        const auto [cetsHeight, cetsChecks, cetsSwitches] = layout(11);
+        const auto [otherHeight, otherChecks, otherSwitches] = layout(1);
+        EXPECT_LT(cetsHeight, otherHeight);
+        EXPECT_FALSE(cetsChecks);
+        EXPECT_TRUE(cetsSwitches);
+        EXPECT_TRUE(otherChecks);
+        EXPECT_FALSE(otherSwitches);
+        EditEach(program, cases, "TQBR", client);
+    });
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
+    EXPECT_EQ(office.Requests(), expected);
+}
+
+// An instrument barred for a client keeps its client and board and is sent with the model's short
+// name; a barred counterparty is one of the REPO board's firms with its code; a counterparty is its
+// name and identifier.
+TEST(BackOfficeRun, TheRejectAndPartnerEditorsShowTheirRowsAndSendWhatTheyHold) {
+    const std::vector<SMarketRowCase> cases = {
+        {"an instrument barred on PSFU, another chosen",
+         "REJECT_BLACK_LIST",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_ROW_CLIENT, "Клиент: Иванов Иван Петрович"},
+          {IDC_EDITOR_INSTRUMENT, "ZWREM7"}},
+         {},
+         {},
+         {{IDC_EDITOR_INSTRUMENT, "VWRCU7"}},
+         -1,
+         "3 REJECT_BLACK_LIST 1 0=1 1=2 2=PSFU 3=ПрисВо-09.27 4=VWRCU7"},
+        {"a new barred instrument of the current client and board",
+         "REJECT_BLACK_LIST",
+         -1,
+         {{IDC_ROW_MARKET, "Рынок: TQBR"}},
+         {},
+         {},
+         {{IDC_EDITOR_INSTRUMENT, "CCIT"}},
+         -1,
+         "2 REJECT_BLACK_LIST - 1={client} 2=TQBR 3=ПромВол 4=CCIT"},
+        {"a barred counterparty of the REPO board, another firm chosen with its code",
+         "REJECT_PARTNERS",
+         1,
+         {{IDC_PARTNER_LIST, "Ненадежные банки"},
+          {IDC_PARTNER_FIRM, "Банк Урала"},
+          {IDC_PARTNER_CODE, "MC0000000005"}},
+         {},
+         {},
+         {{IDC_PARTNER_FIRM, "Камский банк"}},
+         3,
+         "3 REJECT_PARTNERS 1 0=1 1=1 2=RPMX 3=Камский банк 4=MC0000000006"},
+        {"a counterparty's identifier changed",
+         "PARTNERS",
+         1,
+         {{IDC_LIST_NAME, "Сбережения Волги"}, {IDC_PARTNER_NOTICE, "SV01"}},
+         {},
+         {{IDC_PARTNER_NOTICE, "SV02"}},
+         {},
+         -1,
+         "3 PARTNERS 1 0=1 1=Сбережения Волги 2=SV02"},
+        {"a new counterparty",
+         "PARTNERS",
+         -1,
+         {},
+         {},
+         {{IDC_LIST_NAME, "Банк Камы"}, {IDC_PARTNER_NOTICE, "BK01"}},
+         {},
+         -1,
+         "2 PARTNERS - 1=Банк Камы 2=BK01"},
+    };
+    CBackOfficeRun office;
+    std::string client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
+        EditEach(program, cases, "TQBR", client);
+    });
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
+    EXPECT_EQ(office.Requests(), expected);
+}

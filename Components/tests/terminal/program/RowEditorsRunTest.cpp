@@ -22,6 +22,7 @@
 #include "terminal/foundation/Exception.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -209,23 +210,17 @@ TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
         ASSERT_TRUE(CEditorRun::Open(program, "LIMIT_TYPES", 1, SEditRowRequest::kEdit));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Типы лимитов");
-        // Row 1: client 2 on TQBR, flags 118 119 118; the row's client and board became current.
-        EXPECT_EQ(program.GetModel(0)->GetCurrentClientId(), 2);
-        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
+        // Row 1: client 2 on TQBR, flags 118 119 118, shown in the editor; the terminal's client
+        // and board stay its own.
+        const LONG client = program.GetModel(0)->GetCurrentClientId();
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_ROW_MARKET)), "Рынок: TQBR");
+        EXPECT_EQ(program.GetModel(0)->GetCurrentClientId(), client);
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIMIT_T0_POSITION), BST_CHECKED);
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIMIT_REPO), BST_UNCHECKED);
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIMIT_CHECK_T0), BST_CHECKED);
         // Not the CETS board: its section is hidden, the checks are shown.
-        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_TYPE)));
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_NO_UNCOVERED)));
         EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_REPO)));
-        // The dictionary's texts of codes 24 and 25.
-        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_LIMIT_TYPE, CB_GETCOUNT, 0, 0), 2);
-        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIMIT_TYPE)), "Без ограничений");
-
-        // F11, as the user presses it on a check box, drops the client selector down.
-        QTest::keyClick(platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_LIMIT_REPO)), Qt::Key_F11);
-        const HWND selector = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
-        EXPECT_TRUE(::GetFocus() == selector || ::IsChild(selector, ::GetFocus()));
 
         if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
             platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/limit-types-editor.png").c_str());

@@ -11,15 +11,20 @@
 
 namespace {
 
-constexpr const char* kPartnerLists = "accept_partners_dict";
 constexpr int kFirmsTableKind = 31;
 
 }  // namespace
 
-UINT CTabEdit_AcceptPartners::GetDialogId() const { return IDD_ACCEPT_PARTNERS; }
+CTabEdit_AcceptPartners::CTabEdit_AcceptPartners()
+    : CPartnerListEditor("CTabEdit_AcceptPartners", IDD_ACCEPT_PARTNERS, "I_ACCEPT_PARTNERS_LIST",
+                         "accept_partners_dict") {}
 
-BOOL CTabEdit_AcceptPartners::OnInitDialog(HWND, LPARAM) {
-    FillDictionaryCombo(GetDlgItem(IDC_PARTNER_LIST), kPartnerLists, true);
+CTabEdit_RejectPartners::CTabEdit_RejectPartners()
+    : CPartnerListEditor("CTabEdit_RejectPartners", IDD_REJECT_PARTNERS, "I_REJECT_PARTNERS_LIST",
+                         "reject_partners_dict") {}
+
+BOOL CPartnerListEditor::OnInitDialog(HWND, LPARAM) {
+    FillDictionaryCombo(GetDlgItem(IDC_PARTNER_LIST), m_lists, true);
     InitDialogControls();
     GetMarketSelector().KeepMarketGroups(
         {"MOEX_REPO", "MOEX_REPO_CCP", "MOEX_RPS", "MOEX_REPO_CB", "MOEX_RPS_CCP"});
@@ -28,27 +33,30 @@ BOOL CTabEdit_AcceptPartners::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-void CTabEdit_AcceptPartners::BindControls() {
+void CPartnerListEditor::BindControls() {
     const std::string& table = GetEditContext().m_strTable;
-    BindControlToField(IDC_PARTNER_LIST, table, "I_ACCEPT_PARTNERS_LIST");
+    BindControlToField(IDC_PARTNER_LIST, table, m_listColumn);
     BindControlToField(IDC_PARTNER_FIRM, table, "I_FIRMNAME");
     BindControlToField(IDC_PARTNER_CODE, table, "I_FIRMID");
     ApplyControlStates();
 }
 
-std::string CTabEdit_AcceptPartners::ChosenBoard() const {
+std::string CPartnerListEditor::ChosenBoard() const {
     QvController::CBaseController* controller = GetController();
-    CMarketsTreeCombo& selector = const_cast<CTabEdit_AcceptPartners*>(this)->GetMarketSelector();
+    CMarketsTreeCombo& selector = const_cast<CPartnerListEditor*>(this)->GetMarketSelector();
     if (!controller || !selector.m_hWnd || !selector.GetSelectedItem()) return {};
-    return ReferenceText(controller->DictionaryCode("markets", CVarType(selector.GetSelectedText().c_str())));
+    const std::string text = selector.GetSelectedText();
+    const std::string board = ReferenceText(controller->DictionaryCode("markets", CVarType(text.c_str())));
+    // The dictionary answers an unknown text with its default code: a board of no such name.
+    return ReferenceText(controller->DictionaryText("markets", CVarType(board.c_str()))) == text ? board : "";
 }
 
-bool CTabEdit_AcceptPartners::OnMarketChanged(const QvModel::CMarket&) {
+bool CPartnerListEditor::OnMarketChanged(const QvModel::CMarket&) {
     OnPartnersMarketChanged();
     return true;
 }
 
-void CTabEdit_AcceptPartners::OnPartnersMarketChanged() {
+void CPartnerListEditor::OnPartnersMarketChanged() {
     const HWND list = GetDlgItem(IDC_PARTNER_FIRM);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(list, CB_RESETCONTENT, 0, 0);
@@ -76,20 +84,20 @@ void CTabEdit_AcceptPartners::OnPartnersMarketChanged() {
     OnFirmChanged();
 }
 
-void CTabEdit_AcceptPartners::OnFirmChanged() {
+void CPartnerListEditor::OnFirmChanged() {
     const std::string text = platform::ui::WindowText(GetDlgItem(IDC_PARTNER_FIRM));
     const auto found = m_firms.try_emplace(text).first;
     ::SetDlgItemText(m_hWnd, IDC_PARTNER_CODE, found->second.c_str());
 }
 
-void CTabEdit_AcceptPartners::SelectFirm(const std::string& name) {
+void CPartnerListEditor::SelectFirm(const std::string& name) {
     ::SendDlgItemMessage(m_hWnd, IDC_PARTNER_FIRM, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                          reinterpret_cast<LPARAM>(name.c_str()));
     OnFirmChanged();
 }
 
-void CTabEdit_AcceptPartners::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
-    FieldToControl(GetDlgItem(IDC_PARTNER_LIST), row, table, "I_ACCEPT_PARTNERS_LIST", kPartnerLists);
+void CPartnerListEditor::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    FieldToControl(GetDlgItem(IDC_PARTNER_LIST), row, table, m_listColumn, m_lists);
     QvController::CBaseController* controller = GetController();
     const CVarType board = row.GetFieldOrDefault(table, "TRADEBOARD", CVarType());
     if (controller && board.HasValue() && GetMarketSelector().m_hWnd)
@@ -99,7 +107,7 @@ void CTabEdit_AcceptPartners::FillControlsFromRow(const QvDb2::CRow& row, QvDb2:
     SelectFirm(m_rowFirm);
 }
 
-BOOL CTabEdit_AcceptPartners::OnCommand(WORD id, WORD code, HWND control) {
+BOOL CPartnerListEditor::OnCommand(WORD id, WORD code, HWND control) {
     if (id == IDC_PARTNER_FIRM && code == CBN_SELCHANGE) {
         OnFirmChanged();
         return TRUE;
@@ -112,11 +120,15 @@ BOOL CTabEdit_AcceptPartners::OnCommand(WORD id, WORD code, HWND control) {
     return CReferenceEditorBase::OnCommand(id, code, control);
 }
 
-void CTabEdit_AcceptPartners::OnOK() {
+void CPartnerListEditor::OnOK() {
     const std::string board = ChosenBoard();
+    if (board.empty()) {
+        ReportError("Рынок не выбран или не известен серверу: запись не отправлена.", false);
+        ShowAnswer("Рынок не выбран или не известен серверу: запись не отправлена.");
+        return;
+    }
     SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
-        ControlToField(GetDlgItem(IDC_PARTNER_LIST), row, table, "I_ACCEPT_PARTNERS_LIST", kPartnerLists,
-                       false);
+        ControlToField(GetDlgItem(IDC_PARTNER_LIST), row, table, m_listColumn, m_lists, false);
         row.TrySetField(table, "TRADEBOARD", CVarType(board.c_str()));
         ControlToField(GetDlgItem(IDC_PARTNER_FIRM), row, table, "I_FIRMNAME", nullptr, false);
         ControlToField(GetDlgItem(IDC_PARTNER_CODE), row, table, "I_FIRMID", nullptr, false);

@@ -1,16 +1,21 @@
 #pragma once
-// One allowed counterparty of a list on a REPO market: the market selector offers the REPO market
-// groups only, and the counterparties are the firms of the chosen board, each shown with its code.
+// One counterparty of a list of allowed or of barred counterparties on a REPO market: the market
+// selector offers the REPO market groups only, and the counterparties are the firms of the chosen
+// board, each shown with its code.
 
 #include <map>
 #include <string>
 
 #include "terminal/backoffice/ui/ReferenceEditorBase.h"
 
-class CTabEdit_AcceptPartners : public CReferenceEditorBase {
+class CPartnerListEditor : public CReferenceEditorBase {
 public:
-    const char* GetEditorClass() const override { return "CTabEdit_AcceptPartners"; }
-    UINT GetDialogId() const override;
+    // The list's column and the dictionary that names its lists.
+    CPartnerListEditor(const char* editorClass, UINT dialogId, const char* listColumn, const char* lists)
+        : m_editorClass(editorClass), m_dialogId(dialogId), m_listColumn(listColumn), m_lists(lists) {}
+
+    const char* GetEditorClass() const override { return m_editorClass; }
+    UINT GetDialogId() const override { return m_dialogId; }
     void BindControls() override;
     bool OnMarketChanged(const QvModel::CMarket& market) override;
     void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
@@ -21,7 +26,8 @@ protected:
     void OnOK() override;
 
 private:
-    // The board chosen in the market selector; empty for none.
+    // The board chosen in the market selector; empty for none and for a text the server's markets do
+    // not name.
     std::string ChosenBoard() const;
     // The firms of the chosen board into the list, the alphabetically first one chosen.
     void OnPartnersMarketChanged();
@@ -29,6 +35,20 @@ private:
     void OnFirmChanged();
     void SelectFirm(const std::string& name);
 
+    const char* m_editorClass;
+    UINT m_dialogId;
+    const char* m_listColumn;
+    const char* m_lists;
     std::map<std::string, std::string> m_firms;  // firm name to firm code
     std::string m_rowFirm;                       // the shown row's firm; empty for a new row
+};
+
+class CTabEdit_AcceptPartners : public CPartnerListEditor {
+public:
+    CTabEdit_AcceptPartners();
+};
+
+class CTabEdit_RejectPartners : public CPartnerListEditor {
+public:
+    CTabEdit_RejectPartners();
 };

@@ -8,9 +8,11 @@
 #include "platform/ui/controls/ListBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
 #include "terminal/tables/Table.h"
 
@@ -28,8 +30,6 @@ std::string Text(const CVarType& value) {
 bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 void Check(HWND dialog, int id, bool on) { ::CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
-
-bool IsFirstSelected(HWND combo) { return ::SendMessage(combo, CB_GETCURSEL, 0, 0) == 0; }
 
 std::string CurrentMarketCode(QvModel::CModel* model) { return model ? model->GetCurrentMarketCode() : ""; }
 
@@ -98,131 +98,114 @@ void CTabEdit_Blacklist::OnOK() {
 UINT CTabEdit_LimitTypes::GetDialogId() const { return IDD_LIMIT_TYPES; }
 
 void CTabEdit_LimitTypes::DefineGroups() {
-    AddSection(IDC_LIMIT_CETS_LABEL, IDC_LIMIT_TYPE);
-    for (int id : {IDC_LIMIT_TYPE, IDC_LIMIT_SETTLEMENT_LABEL, IDC_LIMIT_SETTLEMENT, IDC_LIMIT_DISCOUNT,
-                   IDC_LIMIT_TYPE_200, IDC_LIMIT_TYPE_201})
-        AddControl(id, true);
+    AddSection(IDC_ROW_MARKET, IDC_ROW_CLIENT);
+    for (int id : {IDC_ROW_MARKET, IDC_ROW_CLIENT}) AddControl(id, true);
+    AddSection(IDC_LIMIT_TYPE_200, IDC_LIMIT_TYPE_201);
+    for (int id : {IDC_LIMIT_TYPE_200, IDC_LIMIT_TYPE_201}) AddControl(id, true);
     AddSection(IDC_LIMIT_T0_POSITION, IDC_LIMIT_REPO);
-    for (int id : {IDC_LIMIT_REPO, IDC_LIMIT_CHECK_T0, IDC_LIMIT_NO_T0_UNCOVERED, IDC_LIMIT_NO_UNCOVERED})
+    for (int id : {IDC_LIMIT_T0_POSITION, IDC_LIMIT_REPO, IDC_LIMIT_CHECK_T0}) AddControl(id, true);
+    AddSection(IDC_LIMIT_DISCOUNT, IDC_LIMIT_NO_T0_UNCOVERED);
+    for (int id : {IDC_LIMIT_DISCOUNT, IDC_LIMIT_NO_T0_UNCOVERED, IDC_LIMIT_NO_UNCOVERED})
         AddControl(id, true);
     AddSection(IDOK, IDCANCEL);
-    AddControl(IDCANCEL, true);
+    for (int id : {IDOK, IDCANCEL}) AddControl(id, true);
+}
+
+void CTabEdit_LimitTypes::ApplyMarketLayout(const std::string& market) {
+    if (!m_groupsReady) return;
+    const bool cets = market == "CETS";
+    SetSectionHidden(kRowSection, false);
+    SetSectionHidden(kKindSection, cets);
+    SetSectionHidden(kChecksSection, cets);
+    SetSectionHidden(kCetsSection, !cets);
+    SetSectionHidden(kButtonsSection, false);
 }
 
 BOOL CTabEdit_LimitTypes::OnInitDialog(HWND, LPARAM) {
     Init();
     m_groupsReady = true;
     InitDialogControls();
-    QvController::CBaseController* controller = GetController();
-    const auto fill = [&](int id, std::initializer_list<int> codes) {
-        const HWND combo = GetDlgItem(id);
-        for (int code : codes) {
-            std::string text;
-            if (controller) {
-                text = Text(controller->DictionaryText("dictionary_values", CVarType(code)));
-                if (text.empty())
-                    text = Text(controller->DictionaryText("dictionary_values",
-                                                           CVarType(std::to_string(code).c_str())));
-            }
-            ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        }
-        ::SendMessage(combo, CB_SETCURSEL, 0, 0);
-    };
-    fill(IDC_LIMIT_TYPE, {24, 25});
-    fill(IDC_LIMIT_SETTLEMENT, {190, 191});
-    ::EnableWindow(GetDlgItem(IDC_LIMIT_SETTLEMENT), FALSE);
+    // The kind of a CETS limit is the row's; a new one is a discount limit.
     ::EnableWindow(GetDlgItem(IDC_LIMIT_DISCOUNT), FALSE);
-    if (CurrentMarketCode(GetModel()) == "CETS") Check(m_hWnd, IDC_LIMIT_DISCOUNT, true);
-    if (!Checked(m_hWnd, IDC_LIMIT_TYPE_201)) Check(m_hWnd, IDC_LIMIT_TYPE_200, true);
+    if (!m_rowShown && MarketToSave() == "CETS") Check(m_hWnd, IDC_LIMIT_DISCOUNT, true);
+    ApplyMarketLayout(MarketToSave());
     return TRUE;
 }
 
-BOOL CTabEdit_LimitTypes::OnCommand(WORD id, WORD code, HWND control) {
-    if (id == IDOK && code == 0) {
-        OnOK();
-        return TRUE;
-    }
-    if (id == IDC_LIMIT_TYPE && code == CBN_SELCHANGE) {
-        OnLimitTypeSelChange();
-        return TRUE;
-    }
-    if (id == IDC_LIMIT_DISCOUNT && code == BN_CLICKED) {
-        OnDiscountClicked();
-        return TRUE;
-    }
-    return CQvDlgBase::OnCommand(id, code, control);
-}
-
-void CTabEdit_LimitTypes::OnLimitTypeSelChange() {
-    const BOOL enable = IsFirstSelected(GetDlgItem(IDC_LIMIT_TYPE)) ? FALSE : TRUE;
-    ::EnableWindow(GetDlgItem(IDC_LIMIT_SETTLEMENT), enable);
-    ::EnableWindow(GetDlgItem(IDC_LIMIT_DISCOUNT), enable);
-}
-
-void CTabEdit_LimitTypes::OnDiscountClicked() {
-    const bool discount = Checked(m_hWnd, IDC_LIMIT_DISCOUNT);
-    ::EnableWindow(GetDlgItem(IDC_LIMIT_SETTLEMENT), discount ? FALSE : TRUE);
-    if (discount) ::SendMessage(GetDlgItem(IDC_LIMIT_SETTLEMENT), CB_SETCURSEL, 0, 0);
-}
-
-bool CTabEdit_LimitTypes::OnMarketChanged(const QvModel::CMarket& market) {
-    const bool cets = market.code == "CETS";
-    if (m_groupsReady) {
-        SetGroupHidden(kCetsSection, !cets, false);
-        SetGroupHidden(kChecksSection, cets, false);
-        Relayout(false);
-    }
-    if (cets) Check(m_hWnd, IDC_LIMIT_DISCOUNT, true);
+void CTabEdit_LimitTypes::ApplyCetsServerRule(const std::string& market) {
     std::string value;
     app::IServerController* server = GetServer();
     if (server && server->GetServerParameter("QV_CETS", value) &&
-        (market.code == "CETS" || market.code == "CNGD" || market.code == "FUTS")) {
+        (market == "CETS" || market == "CNGD" || market == "FUTS")) {
         ::EnableWindow(GetDlgItem(IDC_LIMIT_NO_T0_UNCOVERED), FALSE);
         ::EnableWindow(GetDlgItem(IDC_LIMIT_NO_UNCOVERED), FALSE);
     }
+}
+
+bool CTabEdit_LimitTypes::OnMarketChanged(const QvModel::CMarket& market) {
+    CMarketRowEditor::OnMarketChanged(market);
+    const std::string board = MarketToSave();
+    ApplyMarketLayout(board);
+    if (!m_rowShown && board == "CETS") Check(m_hWnd, IDC_LIMIT_DISCOUNT, true);
+    ApplyCetsServerRule(board);
     return true;
 }
 
+namespace {
+
+// 118 checks the box, 119 clears it, anything else leaves it.
+void CheckByFlag(HWND dialog, int id, const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
+    CVarType value = row.GetFieldOrDefault(table, field, CVarType());
+    if (!value.HasValue() || !value.ChangeType(VT_I4)) return;
+    if (value.GetLong() == kFlagOn || value.GetLong() == kFlagOff)
+        Check(dialog, id, value.GetLong() == kFlagOn);
+}
+
+CVarType Flag(HWND dialog, int id) { return CVarType(Checked(dialog, id) ? kFlagOn : kFlagOff); }
+
+}  // namespace
+
 void CTabEdit_LimitTypes::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
-    CQvAdminController* controller = GetAdminController();
-    const std::string board = Text(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
-    if (controller && !board.empty()) controller->SetCurrentMarket(GetEditContext().m_nServer, board.c_str());
-    CVarType client = row.GetFieldOrDefault(table, "I_CLIENT_NAME", CVarType());
-    if (controller && client.HasValue() && client.ChangeType(VT_I4))
-        controller->SetCurrentClient(client.GetLong());
+    m_rowShown = true;
+    ShowRowMarket(row, table);
+    ShowRowClient(row, table);
+    const std::string board = MarketToSave();
+    ApplyMarketLayout(board);
+    ApplyCetsServerRule(board);
     CVarType type = row.GetFieldOrDefault(table, "I_TYPE", CVarType());
-    if (type.HasValue() && type.ChangeType(VT_I4)) {
-        Check(m_hWnd, IDC_LIMIT_TYPE_200, type.GetLong() == 200);
-        Check(m_hWnd, IDC_LIMIT_TYPE_201, type.GetLong() == 201);
+    const long kind = type.HasValue() && type.ChangeType(VT_I4) ? type.GetLong() : -1;
+    if (board == "CETS") {
+        Check(m_hWnd, IDC_LIMIT_DISCOUNT, kind == 201);
+        CheckByFlag(m_hWnd, IDC_LIMIT_NO_T0_UNCOVERED, row, table, "I_PARAM3");
+        CheckByFlag(m_hWnd, IDC_LIMIT_NO_UNCOVERED, row, table, "I_PARAM2");
+        return;
     }
-    const struct {
-        const char* field;
-        int id;
-    } flags[] = {
-        {"I_PARAM1", IDC_LIMIT_T0_POSITION}, {"I_PARAM2", IDC_LIMIT_REPO}, {"I_PARAM3", IDC_LIMIT_CHECK_T0}};
-    for (const auto& flag : flags) {
-        CVarType value = row.GetFieldOrDefault(table, flag.field, CVarType());
-        if (value.HasValue() && value.ChangeType(VT_I4)) Check(m_hWnd, flag.id, value.GetLong() == kFlagOn);
+    CheckByFlag(m_hWnd, IDC_LIMIT_T0_POSITION, row, table, "I_PARAM1");
+    CheckByFlag(m_hWnd, IDC_LIMIT_REPO, row, table, "I_PARAM2");
+    CheckByFlag(m_hWnd, IDC_LIMIT_CHECK_T0, row, table, "I_PARAM3");
+    if (kind == 200 || kind == 201) {
+        Check(m_hWnd, IDC_LIMIT_TYPE_200, kind == 200);
+        Check(m_hWnd, IDC_LIMIT_TYPE_201, kind == 201);
     }
 }
 
 void CTabEdit_LimitTypes::OnOK() {
-    QvModel::CModel* model = GetModel();
-    const std::string market = CurrentMarketCode(model);
-    const LONG client = model ? model->GetCurrentClientId() : -1;
+    const std::string market = MarketToSave();
+    const unsigned client = ClientToSave();
     SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
-        row.TrySetField(table, "I_CLIENT_NAME", CVarType(static_cast<int>(client)));
+        row.TrySetField(table, "I_CLIENT_NAME", CVarType(client));
         row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));
         if (market == "CETS") {
-            row.TrySetField(table, "I_TYPE", CVarType(Checked(m_hWnd, IDC_LIMIT_TYPE_201) ? 201 : 200));
-        } else {
-            row.TrySetField(table, "I_PARAM1",
-                            CVarType(Checked(m_hWnd, IDC_LIMIT_T0_POSITION) ? kFlagOn : kFlagOff));
-            row.TrySetField(table, "I_PARAM2",
-                            CVarType(Checked(m_hWnd, IDC_LIMIT_REPO) ? kFlagOn : kFlagOff));
-            row.TrySetField(table, "I_PARAM3",
-                            CVarType(Checked(m_hWnd, IDC_LIMIT_CHECK_T0) ? kFlagOn : kFlagOff));
+            row.TrySetField(table, "I_TYPE", CVarType(Checked(m_hWnd, IDC_LIMIT_DISCOUNT) ? 201 : 200));
+            row.TrySetField(table, "I_PARAM3", Flag(m_hWnd, IDC_LIMIT_NO_T0_UNCOVERED));
+            row.TrySetField(table, "I_PARAM2", Flag(m_hWnd, IDC_LIMIT_NO_UNCOVERED));
+            return;
         }
+        if (Checked(m_hWnd, IDC_LIMIT_TYPE_200) || Checked(m_hWnd, IDC_LIMIT_TYPE_201))
+            row.TrySetField(table, "I_TYPE", CVarType(Checked(m_hWnd, IDC_LIMIT_TYPE_201) ? 201 : 200));
+        row.TrySetField(table, "I_PARAM1", Flag(m_hWnd, IDC_LIMIT_T0_POSITION));
+        row.TrySetField(table, "I_PARAM2", Flag(m_hWnd, IDC_LIMIT_REPO));
+        row.TrySetField(table, "I_PARAM3", Flag(m_hWnd, IDC_LIMIT_CHECK_T0));
     });
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/dialogs/DialogHiders.h"
-#include "terminal/backoffice/ui/ReferenceEditorBase.h"
+#include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 
 class CTabEdit_Blacklist : public CQvDlgBase {
@@ -26,9 +26,10 @@ private:
     std::map<std::string, std::string> m_boardCodes;  // board name to trade-board code
 };
 
-// The CETS board's section (limit type, settlement, discount, the kind of limit) and the other
-// boards' section (the checks) are shown by the current market.
-class CTabEdit_LimitTypes : public CReferenceEditorBase, public CDialogHiders<CTabEdit_LimitTypes> {
+// A client's limit type on a board: margin (200) or discount (201) and the board's switches (118
+// yes, 119 no). The sections of the board's layout show, by the shown row's board or, for a new
+// row, by the current market: the CETS board has its own switches, the others the checks.
+class CTabEdit_LimitTypes : public CMarketRowEditor, public CDialogHiders<CTabEdit_LimitTypes> {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_LimitTypes"; }
     UINT GetDialogId() const override;
@@ -36,18 +37,19 @@ public:
     void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
 
     void DefineGroups();
-    static constexpr size_t kCetsSection = 0;
-    static constexpr size_t kChecksSection = 1;
+    void ApplyMarketLayout(const std::string& market);
+    static constexpr size_t kRowSection = 0, kKindSection = 1, kChecksSection = 2, kCetsSection = 3,
+                            kButtonsSection = 4;
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
-    void OnOK();
-    void OnLimitTypeSelChange();
-    void OnDiscountClicked();
+    void OnOK() override;
 
 private:
+    // The CETS switches greyed where the server's currency section decides them.
+    void ApplyCetsServerRule(const std::string& market);
     bool m_groupsReady = false;
+    bool m_rowShown = false;
 };
 
 // Binds the average price and volume to the market's change-portfolio transaction and the spot

@@ -18,29 +18,6 @@ namespace {
 
 constexpr const char* kTypeDictionary = "dictionary_values";
 
-struct SEditedField {
-    int id;
-    const char* field;
-};
-
-// The dictionary's text of a key, which the dictionary may keep as a number or as a text.
-std::string DictionaryKeyText(QvController::CBaseController* controller, const char* dictionary, int key) {
-    if (!controller) return {};
-    std::string text = ReferenceText(controller->DictionaryText(dictionary, CVarType(key)));
-    if (text.empty())
-        text = ReferenceText(controller->DictionaryText(dictionary, CVarType(std::to_string(key).c_str())));
-    return text;
-}
-
-void AddDictionaryKeys(HWND combo, QvController::CBaseController* controller,
-                       std::initializer_list<int> keys) {
-    for (int key : keys) {
-        const std::string text = DictionaryKeyText(controller, kTypeDictionary, key);
-        if (!text.empty()) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
-}
-
 // The key a field of the row holds as a number; -1 when it holds none.
 long FieldKey(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
     CVarType value = row.GetFieldOrDefault(table, field, CVarType());
@@ -259,34 +236,6 @@ void CTabEdit_Commissions::OnOK() {
 
 // ---- common limits ----
 
-namespace {
-
-// The instruments of the market the editor's row is on, the one chosen kept where the market has it.
-void ListMarketInstruments(CQvDlgBase& editor, const std::string& market) {
-    const HWND combo = ::GetDlgItem(editor.GetEditorWindow(), IDC_EDITOR_INSTRUMENT);
-    const std::string chosen = platform::ui::WindowText(combo);
-    editor.FillInstrumentCombo(market, IDC_EDITOR_INSTRUMENT);
-    if (!chosen.empty()) SelectItemText(combo, chosen);
-}
-
-// The row's instrument in the instrument combo, which lists the market's codes: by its short name
-// where the combo holds one, else by its code.
-void ShowRowInstrument(CQvDlgBase& editor, const QvDb2::CRow& row, const QvDb2::CTable& table) {
-    const HWND combo = ::GetDlgItem(editor.GetEditorWindow(), IDC_EDITOR_INSTRUMENT);
-    if (!editor.FieldToControl(combo, row, table, "I_SHORTNAME", nullptr))
-        editor.FieldToControl(combo, row, table, "I_NAME", nullptr);
-}
-
-// The name of the market's instrument chosen in the instrument combo; empty when there is none.
-std::string ChosenInstrumentName(const CQvDlgBase& editor, const std::string& market) {
-    QvModel::CModel* model = editor.GetModel();
-    const std::string code =
-        platform::ui::WindowText(::GetDlgItem(editor.GetEditorWindow(), IDC_EDITOR_INSTRUMENT));
-    return model && !code.empty() ? model->GetInstrumentBySecCode(market, code).name : std::string();
-}
-
-}  // namespace
-
 UINT CTabEdit_CommonLimits::GetDialogId() const { return IDD_COMMON_LIMITS; }
 
 BOOL CTabEdit_CommonLimits::OnInitDialog(HWND, LPARAM) {
@@ -312,7 +261,7 @@ BOOL CTabEdit_CommonLimits::OnInitDialog(HWND, LPARAM) {
 
 bool CTabEdit_CommonLimits::OnMarketChanged(const QvModel::CMarket& market) {
     CMarketRowEditor::OnMarketChanged(market);
-    if (MarketToSave() != market.code) ListMarketInstruments(*this, MarketToSave());
+    if (MarketToSave() != market.code) ListRowMarketInstruments();
     return true;
 }
 
@@ -322,7 +271,7 @@ void CTabEdit_CommonLimits::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::C
     const bool instrument = FieldKey(row, table, "I_INSTRUMENT_TYPE") == 2;
     CheckOneOf(m_hWnd, IDC_LIMIT_RUBLES, IDC_LIMIT_INSTRUMENT,
                instrument ? IDC_LIMIT_INSTRUMENT : IDC_LIMIT_RUBLES);
-    if (instrument) ShowRowInstrument(*this, row, table);
+    if (instrument) ShowRowInstrument(row, table);
     FieldToControl(GetDlgItem(IDC_LIMIT_TOTAL), row, table, "I_MAX_CREDIT", nullptr);
     FieldToControl(GetDlgItem(IDC_LIMIT_PER_ORDER), row, table, "I_MAXSIZE", nullptr);
     FieldToControl(GetDlgItem(IDC_LIMIT_LIST), row, table, "I_COMMON_LIMITS_LIST", "common_limits_dict");
@@ -346,7 +295,7 @@ void CTabEdit_CommonLimits::OnOK() {
     }
     const std::string market = MarketToSave();
     const bool instrument = IsButtonChecked(m_hWnd, IDC_LIMIT_INSTRUMENT);
-    const std::string name = instrument ? ChosenInstrumentName(*this, market) : std::string();
+    const std::string name = instrument ? ChosenInstrumentName(market) : std::string();
     SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
         row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));
         if (instrument) row.TrySetField(table, "I_NAME", CVarType(name.c_str()));
@@ -429,7 +378,7 @@ void CTabEdit_MarketpriceDelta::BindControls() {
 
 bool CTabEdit_MarketpriceDelta::OnMarketChanged(const QvModel::CMarket& market) {
     CMarketRowEditor::OnMarketChanged(market);
-    if (MarketToSave() != market.code) ListMarketInstruments(*this, MarketToSave());
+    if (MarketToSave() != market.code) ListRowMarketInstruments();
     return true;
 }
 
@@ -437,12 +386,12 @@ void CTabEdit_MarketpriceDelta::FillControlsFromRow(const QvDb2::CRow& row, QvDb
     ShowRowMarket(row, table);
     FillInstrumentCombo(MarketToSave(), IDC_EDITOR_INSTRUMENT);
     FieldToControl(GetDlgItem(IDC_DELTA_DEFLECTION), row, table, "I_DEFLECTION", nullptr);
-    ShowRowInstrument(*this, row, table);
+    ShowRowInstrument(row, table);
 }
 
 void CTabEdit_MarketpriceDelta::OnOK() {
     const std::string market = MarketToSave();
-    const std::string name = ChosenInstrumentName(*this, market);
+    const std::string name = ChosenInstrumentName(market);
     SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
         row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));
         row.TrySetField(table, "I_NAME", CVarType(name.c_str()));

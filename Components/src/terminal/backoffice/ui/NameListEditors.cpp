@@ -48,6 +48,10 @@ const std::vector<SNameListEditor>& NameListEditors() {
          "CURRENCY_RATE_TO_RUR",
          IDD_CURRENCY_RATE_TO_RUR,
          {{IDC_CURRENCY_CODE, "I_VALUTA"}, {IDC_CURRENCY_RATE, "I_RATE"}}},
+        {"CTabEdit_Partners",
+         "PARTNERS",
+         IDD_PARTNERS,
+         {{IDC_LIST_NAME, "I_FIRMNAME"}, {IDC_PARTNER_NOTICE, "I_NOTICE"}}},
         // The market's code is typed: the current market is not its concern.
         {"CTabEdit_QVMarkets",
          "QVMARKETS",

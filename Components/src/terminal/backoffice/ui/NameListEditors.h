@@ -1,7 +1,7 @@
 #pragma once
 // The editors of the small reference tables of a few fields (lists, tariff plans, reasons, common
-// parameters, currency rates, the broker's markets): each field's control bound to its column, the saved ones
-// sent whole on OK, also when empty.
+// parameters, currency rates, the broker's markets, the counterparties): each field's control bound to its
+// column, the saved ones sent whole on OK, also when empty.
 
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ struct SNameListEditor {
     std::vector<SNameListField> fields;
 };
 
-// The fourteen of them, as the factory's table names their classes.
+// The fifteen of them, as the factory's table names their classes.
 const std::vector<SNameListEditor>& NameListEditors();
 
 class CNameListEditor : public CReferenceEditorBase {

@@ -18,17 +18,12 @@ namespace {
 
 constexpr const char* kPlanDictionary = "discount_plan_dict";
 
-struct SPlainField {
-    int id;
-    const char* field;
-};
-
-constexpr SPlainField kPlanFields[] = {{IDC_PLAN_VALUE_FROM, "I_VALUE_FROM"},
-                                       {IDC_PLAN_VALUE_TO, "I_VALUE_TO"},
-                                       {IDC_PLAN_DISCOUNT_BUY, "I_DISCOUNT"},
-                                       {IDC_PLAN_DISCOUNT_SELL, "I_DISCOUNT_SELL"}};
-constexpr SPlainField kPlanMinimums[] = {{IDC_PLAN_MIN_BUY, "I_MIN_DISCOUNT_BUY"},
-                                         {IDC_PLAN_MIN_SELL, "I_MIN_DISCOUNT_SELL"}};
+constexpr SEditedField kPlanFields[] = {{IDC_PLAN_VALUE_FROM, "I_VALUE_FROM"},
+                                        {IDC_PLAN_VALUE_TO, "I_VALUE_TO"},
+                                        {IDC_PLAN_DISCOUNT_BUY, "I_DISCOUNT"},
+                                        {IDC_PLAN_DISCOUNT_SELL, "I_DISCOUNT_SELL"}};
+constexpr SEditedField kPlanMinimums[] = {{IDC_PLAN_MIN_BUY, "I_MIN_DISCOUNT_BUY"},
+                                          {IDC_PLAN_MIN_SELL, "I_MIN_DISCOUNT_SELL"}};
 
 // The two values of a profile parameter, in the order of their texts.
 struct SParameterValue {
@@ -42,15 +37,30 @@ constexpr SParameterValue kParameterValues[] = {{"Активен", 33}, {"Заб
 UINT CTabEdit_DiscountPlan::GetDialogId() const { return IDD_DISCOUNT_PLAN; }
 
 BOOL CTabEdit_DiscountPlan::OnInitDialog(HWND, LPARAM) {
-    FillPlanLists();
+    FillDiscountPlanLists(GetDlgItem(IDC_PLAN_LIST), GetController());
     InitDialogControls();
     checkAcronyms();
     return TRUE;
 }
 
-void CTabEdit_DiscountPlan::FillPlanLists() {
-    const HWND combo = GetDlgItem(IDC_PLAN_LIST);
-    QvController::CBaseController* controller = GetController();
+std::string DictionaryKeyText(QvController::CBaseController* controller, const char* dictionary, int key) {
+    if (!controller) return {};
+    std::string text = ReferenceText(controller->DictionaryText(dictionary, CVarType(key)));
+    if (text.empty())
+        text = ReferenceText(controller->DictionaryText(dictionary, CVarType(std::to_string(key).c_str())));
+    return text;
+}
+
+void AddDictionaryKeys(HWND combo, QvController::CBaseController* controller,
+                       std::initializer_list<int> keys) {
+    for (int key : keys) {
+        const std::string text = DictionaryKeyText(controller, "dictionary_values", key);
+        if (!text.empty()) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+}
+
+void FillDiscountPlanLists(HWND combo, QvController::CBaseController* controller) {
     QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
     QvDb2::CTable* lists = source ? source->GetTable("DISCOUNT_PLAN_LISTS") : nullptr;
     const int name = lists ? lists->GetColumnIndex("I_LIST_NAME", -1) : -1;
@@ -67,7 +77,7 @@ void CTabEdit_DiscountPlan::FillPlanLists() {
 void CTabEdit_DiscountPlan::checkAcronyms() {
     try {
         const QvDb2::CTable& table = FindEditedTable();
-        for (const SPlainField& minimum : kPlanMinimums)
+        for (const SEditedField& minimum : kPlanMinimums)
             if (table.GetColumnIndex(minimum.field, -1) < 0) ::EnableWindow(GetDlgItem(minimum.id), FALSE);
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
@@ -79,15 +89,15 @@ void CTabEdit_DiscountPlan::checkAcronyms() {
 void CTabEdit_DiscountPlan::BindControls() {
     const std::string& table = GetEditContext().m_strTable;
     BindControlToField(IDC_PLAN_LIST, table, "I_DISCOUNT_PLAN_LIST");
-    for (const SPlainField& plain : kPlanFields) BindControlToField(plain.id, table, plain.field);
+    for (const SEditedField& plain : kPlanFields) BindControlToField(plain.id, table, plain.field);
     ApplyControlStates();
 }
 
 void CTabEdit_DiscountPlan::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
     FieldToControl(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanDictionary);
-    for (const SPlainField& plain : kPlanFields)
+    for (const SEditedField& plain : kPlanFields)
         FieldToControl(GetDlgItem(plain.id), row, table, plain.field, nullptr);
-    for (const SPlainField& minimum : kPlanMinimums)
+    for (const SEditedField& minimum : kPlanMinimums)
         if (::IsWindowEnabled(GetDlgItem(minimum.id)))
             FieldToControl(GetDlgItem(minimum.id), row, table, minimum.field, nullptr);
 }
@@ -95,9 +105,9 @@ void CTabEdit_DiscountPlan::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::C
 void CTabEdit_DiscountPlan::OnOK() {
     SaveRow([this](QvDb2::CRow& row, QvDb2::CTable& table) {
         ControlToField(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanDictionary, false);
-        for (const SPlainField& plain : kPlanFields)
+        for (const SEditedField& plain : kPlanFields)
             ControlToField(GetDlgItem(plain.id), row, table, plain.field, nullptr, false);
-        for (const SPlainField& minimum : kPlanMinimums)
+        for (const SEditedField& minimum : kPlanMinimums)
             if (::IsWindowEnabled(GetDlgItem(minimum.id)))
                 ControlToField(GetDlgItem(minimum.id), row, table, minimum.field, nullptr, false);
     });
@@ -262,6 +272,28 @@ std::string CMarketRowEditor::MarketToSave() const {
     return model ? model->GetCurrentMarketCode() : std::string();
 }
 
+void CMarketRowEditor::ListRowMarketInstruments() {
+    const HWND combo = GetDlgItem(IDC_EDITOR_INSTRUMENT);
+    const std::string chosen = platform::ui::WindowText(combo);
+    FillInstrumentCombo(MarketToSave(), IDC_EDITOR_INSTRUMENT);
+    if (chosen.empty()) return;
+    const LRESULT item = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(chosen.c_str()));
+    ::SendMessage(combo, CB_SETCURSEL, item == CB_ERR ? 0 : static_cast<WPARAM>(item), 0);
+}
+
+void CMarketRowEditor::ShowRowInstrument(const QvDb2::CRow& row, const QvDb2::CTable& table) {
+    const HWND combo = GetDlgItem(IDC_EDITOR_INSTRUMENT);
+    if (!FieldToControl(combo, row, table, "I_SHORTNAME", nullptr))
+        FieldToControl(combo, row, table, "I_NAME", nullptr);
+}
+
+std::string CMarketRowEditor::ChosenInstrumentName(const std::string& market) const {
+    QvModel::CModel* model = GetModel();
+    const std::string code = platform::ui::WindowText(GetDlgItem(IDC_EDITOR_INSTRUMENT));
+    return model && !code.empty() ? model->GetInstrumentBySecCode(market, code).name : std::string();
+}
+
 // ---- non-trading intervals ----
 
 UINT CTabEdit_NonTradingTime::GetDialogId() const { return IDD_NON_TRADING_TIME; }
@@ -314,11 +346,7 @@ BOOL CTabEdit_TradingCalendar::OnInitDialog(HWND, LPARAM) {
         FillDictionaryCombo(statuses, m_statuses, false);
     } else if (controller) {
         for (int key : {209, 210, 211, 212, 216}) {
-            std::string text = ReferenceText(controller->DictionaryText(m_statuses, CVarType(key)));
-            // The dictionary's keys may be texts.
-            if (text.empty())
-                text = ReferenceText(
-                    controller->DictionaryText(m_statuses, CVarType(std::to_string(key).c_str())));
+            const std::string text = DictionaryKeyText(controller, m_statuses, key);
             ::SendMessage(statuses, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
     }

@@ -3,10 +3,29 @@
 // boxes as they are: the discount plan's ranges; the profile parameters' switch and the request of
 // an operations report; the non-trading intervals.
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
 #include "terminal/backoffice/ui/ReferenceEditorBase.h"
+
+namespace QvController {
+class CBaseController;
+}
+
+// A control and the field it shows.
+struct SEditedField {
+    int id;
+    const char* field;
+};
+
+// The dictionary's text of a key, which the dictionary may keep as a number or as a text.
+std::string DictionaryKeyText(QvController::CBaseController* controller, const char* dictionary, int key);
+// The texts of these keys of dictionary_values that the dictionary has, the first selected.
+void AddDictionaryKeys(HWND combo, QvController::CBaseController* controller,
+                       std::initializer_list<int> keys);
+// The list names of the server's DISCOUNT_PLAN_LISTS, in its order, the first selected.
+void FillDiscountPlanLists(HWND combo, QvController::CBaseController* controller);
 
 // One range of a discount plan: its bounds and the buy and sell discounts (with their minimums where
 // the server's table has them). The server checks the values.
@@ -22,8 +41,6 @@ protected:
     void OnOK() override;
 
 private:
-    // The list names of the server's DISCOUNT_PLAN_LISTS, in its order.
-    void FillPlanLists();
     // The minimum discounts only where the edited table has their columns.
     void checkAcronyms();
 };
@@ -77,6 +94,15 @@ protected:
     std::string MarketToSave() const;
     // The client's id as the server's unsigned number; 0 without a client.
     unsigned ClientToSave() const;
+
+    // The instrument combo (1053) of the row's market, which the base fills with the terminal's:
+    // the market's codes again, the one chosen kept where the market has it.
+    void ListRowMarketInstruments();
+    // The row's instrument in the instrument combo, which lists the market's codes: by its short name
+    // where the combo holds one, else by its code.
+    void ShowRowInstrument(const QvDb2::CRow& row, const QvDb2::CTable& table);
+    // The name of the market's instrument chosen in the instrument combo; empty when there is none.
+    std::string ChosenInstrumentName(const std::string& market) const;
 
 private:
     std::string m_rowMarket;  // the shown row's; empty for a new row

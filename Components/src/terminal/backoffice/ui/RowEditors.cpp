@@ -7,7 +7,10 @@
 #include "terminal/backoffice/ui/BackOfficeEditors.h"
 #include "terminal/backoffice/ui/BexEditors.h"
 #include "terminal/backoffice/ui/ClientRowEditors.h"
+#include "terminal/backoffice/ui/LiquidityEditors.h"
+#include "terminal/backoffice/ui/MarginEditors.h"
 #include "terminal/backoffice/ui/NameListEditors.h"
+#include "terminal/backoffice/ui/PriceEditors.h"
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 
 namespace {
@@ -40,6 +43,17 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());
+    controller.RegisterRowEditor("CTabEdit_MarginListContent", Creator<CTabEdit_MarginListContent>());
+    controller.RegisterRowEditor("CTabEdit_MarginWhiteList", Creator<CTabEdit_MarginWhiteList>());
+    controller.RegisterRowEditor("CTabEdit_MarginValuesContent", Creator<CTabEdit_MarginValuesContent>());
+    controller.RegisterRowEditor("CTabEdit_MainMargin", Creator<CTabEdit_MainMargin>());
+    controller.RegisterRowEditor("CTabEdit_Liquidity", Creator<CTabEdit_Liquidity>());
+    controller.RegisterRowEditor("CTabEdit_LiquidityLists", Creator<CTabEdit_LiquidityLists>());
+    controller.RegisterRowEditor("CTabEdit_Recommends", Creator<CTabEdit_Recommends>());
+    controller.RegisterRowEditor("CTabEdit_PriceLimit", Creator<CTabEdit_PriceLimit>());
+    controller.RegisterRowEditor("CTabEdit_ExpireTariffs", Creator<CTabEdit_ExpireTariffs>());
+    controller.RegisterRowEditor("CTabEdit_RejectBlackList", Creator<CTabEdit_RejectBlackList>());
+    controller.RegisterRowEditor("CTabEdit_RejectPartners", Creator<CTabEdit_RejectPartners>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

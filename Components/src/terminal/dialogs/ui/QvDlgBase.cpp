@@ -470,10 +470,31 @@ bool CQvDlgBase::SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTa
         CloseDialog();
         return true;
     }
+    StartAnswerWait();
+    ShowAnswer("Запись отправлена, ожидается ответ сервера...");
+    return true;
+}
+
+void CQvDlgBase::StartAnswerWait() {
     m_awaitingAnswer = true;
     if (const HWND ok = GetDlgItem(IDOK)) ::EnableWindow(ok, FALSE);
-    ShowAnswer("Запись отправлена, ожидается ответ сервера...");
     ::SetTimer(m_hWnd, kAnswerTimer, kAnswerTimeout, nullptr);
+}
+
+bool CQvDlgBase::InsertAwaited(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    app::IServerController* server = GetServer();
+    if (!server || !server->AwaitRowAnswer(table.GetName(), -1, row)) return false;
+    bool sent = false;
+    try {
+        sent = table.AddRow(row);
+    } catch (const Win32::CException& e) {
+        ReportError(e.GetMessage(), false);
+    }
+    if (!sent) {
+        server->CancelRowAnswer();
+        return false;
+    }
+    StartAnswerWait();
     return true;
 }
 

@@ -167,6 +167,11 @@ protected:
     bool SaveTransaction(int type, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     // The send alone, without the wait or closing: for an editor that sends several rows.
     bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
+    // An insert of a row of another of the server's tables, awaited as SaveRow awaits its row (OK
+    // greyed, the answer to OnRowAnswer under that table's name, the same time limit); nothing else
+    // is done with the answer. False when it was not sent or no answer can be awaited.
+    bool InsertAwaited(QvDb2::CTable& table, const QvDb2::CRow& row);
+    void EndAnswerWait();
     // The text of the answer line, made under the controls when first needed.
     void ShowAnswer(const std::string& text);
     void ReportError(const std::string& text, bool show);
@@ -191,7 +196,7 @@ private:
                        ESave kind, int transactionType = 0);
     // The transaction of that type of the context's market; throws when there is none.
     QvDb2::CTable& FindTransactionTable(int type) const;
-    void EndAnswerWait();
+    void StartAnswerWait();
     // What the client selector shows of a client.
     std::string ClientSelectorText(const QvModel::SClientInfo& client) const;
 

@@ -13,6 +13,7 @@
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
+#include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
 
 namespace res::backoffice {
@@ -88,33 +89,33 @@ const DialogTemplate kBlacklist{
 
 // Two sections below the selectors: the CETS board's limit type and settlement, and the other boards'
 // checks; the editor hides the one the current market does not use.
+// Five sections from top to bottom: the row's market and client, the limit's kind, the checks of
+// the other boards, the CETS board's switches, the buttons.
 const DialogTemplate kLimitTypes{
     IDD_LIMIT_TYPES,
     "Типы лимитов",
     260,
-    196,
+    150,
     "Tahoma",
     8,
     kEditorStyle,
-    WithSelectors({
-        {"Static", IDC_LIMIT_CETS_LABEL, "Тип лимита", 7, 45, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_LIMIT_TYPE, "", 70, 43, 183, 14, kListCombo},
-        {"Static", IDC_LIMIT_SETTLEMENT_LABEL, "Тип расчетов", 7, 62, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_LIMIT_SETTLEMENT, "", 70, 60, 183, 14, kListCombo},
-        {"Button", IDC_LIMIT_DISCOUNT, "Дисконтный", 70, 77, 183, 10, kCheck},
-        {"Button", IDC_LIMIT_TYPE_200, "Лимит по позиции", 70, 90, 90, 10,
+    {
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 246, 8, SS_LEFT},
+        {"Static", IDC_ROW_CLIENT, "", 7, 19, 246, 8, SS_LEFT},
+        {"Button", IDC_LIMIT_TYPE_200, "Маржинальный", 7, 33, 100, 10,
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {"Button", IDC_LIMIT_TYPE_201, "Лимит по средствам", 163, 90, 90, 10, BS_AUTORADIOBUTTON},
-        {"Button", IDC_LIMIT_T0_POSITION, "Единая позиция T0 и T+", 7, 107, 246, 10, kCheck},
-        {"Button", IDC_LIMIT_REPO, "Учет РЕПО", 7, 120, 246, 10, kCheck},
-        {"Button", IDC_LIMIT_CHECK_T0, "Проверять лимит по T0 и по T+", 7, 133, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_TYPE_201, "Дисконтный", 120, 33, 100, 10, BS_AUTORADIOBUTTON},
+        {"Button", IDC_LIMIT_T0_POSITION, "Единая позиция T0 и T+", 7, 47, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_REPO, "Учет РЕПО", 7, 60, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_CHECK_T0, "Проверять лимит по T0 и по T+", 7, 73, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_DISCOUNT, "Дисконтный", 7, 87, 246, 10, kCheck},
         {"Button", IDC_LIMIT_NO_T0_UNCOVERED, "Запретить операции с расчетами Т0 с неполным обеспечением", 7,
-         146, 246, 10, kCheck},
-        {"Button", IDC_LIMIT_NO_UNCOVERED, "Запретить операции с неполным обеспечением", 7, 159, 246, 10,
+         100, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_NO_UNCOVERED, "Запретить операции с неполным обеспечением", 7, 113, 246, 10,
          kCheck},
-        {"Button", IDOK, "OK", 149, 176, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {"Button", IDCANCEL, "Отмена", 203, 176, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    })};
+        {"Button", IDOK, "OK", 149, 129, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 203, 129, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
 
 const DialogTemplate kChangePortfolio{
     IDD_CHANGE_PORTFOLIO,
@@ -156,7 +157,8 @@ const DialogTemplate kAllTradesHistory{
         {"Button", 2138, "Показатель сделки", 7, 4, 206, 110, BS_GROUPBOX},
         {"Static", 2139, "Инструмент:", 14, 19, 50, 8, SS_LEFT},
         {"ComboBox", IDC_HISTORY_INSTRUMENT, "", 70, 17, 136, 120, kListCombo},
-        {"Button", IDC_HISTORY_RANGE, "Сделки с:", 14, 37, 52, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_HISTORY_RANGE, "Сделки с:", 14, 37, 52, 10,
+         BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
         {DATETIMEPICK_CLASS, IDC_HISTORY_FROM, "", 70, 35, 58, 13, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
         {"Static", 2140, "по:", 133, 37, 14, 8, SS_LEFT},
         {DATETIMEPICK_CLASS, IDC_HISTORY_TO, "", 148, 35, 58, 13, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},

@@ -13,6 +13,7 @@
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
+#include "terminal/res/backoffice/Resource.h"
 
 namespace res::backoffice {
 namespace {
@@ -277,25 +278,44 @@ const DialogTemplate kMarketpriceDelta{
         {"Button", IDCANCEL, "Отмена", 163, 55, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-const DialogTemplate kAcceptPartners{
-    IDD_ACCEPT_PARTNERS,
-    "Разрешенные контрагенты",
-    220,
-    96,
+// A counterparty of a list on a REPO board, allowed or barred.
+DialogTemplate PartnerList(int id, const char* caption) {
+    return {static_cast<UINT>(id),
+            caption,
+            220,
+            96,
+            "Tahoma",
+            8,
+            kReferenceEditorStyle,
+            {
+                {"Static", 2138, "Список", 7, 9, 60, 8, SS_LEFT},
+                {"ComboBox", IDC_PARTNER_LIST, "", 70, 7, 143, 80, kReferenceSortedList},
+                {"Static", 2139, "Рынок", 7, 25, 60, 8, SS_LEFT},
+                {"ComboBox", 10000, "", 70, 23, 143, 14, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+                {"Static", 2140, "Контрагент", 7, 41, 60, 8, SS_LEFT},
+                {"ComboBox", IDC_PARTNER_FIRM, "", 70, 39, 143, 80, kReferenceSortedList},
+                {"Static", 2141, "Код контрагента", 7, 57, 60, 8, SS_LEFT},
+                {"Static", IDC_PARTNER_CODE, "", 70, 57, 143, 8, SS_LEFT},
+                {"Button", IDOK, "OK", 109, 76, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                {"Button", IDCANCEL, "Отмена", 163, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+            }};
+}
+
+const DialogTemplate kRejectBlackList{
+    IDD_REJECT_BLACK_LIST,
+    "Индивидуальный запр.список",
+    180,
+    78,
     "Tahoma",
     8,
     kReferenceEditorStyle,
     {
-        {"Static", 2138, "Список", 7, 9, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_PARTNER_LIST, "", 70, 7, 143, 80, kReferenceSortedList},
-        {"Static", 2139, "Рынок", 7, 25, 60, 8, SS_LEFT},
-        {"ComboBox", 10000, "", 70, 23, 143, 14, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {"Static", 2140, "Контрагент", 7, 41, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_PARTNER_FIRM, "", 70, 39, 143, 80, kReferenceSortedList},
-        {"Static", 2141, "Код контрагента", 7, 57, 60, 8, SS_LEFT},
-        {"Static", IDC_PARTNER_CODE, "", 70, 57, 143, 8, SS_LEFT},
-        {"Button", IDOK, "OK", 109, 76, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {"Button", IDCANCEL, "Отмена", 163, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 166, 8, SS_LEFT},
+        {"Static", IDC_ROW_CLIENT, "", 7, 19, 166, 8, SS_LEFT},
+        {"Static", 2138, "Инструмент", 7, 35, 50, 8, SS_LEFT},
+        {"ComboBox", 1053, "", 60, 33, 113, 80, kReferenceSortedList},
+        {"Button", IDOK, "OK", 69, 56, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 123, 56, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 const platform::ui::StringEntry kReferenceStrings[] = {
@@ -331,6 +351,154 @@ DialogTemplate Fields(int id, const char* caption, std::initializer_list<SField>
     return dialog;
 }
 
+// The instrument of a margin list or of a client's own list, its largest order and the directions
+// allowed; the client's list names its client.
+DialogTemplate MarginInstrument(int id, const char* caption, bool ofClient) {
+    DialogTemplate dialog{static_cast<UINT>(id), caption, 220, 0, "Tahoma", 8, kReferenceEditorStyle, {}};
+    short y = 7;
+    dialog.items.push_back({"Static", IDC_ROW_MARKET, "", 7, y, 206, 8, SS_LEFT});
+    y = static_cast<short>(y + 12);
+    if (ofClient) {
+        dialog.items.push_back({"Static", IDC_ROW_CLIENT, "", 7, y, 206, 8, SS_LEFT});
+        y = static_cast<short>(y + 12);
+    } else {
+        dialog.items.push_back(
+            {"Static", 2138, "Маржинальный список", 7, static_cast<short>(y + 2), 70, 8, SS_LEFT});
+        dialog.items.push_back({"ComboBox", IDC_MARGIN_LIST, "", 80, y, 133, 80, kReferenceSortedList});
+        y = static_cast<short>(y + 16);
+    }
+    dialog.items.push_back({"Static", 2139, "Инструмент", 7, static_cast<short>(y + 2), 70, 8, SS_LEFT});
+    dialog.items.push_back({"ComboBox", 1053, "", 80, y, 133, 80, kReferenceSortedList});
+    y = static_cast<short>(y + 16);
+    dialog.items.push_back(
+        {"Static", 1285, "Макс. размер заявки", 7, static_cast<short>(y + 2), 70, 8, SS_LEFT});
+    dialog.items.push_back({"Edit", IDC_MARGIN_MAXSIZE, "", 80, y, 133, 12, kReferenceEdit});
+    y = static_cast<short>(y + 18);
+    dialog.items.push_back({"Button", 2140, "Направление", 7, y, 206, 26, BS_GROUPBOX});
+    dialog.items.push_back(
+        {"Button", IDC_MARGIN_BUY, "Покупка", 15, static_cast<short>(y + 11), 80, 10, kReferenceCheck});
+    dialog.items.push_back(
+        {"Button", IDC_MARGIN_SELL, "Продажа", 110, static_cast<short>(y + 11), 80, 10, kReferenceCheck});
+    y = static_cast<short>(y + 34);
+    dialog.items.push_back({"Button", IDOK, "OK", 109, y, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP});
+    dialog.items.push_back({"Button", IDCANCEL, "Отмена", 163, y, 50, 14, BS_PUSHBUTTON | WS_TABSTOP});
+    dialog.cy = static_cast<short>(y + 21);
+    return dialog;
+}
+
+const DialogTemplate kLiquidity{
+    IDD_LIQUIDITY,
+    "Коэффициенты ликвидности",
+    250,
+    170,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 236, 8, SS_LEFT},
+        {"Static", 2138, "Список коэф.ликвидности", 7, 23, 110, 8, SS_LEFT},
+        {"ComboBox", IDC_LIQUIDITY_LIST, "", 120, 21, 123, 80, kReferenceSortedList},
+        {"Static", 2139, "Инструмент", 7, 39, 110, 8, SS_LEFT},
+        {"ComboBox", 1053, "", 120, 37, 123, 80, kReferenceSortedList},
+        {"Static", 1237, "Тип", 7, 55, 110, 8, SS_LEFT},
+        {"ComboBox", IDC_LIQUIDITY_TYPE, "", 120, 53, 123, 60, kReferenceSortedList},
+        {"Static", 2140, "Коэффициент ликвидности", 7, 71, 110, 8, SS_LEFT},
+        {"Edit", IDC_LIQUIDITY_VALUE, "", 120, 69, 123, 12, kReferenceEdit},
+        {"Static", 2039, "Список дисконтов по диапазонам", 7, 87, 110, 8, SS_LEFT},
+        {"ComboBox", IDC_LIQUIDITY_PLAN_LIST, "", 120, 85, 123, 80, kReferenceList},
+        {"Static", 2141, "Приоритет при РЕПО-сделках", 7, 103, 110, 8, SS_LEFT},
+        {"Edit", IDC_LIQUIDITY_PRIORITY, "", 120, 101, 123, 12, kReferenceEdit | ES_NUMBER},
+        {"Static", 2142, "Срок действия", 7, 119, 110, 8, SS_LEFT},
+        {DATETIMEPICK_CLASS, IDC_LIQUIDITY_DATE_TO, "", 120, 117, 80, 13, DTS_SHOWNONE | WS_TABSTOP},
+        {"Button", IDOK, "OK", 139, 140, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 193, 140, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kLiquidityLists{
+    IDD_LIQUIDITY_LISTS,
+    "Списки коэффициентов ликвидности",
+    220,
+    76,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", 2138, "Название списка", 7, 9, 70, 8, SS_LEFT},
+        {"Edit", IDC_LIST_NAME, "", 80, 7, 133, 12, kReferenceEdit},
+        {"Button", IDC_LIQUIDITY_COPY_ALL, "Копировать все записи из списка", 7, 27, 206, 10,
+         kReferenceCheck},
+        {"Button", IDOK, "OK", 109, 46, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 46, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kRecommends{
+    IDD_RECOMMENDS,
+    "Рекомендации",
+    251,
+    196,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", 2138, "Брокер", 7, 9, 80, 8, SS_LEFT},
+        {"Edit", IDC_RECOMMEND_FIRM, "", 90, 7, 154, 12, kReferenceEdit},
+        {"Static", 2139, "Аналитик", 7, 25, 80, 8, SS_LEFT},
+        {"Edit", IDC_RECOMMEND_AUTHOR, "", 90, 23, 154, 12, kReferenceEdit},
+        {"Static", 2140, "Инструмент", 7, 41, 80, 8, SS_LEFT},
+        {"Edit", IDC_RECOMMEND_INSTRUMENT, "", 90, 39, 154, 12, kReferenceEdit},
+        {"Static", 2141, "Справедливая цена", 7, 57, 80, 8, SS_LEFT},
+        {"Edit", IDC_RECOMMEND_PRICE, "", 90, 55, 154, 12, kReferenceEdit},
+        {"ComboBox", IDC_RECOMMEND_KIND, "", 7, 71, 80, 80, kReferenceList},
+        {"Static", 2142, "Рекомендация", 90, 73, 60, 8, SS_LEFT},
+        {"Edit", IDC_RECOMMEND_NOTICE, "", 150, 71, 94, 12, kReferenceEdit},
+        {"Static", 2143, "Комментарий", 7, 89, 80, 8, SS_LEFT},
+        {"Edit", IDC_RECOMMEND_COMMENT, "", 7, 99, 237, 70,
+         ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Button", IDOK, "OK", 140, 175, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 194, 175, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kPriceLimit{
+    IDD_PRICE_LIMIT,
+    "Коридоры цен",
+    165,
+    91,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 151, 8, SS_LEFT},
+        {"Static", 2138, "Допустимое отклонение, %", 7, 23, 100, 8, SS_LEFT},
+        {"Edit", IDC_PRICE_DEFLECTION, "", 110, 21, 48, 12, kReferenceEdit},
+        {"Static", 2139, "Откл. при марж. продажах, %", 7, 39, 100, 8, SS_LEFT},
+        {"Edit", IDC_PRICE_MARGIN_SALES, "", 110, 37, 48, 12, kReferenceEdit},
+        {"Static", 2140, "Откл. при рыночн. заявке, %", 7, 55, 100, 8, SS_LEFT},
+        {"Edit", IDC_PRICE_MARKET_ORDERS, "", 110, 53, 48, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 54, 71, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 108, 71, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kExpireTariffs{
+    IDD_EXPIRE_TARIFFS,
+    "Добавление банковской ставки",
+    182,
+    92,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", 2138, "Список", 7, 9, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_EXPIRE_LIST, "", 70, 7, 105, 80, kReferenceSortedList},
+        {"Static", 2139, "Рынок", 7, 25, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_EXPIRE_MARKET, "", 70, 23, 105, 60, kReferenceSortedList},
+        {"Static", 2140, "Эмитент", 7, 41, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_EXPIRE_EMITENT, "", 70, 39, 105, 80, kReferenceSortedList},
+        {"Static", 2141, "Размер комиссии", 7, 57, 60, 8, SS_LEFT},
+        {"Edit", IDC_EXPIRE_COMMISSION, "", 70, 55, 105, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 71, 72, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 125, 72, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 }  // namespace
 
 void RegisterReferenceEditors() {
@@ -340,8 +508,12 @@ void RegisterReferenceEditors() {
     platform::ui::RegisterDialogTemplate(kNonTradingTime);
     platform::ui::RegisterDialogTemplate(kTradingCalendar);
     for (const DialogTemplate* dialog : {&kRiskControlParam, &kRiskParamsBex, &kCommissions, &kCommonLimits,
-                                         &kInterestRate, &kMarketpriceDelta, &kAcceptPartners})
+                                         &kInterestRate, &kMarketpriceDelta, &kRejectBlackList})
         platform::ui::RegisterDialogTemplate(*dialog);
+    // Registered templates are kept by address.
+    static const DialogTemplate partners[] = {PartnerList(IDD_ACCEPT_PARTNERS, "Разрешенные контрагенты"),
+                                              PartnerList(IDD_REJECT_PARTNERS, "Запрещенные контрагенты")};
+    for (const DialogTemplate& dialog : partners) platform::ui::RegisterDialogTemplate(dialog);
     platform::ui::RegisterStringTable(kReferenceStrings);
     static const DialogTemplate lists[] = {
         Fields(IDD_ACCEPT_PARTNERS_LISTS, "Списки разрешенных контрагентов",
@@ -357,8 +529,26 @@ void RegisterReferenceEditors() {
                 {"Валюта", "ComboBox", IDC_QVMARKET_CURRENCY}}),
         Fields(IDD_CURRENCY_RATE_TO_RUR, "Курсы валют",
                {{"Валюта", "Edit", IDC_CURRENCY_CODE}, {"Курс", "Edit", IDC_CURRENCY_RATE}}),
+        Fields(IDD_MARGIN_VALUES_CONTENT, "Плечи",
+               {{"Список", "ComboBox", IDC_MARGIN_VALUES_LIST},
+                {"Дней от", "Edit", IDC_MARGIN_DAYS_FROM},
+                {"Дней до", "Edit", IDC_MARGIN_DAYS_TO},
+                {"Плечо", "Edit", IDC_MARGIN_VALUE}}),
+        Fields(IDD_MAIN_MARGIN, "Текущая маржа",
+               {{"Плечо = 1 к", "Edit", IDC_MAIN_MARGIN_VALUE},
+                {"Огранич. ур-нь маржи %", "Edit", IDC_MAIN_MARGIN_LIMIT},
+                {"Скидка %", "Edit", IDC_MAIN_MARGIN_DISCOUNT},
+                {"Огранич. ур-нь FORTS", "Edit", IDC_MAIN_MARGIN_LIMIT_PSFU}}),
+        MarginInstrument(IDD_MARGIN_LIST_CONTENT, "Инструменты в маржинальных списках", false),
+        MarginInstrument(IDD_MARGIN_WHITE_LIST, "Индивидуальный марж.список", true),
+        Fields(IDD_PARTNERS, "Контрагенты",
+               {{"Имя фирмы", "Edit", IDC_LIST_NAME}, {"Идентификатор", "Edit", IDC_PARTNER_NOTICE}}),
     };
     for (const DialogTemplate& dialog : lists) platform::ui::RegisterDialogTemplate(dialog);
+    platform::ui::RegisterDialogTemplate(kLiquidity);
+    platform::ui::RegisterDialogTemplate(kLiquidityLists);
+    for (const DialogTemplate* dialog : {&kRecommends, &kPriceLimit, &kExpireTariffs})
+        platform::ui::RegisterDialogTemplate(*dialog);
 }
 
 }  // namespace res::backoffice

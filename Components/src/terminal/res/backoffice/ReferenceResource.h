@@ -112,6 +112,73 @@ constexpr int IDC_PARTNER_LIST = 1075;
 constexpr int IDC_PARTNER_FIRM = 1326;
 constexpr int IDC_PARTNER_CODE = 1327;
 
+// "Инструменты в маржинальных списках" and "Индивидуальный марж.список" (1053 the instrument combo
+// of the dialog base)
+constexpr int IDD_MARGIN_LIST_CONTENT = 245;
+constexpr int IDD_MARGIN_WHITE_LIST = 246;
+constexpr int IDC_MARGIN_LIST = 1015;
+constexpr int IDC_MARGIN_MAXSIZE = 1284;
+constexpr int IDC_MARGIN_BUY = 1007;
+constexpr int IDC_MARGIN_SELL = 1008;
+
+// "Плечи"
+constexpr int IDD_MARGIN_VALUES_CONTENT = 327;
+constexpr int IDC_MARGIN_VALUES_LIST = 1357;
+constexpr int IDC_MARGIN_DAYS_FROM = 1358;
+constexpr int IDC_MARGIN_DAYS_TO = 1359;
+constexpr int IDC_MARGIN_VALUE = 1360;
+
+// "Текущая маржа"
+constexpr int IDD_MAIN_MARGIN = 262;
+constexpr int IDC_MAIN_MARGIN_VALUE = 1055;
+constexpr int IDC_MAIN_MARGIN_LIMIT = 1054;
+constexpr int IDC_MAIN_MARGIN_DISCOUNT = 1056;
+constexpr int IDC_MAIN_MARGIN_LIMIT_PSFU = 1057;
+constexpr unsigned IDI_MAIN_MARGIN = 466;
+
+// "Коэффициенты ликвидности" (1053 the instrument combo of the dialog base)
+constexpr int IDD_LIQUIDITY = 241;
+constexpr int IDC_LIQUIDITY_LIST = 1028;
+constexpr int IDC_LIQUIDITY_VALUE = 1057;
+constexpr int IDC_LIQUIDITY_PRIORITY = 1013;
+constexpr int IDC_LIQUIDITY_DATE_TO = 1519;
+constexpr int IDC_LIQUIDITY_TYPE = 2037;
+constexpr int IDC_LIQUIDITY_PLAN_LIST = 1016;
+
+// "Списки коэффициентов ликвидности" (1035 the list's name)
+constexpr int IDD_LIQUIDITY_LISTS = 290;
+constexpr int IDC_LIQUIDITY_COPY_ALL = 1205;
+
+// "Рекомендации"
+constexpr int IDD_RECOMMENDS = 321;
+constexpr int IDC_RECOMMEND_FIRM = 1022;
+constexpr int IDC_RECOMMEND_AUTHOR = 1204;
+constexpr int IDC_RECOMMEND_INSTRUMENT = 1011;
+constexpr int IDC_RECOMMEND_PRICE = 1005;
+constexpr int IDC_RECOMMEND_KIND = 1336;
+constexpr int IDC_RECOMMEND_NOTICE = 1337;
+constexpr int IDC_RECOMMEND_COMMENT = 1014;
+
+// "Коридоры цен" (1090 the market line)
+constexpr int IDD_PRICE_LIMIT = 240;
+constexpr int IDC_PRICE_DEFLECTION = 1074;
+constexpr int IDC_PRICE_MARGIN_SALES = 1012;
+constexpr int IDC_PRICE_MARKET_ORDERS = 1013;
+
+// The futures board's commission at expiry
+constexpr int IDD_EXPIRE_TARIFFS = 355;
+constexpr int IDC_EXPIRE_LIST = 1373;
+constexpr int IDC_EXPIRE_MARKET = 1374;
+constexpr int IDC_EXPIRE_EMITENT = 1375;
+constexpr int IDC_EXPIRE_COMMISSION = 1376;
+
+// "Запрещенные контрагенты" as the allowed ones; "Индивидуальный запр.список" (1053 the instrument
+// combo of the dialog base); "Контрагенты" (1035 the firm's name)
+constexpr int IDD_REJECT_PARTNERS = 318;
+constexpr int IDD_REJECT_BLACK_LIST = 232;
+constexpr int IDD_PARTNERS = 260;
+constexpr int IDC_PARTNER_NOTICE = 1082;
+
 namespace res::backoffice {
 // Part of Register.
 void RegisterReferenceEditors();

@@ -27,12 +27,8 @@ constexpr int IDC_LIMIT_CHECK_T0 = 2036;
 constexpr int IDC_LIMIT_DISCOUNT = 2075;
 constexpr int IDC_LIMIT_NO_T0_UNCOVERED = 2113;
 constexpr int IDC_LIMIT_NO_UNCOVERED = 2118;
-constexpr int IDC_LIMIT_TYPE = 2116;
-constexpr int IDC_LIMIT_SETTLEMENT = 2117;
 constexpr int IDC_LIMIT_TYPE_200 = 1426;
 constexpr int IDC_LIMIT_TYPE_201 = 1428;
-constexpr int IDC_LIMIT_CETS_LABEL = 2140;
-constexpr int IDC_LIMIT_SETTLEMENT_LABEL = 2141;
 
 // The portfolio change ("Изменение портфеля").
 constexpr int IDD_CHANGE_PORTFOLIO = 252;

@@ -1,0 +1,271 @@
+#include "terminal/backoffice/ui/LiquidityEditors.h"
+
+#include <string>
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
+#include "terminal/backoffice/ui/MarginEditors.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/protocol/controller/BaseController.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/backoffice/ReferenceResource.h"
+#include "terminal/res/backoffice/Resource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+constexpr const char* kTypes = "dictionary_values";
+constexpr const char* kLiquidityLists = "liquidity_dict";
+constexpr const char* kPlanLists = "discount_plan_dict";
+// A coefficient's types: one of a discount plan list, one of its own.
+constexpr int kPlanType = 198;
+constexpr int kOwnType = 199;
+
+constexpr SEditedField kLiquidityFields[] = {{IDC_EDITOR_INSTRUMENT, "I_SHORTNAME"},
+                                             {IDC_LIQUIDITY_VALUE, "I_LIQUIDITY"},
+                                             {IDC_LIQUIDITY_PRIORITY, "I_PRIORITY"}};
+
+long FieldNumber(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
+    CVarType value = row.GetFieldOrDefault(table, field, CVarType());
+    return value.HasValue() && value.ChangeType(VT_I4) ? value.GetLong() : -1;
+}
+
+}  // namespace
+
+// ---- a coefficient ----
+
+UINT CTabEdit_Liquidity::GetDialogId() const { return IDD_LIQUIDITY; }
+
+BOOL CTabEdit_Liquidity::OnInitDialog(HWND, LPARAM) {
+    m_instrument.SubclassWindow(GetDlgItem(IDC_EDITOR_INSTRUMENT));
+    const HWND picker = GetDlgItem(IDC_LIQUIDITY_DATE_TO);
+    ::SendMessage(picker, DTM_SETFORMAT, 0, reinterpret_cast<LPARAM>("dd.MM.yyyy"));
+    ::SendMessage(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0);
+    FillDictionaryCombo(GetDlgItem(IDC_LIQUIDITY_LIST), kLiquidityLists, true);
+    QvController::CBaseController* controller = GetController();
+    const HWND types = GetDlgItem(IDC_LIQUIDITY_TYPE);
+    AddDictionaryKeys(types, controller, {kPlanType, kOwnType});
+    // A new coefficient is one of its own until the user chooses a plan list's.
+    const std::string own = DictionaryKeyText(controller, kTypes, kOwnType);
+    ::SendMessage(types, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(own.c_str()));
+    FillDiscountPlanLists(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), controller);
+    InitDialogControls();
+    OnTypeChanged();
+    return TRUE;
+}
+
+void CTabEdit_Liquidity::BindControls() {
+    const std::string& table = GetEditContext().m_strTable;
+    BindControlToField(IDC_LIQUIDITY_LIST, table, "I_LIQUIDITY_LIST");
+    for (const SEditedField& plain : kLiquidityFields) BindControlToField(plain.id, table, plain.field);
+    BindControlToField(IDC_LIQUIDITY_DATE_TO, table, "I_DATE_TO");
+    BindControlToField(IDC_LIQUIDITY_TYPE, table, "I_TYPE");
+    ApplyControlStates();
+}
+
+bool CTabEdit_Liquidity::OnMarketChanged(const QvModel::CMarket& market) {
+    CMarketRowEditor::OnMarketChanged(market);
+    if (MarketToSave() != market.code) ListRowMarketInstruments();
+    return true;
+}
+
+// The type decides which of the coefficient and the plan list is given; the other is greyed.
+void CTabEdit_Liquidity::OnTypeChanged() {
+    if (GetEditContext().m_nOperation == SEditRowRequest::kView) return;
+    const std::string text = platform::ui::WindowText(GetDlgItem(IDC_LIQUIDITY_TYPE));
+    QvController::CBaseController* controller = GetController();
+    bool plan = false;
+    if (!text.empty() && text == DictionaryKeyText(controller, kTypes, kPlanType))
+        plan = true;
+    else if (text.empty() || text != DictionaryKeyText(controller, kTypes, kOwnType))
+        return;
+    const auto states = GetControlStates();
+    const auto bound = states.find(IDC_LIQUIDITY_VALUE);
+    const bool known = bound == states.end() || bound->second;
+    ::EnableWindow(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), plan ? TRUE : FALSE);
+    ::EnableWindow(GetDlgItem(IDC_LIQUIDITY_VALUE), !plan && known ? TRUE : FALSE);
+}
+
+void CTabEdit_Liquidity::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    ShowRowMarket(row, table);
+    FillInstrumentCombo(MarketToSave(), IDC_EDITOR_INSTRUMENT);
+    ShowRowInstrument(row, table);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_VALUE), row, table, "I_LIQUIDITY", nullptr);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_PRIORITY), row, table, "I_PRIORITY", nullptr);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_LIST), row, table, "I_LIQUIDITY_LIST", kLiquidityLists);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_DATE_TO), row, table, "I_DATE_TO", nullptr);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kTypes);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanLists);
+    // A shown row's type greys what it does not use, as choosing it does.
+    OnTypeChanged();
+}
+
+BOOL CTabEdit_Liquidity::OnCommand(WORD id, WORD code, HWND control) {
+    if (id == IDC_LIQUIDITY_TYPE && code == CBN_SELCHANGE) {
+        OnTypeChanged();
+        return TRUE;
+    }
+    return CMarketRowEditor::OnCommand(id, code, control);
+}
+
+void CTabEdit_Liquidity::OnOK() {
+    const std::string market = MarketToSave();
+    const std::string name = ChosenInstrumentName(market);
+    SYSTEMTIME until{};
+    const HWND picker = GetDlgItem(IDC_LIQUIDITY_DATE_TO);
+    const bool dated =
+        ::SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&until)) == GDT_VALID;
+    SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
+        row.TrySetField(table, "I_NAME", CVarType(name.c_str()));
+        row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));
+        for (const SEditedField& plain : kLiquidityFields)
+            ControlToField(GetDlgItem(plain.id), row, table, plain.field, nullptr, false);
+        ControlToField(GetDlgItem(IDC_LIQUIDITY_LIST), row, table, "I_LIQUIDITY_LIST", kLiquidityLists,
+                       false);
+        ControlToField(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kTypes, false);
+        // A coefficient of its own keeps no plan list; the server's lists may be none.
+        ControlToField(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanLists,
+                       true);
+        if (dated) DateToField(picker, row, table, "I_DATE_TO");
+    });
+}
+
+// ---- the lists ----
+
+UINT CTabEdit_LiquidityLists::GetDialogId() const { return IDD_LIQUIDITY_LISTS; }
+
+BOOL CTabEdit_LiquidityLists::OnInitDialog(HWND, LPARAM) {
+    const SEditRowRequest& context = GetEditContext();
+    // Only a liquidity list's coefficients can be copied: the discount lists have none of theirs here.
+    if (context.m_nOperation == SEditRowRequest::kCopy && context.m_strTable == "LIQUIDITY_LISTS")
+        ::CheckDlgButton(m_hWnd, IDC_LIQUIDITY_COPY_ALL, BST_CHECKED);
+    else
+        ::ShowWindow(GetDlgItem(IDC_LIQUIDITY_COPY_ALL), SW_HIDE);
+    InitDialogControls();
+    CaptionByCatalogTable(*this);
+    return TRUE;
+}
+
+void CTabEdit_LiquidityLists::BindControls() {
+    BindControlToField(IDC_LIST_NAME, GetEditContext().m_strTable, "I_LIST_NAME");
+    ApplyControlStates();
+}
+
+void CTabEdit_LiquidityLists::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    FieldToControl(GetDlgItem(IDC_LIST_NAME), row, table, "I_LIST_NAME", nullptr);
+}
+
+void CTabEdit_LiquidityLists::OnOK() {
+    const HWND box = GetDlgItem(IDC_LIQUIDITY_COPY_ALL);
+    const bool copies =
+        ::IsWindowVisible(box) && ::IsDlgButtonChecked(m_hWnd, IDC_LIQUIDITY_COPY_ALL) == BST_CHECKED;
+    const bool sent = SaveRow([this](QvDb2::CRow& row, QvDb2::CTable& table) {
+        ControlToField(GetDlgItem(IDC_LIST_NAME), row, table, "I_LIST_NAME", nullptr, false);
+    });
+    m_copy = sent && copies ? ECopy::ListSent : ECopy::None;
+}
+
+void CTabEdit_LiquidityLists::OnRowAnswer(int server, const std::string& table, std::int64_t key,
+                                          const QvDb2::CRow* row, const std::string& refusal) {
+    if (m_copy == ECopy::None || !IsAwaitingAnswer() || server != GetEditContext().m_nServer) {
+        CReferenceEditorBase::OnRowAnswer(server, table, key, row, refusal);
+        return;
+    }
+    if (m_copy == ECopy::ListSent && table == GetEditContext().m_strTable) {
+        if (!row) {
+            m_copy = ECopy::None;
+            CReferenceEditorBase::OnRowAnswer(server, table, key, row, refusal);
+            return;
+        }
+        EndAnswerWait();
+        StartCopy(*row);
+        return;
+    }
+    if (m_copy == ECopy::Coefficients && table == "LIQUIDITY") {
+        EndAnswerWait();
+        if (row)
+            ++m_copied;
+        else
+            m_refused.push_back(m_sending);
+        ++m_next;
+        SendNextCoefficient();
+    }
+}
+
+void CTabEdit_LiquidityLists::StartCopy(const QvDb2::CRow& newList) {
+    m_copy = ECopy::Coefficients;
+    m_coefficients.clear();
+    m_refused.clear();
+    m_next = m_copied = 0;
+    try {
+        QvController::CBaseController* controller = GetController();
+        QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
+        QvDb2::CTable* lists = source ? source->GetTable("LIQUIDITY_LISTS") : nullptr;
+        QvDb2::CTable* coefficients = source ? source->GetTable("LIQUIDITY") : nullptr;
+        if (!lists || !coefficients) {
+            EndCopy("Сервер не знает таблиц LIQUIDITY_LISTS и LIQUIDITY: записи не скопированы.");
+            return;
+        }
+        m_newList = newList.GetFieldOrDefault(*lists, "I_LIQUIDITY_LIST", CVarType());
+        if (!m_newList.HasValue() || !m_newList.ChangeType(VT_I8)) {
+            EndCopy("Сервер не дал новому списку его номер: записи не скопированы.");
+            return;
+        }
+        // The source is the copied row itself, by its key: a name may be shared by several lists.
+        const auto sourceKey = static_cast<long long>(GetEditContext().m_nRowKey);
+        if (lists->GetRow(CVarType(sourceKey)).GetFieldCount() == 0) {
+            EndCopy("Копируемого списка больше нет на сервере: записи не скопированы.");
+            return;
+        }
+        const int list = coefficients->GetColumnIndex("I_LIQUIDITY_LIST", -1);
+        std::vector<QvDb2::CRow> rows;
+        coefficients->GetAllRows(rows);
+        for (const QvDb2::CRow& coefficient : rows) {
+            if (list < 0) break;
+            CVarType of = coefficient.GetField(static_cast<unsigned>(list));
+            if (of.HasValue() && of.ChangeType(VT_I8) && of.GetInt64() == sourceKey)
+                m_coefficients.push_back(coefficient);
+        }
+    } catch (const Win32::CException& e) {
+        EndCopy(std::string("Записи не скопированы: ") + e.GetMessage());
+        return;
+    }
+    SendNextCoefficient();
+}
+
+void CTabEdit_LiquidityLists::SendNextCoefficient() {
+    QvController::CBaseController* controller = GetController();
+    QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
+    QvDb2::CTable* coefficients = source ? source->GetTable("LIQUIDITY") : nullptr;
+    for (; coefficients && m_next < m_coefficients.size(); ++m_next) {
+        QvDb2::CRow sent(m_coefficients[m_next]);
+        // The instrument a refusal names.
+        m_sending = ReferenceText(sent.GetFieldOrDefault(*coefficients, "I_SHORTNAME", CVarType()));
+        if (m_sending.empty())
+            m_sending = ReferenceText(sent.GetFieldOrDefault(*coefficients, "I_NAME", CVarType()));
+        sent.SetField(0, CVarType());
+        sent.TrySetField(*coefficients, "I_LIQUIDITY_LIST", m_newList);
+        ShowAnswer("Копируется " + std::to_string(m_next + 1) + " из " +
+                   std::to_string(m_coefficients.size()) + "...");
+        if (InsertAwaited(*coefficients, sent)) return;
+        m_refused.push_back(m_sending);
+    }
+    std::string text =
+        std::to_string(m_copied) + " из " + std::to_string(m_coefficients.size()) + " скопировано";
+    if (!m_refused.empty()) {
+        text += "; не скопированы:";
+        for (size_t i = 0; i < m_refused.size(); ++i) text += (i ? ", " : " ") + m_refused[i];
+    }
+    EndCopy(text);
+}
+
+// The copy is over: its result stays on screen, and the editor, its list saved, only closes.
+void CTabEdit_LiquidityLists::EndCopy(const std::string& text) {
+    m_copy = ECopy::None;
+    ::CheckDlgButton(m_hWnd, IDC_LIQUIDITY_COPY_ALL, BST_UNCHECKED);
+    ::EnableWindow(GetDlgItem(IDC_LIQUIDITY_COPY_ALL), FALSE);
+    ::EnableWindow(GetDlgItem(IDOK), FALSE);
+    ::SetDlgItemText(m_hWnd, IDCANCEL, "Закрыть");
+    ShowAnswer(text);
+}
