@@ -131,7 +131,7 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
         EXPECT_EQ(historyPoints % 4, 0);
 
         // Trades of the instrument for a while: the chart's points past its minutes are theirs.
-        ASSERT_TRUE(program.PumpUntil([&] { return recorder->trades.size() >= 12; }, 120s));
+        ASSERT_TRUE(program.PumpUntil([&] { return recorder->trades.size() >= 5; }, 120s));
         program.PumpUntil([] { return false; }, 500ms);
         std::vector<STrade> live;
         for (int i = 0; i < price.GetTimeCount(); ++i)

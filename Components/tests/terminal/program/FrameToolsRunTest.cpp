@@ -136,9 +136,16 @@ TEST(FrameToolsRun, TrustManagementWithoutItsLibraryStartsNothingAndFreesTheGrou
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        program.Pump(200ms);
         const HWND frame = program.GetFrame()->m_hWnd;
-        const std::vector<std::string> before = Events(program);
+        // The load's own notices (margin call, files) may still be coming: the log is read once it
+        // has been still for a second.
+        std::vector<std::string> before = Events(program);
+        for (int second = 0; second < 30; ++second) {
+            program.Pump(1s);
+            std::vector<std::string> now = Events(program);
+            if (now == before) break;
+            before = std::move(now);
+        }
         run.boxes.clear();
         SendMessage(frame, WM_COMMAND, 33150, 0);
         for (LPARAM kind : {0, 1, 2, 7}) {

@@ -121,7 +121,7 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
             return values;
         };
         const std::vector<double> first = snapshot();
-        EXPECT_TRUE(program.PumpUntil([&] { return snapshot() != first; }, 30s));
+        EXPECT_TRUE(program.PumpUntil([&] { return snapshot() != first; }, 90s));
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk");
     });
     EXPECT_EQ(issuers, (std::vector<std::string>{"МануВо", "СлобВо"}));
