@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/TempDir.h"
+#include "common/UiDialog.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
@@ -42,12 +43,6 @@ HWND ModalWindow() {
     return modal ? platform::ui::WindowFromWidget(modal) : nullptr;
 }
 
-std::string WindowText(HWND window) {
-    char text[128] = {};
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
-
 // The function items of the indicator page's used tree.
 std::vector<std::string> UsedFunctions(HWND page) {
     const HWND tree = GetDlgItem(page, IDC_GSI_USED);
@@ -65,7 +60,7 @@ void OnSheet(HWND manager, int button, std::string& caption, const std::function
     QTimer::singleShot(200, [&caption, act] {
         const HWND sheet = ModalWindow();
         if (!sheet) return;
-        caption = WindowText(sheet);
+        caption = testing_support::WindowText(sheet);
         // A chart template's sheet opens on its look page; its indicators follow.
         SendMessage(sheet, PSM_SETCURSEL, 1, 0);
         act(reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
@@ -198,7 +193,7 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
         QTimer::singleShot(200, [&] {
             const HWND manager = ModalWindow();
             if (!manager) return;
-            managerCaption = WindowText(manager);
+            managerCaption = testing_support::WindowText(manager);
             OnSheet(manager, IDC_TM_NEW, sheetCaption, [&](HWND page) {
                 SetDlgItemText(page, IDC_GSI_NAME, name.c_str());
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_NAME, EN_CHANGE), 0);
