@@ -26,11 +26,6 @@ constexpr SEditedField kLiquidityFields[] = {{IDC_EDITOR_INSTRUMENT, "I_SHORTNAM
                                              {IDC_LIQUIDITY_VALUE, "I_LIQUIDITY"},
                                              {IDC_LIQUIDITY_PRIORITY, "I_PRIORITY"}};
 
-long FieldNumber(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
-    CVarType value = row.GetFieldOrDefault(table, field, CVarType());
-    return value.HasValue() && value.ChangeType(VT_I4) ? value.GetLong() : -1;
-}
-
 }  // namespace
 
 // ---- a coefficient ----
