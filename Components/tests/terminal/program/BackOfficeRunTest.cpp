@@ -616,6 +616,27 @@ void EditEach(program::CProgram& program, const std::vector<SMarketRowCase>& cas
     }
 }
 
+// The requests the cases sent, in order, against those they say they send.
+void ExpectSent(CBackOfficeRun& office, const std::vector<SMarketRowCase>& cases, const std::string& market,
+                const std::string& client) {
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, market, client));
+    EXPECT_EQ(office.Requests(), expected);
+}
+
+// The cases edited with the terminal's market set to TQBR, and what they sent.
+void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases) {
+    CBackOfficeRun office;
+    std::string client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
+        EditEach(program, cases, "TQBR", client);
+    });
+    ExpectSent(office, cases, "TQBR", client);
+}
+
 TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) {
     const std::vector<SMarketRowCase> cases = {
         {"a drawdown control: its start values and, under the dynamic check, the critical one greyed",
@@ -720,9 +741,7 @@ TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) 
         ASSERT_NE(market, "PSFU");
         EditEach(program, cases, market, client);
     });
-    std::vector<std::string> expected;
-    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, market, client));
-    EXPECT_EQ(office.Requests(), expected);
+    ExpectSent(office, cases, market, client);
 }
 
 // The terminal's market and client changing while a shown row is open change nothing of the row's:
@@ -1002,17 +1021,7 @@ TEST(BackOfficeRun, TheMarginAndLiquidityEditorsShowTheirRowsAndSendWhatTheyHold
          -1,
          "2 LIQUIDITY - 1=CCIT 2=0.75 3=1 4=TQBR 5=CCIT 6=5 8=199 9=7"},
     };
-    CBackOfficeRun office;
-    std::string client;
-    office.run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
-        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
-        EditEach(program, cases, "TQBR", client);
-    });
-    std::vector<std::string> expected;
-    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
-    EXPECT_EQ(office.Requests(), expected);
+    EditEachOnTqbr(cases);
 }
 
 // The row of the active view at that index selected, as a click selects it.
@@ -1190,17 +1199,7 @@ TEST(BackOfficeRun, TheRecommendationCorridorAndExpiryEditorsShowTheirRowsAndSen
          2,
          "2 EXPIRE_TARIFFS - 1=2 2=FOB 3=ВолгаФин 4=1"},
     };
-    CBackOfficeRun office;
-    std::string client;
-    office.run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
-        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
-        EditEach(program, cases, "TQBR", client);
-    });
-    std::vector<std::string> expected;
-    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
-    EXPECT_EQ(office.Requests(), expected);
+    EditEachOnTqbr(cases);
 }
 
 // Keys typed into a corridor's field make only percentages, a text put in whole that is none is
@@ -1311,9 +1310,7 @@ TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
         EXPECT_FALSE(otherSwitches);
         EditEach(program, cases, "TQBR", client);
     });
-    std::vector<std::string> expected;
-    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
-    EXPECT_EQ(office.Requests(), expected);
+    ExpectSent(office, cases, "TQBR", client);
 }
 
 // An instrument barred for a client keeps its client and board and is sent with the model's short
@@ -1371,15 +1368,5 @@ TEST(BackOfficeRun, TheRejectAndPartnerEditorsShowTheirRowsAndSendWhatTheyHold) 
          -1,
          "2 PARTNERS - 1=Банк Камы 2=BK01"},
     };
-    CBackOfficeRun office;
-    std::string client;
-    office.run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
-        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
-        EditEach(program, cases, "TQBR", client);
-    });
-    std::vector<std::string> expected;
-    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, "TQBR", client));
-    EXPECT_EQ(office.Requests(), expected);
+    EditEachOnTqbr(cases);
 }
