@@ -214,8 +214,8 @@ std::string PackWithPython(const std::string& documentPath, bool damage) {
 TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheOldFile) {
     // The server's catalog with a newer version and one table more.
     std::string newer = SDemo::DemoCatalog();
-    const std::string version = std::to_string(SDemo::DemoCatalogVersion());
-    const std::string next = std::to_string(SDemo::DemoCatalogVersion() + 1);
+    const int demoVersion = SDemo::DemoCatalogVersion();
+    const std::string version = std::to_string(demoVersion), next = std::to_string(demoVersion + 1);
     const std::string tag = "<catalog ver=\"" + version + "\">";
     newer.replace(newer.find(tag), tag.size(), "<catalog ver=\"" + next + "\">");
     newer.insert(

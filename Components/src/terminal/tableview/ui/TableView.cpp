@@ -371,18 +371,23 @@ const char kDragHint[] =
     "Зажмите Ctrl и потяните мышкой, чтобы перетащить выбранную строку в нужную позицию или другое окно";
 }  // namespace
 
+TOOLINFO CTableView::ListTool() {
+    TOOLINFO tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hWnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_list.m_hWnd);
+    tool.lpszText = m_hintText.data();
+    return tool;
+}
+
 void CTableView::CreateToolTip() {
     m_toolTip =
         CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                        CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
     if (!m_toolTip) return;
     m_hintText = kDragHint;
-    TOOLINFO tool{};
-    tool.cbSize = sizeof tool;
+    TOOLINFO tool = ListTool();
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_ABSOLUTE | TTF_TRANSPARENT;
-    tool.hwnd = m_hWnd;
-    tool.uId = reinterpret_cast<UINT_PTR>(m_list.m_hWnd);
-    tool.lpszText = m_hintText.data();
     SendMessage(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 300);
     SendMessage(m_toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessage(m_toolTip, TTM_ACTIVATE, TRUE, 0);
@@ -415,11 +420,7 @@ void CTableView::UpdateCellHint(LPARAM point) {
     std::string text = hint.empty() ? std::string(kDragHint) : hint;
     if (text == m_hintText) return;
     m_hintText = std::move(text);
-    TOOLINFO tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = m_hWnd;
-    tool.uId = reinterpret_cast<UINT_PTR>(m_list.m_hWnd);
-    tool.lpszText = m_hintText.data();
+    TOOLINFO tool = ListTool();
     SendMessage(m_toolTip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&tool));
 }
 

@@ -306,6 +306,8 @@ private:
     // The list's tip says why the cell under the mouse holds no value where the server knows, else
     // how rows are dragged.
     void UpdateCellHint(LPARAM point);
+    // The tip's tool of the list, with the shown tip's text.
+    TOOLINFO ListTool();
 
     std::unique_ptr<ITableViewExcelExport> m_excelExport{m_server.CreateExcelExport()};
     SCurrentInstrument m_instrument;
