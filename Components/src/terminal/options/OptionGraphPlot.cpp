@@ -917,7 +917,7 @@ void COptionGraphPlot::CalcMarginByPrice() {
     for (int i = 0; i < points; ++i) m_x[kChartMargin][i] = static_cast<float>(range.lo + i * step);
     const std::string firm = m_sources.GetMarginFirm();
     for (std::size_t g = 0; g < m_groups.size(); ++g) {
-        std::vector<SMarginPosition> records;
+        std::vector<SMarginPosition> records, known;
         for (const CRow& row : RowsInKeyOrder(*positions, [&](const CRow& r) {
                  return RowField(r, type).GetLong() == 1 && RowText(r, name) == m_groups[g].positionName;
              })) {
@@ -927,11 +927,13 @@ void COptionGraphPlot::CalcMarginByPrice() {
             record.shortName = RowText(row, shortName);
             record.emitent = RowText(row, emitent);
             record.baseContract = record.futures ? record.shortName : RowText(row, root);
-            client->GetFuturesValues(record.baseContract, record.secondPrice, record.firstPrice);
+            // A contract the library does not know gets no prices of ours back.
+            if (client->GetFuturesValues(record.baseContract, record.secondPrice, record.firstPrice))
+                known.push_back(record);
             records.push_back(std::move(record));
         }
         CMarginScope scope(*client, firm);
-        scope.Restore(records);
+        scope.Restore(known);
         client->AddPositions(kMarginCurveClient, records);
         for (int i = 0; i < points; ++i)
             m_values[kChartMargin][g][i] =

@@ -575,6 +575,7 @@ struct SMargin : SGraph {
         tables.Futures(2, "P", 100, -2, 100);
         tables.Option(3, "P", kOptionCall, 100, 5, 1, 30);
         tables.Option(4, "P", kOptionPut, 90, 3, 1, 30);
+        tables.Option(5, "P", kOptionPut, 90, 3, 1, 30, "", "RIH5");  // a contract the library lacks
         for (double k : {80.0, 100.0, 120.0}) tables.DeskOption(static_cast<int>(k), "SiH5", "Si", "20.3.2025", k, kOptionCall);
         margin.prices["SiH5"] = {50, 100};
         margin.AddPart("Fm1", "1");
@@ -597,6 +598,13 @@ TEST(OptionGraphMargin, AsksFivePricesOnAPartOfItsOwnAndGivesEverythingBack) {
     EXPECT_EQ(m.margin.parts, parts);
     EXPECT_EQ(m.margin.positions, positions);
     EXPECT_EQ(m.margin.prices["SiH5"], (std::pair<float, float>{50, 100}));
+    EXPECT_EQ(m.margin.prices.count("RIH5"), 0u) << "no prices are made up for it";
+    ASSERT_EQ(m.margin.added.size(), 4u);
+    EXPECT_EQ(m.margin.added[0].baseContract, "SiH5") << "a futures is its own base";
+    EXPECT_TRUE(m.margin.added[0].futures);
+    EXPECT_EQ(m.margin.added[1].baseContract, "SiH5") << "an option's is its futures";
+    EXPECT_FLOAT_EQ(m.margin.added[1].firstPrice, 100);
+    EXPECT_FLOAT_EQ(m.margin.added[1].secondPrice, 50);
 
     CGraph* chart = m.plot.GetChart(kChartMargin);
     ASSERT_NE(chart, nullptr);

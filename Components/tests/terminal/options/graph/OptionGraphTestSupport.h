@@ -167,6 +167,7 @@ public:
     }
     bool AddPositions(const std::string& client, const std::vector<SMarginPosition>& records) override {
         positions[client] = records;
+        added = records;
         return true;
     }
     double GetMarginAtPrice(const std::string& client, double price,
@@ -174,13 +175,14 @@ public:
         asked.push_back(price);
         if (throwAt >= 0 && static_cast<int>(asked.size()) > throwAt) throw std::runtime_error("library failed");
         for (const SMarginPosition& r : records) {
+            if (!prices.count(r.baseContract)) continue;
             auto& p = prices[r.baseContract];
             p.first = p.second ? p.first * static_cast<float>(price) / p.second : p.first;
             p.second = static_cast<float>(price);
         }
         double margin = 0;
         for (const SMarginPosition& r : positions[client])
-            margin += 0.1 * std::abs(r.quantity) * prices[r.baseContract].second;
+            if (prices.count(r.baseContract)) margin += 0.1 * std::abs(r.quantity) * prices[r.baseContract].second;
         return margin;
     }
     void RestoreFuturesValues(const std::vector<SMarginPosition>& records) override {
@@ -192,6 +194,7 @@ public:
     std::map<std::string, std::vector<SMarginPosition>> positions;
     std::map<std::string, std::pair<float, float>> prices;  // base contract -> (second, first)
     std::vector<double> asked;
+    std::vector<SMarginPosition> added;  // the curve's last records
     int throwAt = -1;
 };
 
