@@ -81,13 +81,18 @@ void BM_OptionGraphRebuild_Peer(benchmark::State& state) {
                 for (std::size_t j = 0; j < grid.size(); ++j) {
                     const double s = grid[j];
                     float* r = &sums[j * 6];
-                    r[0] += static_cast<float>(CBlackScholes::CalcOptionPrice(30, k, s, 10, 25, kind, true) * q);
-                    r[1] += static_cast<float>(CBlackScholes::CalcOptionPrice(0, k, s, 10, 25, kind, true) * q);
-                    r[2] += static_cast<float>(CBlackScholes::CalcOptionDelta(30, k, s, 10, 25, kind, false, h) * q);
+                    r[0] +=
+                        static_cast<float>(CBlackScholes::CalcOptionPrice(30, k, s, 10, 25, kind, true) * q);
+                    r[1] +=
+                        static_cast<float>(CBlackScholes::CalcOptionPrice(0, k, s, 10, 25, kind, true) * q);
+                    r[2] += static_cast<float>(
+                        CBlackScholes::CalcOptionDelta(30, k, s, 10, 25, kind, false, h) * q);
                     r[3] += static_cast<float>(
                         CBlackScholes::CalcOptionGamma(30, k, s, 10, 25, kind, false, h, 2 * h) * q);
-                    r[4] += static_cast<float>(CBlackScholes::CalcOptionVega(30, k, s, 10, 25, kind, false, 1) * q);
-                    r[5] += static_cast<float>(CBlackScholes::CalcOptionTheta(30, k, s, 10, 25, kind, false, 1) * -q);
+                    r[4] += static_cast<float>(
+                        CBlackScholes::CalcOptionVega(30, k, s, 10, 25, kind, false, 1) * q);
+                    r[5] += static_cast<float>(
+                        CBlackScholes::CalcOptionTheta(30, k, s, 10, 25, kind, false, 1) * -q);
                 }
             }
         benchmark::DoNotOptimize(sums.data());

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/kernel/Time.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/optionchart/Graph.h"
 #include "terminal/options/BlackScholes.h"
@@ -51,31 +52,37 @@ std::vector<CRow> RowsInKeyOrder(const CTable& table, const std::function<bool(c
     return rows;
 }
 
+// The columns of DIDEDEZ_CALCOPTION the curves read; -1 for one the table lacks, which throws when
+// a row is read with it.
+struct SPositionColumns {
+    explicit SPositionColumns(const CTable& t)
+        : type(Column(t, "I_COLUMN_TYPE_CALCOPTION")),
+          name(Column(t, "I_POSITION_NAME_CALCOPTION")),
+          emitent(Column(t, "I_EMITENT_CALCOPTION")),
+          strike(Column(t, "I_STRIKE_CALCOPTION")),
+          open(Column(t, "I_OPEN_PRICE_CALCOPTION")),
+          callPut(Column(t, "I_CALLPUT_CALCOPTION")),
+          quantity(Column(t, "I_QUANTITY_CALCOPTION")),
+          pdate(Column(t, "I_PDATE_CALCOPTION")),
+          dateEx(Column(t, "I_DATE_EX_CALCOPTION")),
+          last(Column(t, "I_LAST_CALCOPTION")),
+          code(Column(t, "I_NAME_CALCOPTION")),
+          root(Column(t, "I_ROOT_CALCOPTION")),
+          shortName(Column(t, "I_SHORTNAME_CALCOPTION")) {}
+    int type, name, emitent, strike, open, callPut, quantity, pdate, dateEx, last, code, root, shortName;
+};
+
+// The instrument rows of a position, in first-column order.
+std::vector<CRow> InstrumentRows(const CTable& positions, const SPositionColumns& c,
+                                 const std::string& position) {
+    return RowsInKeyOrder(positions, [&](const CRow& row) {
+        return RowField(row, c.type).GetLong() == 1 && RowText(row, c.name) == position;
+    });
+}
+
 float FiniteFloat(double value) {
     const float f = static_cast<float>(value);
     return std::isfinite(f) ? f : 0.0f;
-}
-
-// Civil dates as day counts (proleptic Gregorian), so day arithmetic never meets a clock change.
-long DaysFromCivil(int y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long>(doe) - 719468;
-}
-
-void CivilFromDays(long z, int& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<int>(static_cast<long>(yoe) + era * 400) + (m <= 2);
 }
 
 // Locale-free "%.2f".
@@ -98,15 +105,16 @@ struct SGreeks {
     double delta = 0, gamma = 0, theta = 0, vega = 0;
 };
 
-SGreeks Greeks(double days, double strike, int code, double quantity, double s, double rate, double volatility,
-               double h) {
+SGreeks Greeks(double days, double strike, int code, double quantity, double s, double rate,
+               double volatility, double h) {
     SGreeks g;
     if (strike <= 0) {
         g.delta = quantity;
         return g;
     }
     g.delta = CBlackScholes::CalcOptionDelta(days, strike, s, rate, volatility, code, false, h) * quantity;
-    g.gamma = CBlackScholes::CalcOptionGamma(days, strike, s, rate, volatility, code, false, h, 2 * h) * quantity;
+    g.gamma =
+        CBlackScholes::CalcOptionGamma(days, strike, s, rate, volatility, code, false, h, 2 * h) * quantity;
     g.vega = CBlackScholes::CalcOptionVega(days, strike, s, rate, volatility, code, false, 1) * quantity;
     // The value a day takes from the position: positive for a short option.
     g.theta = CBlackScholes::CalcOptionTheta(days, strike, s, rate, volatility, code, false, 1) * -quantity;
@@ -138,13 +146,15 @@ std::optional<long> ParsePositionDate(const std::string& text) {
     static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
-    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    // Calendar days, so day arithmetic never meets a clock change.
+    return static_cast<long>(
+        platform::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
 }
 
 std::string FormatPositionDate(long days) {
     int y;
     unsigned m, d;
-    CivilFromDays(days, y, m, d);
+    platform::CivilFromDays(days, y, m, d);
     char text[32];
     std::snprintf(text, sizeof text, "%2.2u.%2.2u.%4.4d", d, m, y);
     return text;
@@ -156,9 +166,9 @@ struct COptionGraphPlot::SInstrument {
     double openPrice = 0;
     int code = 0;
     double quantity = 0;
-    double days = 0;           // to expiry from the group's valuation date
-    std::string futuresCode;   // with prices only
-    bool hasPrice = false;     // the futures is quoted
+    double days = 0;          // to expiry from the group's valuation date
+    std::string futuresCode;  // with prices only
+    bool hasPrice = false;    // the futures is quoted
     double price = 0;
 };
 
@@ -182,21 +192,18 @@ CTable* COptionGraphPlot::Table(const char* name) const {
 void COptionGraphPlot::LoadCurveGroups() {
     CTable* positions = Table(kPositions);
     if (!positions) return;
-    const int dateEx = Column(*positions, "I_DATE_EX_CALCOPTION");
-    const int pdate = Column(*positions, "I_PDATE_CALCOPTION");
-    const int type = Column(*positions, "I_COLUMN_TYPE_CALCOPTION");
-    const int name = Column(*positions, "I_POSITION_NAME_CALCOPTION");
-    const int emitent = Column(*positions, "I_EMITENT_CALCOPTION");
+    const SPositionColumns c(*positions);
     m_groups.clear();
     m_loadProblems.clear();
     const std::vector<CRow> rows = RowsInKeyOrder(*positions, [](const CRow&) { return true; });
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const CRow& row = rows[n];
-        if (RowField(row, type).GetLong() != 0) continue;
-        const std::string position = RowText(row, name);
-        if (std::find(m_positions.names.begin(), m_positions.names.end(), position) == m_positions.names.end())
+        if (RowField(row, c.type).GetLong() != 0) continue;
+        const std::string position = RowText(row, c.name);
+        if (std::find(m_positions.names.begin(), m_positions.names.end(), position) ==
+            m_positions.names.end())
             continue;
-        if (m_underlying.empty()) m_underlying = RowText(row, emitent);
+        if (m_underlying.empty()) m_underlying = RowText(row, c.emitent);
         SOptionCurveGroup group;
         group.rowKey = row.GetField(0).GetInt64();
         group.positionName = position;
@@ -204,8 +211,8 @@ void COptionGraphPlot::LoadCurveGroups() {
             group.volatility = model->volatility;
             group.rate = model->rate;
         }
-        const long days = RowField(row, dateEx).GetLong();
-        const std::string date = RowText(row, pdate);
+        const long days = RowField(row, c.dateEx).GetLong();
+        const std::string date = RowText(row, c.pdate);
         if (date.empty()) continue;
         const std::optional<long> parsed = ParsePositionDate(date);
         if (!parsed) {
@@ -224,36 +231,27 @@ std::string COptionGraphPlot::GetGroupSeriesName(const SOptionCurveGroup& group)
 
 std::string COptionGraphPlot::GetGroupLabel(const SOptionCurveGroup& group) {
     const double truncated = std::trunc(group.volatility);
-    const long percent = std::isfinite(truncated) && std::fabs(truncated) < 1e9 ? static_cast<long>(truncated) : 0;
+    const long percent =
+        std::isfinite(truncated) && std::fabs(truncated) < 1e9 ? static_cast<long>(truncated) : 0;
     return group.positionName + " " + group.date + " " + std::to_string(percent) + "%";
 }
 
 std::string COptionGraphPlot::GetPositionEmitent() const {
     CTable* positions = Table(kPositions);
     if (m_groups.empty() || !positions) return {};
-    const int type = Column(*positions, "I_COLUMN_TYPE_CALCOPTION");
-    const int name = Column(*positions, "I_POSITION_NAME_CALCOPTION");
-    const std::string& first = m_groups.front().positionName;
-    const std::vector<CRow> rows = RowsInKeyOrder(
-        *positions, [&](const CRow& row) { return RowField(row, type).GetLong() == 1 && RowText(row, name) == first; });
+    const SPositionColumns c(*positions);
+    const std::vector<CRow> rows = InstrumentRows(*positions, c, m_groups.front().positionName);
     if (rows.empty()) return {};
-    return RowText(rows.front(), Column(*positions, "I_EMITENT_CALCOPTION"));
+    return RowText(rows.front(), c.emitent);
 }
 
 std::vector<COptionGraphPlot::SInstrument> COptionGraphPlot::ReadInstruments(const std::string& positionName,
-                                                                           const SOptionCurveGroup& group,
-                                                                           bool withPrices) const {
+                                                                             const SOptionCurveGroup& group,
+                                                                             bool withPrices) const {
     std::vector<SInstrument> out;
     CTable* positions = Table(kPositions);
     if (!positions) return out;
-    const int type = Column(*positions, "I_COLUMN_TYPE_CALCOPTION");
-    const int name = Column(*positions, "I_POSITION_NAME_CALCOPTION");
-    const int strike = Column(*positions, "I_STRIKE_CALCOPTION");
-    const int open = Column(*positions, "I_OPEN_PRICE_CALCOPTION");
-    const int callPut = Column(*positions, "I_CALLPUT_CALCOPTION");
-    const int quantity = Column(*positions, "I_QUANTITY_CALCOPTION");
-    const int pdate = Column(*positions, "I_PDATE_CALCOPTION");
-    const int dateEx = Column(*positions, "I_DATE_EX_CALCOPTION");
+    const SPositionColumns c(*positions);
     const std::optional<long> valuation = group.date.empty() ? std::nullopt : ParsePositionDate(group.date);
     CTable* quotes = withPrices ? Table(kFuturesQuotes) : nullptr;
     const int quoteName = quotes ? Column(*quotes, "I_NAME") : -1;
@@ -264,20 +262,19 @@ std::vector<COptionGraphPlot::SInstrument> COptionGraphPlot::ReadInstruments(con
         for (const CRow& row : RowsInKeyOrder(*quotes, [](const CRow&) { return true; }))
             lasts.emplace(RowText(row, quoteName), RowField(row, quoteLast).GetDouble());
 
-    for (const CRow& row : RowsInKeyOrder(*positions, [&](const CRow& r) {
-             return RowField(r, type).GetLong() == 1 && RowText(r, name) == positionName;
-         })) {
+    for (const CRow& row : InstrumentRows(*positions, c, positionName)) {
         SInstrument item;
-        item.strike = static_cast<float>(RowField(row, strike).GetDouble());
-        item.openPrice = RowField(row, open).GetDouble();
-        item.code = static_cast<int>(RowField(row, callPut).GetULong());
-        item.quantity = static_cast<float>(RowField(row, quantity).GetLong());
+        item.strike = static_cast<float>(RowField(row, c.strike).GetDouble());
+        item.openPrice = RowField(row, c.open).GetDouble();
+        item.code = static_cast<int>(RowField(row, c.callPut).GetULong());
+        item.quantity = static_cast<float>(RowField(row, c.quantity).GetLong());
         // A row whose own date is no date falls back to its day count.
-        const std::optional<long> expiry = valuation ? ParsePositionDate(RowText(row, pdate)) : std::nullopt;
-        item.days = expiry ? static_cast<double>(std::labs(*expiry - *valuation)) : RowField(row, dateEx).GetDouble();
+        const std::optional<long> expiry =
+            valuation ? ParsePositionDate(RowText(row, c.pdate)) : std::nullopt;
+        item.days = expiry ? static_cast<double>(std::labs(*expiry - *valuation))
+                           : RowField(row, c.dateEx).GetDouble();
         if (withPrices) {
-            item.futuresCode = RowText(row, item.strike > 0 ? Column(*positions, "I_ROOT_CALCOPTION")
-                                                         : Column(*positions, "I_NAME_CALCOPTION"));
+            item.futuresCode = RowText(row, item.strike > 0 ? c.root : c.code);
             const auto it = lasts.find(item.futuresCode);
             item.hasPrice = it != lasts.end();
             if (item.hasPrice) item.price = it->second;
@@ -307,17 +304,15 @@ COptionGraphPlot::SRange COptionGraphPlot::PriceRange(const std::string& emitent
     }
     CTable* positions = Table(kPositions);
     if (!positions) return range;
-    const int type = Column(*positions, "I_COLUMN_TYPE_CALCOPTION");
-    const int name = Column(*positions, "I_POSITION_NAME_CALCOPTION");
-    const int strike = Column(*positions, "I_STRIKE_CALCOPTION");
-    const int last = Column(*positions, "I_LAST_CALCOPTION");
+    const SPositionColumns c(*positions);
     bool first = true;
-    for (const CRow& row : RowsInKeyOrder(*positions, [&](const CRow& r) { return RowField(r, type).GetLong() == 1; })) {
-        const std::string position = RowText(row, name);
+    for (const CRow& row :
+         RowsInKeyOrder(*positions, [&](const CRow& r) { return RowField(r, c.type).GetLong() == 1; })) {
+        const std::string position = RowText(row, c.name);
         for (const SOptionCurveGroup& group : m_groups) {
             if (group.positionName != position) continue;
-            const double k = RowField(row, strike).GetDouble();
-            const double v = k > 0 ? k : RowField(row, last).GetDouble();
+            const double k = RowField(row, c.strike).GetDouble();
+            const double v = k > 0 ? k : RowField(row, c.last).GetDouble();
             if (range.strikes.empty() && first) {
                 range.lo = range.hi = v;
             } else {
@@ -360,9 +355,9 @@ std::vector<float> COptionGraphPlot::PriceGrid(const SRange& range) {
 bool COptionGraphPlot::HasInstrumentColumns() const {
     CTable* positions = Table(kPositions);
     if (!positions) return false;
-    for (const char* acronym : {"I_POSITION_NAME_CALCOPTION", "I_STRIKE_CALCOPTION", "I_DATE_EX_CALCOPTION",
-                                "I_OPEN_PRICE_CALCOPTION", "I_CALLPUT_CALCOPTION", "I_ROOT_CALCOPTION",
-                                "I_QUANTITY_CALCOPTION"})
+    for (const char* acronym :
+         {"I_POSITION_NAME_CALCOPTION", "I_STRIKE_CALCOPTION", "I_DATE_EX_CALCOPTION",
+          "I_OPEN_PRICE_CALCOPTION", "I_CALLPUT_CALCOPTION", "I_ROOT_CALCOPTION", "I_QUANTITY_CALCOPTION"})
         if (Column(*positions, acronym) < 0) return false;
     return true;
 }
@@ -374,15 +369,14 @@ bool COptionGraphPlot::HasQuotes() const {
 
 double COptionGraphPlot::LargestDays() const {
     CTable* positions = Table(kPositions);
-    const int type = Column(*positions, "I_COLUMN_TYPE_CALCOPTION");
-    const int name = Column(*positions, "I_POSITION_NAME_CALCOPTION");
-    const int dateEx = Column(*positions, "I_DATE_EX_CALCOPTION");
+    const SPositionColumns c(*positions);
     double largest = 0;
     positions->ForEachRow([&](const CRow& row) {
-        if (RowField(row, type).GetLong() != 1) return;
-        const std::string position = RowText(row, name);
+        if (RowField(row, c.type).GetLong() != 1) return;
+        const std::string position = RowText(row, c.name);
         for (const SOptionCurveGroup& group : m_groups)
-            if (group.positionName == position) largest = std::max(largest, RowField(row, dateEx).GetDouble());
+            if (group.positionName == position)
+                largest = std::max(largest, RowField(row, c.dateEx).GetDouble());
     });
     return std::isfinite(largest) ? largest : 0;
 }
@@ -398,8 +392,8 @@ std::string COptionGraphPlot::PriceFormat(const std::string& emitent) const {
         const int emitentColumn = Column(*futures, "I_EMITENT");
         const int shortColumn = Column(*futures, "I_SHORTNAME");
         if (emitentColumn >= 0 && shortColumn >= 0) {
-            const std::vector<CRow> rows =
-                RowsInKeyOrder(*futures, [&](const CRow& row) { return RowText(row, emitentColumn) == emitent; });
+            const std::vector<CRow> rows = RowsInKeyOrder(
+                *futures, [&](const CRow& row) { return RowText(row, emitentColumn) == emitent; });
             if (!rows.empty()) shortName = RowText(rows.front(), shortColumn);
         }
     }
@@ -437,10 +431,10 @@ void COptionGraphPlot::CalcPLByPrice() {
         for (const SInstrument& row : ReadInstruments(group.positionName, group, false))
             for (std::size_t j = 0; j < grid.size(); ++j) {
                 const double s = grid[j];
-                now[j] += FiniteFloat(ProfitLoss(row.days, row.strike, row.code, row.openPrice, row.quantity, s,
-                                            group.rate, group.volatility));
+                now[j] += FiniteFloat(ProfitLoss(row.days, row.strike, row.code, row.openPrice, row.quantity,
+                                                 s, group.rate, group.volatility));
                 expiry[j] += FiniteFloat(ProfitLoss(0, row.strike, row.code, row.openPrice, row.quantity, s,
-                                               group.rate, group.volatility));
+                                                    group.rate, group.volatility));
             }
     }
 }
@@ -457,8 +451,8 @@ void COptionGraphPlot::CalcPLByVolatility() {
         for (const SInstrument& row : ReadInstruments(group.positionName, group, true)) {
             if (!row.hasPrice) continue;
             for (int i = 0; i < kOptionCurvePoints; ++i)
-                values[i] += FiniteFloat(ProfitLoss(row.days, row.strike, row.code, row.openPrice, row.quantity,
-                                               row.price, group.rate, 0.5 * i));
+                values[i] += FiniteFloat(ProfitLoss(row.days, row.strike, row.code, row.openPrice,
+                                                    row.quantity, row.price, group.rate, 0.5 * i));
         }
     }
 }
@@ -479,9 +473,9 @@ void COptionGraphPlot::CalcPLByTime() {
             if (!row.hasPrice) continue;
             // Mirrored: the chart reads its day labels backwards, so entry i stands under 199 - i days.
             for (int i = 0; i < kOptionCurvePoints; ++i)
-                values[kOptionCurvePoints - 1 - i] += FiniteFloat(ProfitLoss(
-                    i * step, row.strike, row.code, row.openPrice, row.quantity, row.price, group.rate,
-                    group.volatility));
+                values[kOptionCurvePoints - 1 - i] +=
+                    FiniteFloat(ProfitLoss(i * step, row.strike, row.code, row.openPrice, row.quantity,
+                                           row.price, group.rate, group.volatility));
         }
     }
 }
@@ -595,7 +589,9 @@ void COptionGraphPlot::AddGroupSeries(CGraph& chart, int index, const std::vecto
             info.side = 2;
             info.type = 2;
             info.colour = spec.firstPair ? group.firstColour : group.secondColour;
-            info.penWidth = spec.forcedWidth ? spec.forcedWidth : spec.firstPair ? group.firstWidth : group.secondWidth;
+            info.penWidth = spec.forcedWidth ? spec.forcedWidth
+                            : spec.firstPair ? group.firstWidth
+                                             : group.secondWidth;
             info.penStyle = group.style;
             info.name = GetGroupLabel(group);
             info.operation = 1;
@@ -607,7 +603,8 @@ void COptionGraphPlot::AddGroupSeries(CGraph& chart, int index, const std::vecto
         for (std::size_t c = 0; c < curves.size(); ++c) {
             const std::size_t array = computed * curves.size() + c;
             if (array >= values.size()) continue;
-            for (std::size_t i = 0; i < xs.size() && i < values[array].size(); ++i) rows[i][c] = values[array][i];
+            for (std::size_t i = 0; i < xs.size() && i < values[array].size(); ++i)
+                rows[i][c] = values[array][i];
         }
         if (!xs.empty()) chart.AddValues(series->GetKey(), xs, rows);
         ++g;
@@ -621,17 +618,13 @@ void COptionGraphPlot::SetCurrentPriceMarks(CGraph& chart) {
     if (m_positions.axisKind != kAxisPrice) return;
     CTable* positions = Table(kPositions);
     if (!positions) return;
-    const int type = Column(*positions, "I_COLUMN_TYPE_CALCOPTION");
-    const int name = Column(*positions, "I_POSITION_NAME_CALCOPTION");
+    const SPositionColumns c(*positions);
     for (const SOptionCurveGroup& group : m_groups) {
-        const std::vector<CRow> rows = RowsInKeyOrder(*positions, [&](const CRow& row) {
-            return RowField(row, type).GetLong() == 1 && RowText(row, name) == group.positionName;
-        });
+        const std::vector<CRow> rows = InstrumentRows(*positions, c, group.positionName);
         if (rows.empty()) continue;
         const CRow& first = rows.front();
-        const bool futures = static_cast<long>(RowField(first, Column(*positions, "I_STRIKE_CALCOPTION")).GetDouble()) <= 0;
-        const std::string code =
-            RowText(first, Column(*positions, futures ? "I_NAME_CALCOPTION" : "I_ROOT_CALCOPTION"));
+        const bool futures = static_cast<long>(RowField(first, c.strike).GetDouble()) <= 0;
+        const std::string code = RowText(first, futures ? c.code : c.root);
         if (const std::optional<double> last = m_sources.GetFuturesLast(code); last && std::isfinite(*last))
             zone.SetCurrentX(static_cast<float>(*last));
     }
@@ -658,7 +651,8 @@ void COptionGraphPlot::BuildPLGraph() {
     }
     chart.GetXAxis()->SetFormat(AxisFormat(emitent));
     std::vector<SCurveSpec> curves{{"PL_NOW", "P/L на текущий момент", true, 1, 0}};
-    if (m_positions.axisKind == kAxisPrice) curves.push_back({"PL_EXP", "P/L на день экспирации", false, 1, 0});
+    if (m_positions.axisKind == kAxisPrice)
+        curves.push_back({"PL_EXP", "P/L на день экспирации", false, 1, 0});
     AddGroupSeries(chart, kChartPL, curves);
     SetCurrentPriceMarks(chart);
 }
@@ -710,10 +704,10 @@ struct SSmileCurve {
     int quote;  // 0 last, 1 bid, 2 ask, 3 the exchange's volatility
 };
 constexpr SSmileCurve kSmileCurves[kSmileCurveCount] = {
-    {"Call-Last", "Call последняя", 0x00FF00, true, 0},  {"Put-Last", "Put последняя", 0x0000FF, false, 0},
-    {"Call-Bid", "Call покупка", 0xFF00FF, true, 1},     {"Put-Bid", "Put покупка", 0x00FFFF, false, 1},
-    {"Call-Ask", "Call продажа", 0xFF0000, true, 2},     {"Put-Ask", "Put продажа", 0x0080FF, false, 2},
-    {"Call-Forts", "Call Forts", 0x000000, true, 3},     {"Put-Forts", "Put Forts", 0x000000, false, 3},
+    {"Call-Last", "Call последняя", 0x00FF00, true, 0}, {"Put-Last", "Put последняя", 0x0000FF, false, 0},
+    {"Call-Bid", "Call покупка", 0xFF00FF, true, 1},    {"Put-Bid", "Put покупка", 0x00FFFF, false, 1},
+    {"Call-Ask", "Call продажа", 0xFF0000, true, 2},    {"Put-Ask", "Put продажа", 0x0080FF, false, 2},
+    {"Call-Forts", "Call Forts", 0x000000, true, 3},    {"Put-Forts", "Put Forts", 0x000000, false, 3},
 };
 constexpr const char* kSmileSeries = "GROUPKEY";
 constexpr const char* kSmileSeriesTitle = "Улыбка волатильности";
@@ -759,7 +753,8 @@ void COptionGraphPlot::CalcSmile() {
     const int oEmitent = Column(*options, "I_EMITENT"), oPdate = Column(*options, "I_PDATE");
     const int oStrike = Column(*options, "I_STRIKE"), oVol = Column(*options, "I_VOLATILITY");
     const int oCallPut = Column(*options, "I_CALLPUT"), oIv = Column(*options, "I_IV_CALCOPTION");
-    const int oIvBid = Column(*options, "I_IV_BID_CALCOPTION"), oIvAsk = Column(*options, "I_IV_ASK_CALCOPTION");
+    const int oIvBid = Column(*options, "I_IV_BID_CALCOPTION"),
+              oIvAsk = Column(*options, "I_IV_ASK_CALCOPTION");
     const int oType = Column(*options, "I_COLUMN_TYPE_CALCOPTION");
     if (fPdate < 0 || fName < 0 || fEmitent < 0) return;
     for (int column : {oEmitent, oPdate, oStrike, oVol, oCallPut, oIv, oIvBid, oIvAsk})
@@ -901,13 +896,7 @@ void COptionGraphPlot::CalcMarginByPrice() {
     ResetArrays(kChartMargin, m_groups.size(), 0);
     CTable* positions = Table(kPositions);
     if (!positions || !Table(kOptionDesk) || Column(*positions, "I_STRIKE_CALCOPTION") < 0) return;
-    const int type = Column(*positions, "I_COLUMN_TYPE_CALCOPTION");
-    const int name = Column(*positions, "I_POSITION_NAME_CALCOPTION");
-    const int callPut = Column(*positions, "I_CALLPUT_CALCOPTION");
-    const int quantity = Column(*positions, "I_QUANTITY_CALCOPTION");
-    const int shortName = Column(*positions, "I_SHORTNAME_CALCOPTION");
-    const int emitent = Column(*positions, "I_EMITENT_CALCOPTION");
-    const int root = Column(*positions, "I_ROOT_CALCOPTION");
+    const SPositionColumns c(*positions);
     const SRange range = PriceRange(GetPositionEmitent());
     if (!(range.lo < range.hi)) return;
     const double step = (range.hi - range.lo) * 0.25;
@@ -918,15 +907,13 @@ void COptionGraphPlot::CalcMarginByPrice() {
     const std::string firm = m_sources.GetMarginFirm();
     for (std::size_t g = 0; g < m_groups.size(); ++g) {
         std::vector<SMarginPosition> records, known;
-        for (const CRow& row : RowsInKeyOrder(*positions, [&](const CRow& r) {
-                 return RowField(r, type).GetLong() == 1 && RowText(r, name) == m_groups[g].positionName;
-             })) {
+        for (const CRow& row : InstrumentRows(*positions, c, m_groups[g].positionName)) {
             SMarginPosition record;
-            record.futures = RowField(row, callPut).GetLong() == 0;
-            record.quantity = static_cast<std::int32_t>(RowField(row, quantity).GetLong());
-            record.shortName = RowText(row, shortName);
-            record.emitent = RowText(row, emitent);
-            record.baseContract = record.futures ? record.shortName : RowText(row, root);
+            record.futures = RowField(row, c.callPut).GetLong() == 0;
+            record.quantity = static_cast<std::int32_t>(RowField(row, c.quantity).GetLong());
+            record.shortName = RowText(row, c.shortName);
+            record.emitent = RowText(row, c.emitent);
+            record.baseContract = record.futures ? record.shortName : RowText(row, c.root);
             // A contract the library does not know gets no prices of ours back.
             if (client->GetFuturesValues(record.baseContract, record.secondPrice, record.firstPrice))
                 known.push_back(record);

@@ -19,7 +19,8 @@ CServerOptionGraphSources::CServerOptionGraphSources(CServerController& controll
 
 QvDb2::CDataSource* CServerOptionGraphSources::GetDataSource() { return m_controller.GetServerDataSource(); }
 
-std::optional<IOptionGraphSources::SModel> CServerOptionGraphSources::GetOptionModel(const std::string& emitent) {
+std::optional<IOptionGraphSources::SModel> CServerOptionGraphSources::GetOptionModel(
+    const std::string& emitent) {
     const CCalculationOption* calculator = m_controller.GetCalculationOption();
     if (!calculator) return std::nullopt;
     const auto& items = calculator->GetOptionsCalcItems();

@@ -12,7 +12,8 @@ class CServerController;
 class CServerOptionGraphSources : public IOptionGraphSources {
 public:
     // The margin client is borrowed and may be null (no margin library).
-    explicit CServerOptionGraphSources(CServerController& controller, IOptionGraphMarginClient* margin = nullptr,
+    explicit CServerOptionGraphSources(CServerController& controller,
+                                       IOptionGraphMarginClient* margin = nullptr,
                                        std::string marginFirm = "Fm1");
 
     QvDb2::CDataSource* GetDataSource() override;

@@ -14,15 +14,17 @@
 namespace {
 
 TEST(OptionGraphSources, ReadTheFirstServersTablesModelAndFuturesQuotes) {
-    server_test::SControllerBench bench(0, options_test::Catalog(), {}, [](CServerServiceFactories& services) {
-        services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
-    });
+    server_test::SControllerBench bench(
+        0, options_test::Catalog(), {}, [](CServerServiceFactories& services) {
+            services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
+        });
     bench.controller->Start();
     CCalculationOption* calculator = bench.controller->GetCalculationOption();
     ASSERT_NE(calculator, nullptr);
     calculator->AddEmitent("МануВо");
     ASSERT_TRUE(server_test::DispatchAnswer(
-        *bench.controller, "|220^QUOTES_PSFU`0^" + options_test::FuturesRow(1, "WRIPH7", "МануВо", "102000") + "|"));
+        *bench.controller,
+        "|220^QUOTES_PSFU`0^" + options_test::FuturesRow(1, "WRIPH7", "МануВо", "102000") + "|"));
     bench.controller->NotifyDataLoadComplete();
     calculator->SetOptionsCalcItems({{"МануВо", SOptionsCalcItem{0, 31.5, 7.25}}}, false);
 

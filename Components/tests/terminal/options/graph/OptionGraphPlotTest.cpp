@@ -47,8 +47,8 @@ std::vector<double> ReferencePrices(const std::vector<std::string>& lines) {
         std::ofstream out(input);
         for (const std::string& line : lines) out << line << "\n";
     }
-    const auto result = testing_support::Shell("/usr/bin/python3 " OPTION_GRAPH_TEST_DIR "/graph_reference.py < '" +
-                                               input + "'");
+    const auto result = testing_support::Shell(
+        "/usr/bin/python3 " OPTION_GRAPH_TEST_DIR "/graph_reference.py < '" + input + "'");
     std::vector<double> prices;
     std::istringstream in(result.output);
     for (std::string line; std::getline(in, line);) prices.push_back(std::strtod(line.c_str(), nullptr));
@@ -64,9 +64,9 @@ std::string Line(int kind, double days, double strike, double spot, double rate,
 
 TEST(OptionGraphAssembly, LoadsAGroupPerSelectedDatedPositionRow) {
     SGraph g;
-    g.tables.Position(1, "A", "20.3.2025", 5);                  // row 0
+    g.tables.Position(1, "A", "20.3.2025", 5);                           // row 0
     for (int k = 2; k <= 7; ++k) g.tables.Futures(k, "A", 100, 1, 100);  // rows 1 to 6
-    g.tables.Position(8, "B", "1.1.2025", 0, "Eu");              // row 7: another underlying
+    g.tables.Position(8, "B", "1.1.2025", 0, "Eu");                      // row 7: another underlying
     g.tables.Position(9, "C", "", 3);
     g.tables.Position(10, "D", "31.02.2025", 3);
     g.tables.Position(11, "E", "1.1.2025", 0);
@@ -108,8 +108,9 @@ TEST(OptionGraphAssembly, PositionDatesAreCheckedCalendarDays) {
     struct {
         const char* text;
         bool valid;
-    } const cases[] = {{"20.3.2025", true}, {"29.02.2024", true}, {"29.02.2025", false}, {"1.13.2025", false},
-                       {"20.3", false},     {"20.3.2025x", false}, {"", false},         {"a.b.c", false}};
+    } const cases[] = {{"20.3.2025", true},  {"29.02.2024", true}, {"29.02.2025", false},
+                       {"1.13.2025", false}, {"20.3", false},      {"20.3.2025x", false},
+                       {"", false},          {"a.b.c", false}};
     for (const auto& c : cases) EXPECT_EQ(ParsePositionDate(c.text).has_value(), c.valid) << c.text;
     // Across the spring clock change and a leap day, whole days only.
     EXPECT_EQ(*ParsePositionDate("31.03.2025") - *ParsePositionDate("29.03.2025"), 2);
@@ -126,7 +127,8 @@ TEST(OptionGraphAssembly, SeriesNamesAndLabelsReadTheSameUnderAnyLocale) {
     for (const char* locale : {"C", "ru_RU.UTF-8"}) {
         if (!std::setlocale(LC_NUMERIC, locale)) continue;
         EXPECT_EQ(COptionGraphPlot::GetGroupSeriesName(group), "Позиция-15.03.2025-25.90") << locale;
-        EXPECT_EQ(COptionGraphPlot::GetGroupLabel(group), "Позиция 15.03.2025 25%") << "truncated, " << locale;
+        EXPECT_EQ(COptionGraphPlot::GetGroupLabel(group), "Позиция 15.03.2025 25%")
+            << "truncated, " << locale;
     }
     std::setlocale(LC_NUMERIC, kept.c_str());
 }
@@ -222,7 +224,8 @@ struct SReferencePosition : SGraph {
         tables.Option(2, "Q", kOptionCall, 100, 5, 1, 99, "20.3.2025");
         tables.Option(3, "Q", kOptionPut, 95, 2, -2, 99, "20.3.2025");
         tables.Futures(4, "Q", 100, -2, 100);
-        for (double k : {80.0, 95.0, 100.0, 120.0}) tables.DeskOption(static_cast<int>(k), "SiH5", "Si", "20.3.2025", k, kOptionCall);
+        for (double k : {80.0, 95.0, 100.0, 120.0})
+            tables.DeskOption(static_cast<int>(k), "SiH5", "Si", "20.3.2025", k, kOptionCall);
         Select({"Q"});
     }
     struct SOption {
@@ -258,7 +261,8 @@ TEST(OptionGraphCurves, PLAndGreeksByPriceAgreeWithQuantLibAtEveryGridPoint) {
         for (const auto& o : p.options) {
             const double* q = &ql[n];
             n += 5;
-            const double intrinsic = o.kind == kOptionCall ? std::max(s - o.strike, 0.0) : std::max(o.strike - s, 0.0);
+            const double intrinsic =
+                o.kind == kOptionCall ? std::max(s - o.strike, 0.0) : std::max(o.strike - s, 0.0);
             now += (std::max(q[0], intrinsic) - o.open) * o.quantity;
             expiry += (intrinsic - o.open) * o.quantity;
             delta += (q[1] - q[0]) / h * o.quantity;
@@ -303,7 +307,8 @@ TEST(OptionGraphCurves, OnTheVolatilityAxisTheFirstPointIsIntrinsic) {
     g.plot.CalcGreeksByVolatility();
     ASSERT_EQ(g.plot.GetX(kChartPL).size(), 200u);
     EXPECT_FLOAT_EQ(g.plot.GetX(kChartPL)[199], 99.5f);
-    EXPECT_NEAR(g.Values(kChartPL, 0)[0], 10, 1e-4) << "a put without volatility is worth its intrinsic value";
+    EXPECT_NEAR(g.Values(kChartPL, 0)[0], 10, 1e-4)
+        << "a put without volatility is worth its intrinsic value";
     EXPECT_NEAR(g.Values(kChartDelta, 0)[0], -1, 1e-4) << "the slope of the intrinsic value";
     EXPECT_GT(g.Values(kChartPL, 0)[100], 10) << "volatility adds value";
 }
@@ -378,8 +383,10 @@ TEST(OptionGraphCharts, EachChartHasItsZoneCurvesAndCurrentPriceMark) {
         int chart;
         const char* zone;
         std::vector<std::string> curves;
-    } const charts[] = {{kChartPL, "P/L", {"PL_NOW", "PL_EXP"}}, {kChartDelta, "Дельта", {"DELTA"}},
-                        {kChartGamma, "Гамма", {"GAMMA"}},       {kChartTheta, "Тета", {"THETA"}},
+    } const charts[] = {{kChartPL, "P/L", {"PL_NOW", "PL_EXP"}},
+                        {kChartDelta, "Дельта", {"DELTA"}},
+                        {kChartGamma, "Гамма", {"GAMMA"}},
+                        {kChartTheta, "Тета", {"THETA"}},
                         {kChartVega, "Вега", {"VEGA"}}};
     for (const auto& c : charts) {
         SCOPED_TRACE(c.zone);
@@ -460,9 +467,11 @@ struct SSmile : SGraph {
         tables.DeskOption(key++, "SiH5", "Si", "20.1.2025", 100, kOptionCall, 99, 99, 99, 99);
         for (int i = 0; i < 10; ++i) {
             const double k = 100 + 10 * i;
-            tables.DeskOption(key++, "SiH5", "Si", "20.2.2025", k, kOptionCall, i == 3 ? 0 : 20 + i, 19 + i, 21 + i,
-                              22 + i);
-            if (i < 8) tables.DeskOption(key++, "SiH5", "Si", "20.2.2025", k, kOptionPut, 30 + i, 29 + i, 31 + i, 32 + i);
+            tables.DeskOption(key++, "SiH5", "Si", "20.2.2025", k, kOptionCall, i == 3 ? 0 : 20 + i, 19 + i,
+                              21 + i, 22 + i);
+            if (i < 8)
+                tables.DeskOption(key++, "SiH5", "Si", "20.2.2025", k, kOptionPut, 30 + i, 29 + i, 31 + i,
+                                  32 + i);
         }
         tables.DeskOption(key++, "SiM5", "Si", "20.5.2025", 300, kOptionCall, 50, 50, 50, 50);
         Select({"P"});
@@ -508,7 +517,9 @@ TEST(OptionGraphSmile, TheSwitchesChooseTheCurvesMadeAndThoseDrawn) {
         {{true, false, false, true, true, false},
          {"Call-Last", "Put-Last", "Call-Bid", "Put-Bid", "Call-Ask", "Put-Ask", "Call-Forts", "Put-Forts"},
          2},
-        {{false, true, false, false, true, false}, {"Put-Last", "Call-Bid", "Put-Bid", "Put-Ask", "Put-Forts"}, 1},
+        {{false, true, false, false, true, false},
+         {"Put-Last", "Call-Bid", "Put-Bid", "Put-Ask", "Put-Forts"},
+         1},
     };
     for (const auto& c : cases) {
         SSmile s;
@@ -537,7 +548,8 @@ TEST(OptionGraphSmile, PlotsTheDesksImpliedVolatilitiesWithinATenthOfQuantLibs) 
     const int days = 45;
     struct {
         double strike, call, put;
-    } const quotes[] = {{80, 21.5, 0.35}, {90, 12.9, 1.8}, {100, 6.1, 4.9}, {110, 2.2, 11.0}, {120, 0.65, 21.0}};
+    } const quotes[] = {
+        {80, 21.5, 0.35}, {90, 12.9, 1.8}, {100, 6.1, 4.9}, {110, 2.2, 11.0}, {120, 0.65, 21.0}};
     std::vector<std::string> lines;
     for (const auto& q : quotes) {
         char text[200];
@@ -551,8 +563,10 @@ TEST(OptionGraphSmile, PlotsTheDesksImpliedVolatilitiesWithinATenthOfQuantLibs) 
     int key = 100;
     for (const auto& q : quotes) {
         // The desk's own search over the quotes, as the calculator fills its IV column.
-        const double call = CBlackScholes::CalcImpliedVolatility(days, q.strike, q.call, rate, spot, kOptionCall);
-        const double put = CBlackScholes::CalcImpliedVolatility(days, q.strike, q.put, rate, spot, kOptionPut);
+        const double call =
+            CBlackScholes::CalcImpliedVolatility(days, q.strike, q.call, rate, spot, kOptionCall);
+        const double put =
+            CBlackScholes::CalcImpliedVolatility(days, q.strike, q.put, rate, spot, kOptionPut);
         g.tables.DeskOption(key++, "SiH5", "Si", "20.2.2025", q.strike, kOptionCall, call);
         g.tables.DeskOption(key++, "SiH5", "Si", "20.2.2025", q.strike, kOptionPut, put);
     }
@@ -576,7 +590,8 @@ struct SMargin : SGraph {
         tables.Option(3, "P", kOptionCall, 100, 5, 1, 30);
         tables.Option(4, "P", kOptionPut, 90, 3, 1, 30);
         tables.Option(5, "P", kOptionPut, 90, 3, 1, 30, "", "RIH5");  // a contract the library lacks
-        for (double k : {80.0, 100.0, 120.0}) tables.DeskOption(static_cast<int>(k), "SiH5", "Si", "20.3.2025", k, kOptionCall);
+        for (double k : {80.0, 100.0, 120.0})
+            tables.DeskOption(static_cast<int>(k), "SiH5", "Si", "20.3.2025", k, kOptionCall);
         margin.prices["SiH5"] = {50, 100};
         margin.AddPart("Fm1", "1");
         margin.AddPositions("1", {SMarginPosition{true, 5, "SiH5", "Si", "SiH5", 50, 100}});

@@ -30,18 +30,21 @@ TEST(OptionGraphTemplate, SavesTheDefaultLookAsTheFormatWritesItAndLoadsItBack) 
     struct {
         const char* attribute;
         const char* value;
-    } const expected[] = {{"bgcolor", "16777215"}, {"roundcolor", "12632256"}, {"gradientcolor", "16777215"},
-                          {"hgridcolor", "12632256"}, {"vgridcolor", "12632256"}, {"haxiscolor", "0"},
-                          {"vaxiscolor", "0"},       {"hgridstyle", "2"},         {"vgridstyle", "2"},
-                          {"fontcolor", "0"}};
+    } const expected[] = {{"bgcolor", "16777215"},       {"roundcolor", "12632256"},
+                          {"gradientcolor", "16777215"}, {"hgridcolor", "12632256"},
+                          {"vgridcolor", "12632256"},    {"haxiscolor", "0"},
+                          {"vaxiscolor", "0"},           {"hgridstyle", "2"},
+                          {"vgridstyle", "2"},           {"fontcolor", "0"}};
     for (const auto& e : expected)
-        EXPECT_EQ(XPath(path, std::string("string(/graph_template_data/graph_settings/@") + e.attribute + ")"),
-                  e.value)
+        EXPECT_EQ(
+            XPath(path, std::string("string(/graph_template_data/graph_settings/@") + e.attribute + ")"),
+            e.value)
             << e.attribute;
     EXPECT_EQ(XPath(path, "string(/graph_template_data/graph_settings/font/@lfFaceName)"), "Tahoma");
     EXPECT_EQ(XPath(path, "string(/graph_template_data/graph_settings/font/@lfHeight)"), "-9");
     EXPECT_EQ(XPath(path, "string(/graph_template_data/graph_settings/font/@lfCharSet)"), "204");
-    EXPECT_EQ(XPath(path, "count(/graph_template_data/graph_settings/@*)"), "10") << "the drawn-object value is not kept";
+    EXPECT_EQ(XPath(path, "count(/graph_template_data/graph_settings/@*)"), "10")
+        << "the drawn-object value is not kept";
 
     COptionGraphTemplateData loaded;
     loaded.GetLook().backgroundTop = 1;
@@ -62,9 +65,9 @@ TEST(OptionGraphTemplate, AnAbsentAttributeLoadsAsZeroNotAsItsDefault) {
     data.Load(*tree);
     const SOptionGraphLook& look = data.GetLook();
     EXPECT_EQ(look.backgroundTop, 0x123456u);
-    for (COLORREF colour : {look.panelColour, look.backgroundBottom, look.horizontalGridColour,
-                            look.verticalGridColour, look.xAxisLineColour, look.valueAxisLineColour,
-                            look.textColour})
+    for (COLORREF colour :
+         {look.panelColour, look.backgroundBottom, look.horizontalGridColour, look.verticalGridColour,
+          look.xAxisLineColour, look.valueAxisLineColour, look.textColour})
         EXPECT_EQ(colour, 0u);
     EXPECT_EQ(look.horizontalGridStyle, 0);
     EXPECT_EQ(look.verticalGridStyle, 0);

@@ -35,18 +35,28 @@ public:
 using Columns = std::vector<std::pair<const char*, VARTYPE>>;
 
 inline const Columns kPositionColumns{
-    {"I_RID_CALCOPTION", VT_I4},         {"I_POSITION_NAME_CALCOPTION", VT_BSTR}, {"I_SHORTNAME_CALCOPTION", VT_BSTR},
-    {"I_QUANTITY_CALCOPTION", VT_I4},    {"I_PDATE_CALCOPTION", VT_BSTR},         {"I_STRIKE_CALCOPTION", VT_R8},
-    {"I_CALLPUT_CALCOPTION", VT_I4},     {"I_OPEN_PRICE_CALCOPTION", VT_R8},      {"I_LAST_CALCOPTION", VT_R8},
-    {"I_DATE_EX_CALCOPTION", VT_I4},     {"I_NAME_CALCOPTION", VT_BSTR},          {"I_COLUMN_TYPE_CALCOPTION", VT_I4},
+    {"I_RID_CALCOPTION", VT_I4},         {"I_POSITION_NAME_CALCOPTION", VT_BSTR},
+    {"I_SHORTNAME_CALCOPTION", VT_BSTR}, {"I_QUANTITY_CALCOPTION", VT_I4},
+    {"I_PDATE_CALCOPTION", VT_BSTR},     {"I_STRIKE_CALCOPTION", VT_R8},
+    {"I_CALLPUT_CALCOPTION", VT_I4},     {"I_OPEN_PRICE_CALCOPTION", VT_R8},
+    {"I_LAST_CALCOPTION", VT_R8},        {"I_DATE_EX_CALCOPTION", VT_I4},
+    {"I_NAME_CALCOPTION", VT_BSTR},      {"I_COLUMN_TYPE_CALCOPTION", VT_I4},
     {"I_EMITENT_CALCOPTION", VT_BSTR},   {"I_ROOT_CALCOPTION", VT_BSTR}};
-inline const Columns kOptionDeskColumns{
-    {"I_RID", VT_I4},        {"I_NAME", VT_BSTR},     {"I_EMITENT", VT_BSTR},         {"I_ROOT", VT_BSTR},
-    {"I_PDATE", VT_BSTR},    {"I_STRIKE", VT_R8},     {"I_CALLPUT", VT_I4},           {"I_VOLATILITY", VT_R8},
-    {"I_IV_CALCOPTION", VT_R8}, {"I_IV_BID_CALCOPTION", VT_R8}, {"I_IV_ASK_CALCOPTION", VT_R8},
-    {"I_COLUMN_TYPE_CALCOPTION", VT_I4}};
-inline const Columns kFuturesDeskColumns{{"I_RID", VT_I4},       {"I_NAME", VT_BSTR},    {"I_SHORTNAME", VT_BSTR},
-                                         {"I_FULLNAME", VT_BSTR}, {"I_EMITENT", VT_BSTR}, {"I_PDATE", VT_BSTR}};
+inline const Columns kOptionDeskColumns{{"I_RID", VT_I4},
+                                        {"I_NAME", VT_BSTR},
+                                        {"I_EMITENT", VT_BSTR},
+                                        {"I_ROOT", VT_BSTR},
+                                        {"I_PDATE", VT_BSTR},
+                                        {"I_STRIKE", VT_R8},
+                                        {"I_CALLPUT", VT_I4},
+                                        {"I_VOLATILITY", VT_R8},
+                                        {"I_IV_CALCOPTION", VT_R8},
+                                        {"I_IV_BID_CALCOPTION", VT_R8},
+                                        {"I_IV_ASK_CALCOPTION", VT_R8},
+                                        {"I_COLUMN_TYPE_CALCOPTION", VT_I4}};
+inline const Columns kFuturesDeskColumns{{"I_RID", VT_I4},         {"I_NAME", VT_BSTR},
+                                         {"I_SHORTNAME", VT_BSTR}, {"I_FULLNAME", VT_BSTR},
+                                         {"I_EMITENT", VT_BSTR},   {"I_PDATE", VT_BSTR}};
 inline const Columns kQuoteColumns{{"I_RID", VT_I4}, {"I_NAME", VT_BSTR}, {"I_LAST", VT_R8}};
 
 using Values = std::map<std::string, CVarType>;
@@ -77,7 +87,9 @@ struct STables {
             else if (it != values.end())
                 row.SetField(c, it->second);
             else
-                row.SetField(c, column.type == VT_BSTR ? T("") : column.type == VT_R8 ? CVarType(0.0) : CVarType(0));
+                row.SetField(c, column.type == VT_BSTR ? T("")
+                                : column.type == VT_R8 ? CVarType(0.0)
+                                                       : CVarType(0));
         }
         source.StoreRow(table, row, false, true);
     }
@@ -101,42 +113,62 @@ struct STables {
     // A position row and its instruments.
     void Position(int key, const char* name, const char* date, int daysToDate, const char* emitent = "Si") {
         Add(Positions(), key,
-            {{"I_POSITION_NAME_CALCOPTION", T(name)}, {"I_PDATE_CALCOPTION", T(date)},
-             {"I_DATE_EX_CALCOPTION", CVarType(daysToDate)}, {"I_COLUMN_TYPE_CALCOPTION", CVarType(0)},
+            {{"I_POSITION_NAME_CALCOPTION", T(name)},
+             {"I_PDATE_CALCOPTION", T(date)},
+             {"I_DATE_EX_CALCOPTION", CVarType(daysToDate)},
+             {"I_COLUMN_TYPE_CALCOPTION", CVarType(0)},
              {"I_EMITENT_CALCOPTION", T(emitent)}});
     }
     void Option(int key, const char* position, int kind, double strike, double open, int quantity, int days,
                 const char* expiry = "", const char* futures = "SiH5", const char* emitent = "Si") {
         Add(Positions(), key,
-            {{"I_POSITION_NAME_CALCOPTION", T(position)}, {"I_SHORTNAME_CALCOPTION", T("opt")},
-             {"I_QUANTITY_CALCOPTION", CVarType(quantity)}, {"I_STRIKE_CALCOPTION", CVarType(strike)},
-             {"I_CALLPUT_CALCOPTION", CVarType(kind)}, {"I_OPEN_PRICE_CALCOPTION", CVarType(open)},
-             {"I_DATE_EX_CALCOPTION", CVarType(days)}, {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
-             {"I_PDATE_CALCOPTION", T(expiry)}, {"I_EMITENT_CALCOPTION", T(emitent)},
+            {{"I_POSITION_NAME_CALCOPTION", T(position)},
+             {"I_SHORTNAME_CALCOPTION", T("opt")},
+             {"I_QUANTITY_CALCOPTION", CVarType(quantity)},
+             {"I_STRIKE_CALCOPTION", CVarType(strike)},
+             {"I_CALLPUT_CALCOPTION", CVarType(kind)},
+             {"I_OPEN_PRICE_CALCOPTION", CVarType(open)},
+             {"I_DATE_EX_CALCOPTION", CVarType(days)},
+             {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+             {"I_PDATE_CALCOPTION", T(expiry)},
+             {"I_EMITENT_CALCOPTION", T(emitent)},
              {"I_ROOT_CALCOPTION", T(futures)}});
     }
-    void Futures(int key, const char* position, double open, int quantity, double last, const char* code = "SiH5",
-                 const char* emitent = "Si") {
+    void Futures(int key, const char* position, double open, int quantity, double last,
+                 const char* code = "SiH5", const char* emitent = "Si") {
         Add(Positions(), key,
-            {{"I_POSITION_NAME_CALCOPTION", T(position)}, {"I_SHORTNAME_CALCOPTION", T(code)},
-             {"I_QUANTITY_CALCOPTION", CVarType(quantity)}, {"I_OPEN_PRICE_CALCOPTION", CVarType(open)},
-             {"I_LAST_CALCOPTION", CVarType(last)}, {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
-             {"I_NAME_CALCOPTION", T(code)}, {"I_EMITENT_CALCOPTION", T(emitent)}});
+            {{"I_POSITION_NAME_CALCOPTION", T(position)},
+             {"I_SHORTNAME_CALCOPTION", T(code)},
+             {"I_QUANTITY_CALCOPTION", CVarType(quantity)},
+             {"I_OPEN_PRICE_CALCOPTION", CVarType(open)},
+             {"I_LAST_CALCOPTION", CVarType(last)},
+             {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+             {"I_NAME_CALCOPTION", T(code)},
+             {"I_EMITENT_CALCOPTION", T(emitent)}});
     }
     // An option of the desk: `futures` is the option's futures, `root` its underlying.
-    void DeskOption(int key, const char* futures, const char* root, const char* expiry, double strike, int kind,
-                    double iv = 0, double ivBid = 0, double ivAsk = 0, double exchange = 0) {
+    void DeskOption(int key, const char* futures, const char* root, const char* expiry, double strike,
+                    int kind, double iv = 0, double ivBid = 0, double ivAsk = 0, double exchange = 0) {
         Add(OptionDesk(), key,
-            {{"I_NAME", T(("o" + std::to_string(key)).c_str())}, {"I_EMITENT", T(futures)}, {"I_ROOT", T(root)},
-             {"I_PDATE", T(expiry)}, {"I_STRIKE", CVarType(strike)}, {"I_CALLPUT", CVarType(kind)},
-             {"I_VOLATILITY", CVarType(exchange)}, {"I_IV_CALCOPTION", CVarType(iv)},
-             {"I_IV_BID_CALCOPTION", CVarType(ivBid)}, {"I_IV_ASK_CALCOPTION", CVarType(ivAsk)},
+            {{"I_NAME", T(("o" + std::to_string(key)).c_str())},
+             {"I_EMITENT", T(futures)},
+             {"I_ROOT", T(root)},
+             {"I_PDATE", T(expiry)},
+             {"I_STRIKE", CVarType(strike)},
+             {"I_CALLPUT", CVarType(kind)},
+             {"I_VOLATILITY", CVarType(exchange)},
+             {"I_IV_CALCOPTION", CVarType(iv)},
+             {"I_IV_BID_CALCOPTION", CVarType(ivBid)},
+             {"I_IV_ASK_CALCOPTION", CVarType(ivAsk)},
              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)}});
     }
     void DeskFutures(int key, const char* code, const char* emitent, const char* expiry) {
         Add(FuturesDesk(), key,
-            {{"I_NAME", T(code)}, {"I_SHORTNAME", T(code)}, {"I_FULLNAME", T((std::string(code) + " full").c_str())},
-             {"I_EMITENT", T(emitent)}, {"I_PDATE", T(expiry)}});
+            {{"I_NAME", T(code)},
+             {"I_SHORTNAME", T(code)},
+             {"I_FULLNAME", T((std::string(code) + " full").c_str())},
+             {"I_EMITENT", T(emitent)},
+             {"I_PDATE", T(expiry)}});
     }
     void Quote(int key, const char* code, double last) {
         Add(Quotes(), key, {{"I_NAME", T(code)}, {"I_LAST", CVarType(last)}});
@@ -173,7 +205,8 @@ public:
     double GetMarginAtPrice(const std::string& client, double price,
                             const std::vector<SMarginPosition>& records) override {
         asked.push_back(price);
-        if (throwAt >= 0 && static_cast<int>(asked.size()) > throwAt) throw std::runtime_error("library failed");
+        if (throwAt >= 0 && static_cast<int>(asked.size()) > throwAt)
+            throw std::runtime_error("library failed");
         for (const SMarginPosition& r : records) {
             if (!prices.count(r.baseContract)) continue;
             auto& p = prices[r.baseContract];
@@ -182,7 +215,8 @@ public:
         }
         double margin = 0;
         for (const SMarginPosition& r : positions[client])
-            if (prices.count(r.baseContract)) margin += 0.1 * std::abs(r.quantity) * prices[r.baseContract].second;
+            if (prices.count(r.baseContract))
+                margin += 0.1 * std::abs(r.quantity) * prices[r.baseContract].second;
         return margin;
     }
     void RestoreFuturesValues(const std::vector<SMarginPosition>& records) override {
