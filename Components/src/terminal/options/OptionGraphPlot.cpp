@@ -440,42 +440,34 @@ void COptionGraphPlot::CalcPLByPrice() {
 }
 
 void COptionGraphPlot::CalcPLByVolatility() {
-    const std::size_t groups = m_groups.size();
-    ResetArrays(kChartPL, groups, 0);
+    ResetArrays(kChartPL, m_groups.size(), 0);
     if (!HasInstrumentColumns() || !HasQuotes()) return;
-    ResetArrays(kChartPL, groups, kOptionCurvePoints);
-    for (int i = 0; i < kOptionCurvePoints; ++i) m_x[kChartPL][i] = 0.5f * static_cast<float>(i);
-    for (std::size_t g = 0; g < groups; ++g) {
-        const SOptionCurveGroup& group = m_groups[g];
-        std::vector<float>& values = m_values[kChartPL][g];
-        for (const SInstrument& row : ReadInstruments(group.positionName, group, true)) {
-            if (!row.hasPrice) continue;
-            for (int i = 0; i < kOptionCurvePoints; ++i)
-                values[i] += FiniteFloat(ProfitLoss(row.days, row.strike, row.code, row.openPrice,
-                                                    row.quantity, row.price, group.rate, 0.5 * i));
-        }
-    }
+    CalcPLAtQuotes(0.5, false);
 }
 
 void COptionGraphPlot::CalcPLByTime() {
-    const std::size_t groups = m_groups.size();
-    ResetArrays(kChartPL, groups, 0);
+    ResetArrays(kChartPL, m_groups.size(), 0);
     if (!HasInstrumentColumns() || !HasQuotes()) return;
     const double largest = LargestDays();
-    if (!(largest > 0)) return;
-    ResetArrays(kChartPL, groups, kOptionCurvePoints);
-    const double step = largest / kOptionCurvePoints;
+    if (largest > 0) CalcPLAtQuotes(largest / kOptionCurvePoints, true);
+}
+
+void COptionGraphPlot::CalcPLAtQuotes(double step, bool days) {
+    ResetArrays(kChartPL, m_groups.size(), kOptionCurvePoints);
     for (int i = 0; i < kOptionCurvePoints; ++i) m_x[kChartPL][i] = static_cast<float>(i * step);
-    for (std::size_t g = 0; g < groups; ++g) {
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
         const SOptionCurveGroup& group = m_groups[g];
         std::vector<float>& values = m_values[kChartPL][g];
         for (const SInstrument& row : ReadInstruments(group.positionName, group, true)) {
             if (!row.hasPrice) continue;
-            // Mirrored: the chart reads its day labels backwards, so entry i stands under 199 - i days.
-            for (int i = 0; i < kOptionCurvePoints; ++i)
-                values[kOptionCurvePoints - 1 - i] +=
-                    FiniteFloat(ProfitLoss(i * step, row.strike, row.code, row.openPrice, row.quantity,
-                                           row.price, group.rate, group.volatility));
+            for (int i = 0; i < kOptionCurvePoints; ++i) {
+                // Days are mirrored: the chart reads its day labels backwards, so entry i stands under
+                // 199 - i steps; every option of the group then has the same days left.
+                const double x = i * step;
+                values[days ? kOptionCurvePoints - 1 - i : i] +=
+                    FiniteFloat(ProfitLoss(days ? x : row.days, row.strike, row.code, row.openPrice,
+                                           row.quantity, row.price, group.rate, days ? group.volatility : x));
+            }
         }
     }
 }

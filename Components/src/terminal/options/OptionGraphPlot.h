@@ -129,6 +129,8 @@ private:
     std::string PriceFormat(const std::string& emitent) const;
     std::string AxisFormat(const std::string& emitent) const;
     void ResetArrays(int chart, std::size_t arrays, std::size_t points);
+    // The P/L at each row's futures quote, over volatilities or days (x = i * step).
+    void CalcPLAtQuotes(double step, bool days);
     void CalcGreeks(EGreekAxis axis);
 
     // Deletes the chart of the index and makes a new one with the template's look.

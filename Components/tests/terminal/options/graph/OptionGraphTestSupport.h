@@ -93,22 +93,15 @@ struct STables {
         }
         source.StoreRow(table, row, false, true);
     }
-    QvDb2::CTable& Positions() {
-        QvDb2::CTable* t = source.GetTable("DIDEDEZ_CALCOPTION");
-        return t ? *t : Make("DIDEDEZ_CALCOPTION", kPositionColumns);
+    // Made on first use.
+    QvDb2::CTable& Get(const char* name, const Columns& columns) {
+        QvDb2::CTable* t = source.GetTable(name);
+        return t ? *t : Make(name, columns);
     }
-    QvDb2::CTable& OptionDesk() {
-        QvDb2::CTable* t = source.GetTable("OPTION_CALCOPTION*");
-        return t ? *t : Make("OPTION_CALCOPTION*", kOptionDeskColumns);
-    }
-    QvDb2::CTable& FuturesDesk() {
-        QvDb2::CTable* t = source.GetTable("FUTURES_CALCOPTION*");
-        return t ? *t : Make("FUTURES_CALCOPTION*", kFuturesDeskColumns);
-    }
-    QvDb2::CTable& Quotes() {
-        QvDb2::CTable* t = source.GetTable("QUOTES_PSFU*");
-        return t ? *t : Make("QUOTES_PSFU*", kQuoteColumns);
-    }
+    QvDb2::CTable& Positions() { return Get("DIDEDEZ_CALCOPTION", kPositionColumns); }
+    QvDb2::CTable& OptionDesk() { return Get("OPTION_CALCOPTION*", kOptionDeskColumns); }
+    QvDb2::CTable& FuturesDesk() { return Get("FUTURES_CALCOPTION*", kFuturesDeskColumns); }
+    QvDb2::CTable& Quotes() { return Get("QUOTES_PSFU*", kQuoteColumns); }
 
     // A position row and its instruments.
     void Position(int key, const char* name, const char* date, int daysToDate, const char* emitent = "Si") {
