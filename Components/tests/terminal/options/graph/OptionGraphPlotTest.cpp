@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Canvas.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "terminal/optionchart/Graph.h"
@@ -415,6 +416,42 @@ TEST(OptionGraphCharts, EachChartHasItsZoneCurvesAndCurrentPriceMark) {
     EXPECT_FALSE(p.plot.GetChart(kChartPL)->GetZones()[0]->IsCurrentXShown()) << "a mark only on prices";
     EXPECT_EQ(p.plot.GetChart(kChartPL)->GetXAxis()->GetFormat(), "%.0f");
     EXPECT_EQ(p.plot.GetChart(kChartPL)->FindSeries(name)->GetCurveCount(), 1) << "no expiry curve";
+}
+
+TEST(OptionGraphCharts, EveryChartDrawsItsCurvesInTheGroupsColours) {
+    SReferencePosition p;
+    p.tables.Position(10, "R", "20.3.2025", 30);  // row 4: the palette's fifth colour, blue
+    p.tables.Option(11, "R", kOptionPut, 100, 4, 1, 30);
+    p.tables.DeskFutures(20, "SiH5", "Si", "15.3.2025");
+    for (int i = 0; i < 5; ++i)
+        p.tables.DeskOption(30 + i, "SiH5", "Si", "20.4.2025", 90 + 5 * i, i % 2 ? kOptionPut : kOptionCall,
+                            20 + i);
+    CFakeMarginClient margin;
+    margin.prices["SiH5"] = {50, 100};
+    p.sources.margin = &margin;
+    p.Select({"Q", "R"});
+    ASSERT_EQ(p.plot.GetCurveGroups().size(), 2u);
+    EXPECT_EQ(p.plot.GetCurveGroups()[1].firstColour, 0xFF0000u);
+    p.plot.BuildAll(true);
+    const char* names[] = {"pl", "delta", "gamma", "theta", "vega", "smile", "margin"};
+    for (int chart = 0; chart < kOptionGraphChartCount; ++chart) {
+        SCOPED_TRACE(names[chart]);
+        ASSERT_NE(p.plot.GetChart(chart), nullptr);
+        testing_support::Canvas canvas(640, 400);
+        canvas.Fill(0xFFFFFF);
+        RECT rect = canvas.rect();
+        p.plot.GetChart(chart)->SetRect(rect);
+        p.plot.GetChart(chart)->Draw(canvas.dc(), rect);
+        canvas.Keep(std::string("optiongraph-") + names[chart]);
+        int green = 0, blue = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            green += testing_support::CountInRow(canvas, y, 0x00FF00);
+            blue += testing_support::CountInRow(canvas, y, 0xFF0000);
+        }
+        // The smile draws its own colours: the calls' last-price curve is green too.
+        EXPECT_GT(green, 50);
+        if (chart != kChartSmile) EXPECT_GT(blue, 50);
+    }
 }
 
 TEST(OptionGraphCharts, WithoutTheFuturesDeskThePriceChartStaysEmpty) {
