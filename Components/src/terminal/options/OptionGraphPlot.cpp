@@ -220,6 +220,11 @@ void COptionGraphPlot::LoadCurveGroups() {
             continue;
         }
         group.date = FormatPositionDate(*parsed - days);
+        if (!ParsePositionDate(group.date)) {
+            m_loadProblems.push_back("Позиция \"" + position + "\": дата \"" + date + "\" за " +
+                                     std::to_string(days) + " дн. до неё вне календаря");
+            continue;
+        }
         group.firstColour = group.secondColour = kPalette[n % std::size(kPalette)];
         m_groups.push_back(group);
     }

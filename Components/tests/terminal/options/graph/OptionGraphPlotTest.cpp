@@ -71,12 +71,13 @@ TEST(OptionGraphAssembly, LoadsAGroupPerSelectedDatedPositionRow) {
     g.tables.Position(9, "C", "", 3);
     g.tables.Position(10, "D", "31.02.2025", 3);
     g.tables.Position(11, "E", "1.1.2025", 0);
+    g.tables.Position(12, "F", "1.1.2025", 800000);  // a valuation day before the calendar's first
     g.sources.models["Si"] = {30.5, 7.0};
     g.sources.models["Eu"] = {99.0, 99.0};
-    g.Select({"A", "B", "C", "D"});
+    g.Select({"A", "B", "C", "D", "F"});
 
     const auto& groups = g.plot.GetCurveGroups();
-    ASSERT_EQ(groups.size(), 2u) << "C has no date, D no real one, E is not selected";
+    ASSERT_EQ(groups.size(), 2u) << "C has no date, D no real one, E is not selected, F none in reach";
     EXPECT_EQ(g.plot.GetUnderlying(), "Si");
     struct {
         const char* name;
@@ -95,8 +96,9 @@ TEST(OptionGraphAssembly, LoadsAGroupPerSelectedDatedPositionRow) {
         EXPECT_DOUBLE_EQ(groups[i].volatility, 30.5) << "the window's underlying prices every group";
         EXPECT_DOUBLE_EQ(groups[i].rate, 7.0);
     }
-    ASSERT_EQ(g.plot.GetLoadProblems().size(), 1u);
+    ASSERT_EQ(g.plot.GetLoadProblems().size(), 2u);
     EXPECT_NE(g.plot.GetLoadProblems()[0].find("31.02.2025"), std::string::npos);
+    EXPECT_NE(g.plot.GetLoadProblems()[1].find("\"F\""), std::string::npos);
 
     g.sources.models.clear();
     g.Select({"A"});
