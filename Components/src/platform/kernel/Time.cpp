@@ -18,7 +18,10 @@ int DaysInMonth(int y, int m) {
     return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+}  // namespace
+
+namespace platform {
+
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -39,6 +42,13 @@ void CivilFromDays(std::int64_t z, int& y, unsigned& m, unsigned& d) {
     m = mp < 10 ? mp + 3 : mp - 9;
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
+
+}  // namespace platform
+
+using platform::CivilFromDays;
+using platform::DaysFromCivil;
+
+namespace {
 
 bool ValidSystemTime(const SYSTEMTIME& t) {
     return t.wYear >= 1 && t.wYear <= 30827 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1 &&

@@ -22,6 +22,10 @@ BOOL VariantTimeToSystemTime(DATE date, SYSTEMTIME* systemTime);
 
 namespace platform {
 
+// Days from 1970-01-01 to the civil date (proleptic Gregorian) and back.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d);
+void CivilFromDays(std::int64_t z, int& y, unsigned& m, unsigned& d);
+
 ULONGLONG FileTimeToTicks(const FILETIME& t);
 FILETIME TicksToFileTime(ULONGLONG ticks);
 
