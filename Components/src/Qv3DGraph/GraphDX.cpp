@@ -215,29 +215,37 @@ void Qv3dGraphDX::ScreenToPixel(float sx, float sy, int* px, int* py) const {
     *py = static_cast<int>(-sy * hh + hh);
 }
 
+IDirect3DVertexBuffer9* Qv3dGraphDX::NewBuffer(const void* vertices, std::size_t bytes, DWORD fvf) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    void* data = nullptr;
+    const auto size = static_cast<UINT>(bytes);
+    if (D3DFailed(m_device->CreateVertexBuffer(size, D3DUSAGE_SOFTWAREPROCESSING, fvf, D3DPOOL_MANAGED, &buffer,
+                                               nullptr)) ||
+        !buffer || D3DFailed(buffer->Lock(0, size, &data, 0))) {
+        if (buffer) buffer->Release();
+        Report("a vertex buffer could not be made; its group is left out");
+        return nullptr;
+    }
+    std::memcpy(data, vertices, bytes);
+    buffer->Unlock();
+    return buffer;
+}
+
+void Qv3dGraphDX::ResetGroup(SPrimitiveGroup& group, int type, bool lit, int depthFunc) {
+    for (IDirect3DVertexBuffer9* buffer : group.buffers) buffer->Release();
+    group = SPrimitiveGroup{{}, {}, type, lit, depthFunc};
+}
+
 void Qv3dGraphDX::FillGroup(SPrimitiveGroup& group, std::vector<SLitVertex>& vertices, int type, int depthFunc,
                             int perPrimitive) {
-    for (IDirect3DVertexBuffer9* buffer : group.buffers) buffer->Release();
-    group = SPrimitiveGroup{{}, {}, type, true, depthFunc};
+    ResetGroup(group, type, true, depthFunc);
     if (!m_device) return;
+    // From the back, so that the list shrinks as it goes.
     while (!vertices.empty()) {
         const std::size_t n = std::min(vertices.size(), kMaxBufferVertices);
         const std::size_t from = vertices.size() - n;
-        IDirect3DVertexBuffer9* buffer = nullptr;
-        void* data = nullptr;
-        const UINT bytes = static_cast<UINT>(n * sizeof(SLitVertex));
-        if (D3DFailed(m_device->CreateVertexBuffer(bytes, D3DUSAGE_SOFTWAREPROCESSING, kLitFvf, D3DPOOL_MANAGED,
-                                                   &buffer, nullptr)) ||
-            !buffer || D3DFailed(buffer->Lock(0, bytes, &data, 0))) {
-            if (buffer) buffer->Release();
-            for (IDirect3DVertexBuffer9* b : group.buffers) b->Release();
-            group.buffers.clear();
-            group.counts.clear();
-            Report("a vertex buffer could not be made; its group is left out");
-            return;
-        }
-        std::memcpy(data, vertices.data() + from, bytes);
-        buffer->Unlock();
+        IDirect3DVertexBuffer9* buffer = NewBuffer(vertices.data() + from, n * sizeof(SLitVertex), kLitFvf);
+        if (!buffer) return ResetGroup(group, type, true, depthFunc);
         group.buffers.push_back(buffer);
         group.counts.push_back(static_cast<UINT>(n / static_cast<std::size_t>(perPrimitive)));
         vertices.resize(from);
@@ -246,26 +254,12 @@ void Qv3dGraphDX::FillGroup(SPrimitiveGroup& group, std::vector<SLitVertex>& ver
 
 void Qv3dGraphDX::FillPointGroup(SPrimitiveGroup& group, const std::vector<SPointVertex>& vertices, int type,
                                  int depthFunc, int perPrimitive) {
-    for (IDirect3DVertexBuffer9* buffer : group.buffers) buffer->Release();
-    group = SPrimitiveGroup{{}, {}, type, false, depthFunc};
+    ResetGroup(group, type, false, depthFunc);
     if (!m_device) return;
     for (std::size_t from = 0; from < vertices.size(); from += kMaxBufferVertices) {
         const std::size_t n = std::min(vertices.size() - from, kMaxBufferVertices);
-        IDirect3DVertexBuffer9* buffer = nullptr;
-        void* data = nullptr;
-        const UINT bytes = static_cast<UINT>(n * sizeof(SPointVertex));
-        if (D3DFailed(m_device->CreateVertexBuffer(bytes, D3DUSAGE_SOFTWAREPROCESSING, kPointFvf, D3DPOOL_MANAGED,
-                                                   &buffer, nullptr)) ||
-            !buffer || D3DFailed(buffer->Lock(0, bytes, &data, 0))) {
-            if (buffer) buffer->Release();
-            for (IDirect3DVertexBuffer9* b : group.buffers) b->Release();
-            group.buffers.clear();
-            group.counts.clear();
-            Report("a vertex buffer could not be made; its group is left out");
-            return;
-        }
-        std::memcpy(data, vertices.data() + from, bytes);
-        buffer->Unlock();
+        IDirect3DVertexBuffer9* buffer = NewBuffer(vertices.data() + from, n * sizeof(SPointVertex), kPointFvf);
+        if (!buffer) return ResetGroup(group, type, false, depthFunc);
         group.buffers.push_back(buffer);
         group.counts.push_back(static_cast<UINT>(n / static_cast<std::size_t>(perPrimitive)));
     }

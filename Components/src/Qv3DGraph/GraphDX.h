@@ -176,6 +176,11 @@ public:
     int m_renders = 0;
 
 private:
+    // A managed buffer holding a copy of the vertices; null (and named) when none can be made.
+    IDirect3DVertexBuffer9* NewBuffer(const void* vertices, std::size_t bytes, DWORD fvf);
+    void ResetGroup(SPrimitiveGroup& group, int type, bool lit, int depthFunc);
+    // The screen width and height of a number of pixels from the view's centre.
+    void PixelSpan(int pixels, float* dx, float* dy) const;
     void FillPresentParameters();
     void CreateFonts();
     void RestoreOverlay();

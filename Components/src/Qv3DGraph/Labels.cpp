@@ -26,6 +26,14 @@ constexpr int kMaxPrecision = 40;
 
 }  // namespace
 
+void Qv3dGraphDX::PixelSpan(int pixels, float* dx, float* dy) const {
+    int w = 0, h = 0;
+    ClientSize(&w, &h);
+    PixelToScreen(w / 2 + pixels, h / 2 + pixels, dx, dy);
+    *dx = std::fabs(*dx);
+    *dy = std::fabs(*dy);
+}
+
 std::string Qv3dGraphDX::FormatValue(float v) const {
     const int p = std::clamp(m_builder ? m_builder->GetPrecision() : 0, 0, kMaxPrecision);
     return Format("%.*f\n", p, static_cast<double>(v));
@@ -94,11 +102,8 @@ void Qv3dGraphDX::BuildAxisLabels() {
     // The colour scale's values, right-aligned 25 pixels from the right edge at the heights of the
     // strip's colours they name.
     m_scaleLabels.clear();
-    int w = 0, h = 0;
-    ClientSize(&w, &h);
     float dx = 0, dy = 0;
-    PixelToScreen(w / 2 + 10, h / 2 + 10, &dx, &dy);
-    dx = std::fabs(dx);
+    PixelSpan(10, &dx, &dy);
     for (float v = 0.99f; v < 14; v += 2) {
         const float y = v * 2 / 14 - 1;
         SLabel label;
@@ -116,12 +121,8 @@ void Qv3dGraphDX::BuildAxisLabels() {
 
 void Qv3dGraphDX::BuildLegend() {
     m_legendItems.clear();
-    int w = 0, h = 0;
-    ClientSize(&w, &h);
     float dx = 0, dy = 0;
-    PixelToScreen(w / 2 + 7, h / 2 + 7, &dx, &dy);
-    dx = std::fabs(dx);
-    dy = std::fabs(dy);
+    PixelSpan(7, &dx, &dy);
     Qv3DGraph::I3DLegend* legend = m_builder && m_dataValid ? m_builder->GetLegend() : nullptr;
     if (!legend) return;
     std::vector<Qv3DGraph::SLegendEntry>* entries = nullptr;

@@ -3,8 +3,10 @@
 namespace Qv3DGraph {
 
 CGraphRegistry& Graphs() {
-    static CGraphRegistry registry;
-    return registry;
+    // Never destroyed: a graph its caller did not destroy ends with the process, not during the
+    // static destruction that takes the window layer and the fonts it would release.
+    static auto* registry = new CGraphRegistry;
+    return *registry;
 }
 
 Qv3dGraphDX* CGraphRegistry::Find(const char* name) {
@@ -33,60 +35,46 @@ int CGraphRegistry::Destroy(const char* name) {
     return 1;
 }
 
-int CGraphRegistry::ReInit(const char* name) {
+template <typename Call>
+int CGraphRegistry::Forward(const char* name, Call&& call) {
     Qv3dGraphDX* graph = Find(name);
     if (!graph) return 0;
-    graph->ResetDevice();
+    call(*graph);
     return 1;
+}
+
+int CGraphRegistry::ReInit(const char* name) {
+    return Forward(name, [](Qv3dGraphDX& g) { g.ResetDevice(); });
 }
 
 int CGraphRegistry::Draw(const char* name) {
-    Qv3dGraphDX* graph = Find(name);
-    if (!graph) return 0;
-    graph->Draw();
-    return 1;
+    return Forward(name, [](Qv3dGraphDX& g) { g.Draw(); });
 }
 
 int CGraphRegistry::LButtonDown(const char* name, int x, int y) {
-    Qv3dGraphDX* graph = Find(name);
-    if (!graph) return 0;
-    graph->OnLButtonDown(x, y);
-    return 1;
+    return Forward(name, [=](Qv3dGraphDX& g) { g.OnLButtonDown(x, y); });
 }
 
 int CGraphRegistry::LButtonUp(const char* name) {
-    Qv3dGraphDX* graph = Find(name);
-    if (!graph) return 0;
-    graph->OnLButtonUp();
-    return 1;
+    return Forward(name, [](Qv3dGraphDX& g) { g.OnLButtonUp(); });
 }
 
 int CGraphRegistry::RButtonDown(const char* name, int x, int y) {
-    Qv3dGraphDX* graph = Find(name);
-    if (!graph) return 0;
-    graph->OnRButtonDown(x, y);
-    return 1;
+    return Forward(name, [=](Qv3dGraphDX& g) { g.OnRButtonDown(x, y); });
 }
 
 int CGraphRegistry::RButtonUp(const char* name) {
-    Qv3dGraphDX* graph = Find(name);
-    if (!graph) return 0;
-    graph->OnRButtonUp();
-    return 1;
+    return Forward(name, [](Qv3dGraphDX& g) { g.OnRButtonUp(); });
 }
 
 int CGraphRegistry::MouseMove(const char* name, int x, int y, bool left, bool right) {
-    Qv3dGraphDX* graph = Find(name);
-    if (!graph) return 0;
-    graph->OnMouseMove(x, y, left, right);
-    return 1;
+    return Forward(name, [=](Qv3dGraphDX& g) { g.OnMouseMove(x, y, left, right); });
 }
 
 int CGraphRegistry::SetSettings(const char* name, const SGraph3DSettings* settings) {
-    Qv3dGraphDX* graph = Find(name);
-    if (!graph) return 0;
-    if (settings) graph->SetSettings(*settings);
-    return 1;
+    return Forward(name, [=](Qv3dGraphDX& g) {
+        if (settings) g.SetSettings(*settings);
+    });
 }
 
 }  // namespace Qv3DGraph

@@ -29,6 +29,9 @@ public:
     std::size_t Size() const { return m_graphs.size(); }
 
 private:
+    // 1 after the call on the graph the name finds, 0 when it finds none.
+    template <typename Call>
+    int Forward(const char* name, Call&& call);
     // Byte-wise, case-sensitive names.
     std::map<std::string, std::unique_ptr<Qv3dGraphDX>> m_graphs;
 };
