@@ -59,8 +59,8 @@ public:
 
 struct Ours {
     Ours() {
-        window = CreateWindowEx(0, kPlatformWindowClass, "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr,
-                                nullptr);
+        window = CreateWindowEx(0, kPlatformWindowClass, "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                                nullptr, nullptr);
         graph = std::make_unique<Qv3dGraphDX>(&builder);
         builder.Build(graph->m_gridSize);
         graph->Create(window);

@@ -9,13 +9,15 @@
 namespace {
 
 std::int64_t MonotonicMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 }  // namespace
 
-Qv3dGraphDX::Qv3dGraphDX(Qv3DGraph::IGraph3DBuilder* builder) : m_builder(builder), m_clock(MonotonicMilliseconds) {
+Qv3dGraphDX::Qv3dGraphDX(Qv3DGraph::IGraph3DBuilder* builder)
+    : m_builder(builder), m_clock(MonotonicMilliseconds) {
     // The opening view: the floor seen from above the front corner, the value axis up.
     const float rows[4][4] = {{0.25551215f, 0.07916037f, 0.9635576f, 0},
                               {0.9667716f, -0.028827459f, -0.25399637f, 0},
@@ -48,8 +50,8 @@ void Qv3dGraphDX::Create(HWND window) {
     m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!m_d3d) throw Win32::CException("Qv3dGraphDX::Create", "Don't create directX");
     FillPresentParameters();
-    m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &m_present,
-                        &m_device);
+    m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                        &m_present, &m_device);
     if (!m_device) throw Win32::CException("Qv3dGraphDX::Create", "Don't create device");
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
     Rebuild();
@@ -219,8 +221,8 @@ IDirect3DVertexBuffer9* Qv3dGraphDX::NewBuffer(const void* vertices, std::size_t
     IDirect3DVertexBuffer9* buffer = nullptr;
     void* data = nullptr;
     const auto size = static_cast<UINT>(bytes);
-    if (D3DFailed(m_device->CreateVertexBuffer(size, D3DUSAGE_SOFTWAREPROCESSING, fvf, D3DPOOL_MANAGED, &buffer,
-                                               nullptr)) ||
+    if (D3DFailed(m_device->CreateVertexBuffer(size, D3DUSAGE_SOFTWAREPROCESSING, fvf, D3DPOOL_MANAGED,
+                                               &buffer, nullptr)) ||
         !buffer || D3DFailed(buffer->Lock(0, size, &data, 0))) {
         if (buffer) buffer->Release();
         Report("a vertex buffer could not be made; its group is left out");
@@ -236,8 +238,8 @@ void Qv3dGraphDX::ResetGroup(SPrimitiveGroup& group, int type, bool lit, int dep
     group = SPrimitiveGroup{{}, {}, type, lit, depthFunc};
 }
 
-void Qv3dGraphDX::FillGroup(SPrimitiveGroup& group, std::vector<SLitVertex>& vertices, int type, int depthFunc,
-                            int perPrimitive) {
+void Qv3dGraphDX::FillGroup(SPrimitiveGroup& group, std::vector<SLitVertex>& vertices, int type,
+                            int depthFunc, int perPrimitive) {
     ResetGroup(group, type, true, depthFunc);
     if (!m_device) return;
     // From the back, so that the list shrinks as it goes.
@@ -258,7 +260,8 @@ void Qv3dGraphDX::FillPointGroup(SPrimitiveGroup& group, const std::vector<SPoin
     if (!m_device) return;
     for (std::size_t from = 0; from < vertices.size(); from += kMaxBufferVertices) {
         const std::size_t n = std::min(vertices.size() - from, kMaxBufferVertices);
-        IDirect3DVertexBuffer9* buffer = NewBuffer(vertices.data() + from, n * sizeof(SPointVertex), kPointFvf);
+        IDirect3DVertexBuffer9* buffer =
+            NewBuffer(vertices.data() + from, n * sizeof(SPointVertex), kPointFvf);
         if (!buffer) return ResetGroup(group, type, false, depthFunc);
         group.buffers.push_back(buffer);
         group.counts.push_back(static_cast<UINT>(n / static_cast<std::size_t>(perPrimitive)));
@@ -281,8 +284,10 @@ void Qv3dGraphDX::DrawLabel(float sx, float sy, D3DCOLOR colour, const std::stri
     m_device->GetViewport(&vp);
     const float w = static_cast<float>(vp.Width), h = static_cast<float>(vp.Height);
     RECT rect{};
-    rect.left = static_cast<LONG>(static_cast<float>(vp.X) + w * sx / 2.0f + static_cast<float>(vp.Width / 2));
-    rect.top = static_cast<LONG>(static_cast<float>(vp.Y) - h * sy / 2.0f + static_cast<float>(vp.Height / 2));
+    rect.left =
+        static_cast<LONG>(static_cast<float>(vp.X) + w * sx / 2.0f + static_cast<float>(vp.Width / 2));
+    rect.top =
+        static_cast<LONG>(static_cast<float>(vp.Y) - h * sy / 2.0f + static_cast<float>(vp.Height / 2));
     MeasureLabel(&rect, font, text);
     m_fonts[font]->DrawTextA(text.c_str(), static_cast<int>(text.size()), &rect, DT_VCENTER, colour);
 }
@@ -307,8 +312,10 @@ void Qv3dGraphDX::Render() {
     m_device->SetTransform(D3DTS_WORLD, &identity);
     m_device->SetTransform(D3DTS_PROJECTION, &identity);
     RenderGroups(m_groups2D, false);
-    for (const SLegendItem& item : m_legendItems) DrawLabel(item.sx, item.sy, item.colour, item.text, item.font);
-    for (const SLabel& label : m_scaleLabels) DrawLabel(label.sx, label.sy, label.colour, label.text, label.font);
+    for (const SLegendItem& item : m_legendItems)
+        DrawLabel(item.sx, item.sy, item.colour, item.text, item.font);
+    for (const SLabel& label : m_scaleLabels)
+        DrawLabel(label.sx, label.sy, label.colour, label.text, label.font);
 
     D3DXMATRIX world, projection;
     WorldMatrix(&world);

@@ -25,7 +25,7 @@ public:
         float size;
         D3DCOLOR colour;
     };
-    static constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE;  // 0x52
+    static constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE;   // 0x52
     static constexpr DWORD kPointFvf = D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE;  // 0x62
 
     struct SPrimitiveGroup {
@@ -48,8 +48,8 @@ public:
     };
 
     struct SSection {
-        int axis;  // 0: the plane of constant x, moving along x; 1: constant y
-        int slot;  // group of the curve; the frame is in slot + 1
+        int axis;        // 0: the plane of constant x, moving along x; 1: constant y
+        int slot;        // group of the curve; the frame is in slot + 1
         float position;  // 0 at the axis minimum, 1 at its maximum
         bool dragging;
         float Scene() const { return position * 0.3f - 0.15f; }
@@ -100,9 +100,12 @@ public:
     float FromSceneZ(float p) const { return (p + m_offsetZ) / m_scaleZ; }
     static int RoundHalfUp(double v);
     // A COLORREF (0x00BBGGRR) as an opaque device colour (0xFFRRGGBB).
-    static D3DCOLOR ToD3D(COLORREF c) { return D3DCOLOR_ARGB(0xFF, GetRValue(c), GetGValue(c), GetBValue(c)); }
+    static D3DCOLOR ToD3D(COLORREF c) {
+        return D3DCOLOR_ARGB(0xFF, GetRValue(c), GetGValue(c), GetBValue(c));
+    }
     D3DCOLOR HeightColor(float height) const;
-    void AddTriangle(const SLitVertex& a, const SLitVertex& b, const SLitVertex& c, std::vector<SLitVertex>& list) const;
+    void AddTriangle(const SLitVertex& a, const SLitVertex& b, const SLitVertex& c,
+                     std::vector<SLitVertex>& list) const;
     void BuildGrid(int xStep, int yStep);
     void BuildWallProjection(int axis, int slot);
     void BuildBackground();

@@ -178,7 +178,8 @@ void Qv3dGraphDX::BuildLegendBox() {
     PixelToScreen(left, top, &l, &t);
     PixelToScreen(right, bottom, &r, &b);
     const D3DCOLOR c = ToD3D(m_settings.legendboxcolor);
-    const SLitVertex tl{l, t, 1, 0, 0, 0, c}, tr{r, t, 1, 0, 0, 0, c}, br{r, b, 1, 0, 0, 0, c}, bl{l, b, 1, 0, 0, 0, c};
+    const SLitVertex tl{l, t, 1, 0, 0, 0, c}, tr{r, t, 1, 0, 0, 0, c}, br{r, b, 1, 0, 0, 0, c},
+        bl{l, b, 1, 0, 0, 0, c};
     std::vector<SLitVertex> box = {tl, tr, br, br, bl, tl};
     if (m_groups2D.size() < 3) m_groups2D.resize(3);
     FillGroup(m_groups2D[kLegendBox], box, D3DPT_TRIANGLELIST, D3DCMP_ALWAYS, 3);
@@ -195,8 +196,8 @@ void Qv3dGraphDX::BuildColorScale() {
     for (int i = 0; i < 20; ++i) {
         const float y0 = static_cast<float>(i) * 2 / 20 - 1, y1 = static_cast<float>(i + 1) * 2 / 20 - 1;
         const D3DCOLOR c0 = HeightColor((y0 + 1) * 0.3f / 2), c1 = HeightColor((y1 + 1) * 0.3f / 2);
-        const SLitVertex p{1, y0, 1, 0, 0, 0, c0}, q{1 - w20, y0, 1, 0, 0, 0, c0}, r{1 - w20, y1, 1, 0, 0, 0, c1},
-            s{1, y1, 1, 0, 0, 0, c1};
+        const SLitVertex p{1, y0, 1, 0, 0, 0, c0}, q{1 - w20, y0, 1, 0, 0, 0, c0},
+            r{1 - w20, y1, 1, 0, 0, 0, c1}, s{1, y1, 1, 0, 0, 0, c1};
         strip.insert(strip.end(), {p, q, r, r, s, p});
     }
     if (m_groups2D.size() < 3) m_groups2D.resize(3);

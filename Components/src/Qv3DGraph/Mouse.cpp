@@ -78,15 +78,21 @@ void Qv3dGraphDX::BuildSection(SSection& section) {
         // The row or column follows from the grid size asked for, clamped to the grid returned.
         if (section.axis == 0) {
             const float v = FromSceneX(c);
-            const int k = std::clamp(static_cast<int>((v - m_xMin) / ((m_xMax - m_xMin) / n)), 0, static_cast<int>(nx) - 1);
-            for (std::size_t w = 0; w < ny; ++w) points.push_back({c, ToSceneY(data->y[w]), ToSceneZ(data->z[k][w])});
+            const int k = std::clamp(static_cast<int>((v - m_xMin) / ((m_xMax - m_xMin) / n)), 0,
+                                     static_cast<int>(nx) - 1);
+            for (std::size_t w = 0; w < ny; ++w)
+                points.push_back({c, ToSceneY(data->y[w]), ToSceneZ(data->z[k][w])});
         } else {
             const float v = FromSceneY(c);
-            const int k = std::clamp(static_cast<int>((v - m_yMin) / ((m_yMax - m_yMin) / n)), 0, static_cast<int>(ny) - 1);
-            for (std::size_t w = 0; w < nx; ++w) points.push_back({ToSceneX(data->x[w]), c, ToSceneZ(data->z[w][k])});
+            const int k = std::clamp(static_cast<int>((v - m_yMin) / ((m_yMax - m_yMin) / n)), 0,
+                                     static_cast<int>(ny) - 1);
+            for (std::size_t w = 0; w < nx; ++w)
+                points.push_back({ToSceneX(data->x[w]), c, ToSceneZ(data->z[w][k])});
         }
         const D3DCOLOR colour = ToD3D(m_settings.sectioncolor);
-        const auto add = [&](const D3DXVECTOR3& p) { curve.push_back(SPointVertex{p.x, p.y, p.z, kCurvePointSize, colour}); };
+        const auto add = [&](const D3DXVECTOR3& p) {
+            curve.push_back(SPointVertex{p.x, p.y, p.z, kCurvePointSize, colour});
+        };
         D3DXVECTOR3 q = points.empty() ? D3DXVECTOR3{} : points.front();
         for (const D3DXVECTOR3& p : points) {
             const D3DXVECTOR3 d{p.x - q.x, p.y - q.y, p.z - q.z};
@@ -142,7 +148,8 @@ void Qv3dGraphDX::OnLButtonDown(int x, int y) {
                 m_builder->SetMode(m_legendItems[i].id);
                 m_dataChanged = true;
             }
-    for (auto [section, tolerance] : {std::pair{&m_section1, kFrameTolerance1}, std::pair{&m_section2, kFrameTolerance2}})
+    for (auto [section, tolerance] :
+         {std::pair{&m_section1, kFrameTolerance1}, std::pair{&m_section2, kFrameTolerance2}})
         if (HitSectionFrame(*section, tolerance, x, y)) {
             section->dragging = true;
             BuildSectionFrame(*section);

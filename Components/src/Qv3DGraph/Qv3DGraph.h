@@ -98,17 +98,23 @@ using Qv3DGraph_CreateFn = int (*)(const char* name, HWND window, int x, int y, 
                                    Qv3DGraph::IGraph3DBuilder* builder);
 using Qv3DGraph_NameFn = int (*)(const char* name);
 using Qv3DGraph_PointFn = int (*)(const char* name, int x, int y);
-using Qv3DGraph_MouseMoveFn = int (*)(const char* name, int x, int y, unsigned char left, unsigned char right);
+using Qv3DGraph_MouseMoveFn = int (*)(const char* name, int x, int y, unsigned char left,
+                                      unsigned char right);
 using Qv3DGraph_SetSettingsFn = int (*)(const char* name, const Qv3DGraph::SGraph3DSettings* settings);
 }
 
 namespace Qv3DGraph {
 
 // The exports in the order of their ordinals 1 to 10.
-inline constexpr const char* kExportNames[10] = {
-    "Qv3DGraph_Create",           "Qv3DGraph_Destroy",           "Qv3DGraph_ReInit",
-    "Qv3DGraph_Draw",             "Qv3DGraph_ProcessLButtonDown", "Qv3DGraph_ProcessLButtonUp",
-    "Qv3DGraph_ProcessRButtonDown", "Qv3DGraph_ProcessRButtonUp", "Qv3DGraph_ProcessMouseMove",
-    "Qv3DGraph_SetSettings"};
+inline constexpr const char* kExportNames[10] = {"Qv3DGraph_Create",
+                                                 "Qv3DGraph_Destroy",
+                                                 "Qv3DGraph_ReInit",
+                                                 "Qv3DGraph_Draw",
+                                                 "Qv3DGraph_ProcessLButtonDown",
+                                                 "Qv3DGraph_ProcessLButtonUp",
+                                                 "Qv3DGraph_ProcessRButtonDown",
+                                                 "Qv3DGraph_ProcessRButtonUp",
+                                                 "Qv3DGraph_ProcessMouseMove",
+                                                 "Qv3DGraph_SetSettings"};
 
 }  // namespace Qv3DGraph

@@ -80,8 +80,9 @@ bool Qv3dGraphDX::CheckData(const Qv3DGraph::SSurfaceData* data) {
     };
     if (!data) {
         fault = "the builder gave no grid";
-    } else if (!std::isfinite(m_xMin) || !std::isfinite(m_xMax) || !std::isfinite(m_yMin) || !std::isfinite(m_yMax) ||
-               !std::isfinite(m_zMin) || !std::isfinite(m_zMax) || !(m_xMax > m_xMin) || !(m_yMax > m_yMin)) {
+    } else if (!std::isfinite(m_xMin) || !std::isfinite(m_xMax) || !std::isfinite(m_yMin) ||
+               !std::isfinite(m_yMax) || !std::isfinite(m_zMin) || !std::isfinite(m_zMax) ||
+               !(m_xMax > m_xMin) || !(m_yMax > m_yMin)) {
         fault = "the builder's x or y range has no width, or a range is not a number";
     } else if (data->x.size() < 2 || data->y.size() < 2 || data->z.size() != data->x.size()) {
         fault = "the builder's grid has fewer than two points on an axis, or not one row per x value";
@@ -90,7 +91,9 @@ bool Qv3dGraphDX::CheckData(const Qv3DGraph::SSurfaceData* data) {
     } else {
         for (const std::vector<float>& row : data->z)
             if (row.size() != data->y.size() || !finite(row)) {
-                fault = "the builder's grid has a row of another length than the y values, or a value that is not a number";
+                fault =
+                    "the builder's grid has a row of another length than the y values, or a value that is "
+                    "not a number";
                 break;
             }
     }
@@ -189,14 +192,18 @@ void Qv3dGraphDX::BuildGrid(int xStep, int yStep) {
         for (float v = minimum; v < maximum + static_cast<float>(step); v += static_cast<float>(step))
             each(std::min(v, maximum));
     };
-    walk(m_yMin, m_yMax, yStep, [&](float v) { line(-0.15f, ToSceneY(v), kFloor, 0.15f, ToSceneY(v), kFloor); });
-    walk(m_xMin, m_xMax, xStep, [&](float v) { line(ToSceneX(v), -0.15f, kFloor, ToSceneX(v), 0.15f, kFloor); });
-    walk(m_yMin, m_yMax, yStep, [&](float v) { line(-0.15f, ToSceneY(v), kFloor, -0.15f, ToSceneY(v), 0.3f); });
+    walk(m_yMin, m_yMax, yStep,
+         [&](float v) { line(-0.15f, ToSceneY(v), kFloor, 0.15f, ToSceneY(v), kFloor); });
+    walk(m_xMin, m_xMax, xStep,
+         [&](float v) { line(ToSceneX(v), -0.15f, kFloor, ToSceneX(v), 0.15f, kFloor); });
+    walk(m_yMin, m_yMax, yStep,
+         [&](float v) { line(-0.15f, ToSceneY(v), kFloor, -0.15f, ToSceneY(v), 0.3f); });
     for (int i = 0; i <= 5; ++i) {
         const float h = static_cast<float>(i) * 0.3f / 5;
         line(-0.15f, -0.15f, h, -0.15f, 0.15f, h);
     }
-    walk(m_xMin, m_xMax, xStep, [&](float v) { line(ToSceneX(v), -0.15f, kFloor, ToSceneX(v), -0.15f, 0.3f); });
+    walk(m_xMin, m_xMax, xStep,
+         [&](float v) { line(ToSceneX(v), -0.15f, kFloor, ToSceneX(v), -0.15f, 0.3f); });
     for (int i = 0; i <= 5; ++i) {
         const float h = static_cast<float>(i) * 0.3f / 5;
         line(-0.15f, -0.15f, h, 0.15f, -0.15f, h);
@@ -225,12 +232,14 @@ void Qv3dGraphDX::BuildWallProjection(int axis, int slot) {
             }
         }
         const auto point = [&](std::size_t c, float h) {
-            return axis == 0 ? Flat(kWall, ToSceneY(data->y[c]), h, 0) : Flat(ToSceneX(data->x[c]), kWall, h, 0);
+            return axis == 0 ? Flat(kWall, ToSceneY(data->y[c]), h, 0)
+                             : Flat(ToSceneX(data->x[c]), kWall, h, 0);
         };
         const auto flat = [&](const std::vector<float>& env, int t, int s) {
             const float a = ToSceneZ(env[t]), b = ToSceneZ(env[t + s]);
             for (int k = t + 1; k < t + s; ++k) {
-                const float line = (static_cast<float>(t + s - k) * a + static_cast<float>(k - t) * b) / static_cast<float>(s);
+                const float line = (static_cast<float>(t + s - k) * a + static_cast<float>(k - t) * b) /
+                                   static_cast<float>(s);
                 if (std::fabs(ToSceneZ(env[k]) - line) > kFlatness) return false;
             }
             return true;

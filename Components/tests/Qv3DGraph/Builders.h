@@ -56,8 +56,10 @@ public:
         ++outstanding;
         auto* d = new Qv3DGraph::SSurfaceData;
         const int cx = nx ? nx : gridSize, cy = ny ? ny : gridSize;
-        for (int i = 0; i < cx; ++i) d->x.push_back(x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(cx - 1));
-        for (int j = 0; j < cy; ++j) d->y.push_back(y0 + (y1 - y0) * static_cast<float>(j) / static_cast<float>(cy - 1));
+        for (int i = 0; i < cx; ++i)
+            d->x.push_back(x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(cx - 1));
+        for (int j = 0; j < cy; ++j)
+            d->y.push_back(y0 + (y1 - y0) * static_cast<float>(j) / static_cast<float>(cy - 1));
         for (int i = 0; i < cx; ++i) {
             d->z.emplace_back();
             for (int j = 0; j < cy; ++j) d->z.back().push_back(f(d->x[i], d->y[j]));

@@ -16,8 +16,8 @@ namespace test3d {
 class GraphTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_window = CreateWindowEx(0, kPlatformWindowClass, "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr,
-                                  nullptr);
+        m_window = CreateWindowEx(0, kPlatformWindowClass, "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                                  nullptr, nullptr);
         ASSERT_NE(m_window, nullptr);
     }
     void TearDown() override {
@@ -45,7 +45,8 @@ protected:
     // Whether a pixel is the colour within a few steps per channel (gradients end within a pixel).
     bool Near(int x, int y, QRgb colour, int tolerance = 4) {
         const QRgb p = Pixel(x, y);
-        return std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+        return std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+               std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
                std::abs(qBlue(p) - qBlue(colour)) <= tolerance;
     }
     std::size_t Vertices(const Qv3dGraphDX::SPrimitiveGroup& group) const {

@@ -12,7 +12,8 @@ namespace {
 std::vector<int> XTicks(const Qv3dGraphDX& g) {
     std::vector<int> values;
     for (const Qv3dGraphDX::SLabel& l : g.m_axisLabels)
-        if (l.y == 0.15f && l.z == 0 && l.font == 1 && l.x != 0.15f && l.x != 0.2f) values.push_back(std::stoi(l.text));
+        if (l.y == 0.15f && l.z == 0 && l.font == 1 && l.x != 0.15f && l.x != 0.2f)
+            values.push_back(std::stoi(l.text));
     return values;
 }
 
@@ -88,7 +89,10 @@ TEST_F(GraphTest, ValuesTakeTheBuildersDecimalsAndAnyLength) {
         int precision;
         float value;
         std::string text;
-    } cases[] = {{2, 1234.5f, "1234.50\n"}, {0, 1234.25f, "1234\n"}, {20, 1e30f, huge}, {-3, 2.5f, "2\n"},
+    } cases[] = {{2, 1234.5f, "1234.50\n"},
+                 {0, 1234.25f, "1234\n"},
+                 {20, 1e30f, huge},
+                 {-3, 2.5f, "2\n"},
                  {1, -0.25f, "-0.2\n"}};
     for (const Case& c : cases) {
         m_builder.precision = c.precision;

@@ -123,7 +123,8 @@ TEST_F(GraphTest, DraggedSectionMovesInWholeUnitsAndStopsAtTheEnds) {
     const float len = std::hypot(x1 - x0, y1 - y0);
     const float ux = (x1 - x0) / len, uy = (y1 - y0) / len;
     // One pixel adds up to less than a unit: nothing moves and the press point stays.
-    g.OnMouseMove(px - static_cast<int>(std::lround(ux)), py + static_cast<int>(std::lround(uy)), true, false);
+    g.OnMouseMove(px - static_cast<int>(std::lround(ux)), py + static_cast<int>(std::lround(uy)), true,
+                  false);
     EXPECT_FLOAT_EQ(g.m_section1.position, 1.0f);
     EXPECT_EQ(g.m_lastLeftX, px);
     EXPECT_EQ(g.m_lastLeftY, py);
@@ -142,7 +143,8 @@ TEST_F(GraphTest, DraggedSectionMovesInWholeUnitsAndStopsAtTheEnds) {
     EXPECT_FLOAT_EQ(g.m_section1.position, 0.0f) << "dragged past the minimum";
     // The section value on the axis follows the plane.
     bool found = false;
-    for (const auto& l : g.m_axisLabels) found |= std::fabs(l.x - -0.15f) < 1e-6f && l.y == 0.2f && l.text == "0\n";
+    for (const auto& l : g.m_axisLabels)
+        found |= std::fabs(l.x - -0.15f) < 1e-6f && l.y == 0.2f && l.text == "0\n";
     EXPECT_TRUE(found);
 
     g.OnMouseMove(px, py, false, false);

@@ -16,7 +16,8 @@ class RegistryTest : public testing::Test {
 protected:
     void SetUp() override {
         for (HWND& w : m_windows) {
-            w = CreateWindowEx(0, kPlatformWindowClass, "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
+            w = CreateWindowEx(0, kPlatformWindowClass, "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
+                               nullptr, nullptr);
             ASSERT_NE(w, nullptr);
         }
     }
@@ -119,10 +120,11 @@ TEST_F(RegistryTest, ReInitAnswersOneEvenWhenTheResetIsRefused) {
 
 TEST(GraphSettings, DefaultsAndTheLogFontLayoutOfTheWindowsHeaders) {
     const Qv3DGraph::SGraph3DSettings s;
-    const COLORREF colours[] = {s.bgcolor,     s.gridcolor,         s.gradientcolor, s.fontcolor,
-                                s.legendcolor, s.legendselectcolor, s.topcolor,      s.bottomcolor,
+    const COLORREF colours[] = {s.bgcolor,      s.gridcolor,          s.gradientcolor, s.fontcolor,
+                                s.legendcolor,  s.legendselectcolor,  s.topcolor,      s.bottomcolor,
                                 s.sectioncolor, s.sectionselectcolor, s.legendboxcolor};
-    const COLORREF expected[] = {0xFFFFFF, 0, 0xFFFFFF, 0, 0xCC0000, 0, 0x0000FF, 0x00FF00, 0xFF0000, 0x0000FF, 0x969696};
+    const COLORREF expected[] = {0xFFFFFF, 0,        0xFFFFFF, 0,        0xCC0000, 0,
+                                 0x0000FF, 0x00FF00, 0xFF0000, 0x0000FF, 0x969696};
     for (std::size_t i = 0; i < std::size(colours); ++i) EXPECT_EQ(colours[i], expected[i]) << i;
     EXPECT_EQ(s.ceilvalue, 40);
     EXPECT_EQ(s.font.lfHeight, -10);

@@ -1,5 +1,6 @@
 // The graph's projection, render pass and scene: what goes into its vertex groups and what the frame
 // shows.
+#include <QCoreApplication>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,9 @@ TEST_F(GraphTest, ConvertsPixelsAndScreenPointsBothWays) {
     struct Case {
         float sx, sy;
         int px, py;
-    } cases[] = {{-0.5f, 0.5f, 200, 150}, {0.00124f, -0.00124f, 400, 300}, {-0.99999f, 0.99999f, 0, 0},
+    } cases[] = {{-0.5f, 0.5f, 200, 150},
+                 {0.00124f, -0.00124f, 400, 300},
+                 {-0.99999f, 0.99999f, 0, 0},
                  {0.9999f, -0.9999f, 799, 599}};
     for (const Case& c : cases) {
         int px = 0, py = 0;
@@ -68,7 +71,8 @@ TEST_F(GraphTest, HeightColourBlendsBottomToTop) {
     struct Case {
         float h;
         D3DCOLOR expected;
-    } cases[] = {{0.0f, 0xFF00FF00}, {0.3f, 0xFFFF0000}, {0.15f, 0xFF7F8000}, {-0.1f, 0xFF00FF00}, {0.5f, 0xFFFF0000}};
+    } cases[] = {
+        {0.0f, 0xFF00FF00}, {0.3f, 0xFFFF0000}, {0.15f, 0xFF7F8000}, {-0.1f, 0xFF00FF00}, {0.5f, 0xFFFF0000}};
     for (const Case& c : cases) EXPECT_EQ(g.HeightColor(c.h), c.expected) << c.h;
 }
 
@@ -140,7 +144,8 @@ TEST_F(GraphTest, WallEnvelopeMergesFlatStretchesIntoSpansOfForty) {
         std::function<float(float, float)> f;
         std::size_t triangles;  // both walls' share: spans × 5 bands × 2 quads' triangles × 2 faces
     } cases[] = {{"plane", [](float x, float y) { return x + y; }, 2 * 5 * 2 * 2},
-                 {"zig-zag along y", [](float, float y) { return (static_cast<int>(y) % 2) * 100.0f; }, 69 * 5 * 2 * 2}};
+                 {"zig-zag along y", [](float, float y) { return (static_cast<int>(y) % 2) * 100.0f; },
+                  69 * 5 * 2 * 2}};
     for (const Case& c : cases) {
         m_builder.f = c.f;
         m_builder.z1 = 200;
@@ -205,7 +210,8 @@ TEST_F(GraphTest, BadGridDrawsNothingAndIsNamedOnce) {
         {"missing row", [](Qv3DGraph::SSurfaceData& d) { d.z.pop_back(); }},
         {"not a number", [](Qv3DGraph::SSurfaceData& d) { d.z[5][5] = std::nanf(""); }},
         {"infinite x", [](Qv3DGraph::SSurfaceData& d) { d.x[0] = INFINITY; }},
-        {"one y value", [](Qv3DGraph::SSurfaceData& d) {
+        {"one y value",
+         [](Qv3DGraph::SSurfaceData& d) {
              d.y.resize(1);
              for (auto& row : d.z) row.resize(1);
          }},
@@ -280,6 +286,24 @@ TEST_F(GraphTest, ResetFollowsTheWindowsNewSize) {
     EXPECT_TRUE(Near(990, 699, 0x00FF00, 12));
     EXPECT_TRUE(Near(982, 699, 0x00FF00, 12));
     EXPECT_TRUE(Near(975, 699, 0xFFFFFF));
+}
+
+TEST_F(GraphTest, LostDeviceMakesDrawTryResetsAtMostEveryTenMilliseconds) {
+    Qv3dGraphDX& g = Make();
+    ASSERT_TRUE(g.Draw());
+    DestroyWindow(m_window);
+    m_window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_now += 20;
+    EXPECT_FALSE(g.Draw());
+    EXPECT_EQ(g.m_lastReset, m_now) << "a reset was tried";
+    const std::int64_t tried = m_now;
+    m_now += 5;
+    EXPECT_FALSE(g.Draw());
+    EXPECT_EQ(g.m_lastReset, tried);
+    m_now += 5;
+    EXPECT_FALSE(g.Draw());
+    EXPECT_EQ(g.m_lastReset, m_now);
 }
 
 }  // namespace

@@ -151,8 +151,8 @@ D3DHRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
     return D3D_OK;
 }
 
-D3DHRESULT IDirect3D9::CreateDevice(UINT adapter, int type, HWND focus, DWORD, D3DPRESENT_PARAMETERS* parameters,
-                                    IDirect3DDevice9** out) {
+D3DHRESULT IDirect3D9::CreateDevice(UINT adapter, int type, HWND focus, DWORD,
+                                    D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** out) {
     if (!out) return D3DERR_INVALIDCALL;
     *out = nullptr;
     if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || !parameters) return D3DERR_INVALIDCALL;
@@ -171,7 +171,8 @@ D3DHRESULT IDirect3D9::CreateDevice(UINT adapter, int type, HWND focus, DWORD, D
 // --- vertex buffers -------------------------------------------------------------------------------
 
 D3DHRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD) {
-    if (!data || m_locked || offset > m_bytes.size() || size > m_bytes.size() - offset) return D3DERR_INVALIDCALL;
+    if (!data || m_locked || offset > m_bytes.size() || size > m_bytes.size() - offset)
+        return D3DERR_INVALIDCALL;
     m_locked = true;
     *data = m_bytes.data() + offset;
     return D3D_OK;
@@ -195,7 +196,8 @@ D3DHRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** out)
     if (!out) return D3DERR_INVALIDCALL;
     *out = nullptr;
     LOGFONT lf{};
-    if (!device || !font || GetObject(font, sizeof lf, &lf) != static_cast<int>(sizeof lf)) return D3DERR_INVALIDCALL;
+    if (!device || !font || GetObject(font, sizeof lf, &lf) != static_cast<int>(sizeof lf))
+        return D3DERR_INVALIDCALL;
     HFONT copy = CreateFontIndirect(&lf);
     if (!copy) return D3DERR_INVALIDCALL;
     ++platform::d3d9::g_live;
@@ -235,7 +237,8 @@ int ID3DXFont::DrawTextA(const char* text, int count, RECT* rect, DWORD format, 
 
 // --- device ---------------------------------------------------------------------------------------
 
-IDirect3DDevice9::IDirect3DDevice9(HWND window) : m_window(window), m_presenter(std::make_unique<FramePresenter>()) {
+IDirect3DDevice9::IDirect3DDevice9(HWND window)
+    : m_window(window), m_presenter(std::make_unique<FramePresenter>()) {
     ++platform::d3d9::g_live;
     D3DXMatrixIdentity(&m_world);
     D3DXMatrixIdentity(&m_view);
@@ -278,7 +281,8 @@ D3DHRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
     return SizeBuffers() ? D3D_OK : D3DERR_DEVICELOST;
 }
 
-D3DHRESULT IDirect3DDevice9::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR colour, float z, DWORD) {
+D3DHRESULT IDirect3DDevice9::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR colour, float z,
+                                   DWORD) {
     if (count != 0 || rects) return D3DERR_INVALIDCALL;
     if (flags & D3DCLEAR_TARGET) m_target.fill(colour | 0xFF000000u);
     if (flags & D3DCLEAR_ZBUFFER) std::fill(m_depth.begin(), m_depth.end(), z);
@@ -304,8 +308,8 @@ D3DHRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND window, cons
     return D3D_OK;
 }
 
-D3DHRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD, DWORD fvf, int, IDirect3DVertexBuffer9** out,
-                                                void*) {
+D3DHRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD, DWORD fvf, int,
+                                                IDirect3DVertexBuffer9** out, void*) {
     if (!out) return D3DERR_INVALIDCALL;
     *out = nullptr;
     if (length == 0) return D3DERR_INVALIDCALL;
@@ -319,7 +323,8 @@ D3DHRESULT IDirect3DDevice9::SetFVF(DWORD fvf) {
     return D3D_OK;
 }
 
-D3DHRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
+D3DHRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                             UINT stride) {
     if (stream != 0) return D3DERR_INVALIDCALL;
     m_stream = buffer;
     m_streamOffset = offset;
@@ -329,22 +334,35 @@ D3DHRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9
 
 D3DHRESULT IDirect3DDevice9::SetRenderState(int state, DWORD value) {
     switch (state) {
-        case D3DRS_ZENABLE: m_zEnable = value != 0; break;
-        case D3DRS_ZFUNC: m_zFunc = static_cast<int>(value); break;
-        case D3DRS_LIGHTING: m_lighting = value != 0; break;
+        case D3DRS_ZENABLE:
+            m_zEnable = value != 0;
+            break;
+        case D3DRS_ZFUNC:
+            m_zFunc = static_cast<int>(value);
+            break;
+        case D3DRS_LIGHTING:
+            m_lighting = value != 0;
+            break;
         case D3DRS_DIFFUSEMATERIALSOURCE:
-        case D3DRS_AMBIENTMATERIALSOURCE: m_colourMaterial = value == D3DMCS_COLOR1; break;
-        default: break;  // clipping and the rest: everything is drawn clipped to the viewport
+        case D3DRS_AMBIENTMATERIALSOURCE:
+            m_colourMaterial = value == D3DMCS_COLOR1;
+            break;
+        default:
+            break;  // clipping and the rest: everything is drawn clipped to the viewport
     }
     return D3D_OK;
 }
 
 D3DHRESULT IDirect3DDevice9::SetTransform(int state, const D3DXMATRIX* matrix) {
     if (!matrix) return D3DERR_INVALIDCALL;
-    if (state == D3DTS_WORLD) m_world = *matrix;
-    else if (state == D3DTS_VIEW) m_view = *matrix;
-    else if (state == D3DTS_PROJECTION) m_projection = *matrix;
-    else return D3DERR_INVALIDCALL;
+    if (state == D3DTS_WORLD)
+        m_world = *matrix;
+    else if (state == D3DTS_VIEW)
+        m_view = *matrix;
+    else if (state == D3DTS_PROJECTION)
+        m_projection = *matrix;
+    else
+        return D3DERR_INVALIDCALL;
     D3DXMATRIX wv;
     D3DXMatrixMultiply(&wv, &m_world, &m_view);
     D3DXMatrixMultiply(&m_transform, &wv, &m_projection);
@@ -359,12 +377,11 @@ D3DHRESULT IDirect3DDevice9::SetTransform(int state, const D3DXMATRIX* matrix) {
         return D3D_OK;
     }
     // inverse = adjugate / det; its transpose is the cofactor matrix / det.
-    const float cof[3][3] = {
-        {c00, c01, c02},
-        {a[0][2] * a[2][1] - a[0][1] * a[2][2], a[0][0] * a[2][2] - a[0][2] * a[2][0],
-         a[0][1] * a[2][0] - a[0][0] * a[2][1]},
-        {a[0][1] * a[1][2] - a[0][2] * a[1][1], a[0][2] * a[1][0] - a[0][0] * a[1][2],
-         a[0][0] * a[1][1] - a[0][1] * a[1][0]}};
+    const float cof[3][3] = {{c00, c01, c02},
+                             {a[0][2] * a[2][1] - a[0][1] * a[2][2], a[0][0] * a[2][2] - a[0][2] * a[2][0],
+                              a[0][1] * a[2][0] - a[0][0] * a[2][1]},
+                             {a[0][1] * a[1][2] - a[0][2] * a[1][1], a[0][2] * a[1][0] - a[0][0] * a[1][2],
+                              a[0][0] * a[1][1] - a[0][1] * a[1][0]}};
     // n' = n × (A⁻¹)ᵀ, so row i of that matrix is column i of A⁻¹ = row i of the cofactors / det.
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) m_normal[i][j] = cof[i][j] / det;
@@ -416,11 +433,13 @@ IDirect3DDevice9::Vertex IDirect3DDevice9::Transform(const std::uint8_t* data, b
     }
     D3DCOLOR colour = 0xFFFFFFFF;
     if (m_fvf & D3DFVF_DIFFUSE) std::memcpy(&colour, data + at, 4);
-    float r = static_cast<float>((colour >> 16) & 0xFF) / 255.0f, g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+    float r = static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+          g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
           b = static_cast<float>(colour & 0xFF) / 255.0f;
     if (lit) {
         // Without a material of its own the colour comes from the vertex (the only source kept).
-        const float mr = m_colourMaterial ? r : 0, mg = m_colourMaterial ? g : 0, mb = m_colourMaterial ? b : 0;
+        const float mr = m_colourMaterial ? r : 0, mg = m_colourMaterial ? g : 0,
+                    mb = m_colourMaterial ? b : 0;
         float cr = 0, cg = 0, cb = 0;
         if (m_lightOn) {
             float n[3];
@@ -469,15 +488,22 @@ void IDirect3DDevice9::Plot(int x, int y, float z, std::uint32_t colour) {
 
 D3DHRESULT IDirect3DDevice9::DrawPrimitive(int type, UINT start, UINT count) {
     if (!m_stream || m_stride == 0 || m_stream->m_locked) return D3DERR_INVALIDCALL;
-    const UINT perPrimitive = type == D3DPT_POINTLIST ? 1 : type == D3DPT_LINELIST ? 2 : type == D3DPT_TRIANGLELIST ? 3 : 0;
+    const UINT perPrimitive = type == D3DPT_POINTLIST      ? 1
+                              : type == D3DPT_LINELIST     ? 2
+                              : type == D3DPT_TRIANGLELIST ? 3
+                                                           : 0;
     if (perPrimitive == 0) return D3DERR_INVALIDCALL;
     const std::size_t first = m_streamOffset + static_cast<std::size_t>(start) * m_stride;
     const std::size_t need = static_cast<std::size_t>(count) * perPrimitive * m_stride;
-    if (first > m_stream->m_bytes.size() || need > m_stream->m_bytes.size() - first) return D3DERR_INVALIDCALL;
+    if (first > m_stream->m_bytes.size() || need > m_stream->m_bytes.size() - first)
+        return D3DERR_INVALIDCALL;
     const std::uint8_t* data = m_stream->m_bytes.data() + first;
-    if (type == D3DPT_POINTLIST) DrawPoints(data, m_stride, count);
-    else if (type == D3DPT_LINELIST) DrawLines(data, m_stride, count);
-    else DrawTriangles(data, m_stride, count);
+    if (type == D3DPT_POINTLIST)
+        DrawPoints(data, m_stride, count);
+    else if (type == D3DPT_LINELIST)
+        DrawLines(data, m_stride, count);
+    else
+        DrawTriangles(data, m_stride, count);
     m_frameChanged = true;
     return D3D_OK;
 }
@@ -508,15 +534,18 @@ void IDirect3DDevice9::DrawLines(const std::uint8_t* data, UINT stride, UINT cou
         float t0 = 0, t1 = 1;
         const float dx = b.x - a.x, dy = b.y - a.y;
         const float p[4] = {-dx, dx, -dy, dy};
-        const float q[4] = {a.x + 1, static_cast<float>(m_width) - a.x, a.y + 1, static_cast<float>(m_height) - a.y};
+        const float q[4] = {a.x + 1, static_cast<float>(m_width) - a.x, a.y + 1,
+                            static_cast<float>(m_height) - a.y};
         bool visible = true;
         for (int k = 0; k < 4 && visible; ++k) {
             if (p[k] == 0) {
                 visible = q[k] >= 0;
             } else {
                 const float r = q[k] / p[k];
-                if (p[k] < 0) t0 = std::max(t0, r);
-                else t1 = std::min(t1, r);
+                if (p[k] < 0)
+                    t0 = std::max(t0, r);
+                else
+                    t1 = std::min(t1, r);
                 visible = t0 <= t1;
             }
         }
@@ -527,7 +556,8 @@ void IDirect3DDevice9::DrawLines(const std::uint8_t* data, UINT stride, UINT cou
             const float t = t0 + (t1 - t0) * static_cast<float>(s) / static_cast<float>(steps);
             const int x = static_cast<int>(std::floor(a.x + dx * t + 0.5f));
             const int y = static_cast<int>(std::floor(a.y + dy * t + 0.5f));
-            Plot(x, y, a.z + (b.z - a.z) * t, Pack(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t));
+            Plot(x, y, a.z + (b.z - a.z) * t,
+                 Pack(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t));
         }
     }
 }

@@ -177,8 +177,8 @@ public:
     D3DHRESULT EndScene();
     // Arguments as Direct3D's; only the whole back buffer to the device window is done.
     D3DHRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirty);
-    D3DHRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, int pool,
-                                  IDirect3DVertexBuffer9** out, void* shared);
+    D3DHRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, int pool, IDirect3DVertexBuffer9** out,
+                                  void* shared);
     D3DHRESULT SetFVF(DWORD fvf);
     D3DHRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
     D3DHRESULT DrawPrimitive(int type, UINT start, UINT count);
@@ -230,7 +230,7 @@ private:
     bool m_colourMaterial = false;
     D3DXMATRIX m_world, m_view, m_projection;
     D3DXMATRIX m_transform;  // world × view × projection
-    float m_normal[3][3];   // the world-view matrix's inverse transpose, for normals
+    float m_normal[3][3];    // the world-view matrix's inverse transpose, for normals
     D3DLIGHT9 m_light{};
     bool m_lightOn = false;
     std::unique_ptr<platform::d3d9::FramePresenter> m_presenter;

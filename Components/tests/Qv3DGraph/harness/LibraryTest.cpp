@@ -97,7 +97,8 @@ TEST_F(LibraryTest, ExportsTheTenNamesAndNothingElse) {
         names.insert(text.substr(space + 1, text.find_last_not_of("\r\n") - space));
     }
     ASSERT_EQ(pclose(nm), 0);
-    EXPECT_EQ(names, std::set<std::string>(std::begin(Qv3DGraph::kExportNames), std::end(Qv3DGraph::kExportNames)));
+    EXPECT_EQ(names,
+              std::set<std::string>(std::begin(Qv3DGraph::kExportNames), std::end(Qv3DGraph::kExportNames)));
 }
 
 TEST_F(LibraryTest, UnknownNamesAnswerZeroAndABadWindowMakesNoGraph) {

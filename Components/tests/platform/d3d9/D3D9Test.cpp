@@ -30,8 +30,8 @@ QRgb Pixel(IDirect3DDevice9* device, int x, int y) { return device->BackBuffer()
 class DeviceTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_window = CreateWindowEx(0, kPlatformWindowClass, "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr,
-                                  nullptr);
+        m_window = CreateWindowEx(0, kPlatformWindowClass, "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
+                                  nullptr, nullptr);
         ASSERT_NE(m_window, nullptr);
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
@@ -40,8 +40,8 @@ protected:
         pp.hDeviceWindow = m_window;
         pp.EnableAutoDepthStencil = TRUE;
         pp.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                      &pp, &m_device),
+        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
+                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &m_device),
                   D3D_OK);
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
         m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -58,7 +58,8 @@ protected:
     void Draw(int type, const std::vector<V>& vertices, DWORD fvf, int perPrimitive) {
         IDirect3DVertexBuffer9* buffer = nullptr;
         const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(V));
-        ASSERT_EQ(m_device->CreateVertexBuffer(bytes, D3DUSAGE_SOFTWAREPROCESSING, fvf, D3DPOOL_MANAGED, &buffer, nullptr),
+        ASSERT_EQ(m_device->CreateVertexBuffer(bytes, D3DUSAGE_SOFTWAREPROCESSING, fvf, D3DPOOL_MANAGED,
+                                               &buffer, nullptr),
                   D3D_OK);
         m_buffers.push_back(buffer);
         void* data = nullptr;
@@ -67,7 +68,8 @@ protected:
         buffer->Unlock();
         m_device->SetFVF(fvf);
         m_device->SetStreamSource(0, buffer, 0, sizeof(V));
-        ASSERT_EQ(m_device->DrawPrimitive(type, 0, static_cast<UINT>(vertices.size()) / perPrimitive), D3D_OK);
+        ASSERT_EQ(m_device->DrawPrimitive(type, 0, static_cast<UINT>(vertices.size()) / perPrimitive),
+                  D3D_OK);
     }
     // A clockwise (front-facing) quad of two triangles over the whole view at depth z.
     void Quad(float z, D3DCOLOR colour) {
@@ -100,7 +102,8 @@ TEST_F(DeviceTest, NearerSurfaceStaysUnderLessEqualAndTheLastDrawnWinsUnderAlway
 }
 
 TEST_F(DeviceTest, BackFacesAreCulledAndTrianglesOfAQuadShareNoGap) {
-    const Lit a{-1, 1, 0.5f, 0, 0, 0, 0xFF0000FF}, b{1, 1, 0.5f, 0, 0, 0, 0xFF0000FF}, c{1, -1, 0.5f, 0, 0, 0, 0xFF0000FF};
+    const Lit a{-1, 1, 0.5f, 0, 0, 0, 0xFF0000FF}, b{1, 1, 0.5f, 0, 0, 0, 0xFF0000FF},
+        c{1, -1, 0.5f, 0, 0, 0, 0xFF0000FF};
     Draw(D3DPT_TRIANGLELIST, std::vector<Lit>{a, c, b}, kLit, 3);  // counter-clockwise on the screen
     EXPECT_EQ(Pixel(m_device, 60, 5), 0xFFFFFFu);
     Quad(0.5f, 0xFF0000FF);
@@ -111,8 +114,9 @@ TEST_F(DeviceTest, BackFacesAreCulledAndTrianglesOfAQuadShareNoGap) {
 TEST_F(DeviceTest, LinesAndPointsLandOnTheirPixels) {
     // A horizontal line through the middle row and a 3-pixel point at pixel (16, 12).
     const float yMid = 1.0f - 2.0f * 24 / 48;
-    Draw(D3DPT_LINELIST, std::vector<Lit>{{-1, yMid, 0.5f, 0, 0, 0, 0xFF000000}, {1, yMid, 0.5f, 0, 0, 0, 0xFF000000}},
-         kLit, 2);
+    Draw(D3DPT_LINELIST,
+         std::vector<Lit>{{-1, yMid, 0.5f, 0, 0, 0, 0xFF000000}, {1, yMid, 0.5f, 0, 0, 0, 0xFF000000}}, kLit,
+         2);
     for (int x = 0; x < 64; ++x) EXPECT_EQ(Pixel(m_device, x, 24), 0u) << x;
     EXPECT_EQ(Pixel(m_device, 10, 23), 0xFFFFFFu);
     EXPECT_EQ(Pixel(m_device, 10, 25), 0xFFFFFFu);
@@ -133,7 +137,8 @@ TEST_F(DeviceTest, LitColourFollowsTheDirectionalLightThroughTheWorldMatrix) {
     struct Case {
         float nx, ny, nz;
         QRgb expected;
-    } cases[] = {{0.3f, -0.5f, -0.8f, qRgb(235, 118, 59)}, {0.0f, 0.6f, -0.8f, qRgb(255, 128, 64)},
+    } cases[] = {{0.3f, -0.5f, -0.8f, qRgb(235, 118, 59)},
+                 {0.0f, 0.6f, -0.8f, qRgb(255, 128, 64)},
                  {0.0f, 0.8f, 0.6f, qRgb(80, 40, 20)}};
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
@@ -240,7 +245,8 @@ TEST(Direct3D, RotationsComposeInTheRowVectorConvention) {
     D3DXMatrixRotationY(&ry, 0.2f);
     D3DXMatrixRotationX(&rx, 0.2f);
     D3DXMatrixMultiply(&m, &ry, &rx);
-    const float expected[3][3] = {{0.98006658f, 0.0394695f, -0.19470917f}, {0.0f, 0.98006658f, 0.19866933f},
+    const float expected[3][3] = {{0.98006658f, 0.0394695f, -0.19470917f},
+                                  {0.0f, 0.98006658f, 0.19866933f},
                                   {0.19866933f, -0.19470917f, 0.9605305f}};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.m[i][j], expected[i][j], 1e-6) << i << j;
