@@ -19,7 +19,8 @@ std::string Format(const char* format, Args... args) {
     return text;
 }
 
-std::string FormatInt(int v) { return Format("%d\n", v); }
+// Whole tick values; 64 bits, so that steps past the largest axis value cannot overflow.
+std::string FormatInt(long long v) { return Format("%lld\n", v); }
 
 // A builder asking for more decimals than a float carries gets what is there to show.
 constexpr int kMaxPrecision = 40;
@@ -64,20 +65,20 @@ void Qv3dGraphDX::BuildAxisLabels() {
         ScreenToPixel(x1, y1, &px1, &py1);
         ScreenToPixel(x2, y2, &px2, &py2);
         RECT r{0, 0, 0, 0};
-        MeasureLabel(&r, 1, FormatInt(static_cast<int>(maximum)));
+        MeasureLabel(&r, 1, FormatInt(static_cast<long long>(maximum)));
         const int w = std::max(1, std::abs(static_cast<int>(r.right - r.left)));
         const int h = std::max(1, std::abs(static_cast<int>(r.bottom - r.top)));
         const int n = std::max({std::abs((px1 - px2) / w) + 1, std::abs((py1 - py2) / h) + 1, 2});
-        const int span = static_cast<int>(maximum - minimum) / (n - 1);
-        const int labelStep = (span / step + 1) * step;
-        for (int t = static_cast<int>(static_cast<float>(step) + minimum);
+        const long long span = static_cast<long long>(maximum - minimum) / (n - 1);
+        const long long labelStep = (span / step + 1) * step;
+        for (auto t = static_cast<long long>(static_cast<float>(step) + minimum);
              maximum - static_cast<float>(step) / 7.0f > static_cast<float>(t); t += labelStep)
             place(t);
     };
     ticks(-0.15f, 0.15f, 0.15f, 0.15f, m_xMin, m_xMax, m_xStep,
-          [this](int t) { AddAxisLabel(ToSceneX(static_cast<float>(t)), 0.15f, 0, FormatInt(t), 1); });
+          [this](long long t) { AddAxisLabel(ToSceneX(static_cast<float>(t)), 0.15f, 0, FormatInt(t), 1); });
     ticks(0.15f, -0.15f, 0.15f, 0.15f, m_yMin, m_yMax, m_yStep,
-          [this](int t) { AddAxisLabel(0.15f, ToSceneY(static_cast<float>(t)), 0, FormatInt(t), 1); });
+          [this](long long t) { AddAxisLabel(0.15f, ToSceneY(static_cast<float>(t)), 0, FormatInt(t), 1); });
     for (int i = 1; i <= 4; ++i) {
         const float h = static_cast<float>(i) * 0.3f / 5;
         AddAxisLabel(0.15f, -0.15f, h, FormatValue(FromSceneZ(h)), 1);

@@ -20,6 +20,8 @@ constexpr float kTickLift = 0.0006f;
 constexpr float kFloor = -0.001f;
 constexpr int kSpan = 40;
 constexpr float kFlatness = 0.003f;
+// Axis tick values are whole numbers ("%d"), stepped in ints.
+constexpr float kLargestAxisValue = 1e9f;
 
 }  // namespace
 
@@ -47,7 +49,8 @@ void Qv3dGraphDX::SetRanges(float xMin, float xMax, float yMin, float yMax, floa
 }
 
 D3DCOLOR Qv3dGraphDX::HeightColor(float height) const {
-    const int f = std::clamp(static_cast<int>(height / kBoxHeight * 255), 0, 255);
+    // Heights outside the box (values outside the reported range) take the end colours.
+    const int f = static_cast<int>(std::clamp(height / kBoxHeight * 255, 0.0, 255.0));
     const COLORREF top = m_settings.topcolor, bottom = m_settings.bottomcolor;
     const auto mix = [f](int t, int b) { return static_cast<DWORD>((f * t + (255 - f) * b) / 255) & 0xFF; };
     return D3DCOLOR_ARGB(0xFF, mix(GetRValue(top), GetRValue(bottom)), mix(GetGValue(top), GetGValue(bottom)),
@@ -84,6 +87,9 @@ bool Qv3dGraphDX::CheckData(const Qv3DGraph::SSurfaceData* data) {
                !std::isfinite(m_yMax) || !std::isfinite(m_zMin) || !std::isfinite(m_zMax) ||
                !(m_xMax > m_xMin) || !(m_yMax > m_yMin)) {
         fault = "the builder's x or y range has no width, or a range is not a number";
+    } else if (std::max({std::fabs(m_xMin), std::fabs(m_xMax), std::fabs(m_yMin), std::fabs(m_yMax)}) >
+               kLargestAxisValue) {
+        fault = "the builder's x or y range lies beyond what the axis labels count";
     } else if (data->x.size() < 2 || data->y.size() < 2 || data->z.size() != data->x.size()) {
         fault = "the builder's grid has fewer than two points on an axis, or not one row per x value";
     } else if (!finite(data->x) || !finite(data->y)) {
@@ -157,10 +163,15 @@ void Qv3dGraphDX::Rebuild() {
         ticks.push_back(Flat(px, py, pz - 2 * kTickLift, grid));
         ticks.push_back(Flat(qx, qy, qz - 2 * kTickLift, grid));
     };
-    for (float t = m_xMin; t <= m_xMax; t += static_cast<float>(m_xStep))
+    // Counted steps: a float stepped by addition stops moving on a large enough offset.
+    for (int k = 0; m_xMin + static_cast<float>(k) * static_cast<float>(m_xStep) <= m_xMax; ++k) {
+        const float t = m_xMin + static_cast<float>(k) * static_cast<float>(m_xStep);
         for (std::size_t j = 0; j + 1 < ny; ++j) segment(t, y[j], t, y[j + 1]);
-    for (float t = m_yMin; t <= m_yMax; t += static_cast<float>(m_yStep))
+    }
+    for (int k = 0; m_yMin + static_cast<float>(k) * static_cast<float>(m_yStep) <= m_yMax; ++k) {
+        const float t = m_yMin + static_cast<float>(k) * static_cast<float>(m_yStep);
         for (std::size_t i = 0; i + 1 < nx; ++i) segment(x[i], t, x[i + 1], t);
+    }
     m_builder->FreeData(&data);
 
     m_groups3D.assign(k3DSlots, SPrimitiveGroup{});
@@ -189,8 +200,10 @@ void Qv3dGraphDX::BuildGrid(int xStep, int yStep) {
     };
     // Each walk ends with a line exactly at the maximum.
     const auto walk = [](float minimum, float maximum, int step, auto&& each) {
-        for (float v = minimum; v < maximum + static_cast<float>(step); v += static_cast<float>(step))
-            each(std::min(v, maximum));
+        for (int k = 0;
+             minimum + static_cast<float>(k) * static_cast<float>(step) < maximum + static_cast<float>(step);
+             ++k)
+            each(std::min(minimum + static_cast<float>(k) * static_cast<float>(step), maximum));
     };
     walk(m_yMin, m_yMax, yStep,
          [&](float v) { line(-0.15f, ToSceneY(v), kFloor, 0.15f, ToSceneY(v), kFloor); });

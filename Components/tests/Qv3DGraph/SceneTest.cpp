@@ -71,8 +71,8 @@ TEST_F(GraphTest, HeightColourBlendsBottomToTop) {
     struct Case {
         float h;
         D3DCOLOR expected;
-    } cases[] = {
-        {0.0f, 0xFF00FF00}, {0.3f, 0xFFFF0000}, {0.15f, 0xFF7F8000}, {-0.1f, 0xFF00FF00}, {0.5f, 0xFFFF0000}};
+    } cases[] = {{0.0f, 0xFF00FF00},  {0.3f, 0xFFFF0000}, {0.15f, 0xFF7F8000},
+                 {-0.1f, 0xFF00FF00}, {0.5f, 0xFFFF0000}, {1e30f, 0xFFFF0000}};
     for (const Case& c : cases) EXPECT_EQ(g.HeightColor(c.h), c.expected) << c.h;
 }
 
@@ -236,6 +236,23 @@ TEST_F(GraphTest, BadGridDrawsNothingAndIsNamedOnce) {
     testing::internal::CaptureStderr();
     Make();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("range has no width"), std::string::npos);
+}
+
+// Float steps added to an offset of 5e8 do not move it: the walks count their steps instead.
+TEST_F(GraphTest, RangesFarFromZeroEndTheirTickWalksAndTooFarOnesAreRefused) {
+    m_builder.x0 = 5e8f;
+    m_builder.x1 = 5e8f + 100;
+    m_builder.f = [](float, float y) { return y; };
+    Qv3dGraphDX& g = Make();
+    EXPECT_FALSE(g.m_groups3D.empty());
+    EXPECT_FALSE(g.m_groups3D[Qv3dGraphDX::kGrid].buffers.empty());
+    m_graph.reset();
+    m_builder.x1 = 3e9f;
+    testing::internal::CaptureStderr();
+    Qv3dGraphDX& far = Make();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("beyond what the axis labels count"),
+              std::string::npos);
+    EXPECT_TRUE(far.m_groups3D.empty());
 }
 
 TEST_F(GraphTest, SmallerGridThanAskedIsReadInsideItsBounds) {
