@@ -3,6 +3,7 @@
 // drawing the same data at the same size through OpenGL (run under Xvfb with Mesa for the peer).
 #include <benchmark/benchmark.h>
 
+#include <QWidget>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
@@ -101,8 +102,12 @@ void MouseMove_Ours(benchmark::State& state) {
 }
 BENCHMARK(MouseMove_Ours)->Unit(benchmark::kMillisecond);
 
+// Among as many other widgets as a terminal with its tables open has: the device finds its window
+// once, not on every Draw.
 void IdleDraw_Ours(benchmark::State& state) {
     Ours ours;
+    QWidget others;
+    for (int i = 0; i < 5000; ++i) new QWidget(&others);
     const int rendered = ours.graph->m_renders;
     for (auto _ : state) ours.graph->Draw();
     state.counters["frames"] = ours.graph->m_renders - rendered;

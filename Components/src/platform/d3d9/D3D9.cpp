@@ -62,6 +62,18 @@ class FramePresenter {
 public:
     QPointer<FrameView> view;
     ~FramePresenter() { delete view.data(); }
+
+    // The device window's client, looked up once: every Draw asks for it, and the search goes over
+    // all the program's widgets.
+    QWidget* Client(HWND window) {
+        const auto handle = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
+        if (!m_client || m_client->property("platform.hwnd").value<qulonglong>() != handle)
+            m_client = ClientWidget(window);
+        return m_client.data();
+    }
+
+private:
+    QPointer<QWidget> m_client;
 };
 
 int LiveObjects() { return g_live.load(); }
@@ -257,11 +269,11 @@ ULONG IDirect3DDevice9::Release() {
 }
 
 bool IDirect3DDevice9::SizeBuffers() {
-    int w = 0, h = 0;
-    if (!platform::d3d9::WindowClientSize(m_window, &w, &h)) return false;
+    QWidget* client = m_presenter->Client(m_window);
+    if (!client) return false;
     // A window not laid out yet still gets a frame to draw into.
-    m_width = std::max(w, 1);
-    m_height = std::max(h, 1);
+    m_width = std::max(client->width(), 1);
+    m_height = std::max(client->height(), 1);
     m_target = QImage(m_width, m_height, QImage::Format_RGB32);
     if (m_target.isNull()) return false;
     m_target.fill(0);
@@ -271,8 +283,7 @@ bool IDirect3DDevice9::SizeBuffers() {
 }
 
 D3DHRESULT IDirect3DDevice9::TestCooperativeLevel() {
-    int w = 0, h = 0;
-    return platform::d3d9::WindowClientSize(m_window, &w, &h) ? D3D_OK : D3DERR_DEVICELOST;
+    return m_presenter->Client(m_window) ? D3D_OK : D3DERR_DEVICELOST;
 }
 
 D3DHRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
@@ -296,7 +307,7 @@ D3DHRESULT IDirect3DDevice9::EndScene() { return D3D_OK; }
 D3DHRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND window, const void*) {
     // A frame already shown costs nothing more.
     if (!m_frameChanged) return D3D_OK;
-    QWidget* client = platform::d3d9::ClientWidget(window ? window : m_window);
+    QWidget* client = m_presenter->Client(window ? window : m_window);
     if (!client) return D3DERR_DEVICELOST;
     if (!m_presenter->view || m_presenter->view->parentWidget() != client) {
         delete m_presenter->view.data();
