@@ -201,6 +201,18 @@ TEST_F(GraphTest, SurfaceIsDrawnOverTheBackgroundInLitColours) {
     EXPECT_GT(coloured, 30);
 }
 
+TEST_F(GraphTest, SurfaceTrianglesLeaveNoGapForTheBackgroundToShowThrough) {
+    Qv3dGraphDX& g = Make();
+    Qv3DGraph::SGraph3DSettings look;
+    look.bgcolor = look.gradientcolor = RGB(255, 0, 255);
+    g.SetSettings(look);
+    g.Draw();
+    int background = 0;
+    for (int y = 270; y < 330; ++y)
+        for (int x = 370; x < 430; ++x) background += Pixel(x, y) == 0xFF00FFu;
+    EXPECT_EQ(background, 0);
+}
+
 TEST_F(GraphTest, BadGridDrawsNothingAndIsNamedOnce) {
     struct Case {
         const char* name;

@@ -591,8 +591,9 @@ void IDirect3DDevice9::DrawTriangles(const std::uint8_t* data, UINT stride, UINT
         const int y1 = std::min(m_height - 1, static_cast<int>(std::floor(std::max({v0.y, v1.y, v2.y}))));
         if (x0 > x1 || y0 > y1) continue;
         const float inv = 1.0f / area;
-        // Edge functions at pixel centres (whole coordinates); a centre exactly on an edge belongs to
-        // the triangle only on a top or left edge, so neighbours share no pixel.
+        // Edge functions at pixel centres (whole coordinates), stepped along each row; a centre
+        // exactly on an edge belongs to the triangle only on a top or left edge, so neighbours share
+        // no pixel. The steps are exact on whole coordinates, as a full-view quad's are.
         const auto edge = [](const Vertex& a, const Vertex& b, float x, float y) {
             return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
         };
@@ -600,21 +601,21 @@ void IDirect3DDevice9::DrawTriangles(const std::uint8_t* data, UINT stride, UINT
             return (a.y == b.y && b.x > a.x) || b.y < a.y;
         };
         const bool tl0 = topLeft(v1, v2), tl1 = topLeft(v2, v0), tl2 = topLeft(v0, v1);
+        const float d0 = -(v2.y - v1.y), d1 = -(v0.y - v2.y), d2 = -(v1.y - v0.y);
+        const bool zTest = m_zEnable && m_zFunc == D3DCMP_LESSEQUAL, zWrite = m_zEnable;
         for (int y = y0; y <= y1; ++y) {
             const float fy = static_cast<float>(y);
             auto* row = const_cast<std::uint32_t*>(pixels) + static_cast<std::size_t>(y) * pitch;
             float* depthRow = m_depth.data() + static_cast<std::size_t>(y) * m_width;
-            for (int x = x0; x <= x1; ++x) {
-                const float fx = static_cast<float>(x);
-                const float e0 = edge(v1, v2, fx, fy), e1 = edge(v2, v0, fx, fy), e2 = edge(v0, v1, fx, fy);
+            const float fx0 = static_cast<float>(x0);
+            float e0 = edge(v1, v2, fx0, fy), e1 = edge(v2, v0, fx0, fy), e2 = edge(v0, v1, fx0, fy);
+            for (int x = x0; x <= x1; ++x, e0 += d0, e1 += d1, e2 += d2) {
                 if (e0 < 0 || e1 < 0 || e2 < 0) continue;
                 if ((e0 == 0 && !tl0) || (e1 == 0 && !tl1) || (e2 == 0 && !tl2)) continue;
                 const float b0 = e0 * inv, b1 = e1 * inv, b2 = e2 * inv;
                 const float z = b0 * v0.z + b1 * v1.z + b2 * v2.z;
-                if (m_zEnable) {
-                    if (m_zFunc == D3DCMP_LESSEQUAL && !(z <= depthRow[x])) continue;
-                    depthRow[x] = z;
-                }
+                if (zTest && !(z <= depthRow[x])) continue;
+                if (zWrite) depthRow[x] = z;
                 row[x] = Pack(b0 * v0.r + b1 * v1.r + b2 * v2.r, b0 * v0.g + b1 * v1.g + b2 * v2.g,
                               b0 * v0.b + b1 * v1.b + b2 * v2.b);
             }
