@@ -1,6 +1,7 @@
 // The graph's projection, render pass and scene: what goes into its vertex groups and what the frame
 // shows.
 #include <QCoreApplication>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -287,6 +288,10 @@ TEST_F(GraphTest, BuilderThatIsNotReadyGivesAnEmptyView) {
 
 // The clock is the graph's monotonic one: a wall clock set back cannot hold resets off.
 TEST_F(GraphTest, ResetsCloserThanTenMillisecondsAreRefused) {
+    const std::int64_t steady = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+    EXPECT_NEAR(static_cast<double>(Qv3dGraphDX(&m_builder).m_clock()), static_cast<double>(steady), 1000.0);
     Qv3dGraphDX& g = Make();
     struct Case {
         std::int64_t after;
