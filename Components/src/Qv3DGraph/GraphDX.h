@@ -191,8 +191,10 @@ private:
     void Render();
     void RenderGroups(const std::vector<SPrimitiveGroup>& groups, bool sceneGroups);
     void WorldMatrix(D3DXMATRIX* out) const;
-    // The builder's grid, or null after naming what is wrong with it; the caller frees it either way.
+    // Whether the builder's grid and ranges can be drawn; what is wrong is named once per graph. The
+    // caller frees the grid either way.
     bool CheckData(const Qv3DGraph::SSurfaceData* data);
+    // To the standard error: the library has no log of its own.
     void Report(const char* what);
     void ClientSize(int* w, int* h) const;
 };
