@@ -274,6 +274,9 @@ TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent
         for (const char* item :
              {"Стакан", "Стакан Т0", "График", "Портфель по инструменту", "Пересчет RUB оценок"})
             EXPECT_TRUE(order_menus_run::Has(items, item)) << item;
+        // The books and the chart show their icons; the other items none.
+        for (const UINT command : {33465u, 33466u, 33464u}) EXPECT_TRUE(view->GetRowMenu().HasIcon(command)) << command;
+        EXPECT_FALSE(view->GetRowMenu().HasIcon(40002));
         const std::vector<std::string> closing = ClosingItems(menu);
         EXPECT_EQ(closing, (std::vector<std::string>{"Закрыть позицию", "Закрыть длинные позиции",
                                                      "Закрыть короткие позиции", "Закрыть все позиции"}));
@@ -359,6 +362,9 @@ TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClien
         for (const char* text :
              {"Выставить стоп-лосс...", "Выставить тейк-профит...", "Выставить алерт...", "Стакан", "График"})
             EXPECT_TRUE(order_menus_run::Has(items, text)) << text;
+        // Each of those items shows its picture: the orders bar's three, the book's and the chart's.
+        for (const UINT command : {32952u, 32953u, 32984u, 33465u, 33464u})
+            EXPECT_TRUE(quotes->GetRowMenu().HasIcon(command)) << command;
 
         CTableView* margin = order_menus_run::OpenByCommand(program, 32922, "MAIN_MARGIN");
         ASSERT_NE(margin, nullptr);

@@ -232,12 +232,7 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
             m_menu.AddItemText(kBuyColour, kMenuBuy);
             m_menu.AddItemText(kSellColour, kMenuSell);
         }
-        if (auto* icon =
-                static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(kOrderBookIcon)),
-                                             IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR))) {
-            m_menu.AddIcon(icon, kMenuOrderBook);
-            DestroyIcon(icon);
-        }
+        m_menu.SetItemIconFromResource(kOrderBookIcon, kMenuOrderBook);
     }
 
     if (m_selTradeItem) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/gdi/Bitmaps.h"
+#include "platform/kernel/Resource.h"
+
 constexpr int kIconSize = 16;
 constexpr int kIconColumn = kIconSize + 8;
 
@@ -64,6 +67,40 @@ BOOL CIconedMenu::AddIcon(HICON icon, UINT command) {
     if (ImageList_AddIcon(m_images, icon) < 0) return FALSE;
     m_iconCommands.push_back(command);
     return TRUE;
+}
+
+void CIconedMenu::SetItemIconFromResource(UINT icon, UINT command) {
+    if (!HasItem(m_hMenu, command)) return;
+    auto* loaded = static_cast<HICON>(
+        LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(icon)), IMAGE_ICON, kIconSize, kIconSize, LR_DEFAULTCOLOR));
+    if (!loaded) return;
+    AddIcon(loaded, command);
+    DestroyIcon(loaded);
+}
+
+void CIconedMenu::SetItemIconsFromBitmap(UINT bitmap, std::initializer_list<std::pair<UINT, int>> images) {
+    if (std::none_of(images.begin(), images.end(), [&](const auto& image) { return HasItem(m_hMenu, image.first); }))
+        return;
+    const HBITMAP strip = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(bitmap)));
+    if (!strip) return;
+    COLORREF mask = CLR_INVALID;
+    if (const HDC dc = CreateCompatibleDC(nullptr)) {
+        const HGDIOBJ old = SelectObject(dc, strip);
+        mask = GetPixel(dc, 0, 0);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    const HIMAGELIST list = ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 0, 4);
+    if (list && mask != CLR_INVALID && ImageList_AddMasked(list, strip, mask) >= 0)
+        for (const auto& [command, index] : images) {
+            if (!HasItem(m_hMenu, command) || index >= ImageList_GetImageCount(list)) continue;
+            if (const HICON icon = ImageList_GetIcon(list, index, ILD_NORMAL)) {
+                AddIcon(icon, command);
+                DestroyIcon(icon);
+            }
+        }
+    if (list) ImageList_Destroy(list);
+    DeleteObject(strip);
 }
 
 int CIconedMenu::IconIndex(UINT command) const {

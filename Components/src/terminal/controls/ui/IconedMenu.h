@@ -5,6 +5,9 @@
 // passes the chosen command on to it): icons in the check column, bound items in their colour. Copies
 // of sub-menus and colour bindings hold for one show; icons until the next CreatePopup.
 
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Icons.h"
@@ -25,6 +28,12 @@ public:
 
     // The icon of a command's items (copied; the caller keeps its icon).
     BOOL AddIcon(HICON icon, UINT command);
+    // The program's icon resource for the command's item; nothing without the item or the icon.
+    void SetItemIconFromResource(UINT icon, UINT command);
+    // Pictures of a bitmap resource cut into 16-pixel images, its top-left pixel's colour showing
+    // through, for the items of the commands present: (command, image index) pairs.
+    void SetItemIconsFromBitmap(UINT bitmap, std::initializer_list<std::pair<UINT, int>> images);
+    bool HasIcon(UINT command) const { return IconIndex(command) >= 0; }
     // Binds the text of the command's item (read as it is now) to a colour.
     void AddItemText(COLORREF colour, UINT command);
     void RemoveItemText(UINT command);

@@ -405,6 +405,8 @@ public:
     // The row context menu of the first selected row, built into the view's popup; null when the view
     // shows none (no bound representation, or a market outside the chosen ones, which is warned of).
     HMENU BuildRowMenu();
+    // The popup the row menu is built into, with its items' icons.
+    const CIconedMenu& GetRowMenu() const { return m_popup; }
     // The header menu of a displayed column (a popup the caller destroys); null for none.
     HMENU BuildHeaderMenu(int column);
     // The template submenu of kind 5 (look) or 6 (columns); the caller destroys it.

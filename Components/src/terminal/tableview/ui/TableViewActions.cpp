@@ -45,6 +45,10 @@ constexpr UINT kOpenOrderBook = 33465;
 constexpr UINT kOpenGraph = 33464;
 constexpr UINT kOpenOrderBookT0 = 33466;
 constexpr UINT kOpenOrderBookBex = 33625;
+// The row menu's pictures: icon resources and the orders bar's bitmap.
+constexpr UINT kOrderBookIcon = 586;
+constexpr UINT kChartIcon = 450;
+constexpr UINT kOrdersBarBitmap = 208;
 constexpr UINT kEditCopy = 57634;
 constexpr UINT kEditSelectAll = 57642;
 constexpr UINT kEditEraseSelection = 33507;
@@ -215,6 +219,12 @@ HMENU CTableView::BuildRowMenu() {
             else
                 DestroyMenu(close);
         }
+        // The book and chart items' icons; the stop-loss, take-profit and alert items take the orders
+        // bar's pictures.
+        m_popup.SetItemIconFromResource(kOrderBookIcon, kOpenOrderBook);
+        m_popup.SetItemIconFromResource(kOrderBookIcon, kOpenOrderBookT0);
+        m_popup.SetItemIconFromResource(kChartIcon, kOpenGraph);
+        m_popup.SetItemIconsFromBitmap(kOrdersBarBitmap, {{kStopLoss, 1}, {kTakeProfit, 2}, {kAlert, 3}});
     }
     // "Операции ДУ" needs the trust-management library, which the program does not carry.
 
