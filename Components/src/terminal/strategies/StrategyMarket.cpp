@@ -8,6 +8,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/strategies/StrategyController.h"
 
 namespace {
 
@@ -142,7 +143,17 @@ bool CServerStrategyMarket::HasOpenConfirmation(const void* owner) const {
 
 void CServerStrategyMarket::Notify(const void* owner, const std::string& strategyName, const std::string& caption,
                                    const std::string& text) {
-    if (IStrategyBoxes* boxes = GetStrategyBoxes()) boxes->Notify(owner, strategyName, caption, text);
+    IStrategyBoxes* boxes = GetStrategyBoxes();
+    if (!boxes) return;
+    CServerController* server = &m_server;
+    boxes->Notify(owner, caption, text, [server, strategyName](bool all) {
+        CStrategyController* controller = server->GetStrategyController();
+        if (!controller) return;
+        if (all)
+            controller->DisableAllPopups();
+        else if (CStrategy* strategy = controller->FindStrategy(strategyName))
+            strategy->DisablePopup();
+    });
 }
 
 void CServerStrategyMarket::CloseBoxes(const void* owner) {

@@ -17,8 +17,9 @@ public:
     // A box of its own for each order; "Да" runs `send` once, "Нет" drops the order.
     virtual void Confirm(const void* owner, const std::string& text, std::function<bool()> send) = 0;
     virtual bool HasOpenConfirmation(const void* owner) const = 0;
-    virtual void Notify(const void* owner, const std::string& strategyName, const std::string& caption,
-                        const std::string& text) = 0;
+    // A notification; its check boxes call `disable` with false (this strategy) or true (all).
+    virtual void Notify(const void* owner, const std::string& caption, const std::string& text,
+                        std::function<void(bool all)> disable) = 0;
     virtual void CloseBoxes(const void* owner) = 0;
 };
 // Null until the windows install theirs.

@@ -12,6 +12,7 @@
 #include "terminal/strategies/IndicatorCalculator.h"
 #include "terminal/strategies/RecordingMarket.h"
 #include "terminal/strategies/Strategy.h"
+#include "terminal/strategies/StrategyStorage.h"
 #include "terminal/strategies/StrategyTestSupport.h"
 #include "terminal/strategies/StrategyTrade.h"
 
@@ -254,6 +255,49 @@ TEST_F(StrategyTest, AStrategyWithoutIndicatorsAttachesAndFiresNothing) {
     NextMinute(105);
     EXPECT_TRUE(market.sent.empty());
     EXPECT_TRUE(model->GetAuxiliaryMap().empty());
+}
+
+// The demo strategy as README tells to copy it: its short average rising through the long one buys.
+TEST_F(StrategyTest, TheDemoStrategyBuysWhenItsShortAverageRisesThroughTheLongOne) {
+    CStrategyStorage storage(DEMO_STRATEGIES, &Library(), {});
+    storage.LoadFiles();
+    CStrategyStorage::Strategies loaded;
+    storage.CreateStrategies(loaded);
+    ASSERT_EQ(loaded.size(), 1u);
+    CStrategy& demo = *loaded.begin()->second;
+    EXPECT_EQ(demo.GetName(), "SMA cross");
+    EXPECT_TRUE(demo.GetSettings().isStrategyTrading);
+    ASSERT_EQ(demo.GetConditions().size(), 2u);
+    for (const SStrategyCondition& c : demo.GetConditions()) {
+        EXPECT_NE(c.GetIndicator(), nullptr);
+        EXPECT_EQ(c.GetVolume(), 1);
+        ASSERT_NE(c.GetSubject(), nullptr);
+        EXPECT_NE(demo.FindIndicator(c.GetSubject()->GetText()), nullptr) << c.GetSubject()->GetText();
+    }
+    // A fall over the history, then a rise the short average follows first.
+    for (int k = kMinutes; k < 40; ++k) Trade(k, 100 - k);
+    now = kStart + 60 * 39 + 30;
+    demo.SetClock([this] { return now; });
+    demo.SetMarket(&market);
+    demo.GetSettings().clientName = "IVANOV";
+    SStrategyWindowInfo info;
+    info.modelName = kModel;
+    info.dataKey = kKey;
+    info.securityCode = "SBER";
+    info.marketCode = "TQBR";
+    info.window = &window;
+    demo.GetBindings()[Window(1)] = info;
+    demo.SetAttached(Window(1), true);
+    EXPECT_TRUE(market.sent.empty());
+    for (int k = 40; k < 52 && market.sent.empty(); ++k) {
+        Trade(k, 61 + 4 * (k - 39));
+        now = kStart + 60 * k + 20;
+        demo.Recalculate(Window(1));
+    }
+    ASSERT_EQ(market.sent.size(), 1u);
+    EXPECT_TRUE(market.sent[0].isBuy);
+    EXPECT_EQ(market.sent[0].quantity, 1);
+    EXPECT_EQ(market.sent[0].reference, "SMA cross");
 }
 
 TEST_F(StrategyTest, TheSourceZoneIsNoneWithoutADrawOfTheSeries) {
