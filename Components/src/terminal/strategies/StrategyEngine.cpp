@@ -171,8 +171,10 @@ void CStrategy::ReplayHistory(StrategySource window) {
     const auto found = m_windows.find(window);
     const TimeValue interval = found == m_windows.end() ? 60 : found->second.interval;
     const TimeValue now = Now();
-    for (TimeValue t = m_calculator->GetNextCandleTime(window, 0); t != 0;
-         t = m_calculator->GetNextCandleTime(window, t)) {
+    // The candles are built once for the whole replay, not once a candle.
+    std::vector<TimeValue> times;
+    m_calculator->GetCandleTimes(window, times);
+    for (const TimeValue t : times) {
         const TimeValue age = now - t;
         // The candle still forming, and any after it, are left to the live evaluation.
         if (age < 0 || age <= interval) break;
