@@ -97,14 +97,18 @@ public:
         CStrategyBuilder builder(strategy);
         builder.SetConditions(conditions);
         builder.SetSettings(settings);
+        Bind(strategy);
+    }
+    // The chart window's binding of SBER's minutes, and the strategy attached to it.
+    void Bind(CStrategy& s) {
         SStrategyWindowInfo info;
         info.modelName = kModel;
         info.dataKey = kKey;
         info.securityCode = "SBER";
         info.marketCode = "TQBR";
         info.window = &window;
-        strategy.GetBindings()[Window(1)] = info;
-        strategy.SetAttached(Window(1), true);
+        s.GetBindings()[Window(1)] = info;
+        s.SetAttached(Window(1), true);
     }
     // The minute after the last one arrives: the candle that was forming is complete.
     void NextMinute(double price = 95) {
@@ -280,14 +284,7 @@ TEST_F(StrategyTest, TheDemoStrategyBuysWhenItsShortAverageRisesThroughTheLongOn
     demo.SetClock([this] { return now; });
     demo.SetMarket(&market);
     demo.GetSettings().clientName = "IVANOV";
-    SStrategyWindowInfo info;
-    info.modelName = kModel;
-    info.dataKey = kKey;
-    info.securityCode = "SBER";
-    info.marketCode = "TQBR";
-    info.window = &window;
-    demo.GetBindings()[Window(1)] = info;
-    demo.SetAttached(Window(1), true);
+    Bind(demo);
     EXPECT_TRUE(market.sent.empty());
     for (int k = 40; k < 52 && market.sent.empty(); ++k) {
         Trade(k, 61 + 4 * (k - 39));
