@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
 #include "terminal/app/AdminController.h"
@@ -24,6 +25,7 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/strategies/StrategyController.h"
 #include "terminal/strategies/StrategyStorage.h"
 #include "terminal/tables/Table.h"
@@ -126,16 +128,30 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
         ASSERT_TRUE(program.PumpUntil(
             [&] { return !RowsWhere(server, "DEALS_TQ", "I_SECCODE", code).empty(); }, 30s));
 
+        program.Pump(1s);
+        program_test::Grab(platform::ui::WidgetOf(GetParent(chart->m_hWnd)), "strategy-on-chart");
+        // The information lines of the price pane name the strategy and its client.
+        const auto& titles = chart->GetGraph()->GetZones()[0]->GetTitleLegend().GetTitleItems();
+        EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const auto& item) {
+            return item.value == "Работает стратегия Robot" || item.label == "Работает стратегия Robot";
+        }));
+
         // Removed, it leaves the chart and sends nothing more.
         SendMessage(chart->m_hWnd, WM_COMMAND, 33508, 0);
         EXPECT_TRUE(chart->GetAttachedStrategies().empty());
         EXPECT_FALSE(robot->IsAttached(chart->m_hWnd));
+        EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->GetTitleLegend().GetTitleItems().empty());
         program.Pump(3s);
         EXPECT_EQ(RowsWhere(server, "ORDERS_TQ", "I_ORDERREF", "Robot").size(), 1u);
 
         const std::string log = testing_support::ReadAll(platform::text::Cp1251ToUtf8(GetLogFolder()) + "StrategyLog");
         EXPECT_NE(log.find("[Отправляем заявку]\t \t\n"), std::string::npos);
         EXPECT_NE(log.find("[Пришел апдейт от  "), std::string::npos);
+        // The file is the code page's text as other programs read it.
+        const auto tail = testing_support::Shell("tail -n 40 '" + platform::text::Cp1251ToUtf8(GetLogFolder()) +
+                                                 "StrategyLog' | iconv -f cp1251 -t utf-8");
+        EXPECT_EQ(tail.status, 0);
+        EXPECT_NE(platform::text::Utf8ToCp1251(tail.output).find("[Отправляем заявку]"), std::string::npos);
     });
 }
 

@@ -28,6 +28,8 @@
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/strategies/StrategyController.h"
 
+using namespace chart_menu;
+
 namespace {
 
 constexpr const char* kMinuteKey = "tabTradesMin.I_LAST";
