@@ -32,7 +32,8 @@ bool AskProgram(const CStrategy& strategy) {
 
 CStrategyController::CStrategyController(std::string folder, CIndicatorLibrary* library,
                                          SStrategyStorageReports reports, TradingQuestion question)
-    : m_storage(std::move(folder), library, reports.logError || reports.showError ? reports : ProgramReports()),
+    : m_storage(std::move(folder), library,
+                reports.logError || reports.showError ? reports : ProgramReports()),
       m_question(question ? std::move(question) : TradingQuestion(AskProgram)) {}
 
 CStrategyController::~CStrategyController() { DeleteAll(); }

@@ -40,7 +40,8 @@ void CStrategy::Log(StrategySource window, int event, const std::string& text) c
 
 QvGraph::CGraphModel* CStrategy::FindModel(StrategySource window) const {
     const auto found = m_windows.find(window);
-    if (found == m_windows.end() || !found->second.window || !found->second.window->GetGraph()) return nullptr;
+    if (found == m_windows.end() || !found->second.window || !found->second.window->GetGraph())
+        return nullptr;
     return found->second.window->GetGraphModel(found->second.modelName);
 }
 
@@ -236,8 +237,9 @@ void CStrategy::OnFilterFired(StrategySource window, SStrategyCondition& conditi
                              IsBuyReaction(condition.reaction) != m_settings.sendOrdersInOppositeWay ? 1 : 0);
     if (m_settings.showSignalInformationInDialog && !IsHistorical(window, condition) && !IsPaused(window) &&
         *ReactionText(condition.reaction) && trade && trade->GetMarket()) {
-        const std::string text = std::string("Сработало условие по фильтру на ") + ReactionText(condition.reaction) +
-                                 " от индикатора " + condition.indicatorName + ".";
+        const std::string text = std::string("Сработало условие по фильтру на ") +
+                                 ReactionText(condition.reaction) + " от индикатора " +
+                                 condition.indicatorName + ".";
         trade->GetMarket()->Notify(trade, m_name, "Работа стратегии", text);
     }
 }
@@ -247,7 +249,8 @@ void CStrategy::OnSignalFired(StrategySource window, SStrategyCondition& conditi
     if (!condition.GetIndicator() || !condition.GetIndicator()->IsSignal()) return;
     QvGraph::CGraphModel* model = FindModel(window);
     if (!model) return;
-    const int type = m_settings.sendOrdersInOppositeWay ? OppositeReaction(condition.reaction) : condition.reaction;
+    const int type =
+        m_settings.sendOrdersInOppositeWay ? OppositeReaction(condition.reaction) : condition.reaction;
     CStrategyTrade* trade = FindTrade(window);
     const bool entry = type == kEnterLong || type == kEnterShort;
     const int signalKind = type == kEnterLong ? 1 : type == kEnterShort ? 2 : 0;
@@ -274,14 +277,16 @@ void CStrategy::OnSignalFired(StrategySource window, SStrategyCondition& conditi
     bool sent = false;
     if (!trade) {
         Log(window, kLogText,
-            "Стратегия не выполнила торговую операцию, потому что указатель на класс CStrategyTrade - нулевой");
+            "Стратегия не выполнила торговую операцию, потому что указатель на класс CStrategyTrade - "
+            "нулевой");
     } else if (!trading) {
         Log(window, kLogText,
             "Стратегия не выполнила торговую операцию, потому что в настройках стратегии установлена опция "
             "'советник'");
     } else if (!live) {
         Log(window, kLogText,
-            "Стратегия не выполнила торговую операцию, потому что считает что находится в историческом режиме");
+            "Стратегия не выполнила торговую операцию, потому что считает что находится в историческом "
+            "режиме");
     } else {
         Log(window, kLogOrder);
         const CStrategyTrade::EResult result = trade->Execute(condition);
@@ -291,8 +296,8 @@ void CStrategy::OnSignalFired(StrategySource window, SStrategyCondition& conditi
     if (!trading || sent || !live) m_lastSignals[window] = {signalKind, condition.indicatorName};
 
     if (m_settings.showSignalInformationInDialog && live && trade && trade->GetMarket()) {
-        const std::string text =
-            std::string("Сработал сигнал на ") + ReactionText(type) + " от индикатора " + condition.indicatorName;
+        const std::string text = std::string("Сработал сигнал на ") + ReactionText(type) + " от индикатора " +
+                                 condition.indicatorName;
         trade->GetMarket()->Notify(trade, m_name, "Работа стратегии", text);
     }
     ResetConditions(window);

@@ -67,15 +67,16 @@ bool CServerStrategyMarket::GetPositions(const std::string& market, const std::s
     for (const QvDb2::CRow& row : rows) {
         if (row.GetFieldCount() <= static_cast<unsigned>(std::max({type, client, name, field}))) continue;
         if (row.GetField(static_cast<unsigned>(type)).GetLong() != 2) continue;
-        if (row.GetField(static_cast<unsigned>(client)).GetULong() != static_cast<std::uint32_t>(clientId)) continue;
+        if (row.GetField(static_cast<unsigned>(client)).GetULong() != static_cast<std::uint32_t>(clientId))
+            continue;
         if (row.GetField(static_cast<unsigned>(name)).GetString() != security) continue;
         values.push_back(static_cast<long long>(row.GetField(static_cast<unsigned>(field)).GetDouble()));
     }
     return true;
 }
 
-bool CServerStrategyMarket::GetInstrument(const std::string& market, const std::string& security, long& lotSize,
-                                          double& step, std::string& name) const {
+bool CServerStrategyMarket::GetInstrument(const std::string& market, const std::string& security,
+                                          long& lotSize, double& step, std::string& name) const {
     const SSecurityInfo info = m_server.GetValuation().GetModel().GetInstrumentBySecCode(market, security);
     if (info.rowId == -1) return false;
     lotSize = info.lotSize;
@@ -119,9 +120,9 @@ bool CServerStrategyMarket::HasActiveOrder(const std::string& market, const std:
 
 bool CServerStrategyMarket::Send(const SStrategyOrder& order) {
     if (!IsReady()) return false;
-    return orderbook::PlaceOrder(order.clientId, order.marketCode, order.securityCode, order.isBuy, order.price,
-                                 order.priceFormat, order.quantity, order.useMarginCredit, order.account, 0,
-                                 m_server.GetIndex(), !m_gateAsks, order.reference.c_str());
+    return orderbook::PlaceOrder(order.clientId, order.marketCode, order.securityCode, order.isBuy,
+                                 order.price, order.priceFormat, order.quantity, order.useMarginCredit,
+                                 order.account, 0, m_server.GetIndex(), !m_gateAsks, order.reference.c_str());
 }
 
 void CServerStrategyMarket::Confirm(const void* owner, const std::string& text, std::function<bool()> send) {
@@ -141,8 +142,8 @@ bool CServerStrategyMarket::HasOpenConfirmation(const void* owner) const {
     return boxes && boxes->HasOpenConfirmation(owner);
 }
 
-void CServerStrategyMarket::Notify(const void* owner, const std::string& strategyName, const std::string& caption,
-                                   const std::string& text) {
+void CServerStrategyMarket::Notify(const void* owner, const std::string& strategyName,
+                                   const std::string& caption, const std::string& text) {
     IStrategyBoxes* boxes = GetStrategyBoxes();
     if (!boxes) return;
     CServerController* server = &m_server;

@@ -54,12 +54,11 @@ double RoundToStep(double price, double step) {
     if (!(step > 0)) return price;
     // The quotient carries the error of both numbers: 100.37 / 0.01 is 10036.999...
     const double steps = std::floor(price / step + 0.5 + 1e-9);
-    // Printed with the step's decimals so that 0.01 * 10037 is 100.37, not 100.37000000000001.
-    char text[64];
-    int decimals = 0;
-    for (double s = step; decimals < 10 && std::fabs(s - std::round(s)) > 1e-9; s *= 10) ++decimals;
-    std::snprintf(text, sizeof text, "%.*f", decimals, steps * step);
-    return std::strtod(text, nullptr);
+    // Kept to the step's decimals so that 0.01 * 10037 is 100.37, not 100.37000000000001.
+    double scale = 1;
+    for (int decimals = 0; decimals < 10 && std::fabs(step * scale - std::round(step * scale)) > 1e-9; ++decimals)
+        scale *= 10;
+    return std::round(steps * step * scale) / scale;
 }
 
 CStrategyTrade::CStrategyTrade(std::string strategyName, const SStrategyTradeSettings& settings,
@@ -181,7 +180,7 @@ double CStrategyTrade::GetPrice(int reaction) const {
         m_settings.isDeviationInProcents ? base / 100 * m_settings.deviationSize : m_settings.deviationSize;
     // Off the last price or the quotes a buyer pays more; off a limit it stays inside the limit.
     double price = (buy && subject != kSubjectLimit) || (!buy && subject == kSubjectLimit) ? base + offset
-                                                                                            : base - offset;
+                                                                                           : base - offset;
     if (price < 0) price = 0;
     long lot = 0;
     double step = 0;

@@ -82,8 +82,16 @@ public:
 class CStrategyTrade {
 public:
     // The reasons Execute sends nothing, as the strategy log tells them.
-    enum class EResult { kSent, kConfirming, kNotPrepared, kNotReady, kUnknownClient, kBadVolume, kActiveOrder,
-                         kRefused };
+    enum class EResult {
+        kSent,
+        kConfirming,
+        kNotPrepared,
+        kNotReady,
+        kUnknownClient,
+        kBadVolume,
+        kActiveOrder,
+        kRefused
+    };
 
     CStrategyTrade(std::string strategyName, const SStrategyTradeSettings& settings, std::string marketCode,
                    std::string securityCode, IStrategyMarket* market);

@@ -62,7 +62,8 @@ void WriteAlwaysLong(const std::string& folder, CIndicatorLibrary* library) {
 std::vector<QvDb2::CRow> RowsWhere(CServerController& server, const char* table, const char* field,
                                    const std::string& text) {
     std::vector<QvDb2::CRow> rows, found;
-    QvDb2::CTable* t = server.GetServerDataSource() ? server.GetServerDataSource()->FindTable(table) : nullptr;
+    QvDb2::CTable* t =
+        server.GetServerDataSource() ? server.GetServerDataSource()->FindTable(table) : nullptr;
     if (!t || t->GetColumnIndex(field, -1) < 0) return found;
     t->GetAllRows(rows);
     for (const QvDb2::CRow& row : rows)
@@ -75,7 +76,8 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
     program_test::CDemoRun run(program_test::BusyMarket());
     WriteAlwaysLong(GetStrategiesFolder(), &library);
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CGraphWindow* chart = program_test::OpenRowChart(program);
         ASSERT_NE(chart, nullptr);
         CServerController& server = program.GetBinding(0)->GetController();
@@ -119,8 +121,8 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
         EXPECT_TRUE(asked("не задан или не найден")) << ::testing::PrintToString(run.boxes);
 
         // The next complete candle sends the order, which fills.
-        ASSERT_TRUE(program.PumpUntil([&] { return !RowsWhere(server, "ORDERS_TQ", "I_ORDERREF", "Robot").empty(); },
-                                      150s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return !RowsWhere(server, "ORDERS_TQ", "I_ORDERREF", "Robot").empty(); }, 150s));
         const std::vector<QvDb2::CRow> orders = RowsWhere(server, "ORDERS_TQ", "I_ORDERREF", "Robot");
         ASSERT_EQ(orders.size(), 1u);
         QvDb2::CTable* orderTable = server.GetServerDataSource()->FindTable("ORDERS_TQ");
@@ -136,6 +138,13 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
             return item.value == "Работает стратегия Robot" || item.label == "Работает стратегия Robot";
         }));
 
+        // "Приостановить работу" pauses it on this chart, and again resumes it.
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33543, 0);
+        EXPECT_TRUE(robot->IsPaused(chart->m_hWnd));
+        EXPECT_TRUE(chart->GetAttachedStrategies().at(0).paused);
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33543, 0);
+        EXPECT_FALSE(robot->IsPaused(chart->m_hWnd));
+
         // Removed, it leaves the chart and sends nothing more.
         SendMessage(chart->m_hWnd, WM_COMMAND, 33508, 0);
         EXPECT_TRUE(chart->GetAttachedStrategies().empty());
@@ -144,12 +153,14 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
         program.Pump(3s);
         EXPECT_EQ(RowsWhere(server, "ORDERS_TQ", "I_ORDERREF", "Robot").size(), 1u);
 
-        const std::string log = testing_support::ReadAll(platform::text::Cp1251ToUtf8(GetLogFolder()) + "StrategyLog");
+        const std::string log =
+            testing_support::ReadAll(platform::text::Cp1251ToUtf8(GetLogFolder()) + "StrategyLog");
         EXPECT_NE(log.find("[Отправляем заявку]\t \t\n"), std::string::npos);
         EXPECT_NE(log.find("[Пришел апдейт от  "), std::string::npos);
         // The file is the code page's text as other programs read it.
-        const auto tail = testing_support::Shell("tail -n 40 '" + platform::text::Cp1251ToUtf8(GetLogFolder()) +
-                                                 "StrategyLog' | iconv -f cp1251 -t utf-8");
+        const auto tail =
+            testing_support::Shell("tail -n 40 '" + platform::text::Cp1251ToUtf8(GetLogFolder()) +
+                                   "StrategyLog' | iconv -f cp1251 -t utf-8");
         EXPECT_EQ(tail.status, 0);
         EXPECT_NE(platform::text::Utf8ToCp1251(tail.output).find("[Отправляем заявку]"), std::string::npos);
     });

@@ -27,11 +27,14 @@ protected:
     std::unique_ptr<CStrategyController> Make() {
         SStrategyStorageReports reports;
         reports.logError = [this](const std::string& text) { errors.push_back(text); };
-        reports.showError = [this](const std::string& caption, const std::string&) { errors.push_back(caption); };
-        return std::make_unique<CStrategyController>(dir.folder(), &Library(), reports, [this](const CStrategy& s) {
-            asked.push_back(s.GetName());
-            return allow;
-        });
+        reports.showError = [this](const std::string& caption, const std::string&) {
+            errors.push_back(caption);
+        };
+        return std::make_unique<CStrategyController>(dir.folder(), &Library(), reports,
+                                                     [this](const CStrategy& s) {
+                                                         asked.push_back(s.GetName());
+                                                         return allow;
+                                                     });
     }
     static std::unique_ptr<CStrategy> Strategy(const std::string& name, bool trading = false) {
         auto strategy = std::make_unique<CStrategy>();

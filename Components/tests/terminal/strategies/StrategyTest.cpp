@@ -46,7 +46,8 @@ public:
     void RefreshStrategy() override {}
     QvGraph::CGraph* GetGraph() override { return &m_chart; }
     void LogStrategyEvent(int event, TimeValue, int, TimeValue, const std::string& text) override {
-        if (event < 6 || event > 12) events.push_back(std::to_string(event) + (text.empty() ? "" : " " + text));
+        if (event < 6 || event > 12)
+            events.push_back(std::to_string(event) + (text.empty() ? "" : " " + text));
     }
     size_t Count(const std::string& prefix) const {
         size_t n = 0;
@@ -72,9 +73,8 @@ public:
         strategy.SetName("S");
         strategy.SetClock([this] { return now; });
         strategy.SetMarket(&market);
-        SIndicatorValuesEx price("AVGPRICE", {}, 0, 0.0, kEnterLong, SIndicatorValuesEx::kSignalBit |
-                                                                         SIndicatorValuesEx::kFilterBit,
-                                 &Library());
+        SIndicatorValuesEx price("AVGPRICE", {}, 0, 0.0, kEnterLong,
+                                 SIndicatorValuesEx::kSignalBit | SIndicatorValuesEx::kFilterBit, &Library());
         CStrategyBuilder(strategy).SetIndicators({price});
         indicator = strategy.GetIndicators().begin()->first;
         conditions = {Condition(kEnterLong, kOperatorLarger, kThreshold, true)};
@@ -164,15 +164,19 @@ TEST_F(StrategyTest, WhatTheSettingsAndTheMarketMakeOfALiveSignal) {
         std::function<void(StrategyTest&)> set;
         size_t sent;
         bool buy;
-        int mark;  // -1: none at the live candle
+        int mark;            // -1: none at the live candle
         const char* logged;  // once, at the live candle
     } const cases[] = {
         {"trading", [](StrategyTest&) {}, 1, true, 3, "4"},
         // An advisor says so at the replayed candle too.
         {"advisor", [](StrategyTest& t) { t.settings.isStrategyTrading = false; }, 0, true, 3, nullptr},
-        {"opposite way", [](StrategyTest& t) { t.settings.sendOrdersInOppositeWay = true; }, 1, false, 2, "4"},
+        {"opposite way", [](StrategyTest& t) { t.settings.sendOrdersInOppositeWay = true; }, 1, false, 2,
+         "4"},
         {"position held",
-         [](StrategyTest& t) { t.market.positions = {{7, "SBER", 10}}; }, 0, true, -1, nullptr},
+         [](StrategyTest& t) {
+             t.market.positions = {{7, "SBER", 10}};
+         },
+         0, true, -1, nullptr},
         {"position held, sent anyway",
          [](StrategyTest& t) {
              t.market.positions = {{7, "SBER", 10}};
@@ -180,15 +184,21 @@ TEST_F(StrategyTest, WhatTheSettingsAndTheMarketMakeOfALiveSignal) {
              t.settings.isSendOnlyIfOtherIndicator = false;
          },
          1, true, 3, "4"},
-        {"a false filter", [](StrategyTest& t) {
+        {"a false filter",
+         [](StrategyTest& t) {
              t.conditions.push_back(t.Condition(kEnterLong, kOperatorLarger, 1000, false));
-         }, 0, true, -1, nullptr},
-        {"a filter not used", [](StrategyTest& t) {
+         },
+         0, true, -1, nullptr},
+        {"a filter not used",
+         [](StrategyTest& t) {
              t.conditions.push_back(t.Condition(kEnterLong, kOperatorDoNothing, 1000, false));
-         }, 1, true, 3, "4"},
-        {"a signal not used", [](StrategyTest& t) {
+         },
+         1, true, 3, "4"},
+        {"a signal not used",
+         [](StrategyTest& t) {
              t.conditions = {t.Condition(kEnterLong, kOperatorDoNothing, kThreshold, true)};
-         }, 0, true, -1, nullptr},
+         },
+         0, true, -1, nullptr},
         {"an order still active", [](StrategyTest& t) { t.market.activeReference = "S"; }, 0, true, 3,
          "13 Заявка не отправлена: предыдущая заявка стратегии ещё активна"},
         {"connection dropped", [](StrategyTest& t) { t.market.ready = false; }, 0, true, 3,

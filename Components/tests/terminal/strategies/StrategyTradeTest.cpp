@@ -36,12 +36,12 @@ TEST(StrategyTradeTest, LimitPriceFromDeviationRoundsHalfUpToTheStep) {
         bool buy;
         double expected;
     } const cases[] = {
-        {1, true, 0.5, 100.0, 0.01, true, 100.5},     {0, false, 0.37, 100, 1, true, 100},
-        {0, false, 0.62, 100, 1, true, 101},          {0, false, 2.345, 10, 10, true, 10},
-        {0, true, 1, 123.45, 0.05, false, 122.2},     {1, true, 0.25, 250.13, 0.01, false, 249.5},
-        {0, false, 5, 57.5, 10, true, 60},            {0, false, 0.005, 99.99, 0.01, true, 100},
-        {2, false, 3, 1500, 1, true, 1497},           {2, false, 3, 1400, 1, false, 1403},
-        {0, false, 150, 100, 0.01, false, 0},         {1, true, 0.1, 0.15, 0.1, true, 0.2},
+        {1, true, 0.5, 100.0, 0.01, true, 100.5}, {0, false, 0.37, 100, 1, true, 100},
+        {0, false, 0.62, 100, 1, true, 101},      {0, false, 2.345, 10, 10, true, 10},
+        {0, true, 1, 123.45, 0.05, false, 122.2}, {1, true, 0.25, 250.13, 0.01, false, 249.5},
+        {0, false, 5, 57.5, 10, true, 60},        {0, false, 0.005, 99.99, 0.01, true, 100},
+        {2, false, 3, 1500, 1, true, 1497},       {2, false, 3, 1400, 1, false, 1403},
+        {0, false, 150, 100, 0.01, false, 0},     {1, true, 0.1, 0.15, 0.1, true, 0.2},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.subject << " " << c.size << " " << c.base << " " << c.step);
@@ -94,8 +94,9 @@ TEST(StrategyTradeTest, ExitsCloseTheClientsWholeLotsOnly) {
         int lots;  // 0: nothing prepared
         bool buy;
     } const cases[] = {
-        {kExitLong, 250, false, 2, false}, {kExitLong, 50, false, 0, false},  {kExitLong, -250, false, 0, false},
-        {kExitShort, -250, false, 2, true}, {kExitShort, 250, false, 0, true}, {kExitLong, -300, true, 3, true},
+        {kExitLong, 250, false, 2, false},  {kExitLong, 50, false, 0, false},
+        {kExitLong, -250, false, 0, false}, {kExitShort, -250, false, 2, true},
+        {kExitShort, 250, false, 0, true},  {kExitLong, -300, true, 3, true},
         {kExitShort, 300, true, 3, false},
     };
     for (const SCase& c : cases) {
@@ -136,8 +137,10 @@ TEST(StrategyTradeTest, RefusesWhatMustNotTrade) {
         int volume;
         CStrategyTrade::EResult result;
     } const cases[] = {
-        {"volume -1", [](CRecordingMarket&, SStrategyTradeSettings&) {}, -1, CStrategyTrade::EResult::kBadVolume},
-        {"volume 0", [](CRecordingMarket&, SStrategyTradeSettings&) {}, 0, CStrategyTrade::EResult::kBadVolume},
+        {"volume -1", [](CRecordingMarket&, SStrategyTradeSettings&) {}, -1,
+         CStrategyTrade::EResult::kBadVolume},
+        {"volume 0", [](CRecordingMarket&, SStrategyTradeSettings&) {}, 0,
+         CStrategyTrade::EResult::kBadVolume},
         {"not logged in", [](CRecordingMarket& m, SStrategyTradeSettings&) { m.ready = false; }, 1,
          CStrategyTrade::EResult::kNotReady},
         // "IVAN" is not "IVANOV": the client is found by the exact login.

@@ -79,7 +79,8 @@ QvGraph::CGraphModel* CGraphWindow::GetGraphModel(const std::string& modelName) 
 
 void CGraphWindow::FindMinuteSeries(int& zone, int& instrument, int& series) const {
     zone = instrument = series = -1;
-    const bool inMenuZone = m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(m_graphConfig.size());
+    const bool inMenuZone =
+        m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(m_graphConfig.size());
     for (size_t z = 0; z < m_graphConfig.size(); ++z) {
         if (inMenuZone && static_cast<int>(z) != m_iContextMenuZone) continue;
         const auto& instruments = m_graphConfig[z].instruments;
@@ -134,8 +135,8 @@ void CGraphWindow::OnAddStrategy() {
     if (chooser.Run(GetActiveWindow()) != IDOK) return;
     const SGraphConfigInstrument& source = pane.instruments[static_cast<size_t>(instrument)];
     if (source.intervalType == kIntervalTicks) {
-        Ask(m_hWnd, "Добавление стратегии невозможно.\nСтратегии работают на графиках с минутками", kAddCaption,
-            MB_ICONINFORMATION | MB_OK);
+        Ask(m_hWnd, "Добавление стратегии невозможно.\nСтратегии работают на графиках с минутками",
+            kAddCaption, MB_ICONINFORMATION | MB_OK);
         return;
     }
     if (m_graphConfig.empty() || m_graphConfig[0].instruments.empty()) return;
@@ -161,14 +162,15 @@ void CGraphWindow::OnAddStrategy() {
     const QvModel::CModel& model = server->GetValuation().GetModel();
     QvModel::CClientMap clients;
     model.GetClients(clients);
-    const bool known = std::any_of(clients.begin(), clients.end(),
-                                   [&](const auto& entry) { return entry.second.login == settings.clientName; });
+    const bool known = std::any_of(clients.begin(), clients.end(), [&](const auto& entry) {
+        return entry.second.login == settings.clientName;
+    });
     if (settings.clientName.empty() || !known) {
         const QvModel::SClientInfo current = model.GetCurrentClient();
         if (current.id == -1 || current.login.empty() ||
             Ask(m_hWnd,
-                "Клиент стратегии \"" + strategy->GetName() + "\" не задан или не найден.\nРаботать от имени " +
-                    "клиента " + current.login + "?",
+                "Клиент стратегии \"" + strategy->GetName() +
+                    "\" не задан или не найден.\nРаботать от имени " + "клиента " + current.login + "?",
                 kAddCaption, MB_ICONQUESTION | MB_YESNO) != IDYES) {
             strategy->GetBindings().erase(m_hWnd);
             return;
@@ -268,11 +270,12 @@ int CGraphWindow::ShowStrategyIndicators() {
                 zone = static_cast<int>(m_graphConfig.size()) - 1;
                 auto engineZone = std::make_unique<QvGraph::CZone>(m_graph.get());
                 engineZone->SetName(pane.name);
-                engineZone->AddAxis(QvGraph::CAxis(m_graph.get(), engineZone.get(), source.axis, 2, 0, 20, 5));
+                engineZone->AddAxis(
+                    QvGraph::CAxis(m_graph.get(), engineZone.get(), source.axis, 2, 0, 20, 5));
                 m_graph->AddZone(std::move(engineZone), true);
             }
             m_graph->GetZones()[static_cast<size_t>(zone)]->AddMathModelDraw(entry.key, model, kMinuteKey,
-                                                                              entry.config);
+                                                                             entry.config);
         }
         if (zone < 0) continue;
         // Every constant a condition tests the indicator against, as a level in the indicator's zone.
@@ -356,7 +359,8 @@ void CGraphWindow::DetachStrategies() {
     while (!m_strategies.empty()) {
         const std::string name = m_strategies.front().name;
         if (controller) controller->NotifyStrategy(m_hWnd, name, false);
-        if (!m_strategies.empty() && m_strategies.front().name == name) m_strategies.erase(m_strategies.begin());
+        if (!m_strategies.empty() && m_strategies.front().name == name)
+            m_strategies.erase(m_strategies.begin());
     }
 }
 
@@ -396,7 +400,8 @@ void CGraphWindow::LogStrategyEvent(int event, TimeValue now, int updateTime, Ti
     const std::string line = FormatStrategyLogLine(event, now, candleTime, updateTime, text);
     // Opened and closed for each line, so that the file can be read while the terminal runs; a line
     // that cannot be written is lost.
-    if (std::FILE* file = std::fopen(platform::OsPath((GetLogFolder() + "StrategyLog").c_str()).c_str(), "ab")) {
+    if (std::FILE* file =
+            std::fopen(platform::OsPath((GetLogFolder() + "StrategyLog").c_str()).c_str(), "ab")) {
         std::fwrite(line.data(), 1, line.size(), file);
         std::fclose(file);
     }

@@ -19,10 +19,10 @@ const platform::ui::DialogTemplate& BoxTemplate() {
         DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
         {
             {"Static", CMessageBoxDlg::kText, "", 7, 7, 212, 120, SS_LEFT},
-            {"Button", CMessageBoxDlg::kThisStrategy, "Больше не выводить сообщения от этой стратегии", 7, 130,
-             212, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-            {"Button", CMessageBoxDlg::kAllStrategies, "Больше не выводить сообщения от всех стратегий", 7, 142,
-             212, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+            {"Button", CMessageBoxDlg::kThisStrategy, "Больше не выводить сообщения от этой стратегии", 7,
+             130, 212, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+            {"Button", CMessageBoxDlg::kAllStrategies, "Больше не выводить сообщения от всех стратегий", 7,
+             142, 212, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
             {"Button", IDOK, "Да", 115, 155, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
             {"Button", IDCANCEL, "Нет", 169, 155, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
         }};

@@ -29,8 +29,8 @@ public:
     const void* GetOwner() const { return m_owner; }
     EMode GetMode() const { return m_mode; }
 
-    std::function<bool()> send;                // a confirmation's order
-    std::function<void(bool all)> disable;     // a notification's check boxes
+    std::function<bool()> send;             // a confirmation's order
+    std::function<void(bool all)> disable;  // a notification's check boxes
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;

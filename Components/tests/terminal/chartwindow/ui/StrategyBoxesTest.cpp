@@ -62,11 +62,13 @@ TEST(StrategyBoxes, ANotificationsCheckBoxesStopThisStrategyOrAll) {
     struct SCase {
         bool thisOne, all;
         std::vector<bool> calls;
-    } const cases[] = {{false, false, {}}, {true, false, {false}}, {false, true, {true}}, {true, true, {false, true}}};
+    } const cases[] = {
+        {false, false, {}}, {true, false, {false}}, {false, true, {true}}, {true, true, {false, true}}};
     for (const SCase& c : cases) {
         CStrategyBoxes boxes;
         std::vector<bool> calls;
-        boxes.Notify(&g_owner, "Работа стратегии", "Сработал сигнал", [&](bool all) { calls.push_back(all); });
+        boxes.Notify(&g_owner, "Работа стратегии", "Сработал сигнал",
+                     [&](bool all) { calls.push_back(all); });
         const HWND box = boxes.GetBoxes().at(0)->m_hWnd;
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(box, IDOK)));
         EXPECT_EQ(Text(box, IDCANCEL), "Закрыть");
