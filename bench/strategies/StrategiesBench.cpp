@@ -35,12 +35,13 @@ double Price(int i) { return 250.0 + (i * 7919 % 1000) / 100.0 - (i * 104729 % 7
 
 // A chart of 10^4 minute candles whose draws show five indicators, and a strategy on it.
 struct SChart {
-    SChart() : chart(nullptr, &library, QvGraph::kTimeAxis, 0, 3, nullptr), window(chart) {
+    explicit SChart(int candles = kCandles)
+        : chart(nullptr, &library, QvGraph::kTimeAxis, 0, 3, nullptr), window(chart), count(candles), next(candles) {
         chart.AddGraphModel(kModel, "SBER");
         QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
         model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, kKey, kKey, true));
         data = model->FindCalcFunData(kKey);
-        for (int i = 0; i < kCandles; ++i) data->AppendValue(Price(i), kStart + 60 * i + 5);
+        for (int i = 0; i < count; ++i) data->AppendValue(Price(i), kStart + 60 * i + 5);
         data->Attach(&draw, QvGraph::kGraphCandles, 60, 0, 0, 0, 0, 0);
         std::vector<SIndicatorValuesEx> indicators;
         for (const char* function : {"SMA", "EMA", "RSI", "MACD", "BBANDS"}) {
@@ -72,6 +73,7 @@ struct SChart {
         info.modelName = kModel;
         info.dataKey = kKey;
         info.window = &window;
+        binding = info;
         strategy.CreateCalculator().SetWindowInfo(Window(), info);
         strategy.GetCalculator()->CalculateAll(Window(), strategy.GetIndicators());
     }
@@ -83,7 +85,9 @@ struct SChart {
     QvGraph::CCalcFunData* data = nullptr;
     int draw = 0;
     CStrategy strategy;
-    int next = kCandles;
+    SStrategyWindowInfo binding;
+    int count;
+    int next;
 };
 
 void SetPercentiles(benchmark::State& state, std::vector<double>& micros) {
@@ -96,7 +100,7 @@ void SetPercentiles(benchmark::State& state, std::vector<double>& micros) {
 // One trade a tick, every sixth in a new minute.
 void Trade(SChart& c) {
     const int i = c.next++;
-    c.data->AppendValue(Price(i), kStart + 60 * (kCandles + (i - kCandles) / 6) + 10 + (i % 6));
+    c.data->AppendValue(Price(i), kStart + 60 * (c.count + (i - c.count) / 6) + 10 + (i % 6));
 }
 
 void BM_StrategyTick_Ours(benchmark::State& state) {
@@ -134,6 +138,59 @@ void BM_StrategyTick_Peer(benchmark::State& state) {
     SetPercentiles(state, micros);
 }
 BENCHMARK(BM_StrategyTick_Peer);
+
+// Attaching the strategy: every indicator over the whole history, then the history replayed candle
+// by candle (the clock an hour past the last candle, so that every candle is history).
+void BM_StrategyAttach_Ours(benchmark::State& state) {
+    SChart c(static_cast<int>(state.range(0)));
+    c.strategy.ReleaseCalculator();
+    c.strategy.SetClock([&c] { return kStart + 60 * c.count + 3600; });
+    for (auto _ : state) {
+        c.strategy.GetBindings()[Window()] = c.binding;
+        c.strategy.SetAttached(Window(), true);
+        c.strategy.SetAttached(Window(), false);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StrategyAttach_Ours)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The chart computing the same five indicators once on the same data.
+void BM_StrategyAttach_Peer(benchmark::State& state) {
+    SChart c(static_cast<int>(state.range(0)));
+    int token = 0;
+    for (auto _ : state) {
+        c.data->Attach(&token, QvGraph::kGraphCandles, 60, 0, 0, 0, 0, 0);
+        for (const auto& [name, indicator] : c.strategy.GetIndicators()) {
+            int compatibility = 0, input = 0;
+            c.data->AttachIndicator(name, &token, indicator.functionName, indicator.parameters, compatibility,
+                                    input);
+        }
+        c.data->Detach(&token);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StrategyAttach_Peer)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A new trade and ten strategies' steps on it (the indicators' newest values, every reaction), as the
+// same strategy's step ten times on one chart of 5,000 candles.
+void BM_TenStrategiesTick(benchmark::State& state) {
+    SChart c(5000);
+    c.strategy.ReleaseCalculator();
+    TimeValue now = kStart + 60 * c.count + 30;
+    c.strategy.SetClock([&now] { return now; });
+    c.strategy.GetBindings()[Window()] = c.binding;
+    c.strategy.SetAttached(Window(), true);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        Trade(c);
+        for (int s = 0; s < 10; ++s) c.strategy.Recalculate(Window());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+    }
+    SetPercentiles(state, micros);
+}
+BENCHMARK(BM_TenStrategiesTick);
 
 void BM_RecordReads(benchmark::State& state) {
     CIndicatorLibrary library;

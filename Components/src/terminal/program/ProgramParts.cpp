@@ -66,7 +66,8 @@
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
-#include "terminal/strategies/StrategyStoreService.h"
+#include "terminal/chartwindow/ui/StrategyBoxes.h"
+#include "terminal/strategies/StrategyController.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/templates/TemplateStore.h"
@@ -1147,8 +1148,10 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     };
     m_services.Set(EServerService::FileLog, MakeFileLogFactory(std::move(files)));
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
-    // The strategy files until the strategy controller owns them: loaded at start, saved at exit.
-    m_services.Set(EServerService::StrategyController, MakeStrategyStoreFactory());
+    // The strategies of each server: loaded at start, saved at exit, trading through that server.
+    m_services.Set(EServerService::StrategyController, MakeStrategyControllerFactory());
+    m_strategyBoxes = std::make_unique<CStrategyBoxes>();
+    SetStrategyBoxes(m_strategyBoxes.get());
 }
 
 CProgram::CParts::~CParts() = default;

@@ -30,6 +30,8 @@
 
 class CServerTableViewServer;
 
+class CStrategyBoxes;
+
 namespace program {
 
 class CServerTimeConsumer;
@@ -199,6 +201,8 @@ private:
     clients::CServerScannerValues m_scannerValues;
     // The order packs, read once the servers have started (their catalogs are loaded by then).
     COrderPacksModel m_orderPacks;
+    // The strategies' confirmation and signal boxes of every server.
+    std::unique_ptr<CStrategyBoxes> m_strategyBoxes;
 };
 
 }  // namespace program

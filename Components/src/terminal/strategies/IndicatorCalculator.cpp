@@ -204,3 +204,12 @@ TimeValue CStrategyIndicatorCalculator::GetNextCandleTime(StrategySource window,
     if (!frame.IsOpen() || !frame.Window()->GetGraph()) return 0;
     return frame.Data()->GetNextItemTime(frame.Token(), time);
 }
+
+void CStrategyIndicatorCalculator::GetCandleTimes(StrategySource window, std::vector<TimeValue>& times) const {
+    times.clear();
+    CFrame frame(*this, window);
+    if (!frame.IsOpen() || !frame.Window()->GetGraph()) return;
+    for (TimeValue t = frame.Data()->GetNextItemTime(frame.Token(), 0); t != 0;
+         t = frame.Data()->GetNextItemTime(frame.Token(), t))
+        times.push_back(t);
+}

@@ -42,6 +42,8 @@ public:
                          std::vector<CVarType>& values) const;
     // The window's first candle after the time (0: the first of all); 0 when none.
     TimeValue GetNextCandleTime(StrategySource window, TimeValue time) const;
+    // Every candle's time, oldest first, from one computation of the candles.
+    void GetCandleTimes(StrategySource window, std::vector<TimeValue>& times) const;
 
 private:
     class CFrame;

@@ -243,15 +243,22 @@ bool CStrategyStorage::SaveFiles() {
     std::error_code error;
     std::filesystem::create_directories(platform::OsPath(m_folder.c_str()), error);
     bool saved = true;
-    for (const auto& [name, tree] : m_trees) {
-        try {
-            tree->Save(GetFilePath(name).c_str());
-        } catch (const Win32::CException& e) {
-            saved = false;
-            if (m_reports.showError) m_reports.showError(kSaveCaption, e.GetMessage());
-        }
-    }
+    for (const auto& [name, tree] : m_trees) saved &= SaveFile(name);
     return saved;
+}
+
+bool CStrategyStorage::SaveFile(const std::string& name) {
+    const auto found = m_trees.find(name);
+    if (found == m_trees.end()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(platform::OsPath(m_folder.c_str()), error);
+    try {
+        found->second->Save(GetFilePath(name).c_str());
+        return true;
+    } catch (const Win32::CException& e) {
+        if (m_reports.showError) m_reports.showError(kSaveCaption, e.GetMessage());
+        return false;
+    }
 }
 
 bool CStrategyStorage::Remove(const std::string& name) {

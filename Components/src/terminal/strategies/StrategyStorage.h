@@ -41,8 +41,12 @@ public:
     bool Store(const CStrategy& strategy);
     // False when a tree could not be written.
     bool SaveFiles();
+    // False when the tree of the name could not be written (or there is none).
+    bool SaveFile(const std::string& name);
     // Drops the name and deletes its file; false for a name that cannot be a file name.
     bool Remove(const std::string& name);
+    // Drops the name's tree and keeps its file.
+    void Forget(const std::string& name) { m_trees.erase(name); }
     std::string GetFilePath(const std::string& name) const { return m_folder + name + ".xml"; }
     void ReadStrategy(const Win32::CConfigNode& tree, CStrategy& strategy) const;
 

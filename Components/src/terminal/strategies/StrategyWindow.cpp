@@ -7,6 +7,18 @@ namespace {
 
 const char* EventText(int event) {
     switch (event) {
+        case 0:
+            return "[Пришел апдейт от  %0.2d:%0.2d:%0.2d] \t\n";
+        case 1:
+            return "[Начали пересчитывать индикаторы]  \t\n";
+        case 2:
+            return "[Начали пересчитывать условия]  \t\n";
+        case 3:
+            return "[Генерируем реакцию]\t \t\n";
+        case 4:
+            return "[Отправляем заявку]\t \t\n";
+        case 5:
+            return "[Закончили реакцию]\t \t\n";
         case kLogLessOperator:
             return "[Оператор меньше работает со свечой %0.2d:%0.2d:%0.2d] \t\n";
         case kLogLargerOperator:
@@ -35,15 +47,17 @@ std::tm Local(TimeValue t) {
 
 }  // namespace
 
-std::string FormatStrategyLogLine(int event, TimeValue now, TimeValue candleTime) {
-    const char* format = EventText(event);
-    if (!format) return {};
+std::string FormatStrategyLogLine(int event, TimeValue now, TimeValue candleTime, TimeValue updateTime,
+                                  const std::string& text) {
     const std::tm at = Local(now);
-    const std::tm candle = Local(candleTime);
-    char line[256];
-    int length =
-        std::snprintf(line, sizeof line, "Время - %02d:%02d:%02d - ", at.tm_hour, at.tm_min, at.tm_sec);
-    length += std::snprintf(line + length, sizeof line - length, format, candle.tm_hour, candle.tm_min,
-                            candle.tm_sec);
-    return std::string(line, static_cast<size_t>(length));
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "Время - %02d:%02d:%02d - ", at.tm_hour, at.tm_min, at.tm_sec);
+    std::string line = prefix;
+    if (event == 13) return line + text + " \t\n";
+    const char* format = EventText(event);
+    if (!format) return line;
+    const std::tm shown = Local(event == 0 ? updateTime : candleTime);
+    char tail[160];
+    std::snprintf(tail, sizeof tail, format, shown.tm_hour, shown.tm_min, shown.tm_sec);
+    return line + tail;
 }

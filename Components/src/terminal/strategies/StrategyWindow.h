@@ -31,9 +31,11 @@ public:
                                   const std::string& text) = 0;
 };
 
-// The line the strategy log holds for event 6 to 12: the current time, then the event's text with the
-// candle time, both as local hours, minutes and seconds; empty for any other event.
-std::string FormatStrategyLogLine(int event, TimeValue now, TimeValue candleTime);
+// The line the strategy log holds for an event: the current time, then the event's text with the
+// candle time (event 0: the update's time), both as local hours, minutes and seconds; event 13 the
+// text given. An unknown event writes the time alone.
+std::string FormatStrategyLogLine(int event, TimeValue now, TimeValue candleTime, TimeValue updateTime = 0,
+                                  const std::string& text = {});
 
 class IStrategyWindow : public IStrategyEventLog {
 public:

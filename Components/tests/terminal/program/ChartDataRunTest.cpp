@@ -82,12 +82,6 @@ int TodaysBars(TimeValue now) {
 
 // The demo market moving 250 times a second, so that one instrument of its hundreds trades every
 // second or two.
-std::vector<std::string> BusyMarket() {
-    std::vector<std::string> args = DemoMarket();
-    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "250";
-    return args;
-}
-
 bool HistoryDone(CGraphWindow& chart, const QvGraph::CGraphModel& model) {
     return chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0 && !model.IsLoading();
 }

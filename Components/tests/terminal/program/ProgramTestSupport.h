@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -100,6 +101,13 @@ inline std::vector<std::string> DemoMarket(std::vector<std::string> extra = {}) 
         "--catalog",  Scenario("demo-catalog.xml"), "--data", Scenario("demo-market.txt"),
         "--scenario", Scenario("demo-session.txt"), "--rate", "20"};
     args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+// The demo market trading many times faster: a chart's candles fill within seconds.
+inline std::vector<std::string> BusyMarket() {
+    std::vector<std::string> args = DemoMarket();
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "250";
     return args;
 }
 

@@ -1,8 +1,10 @@
 // The strategies folder through the running program: its files load when the first server starts
 // its services and are written back at exit with their indicators' parameters; a file that cannot be
-// read is named in the event log and left as it was.
+// read is named in the event log and left as it was. A strategy attached to a chart of the demo
+// market trades there through the order gate until it is removed, and writes the strategy log.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -10,14 +12,159 @@
 #include <string>
 #include <vector>
 
+#include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
+#include "platform/ui/controls/ListBox.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/StrategyChooser.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/strategies/StrategyController.h"
+#include "terminal/strategies/StrategyStorage.h"
+#include "terminal/tables/Table.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// A trading strategy whose one signal holds on every candle: it enters long with one lot as soon as a
+// candle completes after it was attached.
+void WriteAlwaysLong(const std::string& folder, CIndicatorLibrary* library) {
+    CStrategy strategy;
+    strategy.SetName("Robot");
+    SIndicatorValuesEx price("AVGPRICE", {}, 0, 0.0, 1, SIndicatorValuesEx::kSignalBit, library);
+    CStrategyBuilder builder(strategy);
+    builder.SetIndicators({price});
+    SStrategyCondition condition;
+    condition.indicatorName = strategy.GetIndicators().begin()->first;
+    condition.isSignal = true;
+    condition.reaction = kEnterLong;
+    condition.SetVolume(1);
+    condition.SetOperator(CreateOperator(kOperatorLarger));
+    condition.SetSubject(std::make_unique<CSubjectTypeValue>(0.0));
+    builder.SetConditions({condition});
+    SStrategySettings settings;
+    settings.isStrategyTrading = true;
+    builder.SetSettings(settings);
+    CStrategyStorage storage(folder, library, {});
+    ASSERT_TRUE(storage.Store(strategy));
+    ASSERT_TRUE(storage.SaveFiles());
+}
+
+// The rows of the table whose field holds the text.
+std::vector<QvDb2::CRow> RowsWhere(CServerController& server, const char* table, const char* field,
+                                   const std::string& text) {
+    std::vector<QvDb2::CRow> rows, found;
+    QvDb2::CTable* t =
+        server.GetServerDataSource() ? server.GetServerDataSource()->FindTable(table) : nullptr;
+    if (!t || t->GetColumnIndex(field, -1) < 0) return found;
+    t->GetAllRows(rows);
+    for (const QvDb2::CRow& row : rows)
+        if (row.GetField(*t, field).GetString() == text) found.push_back(row);
+    return found;
+}
+
+TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
+    CIndicatorLibrary library;
+    program_test::CDemoRun run(program_test::BusyMarket());
+    WriteAlwaysLong(GetStrategiesFolder(), &library);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = program_test::OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        CServerController& server = program.GetBinding(0)->GetController();
+        CSettings& settings = *program.GetController()->GetSettings();
+        settings.SetWarning("order", false);
+        settings.m_strategyJournal = true;
+        const std::string code = chart->GetGraphConfig()[0].instruments[0].seccode;
+        ASSERT_TRUE(program.PumpUntil([&] { return chart->GetPendingHistoryCount() == 0; }, 20s));
+
+        // "Добавить на график...": the chooser lists the strategies; the program's boxes agree to take
+        // the current client and to let the loaded strategy trade.
+        bool chose = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND dialog = GetActiveWindow();
+            char title[64] = {};
+            if (dialog) GetWindowText(dialog, title, sizeof title);
+            if (std::string(title) != "Стратегии") return;
+            timer.stop();
+            const LRESULT at = SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_FINDSTRINGEXACT,
+                                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Robot"));
+            SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            chose = true;
+        });
+        timer.start(20);
+        PostMessage(chart->m_hWnd, WM_COMMAND, 33511, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return chose && !chart->GetAttachedStrategies().empty(); }, 20s));
+        CStrategyController* strategies = server.GetStrategyController();
+        ASSERT_NE(strategies, nullptr);
+        CStrategy* robot = strategies->FindStrategy("Robot");
+        ASSERT_NE(robot, nullptr);
+        EXPECT_TRUE(robot->IsAttached(chart->m_hWnd));
+        EXPECT_TRUE(robot->IsTrading());
+        EXPECT_FALSE(robot->GetSettings().clientName.empty());
+        const auto asked = [&](const std::string& part) {
+            return std::any_of(run.boxes.begin(), run.boxes.end(),
+                               [&](const std::string& box) { return box.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(asked("Разрешить ей торговать?")) << ::testing::PrintToString(run.boxes);
+        EXPECT_TRUE(asked("не задан или не найден")) << ::testing::PrintToString(run.boxes);
+
+        // The next complete candle sends the order, which fills.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return !RowsWhere(server, "ORDERS_TQ", "I_ORDERREF", "Robot").empty(); }, 150s));
+        const std::vector<QvDb2::CRow> orders = RowsWhere(server, "ORDERS_TQ", "I_ORDERREF", "Robot");
+        ASSERT_EQ(orders.size(), 1u);
+        QvDb2::CTable* orderTable = server.GetServerDataSource()->FindTable("ORDERS_TQ");
+        EXPECT_EQ(orders[0].GetField(*orderTable, "I_SECCODE").GetString(), code);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return !RowsWhere(server, "DEALS_TQ", "I_SECCODE", code).empty(); }, 30s));
+
+        program.Pump(1s);
+        program_test::Grab(platform::ui::WidgetOf(GetParent(chart->m_hWnd)), "strategy-on-chart");
+        // The information lines of the price pane name the strategy and its client.
+        const auto& titles = chart->GetGraph()->GetZones()[0]->GetTitleLegend().GetTitleItems();
+        EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const auto& item) {
+            return item.value == "Работает стратегия Robot" || item.label == "Работает стратегия Robot";
+        }));
+
+        // "Приостановить работу" pauses it on this chart, and again resumes it.
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33543, 0);
+        EXPECT_TRUE(robot->IsPaused(chart->m_hWnd));
+        EXPECT_TRUE(chart->GetAttachedStrategies().at(0).paused);
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33543, 0);
+        EXPECT_FALSE(robot->IsPaused(chart->m_hWnd));
+
+        // Removed, it leaves the chart and sends nothing more.
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33508, 0);
+        EXPECT_TRUE(chart->GetAttachedStrategies().empty());
+        EXPECT_FALSE(robot->IsAttached(chart->m_hWnd));
+        EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->GetTitleLegend().GetTitleItems().empty());
+        program.Pump(3s);
+        EXPECT_EQ(RowsWhere(server, "ORDERS_TQ", "I_ORDERREF", "Robot").size(), 1u);
+
+        const std::string log =
+            testing_support::ReadAll(platform::text::Cp1251ToUtf8(GetLogFolder()) + "StrategyLog");
+        EXPECT_NE(log.find("[Отправляем заявку]\t \t\n"), std::string::npos);
+        EXPECT_NE(log.find("[Пришел апдейт от  "), std::string::npos);
+        // The file is the code page's text as other programs read it.
+        const auto tail =
+            testing_support::Shell("tail -n 40 '" + platform::text::Cp1251ToUtf8(GetLogFolder()) +
+                                   "StrategyLog' | iconv -f cp1251 -t utf-8");
+        EXPECT_EQ(tail.status, 0);
+        EXPECT_NE(platform::text::Utf8ToCp1251(tail.output).find("[Отправляем заявку]"), std::string::npos);
+    });
+}
 
 TEST(StrategiesRun, StrategyFilesLoadAtStartAndAreWrittenBackAtExit) {
     program_test::CDemoRun run;

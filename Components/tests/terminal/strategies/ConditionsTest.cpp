@@ -396,5 +396,9 @@ TEST(StrategyLogTest, LinesOfTheConditionEventsCarryBothTimes) {
     }
     EXPECT_NE(FormatStrategyLogLine(12, now, candle).find(" выполняется и мы это уже знаем] "),
               std::string::npos);
-    EXPECT_TRUE(FormatStrategyLogLine(5, now, candle).empty());
+    EXPECT_EQ(FormatStrategyLogLine(5, now, candle), "Время - " + clock(now) + " - [Закончили реакцию]\t \t\n");
+    EXPECT_EQ(FormatStrategyLogLine(0, now, 0, candle), "Время - " + clock(now) + " - [Пришел апдейт от  " +
+                                                            clock(candle) + "] \t\n");
+    EXPECT_EQ(FormatStrategyLogLine(13, now, 0, 0, "Текст"), "Время - " + clock(now) + " - Текст \t\n");
+    EXPECT_EQ(FormatStrategyLogLine(14, now, candle), "Время - " + clock(now) + " - ");
 }

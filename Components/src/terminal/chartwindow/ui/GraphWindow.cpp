@@ -127,6 +127,8 @@ CGraphWindow::CGraphWindow(CServerController* server, CHistoryProvider* history,
 }
 
 CGraphWindow::~CGraphWindow() {
+    // A strategy must not keep this window as its chart.
+    DetachStrategies();
     m_tradeInfo.reset();
     m_markMover.reset();
     RegisterHotKeys(false);
@@ -293,6 +295,7 @@ LRESULT CGraphWindow::OnCreate() {
 
 void CGraphWindow::OnDestroy() {
     RegisterHotKeys(false);
+    DetachStrategies();
     if (m_toolMenu) DestroyMenu(m_toolMenu);
     DeleteBackBuffer();
     Deactivate();

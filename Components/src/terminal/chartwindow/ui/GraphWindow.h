@@ -24,9 +24,11 @@
 #include "terminal/controls/ui/IconedMenu.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/history/HistoryConsumer.h"
+#include "terminal/strategies/StrategyWindow.h"
 #include "terminal/tableview/ui/HotKeys.h"
 
 class CServerController;
+class CStrategyController;
 class CTradeInfoOverlay;
 class CTradeMarkMover;
 struct SSecurityInfo;
@@ -71,6 +73,7 @@ class CGraphWindow : public platform::ui::WindowImpl,
                      public QvController::CDataConsumer,
                      public IKeyHookHandler,
                      public IPrintableChart,
+                     public IStrategyWindow,
                      public CGraphToolTipSupport {
 public:
     // The scroll bar's control id.
@@ -179,6 +182,34 @@ public:
     bool IsTradeByClient() const { return m_bTradeByClient; }
 
     QvGraph::CGraph* GetGraph() const { return m_graph.get(); }
+
+    // ---- rule-based strategies on the chart (GraphWindowStrategies.cpp) ----
+    QvGraph::CCalcFunData* GetCalcData(const std::string& modelName, const std::string& dataKey) override;
+    QvGraph::CGraphModel* GetGraphModel(const std::string& modelName) override;
+    void RemoveStrategy(const std::string& strategyName, const std::string& modelName) override;
+    void AddStrategy(const std::string& strategyName) override;
+    void RefreshStrategy() override { ShowStrategyIndicators(); }
+    QvGraph::CGraph* GetGraph() override { return m_graph.get(); }
+    // Appends the event's line to the log folder's "StrategyLog" while the strategy journal is on.
+    void LogStrategyEvent(int event, TimeValue now, int updateTime, TimeValue candleTime,
+                          const std::string& text) override;
+    // The commands of the strategy menu items; false for any other.
+    bool OnStrategyCommand(UINT id);
+    // 0 when it acted, 1 when not exactly one strategy is attached.
+    int ShowStrategyIndicators();
+    int HideStrategyIndicators();
+    void ShowStrategyInfo(const std::string& name);
+    // The zone, instrument and series of the minute last-price series the strategies work on; -1 each
+    // when none.
+    void FindMinuteSeries(int& zone, int& instrument, int& series) const;
+    struct SAttachedStrategy {
+        std::string name;
+        bool shown = true;
+        bool paused = false;
+    };
+    const std::vector<SAttachedStrategy>& GetAttachedStrategies() const { return m_strategies; }
+    // The strategies of the window's server; null without one.
+    CStrategyController* GetStrategyController() const;
     GraphConfig& GetGraphConfig() { return m_graphConfig; }
     SChartScaleState& GetScaleState() { return m_scaleState; }
     HWND GetScrollBar() const { return m_scrollBar; }
@@ -354,6 +385,16 @@ private:
     std::string m_templateName;
     CGraphTemplateData m_template;
     bool m_noTemplate = false;
+    void OnAddStrategy();
+    void OnShowStrategy();
+    void OnPauseStrategy();
+    void OnRemoveStrategy();
+    // New rows reached the chart, or its whole data set was loaded: the strategies follow.
+    void OnStrategyRows(TimeValue rowTime);
+    void OnStrategyDataLoaded();
+    void DetachStrategies();
+
+    std::vector<SAttachedStrategy> m_strategies;
     std::string m_strategyName;
     std::string m_strategyModel;
     unsigned m_strategyId = 0;

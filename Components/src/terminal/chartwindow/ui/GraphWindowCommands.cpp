@@ -52,8 +52,8 @@ bool CGraphWindow::OnCommand(UINT id, LRESULT& result) {
         MoveToDesk(static_cast<int>(id - kFirstDesk));
         return true;
     }
-    // The items of the attached strategies: taken, as no strategy attaches to a chart yet.
-    if (id >= kFirstStrategy && id <= kFirstStrategy + kRangeEnd) return true;
+    // The items of the attached strategies remove the first of them.
+    if (id >= kFirstStrategy && id <= kFirstStrategy + kRangeEnd) return OnStrategyCommand(id) || true;
     switch (id) {
         case kZoomIn:
             ZoomIn();

@@ -341,6 +341,7 @@ void CGraphWindow::OnHistoryEnd(const SHistoryRequest& request) {
         m_graph->GetTimeAxisView(total, width, right);
         const bool atNewest = right >= total;
         if (m_pendingHistory.empty()) m_scaleState.Apply(m_graph.get());
+        if (m_pendingHistory.empty()) OnStrategyDataLoaded();
         // A new chart's template brings its indicators once the chart has its series and history.
         if (m_pendingHistory.empty() && m_templateIndicatorsPending && !m_graphConfig.empty()) {
             m_templateIndicatorsPending = false;
@@ -463,7 +464,9 @@ void CGraphWindow::OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CR
         m_needRedraw = true;
         InvalidateRect(m_hWnd, nullptr, FALSE);
     } catch (...) {
+        return;
     }
+    OnStrategyRows(time);
 }
 
 void CGraphWindow::OnDataLoadComplete() {

@@ -323,10 +323,11 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         }
     }
 
-    // No strategy attaches to a chart yet: its items that need one go.
+    // The items that act on an attached strategy go while none is attached; the editor is not built.
     for (UINT command : {kMenuStrategyShow2, kMenuStrategyPause2, kMenuStrategyRemove, kMenuStrategyShow,
-                         kMenuStrategyPause, kMenuStrategyEdit})
-        Remove(menu, command);
+                         kMenuStrategyPause})
+        if (m_strategies.empty()) Remove(menu, command);
+    Remove(menu, kMenuStrategyEdit);
     Grey(menu, kMenuStrategyNew);
 
     if (!m_selTradeItem && !m_isStrategyChart) {

@@ -53,7 +53,6 @@ constexpr SMissing kMissingWindows[] = {
     {kMenuEditGraph, "Редактирование графиков"},
     {kMenuSeriesSettings, "Редактирование графиков"},
     {kMenuAddIndicator, "Добавление индикатора"},
-    {kMenuStrategyAdd, "Стратегии"},
     {kMenuStrategyWindow, "Стратегии"},
 };
 
@@ -62,6 +61,7 @@ bool IsPeriodCommand(UINT id) { return id >= 33222 && id <= 33232; }
 }  // namespace
 
 bool CGraphWindow::OnMenuCommand(UINT id) {
+    if (OnStrategyCommand(id)) return true;
     for (const SMissing& missing : kMissingWindows)
         if (missing.command == id) {
             ShowNotBuiltYet(missing.window);

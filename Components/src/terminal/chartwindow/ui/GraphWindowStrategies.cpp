@@ -1,0 +1,408 @@
+// Rule-based strategies on the chart: attaching one to the minute last-price series, its indicators,
+// thresholds, marks and information lines on the chart, pausing and removing it, the new rows and
+// reloads it follows, and the strategy log.
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/kernel/File.h"
+#include "platform/kernel/MessageBox.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/chartwindow/Helpers.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
+#include "terminal/chartwindow/ui/StrategyChooser.h"
+#include "terminal/charts/Axis.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/GraphModel.h"
+#include "terminal/charts/Indicators.h"
+#include "terminal/charts/MathModelDraw.h"
+#include "terminal/charts/Zone.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/strategies/StrategyController.h"
+
+using namespace chart_menu;
+
+namespace {
+
+constexpr const char* kMinuteKey = "tabTradesMin.I_LAST";
+constexpr const char* kAddCaption = "Добавление стратегии";
+constexpr UINT kAddStrategyOther = 33486;
+constexpr UINT kFirstStrategyItem = 46000, kLastStrategyItem = 46100;
+constexpr COLORREF kInfoColour = 0x00000000;
+
+int Ask(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    CQvAdminController* admin = GetAdminController();
+    return admin ? admin->MessageBoxText(owner, text, caption, type) : IDCANCEL;
+}
+
+void ReportStrategyError(const Win32::CException& e) {
+    if (CQvAdminController* admin = GetAdminController())
+        admin->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, true, false);
+}
+
+bool SameIndicator(const QvGraph::CMathModelConfig& a, const QvGraph::CMathModelConfig& b) {
+    return a.functionName == b.functionName && a.parameters == b.parameters;
+}
+
+bool IsDrawOf(const QvGraph::CMathModelDraw& draw, const QvGraph::CMathModelConfig& config) {
+    return draw.GetFunctionName() == config.functionName && draw.GetParameters() == config.parameters;
+}
+
+void LogStrategyError(const Win32::CException& e) {
+    if (CQvAdminController* admin = GetAdminController())
+        admin->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
+}
+
+}  // namespace
+
+CStrategyController* CGraphWindow::GetStrategyController() const {
+    auto* server = static_cast<CServerController*>(const_cast<CGraphWindow*>(this)->GetSupport());
+    return server ? server->GetStrategyController() : nullptr;
+}
+
+QvGraph::CCalcFunData* CGraphWindow::GetCalcData(const std::string& modelName, const std::string& dataKey) {
+    QvGraph::CGraphModel* model = GetGraphModel(modelName);
+    return model ? model->FindCalcFunData(dataKey) : nullptr;
+}
+
+QvGraph::CGraphModel* CGraphWindow::GetGraphModel(const std::string& modelName) {
+    return m_graph ? m_graph->FindGraphModel(modelName) : nullptr;
+}
+
+void CGraphWindow::FindMinuteSeries(int& zone, int& instrument, int& series) const {
+    zone = instrument = series = -1;
+    const bool inMenuZone =
+        m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(m_graphConfig.size());
+    for (size_t z = 0; z < m_graphConfig.size(); ++z) {
+        if (inMenuZone && static_cast<int>(z) != m_iContextMenuZone) continue;
+        const auto& instruments = m_graphConfig[z].instruments;
+        for (size_t i = 0; i < instruments.size(); ++i)
+            for (size_t p = 0; p < instruments[i].params.size(); ++p) {
+                const SGraphConfigParam& param = instruments[i].params[p];
+                if (param.key != kMinuteKey || (inMenuZone && !param.check)) continue;
+                zone = static_cast<int>(z);
+                instrument = static_cast<int>(i);
+                series = static_cast<int>(p);
+                return;
+            }
+    }
+}
+
+bool CGraphWindow::OnStrategyCommand(UINT id) {
+    try {
+        if (id == kMenuStrategyAdd || id == kAddStrategyOther)
+            OnAddStrategy();
+        else if (id == kMenuStrategyShow)
+            OnShowStrategy();
+        else if (id == kMenuStrategyPause || id == kMenuStrategyPause2)
+            OnPauseStrategy();
+        else if (id == kMenuStrategyRemove || (id >= kFirstStrategyItem && id <= kLastStrategyItem))
+            OnRemoveStrategy();
+        else if (id == kMenuStrategyShow2)
+            HideStrategyIndicators();
+        else
+            return false;
+    } catch (const Win32::CException& e) {
+        ReportStrategyError(e);
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+void CGraphWindow::OnAddStrategy() {
+    CStrategyController* controller = GetStrategyController();
+    if (!controller || !m_graph) return;
+    int zone = -1, instrument = -1, series = -1;
+    FindMinuteSeries(zone, instrument, series);
+    if (zone < 0) return;
+    const SGraphConfigZone& pane = m_graphConfig[static_cast<size_t>(zone)];
+    if (pane.instruments.size() >= 2) {
+        Ask(m_hWnd, "Стратегию можно применить только к одному инструменту на графике", kAddCaption,
+            MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    std::vector<std::string> names;
+    controller->GetStrategyNames(names);
+    CStrategyChooser chooser(names);
+    if (chooser.Run(GetActiveWindow()) != IDOK) return;
+    const SGraphConfigInstrument& source = pane.instruments[static_cast<size_t>(instrument)];
+    if (source.intervalType == kIntervalTicks) {
+        Ask(m_hWnd, "Добавление стратегии невозможно.\nСтратегии работают на графиках с минутками",
+            kAddCaption, MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    if (m_graphConfig.empty() || m_graphConfig[0].instruments.empty()) return;
+    const SGraphConfigInstrument& first = m_graphConfig[0].instruments[0];
+    SStrategyWindowInfo binding;
+    binding.modelName = source.ModelName();
+    binding.dataKey = kMinuteKey;
+    binding.securityCode = first.seccode;
+    binding.marketCode = first.market;
+    binding.interval = source.intervalPeriod * 60;
+    binding.window = this;
+
+    CStrategy* strategy = controller->FindStrategy(chooser.GetSelectedName());
+    if (!strategy) return;
+    if (strategy->IsAttached(m_hWnd)) return;
+    strategy->GetBindings()[m_hWnd] = binding;
+    if (!m_strategies.empty()) controller->NotifyStrategy(m_hWnd, m_strategies.front().name, false);
+
+    // A strategy without a client of this server is not given the current one unasked: its orders
+    // would go out in that client's name.
+    SStrategyTradeSettings& settings = strategy->GetSettings();
+    auto* server = static_cast<CServerController*>(GetSupport());
+    const QvModel::CModel& model = server->GetValuation().GetModel();
+    QvModel::CClientMap clients;
+    model.GetClients(clients);
+    const bool known = std::any_of(clients.begin(), clients.end(), [&](const auto& entry) {
+        return entry.second.login == settings.clientName;
+    });
+    if (settings.clientName.empty() || !known) {
+        const QvModel::SClientInfo current = model.GetCurrentClient();
+        if (current.id == -1 || current.login.empty() ||
+            Ask(m_hWnd,
+                "Клиент стратегии \"" + strategy->GetName() +
+                    "\" не задан или не найден.\nРаботать от имени " + "клиента " + current.login + "?",
+                kAddCaption, MB_ICONQUESTION | MB_YESNO) != IDYES) {
+            strategy->GetBindings().erase(m_hWnd);
+            return;
+        }
+        settings.clientName = current.login;
+        std::vector<QvModel::CAccount> accounts;
+        if (model.GetAccounts(current.id, model.GetCurrentMarketCode(), accounts) > 0)
+            settings.clientAccount = accounts.front().GetDisplayText();
+    }
+    controller->NotifyStrategy(m_hWnd, strategy->GetName(), true);
+    ShowStrategyIndicators();
+    m_needRedraw = true;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CGraphWindow::AddStrategy(const std::string& strategyName) {
+    CStrategyController* controller = GetStrategyController();
+    CStrategy* strategy = controller ? controller->FindStrategy(strategyName) : nullptr;
+    if (strategy && strategy->GetSettings().showNamesInLegend) ShowStrategyInfo(strategyName);
+    m_strategies.push_back({strategyName, true, false});
+}
+
+void CGraphWindow::ShowStrategyInfo(const std::string& name) {
+    CStrategyController* controller = GetStrategyController();
+    CStrategy* strategy = controller ? controller->FindStrategy(name) : nullptr;
+    int zone = -1, instrument = -1, series = -1;
+    FindMinuteSeries(zone, instrument, series);
+    if (!strategy || !m_graph || zone < 0 || zone >= static_cast<int>(m_graph->GetZones().size())) return;
+    QvGraph::CZone& target = *m_graph->GetZones()[static_cast<size_t>(zone)];
+    target.AddInfoLine(kInfoColour, "Работает стратегия " + name);
+    const std::string& login = strategy->GetSettings().clientName;
+    target.AddInfoLine(kInfoColour, login.empty() ? "Пользователь: не выбран" : "Пользователь: " + login);
+}
+
+void CGraphWindow::RemoveStrategy(const std::string& strategyName, const std::string& modelName) {
+    HideStrategyIndicators();
+    const auto entry = std::find_if(m_strategies.begin(), m_strategies.end(),
+                                    [&](const SAttachedStrategy& s) { return s.name == strategyName; });
+    if (entry == m_strategies.end()) return;
+    m_strategies.erase(entry);
+    if (!m_graph) return;
+    if (QvGraph::CGraphModel* model = m_graph->FindGraphModel(modelName)) model->ClearAuxiliaryMap();
+    CStrategyController* controller = GetStrategyController();
+    CStrategy* strategy = controller ? controller->FindStrategy(strategyName) : nullptr;
+    int zone = strategy ? strategy->FindSourceZone() : -1;
+    if (zone < 0) {
+        const int menuZone = m_iContextMenuZone;
+        m_iContextMenuZone = -1;
+        int instrument = -1, series = -1;
+        FindMinuteSeries(zone, instrument, series);
+        m_iContextMenuZone = menuZone;
+    }
+    if (zone >= 0 && zone < static_cast<int>(m_graph->GetZones().size()))
+        m_graph->GetZones()[static_cast<size_t>(zone)]->ClearInfoLines();
+    m_needRedraw = true;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+int CGraphWindow::ShowStrategyIndicators() {
+    if (m_strategies.size() != 1 || !m_graph) return 1;
+    CStrategyController* controller = GetStrategyController();
+    CStrategy* strategy = controller ? controller->FindStrategy(m_strategies.front().name) : nullptr;
+    CQvAdminController* admin = GetAdminController();
+    CIndicatorLibrary* library = admin ? admin->GetIndicatorLibrary() : nullptr;
+    if (!strategy || !library) return 0;
+    strategy->BindTradeMarks(m_hWnd);
+    const auto binding = strategy->GetBindings().find(m_hWnd);
+    int baseZone = -1, instrument = -1, series = -1;
+    FindMinuteSeries(baseZone, instrument, series);
+    if (binding == strategy->GetBindings().end() || baseZone < 0) return 0;
+    QvGraph::CGraphModel* model = m_graph->FindGraphModel(binding->second.modelName);
+    const SGraphConfigParam& source = m_graphConfig[static_cast<size_t>(baseZone)]
+                                          .instruments[static_cast<size_t>(instrument)]
+                                          .params[static_cast<size_t>(series)];
+    for (const auto& [name, indicator] : strategy->GetIndicators()) {
+        const QvGraph::CMathModelConfig& config = indicator;
+        const bool overlay = library->IsOverlayIndicator(config.functionName);
+        // Present already (the strategy shown again): the zone that holds it.
+        int zone = -1;
+        for (size_t z = 0; z < m_graphConfig.size() && zone < 0; ++z)
+            for (const SGraphConfigMathModel& entry : m_graphConfig[z].mathmodels)
+                if (SameIndicator(entry.config, config)) zone = static_cast<int>(z);
+        if (zone < 0 && model) {
+            SGraphConfigMathModel entry(config);
+            entry.key = NewGuidText();
+            entry.groupkey = binding->second.modelName;
+            entry.curvekey = kMinuteKey;
+            entry.config.axis = source.axis;
+            if (overlay) {
+                zone = baseZone;
+                m_graphConfig[static_cast<size_t>(zone)].mathmodels.push_back(entry);
+            } else {
+                SGraphConfigZone pane;
+                pane.name = MakeZoneName();
+                pane.mathmodels.push_back(entry);
+                m_graphConfig.push_back(pane);
+                zone = static_cast<int>(m_graphConfig.size()) - 1;
+                auto engineZone = std::make_unique<QvGraph::CZone>(m_graph.get());
+                engineZone->SetName(pane.name);
+                engineZone->AddAxis(
+                    QvGraph::CAxis(m_graph.get(), engineZone.get(), source.axis, 2, 0, 20, 5));
+                m_graph->AddZone(std::move(engineZone), true);
+            }
+            m_graph->GetZones()[static_cast<size_t>(zone)]->AddMathModelDraw(entry.key, model, kMinuteKey,
+                                                                             entry.config);
+        }
+        if (zone < 0) continue;
+        // Every constant a condition tests the indicator against, as a level in the indicator's zone.
+        for (const SStrategyCondition* condition : indicator.GetConditions()) {
+            const ISubjectType* subject = condition ? condition->GetSubject() : nullptr;
+            if (!subject || subject->GetType() != kSubjectValue) continue;
+            const double level = static_cast<const CSubjectTypeValue*>(subject)->GetConstant();
+            m_graph->GetZones()[static_cast<size_t>(zone)]->CreateGlyph(2, {}, {{0, level}}, true);
+        }
+    }
+    m_graph->InvalidateAll();
+    m_graph->RefitTimeAxis();
+    m_needRedraw = true;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    return 0;
+}
+
+int CGraphWindow::HideStrategyIndicators() {
+    if (m_strategies.size() != 1 || !m_graph) return 1;
+    CStrategyController* controller = GetStrategyController();
+    CStrategy* strategy = controller ? controller->FindStrategy(m_strategies.front().name) : nullptr;
+    if (!strategy) return 0;
+    const auto binding = strategy->GetBindings().find(m_hWnd);
+    if (binding != strategy->GetBindings().end())
+        if (QvGraph::CGraphModel* model = m_graph->FindGraphModel(binding->second.modelName))
+            model->ClearAuxiliaryMap();
+    // Only the strategy's own indicators go: the same function with the same parameters.
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (size_t z = 0; z < m_graph->GetZones().size() && !removed; ++z)
+            for (const auto& [key, draw] : m_graph->GetZones()[z]->GetMathModelDraws()) {
+                const auto& indicators = strategy->GetIndicators();
+                const bool own = std::any_of(indicators.begin(), indicators.end(), [&](const auto& entry) {
+                    return IsDrawOf(*draw, entry.second);
+                });
+                if (!own) continue;
+                deleteMathModel(static_cast<int>(z), draw);
+                removed = true;
+                break;
+            }
+    }
+    m_needRedraw = true;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    return 0;
+}
+
+void CGraphWindow::OnShowStrategy() {
+    if (m_strategies.empty()) return;
+    SAttachedStrategy& first = m_strategies.front();
+    if (first.shown)
+        HideStrategyIndicators();
+    else
+        ShowStrategyIndicators();
+    first.shown = !first.shown;
+}
+
+void CGraphWindow::OnPauseStrategy() {
+    CStrategyController* controller = GetStrategyController();
+    if (m_strategies.empty() || !controller) return;
+    SAttachedStrategy& first = m_strategies.front();
+    CStrategy* strategy = controller->FindStrategy(first.name);
+    if (!strategy) return;
+    if (strategy->IsPaused(m_hWnd))
+        strategy->Resume(m_hWnd);
+    else
+        strategy->Pause(m_hWnd);
+    first.paused = !first.paused;
+}
+
+void CGraphWindow::OnRemoveStrategy() {
+    CStrategyController* controller = GetStrategyController();
+    if (m_strategies.empty() || !controller) return;
+    const std::string name = m_strategies.front().name;
+    controller->NotifyStrategy(m_hWnd, name, false);
+    // A strategy the controller no longer knows still leaves the window's list.
+    if (!m_strategies.empty() && m_strategies.front().name == name) m_strategies.erase(m_strategies.begin());
+}
+
+void CGraphWindow::DetachStrategies() {
+    CStrategyController* controller = GetStrategyController();
+    while (!m_strategies.empty()) {
+        const std::string name = m_strategies.front().name;
+        if (controller) controller->NotifyStrategy(m_hWnd, name, false);
+        if (!m_strategies.empty() && m_strategies.front().name == name)
+            m_strategies.erase(m_strategies.begin());
+    }
+}
+
+void CGraphWindow::OnStrategyRows(TimeValue rowTime) {
+    // While history comes in the chart's data is partial: nothing is evaluated on it.
+    if (m_strategies.empty() || !m_pendingHistory.empty()) return;
+    CStrategyController* controller = GetStrategyController();
+    if (!controller) return;
+    LogStrategyEvent(0, static_cast<TimeValue>(std::time(nullptr)), static_cast<int>(rowTime), 0, {});
+    try {
+        controller->RecalculateAll(m_hWnd);
+    } catch (const Win32::CException& e) {
+        LogStrategyError(e);
+    } catch (const std::exception&) {
+    }
+}
+
+void CGraphWindow::OnStrategyDataLoaded() {
+    if (m_strategies.empty()) return;
+    CStrategyController* controller = GetStrategyController();
+    CStrategy* strategy = controller ? controller->FindStrategy(m_strategies.front().name) : nullptr;
+    if (!strategy) return;
+    try {
+        strategy->OnChartUpdate(m_hWnd);
+        strategy->BindTradeMarks(m_hWnd);
+    } catch (const Win32::CException& e) {
+        LogStrategyError(e);
+    } catch (const std::exception&) {
+    }
+}
+
+void CGraphWindow::LogStrategyEvent(int event, TimeValue now, int updateTime, TimeValue candleTime,
+                                    const std::string& text) {
+    CQvAdminController* admin = GetAdminController();
+    const CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    if (!settings || !settings->m_strategyJournal) return;
+    const std::string line = FormatStrategyLogLine(event, now, candleTime, updateTime, text);
+    // Opened and closed for each line, so that the file can be read while the terminal runs; a line
+    // that cannot be written is lost.
+    if (std::FILE* file =
+            std::fopen(platform::OsPath((GetLogFolder() + "StrategyLog").c_str()).c_str(), "ab")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+}
