@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +22,20 @@ using fo2ls::EArgument;
 using fo2ls::IObject;
 using fo2ls::SArgument;
 
+// "%f" without the locale: the library's texts never carry a decimal comma.
 std::string Format(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return error == std::errc() ? std::string(text, end) : std::string("0.000000");
 }
 
-double Parse(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double Parse(const std::string& text) {
+    double value = 0;
+    const char* begin = text.data();
+    while (begin != text.data() + text.size() && (*begin == ' ' || *begin == '+')) ++begin;
+    std::from_chars(begin, text.data() + text.size(), value);
+    return value;
+}
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");

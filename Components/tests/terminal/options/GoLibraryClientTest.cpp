@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -238,6 +239,12 @@ for arg in sys.argv[2:]:
 )PY";
 
 TEST(GoLibraryStandIn, GivesTheMarginsOfItsRuleAndAcceptsOnlyTheConfiguredLogin) {
+    // Under a locale of decimal commas, as the window layer sets it: the texts stay "%f" with a point.
+    struct SLocale {
+        std::string before = std::setlocale(LC_ALL, nullptr);
+        SLocale() { std::setlocale(LC_ALL, "ru_RU.UTF-8"); }
+        ~SLocale() { std::setlocale(LC_ALL, before.c_str()); }
+    } locale;
     const TempDir dir;
     std::filesystem::copy_file(FO2LS_DLL_PATH, dir.file("fo2ls_dll.so"));
     std::filesystem::copy_file(std::string(FO2LS_DLL_DIR) + "/demo-go.ini", dir.file("go.ini"));

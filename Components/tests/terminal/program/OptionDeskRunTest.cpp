@@ -225,6 +225,8 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
         EXPECT_GE(value(now["header"], "I_GO_CALCOPTION"), 80000);
         CTableView* view = program_test::FindTableView(*program.GetFrame(), "PORTFOLIO_CALCOPTION");
         ASSERT_NE(view, nullptr);
+        // The header and the five members.
+        EXPECT_TRUE(program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() == 6; }, 10s));
 
         // The futures walk: the options' position Greeks move with them.
         const auto greeks = [&] {
@@ -237,6 +239,6 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
         };
         const std::vector<double> first = greeks();
         EXPECT_TRUE(program.PumpUntil([&] { return greeks() != first; }, 90s));
-        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-portfolio");
+        program_test::Grab(platform::ui::WidgetOf(view->GetList()), "option-portfolio");
     });
 }
