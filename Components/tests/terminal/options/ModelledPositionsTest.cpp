@@ -107,6 +107,32 @@ TEST(ModelledPositions, AMembersGrossFollowsTheCurrentPriceRuleAsTheQuotesMove) 
     EXPECT_NEAR(b.Value(header, "I_GROSS_PL_CALCOPTION"), grossOut - grossIn, 0.01);
 }
 
+TEST(ModelledPositions, AMemberTakesAnotherInstrumentInPlaceKeepingItsKeyAndFolding) {
+    SModelledBench b;
+    b.LoadDesk();
+    b.engine->AddEmptyPosition("p");
+    const std::int64_t key =
+        b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", b.DeskOption("WR100P"), 0, true, true, {"p", -2});
+    ASSERT_GE(key, 0);
+    QvDb2::CRow folded = b.Rows(false)[0];
+    folded.SetField(b.Modelled().GetColumnIndex("I_EXTRACTED_CALCOPTION", -1), CVarType(0));
+    ASSERT_TRUE(b.bench.controller->GetServerDataSource()->StoreRowAndExport(&b.Modelled(), &folded, false, false));
+
+    // The editor puts the call in the put's place, three of them, opened at 5000.
+    const QvDb2::CRow call = b.DeskOption("WR100C");
+    b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", call, 1, true, true, {"p", 3, key, 5000});
+    ASSERT_EQ(b.Rows(false).size(), 1u);
+    const QvDb2::CRow member = b.Rows(false)[0];
+    EXPECT_EQ(member.GetField(0).GetInt64(), key);
+    EXPECT_EQ(b.TextOf(member, "I_NAME_CALCOPTION"), "WR100C");
+    EXPECT_EQ(b.Value(member, "I_EXTRACTED_CALCOPTION"), 0);
+    EXPECT_EQ(b.Value(member, "I_QUANTITY_CALCOPTION"), 3);
+    EXPECT_EQ(b.Value(member, "I_GROSS_IN_CALCOPTION"), 15000);
+    const double deskDelta = b.Option("WR100C", "I_DELTA_CALCOPTION").GetDouble();
+    EXPECT_DOUBLE_EQ(b.Value(member, "I_DELTA_CALCOPTION"), CBlackScholes::RoundToDigits(deskDelta * 3, 2));
+    EXPECT_DOUBLE_EQ(b.Value(b.Rows(true)[0], "I_DELTA_CALCOPTION"), b.Value(member, "I_DELTA_CALCOPTION"));
+}
+
 TEST(ModelledPositions, AGroupWithOnlyItsHeaderKeepsZeroTotals) {
     SModelledBench b;
     b.LoadDesk();
