@@ -4,7 +4,9 @@
 // library's classes number their operations, with typed arguments. Texts are CP1251. Plain C++ types
 // only, so that a library built apart answers the same calls.
 
+#include <charconv>
 #include <cstdint>
+#include <string>
 
 namespace fo2ls {
 
@@ -46,5 +48,20 @@ protected:
 // reference; kFailed for an unknown class.
 using CreateObjectFunction = std::int32_t (*)(const char* progId, IObject** object);
 constexpr const char* kCreateObjectExport = "fo2ls_CreateObject";
+
+// Numbers cross as "%f" texts, written and read without the locale: never a decimal comma.
+inline std::string FormatNumber(double value) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return error == std::errc() ? std::string(text, end) : std::string("0.000000");
+}
+
+inline double ParseNumber(const std::string& text) {
+    double value = 0;
+    const char* begin = text.data();
+    while (begin != text.data() + text.size() && (*begin == ' ' || *begin == '+')) ++begin;
+    std::from_chars(begin, text.data() + text.size(), value);
+    return value;
+}
 
 }  // namespace fo2ls

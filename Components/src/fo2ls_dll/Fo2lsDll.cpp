@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,21 +20,6 @@ namespace {
 using fo2ls::EArgument;
 using fo2ls::IObject;
 using fo2ls::SArgument;
-
-// "%f" without the locale: the library's texts never carry a decimal comma.
-std::string Format(double value) {
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return error == std::errc() ? std::string(text, end) : std::string("0.000000");
-}
-
-double Parse(const std::string& text) {
-    double value = 0;
-    const char* begin = text.data();
-    while (begin != text.data() + text.size() && (*begin == ' ' || *begin == '+')) ++begin;
-    std::from_chars(begin, text.data() + text.size(), value);
-    return value;
-}
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -175,20 +159,25 @@ struct SPosition {
 
 class CPosition : public CObject, public SPosition {
 public:
-
 protected:
     std::int32_t Call(std::int32_t slot) override {
         switch (slot) {
-            case 20: return TextIn(client);
-            case 56: return TextIn(account);
-            case 24: return TextIn(tag);
-            case 34: return TextIn(instrument);
-            case 54: return TextIn(price);
+            case 20:
+                return TextIn(client);
+            case 56:
+                return TextIn(account);
+            case 24:
+                return TextIn(tag);
+            case 34:
+                return TextIn(instrument);
+            case 54:
+                return TextIn(price);
             case 48:
                 if (!Has(0, EArgument::Int)) return fo2ls::kBadArguments;
                 quantity = m_arguments[0].number;
                 return fo2ls::kOk;
-            default: return fo2ls::kNoSuchSlot;
+            default:
+                return fo2ls::kNoSuchSlot;
         }
     }
 };
@@ -207,42 +196,63 @@ class CForts : public CObject {
 protected:
     std::int32_t Call(std::int32_t slot) override {
         switch (slot) {
-            case 7: return Open();
-            case 8: m_opened = false; return fo2ls::kOk;
-            case 9: ++m_changes; return fo2ls::kOk;
+            case 7:
+                return Open();
+            case 8:
+                m_opened = false;
+                return fo2ls::kOk;
+            case 9:
+                ++m_changes;
+                return fo2ls::kOk;
             case 10:
                 if (m_changes == 0) return Fail("no change was opened");
                 --m_changes;
                 return fo2ls::kOk;
-            case 12: return Clear();
+            case 12:
+                return Clear();
             case 18: {
                 std::string client;
                 if (std::int32_t r = TextIn(client); r != fo2ls::kOk) return r;
                 return TextOut("T" + client, 1);
             }
-            case 19: case 20: {
+            case 19:
+            case 20: {
                 std::string name;
                 return TextIn(name);
             }
-            case 21: case 93: return m_opened ? fo2ls::kOk : Fail("not opened");
-            case 22: return IntOut(0);
-            case 26: return ObjectOut(BaseContracts());
-            case 28: return SetFutures();
-            case 30: return ObjectOut(FuturesItems());
-            case 38: return ObjectOut(OptionItems());
-            case 39: return AddPart();
-            case 43: return ObjectOut(Parts());
-            case 49: return AddPosition();
-            case 53: return ObjectOut(new CCollection);
-            case 66: return ClientMargins();
-            default: return fo2ls::kNoSuchSlot;
+            case 21:
+            case 93:
+                return m_opened ? fo2ls::kOk : Fail("not opened");
+            case 22:
+                return IntOut(0);
+            case 26:
+                return ObjectOut(BaseContracts());
+            case 28:
+                return SetFutures();
+            case 30:
+                return ObjectOut(FuturesItems());
+            case 38:
+                return ObjectOut(OptionItems());
+            case 39:
+                return AddPart();
+            case 43:
+                return ObjectOut(Parts());
+            case 49:
+                return AddPosition();
+            case 53:
+                return ObjectOut(new CCollection);
+            case 66:
+                return ClientMargins();
+            default:
+                return fo2ls::kNoSuchSlot;
         }
     }
 
 private:
     std::int32_t Open() {
         std::string path, login, password;
-        if (TextIn(path, 0) != fo2ls::kOk || TextIn(login, 1) != fo2ls::kOk || TextIn(password, 2) != fo2ls::kOk)
+        if (TextIn(path, 0) != fo2ls::kOk || TextIn(login, 1) != fo2ls::kOk ||
+            TextIn(password, 2) != fo2ls::kOk)
             return fo2ls::kBadArguments;
         std::ifstream in(path);
         if (!in) return Fail("cannot read " + path);
@@ -265,9 +275,11 @@ private:
         for (auto& [name, values] : sections) {
             if (name == "library") continue;
             if (values.count("futures"))
-                m_options[name] = {values["futures"], Parse(values["strike"]), values["type"] != "put"};
+                m_options[name] = {values["futures"], fo2ls::ParseNumber(values["strike"]),
+                                   values["type"] != "put"};
             else
-                m_futures[name] = {Parse(values["price"]), Parse(values["go"]), Parse(values["scan"])};
+                m_futures[name] = {fo2ls::ParseNumber(values["price"]), fo2ls::ParseNumber(values["go"]),
+                                   fo2ls::ParseNumber(values["scan"])};
         }
         m_opened = true;
         return fo2ls::kOk;
@@ -275,21 +287,26 @@ private:
     std::int32_t Clear() {
         std::string kind;
         if (std::int32_t r = TextIn(kind); r != fo2ls::kOk) return r;
-        if (kind == "Part") m_parts.clear();
-        else if (kind == "Position") m_positions.clear();
-        else if (kind != "Order") return Fail("unknown kind " + kind);
+        if (kind == "Part")
+            m_parts.clear();
+        else if (kind == "Position")
+            m_positions.clear();
+        else if (kind != "Order")
+            return Fail("unknown kind " + kind);
         return fo2ls::kOk;
     }
     CCollection* FuturesItems() const {
         auto* items = new CCollection;
         for (const auto& [name, f] : m_futures)
-            items->items.push_back({{19, name}, {25, Format(f.price)}, {23, Format(f.margin)}});
+            items->items.push_back(
+                {{19, name}, {25, fo2ls::FormatNumber(f.price)}, {23, fo2ls::FormatNumber(f.margin)}});
         items->setToRead = {{26, 25}, {24, 23}};
         return items;
     }
     CCollection* OptionItems() const {
         auto* items = new CCollection;
-        for (const auto& [name, o] : m_options) items->items.push_back({{19, name}, {39, Format(o.strike)}});
+        for (const auto& [name, o] : m_options)
+            items->items.push_back({{19, name}, {39, fo2ls::FormatNumber(o.strike)}});
         return items;
     }
     CCollection* BaseContracts() const {
@@ -313,12 +330,13 @@ private:
             out[0].outSize = size;
             return item->Invoke(slot, out, 1) == fo2ls::kOk;
         };
-        if (!read(19, name, sizeof name) || !read(25, price, sizeof price) || !read(23, margin, sizeof margin))
+        if (!read(19, name, sizeof name) || !read(25, price, sizeof price) ||
+            !read(23, margin, sizeof margin))
             return Fail("not a futures item");
         const auto found = m_futures.find(name);
         if (found == m_futures.end()) return Fail(std::string("unknown futures ") + name);
-        found->second.price = Parse(price);
-        found->second.margin = Parse(margin);
+        found->second.price = fo2ls::ParseNumber(price);
+        found->second.margin = fo2ls::ParseNumber(margin);
         return fo2ls::kOk;
     }
     std::int32_t AddPart() {
@@ -363,7 +381,8 @@ private:
         for (const SPosition& p : m_positions)
             if (p.client == client) margins[p.instrument] += Margin(p);
         auto* items = new CCollection;
-        for (const auto& [name, margin] : margins) items->items.push_back({{19, name}, {25, Format(margin)}});
+        for (const auto& [name, margin] : margins)
+            items->items.push_back({{19, name}, {25, fo2ls::FormatNumber(margin)}});
         return ObjectOut(items, 2);
     }
 
@@ -378,16 +397,21 @@ private:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::int32_t fo2ls_CreateObject(const char* progId,
-                                                                                 IObject** object) {
+                                                                                  IObject** object) {
     if (!progId || !object) return fo2ls::kBadArguments;
     const std::string name = progId;
     CObject* made = nullptr;
-    if (name == "fo2ls_dll.COleForts") made = new CForts;
-    else if (name == "fo2ls_dll.COlePart") made = new CPart;
-    else if (name == "fo2ls_dll.COlePosition") made = new CPosition;
-    else if (name == "fo2ls_dll.COleClientGO" || name == "fo2ls_dll.COleGroupGO" || name == "fo2ls_dll.COleOrder")
+    if (name == "fo2ls_dll.COleForts")
+        made = new CForts;
+    else if (name == "fo2ls_dll.COlePart")
+        made = new CPart;
+    else if (name == "fo2ls_dll.COlePosition")
+        made = new CPosition;
+    else if (name == "fo2ls_dll.COleClientGO" || name == "fo2ls_dll.COleGroupGO" ||
+             name == "fo2ls_dll.COleOrder")
         made = new CItem;
-    else if (name.rfind("fo2ls_dll.COle", 0) == 0 && name.size() > 3 && name.compare(name.size() - 3, 3, "Col") == 0)
+    else if (name.rfind("fo2ls_dll.COle", 0) == 0 && name.size() > 3 &&
+             name.compare(name.size() - 3, 3, "Col") == 0)
         made = new CCollection;
     if (!made) return fo2ls::kFailed;
     *object = made;

@@ -77,9 +77,9 @@ struct SAcronymIndexes {
             positionName, gamma, theta, vega, dateEx, columnType, extracted, rid, emitent, go, volatility;
     } portfolioDeskColumns{};
     struct SModelledDesk {
-        int key, positionName, shortName, quantity, pdate, strike, callPut, openPrice, last, grossIn, grossOut,
-            grossPl, delta, gamma, theta, vega, dateEx, fullName, name, go, columnType, extracted, emitent, root,
-            board, volatility;
+        int key, positionName, shortName, quantity, pdate, strike, callPut, openPrice, last, grossIn,
+            grossOut, grossPl, delta, gamma, theta, vega, dateEx, fullName, name, go, columnType, extracted,
+            emitent, root, board, volatility;
     } modelledColumns{};
     // Desk columns the modelled members read; -1 where the catalog has none.
     int futuresDeskBid = -1, futuresDeskAsk = -1, futuresDeskFullName = -1, futuresDeskShortName = -1,
@@ -158,8 +158,8 @@ public:
     // or DIDEDEZ_CALCOPTION (whose row carries its own group and quantity) and answers its key; mode 1
     // re-prices a DIDEDEZ_CALCOPTION member, or puts the desk row's instrument in place of the member
     // `entry.memberKey`. -1 when nothing new was stored.
-    std::int64_t AddPositionToDidedez(const std::string& table, const QvDb2::CRow& row, int mode, bool refresh,
-                                      bool regroup, const SModelledEntry& entry = {});
+    std::int64_t AddPositionToDidedez(const std::string& table, const QvDb2::CRow& row, int mode,
+                                      bool refresh, bool regroup, const SModelledEntry& entry = {});
     void RecalcDidedezGroup(const std::string& group);
     void RecalcDidedezGroupMargin(const std::string& group);
     // The groups into the point store: only once they were loaded, and never an empty table over them.

@@ -1,6 +1,5 @@
 #include "terminal/options/GoLibraryClient.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -69,21 +68,6 @@ SArgument ObjectArgument(fo2ls::IObject* object) {
     a.kind = EArgument::Object;
     a.object = object;
     return a;
-}
-
-// "%f" without the locale: the library's texts never carry a decimal comma.
-std::string Format(double value) {
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return error == std::errc() ? std::string(text, end) : std::string("0.000000");
-}
-
-double Parse(const std::string& text) {
-    double value = 0;
-    const char* begin = text.data();
-    while (begin != text.data() + text.size() && (*begin == ' ' || *begin == '+')) ++begin;
-    std::from_chars(begin, text.data() + text.size(), value);
-    return value;
 }
 
 }  // namespace
@@ -232,7 +216,8 @@ bool CGoLibraryClient::Ready() const { return m_server && m_created && m_opened;
 std::string CGoLibraryClient::GetConfigPath() {
     if (m_configPath.empty() && !m_libraryPath.empty()) {
         const std::size_t slash = m_libraryPath.rfind('/');
-        m_configPath = (slash == std::string::npos ? std::string() : m_libraryPath.substr(0, slash + 1)) + "go.ini";
+        m_configPath =
+            (slash == std::string::npos ? std::string() : m_libraryPath.substr(0, slash + 1)) + "go.ini";
     }
     return m_configPath;
 }
@@ -299,15 +284,16 @@ bool CGoLibraryClient::AddPosition(const std::string& clientCode, const std::str
         server.Call(kEndChange, {});
         return false;
     }
-    FillPosition(server, position, clientCode, tag, {isFutures, quantity, code, {}, {}, 0, 0}, nullptr, nullptr);
+    FillPosition(server, position, clientCode, tag, {isFutures, quantity, code, {}, {}, 0, 0}, nullptr,
+                 nullptr);
     // A position the library refuses is not added, whatever the change's end answers.
     const bool added = server.Call(kAddPosition, {ObjectArgument(position.get())});
     return server.Call(kEndChange, {}) && added;
 }
 
 void CGoLibraryClient::FillPosition(const CRef& server, const CRef& position, const std::string& clientCode,
-                                    const std::string& tag, const SGoPositionEntry& entry, const CRef* futures,
-                                    const CRef* options) {
+                                    const std::string& tag, const SGoPositionEntry& entry,
+                                    const CRef* futures, const CRef* options) {
     position.Set(20, clientCode);
     position.Set(56, clientCode);
     position.Set(24, tag);
@@ -328,7 +314,8 @@ void CGoLibraryClient::FillPosition(const CRef& server, const CRef& position, co
 }
 
 // One change for the whole list; the futures and option lists are read once.
-bool CGoLibraryClient::AddPositions(const std::string& clientCode, const std::vector<SGoPositionEntry>& positions) {
+bool CGoLibraryClient::AddPositions(const std::string& clientCode,
+                                    const std::vector<SGoPositionEntry>& positions) {
     if (!Ready()) return false;
     const CRef server = Server();
     std::string tag;
@@ -412,7 +399,7 @@ std::optional<double> CGoLibraryClient::SumMargins(const std::string* instrument
             std::string name, margin;
             if (!item || !item.Get(25, margin)) continue;
             if (instrument && (!item.Get(kName, name) || name != *instrument)) continue;
-            sum += Parse(margin);
+            sum += fo2ls::ParseNumber(margin);
             found = true;
         }
         if (!found) return std::nullopt;
@@ -425,7 +412,8 @@ bool CGoLibraryClient::SetFuturesItem(const CRef& server, const std::string& bas
                                       float second) {
     const CRef futures = server.GetObject(kFutures);
     const CRef item = futures ? futures.Find(baseContract) : CRef();
-    if (!item || !item.Set(26, Format(first)) || !item.Set(24, Format(second))) return false;
+    if (!item || !item.Set(26, fo2ls::FormatNumber(first)) || !item.Set(24, fo2ls::FormatNumber(second)))
+        return false;
     server.Call(kBeginChange, {});
     server.Call(kSetFutures, {ObjectArgument(item.get())});
     server.Call(kEndChange, {});
@@ -460,8 +448,8 @@ void CGoLibraryClient::GetFuturesValues(const std::string& baseContract, float& 
     const CRef item = futures ? futures.Find(baseContract) : CRef();
     std::string text;
     if (!item) return;
-    if (item.Get(25, text)) first = static_cast<float>(Parse(text));
-    if (item.Get(23, text)) second = static_cast<float>(Parse(text));
+    if (item.Get(25, text)) first = static_cast<float>(fo2ls::ParseNumber(text));
+    if (item.Get(23, text)) second = static_cast<float>(fo2ls::ParseNumber(text));
 }
 
 void CGoLibraryClient::RestoreFuturesValues(const std::vector<SGoPositionEntry>& positions) {

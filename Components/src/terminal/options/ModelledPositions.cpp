@@ -34,7 +34,9 @@ constexpr UINT kModelledLoadedMessage = 1113;
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The price a member is worth now: the bid for a long, the ask for a short, the last for none.
-double CurrentPrice(double q, double bid, double ask, double last) { return q > 0 ? bid : q < 0 ? ask : last; }
+double CurrentPrice(double q, double bid, double ask, double last) {
+    return q > 0 ? bid : q < 0 ? ask : last;
+}
 
 // The point file's attributes and their columns; texts, doubles and the call/put code.
 enum class EAttribute { Text, Double, Code };
@@ -45,16 +47,16 @@ struct SAttribute {
 };
 using SM = CCalculationOption::SModelledDesk;
 const SAttribute kAttributes[] = {
-    {"short", &SM::shortName, EAttribute::Text},     {"name", &SM::name, EAttribute::Text},
-    {"fullname", &SM::fullName, EAttribute::Text},   {"quantity", &SM::quantity, EAttribute::Double},
-    {"last", &SM::last, EAttribute::Double},         {"strike", &SM::strike, EAttribute::Double},
-    {"price", &SM::openPrice, EAttribute::Double},   {"pdate", &SM::pdate, EAttribute::Text},
-    {"grossin", &SM::grossIn, EAttribute::Double},   {"grossout", &SM::grossOut, EAttribute::Double},
-    {"grosspl", &SM::grossPl, EAttribute::Double},   {"delta", &SM::delta, EAttribute::Double},
-    {"gamma", &SM::gamma, EAttribute::Double},       {"theta", &SM::theta, EAttribute::Double},
-    {"vega", &SM::vega, EAttribute::Double},         {"dataex", &SM::dateEx, EAttribute::Text},
-    {"root", &SM::root, EAttribute::Text},           {"emitent", &SM::emitent, EAttribute::Text},
-    {"callput", &SM::callPut, EAttribute::Code},     {"tradeboard", &SM::board, EAttribute::Text},
+    {"short", &SM::shortName, EAttribute::Text},   {"name", &SM::name, EAttribute::Text},
+    {"fullname", &SM::fullName, EAttribute::Text}, {"quantity", &SM::quantity, EAttribute::Double},
+    {"last", &SM::last, EAttribute::Double},       {"strike", &SM::strike, EAttribute::Double},
+    {"price", &SM::openPrice, EAttribute::Double}, {"pdate", &SM::pdate, EAttribute::Text},
+    {"grossin", &SM::grossIn, EAttribute::Double}, {"grossout", &SM::grossOut, EAttribute::Double},
+    {"grosspl", &SM::grossPl, EAttribute::Double}, {"delta", &SM::delta, EAttribute::Double},
+    {"gamma", &SM::gamma, EAttribute::Double},     {"theta", &SM::theta, EAttribute::Double},
+    {"vega", &SM::vega, EAttribute::Double},       {"dataex", &SM::dateEx, EAttribute::Text},
+    {"root", &SM::root, EAttribute::Text},         {"emitent", &SM::emitent, EAttribute::Text},
+    {"callput", &SM::callPut, EAttribute::Code},   {"tradeboard", &SM::board, EAttribute::Text},
 };
 
 }  // namespace
@@ -189,9 +191,10 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
             const double last = Number(source, fromOptions ? od.last : fq.last);
             Set(row, mc.last, CVarType(CurrentPrice(q, bid, ask, last)));
             Set(row, mc.volatility, CVarType(GetVolatility(emitent)));
-            Set(row, mc.dateEx, CVarType(static_cast<double>(DaysBetweenDates(
-                                    Text(source, fromOptions ? od.pdate : fq.pdate),
-                                    Text(source, fromOptions ? od.date : fq.date)))));
+            Set(row, mc.dateEx,
+                CVarType(
+                    static_cast<double>(DaysBetweenDates(Text(source, fromOptions ? od.pdate : fq.pdate),
+                                                         Text(source, fromOptions ? od.date : fq.date)))));
             double grossIn = entry.openPrice * q;
             double grossOut = last * q;
             if (fromOptions) {
@@ -248,16 +251,18 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
                 Set(row, mc.last, CVarType(current));
                 Set(row, mc.fullName, Field(source, fromOptions ? optionDeskFullName : futuresDeskFullName));
                 Set(row, mc.board, Field(source, fromOptions ? od.board : fq.board));
-                Set(row, mc.dateEx, CVarType(static_cast<double>(DaysBetweenDates(
-                                        Text(source, fromOptions ? od.pdate : fq.pdate),
-                                        Text(source, fromOptions ? od.date : fq.date)))));
+                Set(row, mc.dateEx,
+                    CVarType(static_cast<double>(
+                        DaysBetweenDates(Text(source, fromOptions ? od.pdate : fq.pdate),
+                                         Text(source, fromOptions ? od.date : fq.date)))));
                 const std::string shortName = Text(source, fromOptions ? od.shortName : futuresDeskShortName);
                 if (fromOptions) {
                     const std::string futuresCode = Text(source, od.emitent);
                     Set(row, mc.root, CVarType(futuresCode.c_str()));
                     Set(row, mc.strike, Field(source, od.strike));
                     Set(row, mc.callPut, Field(source, od.callPut));
-                    if (const QvDb2::CRow* futures = FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard))
+                    if (const QvDb2::CRow* futures =
+                            FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard))
                         Set(row, mc.emitent, Field(*futures, fq.emitent));
                     Set(row, mc.go, CVarType(PositionMargin(shortName, q, false)));
                     SetModelledGreeks(row, source, q);
@@ -287,8 +292,9 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
                         digits = Decimals(Field(*option, od.last));
                         Set(row, mc.root, CVarType(emitent.c_str()));
                         Set(row, mc.openPrice, Field(*option, od.last));
-                        Set(row, mc.last, CVarType(CurrentPrice(q, Number(*option, od.bid), Number(*option, od.ask),
-                                                                Number(*option, od.last))));
+                        Set(row, mc.last,
+                            CVarType(CurrentPrice(q, Number(*option, od.bid), Number(*option, od.ask),
+                                                  Number(*option, od.last))));
                         Set(row, mc.fullName, Field(*option, optionDeskFullName));
                         Set(row, mc.go, Field(*option, optionDesk->GetColumnIndex("I_GO_CALCOPTION", -1)));
                         Set(row, mc.volatility, CVarType(GetVolatility(emitent)));
@@ -309,8 +315,10 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
                         Set(row, mc.fullName, Field(*futures, futuresDeskFullName));
                         Set(row, mc.volatility, CVarType(GetVolatility(Text(*futures, fq.emitent))));
                     }
-                    for (const auto& [to, from] : {std::pair{mc.delta, pc.delta}, {mc.gamma, pc.gamma},
-                                                   {mc.theta, pc.theta}, {mc.vega, pc.vega}})
+                    for (const auto& [to, from] : {std::pair{mc.delta, pc.delta},
+                                                   {mc.gamma, pc.gamma},
+                                                   {mc.theta, pc.theta},
+                                                   {mc.vega, pc.vega}})
                         Set(row, to, Field(source, from));
                 }
             } else {
@@ -355,7 +363,8 @@ void CCalculationOption::RecalcDidedezGroup(const std::string& group, bool margi
         std::vector<QvDb2::CRow> members;
         modelledDesk->ForEachRow([&](const QvDb2::CRow& row) {
             if (Text(row, mc.positionName) != group) return;
-            if (Kind(row, mc.columnType) == 0 && (!header || Field(row, 0).GetInt64() < Field(*header, 0).GetInt64()))
+            if (Kind(row, mc.columnType) == 0 &&
+                (!header || Field(row, 0).GetInt64() < Field(*header, 0).GetInt64()))
                 header = row;
             else if (Kind(row, mc.columnType) != 0)
                 members.push_back(row);
@@ -372,7 +381,8 @@ void CCalculationOption::RecalcDidedezGroup(const std::string& group, bool margi
             for (int i = 0; i < 6; ++i) sums[i] += Number(member, columns[i]);
             go += Number(member, mc.go);
             const std::string pdate = ValueText(Field(member, mc.pdate));
-            if (const int day = DaysBetweenDates(pdate, "01.01.1900"); day != 0 && (nearestDay == 0 || day < nearestDay)) {
+            if (const int day = DaysBetweenDates(pdate, "01.01.1900");
+                day != 0 && (nearestDay == 0 || day < nearestDay)) {
                 nearestDay = day;
                 nearest = Field(member, mc.pdate);
             }
@@ -404,7 +414,8 @@ void CCalculationOption::RecalcDidedezGroup(const std::string& group, bool margi
                 library->ClearPositions();
                 for (const QvDb2::CRow& member : members)
                     library->AddPosition(client, Text(member, mc.shortName),
-                                         static_cast<int>(Number(member, mc.quantity)), Kind(member, mc.callPut) == 0);
+                                         static_cast<int>(Number(member, mc.quantity)),
+                                         Kind(member, mc.callPut) == 0);
                 go = library->GetTotalMargin();
             }
             Set(row, mc.go, CVarType(go));
@@ -467,10 +478,15 @@ void CCalculationOption::SaveModelledPortfolio() {
                 for (const SAttribute& a : kAttributes) {
                     const CVarType& value = Field(member, mc.*a.column);
                     switch (a.kind) {
-                        case EAttribute::Text: child->SetAttribute(a.name, ValueText(value).c_str()); break;
-                        case EAttribute::Double: child->SetAttributeDouble(a.name, Number(member, mc.*a.column)); break;
+                        case EAttribute::Text:
+                            child->SetAttribute(a.name, ValueText(value).c_str());
+                            break;
+                        case EAttribute::Double:
+                            child->SetAttributeDouble(a.name, Number(member, mc.*a.column));
+                            break;
                         case EAttribute::Code:
-                            child->SetAttributeUInt(a.name, static_cast<unsigned>(Kind(member, mc.*a.column)));
+                            child->SetAttributeUInt(a.name,
+                                                    static_cast<unsigned>(Kind(member, mc.*a.column)));
                             break;
                     }
                 }
@@ -506,17 +522,21 @@ void CCalculationOption::LoadModelledPortfolio() {
                         switch (a.kind) {
                             case EAttribute::Text: {
                                 const std::string text = child->GetAttribute(a.name, "");
-                                Set(row, column, column == mc.pdate ? DateValue(text) : CVarType(text.c_str()));
-                                if (column == mc.dateEx) Set(row, column, CVarType(std::strtod(text.c_str(), nullptr)));
+                                Set(row, column,
+                                    column == mc.pdate ? DateValue(text) : CVarType(text.c_str()));
+                                if (column == mc.dateEx)
+                                    Set(row, column, CVarType(std::strtod(text.c_str(), nullptr)));
                                 break;
                             }
                             case EAttribute::Double:
-                                Set(row, column, column == mc.quantity
-                                                     ? CVarType(static_cast<int>(child->GetAttributeDouble(a.name, 0)))
-                                                     : CVarType(child->GetAttributeDouble(a.name, 0)));
+                                Set(row, column,
+                                    column == mc.quantity
+                                        ? CVarType(static_cast<int>(child->GetAttributeDouble(a.name, 0)))
+                                        : CVarType(child->GetAttributeDouble(a.name, 0)));
                                 break;
                             case EAttribute::Code:
-                                Set(row, column, CVarType(static_cast<int>(child->GetAttributeUInt(a.name, 0))));
+                                Set(row, column,
+                                    CVarType(static_cast<int>(child->GetAttributeUInt(a.name, 0))));
                                 break;
                         }
                     }

@@ -94,7 +94,8 @@ std::string CCalculationOption::PortfolioEmitent(QvDb2::CTable& source, const Qv
         const QvDb2::CRow* option = FindOptionByShortName(name);
         return option ? Text(*option, optionDeskColumns.root) : std::string();
     }
-    const QvDb2::CRow* quote = FindCached(*futuresQuotesIndex, futuresQuoteColumns.name, m_futuresQuoteKeys, name);
+    const QvDb2::CRow* quote =
+        FindCached(*futuresQuotesIndex, futuresQuoteColumns.name, m_futuresQuoteKeys, name);
     return quote ? Text(*quote, futuresQuoteColumns.emitent) : std::string();
 }
 
@@ -132,7 +133,8 @@ const QvDb2::CRow* CCalculationOption::FindPortfolioMember(std::int64_t sourceKe
     return StoredRow(*portfolioDesk, found);
 }
 
-const QvDb2::CRow* CCalculationOption::FindPortfolioHeader(const std::string& client, const std::string& position) {
+const QvDb2::CRow* CCalculationOption::FindPortfolioHeader(const std::string& client,
+                                                           const std::string& position) {
     std::optional<CVarType> found;
     const auto& pc = portfolioDeskColumns;
     portfolioDesk->ForEachRow([&](const QvDb2::CRow& row) {
@@ -183,13 +185,17 @@ void CCalculationOption::SetPositionGreeks(QvDb2::CRow& row, const QvDb2::CRow& 
     const double strike = Number(option, od.strike);
     const int kind = Kind(option, od.callPut);
     Set(row, pc.gamma,
-        CVarType(RoundToDigits(q * CalcOptionGamma(days, strike, underlying, rate, volatility, kind, true, 1, 2), 6)));
+        CVarType(RoundToDigits(
+            q * CalcOptionGamma(days, strike, underlying, rate, volatility, kind, true, 1, 2), 6)));
     Set(row, pc.vega,
-        CVarType(RoundToDigits(q * CalcOptionVega(days, strike, underlying, rate, volatility, kind, true, 1), 2)));
+        CVarType(
+            RoundToDigits(q * CalcOptionVega(days, strike, underlying, rate, volatility, kind, true, 1), 2)));
     Set(row, pc.theta,
-        CVarType(RoundToDigits(q * CalcOptionTheta(days, strike, underlying, rate, volatility, kind, true, 1), 2)));
+        CVarType(RoundToDigits(q * CalcOptionTheta(days, strike, underlying, rate, volatility, kind, true, 1),
+                               2)));
     Set(row, pc.delta,
-        CVarType(RoundToDigits(q * CalcOptionDelta(days, strike, underlying, rate, volatility, kind, true, 1), 2)));
+        CVarType(RoundToDigits(q * CalcOptionDelta(days, strike, underlying, rate, volatility, kind, true, 1),
+                               2)));
 }
 
 // A futures position's expiry from its quote or desk row; its delta is its quantity.
@@ -230,8 +236,9 @@ void CCalculationOption::UpdatePortfolioRow(QvDb2::CTable& source, const QvDb2::
             Set(row, pc.callPut, Field(*option, od.callPut));
             Set(row, pc.pdate, DateValue(Text(*option, od.pdate)));
             Set(row, pc.date, Field(*option, od.date));
-            Set(row, pc.dateEx, CVarType(static_cast<double>(
-                                     DaysBetweenDates(Text(*option, od.pdate), Text(*option, od.date)))));
+            Set(row, pc.dateEx,
+                CVarType(
+                    static_cast<double>(DaysBetweenDates(Text(*option, od.pdate), Text(*option, od.date)))));
             const std::string futuresCode = Text(*option, od.emitent);
             const QvDb2::CRow* futuresRow = FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard);
             if (!futuresRow) return;
@@ -374,8 +381,9 @@ void CCalculationOption::RecalcPortfolioRow(const QvDb2::CRow& stored, bool refr
                     if (futures) {
                         Set(row, pc.pdate, DateValue(Text(*option, od.pdate)));
                         Set(row, pc.date, Field(*option, od.date));
-                        Set(row, pc.dateEx, CVarType(static_cast<double>(DaysBetweenDates(
-                                                Text(*option, od.pdate), Text(*option, od.date)))));
+                        Set(row, pc.dateEx,
+                            CVarType(static_cast<double>(
+                                DaysBetweenDates(Text(*option, od.pdate), Text(*option, od.date)))));
                         const std::string emitent = Text(*futures, futuresQuoteColumns.emitent);
                         if (m_items.count(emitent)) Set(row, pc.volatility, CVarType(GetVolatility(emitent)));
                         SetPositionGreeks(row, *option, *futures, q);

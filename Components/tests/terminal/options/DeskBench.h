@@ -88,5 +88,4 @@ struct SDeskBench {
     CCalculationOption* engine = nullptr;
 };
 
-
 }  // namespace options_test

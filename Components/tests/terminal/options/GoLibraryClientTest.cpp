@@ -76,10 +76,16 @@ TEST(GoLibraryClient, OpensOnlyAnIdleLibraryAndHandsItGoIniByAbsolutePathWithout
         std::vector<std::string> main;
         const char* error;
     } cases[] = {
-        {"", true, {"Forts.22(?)", "Forts.7(@,demo,secret)", "Forts.21()", "Forts.9()", "Forts.93()", "Forts.10()"}, ""},
+        {"",
+         true,
+         {"Forts.22(?)", "Forts.7(@,demo,secret)", "Forts.21()", "Forts.9()", "Forts.93()", "Forts.10()"},
+         ""},
         {"busy=1", false, {"Forts.22(?)"}, ""},
         {"fail=7:login refused", false, {"Forts.22(?)", "Forts.7(@,demo,secret)"}, "login refused"},
-        {"fail=21:not started", false, {"Forts.22(?)", "Forts.7(@,demo,secret)", "Forts.21()"}, "not started"},
+        {"fail=21:not started",
+         false,
+         {"Forts.22(?)", "Forts.7(@,demo,secret)", "Forts.21()"},
+         "not started"},
     };
     const std::string goIni = std::filesystem::path(FO2LS_FAKE_PATH).parent_path() / "go.ini";
     char before[1024];
@@ -101,7 +107,8 @@ TEST(GoLibraryClient, OpensOnlyAnIdleLibraryAndHandsItGoIniByAbsolutePathWithout
         ASSERT_TRUE(getcwd(after, sizeof after));
         EXPECT_STREQ(after, before);
         for (const std::string& call : fake.Calls())
-            if (call.rfind("Forts.7(", 0) == 0) EXPECT_NE(call.find(std::string(" in ") + before), std::string::npos);
+            if (call.rfind("Forts.7(", 0) == 0)
+                EXPECT_NE(call.find(std::string(" in ") + before), std::string::npos);
     }
 }
 
@@ -110,7 +117,8 @@ TEST(GoLibraryClient, ALibraryThatCannotBeLoadedOrMadeLeavesTheClientNotCreatedA
     WriteAll(dir.file("fo2ls_dll.so"), "not a library");
     CFake fake;
     fake.Reset("refuse=fo2ls_dll.COleForts");
-    for (const std::string& path : {dir.file("missing.so"), dir.file("fo2ls_dll.so"), std::string(FO2LS_FAKE_PATH)}) {
+    for (const std::string& path :
+         {dir.file("missing.so"), dir.file("fo2ls_dll.so"), std::string(FO2LS_FAKE_PATH)}) {
         CGoLibraryClient client(path);
         client.Create();
         EXPECT_FALSE(client.IsCreated()) << path;
@@ -129,24 +137,31 @@ TEST(GoLibraryClient, LoadsPartsPositionsAndClearsInTheLibrarysOrder) {
         std::function<bool(CGoLibraryClient&)> call;
         std::vector<std::string> calls;
     } cases[] = {
-        {"AddPart", [](CGoLibraryClient& c) { return c.AddPart("1", "Fm1"); },
-         {"Forts.9()", "new Part", "Part.24(Fm1)", "Part.26(Fm1)", "Part.23(?)", "Part.20(Fm1)", "Forts.39(Part)",
-          "new Part", "Part.24(1)", "Part.26(1)", "Part.20(Fm1)", "Forts.39(Part)", "Forts.10()"}},
-        {"ClearAll", [](CGoLibraryClient& c) { return c.ClearAll(); },
+        {"AddPart",
+         [](CGoLibraryClient& c) { return c.AddPart("1", "Fm1"); },
+         {"Forts.9()", "new Part", "Part.24(Fm1)", "Part.26(Fm1)", "Part.23(?)", "Part.20(Fm1)",
+          "Forts.39(Part)", "new Part", "Part.24(1)", "Part.26(1)", "Part.20(Fm1)", "Forts.39(Part)",
+          "Forts.10()"}},
+        {"ClearAll",
+         [](CGoLibraryClient& c) { return c.ClearAll(); },
          {"Forts.9()", "Forts.12(Part)", "Forts.12(Position)", "Forts.12(Order)", "Forts.10()"}},
-        {"ClearPositions", [](CGoLibraryClient& c) { return c.ClearPositions(); },
+        {"ClearPositions",
+         [](CGoLibraryClient& c) { return c.ClearPositions(); },
          {"Forts.9()", "Forts.12(Position)", "Forts.12(Order)", "Forts.10()"}},
         // The futures item's first value becomes the position's price.
-        {"AddPosition futures", [](CGoLibraryClient& c) { return c.AddPosition("1", "WRIPH7", -2, true); },
+        {"AddPosition futures",
+         [](CGoLibraryClient& c) { return c.AddPosition("1", "WRIPH7", -2, true); },
          {"Forts.18(1,?)", "Forts.9()", "new Position", "new FuturesCol", "new OptionCol", "Position.20(1)",
           "Position.56(1)", "Position.24(TAG)", "Position.34(WRIPH7)", "Position.48(-2)", "Forts.30(?)",
           "FuturesList.8(?)", "FuturesList.7(0,?)", "FuturesListItem.19(?)", "FuturesListItem.25(?)",
           "Position.54(393110)", "Forts.49(Position)", "Forts.10()"}},
         // An instrument the library does not list gets no price.
-        {"AddPosition unmatched", [](CGoLibraryClient& c) { return c.AddPosition("1", "WR1C", 3, false); },
+        {"AddPosition unmatched",
+         [](CGoLibraryClient& c) { return c.AddPosition("1", "WR1C", 3, false); },
          {"Forts.18(1,?)", "Forts.9()", "new Position", "new FuturesCol", "new OptionCol", "Position.20(1)",
           "Position.56(1)", "Position.24(TAG)", "Position.34(WR1C)", "Position.48(3)", "Forts.38(?)",
-          "OptionList.8(?)", "OptionList.7(0,?)", "OptionListItem.19(?)", "Forts.49(Position)", "Forts.10()"}},
+          "OptionList.8(?)", "OptionList.7(0,?)", "OptionListItem.19(?)", "Forts.49(Position)",
+          "Forts.10()"}},
     };
     for (const auto& c : cases) {
         SClientBench bench("futures=WRIPH7:393110:40000\noptions=WR2C:1500");
@@ -162,7 +177,8 @@ TEST(GoLibraryClient, SumsTheClientPartsMarginsAfterSelectingTheBaseContractsToC
         double total;
         std::vector<std::string> selected;  // the base contracts named to the library
     } cases[] = {
-        {"contracts=A,B,C\nparts=Fm1/Fm1/Fm1,1/Fm1/Fm1\nmargins=WRIPH7:80000.5,WR1C:120", 80120.5,
+        {"contracts=A,B,C\nparts=Fm1/Fm1/Fm1,1/Fm1/Fm1\nmargins=WRIPH7:80000.5,WR1C:120",
+         80120.5,
          {"Forts.20(A)", "Forts.20(B)", "Forts.20(C)"}},
         // The library's selection names one base contract (counted from 1): it is set once.
         {"contracts=A,B,C\nselection=2\nparts=Fm1/Fm1/Fm1,1/Fm1/Fm1\nmargins=WRIPH7:10", 10, {"Forts.20(B)"}},
@@ -208,9 +224,11 @@ TEST(GoLibraryClient, FuturesValuesAreReadMovedAndRestoredOncePerBaseContract) {
     bench.client.GetMarginAtPrice(200000, positions);
     std::vector<std::string> sets;
     for (const std::string& call : bench.fake.Calls())
-        if (call.rfind("FuturesListItem.2", 0) == 0 && call.find("?") == std::string::npos) sets.push_back(call);
+        if (call.rfind("FuturesListItem.2", 0) == 0 && call.find("?") == std::string::npos)
+            sets.push_back(call);
     // The margin per contract follows the price: 40000 × 200000 / 400000.
-    EXPECT_EQ(sets, (std::vector<std::string>{"FuturesListItem.26(200000.000000)", "FuturesListItem.24(20000.000000)"}));
+    EXPECT_EQ(sets, (std::vector<std::string>{"FuturesListItem.26(200000.000000)",
+                                              "FuturesListItem.24(20000.000000)"}));
     bench.fake.Reset("futures=WRIPH7:200000:20000");
     bench.client.RestoreFuturesValues(positions);
     const std::vector<std::string> restored = bench.fake.MainCalls();
@@ -259,8 +277,9 @@ TEST(GoLibraryStandIn, GivesTheMarginsOfItsRuleAndAcceptsOnlyTheConfiguredLogin)
     CGoLibraryClient client(dir.file("fo2ls_dll.so"));
     client.Create();
     ASSERT_TRUE(client.Open("demo", ""));
-    const std::vector<std::pair<std::string, int>> positions = {
-        {"WRIPH7", -2}, {"WR390000C1", 1}, {"WR390000C1", -3}, {"WR380000P1", -1}, {"WR380000P3", 2}, {"WR400000C1", -5}};
+    const std::vector<std::pair<std::string, int>> positions = {{"WRIPH7", -2},     {"WR390000C1", 1},
+                                                                {"WR390000C1", -3}, {"WR380000P1", -1},
+                                                                {"WR380000P3", 2},  {"WR400000C1", -5}};
     std::string arguments;
     for (const auto& [code, q] : positions) arguments += " " + code + "=" + std::to_string(q);
     const auto expected = Shell("python3 " + dir.file("rule.py") + " " + dir.file("go.ini") + arguments);

@@ -29,10 +29,10 @@ std::string PositionFile(const std::string& name) {
 }
 
 struct SPointsBench {
-    SPointsBench() : points([this](const std::string& caption, const std::string& text) {
-                          reports.push_back(caption + "|" + text);
-                      },
-                      dir.folder()) {}
+    SPointsBench()
+        : points([this](const std::string& caption,
+                        const std::string& text) { reports.push_back(caption + "|" + text); },
+                 dir.folder()) {}
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names{"stale"};
@@ -151,9 +151,9 @@ TEST(ModelatorPoints, SavingGoesOnPastNamesThatCannotBeFileNamesAndReportsEachOf
 TEST(ModelatorPoints, AMissingFolderLoadsEmptyAndSavingIntoItIsReported) {
     const TempDir dir;
     std::vector<std::string> reports;
-    COptionModelatorPoints points([&](const std::string& caption, const std::string& text) {
-        reports.push_back(caption + "|" + text);
-    }, dir.folder() + "missing/");
+    COptionModelatorPoints points(
+        [&](const std::string& caption, const std::string& text) { reports.push_back(caption + "|" + text); },
+        dir.folder() + "missing/");
     points.Load();
     std::vector<std::string> names;
     points.GetNames(names);

@@ -40,11 +40,14 @@ struct SModelledBench : SPointStore, SDeskBench {
     std::vector<QvDb2::CRow> Rows(bool headers) {
         std::vector<QvDb2::CRow> rows;
         Modelled().ForEachRow([&](const QvDb2::CRow& row) {
-            if ((row.GetField(Modelled(), "I_COLUMN_TYPE_CALCOPTION").GetLong() == 0) == headers) rows.push_back(row);
+            if ((row.GetField(Modelled(), "I_COLUMN_TYPE_CALCOPTION").GetLong() == 0) == headers)
+                rows.push_back(row);
         });
         return rows;
     }
-    double Value(const QvDb2::CRow& row, const char* acronym) { return row.GetField(Modelled(), acronym).GetDouble(); }
+    double Value(const QvDb2::CRow& row, const char* acronym) {
+        return row.GetField(Modelled(), acronym).GetDouble();
+    }
     std::string TextOf(const QvDb2::CRow& row, const char* acronym) {
         CVarType value = row.GetField(Modelled(), acronym);
         return value.ChangeType(VT_BSTR) ? value.GetString() : "";
@@ -63,7 +66,8 @@ TEST(ModelledPositions, AShortPutFromTheDeskTakesItsGreeksSignedByItsQuantity) {
     QvDb2::CTable& desk = b.Table("OPTION_CALCOPTION");
     put.SetField(desk.GetColumnIndex("I_DELTA_CALCOPTION", -1), CVarType(0.35));
     put.SetField(desk.GetColumnIndex("I_THETA_CALCOPTION", -1), CVarType(0.8));
-    const std::int64_t key = b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", put, 0, true, true, {"Стрэддл", -2});
+    const std::int64_t key =
+        b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", put, 0, true, true, {"Стрэддл", -2});
     ASSERT_GE(key, 0);
     ASSERT_EQ(b.Rows(false).size(), 1u);
     const QvDb2::CRow member = b.Rows(false)[0];
@@ -90,15 +94,18 @@ TEST(ModelledPositions, AMembersGrossFollowsTheCurrentPriceRuleAsTheQuotesMove) 
     b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", b.DeskOption("WR100C"), 0, true, true, {"p", 3});
     b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", b.DeskOption("WR100P"), 0, true, true, {"p", -1});
     // New bids and asks: the long is worth the bid, the short the ask.
-    b.Answer("QUOTES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "PSOP"}, {3, "5100"}, {4, "5090.5"}, {5, "5110.5"}}),
-                             Fields({{0, "12"}, {1, "WR100P"}, {2, "PSOP"}, {3, "2200"}, {4, "2190.5"}, {5, "2210.5"}})});
+    b.Answer("QUOTES_PSOP",
+             {Fields({{0, "11"}, {1, "WR100C"}, {2, "PSOP"}, {3, "5100"}, {4, "5090.5"}, {5, "5110.5"}}),
+              Fields({{0, "12"}, {1, "WR100P"}, {2, "PSOP"}, {3, "2200"}, {4, "2190.5"}, {5, "2210.5"}})});
     double grossIn = 0, grossOut = 0;
     for (const QvDb2::CRow& member : b.Rows(false)) {
         const double q = b.Value(member, "I_QUANTITY_CALCOPTION");
         EXPECT_DOUBLE_EQ(b.Value(member, "I_LAST_CALCOPTION"), q > 0 ? 5090.5 : 2210.5);
-        EXPECT_NEAR(b.Value(member, "I_GROSS_OUT_CALCOPTION"), q * b.Value(member, "I_LAST_CALCOPTION"), 0.01);
+        EXPECT_NEAR(b.Value(member, "I_GROSS_OUT_CALCOPTION"), q * b.Value(member, "I_LAST_CALCOPTION"),
+                    0.01);
         EXPECT_NEAR(b.Value(member, "I_GROSS_PL_CALCOPTION"),
-                    b.Value(member, "I_GROSS_OUT_CALCOPTION") - b.Value(member, "I_GROSS_IN_CALCOPTION"), 0.01);
+                    b.Value(member, "I_GROSS_OUT_CALCOPTION") - b.Value(member, "I_GROSS_IN_CALCOPTION"),
+                    0.01);
         grossIn += b.Value(member, "I_GROSS_IN_CALCOPTION");
         grossOut += b.Value(member, "I_GROSS_OUT_CALCOPTION");
     }
@@ -111,12 +118,13 @@ TEST(ModelledPositions, AMemberTakesAnotherInstrumentInPlaceKeepingItsKeyAndFold
     SModelledBench b;
     b.LoadDesk();
     b.engine->AddEmptyPosition("p");
-    const std::int64_t key =
-        b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", b.DeskOption("WR100P"), 0, true, true, {"p", -2});
+    const std::int64_t key = b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", b.DeskOption("WR100P"), 0,
+                                                            true, true, {"p", -2});
     ASSERT_GE(key, 0);
     QvDb2::CRow folded = b.Rows(false)[0];
     folded.SetField(b.Modelled().GetColumnIndex("I_EXTRACTED_CALCOPTION", -1), CVarType(0));
-    ASSERT_TRUE(b.bench.controller->GetServerDataSource()->StoreRowAndExport(&b.Modelled(), &folded, false, false));
+    ASSERT_TRUE(
+        b.bench.controller->GetServerDataSource()->StoreRowAndExport(&b.Modelled(), &folded, false, false));
 
     // The editor puts the call in the put's place, three of them, opened at 5000.
     const QvDb2::CRow call = b.DeskOption("WR100C");
@@ -148,9 +156,10 @@ TEST(ModelledPositions, GroupsSavedToPointFilesComeBackAtTheNextLoadAndALoadOver
     SModelledBench b;
     b.LoadDesk();
     b.engine->AddEmptyPosition("Спред");
-    b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", b.DeskOption("WR100P"), 0, true, true, {"Спред", -2});
-    b.engine->AddPositionToDidedez("FUTURES_CALCOPTION*", b.Row("FUTURES_CALCOPTION", "WRIPH7", "PSFU"), 0, true,
-                                   true, {"Спред", 1});
+    b.engine->AddPositionToDidedez("OPTION_CALCOPTION*", b.DeskOption("WR100P"), 0, true, true,
+                                   {"Спред", -2});
+    b.engine->AddPositionToDidedez("FUTURES_CALCOPTION*", b.Row("FUTURES_CALCOPTION", "WRIPH7", "PSFU"), 0,
+                                   true, true, {"Спред", 1});
     b.engine->SaveModelledPortfolio();
     b.points.Save();
     // File names reach the OS as UTF-8.
@@ -158,8 +167,8 @@ TEST(ModelledPositions, GroupsSavedToPointFilesComeBackAtTheNextLoadAndALoadOver
     ASSERT_TRUE(std::filesystem::exists(file));
     // The file as another XML tool reads it.
     const auto read = [&](const char* xpath) {
-        std::string out = Shell("iconv -f cp1251 -t utf-8 '" + file + "' | sed 's/windows-1251/utf-8/' | xmllint --xpath '" +
-                                xpath + "' -")
+        std::string out = Shell("iconv -f cp1251 -t utf-8 '" + file +
+                                "' | sed 's/windows-1251/utf-8/' | xmllint --xpath '" + xpath + "' -")
                               .output;
         if (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
@@ -184,7 +193,8 @@ TEST(ModelledPositions, GroupsSavedToPointFilesComeBackAtTheNextLoadAndALoadOver
     ASSERT_EQ(next.Rows(false).size(), 2u);
     const QvDb2::CRow header = next.Rows(true)[0];
     EXPECT_EQ(next.TextOf(header, "I_POSITION_NAME_CALCOPTION"), "Спред");
-    EXPECT_DOUBLE_EQ(next.Value(header, "I_DELTA_CALCOPTION"), b.Value(b.Rows(true)[0], "I_DELTA_CALCOPTION"));
+    EXPECT_DOUBLE_EQ(next.Value(header, "I_DELTA_CALCOPTION"),
+                     b.Value(b.Rows(true)[0], "I_DELTA_CALCOPTION"));
     for (const QvDb2::CRow& member : next.Rows(false))
         if (next.TextOf(member, "I_SHORTNAME_CALCOPTION") == "WR100P") {
             EXPECT_EQ(next.Value(member, "I_QUANTITY_CALCOPTION"), -2);
@@ -194,8 +204,9 @@ TEST(ModelledPositions, GroupsSavedToPointFilesComeBackAtTheNextLoadAndALoadOver
 
 TEST(ModelledPositions, AnEngineThatNeverLoadedTheGroupsLeavesTheStoredSetsAlone) {
     const TempDir dir;
-    testing_support::WriteAll(dir.file("a.pt"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-                                                "<Position posname=\"a\"><ChildPosition short=\"X\"/></Position>\n");
+    testing_support::WriteAll(dir.file("a.pt"),
+                              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                              "<Position posname=\"a\"><ChildPosition short=\"X\"/></Position>\n");
     COptionModelatorPoints stored({}, dir.folder());
     stored.Load();
     // A catalog without the desk's tables: the engine never becomes ready.

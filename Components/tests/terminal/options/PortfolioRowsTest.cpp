@@ -44,7 +44,8 @@ struct SPortfolioBench : SDeskBench {
     std::vector<QvDb2::CRow> Rows(bool headers) {
         std::vector<QvDb2::CRow> rows;
         Desk().ForEachRow([&](const QvDb2::CRow& row) {
-            if ((row.GetField(Desk(), "I_COLUMN_TYPE_CALCOPTION").GetLong() == 0) == headers) rows.push_back(row);
+            if ((row.GetField(Desk(), "I_COLUMN_TYPE_CALCOPTION").GetLong() == 0) == headers)
+                rows.push_back(row);
         });
         return rows;
     }
@@ -53,7 +54,9 @@ struct SPortfolioBench : SDeskBench {
             if (std::string(row.GetField(Desk(), "I_NAME").GetString()) == code) return row;
         return {};
     }
-    double Value(const QvDb2::CRow& row, const char* acronym) { return row.GetField(Desk(), acronym).GetDouble(); }
+    double Value(const QvDb2::CRow& row, const char* acronym) {
+        return row.GetField(Desk(), acronym).GetDouble();
+    }
 };
 
 TEST(PortfolioRows, OptionPositionsCarrySignedGreeksOfTheirQuantityAsQuantLibGivesThem) {
@@ -92,8 +95,10 @@ for kind, q in ((ql.Option.Put, -3), (ql.Option.Call, 2)):
         // Finite differences over a ruble and a point of volatility, rounded as the desk rounds.
         EXPECT_NEAR(b.Value(row, "I_DELTA_CALCOPTION"), expected[i][0], 0.03) << codes[i];
         EXPECT_NEAR(b.Value(row, "I_GAMMA_CALCOPTION"), expected[i][1], 2e-6) << codes[i];
-        EXPECT_NEAR(b.Value(row, "I_VEGA_CALCOPTION"), expected[i][2], std::fabs(expected[i][2]) * 0.02) << codes[i];
-        EXPECT_NEAR(b.Value(row, "I_THETA_CALCOPTION"), expected[i][3], std::fabs(expected[i][3]) * 0.05) << codes[i];
+        EXPECT_NEAR(b.Value(row, "I_VEGA_CALCOPTION"), expected[i][2], std::fabs(expected[i][2]) * 0.02)
+            << codes[i];
+        EXPECT_NEAR(b.Value(row, "I_THETA_CALCOPTION"), expected[i][3], std::fabs(expected[i][3]) * 0.05)
+            << codes[i];
     }
 }
 
@@ -110,13 +115,15 @@ TEST(PortfolioRows, PositionsOfOneFuturesMakeOneHeaderOfTheirRoundedSums) {
     for (const char* zero : {"I_GAMMA_CALCOPTION", "I_THETA_CALCOPTION", "I_VEGA_CALCOPTION"})
         EXPECT_EQ(b.Value(futures, zero), 0) << zero;
     const QvDb2::CRow& header = headers[0];
-    for (const char* acronym : {"I_DELTA_CALCOPTION", "I_THETA_CALCOPTION", "I_VEGA_CALCOPTION", "I_GAMMA_CALCOPTION"}) {
+    for (const char* acronym :
+         {"I_DELTA_CALCOPTION", "I_THETA_CALCOPTION", "I_VEGA_CALCOPTION", "I_GAMMA_CALCOPTION"}) {
         double sum = 0;
         for (const QvDb2::CRow& member : b.Rows(false)) sum += b.Value(member, acronym);
         const int digits = std::string(acronym) == "I_GAMMA_CALCOPTION" ? 6 : 2;
         EXPECT_DOUBLE_EQ(b.Value(header, acronym), CBlackScholes::RoundToDigits(sum, digits)) << acronym;
     }
-    EXPECT_EQ(std::string(header.GetField(b.Desk(), "I_NAME").GetString()), "WRIPH7 16.12.2026 (До экспирации 30 )");
+    EXPECT_EQ(std::string(header.GetField(b.Desk(), "I_NAME").GetString()),
+              "WRIPH7 16.12.2026 (До экспирации 30 )");
     EXPECT_EQ(b.Value(header, "I_EXTRACTED_CALCOPTION"), 1);
 }
 
@@ -124,9 +131,19 @@ TEST(PortfolioRows, TheHeadersNearestMaturityIsTheEarliestDateNotTheSmallestText
     SPortfolioBench b;
     b.LoadWith({}, {Position(1, "WR100P", "PSOP", "-3")});
     // A second expiry whose text sorts first: 01.02.2027 after 15.01.2027.
-    b.Answer("QUOTES_PSOP", {Fields({{0, "14"}, {1, "WR100P2"}, {2, "PSOP"}, {3, "2500"}, {7, "WR100P2"},
-                                     {8, "WRIPH7"}, {9, "МануВо"}, {10, "100000"}, {11, std::to_string('z')},
-                                     {12, "22"}, {15, "173"}, {16, "01.02.2027"}, {17, "16.12.2026"}})});
+    b.Answer("QUOTES_PSOP", {Fields({{0, "14"},
+                                     {1, "WR100P2"},
+                                     {2, "PSOP"},
+                                     {3, "2500"},
+                                     {7, "WR100P2"},
+                                     {8, "WRIPH7"},
+                                     {9, "МануВо"},
+                                     {10, "100000"},
+                                     {11, std::to_string('z')},
+                                     {12, "22"},
+                                     {15, "173"},
+                                     {16, "01.02.2027"},
+                                     {17, "16.12.2026"}})});
     b.Answer("PORTFOLIO_PSOP", {Position(2, "WR100P2", "PSOP", "-1")});
     const std::vector<QvDb2::CRow> headers = b.Rows(true);
     ASSERT_EQ(headers.size(), 1u);

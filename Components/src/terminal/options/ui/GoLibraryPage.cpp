@@ -9,7 +9,8 @@
 using namespace settings_ui;
 
 namespace {
-constexpr int kEdits[] = {IDC_GOLIBRARY_LOGIN, IDC_GOLIBRARY_PASSWORD, IDC_GOLIBRARY_FIRM, IDC_GOLIBRARY_CLIENT};
+constexpr int kEdits[] = {IDC_GOLIBRARY_LOGIN, IDC_GOLIBRARY_PASSWORD, IDC_GOLIBRARY_FIRM,
+                          IDC_GOLIBRARY_CLIENT};
 }
 
 CSettingsGOLibrary::CSettingsGOLibrary(CSettings& settings, bool compact)

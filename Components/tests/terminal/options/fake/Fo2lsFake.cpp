@@ -48,10 +48,17 @@ public:
         for (int i = 0; i < count; ++i) {
             if (i) line += ",";
             switch (a[i].kind) {
-                case EArgument::Text: line += a[i].text; break;
-                case EArgument::Int: line += std::to_string(a[i].number); break;
-                case EArgument::Object: line += static_cast<CFake*>(a[i].object)->m_name; break;
-                default: line += "?";
+                case EArgument::Text:
+                    line += a[i].text;
+                    break;
+                case EArgument::Int:
+                    line += std::to_string(a[i].number);
+                    break;
+                case EArgument::Object:
+                    line += static_cast<CFake*>(a[i].object)->m_name;
+                    break;
+                default:
+                    line += "?";
             }
         }
         line += ")";
@@ -106,7 +113,8 @@ private:
             }
         }
         if (m_name == "Forts") return Main(slot, a, count);
-        if (count >= 1 && (a[count - 1].kind == EArgument::OutText || a[count - 1].kind == EArgument::OutInt)) {
+        if (count >= 1 &&
+            (a[count - 1].kind == EArgument::OutText || a[count - 1].kind == EArgument::OutInt)) {
             const auto found = m_texts.find(slot);
             return found == m_texts.end() ? fo2ls::kNoSuchSlot : Out(a[count - 1], found->second);
         }
@@ -128,25 +136,34 @@ private:
             for (const std::string& item : Split(g_script[key], ',')) {
                 const std::vector<std::string> fields = Split(item, key == "parts" ? '/' : ':');
                 Texts texts;
-                for (std::size_t i = 0; i < fields.size() && i < slots.size(); ++i) texts[slots[i]] = fields[i];
+                for (std::size_t i = 0; i < fields.size() && i < slots.size(); ++i)
+                    texts[slots[i]] = fields[i];
                 items.push_back(texts);
             }
             return items;
         };
         switch (slot) {
-            case 18: return Out(a[count - 1], "TAG");
-            case 22: return Out(a[0], g_script.count("busy") ? g_script["busy"] : "0");
-            case 26: return Give(a[0], Collection("Contracts", list("contracts", {19})));
-            case 30: return Give(a[0], Collection("FuturesList", list("futures", {19, 25, 23})));
-            case 38: return Give(a[0], Collection("OptionList", list("options", {19, 39})));
-            case 43: return Give(a[0], Collection("PartList", list("parts", {23, 21, 19})));
+            case 18:
+                return Out(a[count - 1], "TAG");
+            case 22:
+                return Out(a[0], g_script.count("busy") ? g_script["busy"] : "0");
+            case 26:
+                return Give(a[0], Collection("Contracts", list("contracts", {19})));
+            case 30:
+                return Give(a[0], Collection("FuturesList", list("futures", {19, 25, 23})));
+            case 38:
+                return Give(a[0], Collection("OptionList", list("options", {19, 39})));
+            case 43:
+                return Give(a[0], Collection("PartList", list("parts", {23, 21, 19})));
             case 53: {
                 std::vector<Texts> items;
                 if (g_script.count("selection")) items.push_back({{35, g_script["selection"]}});
                 return Give(a[0], Collection("Selection", items));
             }
-            case 66: return Give(a[count - 1], Collection("Margins", list("margins", {19, 25})));
-            default: return fo2ls::kOk;
+            case 66:
+                return Give(a[count - 1], Collection("Margins", list("margins", {19, 25})));
+            default:
+                return fo2ls::kOk;
         }
     }
 
@@ -160,7 +177,7 @@ private:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::int32_t fo2ls_CreateObject(const char* progId,
-                                                                                 IObject** object) {
+                                                                                  IObject** object) {
     std::string name = progId;
     if (g_script["refuse"] == name) return fo2ls::kFailed;
     const std::string prefix = "fo2ls_dll.COle";

@@ -84,7 +84,8 @@ protected:
     static void Ok(CSettingsSheet& sheet) { SendMessage(GetDlgItem(sheet.m_hWnd, IDOK), BM_CLICK, 0, 0); }
     static void Type(HWND page, int id, const char* text) {
         SetDlgItemText(page, id, text);
-        SendMessage(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+        SendMessage(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
     }
     static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)); }
 
@@ -142,7 +143,8 @@ TEST_F(GoLibraryPageTest, AnEditedAccountRestartsTheLibraryWithEmptyCodesComplet
     const std::string file = testing_support::ReadAll(ConfigPath());
     EXPECT_NE(file.find("trader"), std::string::npos);
     EXPECT_EQ(file.find("n3w-secret"), std::string::npos);
-    for (const auto& [kind, text] : host.events) EXPECT_EQ(text.find("n3w-secret"), std::string::npos) << text;
+    for (const auto& [kind, text] : host.events)
+        EXPECT_EQ(text.find("n3w-secret"), std::string::npos) << text;
 }
 
 }  // namespace
