@@ -137,6 +137,7 @@ void CQvAdminController::Init() {
         m_connectorsRegistered = true;
     }
     m_settings.Load();
+    if (IMarginLibraryClient* library = m_parts.GetMarginLibraryClient()) library->Create();
     m_logManager.SetRetention(m_settings.m_general.logsdays, m_settings.m_general.logssize,
                               m_settings.m_general.seclogsdays);
     m_eventLog.SetUp(GetLogFolder(), "events", m_settings.m_general.logssize);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "terminal/app/EventLog.h"
+#include "terminal/app/ProgramController.h"
+#include "terminal/app/Strings.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/foundation/DoubleCompare.h"
 #include "terminal/foundation/Exception.h"
@@ -15,61 +17,16 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/tables/Table.h"
+#include "terminal/options/DeskFields.h"
+
+using namespace desk_fields;
 
 namespace {
 
-constexpr const char* kFuturesBoard = "PSFU";
-constexpr const char* kOptionBoard = "PSOP";
 constexpr int kSettlementMargined = 173;
 constexpr int kSettlementPremium = 174;
 // Shares of an option in its futures' statistics, in this order.
 enum EShare { kShareVolatility, kShareVolume, kShareOpenInterest, kShareIv };
-
-const CVarType& Field(const QvDb2::CRow& row, int column) {
-    static const CVarType empty;
-    return column >= 0 && static_cast<unsigned>(column) < row.GetFieldCount() ? row.GetField(column) : empty;
-}
-
-bool HasValue(const CVarType& value) { return !value.IsEmpty() && !value.IsNull(); }
-
-std::string Text(const QvDb2::CRow& row, int column) {
-    const CVarType& value = Field(row, column);
-    return HasValue(value) ? std::string(value.GetStringView()) : std::string();
-}
-
-double Number(const QvDb2::CRow& row, int column) {
-    const CVarType& value = Field(row, column);
-    return HasValue(value) ? value.GetDouble() : 0.0;
-}
-
-void Set(QvDb2::CRow& row, int column, const CVarType& value) {
-    if (column >= 0 && static_cast<unsigned>(column) < row.GetFieldCount()) row.SetField(column, value);
-}
-
-// What a desk cell holds when its value cannot be found: it shows empty and replaces a stored value.
-CVarType Unknown() {
-    CVarType value;
-    value.ChangeType(VT_NULL);
-    return value;
-}
-
-// Digits after the point of a price as the table engine shows it.
-int Decimals(const CVarType& value) {
-    if (!HasValue(value)) return 0;
-    const std::string_view text = value.FormatNumber(0);
-    const std::size_t point = text.find('.');
-    return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
-}
-
-int Kind(const QvDb2::CRow& row, int column) {
-    const CVarType& value = Field(row, column);
-    return HasValue(value) ? static_cast<int>(value.GetLong()) : 0;
-}
-
-void CopyFields(const QvDb2::CRow& from, QvDb2::CRow& to) {
-    const unsigned count = std::min(from.GetFieldCount(), to.GetFieldCount());
-    for (unsigned i = 0; i < count; ++i) to.SetField(i, from.GetField(i));
-}
 
 }  // namespace
 
@@ -105,6 +62,15 @@ bool CCalculationOption::Init() {
     // Only a catalog with the whole desk is subscribed: a consumer's table that the server lacks
     // would keep the controller waiting for its load.
     for (const char* name : {"QUOTES_PSFU", "QUOTES_PSOP", "SECURITIES_PSOP"}) AddTable(name);
+    portfolioFutures = find("PORTFOLIO_PSFU");
+    portfolioOptions = find("PORTFOLIO_PSOP");
+    portfolioDesk = find("PORTFOLIO_CALCOPTION");
+    m_portfolioReady = LookUpPortfolioColumns();
+    modelledDesk = find("DIDEDEZ_CALCOPTION");
+    m_modelledReady = LookUpModelledColumns();
+    if (m_portfolioReady)
+        for (QvDb2::CTable* table : {portfolioFutures, portfolioOptions})
+            if (table) AddTable(table->GetName().c_str());
     m_ready = true;
     return true;
 }
@@ -179,13 +145,15 @@ bool CCalculationOption::LookUpColumns() {
                          optional(od, "I_SETTLETYPE"),
                          need(od, "I_VOLATILITY"),
                          need(od, "I_ROOT"),
-                         need(od, "TRADEBOARD")};
+                         need(od, "TRADEBOARD"),
+                         need(od, "I_SHORTNAME")};
     for (const char* acronym : {"I_PREVCLOSE", "I_LASTTRADEDATE", "I_SHORTNAME", "I_VOLSHT", "I_VOLOPEN"})
         need(od, acronym);
     return complete;
 }
 
 void CCalculationOption::Stop() {
+    if (m_ready) SaveModelledPortfolio();
     RemoveTable();
     m_ready = false;
 }
@@ -206,17 +174,50 @@ void CCalculationOption::BuildAtLoad() {
     m_active = true;
     if (!m_ready) return;
     if (CSettings* settings = m_controller.GetHost().GetSettings()) m_items = settings->m_optionsCalcItems;
+    StartGoLibrary();
     AddMissingItems();
     HandItemsToSettings(false);
     std::set<std::string> emitents;
     for (const auto& [emitent, count] : m_emitents) emitents.insert(emitent);
     BuildEmitents(emitents);
+    LoadModelledPortfolio();
+}
+
+// The desk's start logs in to the margin library when the user switched it on; the settings reopen it
+// when they change.
+void CCalculationOption::StartGoLibrary() {
+    IMarginLibraryClient* library = m_controller.GetHost().GetMarginLibraryClient();
+    CSettings* settings = m_controller.GetHost().GetSettings();
+    if (!library || !settings || !library->IsCreated() || !settings->m_goLibrary.Using || library->IsOpened())
+        return;
+    const SGoLibrarySettings& account = settings->m_goLibrary;
+    const bool opened = library->Open(account.login, account.password);
+    const bool added = library->AddPart(account.clientcode, account.firmcode);
+    if (opened && added)
+        m_controller.GetHost().AddEvent(kEventInfo, app::LoadText(app::IDS_GO_LIBRARY_STARTED), "");
+    else
+        m_controller.GetHost().AddEvent(
+            kEventError, app::LoadText(app::IDS_GO_LIBRARY_FAILED) + library->GetLastError(), "");
+}
+
+void CCalculationOption::StopGoLibrary() {
+    IMarginLibraryClient* library = m_controller.GetHost().GetMarginLibraryClient();
+    CSettings* settings = m_controller.GetHost().GetSettings();
+    if (library && settings && library->IsCreated() && settings->m_goLibrary.Using && library->IsOpened())
+        library->Close();
+}
+
+IMarginLibraryClient* CCalculationOption::OpenedGoLibrary() const {
+    IMarginLibraryClient* library = m_controller.GetHost().GetMarginLibraryClient();
+    return library && library->IsCreated() && library->IsOpened() ? library : nullptr;
 }
 
 void CCalculationOption::OnDisconnected() {
     if (!m_ready) return;
+    StopGoLibrary();
     try {
-        for (QvDb2::CTable* table : {futuresDesk, optionDesk}) m_dataSource->ClearTable(*table);
+        for (QvDb2::CTable* table : {futuresDesk, optionDesk, portfolioDesk})
+            if (table) m_dataSource->ClearTable(*table);
     } catch (...) {
     }
     m_headers.clear();
@@ -243,6 +244,7 @@ void CCalculationOption::BuildEmitents(const std::set<std::string>& emitents) {
         if (emitents.count(Text(row, optionQuoteColumns.root))) UpdateOptionRow(row, 0, true);
     });
     m_dataSource->RefreshTable(optionDesk);
+    BuildPortfolio(emitents);
 }
 
 // ---- routing ----
@@ -263,12 +265,26 @@ void CCalculationOption::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRo
         const QvDb2::CRow& quote =
             latest(*futuresQuotesIndex, futuresQuoteColumns.name, futuresQuoteColumns.board);
         const std::string emitent = Text(quote, futuresQuoteColumns.emitent);
-        if (m_emitents.count(emitent) && emitent != Text(quote, futuresQuoteColumns.name))
+        if (m_emitents.count(emitent) && emitent != Text(quote, futuresQuoteColumns.name)) {
+            const std::string code = Text(quote, futuresQuoteColumns.name);
             UpdateFuturesRow(quote, kind, false, false);
+            RecalcPortfolio(code);
+            if (const QvDb2::CRow* desk = FindIndexed(*futuresDeskIndex, code, kFuturesBoard))
+                RepriceModelled(code, *desk, true);
+        }
+    } else if (m_portfolioReady && (&table == portfolioFutures || name == "PORTFOLIO_PSFU")) {
+        RoutePortfolioRow(*portfolioFutures, newRow);
+    } else if (m_portfolioReady && portfolioOptions && (&table == portfolioOptions || name == "PORTFOLIO_PSOP")) {
+        RoutePortfolioRow(*portfolioOptions, newRow);
     } else if (&table == optionQuotes || name == "QUOTES_PSOP") {
         const QvDb2::CRow& quote =
             latest(*optionQuotesIndex, optionQuoteColumns.name, optionQuoteColumns.board);
-        if (m_emitents.count(Text(quote, optionQuoteColumns.root))) UpdateOptionRow(quote, kind, false);
+        if (m_emitents.count(Text(quote, optionQuoteColumns.root))) {
+            const std::string code = Text(quote, optionQuoteColumns.name);
+            UpdateOptionRow(quote, kind, false);
+            if (const QvDb2::CRow* desk = FindIndexed(*optionDeskIndex, code, kOptionBoard))
+                RepriceModelled(code, *desk, false);
+        }
     } else if ((&table == optionSecurities || name == "SECURITIES_PSOP") && !changed) {
         const std::string emitent = Text(newRow, securityEmitent);
         if (!emitent.empty() && !m_items.count(emitent)) {
@@ -326,6 +342,7 @@ void CCalculationOption::DeleteEmitentRows(const std::string& emitent) {
     remove(*futuresDeskIndex, futuresQuoteColumns.emitent, emitent, &futures, futuresQuoteColumns.name);
     // Headers carry the root of their options.
     remove(*optionDeskIndex, optionDeskColumns.root, emitent, nullptr, -1);
+    if (m_portfolioReady) remove(*portfolioDesk, portfolioDeskColumns.emitent, emitent, nullptr, -1);
     for (const std::string& code : futures) m_stats.erase(code);
     for (auto it = m_shares.begin(); it != m_shares.end();)
         it = futures.count(it->second.futures) ? m_shares.erase(it) : std::next(it);
@@ -714,8 +731,10 @@ void CCalculationOption::UpdateStatistics(const QvDb2::CRow& quote, const std::s
     Store(*futuresDesk, partial, 0, bulk);
 }
 
-ServerServiceFactory MakeOptionCalculatorFactory() {
-    return [](CServerController& owner) -> std::unique_ptr<IServerService> {
-        return std::make_unique<CCalculationOption>(owner);
+ServerServiceFactory MakeOptionCalculatorFactory(COptionModelatorPoints* points) {
+    return [points](CServerController& owner) -> std::unique_ptr<IServerService> {
+        auto desk = std::make_unique<CCalculationOption>(owner);
+        desk->SetModelatorPoints(points);
+        return desk;
     };
 }

@@ -27,6 +27,7 @@ class CRow;
 class CServerController;
 class CServerDataSource;
 class CVarType;
+class IMarginLibraryClient;
 
 // The tables the engine reads and writes, looked up by name when the initial load completes.
 struct STablePointers {
@@ -42,6 +43,11 @@ struct STablePointers {
     QvDb2::CTable* futuresDeskIndex = nullptr;  // FUTURES_CALCOPTION*
     QvDb2::CTable* optionDesk = nullptr;        // OPTION_CALCOPTION
     QvDb2::CTable* optionDeskIndex = nullptr;   // OPTION_CALCOPTION*
+    // The client's positions and their desk, when the catalog has them.
+    QvDb2::CTable* portfolioFutures = nullptr;  // PORTFOLIO_PSFU
+    QvDb2::CTable* portfolioOptions = nullptr;  // PORTFOLIO_PSOP
+    QvDb2::CTable* portfolioDesk = nullptr;     // PORTFOLIO_CALCOPTION
+    QvDb2::CTable* modelledDesk = nullptr;      // DIDEDEZ_CALCOPTION, the modelled portfolio
 };
 
 // Column indexes, -1 for an optional column the catalog lacks.
@@ -63,8 +69,33 @@ struct SAcronymIndexes {
         int iv, theor, intrinsic, ivBid, ivAsk, delta, gamma, theta, vega, prev, prevPercent, positionName,
             columnType, extracted;
         int pdate, date, last, bid, ask, emitent, name, strike, callPut, settleType, volatility, root, board;
+        int shortName;
     } optionDeskColumns{};
+    // PORTFOLIO_CALCOPTION: the portfolio's columns first, as the desk table is derived from it.
+    struct SPortfolioDesk {
+        int key, client, name, shortName, planned, instrumentType, date, pdate, callPut, strike, delta,
+            positionName, gamma, theta, vega, dateEx, columnType, extracted, rid, emitent, go, volatility;
+    } portfolioDeskColumns{};
+    struct SModelledDesk {
+        int key, positionName, shortName, quantity, pdate, strike, callPut, openPrice, last, grossIn,
+            grossOut, grossPl, delta, gamma, theta, vega, dateEx, fullName, name, go, columnType, extracted,
+            emitent, root, board, volatility;
+    } modelledColumns{};
+    // Desk columns the modelled members read; -1 where the catalog has none.
+    int futuresDeskBid = -1, futuresDeskAsk = -1, futuresDeskFullName = -1, futuresDeskShortName = -1,
+        futuresDeskTheor = -1, optionDeskFullName = -1, securityRoot = -1;
 };
+
+// What the caller of AddPositionToDidedez chose for a desk or portfolio row: the group, the quantity
+// (negative for a short), and when an existing member changes, its key and opening price.
+struct SModelledEntry {
+    std::string group;
+    double quantity = 0;
+    std::int64_t memberKey = -1;
+    double openPrice = 0;
+};
+
+class COptionModelatorPoints;
 
 class CCalculationOption : public QvController::CDataConsumer,
                            public IServerService,
@@ -111,6 +142,31 @@ public:
     void UpdateFuturesRow(const QvDb2::CRow& quote, int storeMode, bool bulk, bool countStrikes);
     void UpdateOptionRow(const QvDb2::CRow& quote, int storeMode, bool bulk);
 
+    // ---- portfolio rows ----
+    // A member of PORTFOLIO_CALCOPTION from a row of PORTFOLIO_PSFU or PORTFOLIO_PSOP: mode 0 a new
+    // member (and its group's header), 1 the member made earlier from the same row; others nothing.
+    void UpdatePortfolioRow(QvDb2::CTable& source, const QvDb2::CRow& row, int mode);
+    // Re-prices a member or header at the desk's futures price, then refreshes the table.
+    void RecalcPortfolioRow(const QvDb2::CRow& row);
+    bool HasPortfolio() const { return m_portfolioReady; }
+
+    // ---- modelled positions (DIDEDEZ_CALCOPTION) ----
+    // The store the groups are kept in between sessions; null: none.
+    void SetModelatorPoints(COptionModelatorPoints* points) { m_points = points; }
+    void AddEmptyPosition(const std::string& group);
+    // Mode 0 adds a member from a row of FUTURES_CALCOPTION*, OPTION_CALCOPTION*, PORTFOLIO_CALCOPTION
+    // or DIDEDEZ_CALCOPTION (whose row carries its own group and quantity) and answers its key; mode 1
+    // re-prices a DIDEDEZ_CALCOPTION member, or puts the desk row's instrument in place of the member
+    // `entry.memberKey`. -1 when nothing new was stored.
+    std::int64_t AddPositionToDidedez(const std::string& table, const QvDb2::CRow& row, int mode,
+                                      bool refresh, bool regroup, const SModelledEntry& entry = {});
+    void RecalcDidedezGroup(const std::string& group);
+    void RecalcDidedezGroupMargin(const std::string& group);
+    // The groups into the point store: only once they were loaded, and never an empty table over them.
+    void SaveModelledPortfolio() override;
+    void LoadModelledPortfolio();
+    bool HasModelled() const { return m_modelledReady; }
+
     // Why the implied volatility of the option `code` in the option desk's column `acronym` was not
     // found, for the cell's tip; empty for a found one, another table or column.
     std::string GetImpliedVolatilityHint(const std::string& table, const std::string& code,
@@ -133,6 +189,35 @@ private:
     };
 
     bool LookUpColumns();
+    bool LookUpPortfolioColumns();
+    bool LookUpModelledColumns();
+    // The members of an instrument whose desk row changed, at its current price.
+    void RepriceModelled(const std::string& code, const QvDb2::CRow& deskRow, bool futures);
+    void RecalcDidedezGroup(const std::string& group, bool margin);
+    void SetModelledGreeks(QvDb2::CRow& row, const QvDb2::CRow& option, double quantity);
+    std::string SecurityEmitentOfRoot(const std::string& root) const;
+    // The underlying issuer of a position's instrument as the desk knows it; empty when the desk lacks it.
+    std::string PortfolioEmitent(QvDb2::CTable& source, const QvDb2::CRow& row);
+    void BuildPortfolio(const std::set<std::string>& emitents);
+    void RoutePortfolioRow(QvDb2::CTable& source, const QvDb2::CRow& row);
+    void RecalcPortfolio(const std::string& futuresCode);
+    void RecalcPortfolioRow(const QvDb2::CRow& row, bool refresh);
+    // The group totals of (client, position name) into `header`; with `margin` the margins too.
+    void TotalPortfolioGroup(QvDb2::CRow& header, const std::string& client, const std::string& position,
+                             bool margin);
+    const QvDb2::CRow* FindPortfolioMember(std::int64_t sourceKey);
+    const QvDb2::CRow* FindPortfolioHeader(const std::string& client, const std::string& position);
+    const QvDb2::CRow* FindOptionByShortName(const std::string& shortName);
+    // 0 without an opened margin library.
+    double PositionMargin(const std::string& shortName, double quantity, bool futures);
+    void SetFuturesPosition(QvDb2::CRow& row, const QvDb2::CRow& futures, double quantity);
+    // The four position Greeks of `quantity` options at the desk futures' price.
+    void SetPositionGreeks(QvDb2::CRow& row, const QvDb2::CRow& option, const QvDb2::CRow& futures,
+                           double quantity);
+    void StartGoLibrary();
+    void StopGoLibrary();
+    // The margin library when it is there and logged in; null otherwise.
+    IMarginLibraryClient* OpenedGoLibrary() const;
     void BuildAtLoad();
     void BuildEmitents(const std::set<std::string>& emitents);
     bool Store(QvDb2::CTable& table, const QvDb2::CRow& row, int storeMode, bool bulk);
@@ -172,6 +257,14 @@ private:
     // By option code: why the implied volatilities of the last price, the bid and the ask were not found.
     std::map<std::string, std::array<EImpliedVolatilityFailure, 3>> m_ivFailures;
     std::set<std::string> m_loggedTables;
+    bool m_portfolioReady = false;
+    bool m_modelledReady = false;
+    // Set once the groups were read from the store: only then may a save replace them.
+    bool m_modelledLoaded = false;
+    COptionModelatorPoints* m_points = nullptr;
+    // Per source table: (source column, desk column) of the acronyms both have.
+    std::map<const QvDb2::CTable*, std::vector<std::pair<int, int>>> m_portfolioCopies;
 };
 
-ServerServiceFactory MakeOptionCalculatorFactory();
+// `points`: the store of the modelled groups, or null.
+ServerServiceFactory MakeOptionCalculatorFactory(COptionModelatorPoints* points = nullptr);

@@ -46,6 +46,7 @@
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/ui/EmitentSelectionDlg.h"
+#include "terminal/options/ui/GoLibraryPage.h"
 #include "terminal/options/ui/OptModelPage.h"
 #include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
@@ -83,8 +84,8 @@ constexpr UINT kHotKeySettingsCommand = 33440;
 constexpr UINT kOptionDeskCommand = 33406;
 constexpr int kCallOption = 121;  // I_CALLPUT
 
-// "Менеджер опционов" until the option desk window comes: the chosen issuer's futures and options
-// in two views of the desk tables.
+// "Менеджер опционов" until the option desk window comes: the chosen issuer's futures, options and
+// the client's positions in them, in views of the desk tables.
 void OpenOptionDesk(CServerControllerParts& parts, mainframe::CMainFrame& frame) {
     CServerControllerBinding* first = parts.GetBinding(0);
     CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
@@ -99,15 +100,18 @@ void OpenOptionDesk(CServerControllerParts& parts, mainframe::CMainFrame& frame)
     // options view to the unfolded calls, as the desk's futures and calls panes will.
     struct SDeskView {
         const char* table;
-        const char* issuerField;
+        const char* issuerField;  // null: no issuer's filter
         bool callsOnly;
     };
     for (const SDeskView& shown : {SDeskView{"FUTURES_CALCOPTION*", "I_EMITENT", false},
-                                   SDeskView{"OPTION_CALCOPTION*", "I_ROOT", true}}) {
+                                   SDeskView{"OPTION_CALCOPTION*", "I_ROOT", true},
+                                   SDeskView{"PORTFOLIO_CALCOPTION", "I_EMITENT_CALCOPTION", false},
+                                   // The modelled groups, whatever their issuers.
+                                   SDeskView{"DIDEDEZ_CALCOPTION", nullptr, false}}) {
         const QvDb2::CTable* table = first->GetController().GetDataSource()->FindTable(shown.table);
         if (!table) continue;
         auto filter = std::make_unique<QvDb2::CTableFilter>();
-        filter->SetFilterValue(*table, shown.issuerField, CVarType(issuer.c_str()));
+        if (shown.issuerField) filter->SetFilterValue(*table, shown.issuerField, CVarType(issuer.c_str()));
         if (shown.callsOnly) {
             filter->SetFilterValue(*table, "I_EXTRACTED_CALCOPTION", CVarType(1));
             filter->SetFilterValue(*table, "I_CALLPUT", CVarType(kCallOption));
@@ -772,6 +776,10 @@ void CProgramFrame::OpenSettings() {
     if (desk && desk->IsReady())
         services.pageMakers.push_back(
             [settings](bool compact) { return std::make_unique<COptModelPage>(*settings, compact); });
+    // "Расчет ГО" only where the margin library could be loaded.
+    if (IMarginLibraryClient* library = admin->GetMarginLibraryClient(); library && library->IsCreated())
+        services.pageMakers.push_back(
+            [settings](bool compact) { return std::make_unique<CSettingsGOLibrary>(*settings, compact); });
     CSettingsSheet sheet(std::move(services));
     if (sheet.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd) != IDOK) return;
     sheet.SaveSettings();
@@ -1107,6 +1115,10 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
       m_scannerValues([this]() -> CServerController* {
           CServerControllerBinding* first = GetBinding(0);
           return first ? &first->GetController() : nullptr;
+      }),
+      m_goLibrary(GetProgramFolder() + "fo2ls_dll.so"),
+      m_modelatorPoints([](const std::string& caption, const std::string& text) {
+          if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text, 0, 0, true, true);
       }) {
     if (m_program.GetPeers().zerediGatewayPort > 0)
         m_connectors.SetZeredIGatewayPort(m_program.GetPeers().zerediGatewayPort);
@@ -1131,7 +1143,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
     m_services.Set(EServerService::OrderBookExcelExport, MakeBookExportFactory());
     m_services.Set(EServerService::DatabaseExport, MakeExportDBFactory());
-    m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
+    m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory(&m_modelatorPoints));
     m_services.Set(
         EServerService::MessageLog,
         MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
@@ -1177,6 +1189,7 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
             if (CQvAdminController* admin = GetAdminController())
                 admin->ShowError(caption, text, 0, 0, true, true);
         }));
+    stores.push_back(std::make_unique<CModelatorPointsStore>(m_modelatorPoints));
     return stores;
 }
 

@@ -15,6 +15,8 @@
 #include "terminal/mainframe/settings/ui/SettingsTradePage.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/options/GoLibraryClient.h"
+#include "terminal/options/ModelatorPoints.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramClients.h"
 #include "terminal/program/ProgramConnectors.h"
@@ -177,6 +179,7 @@ public:
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override;
     app::IConnectorServices* GetConnectorServices() override { return &m_connectors; }
     void OnServerLoaded(int index) override { m_connectors.OnServerLoaded(index); }
+    IMarginLibraryClient* GetMarginLibraryClient() override { return &m_goLibrary; }
     void SaveSettings(CSettings& settings) override;
     // The stored cursor order of the order ticket, named in the language now chosen.
     void OnLanguageSet(int language) override;
@@ -188,6 +191,7 @@ public:
     clients::CMarketScanners& GetScanners() { return m_scanners; }
     COrderPacksModel& GetOrderPacks() { return m_orderPacks; }
     CProgramConnectors& GetConnectors() { return m_connectors; }
+    COptionModelatorPoints& GetModelatorPoints() { return m_modelatorPoints; }
 
 private:
     CProgram& m_program;
@@ -203,6 +207,10 @@ private:
     COrderPacksModel m_orderPacks;
     // The strategies' confirmation and signal boxes of every server.
     std::unique_ptr<CStrategyBoxes> m_strategyBoxes;
+    // The margin library, our stand-in fo2ls_dll.so from the program's folder.
+    CGoLibraryClient m_goLibrary;
+    // The modelator's named positions: loaded at start, saved at exit.
+    COptionModelatorPoints m_modelatorPoints;
 };
 
 }  // namespace program

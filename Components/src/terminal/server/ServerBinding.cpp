@@ -92,6 +92,11 @@ void CServerControllerBinding::ApplyDataOnDemandRequests(const SDataOnDemandSett
         manager->ApplyRequests(before, after);
 }
 
+void CServerControllerBinding::SaveModelledPortfolio() {
+    if (auto* calculator = m_controller->FindService<IOptionsCalcItems>(EServerService::OptionCalculator))
+        calculator->SaveModelledPortfolio();
+}
+
 void CServerControllerBinding::SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items,
                                                   bool recalculate) {
     if (auto* calculator = m_controller->FindService<IOptionsCalcItems>(EServerService::OptionCalculator))
@@ -116,6 +121,8 @@ std::string CAdminServerHost::LoadString(UINT id) {
     CQvAdminController* admin = Admin();
     return admin ? admin->LoadString(id) : CProgramServerHost::LoadString(id);
 }
+
+IMarginLibraryClient* CAdminServerHost::GetMarginLibraryClient() { return m_parts.GetMarginLibraryClient(); }
 
 CSettings* CAdminServerHost::GetSettings() {
     CQvAdminController* admin = Admin();

@@ -168,6 +168,7 @@ public:
     void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                    const SDataOnDemandSettings& after) override;
     void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items, bool recalculate) override;
+    void SaveModelledPortfolio() override;
 
 private:
     CServerControllerParts* m_parts;
@@ -186,6 +187,7 @@ public:
     void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override;
     std::string LoadString(UINT id) override;
     CSettings* GetSettings() override;
+    IMarginLibraryClient* GetMarginLibraryClient() override;
     int GetLanguage() override;
     void SetCurrentClient(LONG clientId) override;
     void AddEvent(int kind, const std::string& text, const std::string& caption) override;

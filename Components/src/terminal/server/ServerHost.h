@@ -9,6 +9,7 @@
 #include "platform/kernel/Types.h"
 
 class CSettings;
+class IMarginLibraryClient;
 class CServerController;
 namespace ConnectorsSettings {
 class ConnectorSettings_QV;
@@ -33,6 +34,8 @@ public:
     virtual std::string LoadString(UINT id) = 0;
     // Null while there are none.
     virtual CSettings* GetSettings() = 0;
+    // The program's margin library client; null when there is none.
+    virtual IMarginLibraryClient* GetMarginLibraryClient() { return nullptr; }
     // 1 English, 0 Russian: the language of the catalog's display names.
     virtual int GetLanguage() = 0;
     virtual void SetCurrentClient(LONG clientId) = 0;

@@ -138,6 +138,8 @@ public:
     virtual ~IOptionsCalcItems() = default;
     virtual void SetOptionsCalcItems(const std::map<std::string, SOptionsCalcItem>& items,
                                      bool recalculate) = 0;
+    // The modelled portfolio into its store, before the servers are disconnected.
+    virtual void SaveModelledPortfolio() {}
 };
 
 // Null, or an empty result, leaves the slot empty.

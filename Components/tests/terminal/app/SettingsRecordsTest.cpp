@@ -42,6 +42,13 @@ public:
     }
     bool IsOpened() const override { return opened; }
     std::string GetLastError() const override { return "нет лицензии"; }
+    // What the option desk asks; the settings never do.
+    void Create() override {}
+    bool IsCreated() const override { return true; }
+    bool ClearPositions() override { return false; }
+    bool AddPosition(const std::string&, const std::string&, int, bool) override { return false; }
+    double GetTotalMargin() override { return 0; }
+    std::optional<double> GetMargin(const std::string&, const std::string&) override { return std::nullopt; }
 };
 
 }  // namespace

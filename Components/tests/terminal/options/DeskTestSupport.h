@@ -10,7 +10,8 @@ namespace options_test {
 
 // A futures board with two underlyings' futures and options; fields are numbered as the answers below
 // fill them. `tradeLast` is the acronym of the trade price, which the desk needs as I_LAST.
-inline std::string Catalog(const char* tradeLast = "I_LAST", bool securities = true) {
+// With `portfolio` the client's futures and option positions too.
+inline std::string Catalog(const char* tradeLast = "I_LAST", bool securities = true, bool portfolio = false) {
     return std::string(R"(<?xml version="1.0" encoding="windows-1251"?>
 <catalog ver="1">
  <markets><PSFU name="Futures" rank="20"/><PSOP name="Options" rank="21"/></markets>
@@ -30,6 +31,7 @@ inline std::string Catalog(const char* tradeLast = "I_LAST", bool securities = t
   <I_ORDER_CODE fieldtype="9"/><I_ORDER_CONDITION fieldtype="9"/><I_PRICESIZE fieldtype="11"/>
   <I_PRICEVOL fieldtype="11"/><I_QUANTITY fieldtype="9"/><I_REMAINDER_SIZE fieldtype="9"/>
   <I_SECCODE fieldtype="2" length="12"/><I_TIME fieldtype="2" length="12"/>
+  <I_PLANNED fieldtype="11"/>
  </acronyms>
  <dictionaries>
   <dictionary_values><entry id="0" name="Call" name_en="Call"/><entry id="1" name="Put" name_en="Put"/></dictionary_values>
@@ -52,6 +54,16 @@ inline std::string Catalog(const char* tradeLast = "I_LAST", bool securities = t
                securities
                    ? R"(  <SECURITIES_PSOP type="4"><parents><PSOP/></parents><struct><I_RID num="0"/><I_NAME num="1"/><I_EMITENT num="2"/>
    <I_SHORTNAME num="3"/></struct></SECURITIES_PSOP>
+)"
+                   : "") +
+           std::string(
+               portfolio
+                   ? R"(  <PORTFOLIO_PSFU type="10"><parents><PSFU/></parents><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/>
+   <I_SHORTNAME num="2"/><TRADEBOARD num="3"/><I_NAME num="4"/><I_INSTRUMENT_TYPE num="5"/><I_PLANNED num="6"/>
+   <I_DATE num="7"/></struct></PORTFOLIO_PSFU>
+  <PORTFOLIO_PSOP type="10"><parents><PSOP/></parents><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/>
+   <I_SHORTNAME num="2"/><TRADEBOARD num="3"/><I_NAME num="4"/><I_INSTRUMENT_TYPE num="5"/><I_PLANNED num="6"/>
+   <I_DATE num="7"/></struct></PORTFOLIO_PSOP>
 )"
                    : "") +
            R"( </tables>

@@ -26,8 +26,10 @@ std::string MarginCatalog() {
     const std::string end = "</PORTFOLIO_PSFU>\n";
     if (const size_t at = catalog.find("  <PORTFOLIO_PSFU "); at != std::string::npos)
         catalog.erase(at, catalog.find(end, at) + end.size() - at);
+    // The demo's own positions carry the variation margin already.
+    const bool hasMargin = catalog.find("<I_VM ") != std::string::npos;
     catalog.insert(catalog.find(" </acronyms>"),
-                   "  <I_FREE fieldtype=\"11\"/>\n  <I_VM fieldtype=\"11\"/>\n");
+                   std::string("  <I_FREE fieldtype=\"11\"/>\n") + (hasMargin ? "" : "  <I_VM fieldtype=\"11\"/>\n"));
     catalog.insert(
         catalog.find(" </tables>"),
         "  <PORTFOLIO_PSFU type=\"10\" name=\"P\"><parents><PSFU/></parents><struct><I_RID num=\"0\"/>"

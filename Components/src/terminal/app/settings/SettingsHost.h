@@ -4,6 +4,7 @@
 // a section. The settings own neither.
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -18,16 +19,25 @@ namespace ConnectorsSettings {
 class ConnectorSettings_QV;
 }
 
-// The margin (GO) library client, as the settings start and stop it.
+// The margin (GO) library client, as the settings start and stop it and the option desk asks it.
 class IMarginLibraryClient {
 public:
     virtual ~IMarginLibraryClient() = default;
+    // Makes the library's object; not created when the library is missing.
+    virtual void Create() = 0;
+    virtual bool IsCreated() const = 0;
     virtual bool ClearAll() = 0;
     virtual bool Close() = 0;
     virtual bool Open(const std::string& login, const std::string& password) = 0;
     virtual bool AddPart(const std::string& clientCode, const std::string& firmCode) = 0;
     virtual bool IsOpened() const = 0;
     virtual std::string GetLastError() const = 0;
+    virtual bool ClearPositions() = 0;
+    virtual bool AddPosition(const std::string& clientCode, const std::string& code, int quantity,
+                             bool isFutures) = 0;
+    virtual double GetTotalMargin() = 0;
+    // The margin of the account's positions in `instrument`; none when the library cannot say.
+    virtual std::optional<double> GetMargin(const std::string& account, const std::string& instrument) = 0;
 };
 
 // A section of the settings file that another part reads and writes ("Connectors", "MarketMaker").

@@ -44,6 +44,31 @@ const DialogTemplate kPage{IDD_SETTINGS_OPTMODEL, "Опционы", 219, 355, "T
 const DialogTemplate kCompactPage{
     IDD_SETTINGS_OPTMODEL_COMPACT, "Опционы", 264, 111, "Tahoma", 8, kPageStyle, Items(264)};
 
+// The switch is the group's caption; the page hides the settings file's edit and button, which the
+// library's own file (go.ini beside it) makes needless.
+std::vector<DialogItem> GoLibraryItems() {
+    constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    return {
+        {"Button", -1, "", 5, 5, 209, 101, BS_GROUPBOX},
+        {"Button", IDC_GOLIBRARY_USE, "Расчет ГО", 10, 4, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Static", -1, "Логин:", 12, 22, 60, 8, SS_LEFT},
+        {"Edit", IDC_GOLIBRARY_LOGIN, "", 80, 20, 125, 12, kEdit},
+        {"Static", -1, "Пароль:", 12, 40, 60, 8, SS_LEFT},
+        {"Edit", IDC_GOLIBRARY_PASSWORD, "", 80, 38, 125, 12, kEdit | ES_PASSWORD},
+        {"Static", -1, "Код фирмы:", 12, 58, 60, 8, SS_LEFT},
+        {"Edit", IDC_GOLIBRARY_FIRM, "", 80, 56, 125, 12, kEdit},
+        {"Static", -1, "Код клиента:", 12, 76, 60, 8, SS_LEFT},
+        {"Edit", IDC_GOLIBRARY_CLIENT, "", 80, 74, 125, 12, kEdit},
+        {"Edit", IDC_GOLIBRARY_FILE, "", 80, 92, 105, 12, kEdit},
+        {"Button", IDC_GOLIBRARY_FILE_BROWSE, "...", 189, 92, 16, 12, BS_PUSHBUTTON},
+    };
+}
+
+const DialogTemplate kGoLibraryPage{IDD_SETTINGS_GOLIBRARY, "Расчет ГО", 219, 355, "Tahoma", 8, kPageStyle,
+                                    GoLibraryItems()};
+const DialogTemplate kGoLibraryCompactPage{IDD_SETTINGS_GOLIBRARY_COMPACT, "Расчет ГО", 219, 111, "Tahoma", 8,
+                                           kPageStyle, GoLibraryItems()};
+
 const DialogTemplate kEmitentSelection{
     IDD_EMITENT_SELECTION,
     "Менеджер опционов",
@@ -66,6 +91,8 @@ void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kEmitentSelection);
     platform::ui::RegisterDialogTemplate(kPage);
     platform::ui::RegisterDialogTemplate(kCompactPage);
+    platform::ui::RegisterDialogTemplate(kGoLibraryPage);
+    platform::ui::RegisterDialogTemplate(kGoLibraryCompactPage);
 }
 
 }  // namespace res::options
