@@ -27,12 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<std::string> OptionsMarket3D() {
-    return {"--catalog",  Scenario("options-catalog.xml"), "--catalog", Scenario("demo-catalog.xml"),
-            "--data",     Scenario("demo-market.txt"),     "--data",    Scenario("options-market.txt"),
-            "--scenario", Scenario("demo-session.txt"),    "--rate",    "20"};
-}
-
 // A modelled instrument row of a position, as the modeller keeps them.
 void ModelRow(QvDb2::CDataSource& source, QvDb2::CTable& table, int key, const std::map<std::string, CVarType>& values) {
     QvDb2::CRow row(static_cast<unsigned>(table.GetColumnCount()));
@@ -72,7 +66,7 @@ void PumpFor(program::CProgram& program, std::chrono::milliseconds time) {
 }  // namespace
 
 TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
-    CDemoRun run(OptionsMarket3D());
+    CDemoRun run(program_test::OptionsMarket());
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CServerController& server = program.GetBinding(0)->GetController();

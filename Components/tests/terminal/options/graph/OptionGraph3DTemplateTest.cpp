@@ -8,17 +8,12 @@
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/options/graph/OptionGraphTestSupport.h"
 
 namespace {
 
-using testing_support::Shell;
+using optgraph_test::XPath;
 using Win32::CConfigNode;
-
-std::string XPath3D(const std::string& path, const std::string& expression) {
-    std::string out = Shell("xmllint --xpath '" + expression + "' '" + path + "'").output;
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
 
 TEST(OptionGraph3DTemplate, SavesTheDefaultLookAndLoadsItBack) {
     COption3DGraphTemplateData saved;
@@ -32,12 +27,12 @@ TEST(OptionGraph3DTemplate, SavesTheDefaultLookAndLoadsItBack) {
                           {"bottomcolor", "65280"},  {"fontcolor", "0"},            {"sectioncolor", "16711680"},
                           {"sectionselectcolor", "255"}, {"ceilvalue", "40"}};
     for (const auto& e : expected)
-        EXPECT_EQ(XPath3D(path, std::string("string(/graph_3D_template_data/graph_3D_settings/@") + e.attribute + ")"),
+        EXPECT_EQ(XPath(path, std::string("string(/graph_3D_template_data/graph_3D_settings/@") + e.attribute + ")"),
                   e.value)
             << e.attribute;
-    EXPECT_EQ(XPath3D(path, "count(/graph_3D_template_data/graph_3D_settings/@*)"), "8")
+    EXPECT_EQ(XPath(path, "count(/graph_3D_template_data/graph_3D_settings/@*)"), "8")
         << "grid and legend colours are not kept";
-    EXPECT_EQ(XPath3D(path, "string(/graph_3D_template_data/graph_3D_settings/font/@lfFaceName)"), "Tahoma");
+    EXPECT_EQ(XPath(path, "string(/graph_3D_template_data/graph_3D_settings/font/@lfFaceName)"), "Tahoma");
 
     COption3DGraphTemplateData loaded;
     loaded.GetLook().topcolor = 1;

@@ -280,4 +280,11 @@ inline std::string Line(int kind, double days, double strike, double spot, doubl
     return text;
 }
 
+// One xmllint --xpath answer over a file, without its trailing line feeds.
+inline std::string XPath(const std::string& path, const std::string& expression) {
+    std::string out = testing_support::Shell("xmllint --xpath '" + expression + "' '" + path + "'").output;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 }  // namespace optgraph_test
