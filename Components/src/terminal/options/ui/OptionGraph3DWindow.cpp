@@ -105,8 +105,11 @@ bool COptionGraph3DWindow::LoadState(const Win32::CConfigNode* node) {
         const std::string name = node->GetAttribute("TemplateName", "");
         if (!name.empty() && m_look.LoadTemplate(kTemplateOption3DGraph, name)) {
             m_look.SetName(name);
+        } else if (!name.empty()) {
+            // The stored template went: the default look, and the user hears why.
+            m_look.ResetLook();
+            if (m_services.reportError) m_services.reportError("Ошибка установления шаблона таблицы");
         } else {
-            if (!name.empty()) m_look.ResetLook();
             m_look.Load(*node);
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/options/Qv3DGraphDll.h"
 
 namespace {
@@ -92,6 +93,15 @@ TEST(OptionGraph3DWindow, AResizeGivesAnImageOfTheNewSizeAndClosingFreesTheGraph
         barPixels += qRed(p) > 150 || qGreen(p) > 150 ? (qBlue(p) < 100 ? 1 : 0) : 0;
     }
     EXPECT_GT(barPixels, client.bottom / 4);
+
+    // A restore naming a template the store lacks falls back to the default look, with one entry.
+    auto node = Win32::CConfigNode::Create("graph_3D_template_data");
+    node->AddChild("graph_3D_settings")->SetAttributeUInt("bgcolor", 0);
+    node->SetAttribute("TemplateName", "пропавший");
+    w.window->GetLookTemplate().GetLook().bgcolor = 5;
+    w.window->LoadState(node.get());
+    EXPECT_EQ(w.window->GetLookTemplate().GetLook().bgcolor, 0xFFFFFFu);
+    EXPECT_EQ(w.errors, std::vector<std::string>{"Ошибка установления шаблона таблицы"});
 
     DestroyWindow(window);
     EXPECT_EQ(w.graphs.GetGraphCount(), 0u);
