@@ -45,6 +45,7 @@
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/options/CalculationOption.h"
+#include "terminal/options/Qv3DGraphDll.h"
 #include "terminal/options/ui/EmitentSelectionDlg.h"
 #include "terminal/options/ui/GoLibraryPage.h"
 #include "terminal/options/ui/OptModelPage.h"
@@ -1144,6 +1145,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::OrderBookExcelExport, MakeBookExportFactory());
     m_services.Set(EServerService::DatabaseExport, MakeExportDBFactory());
     m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory(&m_modelatorPoints));
+    m_services.Set(EServerService::Graph3D, MakeGraph3DFactory());
     m_services.Set(
         EServerService::MessageLog,
         MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));

@@ -29,13 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The demo market with the option board's tables first, so that their columns are the catalog's.
-std::vector<std::string> OptionsMarket() {
-    return {"--catalog",  Scenario("options-catalog.xml"), "--catalog", Scenario("demo-catalog.xml"),
-            "--data",     Scenario("demo-market.txt"),     "--data",    Scenario("options-market.txt"),
-            "--scenario", Scenario("demo-session.txt"),    "--rate",    "20"};
-}
-
 CCalculationOption* Desk(program::CProgram& program) {
     CServerControllerBinding* first = program.GetBinding(0);
     return first ? first->GetController().GetCalculationOption() : nullptr;
@@ -74,7 +67,7 @@ bool Logged(program::CProgram& program, const std::string& text) {
 }  // namespace
 
 TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes) {
-    CDemoRun run(OptionsMarket());
+    CDemoRun run(program_test::OptionsMarket());
     std::vector<std::string> issuers;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));

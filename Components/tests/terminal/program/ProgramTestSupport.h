@@ -370,6 +370,13 @@ inline bool AddDesk(program::CProgram& program, const char* name) {
     return program.PumpUntil([&] { return answered && frame.GetDesks().GetCount() == count + 1; }, 20s);
 }
 
+// The demo market with the option board's tables first, so that their columns are the catalog's.
+inline std::vector<std::string> OptionsMarket() {
+    return {"--catalog",  Scenario("options-catalog.xml"), "--catalog", Scenario("demo-catalog.xml"),
+            "--data",     Scenario("demo-market.txt"),     "--data",    Scenario("options-market.txt"),
+            "--scenario", Scenario("demo-session.txt"),    "--rate",    "20"};
+}
+
 class CDemoRun {
 public:
     explicit CDemoRun(std::vector<std::string> simulatorArgs = DemoMarket())

@@ -40,29 +40,6 @@ struct SGraph {
     COptionGraphPlot plot{sources, nullptr, nullptr};
 };
 
-// QuantLib's prices of "kind days strike spot rate vol" lines, in order.
-std::vector<double> ReferencePrices(const std::vector<std::string>& lines) {
-    testing_support::TempDir dir;
-    const std::string input = dir.file("in.txt");
-    {
-        std::ofstream out(input);
-        for (const std::string& line : lines) out << line << "\n";
-    }
-    const auto result = testing_support::Shell(
-        "/usr/bin/python3 " OPTION_GRAPH_TEST_DIR "/graph_reference.py < '" + input + "'");
-    std::vector<double> prices;
-    std::istringstream in(result.output);
-    for (std::string line; std::getline(in, line);) prices.push_back(std::strtod(line.c_str(), nullptr));
-    EXPECT_EQ(result.status, 0) << "python3 with QuantLib runs the reference script";
-    return prices;
-}
-
-std::string Line(int kind, double days, double strike, double spot, double rate, double vol) {
-    char text[200];
-    std::snprintf(text, sizeof text, "%c %.17g %.17g %.17g %.17g %.17g", kind, days, strike, spot, rate, vol);
-    return text;
-}
-
 TEST(OptionGraphAssembly, LoadsAGroupPerSelectedDatedPositionRow) {
     SGraph g;
     g.tables.Position(1, "A", "20.3.2025", 5);                           // row 0

@@ -9,17 +9,12 @@
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/options/graph/OptionGraphTestSupport.h"
 
 namespace {
 
-using testing_support::Shell;
+using optgraph_test::XPath;
 using Win32::CConfigNode;
-
-std::string XPath(const std::string& path, const std::string& expression) {
-    std::string out = Shell("xmllint --xpath '" + expression + "' '" + path + "'").output;
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
 
 TEST(OptionGraphTemplate, SavesTheDefaultLookAsTheFormatWritesItAndLoadsItBack) {
     COptionGraphTemplateData saved;

@@ -3,7 +3,10 @@
 // positions, the option and futures desks, futures quotes) with rows given by acronym, and sources
 // whose answers a test sets.
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -14,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/Shell.h"
+#include "common/TempDir.h"
 #include "terminal/options/OptionGraphRecords.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -251,5 +256,35 @@ public:
 private:
     QvDb2::CDataSource& m_source;
 };
+
+// QuantLib's prices of "kind days strike spot rate vol" lines, in order.
+inline std::vector<double> ReferencePrices(const std::vector<std::string>& lines) {
+    testing_support::TempDir dir;
+    const std::string input = dir.file("in.txt");
+    {
+        std::ofstream out(input);
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    const auto result = testing_support::Shell(
+        "/usr/bin/python3 " OPTION_GRAPH_TEST_DIR "/graph_reference.py < '" + input + "'");
+    std::vector<double> prices;
+    std::istringstream in(result.output);
+    for (std::string line; std::getline(in, line);) prices.push_back(std::strtod(line.c_str(), nullptr));
+    EXPECT_EQ(result.status, 0) << "python3 with QuantLib runs the reference script";
+    return prices;
+}
+
+inline std::string Line(int kind, double days, double strike, double spot, double rate, double vol) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%c %.17g %.17g %.17g %.17g %.17g", kind, days, strike, spot, rate, vol);
+    return text;
+}
+
+// One xmllint --xpath answer over a file, without its trailing line feeds.
+inline std::string XPath(const std::string& path, const std::string& expression) {
+    std::string out = testing_support::Shell("xmllint --xpath '" + expression + "' '" + path + "'").output;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
 
 }  // namespace optgraph_test

@@ -1,0 +1,84 @@
+#include "terminal/program/ProgramGraph3D.h"
+
+#include <memory>
+
+#include "terminal/app/AdminController.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/options/Qv3DGraphDll.h"
+#include "terminal/options/ui/OptionGraph3DWindow.h"
+#include "terminal/program/Program.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/templates/TemplateStore.h"
+
+namespace program {
+
+namespace {
+
+// The emitent of the position's first instrument row.
+std::string PositionUnderlying(CServerController& server, const std::string& position) {
+    QvDb2::CDataSource* source = server.GetServerDataSource();
+    QvDb2::CTable* table = source ? source->GetTable("DIDEDEZ_CALCOPTION") : nullptr;
+    if (!table) return {};
+    const int name = table->GetColumnIndex("I_POSITION_NAME_CALCOPTION", -1);
+    const int type = table->GetColumnIndex("I_COLUMN_TYPE_CALCOPTION", -1);
+    const int emitent = table->GetColumnIndex("I_EMITENT_CALCOPTION", -1);
+    if (name < 0 || type < 0 || emitent < 0) return {};
+    std::optional<CVarType> first;
+    std::string underlying;
+    table->ForEachRow([&](const QvDb2::CRow& row) {
+        if (row.GetField(static_cast<unsigned>(type)).GetLong() != 1 ||
+            row.GetField(static_cast<unsigned>(name)).GetString() != position)
+            return;
+        if (first && !(row.GetField(0) < *first)) return;
+        first = row.GetField(0);
+        underlying = row.GetField(static_cast<unsigned>(emitent)).GetString();
+    });
+    return underlying;
+}
+
+// The default look of kind 9 as a restore node, naming its template when it is a stored one.
+std::unique_ptr<Win32::CConfigNode> DefaultLookNode() {
+    COption3DGraphTemplateData look;
+    CTemplateStore* store = GetTemplateStore();
+    const std::string name = store ? store->GetHost().GetDefaultTemplateName(kTemplateOption3DGraph, 0) : "";
+    if (!name.empty() && store && name != store->GetDefaultTemplateName())
+        look.LoadTemplate(kTemplateOption3DGraph, name);
+    auto node = look.Save();
+    if (!name.empty() && store && name != store->GetDefaultTemplateName()) node->SetAttribute("TemplateName", name.c_str());
+    return node;
+}
+
+}  // namespace
+
+HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, bool visible) {
+    mainframe::CMainFrame* frame = program.GetFrame();
+    CServerControllerBinding* first = program.GetBinding(0);
+    if (!frame || !first) return nullptr;
+    CServerController& server = first->GetController();
+    SOptionGraph3DServices services;
+    services.graphs = server.GetQv3DGraph();
+    services.underlying = [&server](const std::string& name) { return PositionUnderlying(server, name); };
+    services.reportError = [](const std::string& text) {
+        if (CQvAdminController* admin = GetAdminController()) admin->GetEventLog().AddEvent(kEventError, text, "");
+    };
+    const HWND mdiClient = frame->GetMdiClient();
+    services.closeFrame = [mdiClient](HWND child) {
+        ::PostMessage(mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+    };
+    auto view = std::make_unique<COptionGraph3DWindow>(std::move(services), position);
+    COptionGraph3DWindow* window = view.get();
+    auto child = std::make_unique<mainframe::CChildFrame>(std::move(view), nullptr, -1, frame);
+    const HWND opened = mainframe::CChildFrame::Open(
+        std::move(child), mdiClient,
+        visible ? mainframe::CChildFrame::kFrameStyle : mainframe::CChildFrame::kFrameStyle & ~WS_VISIBLE);
+    if (opened && window->m_hWnd) window->LoadState(DefaultLookNode().get());
+    return opened;
+}
+
+}  // namespace program

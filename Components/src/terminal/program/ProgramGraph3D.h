@@ -1,0 +1,16 @@
+#pragma once
+// Opens the 3-D option graph of a modelled position in a new frame of the main window.
+
+#include <string>
+
+#include "platform/kernel/Types.h"
+
+namespace program {
+
+class CProgram;
+
+// The frame, or null when the program has no main window or first server. A frame whose graphs the
+// surface library would not make closes itself after one event-log entry.
+HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, bool visible = true);
+
+}  // namespace program

@@ -1,0 +1,141 @@
+// The 3-D option graph in the running program, over a modelled position of the option board: the
+// opener makes the window with its five surfaces from the real surface library, the shown one draws
+// and turns with a drag, hidden ones stay idle, and closing the frame frees the graphs.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+#include <string>
+
+#include "platform/ui/controls/Tab.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/options/CalculationOption.h"
+#include "terminal/options/Qv3DGraphDll.h"
+#include "terminal/options/ui/OptionGraph3DWindow.h"
+#include "terminal/program/ProgramGraph3D.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+
+using program_test::CDemoRun;
+using program_test::Scenario;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A modelled instrument row of a position, as the modeller keeps them.
+void ModelRow(QvDb2::CDataSource& source, QvDb2::CTable& table, int key, const std::map<std::string, CVarType>& values) {
+    QvDb2::CRow row(static_cast<unsigned>(table.GetColumnCount()));
+    for (int c = 0; c < table.GetColumnCount(); ++c) {
+        const auto it = values.find(table.GetColumnRef(c).acronym);
+        row.SetField(static_cast<unsigned>(c), c == 0 ? CVarType(key) : it != values.end() ? it->second : CVarType(0));
+    }
+    source.StoreRow(table, row, false, true);
+}
+
+QImage Picture(HWND window) {
+    platform::ui::WindowObject* object = platform::ui::FindWindow(window);
+    return object ? object->Client()->grab().toImage() : QImage();
+}
+
+int Differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// The 3-D window in that frame; null when it is no such frame.
+COptionGraph3DWindow* Graph3DWindow(program::CProgram& program, HWND frame) {
+    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows()) {
+        auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        if (childFrame && childFrame->m_hWnd == frame) return dynamic_cast<COptionGraph3DWindow*>(childFrame->GetView());
+    }
+    return nullptr;
+}
+
+void PumpFor(program::CProgram& program, std::chrono::milliseconds time) {
+    program.PumpUntil([] { return false; }, time);
+}
+
+}  // namespace
+
+TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
+    CDemoRun run(program_test::OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); }, 20s));
+        CQv3DGraphDll* graphs = server.GetQv3DGraph();
+        ASSERT_NE(graphs, nullptr) << "the first server makes the binder";
+        QvDb2::CDataSource& source = *server.GetServerDataSource();
+        QvDb2::CTable* model = source.GetTable("DIDEDEZ_CALCOPTION");
+        ASSERT_NE(model, nullptr);
+        const auto text = [](const char* value) { return CVarType(value, -1, true); };
+        ModelRow(source, *model, 1,
+                 {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")}, {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+                  {"I_EMITENT_CALCOPTION", text("МануВо")}, {"I_ROOT_CALCOPTION", text("WRIPH7")},
+                  {"I_SHORTNAME_CALCOPTION", text("WR390000C1")}, {"I_CALLPUT_CALCOPTION", CVarType(121)},
+                  {"I_STRIKE_CALCOPTION", CVarType(390000.0)}, {"I_QUANTITY_CALCOPTION", CVarType(2)},
+                  {"I_OPEN_PRICE_CALCOPTION", CVarType(9000.0)}, {"I_DATE_EX_CALCOPTION", CVarType(40)}});
+        ModelRow(source, *model, 2,
+                 {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")}, {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+                  {"I_EMITENT_CALCOPTION", text("МануВо")}, {"I_ROOT_CALCOPTION", text("WRIPH7")},
+                  {"I_SHORTNAME_CALCOPTION", text("WR400000P3")}, {"I_CALLPUT_CALCOPTION", CVarType(122)},
+                  {"I_STRIKE_CALCOPTION", CVarType(400000.0)}, {"I_QUANTITY_CALCOPTION", CVarType(-1)},
+                  {"I_OPEN_PRICE_CALCOPTION", CVarType(7000.0)}, {"I_DATE_EX_CALCOPTION", CVarType(40)}});
+
+        const HWND frame = program::OpenOptionGraph3DWindow(program, "Бабочка");
+        ASSERT_NE(frame, nullptr);
+        COptionGraph3DWindow* window = Graph3DWindow(program, frame);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetTitle(), "3D График МануВо");
+        EXPECT_EQ(graphs->GetGraphCount(), 5u);
+        EXPECT_EQ(::SendMessage(window->GetTabControl(), TCM_GETITEMCOUNT, 0, 0), 5);
+        ::ShowWindow(frame, SW_MAXIMIZE);
+
+        // Only the shown surface draws.
+        COptionGraph3DView& pl = window->GetView(0);
+        ASSERT_TRUE(program.PumpUntil([&] { return pl.GetDrawCount() > 3; }, 10s));
+        const QImage before = Picture(pl.m_hWnd);
+        program_test::Grab(platform::ui::FindWindow(frame)->Client(), "option-graph-3d");
+        for (int i = 1; i < 5; ++i) EXPECT_EQ(window->GetView(i).GetDrawCount(), 0) << "tab " << i;
+        int colours = 0;
+        for (int x = 0; x < before.width(); x += 8) colours += before.pixel(x, before.height() / 2) != before.pixel(0, 0);
+        EXPECT_GT(colours, 5) << "the surface is drawn over the background";
+
+        // A drag with the left button turns it.
+        ::SendMessage(pl.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 150));
+        for (int x = 110; x <= 260; x += 30) {
+            ::SendMessage(pl.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 160));
+            PumpFor(program, 30ms);
+        }
+        ::SendMessage(pl.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(260, 160));
+        const int drawn = pl.GetDrawCount();
+        ASSERT_TRUE(program.PumpUntil([&] { return pl.GetDrawCount() > drawn + 2; }, 5s));
+        EXPECT_GT(Differing(before, Picture(pl.m_hWnd)), 100);
+
+        // Another tab: its view draws, the first stops.
+        window->SelectTab(3);
+        COptionGraph3DView& theta = window->GetView(3);
+        ASSERT_TRUE(program.PumpUntil([&] { return theta.GetDrawCount() > 2; }, 5s));
+        program_test::Grab(platform::ui::FindWindow(frame)->Client(), "option-graph-3d-theta");
+        const int stopped = pl.GetDrawCount();
+        PumpFor(program, 100ms);
+        EXPECT_EQ(pl.GetDrawCount(), stopped);
+
+        ::SendMessage(program.GetFrame()->GetMdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return graphs->GetGraphCount() == 0; }, 5s));
+        // A new window's graphs take new names.
+        const HWND again = program::OpenOptionGraph3DWindow(program, "Бабочка");
+        ASSERT_NE(again, nullptr);
+        COptionGraph3DWindow* second = Graph3DWindow(program, again);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(graphs->GetGraphName(second->GetView(0).m_hWnd), "PL5");
+    });
+}
