@@ -10,6 +10,7 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_OPTION_EXPIRY_HEADER, "%s (Дней до экспирации %d ) %s"},
     {IDS_OPTION_SETTLE_MARGINED, "Маржируемый"},
     {IDS_OPTION_SETTLE_PREMIUM, "С уплатой премии"},
+    {IDS_OPTGRAPH_TITLE, "График"},
 };
 
 }  // namespace
