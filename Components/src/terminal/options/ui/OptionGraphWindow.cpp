@@ -10,6 +10,9 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/optionchart/Graph.h"
+#include "terminal/optionchart/GraphDraw.h"
+#include "terminal/optionchart/Series.h"
+#include "terminal/optionchart/Zone.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -210,9 +213,20 @@ void COptionGraphWindow::OnLegendRemoveCurve(int index) {
         if (m_services.refuse) m_services.refuse("Невозможно удалить единственный график");
         return;
     }
-    // On the price axis the P/L chart gives each group two lines: now and at expiry.
-    const bool pairs = m_current == kChartPL && m_plot->GetPositions().axisKind == kAxisPrice;
-    const std::size_t group = static_cast<std::size_t>(std::max(index, 0) / (pairs ? 2 : 1));
+    // The entry's curve names its group through its series: on the price axis a group has two P/L
+    // lines, now and at expiry, and either one deletes the group.
+    std::size_t group = static_cast<std::size_t>(std::max(index, 0));
+    if (QvOptionGraph::CGraph* chart = GetCurrentGraph(); chart && !chart->GetZones().empty()) {
+        int entry = 0;
+        for (const QvOptionGraph::CGraphDraw* draw : chart->GetZones()[0]->DrawsInOrder()) {
+            if (!draw->GetShowInLegend() || entry++ != index) continue;
+            const auto owner = std::find_if(groups.begin(), groups.end(), [&](const SOptionCurveGroup& g) {
+                return draw->GetSeries() && COptionGraphPlot::GetGroupSeriesName(g) == draw->GetSeries()->GetKey();
+            });
+            if (owner != groups.end()) group = static_cast<std::size_t>(owner - groups.begin());
+            break;
+        }
+    }
     if (group >= groups.size()) return;
     groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(group));
     Guard("COptionGraphWindow::OnLegendRemoveCurve", [&] {

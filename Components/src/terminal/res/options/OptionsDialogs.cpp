@@ -75,9 +75,9 @@ const DialogTemplate kGraphPositions{
     kPanelStyle,
     {
         {"Button", IDC_OPTGRAPH_POSITIONS_GROUP, "Позиции", 3, 1, 434, 31, BS_GROUPBOX},
-        {"ComboBox", IDC_OPTGRAPH_POSITION, "", 9, 13, 120, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {"ComboBox", IDC_OPTGRAPH_POSITION, "", 9, 13, 120, 12, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
         {"Static", -1, "Цвет:", 135, 15, 20, 8, SS_LEFT},
-        {"Button", IDC_OPTGRAPH_COLOUR, "", 157, 13, 24, 13, BS_OWNERDRAW | WS_TABSTOP},
+        {"Button", IDC_OPTGRAPH_COLOUR, "", 157, 13, 24, 13, BS_PUSHBUTTON | WS_TABSTOP},
         {"Static", -1, "Дата:", 187, 15, 20, 8, SS_LEFT},
         {"SysDateTimePick32", IDC_OPTGRAPH_DATE, "", 209, 13, 62, 13, WS_TABSTOP},
         {"Static", -1, "IV:", 277, 15, 12, 8, SS_LEFT},

@@ -204,8 +204,8 @@ TEST_F(OptionGraphWindowTest, TheLegendDeletesTheOwningGroupButNeverTheLastOne) 
     COptionGraphWindow& w = Open();
     w.RestoreConfiguration(Node({"Q", "R"}).get());
     ASSERT_EQ(w.GetPlot()->GetCurveGroups().size(), 2u);
-    // On the price axis each group has two P/L lines: the fourth entry is R's expiry line.
-    w.OnLegendRemoveCurve(3);
+    // Each group shows once in the legend though it draws two P/L lines on the price axis.
+    w.OnLegendRemoveCurve(1);
     ASSERT_EQ(w.GetPlot()->GetCurveGroups().size(), 1u);
     EXPECT_EQ(w.GetPlot()->GetCurveGroups()[0].positionName, "Q");
     w.OnLegendRemoveCurve(0);
