@@ -357,6 +357,9 @@ struct SFrameServices {
         makeOrderBookEx;
     // A new chart window on the server of that index, without a window yet; null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, bool askForSeries)> makeChart;
+    // A new 2-D option graph over the first server's modelled positions, without a window yet; null:
+    // the frame opens none.
+    std::function<std::unique_ptr<IChildFrameView>()> makeOptionGraph;
     // A new classic order book of the instrument, with the column widths of a saved desktop (null for
     // a new one); null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
@@ -546,6 +549,10 @@ public:
     // for a series. The frame's current drawing tool goes to the new chart. The child frame, or null.
     HWND OpenChartWindow(int serverIndex, const Win32::CConfigNode* element, const SChildPlacement& placement,
                          bool askForSeries);
+    // MainFrameOptionGraph.cpp: the 2-D option graph in a new child frame, given the positions, axis
+    // and look of the node ("graph_template_data" from the modulator, "optgraph" from a desktop;
+    // null: none). The child frame, or null.
+    HWND OpenOptionGraphWindow(const Win32::CConfigNode* node, const SChildPlacement& placement = {});
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();

@@ -27,6 +27,14 @@ bool MarginOpen(IOptionGraphSources& sources) {
     return margin && margin->IsCreated() && margin->IsOpened();
 }
 
+int PanelHeight(HWND panel, UINT templateId) {
+    const platform::ui::DialogTemplate* dialog = platform::ui::FindDialogTemplate(templateId);
+    if (!panel || !dialog) return 0;
+    RECT rect{0, 0, dialog->cx, dialog->cy};
+    MapDialogRect(panel, &rect);
+    return rect.bottom - rect.top;
+}
+
 }  // namespace
 
 COptionGraphWindow::COptionGraphWindow(std::unique_ptr<IOptionGraphSources> sources, SServices services)
@@ -307,16 +315,11 @@ void COptionGraphWindow::OnCreate(HWND window) {
     m_tabPanel.Create(window);
     for (HWND panel : {m_positionsPanel.m_hWnd, m_smilePanel.m_hWnd})
         if (panel) SetWindowLong(panel, GWL_EXSTYLE, GetWindowLong(panel, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-    RECT rect{};
-    if (m_positionsPanel.m_hWnd) {
-        GetWindowRect(m_positionsPanel.m_hWnd, &rect);
-        m_positionsHeight = rect.bottom - rect.top;
-    }
-    if (m_tabPanel.m_hWnd) {
-        ShowWindow(m_tabPanel.m_hWnd, SW_SHOW);
-        GetWindowRect(m_tabPanel.m_hWnd, &rect);
-        m_tabHeight = rect.bottom - rect.top;
-    }
+    // The panels' heights are their templates': a panel made inside a frame not laid out yet may
+    // not have its size at this point.
+    m_positionsHeight = PanelHeight(m_positionsPanel.m_hWnd, IDD_OPTGRAPH_POSITIONS);
+    m_tabHeight = PanelHeight(m_tabPanel.m_hWnd, IDD_OPTGRAPH_TABS);
+    if (m_tabPanel.m_hWnd) ShowWindow(m_tabPanel.m_hWnd, SW_SHOW);
     m_current = kChartPL;
     SetTimer(window, kRebuildTimer, kRebuildPeriod, nullptr);
 }
