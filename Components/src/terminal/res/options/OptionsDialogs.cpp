@@ -8,8 +8,6 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
-#include "platform/ui/controls/DateTimePicker.h"
-#include "platform/ui/controls/Tab.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/options/Resource.h"
 
