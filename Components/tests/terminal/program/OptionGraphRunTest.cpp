@@ -17,6 +17,7 @@
 #include "terminal/options/BlackScholes.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"

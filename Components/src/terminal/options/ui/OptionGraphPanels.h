@@ -4,6 +4,7 @@
 // Each reports only to its owner's event interface and never touches the window itself.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ui/dialogs/Dialog.h"
