@@ -14,22 +14,17 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/program/OptionsMarketSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"
 
 using program_test::CDemoRun;
+using program_test::OptionsMarket;
 using program_test::Scenario;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The demo market with the option board's tables first, so that their columns are the catalog's.
-std::vector<std::string> OptionsMarket() {
-    return {"--catalog",  Scenario("options-catalog.xml"), "--catalog", Scenario("demo-catalog.xml"),
-            "--data",     Scenario("demo-market.txt"),     "--data",    Scenario("options-market.txt"),
-            "--scenario", Scenario("demo-session.txt"),    "--rate",    "20"};
-}
 
 CCalculationOption* Desk(program::CProgram& program) {
     CServerControllerBinding* first = program.GetBinding(0);

@@ -18,6 +18,7 @@
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/program/OptionsMarketSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
@@ -26,16 +27,11 @@
 #include "common/TempDir.h"
 
 using program_test::CDemoRun;
+using program_test::OptionsMarket;
 using program_test::Scenario;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::vector<std::string> OptionGraphMarket() {
-    return {"--catalog",  Scenario("options-catalog.xml"), "--catalog", Scenario("demo-catalog.xml"),
-            "--data",     Scenario("demo-market.txt"),     "--data",    Scenario("options-market.txt"),
-            "--scenario", Scenario("demo-session.txt"),    "--rate",    "20"};
-}
 
 COptionGraphWindow* FindOptionGraph(mainframe::CMainFrame& frame) {
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
@@ -114,7 +110,7 @@ void SelectGraphTab(COptionGraphWindow& graph, int index) {
 }  // namespace
 
 TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWithTheDesktop) {
-    CDemoRun run(OptionGraphMarket());
+    CDemoRun run(OptionsMarket());
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CCalculationOption* desk = program.GetBinding(0)->GetController().GetCalculationOption();

@@ -410,6 +410,7 @@ constexpr UINT kCopyTableReloadedMessage = WM_USER + 97;
 // The desk strip's height under the MDI client.
 constexpr int kDeskStripHeight = 25;
 
+class CChildFrame;
 class CDlg_Progress;
 class CFramePrinting;
 class CNotifyWindow;
@@ -672,6 +673,9 @@ private:
     HWND OpenBookFrame(int kind, const std::function<std::unique_ptr<IChildFrameView>()>& make, int serverIndex,
                        const std::string& board, const std::string& code, const Win32::CConfigNode* element,
                        const SChildPlacement& placement);
+    // A view in a new child frame with the placement, the icon (when the frame's resources have it) as
+    // the frame's; the frame, or null.
+    CChildFrame* OpenViewFrame(std::unique_ptr<IChildFrameView> view, const SChildPlacement& placement, int icon);
     // MainFrameViews.cpp
     bool OnViewCommand(UINT id);
     bool OnWindowCommand(UINT id);
