@@ -49,6 +49,8 @@
 #include "terminal/options/ui/EmitentSelectionDlg.h"
 #include "terminal/options/ui/GoLibraryPage.h"
 #include "terminal/options/ui/OptModelPage.h"
+#include "terminal/options/ui/OptionGraphWindow.h"
+#include "terminal/options/OptionGraphSources.h"
 #include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
 #include "terminal/orderbook/ui/OrderBookView.h"
@@ -306,6 +308,41 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (server && cached) history = server->GetHistoryCache();
         if (server && !history) history = server->GetHistoryProvider();
         return std::make_unique<CGraphWindow>(server, history, askForSeries, &m_menus->GetHotKeys());
+    };
+    // The option graph reads the first server's calculator tables; no margin client is wired yet, so
+    // its margin tab stays away.
+    services.makeOptionGraph = [this, &parts]() -> std::unique_ptr<IChildFrameView> {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        if (!first) return nullptr;
+        COptionGraphWindow::SServices graph;
+        graph.showError = [](const std::string& where, const std::string& what) {
+            if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, what, 0, 0, true, true);
+        };
+        graph.refuse = [this](const std::string& text) {
+            ::MessageBox(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd, text.c_str(), "",
+                         MB_OK | MB_ICONERROR);
+        };
+        graph.logEvent = [](const std::string& text) {
+            if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(0, text, "");
+        };
+        graph.templateNames = [] {
+            std::vector<std::string> names;
+            GetTemplateNames(names, COptionGraphWindow::kViewKind);
+            return names;
+        };
+        graph.defaultTemplate = []() -> std::string {
+            CQvAdminController* admin = GetAdminController();
+            CTemplateInfo* info = admin && admin->GetSettings()
+                                      ? admin->GetSettings()->FindTemplateInfo(COptionGraphWindow::kViewKind)
+                                      : nullptr;
+            return info ? info->GetDefaultTemplateName(0) : std::string();
+        };
+        graph.moveToDesk = [](WPARAM frame, LPARAM desk) {
+            if (CQvAdminController* admin = GetAdminController())
+                admin->PostToMainWindow(kViewMoveToDeskMessage, frame, desk);
+        };
+        return std::make_unique<COptionGraphWindow>(
+            std::make_unique<CServerOptionGraphSources>(first->GetController()), std::move(graph));
     };
     services.makeOrderBook = [this](int index, const std::string& board, const std::string& code,
                                     const std::map<int, int>* widths) -> std::unique_ptr<IChildFrameView> {
@@ -616,6 +653,13 @@ void CProgramFrame::RegisterWindowRestorers() {
         placement.visible = visible;
         return m_frame->OpenChartWindow(static_cast<int>(record.srvtype), record.privateNode.get(), placement,
                                         false);
+    });
+    m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind, [this](const CViewConfig& record, bool visible) {
+        mainframe::SChildPlacement placement;
+        placement.window = record.placement;
+        placement.workspace = record.wkspid;
+        placement.visible = visible;
+        return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
     });
     for (const int kind : {kOrderBookExKind, kOldOrderBookKind})
         m_frame->SetWindowRestorer(kind, [this, kind](const CViewConfig& record, bool visible) {

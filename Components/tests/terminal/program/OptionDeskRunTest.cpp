@@ -19,11 +19,13 @@
 #include "terminal/mainframe/settings/ui/PageControls.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/program/OptionsMarketSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"
 
 using program_test::CDemoRun;
+using program_test::OptionsMarket;
 using program_test::Scenario;
 using namespace std::chrono_literals;
 

@@ -357,6 +357,9 @@ struct SFrameServices {
         makeOrderBookEx;
     // A new chart window on the server of that index, without a window yet; null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, bool askForSeries)> makeChart;
+    // A new 2-D option graph over the first server's modelled positions, without a window yet; null:
+    // the frame opens none.
+    std::function<std::unique_ptr<IChildFrameView>()> makeOptionGraph;
     // A new classic order book of the instrument, with the column widths of a saved desktop (null for
     // a new one); null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
@@ -407,6 +410,7 @@ constexpr UINT kCopyTableReloadedMessage = WM_USER + 97;
 // The desk strip's height under the MDI client.
 constexpr int kDeskStripHeight = 25;
 
+class CChildFrame;
 class CDlg_Progress;
 class CFramePrinting;
 class CNotifyWindow;
@@ -546,6 +550,10 @@ public:
     // for a series. The frame's current drawing tool goes to the new chart. The child frame, or null.
     HWND OpenChartWindow(int serverIndex, const Win32::CConfigNode* element, const SChildPlacement& placement,
                          bool askForSeries);
+    // MainFrameOptionGraph.cpp: the 2-D option graph in a new child frame, given the positions, axis
+    // and look of the node ("graph_template_data" from the modulator, "optgraph" from a desktop;
+    // null: none). The child frame, or null.
+    HWND OpenOptionGraphWindow(const Win32::CConfigNode* node, const SChildPlacement& placement = {});
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();
@@ -665,6 +673,9 @@ private:
     HWND OpenBookFrame(int kind, const std::function<std::unique_ptr<IChildFrameView>()>& make, int serverIndex,
                        const std::string& board, const std::string& code, const Win32::CConfigNode* element,
                        const SChildPlacement& placement);
+    // A view in a new child frame with the placement, the icon (when the frame's resources have it) as
+    // the frame's; the frame, or null.
+    CChildFrame* OpenViewFrame(std::unique_ptr<IChildFrameView> view, const SChildPlacement& placement, int icon);
     // MainFrameViews.cpp
     bool OnViewCommand(UINT id);
     bool OnWindowCommand(UINT id);

@@ -121,6 +121,19 @@ HWND CMainFrame::OpenChartWindow(int serverIndex, const Win32::CConfigNode* elem
     std::unique_ptr<IChildFrameView> view = m_services.makeChart(serverIndex, askForSeries);
     if (!view) return nullptr;
     IChildFrameView& chart = *view;
+    CChildFrame* childFrame = OpenViewFrame(std::move(view), placement, kChartIcon);
+    if (!childFrame) return nullptr;
+    const HWND window = childFrame->m_hWnd;
+    chart.LoadState(element);
+    // A new chart starts with the tool the tool bar shows.
+    if (m_drawingTool != 0)
+        if (const HWND client = childFrame->GetClientWindow())
+            SendMessage(client, WM_COMMAND, MAKEWPARAM(m_drawingTool, 0), 0);
+    return window;
+}
+
+CChildFrame* CMainFrame::OpenViewFrame(std::unique_ptr<IChildFrameView> view, const SChildPlacement& placement,
+                                       int icon) {
     const WINDOWPLACEMENT* saved = placement.window.length != 0 ? &placement.window : nullptr;
     auto frame = std::make_unique<CChildFrame>(std::move(view), saved, placement.workspace, this);
     CChildFrame& childFrame = *frame;
@@ -128,14 +141,9 @@ HWND CMainFrame::OpenChartWindow(int serverIndex, const Win32::CConfigNode* elem
     if (placement.visible) style |= WS_VISIBLE;
     const HWND window = CChildFrame::Open(std::move(frame), m_mdiClient, style);
     if (!window) return nullptr;
-    if (const HICON icon = GetGDIManager().GetIcon(kChartIcon, 16, 16))
-        SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    chart.LoadState(element);
-    // A new chart starts with the tool the tool bar shows.
-    if (m_drawingTool != 0)
-        if (const HWND client = childFrame.GetClientWindow())
-            SendMessage(client, WM_COMMAND, MAKEWPARAM(m_drawingTool, 0), 0);
-    return window;
+    if (const HICON handle = GetGDIManager().GetIcon(icon, 16, 16))
+        SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(handle));
+    return &childFrame;
 }
 
 void CMainFrame::OnNewChart() {

@@ -85,6 +85,61 @@ const DialogTemplate kEmitentSelection{
         {"Button", IDCANCEL, "Отмена", 123, 149, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// The option graph's panels sit above its chart as borderless child dialogs.
+constexpr DWORD kPanelStyle = DS_SETFONT | WS_CHILD | WS_CLIPSIBLINGS;
+
+const DialogTemplate kGraphPositions{
+    IDD_OPTGRAPH_POSITIONS,
+    "",
+    440,
+    34,
+    "Tahoma",
+    8,
+    kPanelStyle,
+    {
+        {"Button", IDC_OPTGRAPH_POSITIONS_GROUP, "Позиции", 3, 1, 434, 31, BS_GROUPBOX},
+        {"ComboBox", IDC_OPTGRAPH_POSITION, "", 9, 13, 120, 12, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {"Static", -1, "Цвет:", 135, 15, 20, 8, SS_LEFT},
+        {"Button", IDC_OPTGRAPH_COLOUR, "", 157, 13, 24, 13, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", -1, "Дата:", 187, 15, 20, 8, SS_LEFT},
+        {"SysDateTimePick32", IDC_OPTGRAPH_DATE, "", 209, 13, 62, 13, WS_TABSTOP},
+        {"Static", -1, "IV:", 277, 15, 12, 8, SS_LEFT},
+        {"Edit", IDC_OPTGRAPH_IV, "", 291, 13, 40, 13, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Button", IDC_OPTGRAPH_ADD, "Добавить", 337, 12, 46, 15, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_OPTGRAPH_REFRESH, "Обновить", 387, 12, 46, 15, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kGraphSmile{
+    IDD_OPTGRAPH_SMILE,
+    "",
+    440,
+    34,
+    "Tahoma",
+    8,
+    kPanelStyle,
+    {
+        {"Button", -1, "Цена", 3, 1, 170, 31, BS_GROUPBOX},
+        {"Button", IDC_OPTGRAPH_LAST, "Последняя", 9, 14, 54, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDC_OPTGRAPH_BID, "Покупка", 65, 14, 50, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDC_OPTGRAPH_ASK, "Продажа", 117, 14, 52, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", -1, "Тип опциона", 177, 1, 90, 31, BS_GROUPBOX},
+        {"Button", IDC_OPTGRAPH_CALL, "Call", 183, 14, 36, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDC_OPTGRAPH_PUT, "Put", 223, 14, 36, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", -1, "Расчетная", 271, 1, 110, 31, BS_GROUPBOX},
+        {"Button", IDC_OPTGRAPH_FORTS, "Волатильность FORTS", 277, 14, 100, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    }};
+
+const DialogTemplate kGraphTabs{IDD_OPTGRAPH_TABS,
+                                "",
+                                440,
+                                14,
+                                "Tahoma",
+                                8,
+                                kPanelStyle | WS_VISIBLE,
+                                {
+                                    {"SysTabControl32", IDC_OPTGRAPH_TAB, "", 0, 0, 440, 14, WS_TABSTOP},
+                                }};
+
 }  // namespace
 
 void RegisterDialogs() {
@@ -93,6 +148,9 @@ void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kCompactPage);
     platform::ui::RegisterDialogTemplate(kGoLibraryPage);
     platform::ui::RegisterDialogTemplate(kGoLibraryCompactPage);
+    platform::ui::RegisterDialogTemplate(kGraphPositions);
+    platform::ui::RegisterDialogTemplate(kGraphSmile);
+    platform::ui::RegisterDialogTemplate(kGraphTabs);
 }
 
 }  // namespace res::options

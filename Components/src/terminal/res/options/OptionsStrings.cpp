@@ -11,6 +11,7 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_OPTION_SETTLE_MARGINED, "Маржируемый"},
     {IDS_OPTION_SETTLE_PREMIUM, "С уплатой премии"},
     {IDS_PORTFOLIO_GROUP_HEADER, "%s %s (До экспирации %d )"},
+    {IDS_OPTGRAPH_TITLE, "График"},
 };
 
 }  // namespace

@@ -33,3 +33,23 @@ constexpr int IDC_GOLIBRARY_FILE_BROWSE = 1804;
 // "Менеджер опционов": the issuer whose desk opens.
 constexpr int IDD_EMITENT_SELECTION = 505;
 constexpr int IDC_EMITENT_LIST = 1233;
+
+// The 2-D option graph window: its positions panel, its smile switches and its tab strip.
+constexpr UINT IDS_OPTGRAPH_TITLE = 40233;
+constexpr int IDD_OPTGRAPH_POSITIONS = 513;
+constexpr int IDC_OPTGRAPH_POSITIONS_GROUP = 2138;
+constexpr int IDC_OPTGRAPH_POSITION = 1679;
+constexpr int IDC_OPTGRAPH_COLOUR = 1001;
+constexpr int IDC_OPTGRAPH_DATE = 1128;
+constexpr int IDC_OPTGRAPH_IV = 1711;
+constexpr int IDC_OPTGRAPH_ADD = 1216;
+constexpr int IDC_OPTGRAPH_REFRESH = 1411;
+constexpr int IDD_OPTGRAPH_SMILE = 514;
+constexpr int IDC_OPTGRAPH_LAST = 1674;
+constexpr int IDC_OPTGRAPH_BID = 1007;
+constexpr int IDC_OPTGRAPH_ASK = 1008;
+constexpr int IDC_OPTGRAPH_CALL = 1676;
+constexpr int IDC_OPTGRAPH_PUT = 1677;
+constexpr int IDC_OPTGRAPH_FORTS = 1678;
+constexpr int IDD_OPTGRAPH_TABS = 516;
+constexpr int IDC_OPTGRAPH_TAB = 1504;

@@ -1,0 +1,180 @@
+// The 2-D option graph in the running program, against the demo market with the option board laid
+// over it: a modelled position of the issuer's futures and an option of its desk opens the window
+// through the frame's opener with its tabs and curves, the tabs change the chart, and the window comes
+// back with the desktop, its "optgraph" element naming the position.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/Tab.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/optionchart/Graph.h"
+#include "terminal/options/BlackScholes.h"
+#include "terminal/options/CalculationOption.h"
+#include "terminal/options/ui/OptionGraphWindow.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/program/OptionsMarketSupport.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/options/Resource.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "common/Shell.h"
+#include "common/TempDir.h"
+
+using program_test::CDemoRun;
+using program_test::OptionsMarket;
+using program_test::Scenario;
+using namespace std::chrono_literals;
+
+namespace {
+
+COptionGraphWindow* FindOptionGraph(mainframe::CMainFrame& frame) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows())
+        if (const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child))
+            if (auto* graph = dynamic_cast<COptionGraphWindow*>(childFrame->GetView())) return graph;
+    return nullptr;
+}
+
+CVarType ModelField(QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    return row.GetField(static_cast<unsigned>(table.GetColumnIndex(acronym, 0)));
+}
+
+// The modelled position "Мод-1": one call of the desk's first option row bought at 1000 and its
+// futures sold, as the modulator keeps them.
+bool ModelPosition(QvDb2::CDataSource& source) {
+    QvDb2::CTable* positions = source.GetTable("DIDEDEZ_CALCOPTION");
+    QvDb2::CTable* desk = source.GetTable("OPTION_CALCOPTION*");
+    if (!positions || !desk) return false;
+    std::optional<QvDb2::CRow> option;
+    desk->ForEachRow([&](const QvDb2::CRow& row) {
+        if (!option && ModelField(*desk, row, "I_CALLPUT").GetLong() == kOptionCall) option = row;
+    });
+    if (!option) return false;
+    const std::string futures = ModelField(*desk, *option, "I_EMITENT").GetString();
+    const std::string emitent = ModelField(*desk, *option, "I_ROOT").GetString();
+    const std::string expiry = ModelField(*desk, *option, "I_PDATE").GetString();
+    const double strike = ModelField(*desk, *option, "I_STRIKE").GetDouble();
+    const auto store = [&](int key, std::initializer_list<std::pair<const char*, CVarType>> values) {
+        QvDb2::CRow row(positions->GetColumnCount());
+        for (int c = 0; c < positions->GetColumnCount(); ++c) {
+            const QvDb2::CColumn& column = positions->GetColumnRef(c);
+            row.SetField(c, column.type == VT_BSTR ? CVarType("", -1, true)
+                            : column.type == VT_R8 ? CVarType(0.0)
+                                                   : CVarType(0));
+        }
+        row.SetField(0, CVarType(key));
+        for (const auto& [acronym, value] : values)
+            row.SetField(static_cast<unsigned>(positions->GetColumnIndex(acronym, 0)), value);
+        source.StoreRow(*positions, row, false, true);
+    };
+    const auto text = [](const std::string& s) { return CVarType(s.c_str(), -1, true); };
+    store(1, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
+              {"I_PDATE_CALCOPTION", text(expiry)},
+              {"I_DATE_EX_CALCOPTION", CVarType(30)},
+              {"I_COLUMN_TYPE_CALCOPTION", CVarType(0)},
+              {"I_EMITENT_CALCOPTION", text(emitent)}});
+    store(2, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
+              {"I_SHORTNAME_CALCOPTION", text(ModelField(*desk, *option, "I_NAME").GetString())},
+              {"I_QUANTITY_CALCOPTION", CVarType(1)},
+              {"I_STRIKE_CALCOPTION", CVarType(strike)},
+              {"I_CALLPUT_CALCOPTION", CVarType(kOptionCall)},
+              {"I_OPEN_PRICE_CALCOPTION", CVarType(1000.0)},
+              {"I_DATE_EX_CALCOPTION", CVarType(30)},
+              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+              {"I_PDATE_CALCOPTION", text(expiry)},
+              {"I_EMITENT_CALCOPTION", text(emitent)},
+              {"I_ROOT_CALCOPTION", text(futures)}});
+    store(3, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
+              {"I_SHORTNAME_CALCOPTION", text(futures)},
+              {"I_QUANTITY_CALCOPTION", CVarType(-1)},
+              {"I_OPEN_PRICE_CALCOPTION", CVarType(strike)},
+              {"I_LAST_CALCOPTION", CVarType(strike)},
+              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+              {"I_NAME_CALCOPTION", text(futures)},
+              {"I_EMITENT_CALCOPTION", text(emitent)}});
+    return true;
+}
+
+void SelectGraphTab(COptionGraphWindow& graph, int index) {
+    const HWND tab = graph.GetTabPanel().GetTab();
+    SendMessage(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    NMHDR notice{tab, static_cast<UINT_PTR>(IDC_OPTGRAPH_TAB), TCN_SELCHANGE};
+    SendMessage(graph.GetTabPanel().m_hWnd, WM_NOTIFY, IDC_OPTGRAPH_TAB, reinterpret_cast<LPARAM>(&notice));
+}
+
+}  // namespace
+
+TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWithTheDesktop) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CCalculationOption* desk = program.GetBinding(0)->GetController().GetCalculationOption();
+        ASSERT_TRUE(program.PumpUntil([&] { return desk && desk->IsReady(); }, 20s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        frame.OnIdle();
+        ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
+            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }));
+        QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
+        ASSERT_TRUE(program.PumpUntil([&] { return ModelPosition(source); }, 10s));
+
+        // As the modulator's "Построение графиков" hands it over: the chosen position, panel shown.
+        auto node = Win32::CConfigNode::Create("graph_template_data");
+        node->SetAttributeInt("showpos", 1);
+        node->SetAttributeInt("ogxatype", 0);
+        node->AddChild("pos")->SetAttribute("pname", "Мод-1");
+        const HWND window = frame.OpenOptionGraphWindow(node.get());
+        ASSERT_NE(window, nullptr);
+        COptionGraphWindow* graph = FindOptionGraph(frame);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetPlot()->GetCurveGroups().size(), 1u);
+        EXPECT_EQ(graph->GetTitle(), "График МануВо");
+        EXPECT_EQ(SendMessage(graph->GetTabPanel().GetTab(), TCM_GETITEMCOUNT, 0, 0), 6)
+            << "no margin library in this composition";
+        ASSERT_NE(graph->GetPlot()->GetChart(kChartPL), nullptr);
+        EXPECT_FALSE(graph->GetPlot()->GetValues(kChartPL).empty());
+        program.Pump(200ms);
+        RECT view{}, frameClient{};
+        GetClientRect(graph->m_hWnd, &view);
+        GetClientRect(window, &frameClient);
+        EXPECT_EQ(view.right, frameClient.right) << "the view fills its frame";
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-pl");
+        SelectGraphTab(*graph, kChartDelta);
+        EXPECT_EQ(graph->GetCurrentGraph(), graph->GetPlot()->GetChart(kChartDelta));
+        program.Pump(100ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-delta");
+
+        // The desktop file names the position; restored, the window comes back with it.
+        testing_support::TempDir dir;
+        const std::string file = dir.file("desktop.xml");
+        ASSERT_TRUE(frame.SaveDesktopToFile(file));
+        const auto xpath = [&](const char* path) {
+            std::string out =
+                testing_support::Shell("xmllint --xpath '" + std::string(path) + "' '" + file + "'").output;
+            while (!out.empty() && out.back() == '\n') out.pop_back();
+            return out;
+        };
+        EXPECT_EQ(xpath("string(//optgraph/@showpos)"), "1");
+        EXPECT_EQ(xpath("string(//optgraph/@ogxatype)"), "0");
+        EXPECT_EQ(xpath("count(//optgraph/pos)"), "1");
+        EXPECT_EQ(xpath("count(//optgraph/@TemplateName)"), "0");
+        SDesktopConfig desktop;
+        ASSERT_TRUE(frame.CaptureDesktop(desktop));
+        frame.CloseAllWindows();
+        program.Pump(100ms);
+        ASSERT_EQ(FindOptionGraph(frame), nullptr);
+        frame.RestoreDesktop(desktop);
+        program.Pump(200ms);
+        COptionGraphWindow* back = FindOptionGraph(frame);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->GetPlot()->GetCurveGroups().size(), 1u);
+        EXPECT_EQ(back->GetPlot()->GetCurveGroups()[0].positionName, "Мод-1");
+        EXPECT_TRUE(IsWindowVisible(back->GetPositionsPanel().m_hWnd));
+    });
+}
