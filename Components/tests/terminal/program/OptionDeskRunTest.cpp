@@ -19,7 +19,6 @@
 #include "terminal/mainframe/settings/ui/PageControls.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
-#include "terminal/program/OptionsMarketSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"

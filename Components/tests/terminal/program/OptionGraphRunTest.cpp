@@ -18,7 +18,6 @@
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
-#include "terminal/program/OptionsMarketSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
