@@ -23,7 +23,7 @@ CTalkingSystemWindow* CProgramTalking::FindWindow(int serverIndex) const {
     for (IChildWindowConfiguration* child : m_frame.GetChildWindows())
         if (const auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
             if (auto* view = dynamic_cast<CTalkingSystemWindow*>(frame->GetView());
-                view && view->IsOpen() && view->GetSupport() == &binding->GetController())
+                view && view->IsOpen() && &view->GetServer() == &binding->GetController())
                 return view;
     return nullptr;
 }
