@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/gdi/Bitmaps.h"
+#include "platform/kernel/Resource.h"
+#include "platform/ui/controls/Notify.h"
 #include "terminal/foundation/Exception.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"

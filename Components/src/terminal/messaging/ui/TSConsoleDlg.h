@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/gdi/Icons.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/DialogResize.h"
 #include "terminal/messaging/TSMessage.h"

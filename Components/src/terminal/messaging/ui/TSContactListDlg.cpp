@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/gdi/Bitmaps.h"
+#include "platform/kernel/Resource.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/controls/TreeView.h"
@@ -12,6 +14,7 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/ui/FilesPane.h"
 #include "terminal/messaging/ui/ReportList.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -25,11 +28,6 @@ namespace {
 
 constexpr ULONG kTalkingFileDeleted = 3;
 constexpr int kImageWidth = 16;
-
-constexpr SReportColumn kFileColumns[] = {
-    {IDS_FILES_NAME, LVCFMT_LEFT, 100},   {IDS_FILES_SIZE, LVCFMT_LEFT, 60},
-    {IDS_FILES_STATUS, LVCFMT_LEFT, 110}, {IDS_FILES_FROM, LVCFMT_LEFT, 80},
-    {IDS_FILES_TIME, LVCFMT_LEFT, 60},    {IDS_FILES_DATE, LVCFMT_LEFT, 70}};
 
 HIMAGELIST LoadStrip(UINT bitmap) {
     HIMAGELIST list = nullptr;

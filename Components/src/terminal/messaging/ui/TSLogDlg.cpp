@@ -7,6 +7,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerController.h"
