@@ -11,6 +11,8 @@
 
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
+// Text in the OEM code page (866) with its terminating zero; it reaches the system as text too.
+constexpr UINT CF_OEMTEXT = 7;
 constexpr UINT CF_LOCALE = 16;
 
 // The same id for the same name within the process, from 0xC000; 0 for an empty name.

@@ -74,6 +74,7 @@ public:
     bool RemoveMessage(const STSMessage& message);
 
     const std::map<int, Conversation>& GetConversations() const { return m_conversations; }
+    const TSNameResolver& GetNames() const { return m_names; }
     const Conversation* FindConversation(int key) const;
 
     // Ids for messages the terminal makes itself (a copy of a sent message, a notice): counted

@@ -23,7 +23,7 @@ CTalkingSystemWindow* CProgramTalking::FindWindow(int serverIndex) const {
     for (IChildWindowConfiguration* child : m_frame.GetChildWindows())
         if (const auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
             if (auto* view = dynamic_cast<CTalkingSystemWindow*>(frame->GetView());
-                view && view->IsOpen() && view->GetSupport() == &binding->GetController())
+                view && view->IsOpen() && &view->GetServer() == &binding->GetController())
                 return view;
     return nullptr;
 }
@@ -36,8 +36,12 @@ HWND CProgramTalking::Open(int serverIndex) {
         ::SendMessage(m_frame.GetMdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frame), 0);
         return frame;
     }
-    auto view = std::make_unique<CTalkingSystemWindow>(binding->GetController(),
-                                                       [](int code) { return std::to_string(code); });
+    // Authors by their "clients_list" names; a code the dictionary lacks shows as itself.
+    CServerController& server = binding->GetController();
+    auto view = std::make_unique<CTalkingSystemWindow>(server, [&server](int code) {
+        const std::string name = server.GetDictionaryText("clients_list", CVarType(code)).GetString();
+        return name.empty() ? std::to_string(code) : name;
+    });
     auto frame = std::make_unique<mainframe::CChildFrame>(std::move(view), nullptr, -1, &m_frame);
     return mainframe::CChildFrame::Open(std::move(frame), m_frame.GetMdiClient());
 }

@@ -60,9 +60,9 @@ TEST(AlertsRun, TheDemoSessionShowsTheNoticesAndTheRequestsWithTheirAlarm) {
         ASSERT_TRUE(notice->IsOpen());
         char text[256] = {};
         ::GetDlgItemText(notice->GetWindow(), IDC_NEW_MESSAGE_COUNT, text, sizeof text);
-        // The message and the demo's four files: the one awaiting signature, the tariffs, the signed
-        // agreement and the script.
-        EXPECT_STREQ(text, "В переговорной системе 5 новых сообщений.");
+        // The operator's two messages, Smirnov's two, and the demo's four files: the one awaiting
+        // signature, the tariffs, the signed agreement and the script.
+        EXPECT_STREQ(text, "В переговорной системе 8 новых сообщений.");
 
         EXPECT_TRUE(HasLine(run.boxes,
                             "Оповещение: Условие по стоплоссу по инструменту  МануВол на рынке  "

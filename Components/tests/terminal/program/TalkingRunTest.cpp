@@ -34,6 +34,7 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TalkingTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/Table.h"
@@ -42,62 +43,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr UINT kSendToBrokerCommand = 33053;
-
-std::vector<CTalkingSystemWindow*> TalkingWindows(program::CProgram& program) {
-    std::vector<CTalkingSystemWindow*> windows;
-    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
-        if (const auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
-            if (auto* view = dynamic_cast<CTalkingSystemWindow*>(frame->GetView())) windows.push_back(view);
-    return windows;
-}
-
-CTalkingSystemWindow* OpenTalking(program::CProgram& program) {
-    ::SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, kSendToBrokerCommand, 0);
-    for (CTalkingSystemWindow* window : TalkingWindows(program))
-        if (window->IsOpen()) return window;
-    return nullptr;
-}
-
-// The window, once the demo's load has ended; null when it did not end or no window opened.
-CTalkingSystemWindow* OpenWhenLoaded(program::CProgram& program) {
-    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
-        return nullptr;
-    return OpenTalking(program);
-}
-
-// The bodies of the held messages of a conversation, by kind.
-std::vector<std::string> Bodies(const CTalkingSystemWindow& window, int conversation, int kind) {
-    std::vector<std::string> bodies;
-    if (const CTSMsgHolder::Conversation* held = window.GetMessages().FindConversation(conversation))
-        for (const STSMessage& message : *held)
-            if (message.kind == kind) bodies.push_back(message.GetBody());
-    return bodies;
-}
-
-bool Holds(const std::vector<std::string>& bodies, const std::string& body) {
-    return std::find(bodies.begin(), bodies.end(), body) != bodies.end();
-}
-
-struct SSentRow {
-    int number, block, count;
-    std::string text;
-};
-
-// The outgoing rows of MESSAGES as the server keeps them, in the order of their keys.
-std::vector<SSentRow> SentRows(program::CProgram& program) {
-    std::vector<SSentRow> rows;
-    QvDb2::CTable* table = program.GetBinding(0)->GetController().GetDataSource()->FindTable("MESSAGES");
-    if (!table) return rows;
-    table->ForEachRow([&](const QvDb2::CRow& row) {
-        if (row.GetField(*table, "I_INCOMING_FLAG").GetLong() != 0) return;
-        rows.push_back({row.GetField(*table, "I_MESSAGE").GetLong(),
-                        row.GetField(*table, "I_BLOCK_NUMBER").GetLong(),
-                        row.GetField(*table, "I_BLOCK_QUANTITY").GetLong(),
-                        std::string(row.GetField(*table, "I_TEXT").GetStringView())});
-    });
-    return rows;
-}
+using namespace talking_test;
 
 // The I_UNREAD of the MESSAGES row of that I_RID; -1 without the row.
 int Unread(program::CProgram& program, int rid) {
@@ -120,12 +66,16 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
         EXPECT_EQ(OpenTalking(program), window) << "one window a server";
         EXPECT_EQ(TalkingWindows(program).size(), 1u);
 
-        // The demo's message of two blocks is one card, from the operator.
+        // The demo's message of two blocks is one card, from the operator, in the operator's
+        // conversation.
         const std::string demo = "Добрый день! Лимиты на завтра обновлены.";
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Holds(Bodies(*window, 0, STSMessagePart::kReceived), demo); }, 30s));
+        window->OpenConversation(CTalkingSystemWindow::kOperator);
         ASSERT_TRUE(program.PumpUntil([&] { return !window->GetLog().GetViews().empty(); }, 5s));
-        EXPECT_EQ(window->GetLog().GetViews().front().GetText(), demo);
+        const std::vector<CTSMessageView>& views = window->GetLog().GetViews();
+        EXPECT_TRUE(std::any_of(views.begin(), views.end(),
+                                [&](const CTSMessageView& view) { return view.GetText() == demo; }));
 
         const HWND edit = window->GetEdit().m_hWnd;
         SetWindowText(edit, "Когда обновят лимиты?");
@@ -140,7 +90,9 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
                        Holds(Bodies(*window, 0, STSMessagePart::kReceived),
                              "Сообщение получено, оператор ответит.");
             },
-            30s));
+            30s))
+            << testing::PrintToString(Bodies(*window, 0, STSMessagePart::kSent)) << " "
+            << testing::PrintToString(Bodies(*window, 0, STSMessagePart::kReceived));
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "talking-system");
         // The demo's message (its first row's I_RID), shown, is read on the server too.
         ASSERT_TRUE(program.PumpUntil([&] { return Unread(program, 1) == 0; }, 30s)) << Unread(program, 1);
@@ -323,7 +275,10 @@ TEST(TalkingRun, FilesReachTheServerWholeInBase64Slots) {
         EXPECT_TRUE(std::regex_search(line, when, std::regex(" 13=[0-3][0-9]\\.[01][0-9]\\.20[0-9][0-9] ")))
             << line;
 
-        // Picked through the button's dialog.
+        // Picked through the button's dialog, which "Всем" keeps greyed.
+        EXPECT_FALSE(IsWindowEnabled(window->GetSendFileButton()));
+        window->OpenConversation(CTalkingSystemWindow::kOperator);
+        EXPECT_TRUE(IsWindowEnabled(window->GetSendFileButton()));
         const std::string cyrillic = files.file("Отчёт за квартал.txt");
         WriteFile(cyrillic, FileBytes(3000));
         {
@@ -390,7 +345,7 @@ TEST(TalkingRun, AnUploadThatCannotGoWholeEndsWithoutItsEnd) {
         EXPECT_EQ(LastError(program).find("Ошибка чтения файла"), 0u) << LastError(program);
 
         // Accepted for a file this terminal never registered: the upload is another's, or from
-        // before a restart.
+        // before a restart, and nothing of the user's goes; the event log says so.
         QvDb2::CTable* info = program.GetBinding(0)->GetController().GetDataSource()->GetTable("FILES_INFO");
         ASSERT_NE(info, nullptr);
         QvDb2::CRow row(*info);
@@ -400,7 +355,15 @@ TEST(TalkingRun, AnUploadThatCannotGoWholeEndsWithoutItsEnd) {
         row.TrySetField(*info, "I_STATUS", CVarType(164));
         info->AddRow(row);
         ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, "unknown.bin").flag == 1; }, 30s));
-        EXPECT_EQ(LastError(program), "Невозможно открыть файл.");
+        const std::string refused =
+            "Переговорная система: Файл unknown.bin не отправлялся пользователем: отправка отклонена.";
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                const std::vector<std::string> events = program_test::Events(program);
+                return std::find(events.begin(), events.end(), refused) != events.end();
+            },
+            10s));
+        EXPECT_EQ(window->GetUploadCount(), 0u);
 
         // The connection goes while the slices of a large file are on their way.
         const std::string large = files.file("large.bin");

@@ -3,12 +3,16 @@
 #include "platform/ui/controls/Tab.h"
 
 #include <QEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
+#include "platform/gdi/Icons.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/controls/Notify.h"
 #include "platform/ui/core/WindowObject.h"
@@ -24,6 +28,9 @@ struct TabState : ClassState {
     int dragFrom = -1;
     int dragAt = -1;
     bool dragging = false;
+    HIMAGELIST images = nullptr;
+    // The image of each tab, kept apart since QTabBar keeps only its picture.
+    std::vector<int> imageOf;
 };
 
 class QuietScope {
@@ -35,6 +42,19 @@ private:
     TabState& m_state;
     bool m_was;
 };
+
+void ShowImage(QTabBar& bar, TabState& s, int index, int image) {
+    if (index < 0 || index >= bar.count()) return;
+    if (s.imageOf.size() < static_cast<size_t>(bar.count())) s.imageOf.resize(static_cast<size_t>(bar.count()), -1);
+    s.imageOf[static_cast<size_t>(index)] = image;
+    QIcon icon;
+    if (s.images && image >= 0)
+        if (HICON handle = ImageList_GetIcon(s.images, image, ILD_NORMAL)) {
+            icon = QIcon(QPixmap::fromImage(gdi::IconImage(handle)));
+            DestroyIcon(handle);
+        }
+    bar.setTabIcon(index, icon);
+}
 
 void NotifyItems(HWND tab, UINT code, int item, int to = -1) {
     NMTCITEMS notice{};
@@ -164,6 +184,8 @@ LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             const QString text =
                 (item->mask & TCIF_TEXT) && item->pszText ? gdi::ToQString(item->pszText) : QString();
             const int at = bar->insertTab(std::clamp(index, 0, bar->count()), text);
+            s.imageOf.insert(s.imageOf.begin() + std::min<size_t>(static_cast<size_t>(at), s.imageOf.size()), -1);
+            if (item->mask & TCIF_IMAGE) ShowImage(*bar, s, at, item->iImage);
             s.current = bar->currentIndex();
             return at;
         }
@@ -171,6 +193,12 @@ LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
         case TCM_SETITEM: {
             auto* item = reinterpret_cast<TCITEM*>(lParam);
             if (!item || index < 0 || index >= bar->count()) return FALSE;
+            if (item->mask & TCIF_IMAGE) {
+                if (message == TCM_SETITEM)
+                    ShowImage(*bar, s, index, item->iImage);
+                else
+                    item->iImage = static_cast<size_t>(index) < s.imageOf.size() ? s.imageOf[static_cast<size_t>(index)] : -1;
+            }
             if (!(item->mask & TCIF_TEXT)) return TRUE;
             if (message == TCM_SETITEM) {
                 bar->setTabText(index, gdi::ToQString(item->pszText ? item->pszText : ""));
@@ -185,14 +213,24 @@ LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             if (index < 0 || index >= bar->count()) return FALSE;
             QuietScope quiet(s);
             bar->removeTab(index);
+            if (static_cast<size_t>(index) < s.imageOf.size()) s.imageOf.erase(s.imageOf.begin() + index);
             s.current = bar->currentIndex();
             return TRUE;
         }
         case TCM_DELETEALLITEMS: {
             QuietScope quiet(s);
             while (bar->count()) bar->removeTab(0);
+            s.imageOf.clear();
             s.current = -1;
             return TRUE;
+        }
+        case TCM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(s.images);
+        case TCM_SETIMAGELIST: {
+            const HIMAGELIST previous = std::exchange(s.images, reinterpret_cast<HIMAGELIST>(lParam));
+            for (int i = 0; i < bar->count(); ++i)
+                if (static_cast<size_t>(i) < s.imageOf.size()) ShowImage(*bar, s, i, s.imageOf[static_cast<size_t>(i)]);
+            return reinterpret_cast<LRESULT>(previous);
         }
         case TCM_GETCURSEL:
             return bar->count() ? bar->currentIndex() : -1;

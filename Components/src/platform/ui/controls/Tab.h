@@ -20,6 +20,9 @@ constexpr DWORD TCS_CLOSEBUTTON = 0x8;
 constexpr DWORD TCS_DRAGREARRANGE = 0x400;
 
 constexpr UINT TCM_FIRST = 0x1300;
+// lParam an image list (not owned) whose images the tabs of TCIF_IMAGE show; the previous list.
+constexpr UINT TCM_GETIMAGELIST = TCM_FIRST + 2;
+constexpr UINT TCM_SETIMAGELIST = TCM_FIRST + 3;
 constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
 constexpr UINT TCM_GETITEM = TCM_FIRST + 5;     // wParam the index, lParam a TCITEM
 constexpr UINT TCM_SETITEM = TCM_FIRST + 6;     // wParam the index, lParam a TCITEM
@@ -32,6 +35,7 @@ constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;    // the previous selection
 constexpr UINT TCM_HITTEST = TCM_FIRST + 13;      // lParam a TCHITTESTINFO; the index, or -1
 
 constexpr UINT TCIF_TEXT = 0x1;
+constexpr UINT TCIF_IMAGE = 0x2;
 
 struct TCITEM {
     UINT mask = 0;

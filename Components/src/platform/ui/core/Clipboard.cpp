@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ SClipboardState& State() {
 
 std::string NameOf(UINT format) {
     if (format == CF_LOCALE) return "Locale";
+    if (format == CF_OEMTEXT) return "OEMText";
     for (const auto& [name, id] : State().registered)
         if (id == format) return name;
     return {};
@@ -90,6 +92,8 @@ BOOL CloseClipboard() {
             mime->setData(MimeOf("Text"), QByteArray(block.data(), static_cast<int>(block.size())));
             continue;
         }
+        if (format == CF_OEMTEXT && !mime->hasText())
+            mime->setText(platform::gdi::ToQString(platform::text::Cp866ToCp1251(std::string(block.c_str()))));
         std::string name;
         {
             std::lock_guard guard(state.lock);

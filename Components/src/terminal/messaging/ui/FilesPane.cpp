@@ -28,11 +28,6 @@ constexpr LONG kFilesMinHeight = 80;
 // FILES_INFO's flag of a file the client deletes.
 constexpr ULONG kDeletedFileFlag = 3;
 
-constexpr SReportColumn kFilesColumns[] = {
-    {IDS_FILES_NAME, LVCFMT_LEFT, 100},   {IDS_FILES_SIZE, LVCFMT_LEFT, 60},
-    {IDS_FILES_STATUS, LVCFMT_LEFT, 110}, {IDS_FILES_FROM, LVCFMT_LEFT, 80},
-    {IDS_FILES_TIME, LVCFMT_LEFT, 60},    {IDS_FILES_DATE, LVCFMT_LEFT, 70}};
-
 std::string FileDictionaryText(CServerController& server, const char* dictionary, LONG key) {
     return server.GetDictionaryText(dictionary, CVarType(static_cast<int>(key))).GetString();
 }
@@ -57,7 +52,7 @@ HWND CFilesDockingWindow::Create(HWND pane) {
     if (!CreatePaneContent(*this, pane)) return nullptr;
     SetPaneIcon(pane, IDI_FILES_PANE);
     m_list = CreateReportList(m_hWnd, kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
-                              kFilesColumns);
+                              kFileColumns);
     RefreshList();
     return m_hWnd;
 }

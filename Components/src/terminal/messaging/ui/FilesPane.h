@@ -8,10 +8,18 @@
 
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ListView.h"
+#include "terminal/messaging/ui/ReportList.h"
+#include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerServices.h"
 
 class CServerController;
 class CFileLogController;
+
+// The columns of a list of files: the files pane's and the talking system's Files tab.
+inline constexpr SReportColumn kFileColumns[] = {
+    {IDS_FILES_NAME, LVCFMT_LEFT, 100},   {IDS_FILES_SIZE, LVCFMT_LEFT, 60},
+    {IDS_FILES_STATUS, LVCFMT_LEFT, 110}, {IDS_FILES_FROM, LVCFMT_LEFT, 80},
+    {IDS_FILES_TIME, LVCFMT_LEFT, 60},    {IDS_FILES_DATE, LVCFMT_LEFT, 70}};
 
 struct SFilesPaneServices {
     // The server whose file log the pane shows and acts on; null while there is none.

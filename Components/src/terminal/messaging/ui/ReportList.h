@@ -21,6 +21,8 @@ struct SReportColumn {
 // The window of a pane's content: a child over the pane's whole client area.
 HWND CreatePaneContent(platform::ui::WindowImpl& content, HWND pane);
 
+// The columns appended to a report list, their titles from the string table.
+void AddReportColumns(HWND list, std::span<const SReportColumn> columns);
 // `style`: the list's styles beyond child, visible and the clipping ones.
 HWND CreateReportList(HWND parent, int id, DWORD style, std::span<const SReportColumn> columns);
 

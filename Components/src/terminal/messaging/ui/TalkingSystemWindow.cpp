@@ -20,6 +20,9 @@
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/Base64.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/messaging/ui/TSConsoleDlg.h"
+#include "terminal/messaging/ui/TSContactListDlg.h"
+#include "terminal/messaging/ui/TSLogDlg.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -35,8 +38,6 @@ constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCH
 // The query the main window sends its active child.
 constexpr UINT kActiveChildQuery = 0x0400 + 62;
 
-constexpr int kSendFileWidth = 130;
-constexpr int kSendFileHeight = 24;
 const FileFilter kAllFiles = {{"Все файлы (*.*)", "*.*"}};
 constexpr const char* kUploadSlots[] = {"I_TEXT", "I_TEXT2", "I_TEXT3", "I_TEXT4", "I_TEXT5"};
 constexpr const char* kCannotOpen = "Невозможно открыть файл.";
@@ -44,6 +45,18 @@ constexpr const char* kCannotOpen = "Невозможно открыть фай�
 // Read in this run, by I_RID, for every talking-system window.
 std::set<int>& ReadIds() {
     static std::set<int> ids;
+    return ids;
+}
+
+// Deleted by the user in this run, by I_RID.
+std::set<int>& HiddenIds() {
+    static std::set<int> ids;
+    return ids;
+}
+
+// The accepted FILES_INFO rows whose upload started in this run, by server.
+std::set<std::pair<const CServerController*, LONG>>& UploadedIds() {
+    static std::set<std::pair<const CServerController*, LONG>> ids;
     return ids;
 }
 
@@ -127,54 +140,26 @@ bool ReadWhole(const std::string& path, ULONG size, std::vector<BYTE>& bytes, bo
     return !failed && total == size;
 }
 
-LONG Number(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym, LONG absent) {
-    return table.GetColumnIndex(acronym, -1) >= 0 ? row.GetField(table, acronym).GetLong() : absent;
-}
-
-std::string Text(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
-    return table.GetColumnIndex(acronym, -1) >= 0 ? std::string(row.GetField(table, acronym).GetStringView())
-                                                  : std::string();
-}
-
-void StopNewMessageSound() {
-    if (CQvAdminController* admin = GetAdminController())
-        if (CContinuousSoundController* player = admin->GetSoundPlayer()) player->StopSound(1, "");
-}
 
 }  // namespace
 
-BOOL CTalkingSystemPane::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                              LRESULT& result) {
-    if (message == WM_SIZE && m_fill) {
-        RECT client{};
-        GetClientRect(window, &client);
-        const int strip = m_button ? std::min<int>(m_buttonHeight + 4, client.bottom) : 0;
-        MoveWindow(m_fill, 0, 0, client.right, client.bottom - strip, TRUE);
-        if (m_button)
-            MoveWindow(m_button, std::max(0, static_cast<int>(client.right) - m_buttonWidth - 2),
-                       client.bottom - strip + 2, m_buttonWidth, m_buttonHeight, TRUE);
-        result = 0;
-        return TRUE;
-    }
-    return m_handler && m_handler(message, wParam, lParam, result);
-}
-
 CTalkingSystemWindow::CTalkingSystemWindow(CServerController& server, TSNameResolver names,
                                            std::function<std::time_t()> clock)
-    : CDataConsumer(&server),
-      m_server(server),
-      m_clock(std::move(clock)),
-      m_names(std::move(names)),
-      m_messages(m_names) {
+    : m_server(server), m_clock(std::move(clock)), m_names(std::move(names)) {
     res::RegisterAll();
     m_savedName = platform::ui::LoadStringText(IDS_TALKING_SYSTEM);
     m_title = m_savedName;
-    AddTable("MESSAGES");
+    m_contacts = std::make_unique<TSContactListDlg>(*this, server);
+    m_logDialog = std::make_unique<TSLogDlg>(*this, server);
+    m_console = std::make_unique<TSConsoleDlg>(*this, server, m_names);
 }
 
 CTalkingSystemWindow::~CTalkingSystemWindow() {
     for (const SUpload& upload : m_uploads) ForgetUpload(m_server, upload.file.id);
-    RemoveTable();
+    // The panes go before the window, whose calls they make.
+    m_console.reset();
+    m_logDialog.reset();
+    m_contacts.reset();
     if (m_hWnd) DestroyWindow();
 }
 
@@ -183,11 +168,30 @@ QvDb2::CTable* CTalkingSystemWindow::ServerTable(const char* name) const {
     return source ? source->GetTable(name) : nullptr;
 }
 
+void CTalkingSystemWindow::StopNewMessageSound() {
+    if (CQvAdminController* admin = GetAdminController())
+        if (CContinuousSoundController* player = admin->GetSoundPlayer()) player->StopSound(1, "");
+}
+
+void CTalkingSystemWindow::Repaint(HWND control) {
+    if (!control) return;
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+}
+
 bool CTalkingSystemWindow::IsMessageRead(int id) { return ReadIds().count(id) > 0; }
+bool CTalkingSystemWindow::IsMessageHidden(int id) { return HiddenIds().count(id) > 0; }
+void CTalkingSystemWindow::HideMessage(int id) { HiddenIds().insert(id); }
 
 void CTalkingSystemWindow::SendTextMessage(int addressee, const std::string& text) {
     QvDb2::CTable* table = ServerTable("MESSAGES");
     if (!table || text.empty()) return;
+    if (addressee == kEverybody) {
+        std::vector<int> everybody;
+        m_contacts->GetAllContactIds(everybody);
+        for (int id : everybody) SendTextMessage(id, text);
+        return;
+    }
     const std::time_t now = m_clock ? m_clock() : std::time(nullptr);
     // Two messages to one addressee never share a number: the later one takes the next second.
     std::time_t& last = m_lastNumbers[addressee];
@@ -209,7 +213,8 @@ void CTalkingSystemWindow::SendTextMessage(int addressee, const std::string& tex
 
 void CTalkingSystemWindow::MarkMessageRead(STSMessage& message) {
     ReadIds().insert(message.id);
-    if (!message.unread) return;
+    // A copy or notice the terminal made has a local id that names no row of the server.
+    if (!message.unread || message.id < 0) return;
     QvDb2::CTable* table = ServerTable("MESSAGES");
     if (!table || table->GetColumnIndex("I_RID", -1) < 0 || table->GetColumnIndex("I_UNREAD", -1) < 0) return;
     QvDb2::CRow row(*table);
@@ -262,6 +267,16 @@ bool CTalkingSystemWindow::RegisterUpload(int addressee, const std::string& path
     return true;
 }
 
+bool CTalkingSystemWindow::IsPendingUpload(const SLogFile& file) const {
+    const std::vector<SPickedFile>& picked = PickedFiles();
+    return std::any_of(picked.begin(), picked.end(), [&](const SPickedFile& entry) {
+        return entry.server == &m_server && entry.acceptedId < 0 && entry.title == file.name &&
+               entry.addressee == file.clientId && entry.size == file.size;
+    });
+}
+
+bool CTalkingSystemWindow::WasUploaded(LONG id) const { return UploadedIds().count({&m_server, id}) > 0; }
+
 bool CTalkingSystemWindow::UploadFileBlocks(SLogFile file) {
     // The first registration that fits: two files of one title are told apart by their addressee
     // and size, and the same file sent twice is accepted twice.
@@ -275,6 +290,7 @@ bool CTalkingSystemWindow::UploadFileBlocks(SLogFile file) {
         return false;
     }
     found->acceptedId = file.id;
+    UploadedIds().insert({&m_server, file.id});
     const std::string path = found->path;
     if (!HasUploadColumns(ServerTable("FILES"))) {
         ForgetUpload(m_server, file.id);
@@ -414,147 +430,63 @@ HWND CTalkingSystemWindow::CreateViewWindow(HWND parent, const RECT& rect, DWORD
                                   nullptr, nullptr, nullptr);
     SendMessage(m_horizontal, SPM_SETPOS, static_cast<WPARAM>(client.bottom / 2), TRUE);
 
-    const RECT none{0, 0, 10, 10};
-    m_contactsPane.Create(m_vertical, none, "", kPaneStyle);
-    m_logPane.Create(m_horizontal, none, "", kPaneStyle);
-    m_consolePane.Create(m_horizontal, none, "", kPaneStyle);
-    SendMessage(m_vertical, SPM_SETPANE, 0, reinterpret_cast<LPARAM>(m_contactsPane.m_hWnd));
+    // The contacts first: the console's reloads ask them for names.
+    m_contacts->Create(m_vertical);
+    m_logDialog->Create(m_horizontal);
+    m_console->Create(m_horizontal);
+    SendMessage(m_vertical, SPM_SETPANE, 0, reinterpret_cast<LPARAM>(m_contacts->m_hWnd));
     SendMessage(m_vertical, SPM_SETPANE, 1, reinterpret_cast<LPARAM>(m_horizontal));
-    SendMessage(m_horizontal, SPM_SETPANE, 0, reinterpret_cast<LPARAM>(m_logPane.m_hWnd));
-    SendMessage(m_horizontal, SPM_SETPANE, 1, reinterpret_cast<LPARAM>(m_consolePane.m_hWnd));
-
-    const HWND list = CreateWindowEx(
-        0, "ListBox", "",
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT, 0, 0,
-        10, 10, m_logPane.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLogId)), nullptr, nullptr);
-    m_log.SubclassWindow(list);
-    m_log.InitMetrics();
-    m_logPane.SetFill(list);
-    m_logPane.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-        return OnLogMessage(message, wParam, lParam, result);
-    });
-    const HWND edit = CreateWindowEx(
-        0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0,
-        0, 10, 10, m_consolePane.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr,
-        nullptr);
-    m_edit.SubclassWindow(edit);
-    // Shift+Tab keeps the focus in the edit, the caret after the text.
-    m_edit.SetPreviousWindow(edit);
-    m_consolePane.SetFill(edit);
-    m_sendFile = CreateWindowEx(0, "Button", "Отправить файл", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0,
-                                kSendFileWidth, kSendFileHeight, m_consolePane.m_hWnd,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSendFileId)), nullptr, nullptr);
-    m_consolePane.SetButton(m_sendFile, kSendFileWidth, kSendFileHeight);
-    m_consolePane.SetHandler([this](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-        if (message == WM_COMMAND && LOWORD(wParam) == kSendFileId && HIWORD(wParam) == BN_CLICKED) {
-            SendFile(kOperator);
-            result = 0;
-            return true;
-        }
-        if (message != CSendEdit::kSendMessage) return false;
-        SendTyped();
-        result = 0;
-        return true;
-    });
-    for (CTalkingSystemPane* pane : {&m_logPane, &m_consolePane}) {
-        RECT area{};
-        GetClientRect(pane->m_hWnd, &area);
-        SendMessage(pane->m_hWnd, WM_SIZE, 0, MAKELPARAM(area.right, area.bottom));
-    }
-    AddTable("ACTIVITY");
-    AddTable("FILES_INFO");
-    if (QvDb2::CTable* table = ServerTable("MESSAGES"))
-        table->ForEachRow([this, table](const QvDb2::CRow& row) { DoUpdate(*table, row, row, false); });
+    SendMessage(m_horizontal, SPM_SETPANE, 0, reinterpret_cast<LPARAM>(m_logDialog->m_hWnd));
+    SendMessage(m_horizontal, SPM_SETPANE, 1, reinterpret_cast<LPARAM>(m_console->m_hWnd));
     return m_hWnd;
 }
 
-bool CTalkingSystemWindow::OnLogMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
-    if (message == WM_MEASUREITEM && m_log.m_hWnd) {
-        m_log.OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        result = TRUE;
-        return true;
-    }
-    if (message == WM_DRAWITEM && m_log.m_hWnd) {
-        m_log.OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        result = TRUE;
-        return true;
-    }
-    return false;
+// ---- the panes' calls ----
+
+CSmartListBox& CTalkingSystemWindow::GetLog() { return m_logDialog->GetList(); }
+HWND CTalkingSystemWindow::GetLogWindow() { return m_logDialog->GetList().m_hWnd; }
+CSendEdit& CTalkingSystemWindow::GetEdit() { return m_console->GetEdit(); }
+HWND CTalkingSystemWindow::GetSendFileButton() const {
+    return m_console->m_hWnd ? ::GetDlgItem(m_console->m_hWnd, IDC_TALK_SEND_FILE) : nullptr;
+}
+const CTSMsgHolder& CTalkingSystemWindow::GetMessages() const { return *m_console; }
+int CTalkingSystemWindow::GetCurrentConversation() const { return m_console->GetCurrentConversation(); }
+void CTalkingSystemWindow::OpenConversation(int id) { m_console->OpenConversation(id); }
+bool CTalkingSystemWindow::SetContactFlags(int id, int clear, int set) {
+    return m_console->SetContactFlags(id, clear, set);
+}
+bool CTalkingSystemWindow::GetContactInfo(int id, std::string& name, int& flag) const {
+    return m_contacts->GetContactInfo(id, name, flag);
+}
+void CTalkingSystemWindow::GetSelectedContactIds(std::vector<int>& ids) { m_contacts->GetSelectedContactIds(ids); }
+bool CTalkingSystemWindow::HasContact(int id) const { return m_contacts->HasContact(id); }
+bool CTalkingSystemWindow::HideContact(int id) { return m_contacts->HideContact(id); }
+void CTalkingSystemWindow::AddUnread(int contact, int message) { m_contacts->AddUnread(contact, message); }
+void CTalkingSystemWindow::StopBlinking(int id) { m_contacts->StopBlinking(id); }
+
+void CTalkingSystemWindow::DeleteMessage(const STSMessage& message) {
+    HideMessage(message.id);
+    m_contacts->RemoveUnread(message.code1, message.id);
+    m_console->RemoveMessage(message);
 }
 
-void CTalkingSystemWindow::SendTyped() {
-    if (!m_edit.m_hWnd) return;
-    const int length = GetWindowTextLength(m_edit.m_hWnd);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowText(m_edit.m_hWnd, text.data(), length + 1)));
-    if (text.empty()) return;
-    SendTextMessage(kOperator, text);
-    SetWindowText(m_edit.m_hWnd, "");
+void CTalkingSystemWindow::DeleteConversation(int id) { m_console->RemoveConversation(id); }
+
+void CTalkingSystemWindow::ShowFile(int link) {
+    const int row = m_files.FindFirst([link](const SLogFile& file) { return file.linkNumber == link; });
+    if (row >= 0) m_contacts->ShowFile(row - m_files.GetFirstIndex());
 }
 
-// A received block belongs to the conversation with its sender, a sent one to that with its
-// addressee.
-void CTalkingSystemWindow::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
-                                    bool changed) {
-    if (table.GetName() == "FILES_INFO" && !changed) OnFileInfoRow(table, newRow);
-    if (table.GetName() != "MESSAGES") return;
-    STSMessagePart part;
-    const bool received = Number(table, newRow, "I_INCOMING_FLAG", 0) == 1;
-    const int client = Number(table, newRow, "I_CLIENT_NAME", -1);
-    const int from = Number(table, newRow, "I_CODE_FROM", kOperator);
-    part.id = Number(table, newRow, "I_RID", -1);
-    part.messageNumber = Number(table, newRow, "I_MESSAGE", -1);
-    part.code1 = received ? from : client;
-    part.code2 = received ? client : from;
-    part.kind = received ? STSMessagePart::kReceived : STSMessagePart::kSent;
-    part.time = Text(table, newRow, "I_TIME");
-    part.date = Text(table, newRow, "I_DATE");
-    part.blockCount = Number(table, newRow, "I_BLOCK_QUANTITY", 1);
-    part.blockNumber = Number(table, newRow, "I_BLOCK_NUMBER", 1);
-    part.text = Text(table, newRow, "I_TEXT");
-    part.unread = Number(table, newRow, "I_UNREAD", 0);
-    m_messages.AddPart(part);
-    ShowMessages();
+void CTalkingSystemWindow::ClearLog() {
+    if (m_logDialog->GetList().m_hWnd) m_logDialog->GetList().Clear();
 }
 
-// Until the console of its own comes, the window starts the uploads the server accepts.
-void CTalkingSystemWindow::OnFileInfoRow(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    if (Number(table, row, "I_FLAG", 0) != 1) return;
-    SLogFile file;
-    file.id = Number(table, row, "I_RID", -1);
-    // Another window has it on its way.
-    if (FindAccepted(m_server, file.id) != PickedFiles().end()) return;
-    file.clientId = static_cast<ULONG>(Number(table, row, "I_CODE_FROM", -1));
-    file.size = static_cast<ULONG>(Number(table, row, "I_QUANTITY", 0));
-    file.flag = 1;
-    file.name = Text(table, row, "I_FULLNAME");
-    file.time = Text(table, row, "I_TIME");
-    file.date = Text(table, row, "I_DATE");
-    file.status = Number(table, row, "I_STATUS", -1);
-    file.fileType = Number(table, row, "I_FILETYPE", -1);
-    UploadFileBlocks(std::move(file));
+void CTalkingSystemWindow::AddToLog(const STSMessage& message) {
+    if (m_logDialog->GetList().m_hWnd) m_logDialog->AddMessage(message);
 }
 
-void CTalkingSystemWindow::OnTableCleared(QvDb2::CTable& table) {
-    if (table.GetName() != "MESSAGES") return;
-    m_messages = CTSMsgHolder(m_names);
-    ShowMessages();
-}
-
-// Every held message in the order of its id, each marked read as it is shown.
-void CTalkingSystemWindow::ShowMessages() {
-    if (!m_log.m_hWnd) return;
-    std::vector<const STSMessage*> shown;
-    for (const auto& [key, conversation] : m_messages.GetConversations())
-        for (const STSMessage& message : conversation) shown.push_back(&message);
-    std::sort(shown.begin(), shown.end(),
-              [](const STSMessage* a, const STSMessage* b) { return a->id < b->id; });
-    m_log.Clear();
-    for (const STSMessage* message : shown) {
-        m_log.AddMessage(*message);
-        // The record's place in its set is by id, which marking never changes.
-        MarkMessageRead(const_cast<STSMessage&>(*message));
-    }
+void CTalkingSystemWindow::EndLogUpdate() {
+    if (m_logDialog->GetList().m_hWnd) m_logDialog->SelectLast();
 }
 
 BOOL CTalkingSystemWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM,
@@ -575,12 +507,6 @@ BOOL CTalkingSystemWindow::ProcessWindowMessage(HWND window, UINT message, WPARA
         // The layer cleans up after it too.
         case WM_DESTROY:
             m_open = false;
-            return FALSE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) >= 5000 && LOWORD(wParam) <= 5100) {
-                result = 0;
-                return TRUE;
-            }
             return FALSE;
         case WM_TIMER:
         case kActiveChildQuery:

@@ -1,10 +1,9 @@
 #pragma once
 // The talking system of one server: a child view with the contact list on the left and, on the
-// right, the log of messages above the console where the user writes. Until the contacts and the
-// console of their own come, the left pane is empty, the log shows every message of the server's
-// MESSAGES table as cards and the edit below sends to the operator (client code 0), as does the
-// button that sends a file. The splitters' positions come back with the desktop ("talkingsystem"
-// with "vsplitt" and "hsplitt").
+// right, the log of messages above the console where the user writes. The window owns the three
+// panes, the list of files exchanged and the transfer operations, and carries the panes' calls to
+// each other. The splitters' positions come back with the desktop ("talkingsystem" with "vsplitt"
+// and "hsplitt").
 #include <cstddef>
 #include <ctime>
 #include <deque>
@@ -16,54 +15,27 @@
 #include <vector>
 
 #include "platform/ui/Window.h"
+#include "terminal/app/EventController.h"
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/messaging/TSMessage.h"
 #include "terminal/messaging/ui/SendEdit.h"
 #include "terminal/messaging/ui/SmartListBox.h"
-#include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerServices.h"
 
+class TSContactListDlg;
+class TSLogDlg;
+class TSConsoleDlg;
 namespace Win32 {
 class CConfigNode;
 }
 class CServerController;
 
-// A pane of the window: a child window that lays one control over the whole of itself, less a strip
-// at the bottom for a button in its right corner, and hands the controls' owner messages to a
-// handler.
-class CTalkingSystemPane : public platform::ui::WindowImpl {
-public:
-    using Handler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
-    void SetHandler(Handler handler) { m_handler = std::move(handler); }
-    void SetFill(HWND control) { m_fill = control; }
-    void SetButton(HWND button, int width, int height) {
-        m_button = button;
-        m_buttonWidth = width;
-        m_buttonHeight = height;
-    }
-
-protected:
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
-
-private:
-    Handler m_handler;
-    HWND m_fill = nullptr;
-    HWND m_button = nullptr;
-    int m_buttonWidth = 0;
-    int m_buttonHeight = 0;
-};
-
-class CTalkingSystemWindow : public platform::ui::WindowImpl,
-                             public IChildFrameView,
-                             public QvController::CDataConsumer {
+class CTalkingSystemWindow : public platform::ui::WindowImpl, public IChildFrameView {
 public:
     static constexpr int kViewKind = 6;
     static constexpr int kOperator = 0;
     static constexpr size_t kBlockCharacters = 255;
-    static constexpr int kLogId = 100;
-    static constexpr int kEditId = 101;
-    static constexpr int kSendFileId = 102;
+    static constexpr int kEverybody = -1;
     // A file of 5 MiB or more is refused.
     static constexpr ULONG kLargestFile = 5242879;
     // Five base64 slots of 189 file bytes each make a FILES row.
@@ -82,11 +54,19 @@ public:
     bool IsOpen() const { return m_open; }
     // Every block of `text` (255 characters each) as a MESSAGES insert to the addressee, one message
     // number for them all; a second message to the addressee waits for the next second.
+    // Addressee -1: every contact of the list.
     void SendTextMessage(int addressee, const std::string& text);
     // Marks the message read here and, when the server flags it unread, on the server.
     void MarkMessageRead(STSMessage& message);
     // Messages marked read in this run, by any talking-system window.
     static bool IsMessageRead(int id);
+    // Silences the repeating new-message sound: any click in the talking system does.
+    static void StopNewMessageSound();
+    // Drawn again at once.
+    static void Repaint(HWND control);
+    // Messages the user deleted in this run: they stay away through every reload.
+    static bool IsMessageHidden(int id);
+    static void HideMessage(int id);
 
     // The file the user picks in the open-file dialog, registered for sending to the addressee.
     void SendFile(int addressee);
@@ -99,6 +79,10 @@ public:
     // time between the window's events, followed by the end-of-upload request. False, the user told
     // why, and nothing sent when the file is unknown, cannot be read whole or the server has no FILES.
     bool UploadFileBlocks(SLogFile file);
+    // A registration of this run waiting for the server's acceptance that fits the record.
+    bool IsPendingUpload(const SLogFile& file) const;
+    // The accepted FILES_INFO row whose upload this run started already.
+    bool WasUploaded(LONG id) const;
     // Uploads under way in this window.
     std::size_t GetUploadCount() const { return m_uploads.size(); }
 
@@ -114,10 +98,36 @@ public:
 
     HWND GetVerticalSplitter() const { return m_vertical; }
     HWND GetHorizontalSplitter() const { return m_horizontal; }
-    CSmartListBox& GetLog() { return m_log; }
-    CSendEdit& GetEdit() { return m_edit; }
-    HWND GetSendFileButton() const { return m_sendFile; }
-    const CTSMsgHolder& GetMessages() const { return m_messages; }
+    CSmartListBox& GetLog();
+    HWND GetLogWindow();
+    CSendEdit& GetEdit();
+    HWND GetSendFileButton() const;
+    const CTSMsgHolder& GetMessages() const;
+    TSContactListDlg* GetContactList() { return m_contacts.get(); }
+    TSLogDlg* GetLogDialog() { return m_logDialog.get(); }
+    TSConsoleDlg* GetConsole() { return m_console.get(); }
+    // The files exchanged, as the console lists them from FILES_INFO; the Files tab shows them.
+    Win32::CEventController<SLogFile>& GetFileList() { return m_files; }
+    CServerController& GetServer() { return m_server; }
+
+    // ---- the panes' calls to each other ----
+    int GetCurrentConversation() const;
+    void OpenConversation(int id);
+    bool SetContactFlags(int id, int clear, int set);
+    bool GetContactInfo(int id, std::string& name, int& flag) const;
+    void GetSelectedContactIds(std::vector<int>& ids);
+    bool HasContact(int id) const;
+    bool HideContact(int id);
+    void AddUnread(int contact, int message);
+    void StopBlinking(int id);
+    // The message hidden for the run, its unread mark gone, and out of the store and the log.
+    void DeleteMessage(const STSMessage& message);
+    void DeleteConversation(int id);
+    // The Files tab with the record of that link number selected.
+    void ShowFile(int link);
+    void ClearLog();
+    void AddToLog(const STSMessage& message);
+    void EndLogUpdate();
 
     // ---- IChildFrameView ----
     std::string GetTitle() override { return m_title; }
@@ -129,21 +139,12 @@ public:
     void Activate(bool active) override;
     int GetViewType() const override { return kViewTalkingSystem; }
 
-    // ---- CDataConsumer ----
-    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                  bool changed) override;
-    void OnTableCleared(QvDb2::CTable& table) override;
-
 protected:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
 
 private:
     QvDb2::CTable* ServerTable(const char* name) const;
-    void ShowMessages();
-    void SendTyped();
-    bool OnLogMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    void OnFileInfoRow(QvDb2::CTable& table, const QvDb2::CRow& row);
     // One slice of the first upload; the next is posted while rows or uploads remain.
     void SendUploadSlice();
     void FailUpload(const std::string& text);
@@ -159,13 +160,10 @@ private:
     CServerController& m_server;
     std::function<std::time_t()> m_clock;
     TSNameResolver m_names;
-    CTSMsgHolder m_messages;
-    CTalkingSystemPane m_contactsPane;
-    CTalkingSystemPane m_logPane;
-    CTalkingSystemPane m_consolePane;
-    CSmartListBox m_log;
-    CSendEdit m_edit;
-    HWND m_sendFile = nullptr;
+    Win32::CEventController<SLogFile> m_files;
+    std::unique_ptr<TSContactListDlg> m_contacts;
+    std::unique_ptr<TSLogDlg> m_logDialog;
+    std::unique_ptr<TSConsoleDlg> m_console;
     HWND m_vertical = nullptr;
     HWND m_horizontal = nullptr;
     bool m_open = true;

@@ -21,6 +21,11 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_WITHDRAWAL_REQUEST_TEXT, "От \\\"%s\\\" со счета \\\"%s\\\" по распоряжению № %s"},
     {IDS_MARGIN_CALL, "Маржинальное требование"},
     {IDS_TALKING_SYSTEM, "Переговорная система"},
+    {IDS_TALK_NO_ADDRESSEE, "В списке не выбрано ни одного получателя"},
+    {IDS_TALK_EVERYBODY, "Всем"},
+    {IDS_TALK_NO_CLIENT, "Не выбран клиент для отправки"},
+    // The doubled slashes print as they stand.
+    {IDS_TALK_FILE_RECEIVED, "Загрузка файла %s завершена. Размер %dB//%dKb//%dMb."},
     {IDS_MARGIN_CALL_BELOW_START,
      "Уведомляем Вас о том, что стоимость портфеля %s опустилась ниже начальной маржи %s и задолженность "
      "составляет %f. Рекомендуем довнести денежные средства в размере/ценные бумаги, либо закрыть позиции "
@@ -94,6 +99,64 @@ const platform::ui::DialogTemplate kNewMessageDialog{
         {"Button", IDOK, "OK", 77, 105, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     }};
 
+// The controls' classes and styles by their Windows names and numbers: tabs (TCS_CLOSEBUTTON), a
+// tree with buttons, lines and tips, a report list of owner data that keeps its selection shown.
+constexpr const char* kTabClass = "SysTabControl32";
+constexpr const char* kTreeClass = "SysTreeView32";
+constexpr const char* kListClass = "SysListView32";
+constexpr DWORD kTabClose = 0x8;
+constexpr DWORD kContactTreeStyle = 0x1 | 0x2 | 0x4 | 0x800;
+constexpr DWORD kFileListStyle = 0x1 | 0x8 | 0x1000;
+
+// The talking system's left pane: the contact tree and, under the second tab, the files; the tabs
+// over both, the switch to on-line contacts below.
+const platform::ui::DialogTemplate kTalkingContactsDialog{
+    IDD_TALK_CONTACTS,
+    "",
+    120,
+    200,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+    {
+        {kTabClass, IDC_TALK_CONTACT_TABS, "", 0, 0, 120, 14, WS_CLIPSIBLINGS},
+        {kTreeClass, IDC_TALK_CONTACT_TREE, "", 0, 15, 120, 162, kContactTreeStyle | WS_BORDER | WS_TABSTOP},
+        {kListClass, IDC_TALK_FILES, "", 0, 15, 120, 162, kFileListStyle | WS_BORDER | WS_TABSTOP},
+        {"Button", IDC_TALK_ONLINE_ONLY, "  Показывать только             находящихся на связи", 3, 179, 114, 20,
+         BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},
+    }};
+
+// The talking system's log: one list of messages over the whole pane.
+const platform::ui::DialogTemplate kTalkingLogDialog{
+    IDD_TALK_LOG,
+    "",
+    367,
+    102,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+    {
+        {"ListBox", IDC_TALK_LOG, "", 0, 0, 367, 102,
+         LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT | WS_VSCROLL},
+    }};
+
+// The talking system's console: the next message over the conversations' tabs and the two buttons.
+const platform::ui::DialogTemplate kTalkingConsoleDialog{
+    IDD_TALK_CONSOLE,
+    "",
+    367,
+    70,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+    {
+        {"Edit", IDC_TALK_EDIT, "", 0, 0, 367, 50,
+         ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+        {kTabClass, IDC_TALK_CONVERSATIONS, "", 0, 53, 200, 16, WS_CLIPSIBLINGS | kTabClose},
+        {"Button", IDC_TALK_SEND, "Отправить  сообщение", 203, 53, 90, 16, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_TALK_SEND_FILE, "Отправить файл", 296, 53, 71, 16, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 // A child of the news window: the text over the whole of it.
 const platform::ui::DialogTemplate kNewsDialog{
     IDD_NEWS,
@@ -162,6 +225,9 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kNewMessageDialog);
     platform::ui::RegisterDialogTemplate(kInfoPropsDialog);
     platform::ui::RegisterDialogTemplate(kNewsDialog);
+    platform::ui::RegisterDialogTemplate(kTalkingContactsDialog);
+    platform::ui::RegisterDialogTemplate(kTalkingLogDialog);
+    platform::ui::RegisterDialogTemplate(kTalkingConsoleDialog);
     platform::ui::RegisterStringTable(kStrings);
     platform::ui::RegisterMenuTemplate(kFilesMenu);
 }

@@ -32,6 +32,30 @@ constexpr int IDC_NEW_MESSAGE_OPEN = 1367;
 // The talking system's window title.
 constexpr UINT IDS_TALKING_SYSTEM = 40352;
 
+// The talking system's panes: the contacts with their files, the log and the console.
+constexpr UINT IDD_TALK_CONTACTS = 378;
+constexpr int IDC_TALK_ONLINE_ONLY = 1424;
+constexpr int IDC_TALK_CONTACT_TREE = 1004;
+constexpr int IDC_TALK_CONTACT_TABS = 1462;
+constexpr int IDC_TALK_FILES = 1463;
+constexpr UINT IDB_TALK_CONTACTS = 376;
+constexpr UINT IDB_TALK_TABS = 128;
+constexpr UINT IDS_TALK_CLIENTS_TAB = 40186;
+constexpr UINT IDS_TALK_FILES_TAB = 40187;
+constexpr UINT IDS_TALK_NO_ADDRESSEE = 40034;
+constexpr UINT IDS_TALK_USER_ATTENTION = 40028;
+constexpr UINT IDD_TALK_LOG = 377;
+constexpr int IDC_TALK_LOG = 1233;
+constexpr UINT IDD_TALK_CONSOLE = 379;
+constexpr int IDC_TALK_CONVERSATIONS = 1418;
+constexpr int IDC_TALK_EDIT = 1419;
+constexpr int IDC_TALK_SEND = 1420;
+constexpr int IDC_TALK_SEND_FILE = 1451;
+constexpr UINT IDS_TALK_EVERYBODY = 40353;
+constexpr UINT IDS_TALK_NO_CLIENT = 40037;
+constexpr UINT IDS_TALK_ATTENTION = 40015;
+constexpr UINT IDS_TALK_FILE_RECEIVED = 40566;
+
 // The news view: its title (the server's news category has the same text) and its columns.
 constexpr UINT IDS_NEWS_TITLE = 40444;
 constexpr UINT IDS_NEWS_TIME = 40192;

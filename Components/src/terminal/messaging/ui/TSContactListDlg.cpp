@@ -1,0 +1,573 @@
+#include "terminal/messaging/ui/TSContactListDlg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gdi/Bitmaps.h"
+#include "platform/kernel/Resource.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/Tab.h"
+#include "platform/ui/controls/TreeView.h"
+#include "platform/ui/frame/Menu.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/SoundPlayer.h"
+#include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/ui/FilesPane.h"
+#include "terminal/messaging/ui/ReportList.h"
+#include "terminal/messaging/ui/TalkingSystemWindow.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/messaging/Resource.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerHost.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+constexpr ULONG kTalkingFileDeleted = 3;
+constexpr int kImageWidth = 16;
+
+HIMAGELIST LoadStrip(UINT bitmap) {
+    HIMAGELIST list = nullptr;
+    if (const HBITMAP pixels = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(bitmap)))) {
+        list = ImageList_Create(kImageWidth, kImageWidth, ILC_COLOR32 | ILC_MASK, 4, 4);
+        ImageList_AddMasked(list, pixels, CLR_DEFAULT);
+        DeleteObject(pixels);
+    }
+    return list;
+}
+
+void CopyText(const std::string& text, char* buffer, int size) {
+    if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+
+void SetItemImage(HWND tree, HTREEITEM item, int image) {
+    TVITEM change{};
+    change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    change.hItem = item;
+    change.iImage = change.iSelectedImage = image;
+    SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&change));
+}
+
+int ItemImage(HWND tree, HTREEITEM item) {
+    TVITEM read{};
+    read.mask = TVIF_SELECTEDIMAGE;
+    read.hItem = item;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&read));
+    return read.iSelectedImage;
+}
+
+}  // namespace
+
+TSContactListDlg::TSContactListDlg(CTalkingSystemWindow& owner, CServerController& server)
+    : Dialog(IDD_TALK_CONTACTS), CDataConsumer(&server), m_owner(owner), m_server(server) {}
+
+TSContactListDlg::~TSContactListDlg() {
+    RemoveTable();
+    if (m_listened && m_hWnd) m_listened->RemoveListener(m_hWnd);
+    if (m_hWnd) DestroyWindow();
+    if (m_images) ImageList_Destroy(m_images);
+    if (m_tabImages) ImageList_Destroy(m_tabImages);
+}
+
+QvDb2::CTable* TSContactListDlg::Table(const char* name) const {
+    QvDb2::CDataSource* source = m_server.GetDataSource();
+    return source ? source->FindTable(name) : nullptr;
+}
+
+std::string TSContactListDlg::Dictionary(const char* dictionary, int key) const {
+    return m_server.GetDictionaryText(dictionary, CVarType(key)).GetString();
+}
+
+BOOL TSContactListDlg::OnInitDialog(HWND, LPARAM) {
+    m_images = LoadStrip(IDB_TALK_CONTACTS);
+    CheckDlgButton(m_hWnd, IDC_TALK_ONLINE_ONLY, BST_CHECKED);
+    m_book.SetOnlineOnly(true);
+    const HWND tree = GetDlgItem(IDC_TALK_CONTACT_TREE);
+    SetWindowLong(tree, GWL_STYLE, GetWindowLong(tree, GWL_STYLE) & ~static_cast<LONG>(TVS_SHOWSELALWAYS));
+    m_tree.SubclassWindow(tree);
+    SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
+
+    m_files = GetDlgItem(IDC_TALK_FILES);
+    SendMessage(m_files, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
+    AddReportColumns(m_files, kFileColumns);
+    ShowWindow(m_files, SW_HIDE);
+
+    m_tabs = GetDlgItem(IDC_TALK_CONTACT_TABS);
+    m_tabImages = LoadStrip(IDB_TALK_TABS);
+    SendMessage(m_tabs, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_tabImages));
+    const std::pair<UINT, int> tabs[] = {{IDS_TALK_CLIENTS_TAB, 4}, {IDS_TALK_FILES_TAB, 7}};
+    for (const auto& [text, image] : tabs) {
+        std::string caption = platform::ui::LoadStringText(text);
+        TCITEM item{};
+        item.mask = TCIF_TEXT | TCIF_IMAGE;
+        item.pszText = caption.data();
+        item.iImage = image;
+        SendMessage(m_tabs, TCM_INSERTITEM, SendMessage(m_tabs, TCM_GETITEMCOUNT, 0, 0),
+                    reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessage(m_tabs, TCM_SETCURSEL, 0, 0);
+
+    if (m_server.GetDataSource()) {
+        AddTable("CLIENTS_LIST");
+        AddTable("ACTIVITY");
+        AddTable("MESSAGES");
+        ReloadContacts();
+        ReloadUnread();
+    }
+    CFileLogController& log = m_server.GetFileLog();
+    log.AddListener(m_hWnd, kFilesChanged);
+    m_listened = &log;
+    m_resize.Init(m_hWnd,
+                  {{IDC_TALK_CONTACT_TREE, DLSZ_SIZE_X | DLSZ_SIZE_Y},
+                   {IDC_TALK_ONLINE_ONLY, DLSZ_MOVE_Y},
+                   {IDC_TALK_CONTACT_TABS, DLSZ_SIZE_X},
+                   {IDC_TALK_FILES, DLSZ_SIZE_X | DLSZ_SIZE_Y}},
+                  false, false, true);
+    RefreshFileList();
+    SetTimer(m_hWnd, kBlinkTimer, kBlinkPeriod, nullptr);
+    return TRUE;
+}
+
+bool TSContactListDlg::GetAllContactIds(std::vector<int>& ids) const {
+    ids.assign(m_book.GetContacts().begin(), m_book.GetContacts().end());
+    return true;
+}
+
+void TSContactListDlg::GetSelectedContactIds(std::vector<int>& ids) {
+    ids.clear();
+    for (HTREEITEM item = m_tree.GetFirstSelectedItem(); item; item = m_tree.GetNextSelectedItem(item))
+        if (const auto found = m_items.find(item); found != m_items.end()) ids.push_back(found->second);
+    if (!ids.empty()) return;
+    if (CQvAdminController* admin = GetAdminController())
+        admin->MessageBoxById(MB_OK | MB_ICONWARNING, IDS_TALK_NO_ADDRESSEE, IDS_TALK_USER_ATTENTION);
+}
+
+HTREEITEM TSContactListDlg::FindItem(int id) const {
+    const auto found = m_itemOf.find(id);
+    return found == m_itemOf.end() ? nullptr : found->second;
+}
+
+void TSContactListDlg::StopBlinking(int id) {
+    m_book.StopBlinking(id);
+    if (const HTREEITEM item = FindItem(id))
+        SetItemImage(m_tree.m_hWnd, item, m_book.GetOnline().count(id) ? kImageOnline : kImageOffline);
+}
+
+// The column indexes are looked up in the table itself, so a catalog with other places reads right.
+void TSContactListDlg::ReloadContacts() {
+    m_book.ClearSets();
+    const int self = m_server.GetCurrentClientId();
+    if (self == -1) {
+        m_book.SetDirty(true);
+        return;
+    }
+    if (!m_operatorNamed) {
+        m_operatorName = Dictionary("clients_list", 0);
+        m_operatorNamed = true;
+    }
+    const auto walk = [&](const char* name, const auto& visit) {
+        QvDb2::CTable* table = Table(name);
+        if (!table) return false;
+        const int id = table->GetColumnIndex("I_CLIENT_NAME", -1);
+        const int fullName = table->GetColumnIndex("I_CLIENT_FULLNAME", -1);
+        if (id < 0 || fullName < 0) return false;
+        table->ForEachRow([&](const QvDb2::CRow& row) {
+            const int client = static_cast<int>(row.GetField(id).GetLong());
+            // A dictionary that does not name the operator leaves the list's name of 0.
+            if (client == 0 && m_operatorName.empty() && name == std::string("CLIENTS_LIST"))
+                m_operatorName = std::string(row.GetField(fullName).GetStringView());
+            if (client == self || client == 0) return;
+            visit(client, row, fullName);
+        });
+        return true;
+    };
+    const bool listed = walk("CLIENTS_LIST", [&](int client, const QvDb2::CRow& row, int fullName) {
+        m_book.AddContact(client, std::string(row.GetField(fullName).GetStringView()));
+    });
+    m_book.AddContact(0, m_operatorName);
+    m_book.SetOnline(0);
+    if (listed) walk("ACTIVITY", [&](int client, const QvDb2::CRow&, int) { m_book.SetOnline(client); });
+    m_book.SetDirty(true);
+}
+
+bool TSContactListDlg::ApplyUnread(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    const int unread = table.GetColumnIndex("I_UNREAD", -1);
+    const int incoming = table.GetColumnIndex("I_INCOMING_FLAG", -1);
+    const int rid = table.GetColumnIndex("I_RID", -1);
+    const int from = table.GetColumnIndex("I_CODE_FROM", -1);
+    if (unread < 0 || incoming < 0 || rid < 0 || from < 0) return false;
+    if (row.GetField(incoming).GetLong() != 1) return true;
+    const int contact = static_cast<int>(row.GetField(from).GetLong());
+    const int id = static_cast<int>(row.GetField(rid).GetLong());
+    if (row.GetField(unread).GetLong() != 0 && !CTalkingSystemWindow::IsMessageRead(id) &&
+        !CTalkingSystemWindow::IsMessageHidden(id) && contact != m_owner.GetCurrentConversation())
+        m_book.AddUnread(contact, id);
+    else
+        m_book.RemoveUnread(contact, id);
+    return true;
+}
+
+void TSContactListDlg::ReloadUnread() {
+    m_book.ClearUnread();
+    QvDb2::CTable* table = Table("MESSAGES");
+    if (!table) return;
+    table->ForEachRow([&](const QvDb2::CRow& row) { ApplyUnread(*table, row); });
+}
+
+void TSContactListDlg::RebuildTree() {
+    m_book.SetDirty(false);
+    const std::vector<int> shown = m_book.CollectShownContacts();
+    const HWND tree = m_tree.m_hWnd;
+    if (!tree) return;
+    SendMessage(tree, WM_SETREDRAW, FALSE, 0);
+    const HTREEITEM top = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+    const auto topId = m_items.count(top) ? m_items[top] : -1;
+    std::set<int> selected;
+    for (HTREEITEM item = m_tree.GetFirstSelectedItem(); item; item = m_tree.GetNextSelectedItem(item))
+        if (const auto found = m_items.find(item); found != m_items.end()) selected.insert(found->second);
+    m_tree.DeselectAll(TVC_UNKNOWN);
+    SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    m_items.clear();
+    m_itemOf.clear();
+    for (int id : shown) {
+        const STSContact* record = m_book.Find(id);
+        if (!record || record->hidden) continue;
+        const bool online = m_book.GetOnline().count(id) > 0;
+        TVINSERTSTRUCT insert{};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        insert.item.pszText = const_cast<char*>(record->name.c_str());
+        insert.item.iImage = insert.item.iSelectedImage = online ? kImageOnline : kImageOffline;
+        const auto item =
+            reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+        m_items[item] = id;
+        m_itemOf[id] = item;
+        m_owner.SetContactFlags(id, 0, online ? 1 : 0);
+        if (selected.count(id)) {
+            m_tree.SelectItem(item, true, TVC_UNKNOWN);
+            SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        }
+    }
+    SendMessage(tree, WM_SETREDRAW, TRUE, 0);
+    // The first visible contact stays at the top, as the scroll position did.
+    if (const HTREEITEM again = FindItem(topId))
+        SendMessage(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(again));
+}
+
+void TSContactListDlg::Tick() {
+    if (m_book.IsDirty()) RebuildTree();
+    for (int id : m_book.GetUnreadContacts())
+        if (const HTREEITEM item = FindItem(id))
+            SetItemImage(m_tree.m_hWnd, item,
+                         ItemImage(m_tree.m_hWnd, item) ^ (m_book.GetOnline().count(id) ? 2 : 1));
+}
+
+void TSContactListDlg::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
+    if (table.GetName() == "MESSAGES")
+        ApplyUnread(table, newRow);
+    else
+        ReloadContacts();
+}
+
+void TSContactListDlg::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow&) {
+    if (table.GetName() == "MESSAGES")
+        ReloadUnread();
+    else
+        ReloadContacts();
+}
+
+void TSContactListDlg::OnTableCleared(QvDb2::CTable& table) { OnRowDeleted(table, QvDb2::CRow()); }
+
+void TSContactListDlg::OnDataLoadComplete() {
+    ReloadContacts();
+    ReloadUnread();
+}
+
+void TSContactListDlg::OnDisconnected() { m_book.SetAllOffline(); }
+
+// ---- the Files tab ----
+
+bool TSContactListDlg::RefreshFileList() {
+    if (!m_hWnd || !IsWindowVisible(m_hWnd) || !m_files) return false;
+    const int count = m_owner.GetFileList().GetCount();
+    const bool changed = count != static_cast<int>(SendMessage(m_files, LVM_GETITEMCOUNT, 0, 0));
+    if (changed) {
+        SendMessage(m_files, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+        if (count > 0) SendMessage(m_files, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
+    }
+    CTalkingSystemWindow::Repaint(m_files);
+    return changed;
+}
+
+void TSContactListDlg::SelectTab(int tab) {
+    if (tab == 1) {
+        ShowWindow(m_tree.m_hWnd, SW_HIDE);
+        RefreshFileList();
+        ShowWindow(m_files, SW_SHOW);
+    } else {
+        ShowWindow(m_files, SW_HIDE);
+        ShowWindow(m_tree.m_hWnd, SW_SHOW);
+    }
+}
+
+void TSContactListDlg::ShowFile(int row) {
+    if (!m_hWnd) return;
+    SendMessage(m_tabs, TCM_SETCURSEL, 1, 0);
+    SelectTab(1);
+    SetFocus(m_files);
+    LVITEM none{};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(m_files, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    LVITEM chosen{};
+    chosen.state = chosen.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(m_files, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&chosen));
+    SendMessage(m_files, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
+bool TSContactListDlg::ChooseFile(int row) {
+    return row >= 0 && m_owner.GetFileList().GetAt(row, m_currentFile) >= 0;
+}
+
+std::vector<UINT> TSContactListDlg::GreyedFileCommands(const SLogFile& file) const {
+    std::vector<UINT> greyed;
+    if (static_cast<LONG>(file.clientId) == m_server.GetCurrentClientId()) greyed = {kSave, kView};
+    // Viewing hands the file to another program: only the document types the file log allows.
+    if (!CFileLogController::IsOpenableDocument(file.name)) greyed.push_back(kView);
+    // The signing dialogs are not there yet.
+    greyed.push_back(kSign);
+    greyed.push_back(kViewAndSign);
+    return greyed;
+}
+
+void TSContactListDlg::ShowFileMenu(int row) {
+    if (!ChooseFile(row)) return;
+    const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDR_FILES_MENU)));
+    const HMENU menu = loaded ? GetSubMenu(loaded, 0) : nullptr;
+    if (menu) {
+        for (UINT command : GreyedFileCommands(m_currentFile))
+            EnableMenuItem(menu, command, MF_BYCOMMAND | MF_GRAYED);
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(cursor.x, cursor.y),
+                       cursor.y, 0, m_hWnd, nullptr);
+    }
+    if (loaded) DestroyMenu(loaded);
+    ChooseFile(row);
+}
+
+void TSContactListDlg::OnFileCommand(UINT command) {
+    if (m_currentFile.id < 0) return;
+    const std::vector<UINT> greyed = GreyedFileCommands(m_currentFile);
+    if (std::find(greyed.begin(), greyed.end(), command) != greyed.end()) return;
+    switch (command) {
+        case kSave:
+            m_owner.SetSelectedFile(m_currentFile);
+            m_owner.SaveSelectedFile();
+            break;
+        case kDelete:
+            try {
+                QvDb2::CTable* files = Table("FILES_INFO");
+                if (!files) throw Win32::CException("TSContactListDlg::OnFileCommand", "No table FILES_INFO");
+                QvDb2::CRow row(*files);
+                row.SetField(0, CVarType(static_cast<long long>(m_currentFile.id)));
+                row.TrySetField(*files, "I_FLAG", CVarType(static_cast<unsigned>(kTalkingFileDeleted)));
+                if (!files->UpdateRow(row))
+                    throw Win32::CException("TSContactListDlg::OnFileCommand", "not sent");
+            } catch (const Win32::CException& error) {
+                m_server.GetHost().AddEvent(kEventError, error.GetMessage(), "");
+            } catch (...) {
+                m_server.GetHost().AddEvent(kEventError, "Unknown error accessing table", "");
+            }
+            break;
+        case kView:
+            m_server.GetFileLog().RequestDownload(m_currentFile, false, CFileLogController::kForViewing);
+            break;
+        default:
+            break;
+    }
+}
+
+void TSContactListDlg::OnFilesNotify(NMHDR& header) {
+    switch (header.code) {
+        case LVN_GETDISPINFO: {
+            auto& info = reinterpret_cast<NMLVDISPINFO&>(header);
+            if (m_owner.GetFileList().GetAt(info.item.iItem, m_display) < 0) m_display = SLogFile();
+            if (m_display.clientId == static_cast<ULONG>(-1) || !(info.item.mask & LVIF_TEXT)) return;
+            std::string text;
+            switch (info.item.iSubItem) {
+                case 0: text = m_display.name; break;
+                case 1: text = std::to_string(m_display.size); break;
+                case 2: text = Dictionary("dictionary_values", m_display.status); break;
+                case 3: text = Dictionary("clients_list", static_cast<int>(m_display.clientId)); break;
+                case 4: text = m_display.time; break;
+                case 5: text = m_display.date; break;
+                default: break;
+            }
+            CopyText(text, info.item.pszText, info.item.cchTextMax);
+            return;
+        }
+        case LVN_GETINFOTIP: {
+            auto& tip = reinterpret_cast<NMLVGETINFOTIP&>(header);
+            SLogFile file;
+            m_owner.GetFileList().GetAt(tip.iItem, file);
+            char text[1024];
+            std::snprintf(text, sizeof text, "Файл %s (%lu байт) от \"%s\".", file.name.c_str(),
+                          static_cast<unsigned long>(file.size),
+                          Dictionary("clients_list", static_cast<int>(file.clientId)).c_str());
+            CopyInfoTip(tip, text);
+            return;
+        }
+        case NM_DBLCLK:
+            if (ChooseFile(reinterpret_cast<NMITEMACTIVATE&>(header).iItem)) OnFileCommand(kSave);
+            return;
+        case NM_RCLICK:
+            ShowFileMenu(reinterpret_cast<NMITEMACTIVATE&>(header).iItem);
+            return;
+        case NM_CLICK:
+            CTalkingSystemWindow::StopNewMessageSound();
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- the contact tree ----
+
+std::vector<UINT> TSContactListDlg::ContactMenuCommands() const {
+    std::vector<UINT> commands;
+    if (m_current != -1) commands.push_back(kSendMessage);
+    if (m_tree.GetSelectedCount() > 1) commands.push_back(kSendToSeveral);
+    if (m_current != -1) commands.push_back(kSendFile);
+    commands.push_back(kOnlineOnly);
+    return commands;
+}
+
+void TSContactListDlg::OnContextMenu(POINT screen) {
+    m_current = -1;
+    POINT client = screen;
+    ScreenToClient(m_tree.m_hWnd, &client);
+    TVHITTESTINFO hit{};
+    hit.pt = client;
+    const auto item =
+        reinterpret_cast<HTREEITEM>(SendMessage(m_tree.m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (const auto found = item ? m_items.find(item) : m_items.end(); found != m_items.end()) {
+        m_tree.SelectItem(item, true, TVC_BYMOUSE);
+        SendMessage(m_tree.m_hWnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        m_current = found->second;
+    }
+    const HMENU menu = CreatePopupMenu();
+    const std::pair<UINT, const char*> texts[] = {
+        {kSendMessage, "Отправить сообщение"},
+        {kSendToSeveral, "Отправить сообщение нескольким пользователям"},
+        {kSendFile, "Отправить файл"},
+        {kOnlineOnly, "Только активные"}};
+    for (UINT command : ContactMenuCommands())
+        for (const auto& [id, text] : texts)
+            if (id == command)
+                AppendMenu(menu, MF_STRING | (id == kOnlineOnly && m_book.IsOnlineOnly() ? MF_CHECKED : 0), id, text);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(screen.x, screen.y), screen.y,
+                   0, m_hWnd, nullptr);
+    DestroyMenu(menu);
+}
+
+BOOL TSContactListDlg::OnCommand(WORD id, WORD code, HWND control) {
+    switch (id) {
+        case kOnlineOnly:
+            CheckDlgButton(m_hWnd, IDC_TALK_ONLINE_ONLY,
+                           IsDlgButtonChecked(m_hWnd, IDC_TALK_ONLINE_ONLY) ? BST_UNCHECKED : BST_CHECKED);
+            [[fallthrough]];
+        case IDC_TALK_ONLINE_ONLY:
+            if (id == kOnlineOnly || code == BN_CLICKED) {
+                m_book.SetOnlineOnly(IsDlgButtonChecked(m_hWnd, IDC_TALK_ONLINE_ONLY) == BST_CHECKED);
+                RebuildTree();
+            }
+            return TRUE;
+        case kSendMessage:
+            if (m_current != -1) m_owner.OpenConversation(m_current);
+            return TRUE;
+        case kSendFile:
+            if (m_current != -1) m_owner.SendFile(m_current);
+            return TRUE;
+        case kSendToSeveral:
+            m_owner.OpenConversation(CTSContactBook::kMassMailing);
+            return TRUE;
+        case kSave:
+        case kDelete:
+        case kView:
+        case kSign:
+        case kViewAndSign:
+            OnFileCommand(id);
+            return TRUE;
+        default:
+            return Dialog::OnCommand(id, code, control);
+    }
+}
+
+BOOL TSContactListDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            LRESULT& result) {
+    switch (message) {
+        case WM_TIMER:
+            if (wParam == kBlinkTimer) Tick();
+            result = 0;
+            return TRUE;
+        case kFilesChanged:
+            RefreshFileList();
+            result = 0;
+            return TRUE;
+        case WM_CONTEXTMENU:
+            if (GetFocus() == m_tree.m_hWnd || reinterpret_cast<HWND>(wParam) == m_tree.m_hWnd)
+                OnContextMenu({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            result = 0;
+            return TRUE;
+        case kPrintPopup: {
+            const HMENU menu = CreatePopupMenu();
+            AppendMenu(menu, MF_STRING, 1125, "Печать");
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(at.x, at.y), at.y, 0,
+                           m_hWnd, nullptr);
+            DestroyMenu(menu);
+            result = 0;
+            return TRUE;
+        }
+        case WM_NOTIFY: {
+            auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            if (header.hwndFrom == m_files) {
+                OnFilesNotify(header);
+                result = 0;
+                return TRUE;
+            }
+            if (header.hwndFrom == m_tabs && header.code == TCN_SELCHANGE) {
+                SelectTab(static_cast<int>(SendMessage(m_tabs, TCM_GETCURSEL, 0, 0)));
+                result = 0;
+                return TRUE;
+            }
+            if (header.hwndFrom == m_tree.m_hWnd) {
+                if (header.code == NM_DBLCLK) {
+                    // With nothing selected nothing opens: no contact is made up for the empty item.
+                    const HTREEITEM first = m_tree.GetFirstSelectedItem();
+                    if (const auto found = first ? m_items.find(first) : m_items.end(); found != m_items.end()) {
+                        m_current = found->second;
+                        m_owner.OpenConversation(m_current);
+                    }
+                    result = 0;
+                    return TRUE;
+                }
+                if (header.code == NM_CLICK) CTalkingSystemWindow::StopNewMessageSound();
+                if (header.code == TVN_SELCHANGED) {
+                    result = 0;
+                    return TRUE;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    m_resize.OnMessage(message, wParam, lParam, result);
+    return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+}

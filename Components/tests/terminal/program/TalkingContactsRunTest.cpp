@@ -1,0 +1,413 @@
+// The talking system's panes in the running program against the demo server: the contact tree
+// follows ACTIVITY and blinks a contact that wrote, the console sends to one contact, to every
+// contact and to the chosen ones, joins interleaved blocks, lists the offered file with its notice,
+// keeps each tab's unsent text, and an accepted upload goes once; the log copies in the OEM code
+// page and deletes a message or the whole history on the server.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/Shell.h"
+#include "common/TempDir.h"
+#include "platform/kernel/File.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/Tab.h"
+#include "platform/ui/controls/TreeView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/messaging/ui/TSConsoleDlg.h"
+#include "terminal/messaging/ui/TSContactListDlg.h"
+#include "terminal/messaging/ui/TSLogDlg.h"
+#include "terminal/program/TalkingTestSupport.h"
+#include "terminal/res/messaging/Resource.h"
+
+namespace {
+
+using namespace talking_test;
+using program_test::CDemoRun;
+
+// The demo session up to its notices, then `steps`.
+const std::string kToEverybody = "Всем клиентам: торги завтра с 10:00.";
+
+// Once the demo's messages are in: a message arriving in the shown conversation draws the log again.
+bool DemoMessagesIn(CTalkingSystemWindow& window) {
+    return Holds(Bodies(window, 0, STSMessagePart::kReceived), kToEverybody) &&
+           Bodies(window, 8, STSMessagePart::kReceived).size() == 2;
+}
+
+int IndexOf(CTalkingSystemWindow& window, const std::string& text) {
+    const std::vector<CTSMessageView>& views = window.GetLog().GetViews();
+    for (std::size_t i = 0; i < views.size(); ++i)
+        if (views[i].GetText() == text) return static_cast<int>(i);
+    return -1;
+}
+std::vector<std::string> SessionWith(const testing_support::TempDir& folder, const std::string& steps) {
+    const std::string demo = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
+    const std::string cut = "# ---- the notices";
+    testing_support::WriteAll(folder.file("session.txt"),
+                              demo.substr(0, demo.find(cut)) + platform::text::Cp1251ToUtf8(steps));
+    std::vector<std::string> args = program_test::DemoMarket();
+    args[std::find(args.begin(), args.end(), "--scenario") - args.begin() + 1] = folder.file("session.txt");
+    return args;
+}
+
+std::vector<std::string> TreeNames(HWND tree) {
+    std::vector<std::string> names;
+    for (auto item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+         item = reinterpret_cast<HTREEITEM>(
+             SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        char text[256] = {};
+        TVITEM read{};
+        read.mask = TVIF_TEXT;
+        read.hItem = item;
+        read.pszText = text;
+        read.cchTextMax = sizeof text;
+        SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&read));
+        names.push_back(text);
+    }
+    return names;
+}
+
+int ItemImage(TSContactListDlg& contacts, int id) {
+    const HTREEITEM item = contacts.FindItem(id);
+    if (!item) return -1;
+    TVITEM read{};
+    read.mask = TVIF_IMAGE;
+    read.hItem = item;
+    SendMessage(contacts.GetTree(), TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&read));
+    return read.iImage;
+}
+
+std::vector<std::string> LogTexts(CTalkingSystemWindow& window) {
+    std::vector<std::string> texts;
+    for (const CTSMessageView& view : window.GetLog().GetViews()) texts.push_back(view.GetText());
+    return texts;
+}
+
+// The addressees of the outgoing rows of that text.
+std::multiset<int> SentTo(program::CProgram& program, const std::string& text) {
+    std::multiset<int> to;
+    for (const SSentRow& row : SentRows(program))
+        if (row.text == text) to.insert(row.addressee);
+    return to;
+}
+
+void Type(CTalkingSystemWindow& window, const std::string& text) {
+    SetWindowText(window.GetEdit().m_hWnd, text.c_str());
+}
+
+void ClickSend(CTalkingSystemWindow& window) {
+    SendMessage(GetDlgItem(window.GetConsole()->m_hWnd, IDC_TALK_SEND), BM_CLICK, 0, 0);
+}
+
+// The contact tree over the demo's CLIENTS_LIST: the operator and the on-line clients first; a
+// client comes on line, another goes and comes back; an off-line client who writes is shown first
+// and blinks, in the tree and on the console's tab, until the user opens the conversation.
+TEST(TalkingContactsRun, TheTreeFollowsActivityAndBlinksAContactThatWrote) {
+    testing_support::TempDir folder;
+    CDemoRun run(SessionWith(folder,
+                             "pause 1500\n"
+                             "insert ACTIVITY 9 1=9 2=Волков\\x20Игорь\\x20Сергеевич\n"
+                             "pause 1500\n"
+                             "delete ACTIVITY 2\n"
+                             "pause 1500\n"
+                             "insert ACTIVITY 10 1=4 2=Сидоров\\x20Алексей\\x20Ильич\n"
+                             "pause 1500\n"
+                             "insert MESSAGES 601 1=1 2=1 3=1 4=1 5=2 6=1765789200 7=Проверьте\\x20заявку. 8=3 "
+                             "9=15.12.2026 10=09:00:00\n"));
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        TSContactListDlg& contacts = *window->GetContactList();
+        const HWND tree = contacts.GetTree();
+        const auto shows = [&](const std::vector<std::string>& names) {
+            return program.PumpUntil([&] { return TreeNames(tree) == names; }, 15s);
+        };
+        const std::string broker = "Брокер", sidorov = "Сидоров Алексей Ильич",
+                          smirnov = "Смирнов Дмитрий Павлович", volkov = "Волков Игорь Сергеевич",
+                          petrova = "Петрова Анна Сергеевна";
+        EXPECT_TRUE(shows({broker, sidorov, smirnov})) << testing::PrintToString(TreeNames(tree));
+        EXPECT_TRUE(shows({broker, volkov, sidorov, smirnov})) << testing::PrintToString(TreeNames(tree));
+        EXPECT_TRUE(shows({broker, volkov, smirnov})) << testing::PrintToString(TreeNames(tree));
+        EXPECT_TRUE(shows({broker, volkov, sidorov, smirnov})) << testing::PrintToString(TreeNames(tree));
+        EXPECT_EQ(ItemImage(contacts, 4), TSContactListDlg::kImageOnline);
+
+        // Off line and unread: first, blinking between its off-line image and the new-message one.
+        EXPECT_TRUE(shows({petrova, broker, volkov, sidorov, smirnov})) << testing::PrintToString(TreeNames(tree));
+        EXPECT_TRUE(contacts.GetBook().GetUnreadContacts().count(3));
+        EXPECT_TRUE(program.PumpUntil([&] { return ItemImage(contacts, 3) == TSContactListDlg::kImageBlink; }, 5s));
+        EXPECT_TRUE(program.PumpUntil([&] { return ItemImage(contacts, 3) == TSContactListDlg::kImageOffline; }, 5s));
+        TSConsoleDlg& console = *window->GetConsole();
+        ASSERT_TRUE(console.GetTabs().count(3));
+        EXPECT_TRUE(console.GetTabs().at(3).flags & STSConversationTab::kUnread);
+        EXPECT_TRUE(program.PumpUntil([&] { return console.GetTabImage(3) == TSConsoleDlg::kImageBlink; }, 5s));
+        EXPECT_TRUE(program.PumpUntil([&] { return console.GetTabImage(3) == TSConsoleDlg::kImageOffline; }, 5s));
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "talking-contacts");
+
+        // The switch shows the off-line contacts too.
+        CheckDlgButton(contacts.m_hWnd, IDC_TALK_ONLINE_ONLY, BST_UNCHECKED);
+        SendMessage(contacts.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TALK_ONLINE_ONLY, BN_CLICKED), 0);
+        EXPECT_EQ(TreeNames(tree).size(), 6u) << testing::PrintToString(TreeNames(tree));
+
+        // Opened, the conversation is read: the tab and the contact stop blinking at once.
+        window->OpenConversation(3);
+        EXPECT_EQ(console.GetTabImage(3), TSConsoleDlg::kImageOffline);
+        EXPECT_EQ(ItemImage(contacts, 3), TSContactListDlg::kImageOffline);
+        EXPECT_EQ(LogTexts(*window), std::vector<std::string>{"Проверьте заявку."});
+        program.Pump(1500ms);
+        EXPECT_EQ(console.GetTabImage(3), TSConsoleDlg::kImageOffline);
+        EXPECT_TRUE(contacts.GetBook().GetUnreadContacts().empty());
+    });
+}
+
+// A message to one contact, to every contact of the list ("Всем", with a copy of its own) and to
+// the contacts chosen in the tree (the mass mailing, refused with none chosen).
+TEST(TalkingContactsRun, TheConsoleSendsToOneToAllAndToTheChosen) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        TSContactListDlg& contacts = *window->GetContactList();
+        ASSERT_TRUE(program.PumpUntil([&] { return contacts.FindItem(8) != nullptr; }, 15s));
+
+        window->OpenConversation(8);
+        EXPECT_EQ(window->GetCurrentConversation(), 8);
+        Type(*window, "Отчёт готов.");
+        ClickSend(*window);
+        ASSERT_TRUE(program.PumpUntil([&] { return !SentTo(program, "Отчёт готов.").empty(); }, 30s));
+        EXPECT_EQ(SentTo(program, "Отчёт готов."), std::multiset<int>{8});
+
+        window->OpenConversation(CTalkingSystemWindow::kEverybody);
+        Type(*window, "Всем привет.");
+        ClickSend(*window);
+        const std::multiset<int> everybody{0, 3, 4, 5, 8, 9};
+        ASSERT_TRUE(program.PumpUntil([&] { return SentTo(program, "Всем привет.") == everybody; }, 30s))
+            << testing::PrintToString(SentTo(program, "Всем привет."));
+        EXPECT_TRUE(Holds(Bodies(*window, CTalkingSystemWindow::kEverybody, STSMessagePart::kSent), "Всем привет."));
+
+        window->OpenConversation(TSConsoleDlg::kMassMailing);
+        EXPECT_EQ(window->GetCurrentConversation(), TSConsoleDlg::kMassMailing);
+        Type(*window, "Выбранным.");
+        run.boxes.clear();
+        ClickSend(*window);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0], "Внимание, пользователь!: В списке не выбрано ни одного получателя");
+        EXPECT_TRUE(Bodies(*window, TSConsoleDlg::kMassMailing, STSMessagePart::kSent).empty());
+
+        contacts.GetTreeCtrl().SelectItem(contacts.FindItem(4), true, TVC_BYMOUSE);
+        contacts.GetTreeCtrl().SelectItem(contacts.FindItem(0), true, TVC_BYMOUSE);
+        Type(*window, "Выбранным.");
+        ClickSend(*window);
+        ASSERT_TRUE(program.PumpUntil([&] { return SentTo(program, "Выбранным.").size() == 2; }, 30s));
+        EXPECT_EQ(SentTo(program, "Выбранным."), (std::multiset<int>{0, 4}));
+        EXPECT_TRUE(Holds(Bodies(*window, TSConsoleDlg::kMassMailing, STSMessagePart::kSent), "Выбранным."));
+        program.Pump(500ms);
+        EXPECT_EQ(SentTo(program, "Выбранным."), (std::multiset<int>{0, 4})) << "sent once";
+    });
+}
+
+// The demo's conversation: Smirnov's two messages, their blocks interleaved, are two whole
+// messages; the file offered to the trader is in the Files tab with its notice in the operator's
+// conversation, and selecting the notice shows the file there.
+TEST(TalkingContactsRun, InterleavedBlocksJoinAndTheOfferedFileHasItsNoticeAndRow) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        TSContactListDlg& contacts = *window->GetContactList();
+        ASSERT_TRUE(program.PumpUntil([&] { return contacts.GetBook().GetUnreadContacts().count(8) > 0; }, 30s));
+        window->OpenConversation(8);
+        const std::vector<std::string> smirnov{"Добрый день, пришлите отчёт.", "Счёт L01-00000F00."};
+        EXPECT_TRUE(program.PumpUntil([&] { return LogTexts(*window) == smirnov; }, 10s))
+            << testing::PrintToString(LogTexts(*window));
+
+        const std::string notice = "Загрузка файла agreement-2026.pdf завершена. Размер 4523B//5Kb//1Mb.";
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return Holds(Bodies(*window, 0, STSMessagePart::kFileNotice), notice); }, 30s))
+            << testing::PrintToString(Bodies(*window, 0, STSMessagePart::kFileNotice));
+        ASSERT_TRUE(program.PumpUntil([&] { return DemoMessagesIn(*window); }, 30s));
+        EXPECT_EQ(window->GetFileList().GetCount(), 4);
+        window->OpenConversation(CTalkingSystemWindow::kOperator);
+        const std::vector<std::string> texts = LogTexts(*window);
+        const auto at = std::find(texts.begin(), texts.end(), notice);
+        ASSERT_NE(at, texts.end()) << testing::PrintToString(texts);
+        const HWND log = window->GetLog().m_hWnd;
+        SendMessage(log, LB_SETCURSEL, static_cast<WPARAM>(at - texts.begin()), 0);
+        SendMessage(window->GetLogDialog()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TALK_LOG, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(log));
+        EXPECT_EQ(SendMessage(contacts.GetTabs(), TCM_GETCURSEL, 0, 0), 1);
+        EXPECT_TRUE(IsWindowVisible(contacts.GetFiles()));
+        EXPECT_FALSE(IsWindowVisible(contacts.GetTree()));
+        EXPECT_EQ(SendMessage(contacts.GetFiles(), LVM_GETITEMCOUNT, 0, 0), 4);
+        EXPECT_EQ(SendMessage(contacts.GetFiles(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "talking-files-tab");
+
+        // Offered by the operator: the row saves; the trader's own files do not.
+        ASSERT_TRUE(contacts.ChooseFile(0));
+        EXPECT_EQ(contacts.GetCurrentFile().name, "agreement-2026.pdf");
+        const std::vector<UINT> greyed = contacts.GreyedFileCommands(contacts.GetCurrentFile());
+        EXPECT_EQ(std::count(greyed.begin(), greyed.end(), TSContactListDlg::kSave), 0);
+        EXPECT_EQ(window->GetLogDialog()->MenuCommands(true),
+                  (std::vector<UINT>{TSLogDlg::kCopyText, TSLogDlg::kCopyMessage, TSLogDlg::kDeleteMessage,
+                                     TSLogDlg::kSaveFile, TSLogDlg::kDeleteHistory}));
+        testing_support::TempDir dir;
+        const std::string saved = dir.file("Соглашение.pdf");
+        {
+            program_test::CFileDialogAnswer answer(saved);
+            contacts.OnFileCommand(TSContactListDlg::kSave);
+            EXPECT_TRUE(answer.answered);
+        }
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return std::filesystem::exists(platform::OsPath(saved.c_str())); }, 30s));
+    });
+}
+
+// The log's menu: the text of a segment or the whole message to the clipboard in the OEM code page,
+// then the message deleted on the server and hidden, then the rest of the history.
+// The messages hidden stay hidden for the process: rows of their own keys keep the demo's messages
+// of later runs apart.
+TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
+    testing_support::TempDir folder;
+    CDemoRun run(SessionWith(
+        folder,
+        "pause 500\n"
+        "insert MESSAGES 501 1=1 2=2 3=1 4=1 5=2 6=1765789200 7=Добрый\\x20день!\\x20Лимиты\\x20на\\x20завтра "
+        "8=0 9=15.12.2026 10=09:00:00\n"
+        "insert MESSAGES 502 1=2 2=2 3=1 4=1 5=2 6=1765789200 7=\\x20обновлены. 8=0 9=15.12.2026 10=09:00:00\n"
+        "insert MESSAGES 503 1=1 2=1 3=1 4=1 5=2 6=1765789400 7=Всем\\x20клиентам:\\x20торги\\x20завтра\\x20с"
+        "\\x2010:00. 8=0 9=15.12.2026 10=09:03:20\n"));
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        TSLogDlg& log = *window->GetLogDialog();
+        EXPECT_EQ(log.MenuCommands(false), std::vector<UINT>{TSLogDlg::kDeleteHistory});
+        const std::string demo = "Добрый день! Лимиты на завтра обновлены.";
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return Holds(Bodies(*window, 0, STSMessagePart::kReceived), kToEverybody); }, 30s));
+        window->OpenConversation(CTalkingSystemWindow::kOperator);
+        ASSERT_GE(IndexOf(*window, demo), 0);
+        window->GetLog().SelectItem(IndexOf(*window, demo));
+        EXPECT_EQ(log.MenuCommands(true), (std::vector<UINT>{TSLogDlg::kCopyText, TSLogDlg::kCopyMessage,
+                                                             TSLogDlg::kDeleteMessage, TSLogDlg::kDeleteHistory}));
+
+        testing_support::TempDir dir;
+        const auto clipboard = [&] {
+            std::string block;
+            if (!GetClipboardBlock(CF_OEMTEXT, block)) return std::string("(none)");
+            testing_support::WriteAll(dir.file("oem.txt"), std::string(block.c_str()));
+            return testing_support::Shell("iconv -f cp866 -t cp1251 '" + dir.file("oem.txt") + "'").output;
+        };
+        log.OnMenuCommand(TSLogDlg::kCopyText);
+        EXPECT_EQ(clipboard(), demo);
+        log.OnMenuCommand(TSLogDlg::kCopyMessage);
+        EXPECT_EQ(clipboard(), "15.12.2026 09:00:00 " + window->GetLog().GetSelectedHeader().substr(20) + " " + demo);
+        EXPECT_EQ(window->GetLog().GetSelectedHeader().rfind("15.12.2026 09:00:00 ", 0), 0u);
+
+        const auto rows = [&] {
+            std::set<int> ids;
+            QvDb2::CTable* table =
+                program.GetBinding(0)->GetController().GetDataSource()->FindTable("MESSAGES");
+            table->ForEachRow([&](const QvDb2::CRow& row) { ids.insert(row.GetField(*table, "I_RID").GetLong()); });
+            return ids;
+        };
+        log.OnMenuCommand(TSLogDlg::kDeleteMessage);
+        EXPECT_TRUE(CTalkingSystemWindow::IsMessageHidden(501));
+        EXPECT_FALSE(Holds(Bodies(*window, 0, STSMessagePart::kReceived), demo));
+        EXPECT_TRUE(program.PumpUntil([&] { return !rows().count(501) && !rows().count(502); }, 30s))
+            << "both blocks' rows: the server deletes the message";
+        EXPECT_EQ(IndexOf(*window, demo), -1);
+        ASSERT_TRUE(rows().count(503)) << "the operator's message to every client";
+
+        log.OnMenuCommand(TSLogDlg::kDeleteHistory);
+        EXPECT_EQ(window->GetMessages().FindConversation(0), nullptr);
+        EXPECT_TRUE(window->GetLog().GetViews().empty());
+        EXPECT_TRUE(program.PumpUntil([&] { return !rows().count(503); }, 30s));
+        EXPECT_TRUE(CTalkingSystemWindow::IsMessageHidden(503));
+        // A reload keeps the deleted messages away.
+        window->GetConsole()->ReloadMessages();
+        EXPECT_EQ(window->GetMessages().FindConversation(0), nullptr);
+    });
+}
+
+// Each tab keeps the text typed in it, the caret after it; a blank text is not sent; Ctrl+Enter
+// sends; "Всем" cannot be closed and closing another tab keeps the indexes consecutive.
+TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
+    testing_support::TempDir uploads, files;
+    CDemoRun run(program_test::DemoMarket({"--uploads", uploads.path().string()}));
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        TSConsoleDlg& console = *window->GetConsole();
+        ASSERT_TRUE(program.PumpUntil([&] { return window->GetContactList()->FindItem(8) != nullptr; }, 15s));
+        const HWND edit = window->GetEdit().m_hWnd;
+        window->OpenConversation(8);
+        Type(*window, "Для Смирнова");
+        window->OpenConversation(4);
+        EXPECT_EQ(platform::ui::WindowText(edit), "");
+        Type(*window, " \t ");
+        ClickSend(*window);
+        EXPECT_EQ(platform::ui::WindowText(edit), " \t ") << "a blank text stays";
+        window->OpenConversation(8);
+        EXPECT_EQ(platform::ui::WindowText(edit), "Для Смирнова");
+        DWORD start = 0, end = 0;
+        SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 12u);
+        EXPECT_EQ(end, 12u);
+        window->OpenConversation(4);
+        EXPECT_EQ(platform::ui::WindowText(edit), " \t ");
+
+        QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
+        Type(*window, "Ctrl+Enter");
+        QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
+        SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
+        QTest::keyRelease(top, Qt::Key_Control);
+        ASSERT_TRUE(program.PumpUntil([&] { return !SentTo(program, "Ctrl+Enter").empty(); }, 30s));
+        EXPECT_EQ(SentTo(program, "Ctrl+Enter"), std::multiset<int>{4});
+
+        const HWND strip = console.GetStrip();
+        SendMessage(strip, TCM_SETCURSEL, 0, 0);
+        console.OnTabClose();
+        const int count = static_cast<int>(SendMessage(strip, TCM_GETITEMCOUNT, 0, 0));
+        EXPECT_EQ(count, static_cast<int>(console.GetTabs().size()));
+        EXPECT_TRUE(console.GetTabs().count(CTalkingSystemWindow::kEverybody));
+        SendMessage(strip, TCM_SETCURSEL, static_cast<WPARAM>(console.GetTabs().at(8).tabIndex), 0);
+        console.OnTabClose();
+        EXPECT_FALSE(console.GetTabs().count(8));
+        std::set<int> indexes;
+        for (const auto& [id, tab] : console.GetTabs()) indexes.insert(tab.tabIndex);
+        EXPECT_EQ(static_cast<int>(indexes.size()), count - 1);
+        EXPECT_EQ(*indexes.rbegin(), count - 2) << "consecutive";
+        EXPECT_EQ(SendMessage(strip, TCM_GETITEMCOUNT, 0, 0), count - 1);
+
+        // A reload while the accepted upload is on its way finds I_FLAG 1 again and sends nothing.
+        const std::string path = files.file("report.bin");
+        testing_support::WriteAll(platform::OsPath(path.c_str()), std::string(400000, 'x'));
+        ASSERT_TRUE(window->RegisterUpload(4, path));
+        ASSERT_TRUE(program.PumpUntil([&] { return window->GetUploadCount() == 1; }, 30s));
+        console.ReloadFiles();
+        EXPECT_EQ(window->GetUploadCount(), 1u);
+        ASSERT_TRUE(program.PumpUntil([&] { return window->GetUploadCount() == 0; }, 60s));
+        program.Pump(1s);
+        console.ReloadFiles();
+        EXPECT_EQ(window->GetUploadCount(), 0u);
+        const auto arrived = std::distance(std::filesystem::directory_iterator(uploads.path()),
+                                           std::filesystem::directory_iterator());
+        EXPECT_EQ(arrived, 1) << "one upload";
+        const std::vector<std::string> notices = Bodies(*window, 4, STSMessagePart::kSent);
+        EXPECT_EQ(std::count(notices.begin(), notices.end(), "Отправка файла report.bin. Размер 400000B/391Kb/1Mb."), 1)
+            << testing::PrintToString(notices);
+    });
+}
+
+}  // namespace
