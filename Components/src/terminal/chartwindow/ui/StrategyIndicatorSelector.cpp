@@ -240,3 +240,9 @@ BOOL CStrategyEditIndicatorSelectorDlg::OnNotify(int id, NMHDR* header, LRESULT&
     }
     return PropertyPage::OnNotify(id, header, result);
 }
+
+BOOL CStrategyEditIndicatorSelectorDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
+                                                             LPARAM lParam, LRESULT& result) {
+    if (message == WM_DESTROY && m_selected && IsWindow(m_selected)) ClearSelected();
+    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
