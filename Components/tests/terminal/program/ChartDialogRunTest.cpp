@@ -53,7 +53,10 @@ const SGraphConfigParam* Shown(const SGraphConfigInstrument& instrument, const s
     return nullptr;
 }
 
-// "Графики…" on TQBR with МануВол (WRYI) as 5-minute bars: the chart once its history is drawn.
+// The instruments' list drops down as wide as its widest text.
+int droppedWidth = 0;
+
+// "Графики…" on TQBR with МануВол (WRYI) as 5-minute bars: the chart once its configuration is in.
 CGraphWindow* OpenGazpChart(program::CProgram& program, std::string& caption,
                             std::vector<std::string>& instruments) {
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
@@ -61,6 +64,8 @@ CGraphWindow* OpenGazpChart(program::CProgram& program, std::string& caption,
     COnWindow onDialog("Добавление графиков", [&](HWND dialog) {
         caption = Caption(dialog);
         instruments = ComboTexts(dialog, IDC_GD_INSTRUMENT);
+        droppedWidth =
+            static_cast<int>(SendDlgItemMessage(dialog, IDC_GD_INSTRUMENT, CB_GETDROPPEDWIDTH, 0, 0));
         Choose(dialog, IDC_GD_INSTRUMENT, "МануВол");
         Choose(dialog, IDC_GD_INTERVAL, "Минутки");
         Choose(dialog, IDC_GD_MULTIPLIER, "5");
@@ -114,6 +119,7 @@ TEST(ChartDialogRun, NewChartAsksForItsSeriesAndItsOkOpensTheChosenInstrument) {
         EXPECT_EQ(caption, "Добавление графиков");
         EXPECT_NE(std::find(instruments.begin(), instruments.end(), "МануВол"), instruments.end());
         EXPECT_TRUE(std::is_sorted(instruments.begin(), instruments.end()));
+        EXPECT_GT(droppedWidth, 20);
         const GraphConfig& config = chart->GetGraphConfig();
         ASSERT_FALSE(config.front().instruments.empty());
         const SGraphConfigInstrument& gazp = config.front().instruments.front();

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -564,8 +565,20 @@ void CGraphDlg::FillInstrumentsForMarket(const std::string& market) {
     SendMessage(instruments, CB_RESETCONTENT, 0, 0);
     std::map<std::string, SSecurityInfo> map;
     if (m_server) m_server->GetModel().GetInstrumentMap(market, map);
-    for (const auto& [shortName, record] : map)
+    // The list drops down as wide as its widest text, measured in the combo's font.
+    int widest = 0;
+    const HDC dc = GetDC(instruments);
+    const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(instruments, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = dc && font ? SelectObject(dc, font) : nullptr;
+    for (const auto& [shortName, record] : map) {
         SendMessage(instruments, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shortName.c_str()));
+        SIZE size{};
+        if (dc && GetTextExtentPoint32(dc, shortName.c_str(), static_cast<int>(shortName.size()), &size))
+            widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    if (old) SelectObject(dc, old);
+    if (dc) ReleaseDC(instruments, dc);
+    SendMessage(instruments, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest), 0);
     SendMessage(instruments, WM_SETREDRAW, TRUE, 0);
 }
 

@@ -152,8 +152,8 @@ bool CStrategyEditIndicatorSelectorDlg::CanAdd() const {
 
 void CStrategyEditIndicatorSelectorDlg::OnAdd() {
     if (!CanAdd()) return;
-    SIndicatorValuesEx record(TreeItemText(m_catalogue, TreeRelative(m_catalogue, nullptr, TVGN_CARET)), "", 0,
-                              0.0, 0, 0, &m_library);
+    SIndicatorValuesEx record(TreeItemText(m_catalogue, TreeRelative(m_catalogue, nullptr, TVGN_CARET)), "",
+                              0, 0.0, 0, 0, &m_library);
     record.LoadDefaultParameters();
     if (!EditIndicator(&record, nullptr)) ShowBox(m_hWnd, MB_OK, IDS_SIS_DUPLICATE, IDS_SIS_ATTENTION);
 }
