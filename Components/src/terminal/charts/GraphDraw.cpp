@@ -94,6 +94,9 @@ CGraphDraw::CGraphDraw(CZone* zone, CGraph* chart, CGraphModel* model, std::stri
                        const SGraphDrawParams& params)
     : CGlyph(chart), m_zone(zone), m_model(model), m_key(std::move(key)), m_params(params) {
     m_legend = params.legendvisible;
+    // A series made only for its data (the volume that comes with a price) is neither drawn, listed
+    // in the legend nor counted in the axis range.
+    m_hidden = params.onlycreate;
     m_font.color1 = params.color1;
     m_font.color2 = params.color2;
     m_font.color3 = params.color3;

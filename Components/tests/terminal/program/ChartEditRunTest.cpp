@@ -427,15 +427,14 @@ TEST(ChartEditRun, ATemplateFromTheManagerIsAppliedAndOneGoneLeavesTheChartAsItI
 // ---- the double click and the small messages ----
 
 TEST(ChartEditRun, ADoubleClickAsksForTheEditorOfWhatItHit) {
-    WithChart([](program::CProgram& program, CGraphWindow& chart) {
-        SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20));
-        EXPECT_NE(LastError(program).find("Добавление графиков"), std::string::npos) << LastError(program);
+    WithChart([](program::CProgram&, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         const POINT point = SeriesPoint(chart);
         ASSERT_GE(point.x, 0);
+        COnWindow onEdit("Редактирование графиков",
+                         [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
         SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(point.x, point.y));
-        EXPECT_NE(LastError(program).find("Редактирование графиков"), std::string::npos)
-            << LastError(program);
+        EXPECT_TRUE(onEdit.Seen());
         EXPECT_EQ(chart.GetContextMenuZone(), 0);
     });
 }

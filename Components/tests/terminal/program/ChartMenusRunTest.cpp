@@ -263,16 +263,19 @@ TEST(ChartMenusRun, TitleLegendAndNormaliseToggleTheClickedPane) {
     });
 }
 
-TEST(ChartMenusRun, AnEmptyChartOffersOnlyToAddASeriesWhichSaysItsWindowIsNotThereYet) {
+TEST(ChartMenusRun, AnEmptyChartOffersOnlyToAddASeriesWhichOpensTheChartDialog) {
     WithChart([](program::CProgram& program, CGraphWindow& chart) {
         const HMENU menu = chart.BuildContextMenu(POINT{10, 10});
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(Texts(menu).front(), "График");
         EXPECT_TRUE(Has(menu, 33217));
         EXPECT_FALSE(Has(menu, 33529));
+        COnWindow onDialog("Добавление графиков",
+                           [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
         SendMessage(chart.m_hWnd, WM_COMMAND, 33217, 0);
-        EXPECT_NE(program.GetController()->GetLastErrorRecord().text.find("ещё не доступно"),
-                  std::string::npos);
+        EXPECT_TRUE(onDialog.Seen());
+        EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).empty(); }, 10s))
+            << "cancelled on a chart without panes, the chart closes";
     });
 }
 

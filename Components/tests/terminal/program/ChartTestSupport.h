@@ -1,7 +1,9 @@
 #pragma once
 // The charts open in the running program, and where on a quotes row a double click opens one.
 
+#include <QTimer>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,10 +30,12 @@ inline int LastColumn(CTableView& view) {
     return static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1;
 }
 
-// "Графики…" as the menu sends it once the server's data is in: the new chart once its frame shows it.
+// An empty chart of the current server once the server's data is in, as "Графики…" opens it but
+// without asking for its first series (as a chart whose series were all removed): the new chart once
+// its frame shows it.
 inline CGraphWindow* OpenNewChart(program::CProgram& program) {
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
-    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+    program.GetFrame()->OpenChartWindow(program.GetController()->GetCurrentServerIndex(), nullptr, {}, false);
     CGraphWindow* chart = nullptr;
     program.PumpUntil(
         [&] {
@@ -60,6 +64,39 @@ inline CGraphWindow* OpenRowChart(program::CProgram& program, const std::string&
         10s);
     return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
 }
+
+// Runs `act` once the active window is a window of that caption (a modal dialog the next command
+// opens); false from `Seen` while it has not shown.
+class COnWindow {
+public:
+    COnWindow(std::string caption, std::function<void(HWND)> act)
+        : m_caption(std::move(caption)), m_act(std::move(act)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            // The modal dialog, also while another window holds the activation.
+            QWidget* modal = QApplication::activeModalWidget();
+            HWND window = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
+            if (!window) window = GetActiveWindow();
+            char text[256] = {};
+            if (window) GetWindowText(window, text, sizeof text);
+            if (m_caption != text) return;
+            m_timer.stop();
+            m_seen = true;
+            static int grabs = 0;
+            if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+                platform::ui::GrabWindowToPng(
+                    window, (std::string(folder) + "/dialog-" + std::to_string(++grabs) + ".png").c_str());
+            m_act(window);
+        });
+        m_timer.start(20);
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    std::string m_caption;
+    std::function<void(HWND)> m_act;
+    QTimer m_timer;
+    bool m_seen = false;
+};
 
 // A run of the program with a new, empty chart.
 inline void WithChart(const std::function<void(program::CProgram&, CGraphWindow&)>& body) {

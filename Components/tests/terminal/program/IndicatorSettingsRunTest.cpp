@@ -55,7 +55,8 @@ TEST(IndicatorSettingsRun, TheTemplatesIndicatorPageSetsAnIndicatorsParametersIn
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+        // An empty chart as "Графики…" opens it, but not asking for its first series.
+        program.GetFrame()->OpenChartWindow(0, nullptr, {}, false);
         CGraphWindow* chart = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] { return (chart = FindView<CGraphWindow>(program)) && chart->m_hWnd; }, 10s));

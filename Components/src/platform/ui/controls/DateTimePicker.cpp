@@ -12,6 +12,7 @@ namespace {
 
 struct PickerState : ClassState {
     bool none = false;
+    WPARAM range = 0;      // GDTR_MIN and GDTR_MAX of the limits set
     bool setting = false;  // a change the program makes tells nobody
 };
 
@@ -50,6 +51,40 @@ QWidget* CreatePicker(WindowObject& w, const CreateParams& p) {
     return edit;
 }
 
+QDateTime ToDateTime(const SYSTEMTIME& time) {
+    return QDateTime(QDate(time.wYear, time.wMonth, time.wDay),
+                     QTime(time.wHour, time.wMinute, time.wSecond));
+}
+
+void ToSystemTime(const QDateTime& value, SYSTEMTIME& time) {
+    time.wYear = static_cast<WORD>(value.date().year());
+    time.wMonth = static_cast<WORD>(value.date().month());
+    time.wDayOfWeek = static_cast<WORD>(value.date().dayOfWeek() % 7);
+    time.wDay = static_cast<WORD>(value.date().day());
+    time.wHour = static_cast<WORD>(value.time().hour());
+    time.wMinute = static_cast<WORD>(value.time().minute());
+    time.wSecond = static_cast<WORD>(value.time().second());
+    time.wMilliseconds = 0;
+}
+
+// The limits hold for the value, never for the no-value state: without a lower limit the edit's
+// minimum stays the empty text's.
+LRESULT SetRange(WindowObject& w, WPARAM which, const SYSTEMTIME* limits) {
+    auto* edit = WidgetAs<QDateTimeEdit>(w);
+    if (!edit || (which && !limits)) return FALSE;
+    const QDateTime low = which & GDTR_MIN ? ToDateTime(limits[0]) : kNoValue;
+    const QDateTime high =
+        which & GDTR_MAX ? ToDateTime(limits[1]) : QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+    if (!low.isValid() || !high.isValid() || low < kNoValue || high < low) return FALSE;
+    PickerState& s = StateOf<PickerState>(w);
+    s.range = which & (GDTR_MIN | GDTR_MAX);
+    s.setting = true;
+    edit->setDateTimeRange(low, high);
+    edit->setSpecialValueText(which & GDTR_MIN ? QString() : QString(" "));
+    s.setting = false;
+    return TRUE;
+}
+
 void Set(WindowObject& w, const QDateTime& value, bool none) {
     PickerState& s = StateOf<PickerState>(w);
     s.none = none;
@@ -67,15 +102,7 @@ LRESULT PickerProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             auto* edit = WidgetAs<QDateTimeEdit>(w);
             if (!time || !edit) return GDT_ERROR;
             if (StateOf<PickerState>(w).none || edit->dateTime() == kNoValue) return GDT_NONE;
-            const QDateTime value = edit->dateTime();
-            time->wYear = static_cast<WORD>(value.date().year());
-            time->wMonth = static_cast<WORD>(value.date().month());
-            time->wDayOfWeek = static_cast<WORD>(value.date().dayOfWeek() % 7);
-            time->wDay = static_cast<WORD>(value.date().day());
-            time->wHour = static_cast<WORD>(value.time().hour());
-            time->wMinute = static_cast<WORD>(value.time().minute());
-            time->wSecond = static_cast<WORD>(value.time().second());
-            time->wMilliseconds = 0;
+            ToSystemTime(edit->dateTime(), *time);
             return GDT_VALID;
         }
         case DTM_SETSYSTEMTIME: {
@@ -91,6 +118,18 @@ LRESULT PickerProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             if (!date.isValid() || !clock.isValid() || QDateTime(date, clock) <= kNoValue) return FALSE;
             Set(w, QDateTime(date, clock), false);
             return TRUE;
+        }
+        case DTM_SETRANGE:
+            return SetRange(w, wParam, reinterpret_cast<const SYSTEMTIME*>(lParam));
+        case DTM_GETRANGE: {
+            auto* limits = reinterpret_cast<SYSTEMTIME*>(lParam);
+            auto* edit = WidgetAs<QDateTimeEdit>(w);
+            if (!limits || !edit) return 0;
+            const WPARAM range = StateOf<PickerState>(w).range;
+            limits[0] = limits[1] = SYSTEMTIME{};
+            if (range & GDTR_MIN) ToSystemTime(edit->minimumDateTime(), limits[0]);
+            if (range & GDTR_MAX) ToSystemTime(edit->maximumDateTime(), limits[1]);
+            return static_cast<LRESULT>(range);
         }
         case DTM_SETFORMAT: {
             auto* edit = WidgetAs<QDateTimeEdit>(w);

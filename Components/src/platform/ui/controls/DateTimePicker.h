@@ -25,5 +25,10 @@ constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;  // wParam GDT_VALID or GDT_NO
 // lParam the display format in the Windows picture letters ("dd.MM.yyyy", "HH:mm", "tt" for AM/PM);
 // null gives back the class's own (dd.MM.yyyy, or HH:mm:ss with DTS_TIMEFORMAT).
 constexpr UINT DTM_SETFORMAT = DTM_FIRST + 5;
+// lParam SYSTEMTIME[2], the earliest and the latest value; wParam says which of them count.
+constexpr UINT DTM_GETRANGE = DTM_FIRST + 3;
+constexpr UINT DTM_SETRANGE = DTM_FIRST + 4;
+constexpr WPARAM GDTR_MIN = 0x0001;
+constexpr WPARAM GDTR_MAX = 0x0002;
 
 constexpr UINT DTN_DATETIMECHANGE = static_cast<UINT>(-759);

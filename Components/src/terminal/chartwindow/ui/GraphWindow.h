@@ -27,6 +27,7 @@
 #include "terminal/strategies/StrategyWindow.h"
 #include "terminal/tableview/ui/HotKeys.h"
 
+class CGraphDlg;
 class CServerController;
 class CStrategyController;
 class CTradeInfoOverlay;
@@ -267,7 +268,21 @@ public:
     // The newest undo entry: a moved drawing goes back, a deleted one comes back.
     void UndoLast();
 
+    // ---- the chart dialog (GraphWindowDialogs.cpp) ----
+    // "Добавить график...": the chart dialog adds an instrument of the current market; a cancelled
+    // dialog on a chart without zones closes the chart. Returns 0.
+    LRESULT OnAddGraph();
+    // "Редактирование графиков" on a zone and one of its instruments (-1: the first).
+    void EditZoneWithDialog(int zone, int instrument);
+    // A new chart window showing the zone, on a time axis (0) or a non-linear one (1).
+    void OpenChartWithConfig(const SGraphConfigZone& zone, int axisKind);
+
     // ---- indicators and drawings (GraphWindowIndicators.cpp) ----
+    // "Добавить индикатор...": the indicator picker, and its choice added.
+    void OnAddIndicator();
+    // The indicator computed on that series, in its zone or in a new one; nothing for a duplicate.
+    void AddIndicator(int zone, int instrument, int series, bool newZone,
+                      const QvGraph::CMathModelConfig& config);
     // The chart's indicators give way to the template's, computed on the first shown price series:
     // overlays in its pane (without duplicates), the others each in a new pane. A chart without
     // zones takes them once its history is in; a tick chart takes none.
@@ -331,6 +346,7 @@ private:
     void OpenSimilarWindow();
     void EditWindowSettings();
     void ShowNotBuiltYet(const char* window);
+    void EditClickedSeries();
     // The instrument of the menu's zone: its first instrument, else its first indicator's; false
     // without a menu zone.
     bool FindTicketInstrument(std::string& market, std::string& code) const;
@@ -343,6 +359,11 @@ private:
     void OpenZoneOrderBook();
     // 0 for a short position in the instrument, 1 otherwise (and without one).
     int GetPositionSign(const std::string& market, const std::string& code) const;
+
+    // What the chart dialog's OK left in m_graphConfig, turned into zones and series of the chart.
+    void ApplyDialogResult(CGraphDlg& dialog, bool adding);
+    // The zone's instrument built and the chart's interval taken from its first instrument.
+    void BuildDialogZone(size_t zone, size_t instrument, bool newEngineZone, bool askNorm);
 
     void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
     // Graph models, data sets and the draws of the shown and only-created series of every instrument.

@@ -13,6 +13,7 @@
 #include "terminal/chartwindow/ConfigWriters.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Axis.h"
 #include "terminal/charts/Graph.h"
@@ -286,6 +287,9 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
     UpdateTitle();
     m_needRedraw = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
+    // Posted: the new chart's frame is up and shown before the dialog asks for its series.
+    if (m_graphConfig.empty() && m_askForSeries)
+        PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(chart_menu::kMenuAddGraph, 0), 0);
 }
 
 void CGraphWindow::ReadZoneEntries(const Win32::CConfigNode& graphConfig) {

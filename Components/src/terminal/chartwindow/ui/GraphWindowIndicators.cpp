@@ -2,13 +2,16 @@
 // chart's first price series, the settings of an indicator or a drawing edited and written back into
 // both the configuration and the draw, and the legend flags of series and indicators.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Resource.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/Helpers.h"
+#include "terminal/chartwindow/ui/GraphMathModelDlg.h"
 #include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
 #include "terminal/chartwindow/ui/GraphTextDlg.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -23,6 +26,7 @@
 #include "terminal/charts/Zone.h"
 #include "terminal/controls/ChartFields.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/res/charts/Resource.h"
 
 namespace {
 
@@ -251,4 +255,56 @@ void CGraphWindow::SetMathModelDrawLegendShow(QvGraph::CMathModelDraw* draw) {
     if (entry == models.end()) throw missing();
     entry->legendshown = !draw->GetLegendShow();
     draw->SetLegendShow(entry->legendshown, true);
+}
+
+void CGraphWindow::OnAddIndicator() {
+    if (!m_graph) return;
+    CQvAdminController* admin = GetAdminController();
+    QvGraph::CMathModelConfig config(admin ? admin->GetIndicatorLibrary() : nullptr);
+    CGraphMathModelDlg dialog(m_graphConfig, config);
+    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    if (dialog.DoModal(owner) != IDOK) return;
+    AddIndicator(dialog.m_zoneIndex, dialog.m_instrumentIndex, dialog.m_seriesIndex, dialog.m_inNewArea,
+                 config);
+}
+
+void CGraphWindow::AddIndicator(int zone, int instrument, int series, bool newZone,
+                                const QvGraph::CMathModelConfig& config) {
+    if (!m_graph || zone < 0 || zone >= static_cast<int>(m_graphConfig.size())) return;
+    const SGraphConfigZone& source = m_graphConfig[static_cast<size_t>(zone)];
+    if (instrument < 0 || instrument >= static_cast<int>(source.instruments.size())) return;
+    const SGraphConfigInstrument& base = source.instruments[static_cast<size_t>(instrument)];
+    if (series < 0 || series >= static_cast<int>(base.params.size())) return;
+    const SGraphConfigParam& curve = base.params[static_cast<size_t>(series)];
+    SGraphConfigMathModel entry(config);
+    entry.config.axis = curve.axis;
+    entry.key = NewGuidText();
+    entry.groupkey = base.ModelName();
+    entry.curvekey = curve.key;
+    size_t target = static_cast<size_t>(zone);
+    if (newZone) {
+        if (std::any_of(m_graphConfig.begin(), m_graphConfig.end(),
+                        [&](const SGraphConfigZone& z) { return IsDuplicate(z, entry); }))
+            return;
+        char name[64];
+        std::snprintf(name, sizeof name, platform::ui::LoadStringText(IDS_CHART_ZONE_NAME).c_str(),
+                      static_cast<int>(m_graphConfig.size()));
+        auto engineZone = std::make_unique<QvGraph::CZone>(m_graph.get());
+        engineZone->SetName(name);
+        engineZone->AddAxis(QvGraph::CAxis(m_graph.get(), engineZone.get(), entry.config.axis, 2, 0, 20, 5));
+        m_graph->AddZone(std::move(engineZone), true);
+        SGraphConfigZone pane;
+        pane.name = name;
+        pane.mathmodels.push_back(entry);
+        m_graphConfig.push_back(std::move(pane));
+        target = m_graphConfig.size() - 1;
+    } else {
+        if (IsDuplicate(m_graphConfig[target], entry)) return;
+        m_graphConfig[target].mathmodels.push_back(entry);
+    }
+    if (target < m_graph->GetZones().size())
+        m_graph->GetZones()[target]->AddMathModelDraw(entry.key, m_graph->FindGraphModel(entry.groupkey),
+                                                      entry.curvekey, entry.config);
+    m_noTemplate = true;
+    RefreshChart();
 }

@@ -49,10 +49,6 @@ struct SMissing {
     const char* window;
 };
 constexpr SMissing kMissingWindows[] = {
-    {kMenuAddGraph, "Добавление графиков"},
-    {kMenuEditGraph, "Редактирование графиков"},
-    {kMenuSeriesSettings, "Редактирование графиков"},
-    {kMenuAddIndicator, "Добавление индикатора"},
     {kMenuStrategyWindow, "Стратегии"},
 };
 
@@ -154,6 +150,18 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
         case kMenuUndo:
             UndoLast();
             return true;
+        case kMenuAddGraph:
+            OnAddGraph();
+            return true;
+        case kMenuEditGraph:
+            EditZoneWithDialog(m_iContextMenuZone, -1);
+            return true;
+        case kMenuSeriesSettings:
+            EditClickedSeries();
+            return true;
+        case kMenuAddIndicator:
+            OnAddIndicator();
+            return true;
         case kMenuGraphTypeMenu:
             TrackToolMenu(BuildGraphTypeMenu());
             return true;
@@ -171,6 +179,22 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
         return true;
     }
     return false;
+}
+
+static SGraphConfigInstrument* FindClickedInstrument(GraphConfig& config, int zone,
+                                                     const QvGraph::CGraphDraw* draw);
+
+// The chart dialog on the clicked series' zone and instrument.
+void CGraphWindow::EditClickedSeries() {
+    if (m_graphConfig.empty() || !m_selSeries || m_iContextMenuZone < 0) return;
+    if (m_isStrategyChart && m_iContextMenuZone == 0) return;
+    ClearChangeFlags(m_graphConfig);
+    const SGraphConfigInstrument* clicked =
+        FindClickedInstrument(m_graphConfig, m_iContextMenuZone, m_selSeries);
+    if (!clicked) return;
+    const auto& instruments = m_graphConfig[static_cast<size_t>(m_iContextMenuZone)].instruments;
+    EditZoneWithDialog(m_iContextMenuZone, static_cast<int>(clicked - instruments.data()));
+    m_iContextMenuZone = -1;
 }
 
 void CGraphWindow::ShowNotBuiltYet(const char* window) {

@@ -152,8 +152,8 @@ bool CStrategyEditIndicatorSelectorDlg::CanAdd() const {
 
 void CStrategyEditIndicatorSelectorDlg::OnAdd() {
     if (!CanAdd()) return;
-    SIndicatorValuesEx record(TreeItemText(m_catalogue, TreeRelative(m_catalogue, nullptr, TVGN_CARET)), "", 0,
-                              0.0, 0, 0, &m_library);
+    SIndicatorValuesEx record(TreeItemText(m_catalogue, TreeRelative(m_catalogue, nullptr, TVGN_CARET)), "",
+                              0, 0.0, 0, 0, &m_library);
     record.LoadDefaultParameters();
     if (!EditIndicator(&record, nullptr)) ShowBox(m_hWnd, MB_OK, IDS_SIS_DUPLICATE, IDS_SIS_ATTENTION);
 }
@@ -239,4 +239,10 @@ BOOL CStrategyEditIndicatorSelectorDlg::OnNotify(int id, NMHDR* header, LRESULT&
         return TRUE;
     }
     return PropertyPage::OnNotify(id, header, result);
+}
+
+BOOL CStrategyEditIndicatorSelectorDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
+                                                             LPARAM lParam, LRESULT& result) {
+    if (message == WM_DESTROY && m_selected && IsWindow(m_selected)) ClearSelected();
+    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

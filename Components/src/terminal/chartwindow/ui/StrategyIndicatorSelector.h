@@ -34,6 +34,9 @@ protected:
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     bool OnSetActive() override;
     BOOL OnNotify(int id, NMHDR* header, LRESULT& result) override;
+    // The selected tree's records go with the tree, which the sheet may destroy before the page.
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
     void CollapseLines();

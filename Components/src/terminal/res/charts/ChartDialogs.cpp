@@ -4,6 +4,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
@@ -172,6 +173,56 @@ const DialogTemplate kIndicatorsPage{
         {"Button", IDC_GSI_PARAMETERS, "Параметры...", 238, 188, 55, 14, kPush},
     }};
 
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kDropEdit = CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+constexpr DWORD kDate = WS_TABSTOP;
+constexpr DWORD kTime = DTS_TIMEFORMAT | DTS_UPDOWN | DTS_SHOWNONE | WS_TABSTOP;
+
+const DialogTemplate kGraphDialog{
+    IDD_GRAPH_DIALOG,
+    "Добавление графиков",
+    280,
+    240,
+    "Tahoma",
+    8,
+    kModal,
+    {
+        {"Static", -1, "Область", 7, 8, 42, 8, kLabel},
+        {"ComboBox", IDC_GD_AREA, "", 50, 6, 118, 14, kDropEdit},
+        {"Static", -1, "Рынок", 7, 23, 42, 8, kLabel},
+        {"ComboBox", IDC_GD_MARKET, "", 50, 21, 118, 14, kDropList},
+        {"Static", -1, "Инструмент", 7, 38, 42, 8, kLabel},
+        {"ComboBox", IDC_GD_INSTRUMENT, "", 50, 36, 118, 14, kDropList},
+        {"Static", -1, "Период", 176, 8, 30, 8, kLabel},
+        {"ComboBox", IDC_GD_INTERVAL, "", 208, 6, 65, 14, kDropList},
+        {"ComboBox", IDC_GD_MULTIPLIER, "", 208, 21, 65, 14, kDropEdit},
+        {"Button", -1, "Временной интервал", 7, 52, 266, 72, BS_GROUPBOX},
+        {"Button", IDC_GD_DEPTH_MODE, "", 13, 65, 10, 10, kRadio | WS_GROUP},
+        {"Static", -1, "Дата:", 25, 66, 32, 8, kLabel},
+        {DATETIMEPICK_CLASS, IDC_GD_DATE, "", 60, 63, 62, 13, kDate},
+        {"Static", -1, "Глубина истории :", 128, 66, 62, 8, kLabel},
+        {"Edit", IDC_GD_DEPTH, "", 192, 63, 44, 13, kNumber},
+        {"Static", -1, "дней", 240, 66, 26, 8, kLabel},
+        {"Button", IDC_GD_RANGE_MODE, "", 13, 81, 10, 10, kRadio},
+        {"Static", -1, "Дата   с:", 25, 82, 32, 8, kLabel},
+        {DATETIMEPICK_CLASS, IDC_GD_DATE_FROM, "", 60, 79, 62, 13, kDate},
+        {"Static", -1, "по", 128, 82, 12, 8, kLabel},
+        {DATETIMEPICK_CLASS, IDC_GD_DATE_TO, "", 142, 79, 62, 13, kDate},
+        {"Button", IDC_GD_OPEN_DATE, "График с открытой датой", 13, 96, 130, 10, kCheck},
+        {"Button", IDC_GD_USE_TIME, "", 13, 110, 10, 10, kCheck},
+        {"Static", -1, "Время торгов с:", 25, 111, 60, 8, kLabel},
+        {DATETIMEPICK_CLASS, IDC_GD_TIME_FROM, "", 88, 108, 46, 13, kTime},
+        {"Static", -1, "по:", 140, 111, 14, 8, kLabel},
+        {DATETIMEPICK_CLASS, IDC_GD_TIME_TO, "", 156, 108, 46, 13, kTime},
+        {"SysListView32", IDC_GD_GRID, "", 7, 128, 266, 84, kReportList},
+        {"Button", IDC_GD_ALL_FIELDS, "Все поля", 7, 218, 50, 14, kCheck | BS_PUSHLIKE},
+        {"Button", IDC_GD_SPLIT, "В разных областях", 62, 216, 96, 10, kCheck},
+        {"Button", IDC_GD_NEW_WINDOW, "В новом окне", 62, 228, 96, 10, kCheck},
+        {"Button", IDOK, "OK", 169, 220, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 223, 220, 50, 14, kPush},
+    }};
+
 const platform::ui::StringEntry kDialogStrings[] = {
     {IDS_CHART_ERROR, "Ошибка"},
     {IDS_CHART_RISE, "Рост"},
@@ -190,13 +241,23 @@ const platform::ui::StringEntry kDialogStrings[] = {
     {IDS_SUFFIX_QUOTES, " (котировки)"},
     {IDS_SUFFIX_TRADES, " (сделки)"},
     {IDS_SUFFIX_EQUITY, " (Доходность)"},
+    {IDS_GD_ADD_CAPTION, "Добавление графиков"},
+    {IDS_GD_EDIT_CAPTION, "Редактирование графиков"},
+    {IDS_GD_NO_SERIES, "Ошибка. Должен быть отмечен по крайней мере один параметр в списке."},
+    {IDS_GD_NO_INSTRUMENT, "Ошибка. Должен быть выбран инструмент списке."},
+    {IDS_GD_BAD_MULTIPLIER, "Ошибка. Множитель периода должен быть целым числом."},
+    {IDS_GD_TICKS, "Тики"},
+    {IDS_GD_MINUTES, "Минутки"},
+    {IDS_GD_DAYS, "Дневки"},
+    {IDS_GD_WEEKS, "Недели"},
+    {IDS_GD_MONTHS, "Месяцы"},
 };
 
 }  // namespace
 
 void RegisterDialogs() {
-    for (const DialogTemplate* dialog :
-         {&kGraphColor, &kGraphColorMP, &kModelSettings, &kMPParams, &kXOParams, &kText, &kIndicatorsPage})
+    for (const DialogTemplate* dialog : {&kGraphColor, &kGraphColorMP, &kModelSettings, &kMPParams,
+                                         &kXOParams, &kText, &kIndicatorsPage, &kGraphDialog})
         platform::ui::RegisterDialogTemplate(*dialog);
     platform::ui::RegisterStringTable(kDialogStrings);
 }

@@ -18,6 +18,7 @@ const platform::ui::StringEntry kChartWindowStrings[] = {
     {IDS_CHART_PERIOD_CAPTION, "Изменение периода"},
     {IDS_CHART_NEW_TEMPLATE, "Новый шаблон"},
     {IDS_CHART_EDIT_TEMPLATE, "Редактирование шаблона"},
+    {IDS_CHART_NORM_QUESTION, "Включить нормирование графиков и индикаторов после их добавления в область?"},
 };
 
 }  // namespace

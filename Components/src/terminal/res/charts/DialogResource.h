@@ -90,3 +90,38 @@ constexpr int IDC_GSI_UP = 1640;
 constexpr int IDC_GSI_DOWN = 1641;
 constexpr int IDC_GSI_PARAMETERS = 1637;
 constexpr int IDC_GSI_BY_GROUPS = 1635;
+
+// "Добавление графиков" / "Редактирование графиков": what a chart shows of an instrument.
+constexpr unsigned IDD_GRAPH_DIALOG = 346;
+constexpr int IDC_GD_AREA = 1043;
+constexpr int IDC_GD_MARKET = 10000;
+constexpr int IDC_GD_INSTRUMENT = 1053;
+constexpr int IDC_GD_INTERVAL = 1045;
+constexpr int IDC_GD_MULTIPLIER = 1052;
+constexpr int IDC_GD_DEPTH_MODE = 1869;
+constexpr int IDC_GD_DATE = 1080;
+constexpr int IDC_GD_DEPTH = 1060;
+constexpr int IDC_GD_RANGE_MODE = 1427;
+constexpr int IDC_GD_DATE_FROM = 1078;
+constexpr int IDC_GD_DATE_TO = 1079;
+constexpr int IDC_GD_OPEN_DATE = 1409;
+constexpr int IDC_GD_USE_TIME = 1410;
+constexpr int IDC_GD_TIME_FROM = 1081;
+constexpr int IDC_GD_TIME_TO = 1082;
+constexpr int IDC_GD_GRID = 1002;
+constexpr int IDC_GD_ALL_FIELDS = 1434;
+constexpr int IDC_GD_SPLIT = 1435;
+constexpr int IDC_GD_NEW_WINDOW = 1436;
+// Posted to itself: the run ends once the grid's handler that chose point and figure is over.
+constexpr int IDC_GD_END_POINT_FIGURE = 0x7F01;
+
+constexpr unsigned IDS_GD_ADD_CAPTION = 40445;
+constexpr unsigned IDS_GD_EDIT_CAPTION = 40446;
+constexpr unsigned IDS_GD_NO_SERIES = 40033;
+constexpr unsigned IDS_GD_NO_INSTRUMENT = 40078;
+constexpr unsigned IDS_GD_BAD_MULTIPLIER = 47446;
+constexpr unsigned IDS_GD_TICKS = 40476;
+constexpr unsigned IDS_GD_MINUTES = 40477;
+constexpr unsigned IDS_GD_DAYS = 40478;
+constexpr unsigned IDS_GD_WEEKS = 40621;
+constexpr unsigned IDS_GD_MONTHS = 40620;

@@ -24,3 +24,7 @@ constexpr unsigned IDS_CHART_PERIOD_CAPTION = 40064;
 // The chart settings sheet's captions over a new and a stored template.
 constexpr unsigned IDS_CHART_NEW_TEMPLATE = 205;
 constexpr unsigned IDS_CHART_EDIT_TEMPLATE = 40978;
+// After series were added to a pane on a value axis it had not got: normalise the pane? Text and
+// caption.
+constexpr unsigned IDS_CHART_NORM_QUESTION = 40026;
+constexpr unsigned IDS_CHART_NORM_CAPTION = 40025;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTimeEdit>
+#include <utility>
 
 #include "platform/ui/Window.h"
 #include "Host.h"
@@ -52,6 +53,39 @@ TEST(DateTimePicker, HoldsAValueOrWithShowNoneNoValueAndTellsTheParentOfTheUsers
     EXPECT_FALSE(SendMessage(plain, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&bad)));
     EXPECT_EQ(SendMessage(plain, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&got)),
               static_cast<LRESULT>(GDT_VALID));
+}
+
+TEST(DateTimePicker, KeepsItsValueInsideTheRangeSetAndTellsWhichLimitsHold) {
+    Host host;
+    const HWND picker = MakePicker(host, 0);
+    SYSTEMTIME value{2024, 3, 0, 20, 12, 0, 0, 0};
+    SendMessage(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+    SYSTEMTIME limits[2] = {{2024, 3, 0, 1, 0, 0, 0, 0}, {2024, 3, 0, 10, 2, 30, 0, 0}};
+    EXPECT_TRUE(SendMessage(picker, DTM_SETRANGE, GDTR_MAX, reinterpret_cast<LPARAM>(limits)));
+    SYSTEMTIME got{};
+    SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.wDay * 10000 + got.wHour * 100 + got.wMinute, 100230);
+    // A later value is held at the limit; the program's changes tell nobody.
+    value.wDay = 25;
+    SendMessage(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+    SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.wDay, 10);
+    EXPECT_TRUE(host.codes.empty());
+    SYSTEMTIME read[2] = {};
+    EXPECT_EQ(SendMessage(picker, DTM_GETRANGE, 0, reinterpret_cast<LPARAM>(read)),
+              static_cast<LRESULT>(GDTR_MAX));
+    EXPECT_EQ(read[0].wYear, 0);
+    EXPECT_EQ(read[1].wDay * 100 + read[1].wHour, 1002);
+
+    EXPECT_TRUE(SendMessage(picker, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(limits)));
+    value.wDay = 1;
+    value.wMonth = 2;
+    SendMessage(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+    SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.wMonth * 100 + got.wDay, 301);
+    // An upper limit before the lower one is refused.
+    std::swap(limits[0], limits[1]);
+    EXPECT_FALSE(SendMessage(picker, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(limits)));
 }
 
 TEST(DateTimePicker, ShowsItsValueInTheFormatSetAndNullGivesTheClassesOwnBack) {

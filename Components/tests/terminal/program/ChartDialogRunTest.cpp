@@ -1,0 +1,247 @@
+// The chart dialog and the indicator picker in the running program: "Графики…" asks for the new
+// chart's series and its OK builds the chart; the chart menu's commands open them on that chart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ChartTestSupport.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/TreeView.h"
+#include "terminal/controls/ui/TreeItems.h"
+#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/GraphModel.h"
+#include "terminal/charts/MathModelDraw.h"
+#include "terminal/charts/Zone.h"
+#include "terminal/res/charts/DialogResource.h"
+#include "terminal/res/charts/IndicatorResource.h"
+
+// Named apart: the run tests share one build unit.
+namespace chart_dialog_run {
+
+using namespace program_test;
+
+std::vector<std::string> ComboTexts(HWND dialog, int id) {
+    std::vector<std::string> texts;
+    const HWND combo = GetDlgItem(dialog, id);
+    for (int i = 0, n = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+        char text[256] = {};
+        SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// A combo's entry chosen as the user chooses it: selected, and the dialog told.
+void Choose(HWND dialog, int id, const std::string& text) {
+    const HWND combo = GetDlgItem(dialog, id);
+    SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+std::string Caption(HWND window) {
+    char text[256] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+const SGraphConfigParam* Shown(const SGraphConfigInstrument& instrument, const std::string& key) {
+    for (const SGraphConfigParam& p : instrument.params)
+        if (p.key == key && p.check) return &p;
+    return nullptr;
+}
+
+// The instruments' list drops down as wide as its widest text.
+int droppedWidth = 0;
+
+// "Графики…" on TQBR with МануВол (WRYI) as 5-minute bars: the chart once its configuration is in.
+CGraphWindow* OpenGazpChart(program::CProgram& program, std::string& caption,
+                            std::vector<std::string>& instruments) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+    program.GetController()->SetCurrentMarket(0, "TQBR");
+    COnWindow onDialog("Добавление графиков", [&](HWND dialog) {
+        caption = Caption(dialog);
+        instruments = ComboTexts(dialog, IDC_GD_INSTRUMENT);
+        droppedWidth =
+            static_cast<int>(SendDlgItemMessage(dialog, IDC_GD_INSTRUMENT, CB_GETDROPPEDWIDTH, 0, 0));
+        Choose(dialog, IDC_GD_INSTRUMENT, "МануВол");
+        Choose(dialog, IDC_GD_INTERVAL, "Минутки");
+        Choose(dialog, IDC_GD_MULTIPLIER, "5");
+        // The split stays on as the dialog starts: the price and its volume in panes of their own.
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            const auto charts = Charts(program);
+            chart = charts.empty() ? nullptr : charts.back();
+            return onDialog.Seen() && chart && !chart->GetGraphConfig().empty();
+        },
+        20s);
+    return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
+}
+
+// Trades come fast enough for the minutes to fill while the test runs.
+std::vector<std::string> TradingMarket() {
+    std::vector<std::string> args = DemoMarket();
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "250";
+    return args;
+}
+
+// The history of the chart's first instrument asked for and answered; the points it brings depend
+// on the hour (the demo market trades from 10:00).
+bool HistoryAnswered(CGraphWindow& chart) {
+    const auto& instruments = chart.GetGraphConfig().front().instruments;
+    const QvGraph::CGraphModel* model =
+        instruments.empty() ? nullptr : chart.GetGraph()->FindGraphModel(instruments.front().ModelName());
+    return model && chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0 &&
+           !model->IsLoading() && model->GetFirstRequestTime("ALL_TRADES_TQ__MIN") != 0;
+}
+
+void GrabChart(CGraphWindow& chart, const char* name) {
+    if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
+        InvalidateRect(chart.m_hWnd, nullptr, FALSE);
+        UpdateWindow(chart.m_hWnd);
+        platform::ui::GrabWindowToPng(GetParent(chart.m_hWnd), (std::string(folder) + "/" + name).c_str());
+    }
+}
+
+TEST(ChartDialogRun, NewChartAsksForItsSeriesAndItsOkOpensTheChosenInstrument) {
+    CDemoRun run(TradingMarket());
+    run.Run([&](program::CProgram& program) {
+        std::string caption;
+        std::vector<std::string> instruments;
+        CGraphWindow* chart = OpenGazpChart(program, caption, instruments);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(caption, "Добавление графиков");
+        EXPECT_NE(std::find(instruments.begin(), instruments.end(), "МануВол"), instruments.end());
+        EXPECT_TRUE(std::is_sorted(instruments.begin(), instruments.end()));
+        EXPECT_GT(droppedWidth, 20);
+        const GraphConfig& config = chart->GetGraphConfig();
+        ASSERT_FALSE(config.front().instruments.empty());
+        const SGraphConfigInstrument& gazp = config.front().instruments.front();
+        EXPECT_EQ(gazp.market, "TQBR");
+        EXPECT_EQ(gazp.seccode, "WRYI");
+        EXPECT_EQ(gazp.intervalType, kIntervalMinutes);
+        EXPECT_EQ(gazp.intervalPeriod, 5);
+        EXPECT_NE(Shown(gazp, "tabTradesMin.I_LAST"), nullptr);
+        ASSERT_NE(chart->GetGraph(), nullptr);
+        EXPECT_EQ(chart->GetGraph()->GetZones().size(), config.size());
+        EXPECT_EQ(gazp.name, "WRYI") << "the code the server knows it by";
+        EXPECT_NE(chart->GetFrameTitle().find("5 мин"), std::string::npos) << chart->GetFrameTitle();
+        EXPECT_TRUE(
+            chart->GetGraph()->GetZones().front()->HasGraphDraw("tabTradesMin.I_LAST", gazp.ModelName()));
+        EXPECT_TRUE(program.PumpUntil([&] { return HistoryAnswered(*chart); }, 20s))
+            << "its history is asked for";
+        GrabChart(*chart, "gazp-chart.png");
+    });
+}
+
+TEST(ChartDialogRun, CancellingTheFirstSeriesClosesTheEmptyChartAndTheMenuReopensTheDialogOnAChart) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        {
+            COnWindow onDialog("Добавление графиков",
+                               [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+            PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+            ASSERT_TRUE(program.PumpUntil([&] { return onDialog.Seen(); }, 20s));
+            EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).empty(); }, 10s))
+                << "the empty chart closes";
+        }
+        std::string caption;
+        std::vector<std::string> instruments;
+        CGraphWindow* chart = OpenGazpChart(program, caption, instruments);
+        ASSERT_NE(chart, nullptr);
+        const size_t zones = chart->GetGraphConfig().size();
+
+        // The menu's "Редактирование графиков" on the first pane: cancelled, the chart stays as it was.
+        std::string editCaption, interval;
+        {
+            COnWindow onEdit("Редактирование графиков", [&](HWND dialog) {
+                editCaption = Caption(dialog);
+                char text[64] = {};
+                GetDlgItemText(dialog, IDC_GD_INTERVAL, text, sizeof text);
+                interval = text;
+                Choose(dialog, IDC_GD_INTERVAL, "Дневки");
+                SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            });
+            chart->SetContextMenuZone(0);
+            SendMessage(chart->m_hWnd, WM_COMMAND, 33237, 0);
+            EXPECT_TRUE(onEdit.Seen());
+        }
+        EXPECT_EQ(editCaption, "Редактирование графиков");
+        EXPECT_EQ(interval, "Минутки");
+        EXPECT_EQ(chart->GetGraphConfig().front().instruments.front().intervalType, kIntervalMinutes);
+        EXPECT_EQ(chart->GetGraphConfig().size(), zones);
+
+        // "Добавить график..." adds ПромВол into a pane of its own.
+        {
+            COnWindow onAdd("Добавление графиков", [&](HWND dialog) {
+                Choose(dialog, IDC_GD_INSTRUMENT, "ПромВол");
+                if (IsDlgButtonChecked(dialog, IDC_GD_SPLIT) == BST_CHECKED) {
+                    CheckDlgButton(dialog, IDC_GD_SPLIT, BST_UNCHECKED);
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_SPLIT, BN_CLICKED), 0);
+                }
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            chart->SetContextMenuZone(-1);
+            SendMessage(chart->m_hWnd, WM_COMMAND, 33217, 0);
+            EXPECT_TRUE(onAdd.Seen());
+        }
+        const GraphConfig& config = chart->GetGraphConfig();
+        ASSERT_EQ(config.size(), zones + 1);
+        ASSERT_FALSE(config.back().instruments.empty());
+        EXPECT_EQ(config.back().instruments.front().seccode, "CCIT");
+        EXPECT_EQ(config.back().instruments.front().intervalPeriod, 5) << "the chart's interval";
+        EXPECT_EQ(chart->GetGraph()->GetZones().size(), config.size());
+        GrabChart(*chart, "gazp-sber-chart.png");
+    });
+}
+
+TEST(ChartDialogRun, AddIndicatorPutsThePickedIndicatorOnTheChosenSeries) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        std::string caption;
+        std::vector<std::string> instruments;
+        CGraphWindow* chart = OpenGazpChart(program, caption, instruments);
+        ASSERT_NE(chart, nullptr);
+        const size_t zones = chart->GetGraphConfig().size();
+        std::string series;
+        {
+            COnWindow onPicker("Добавление индикатора", [&](HWND dialog) {
+                const HWND tree = GetDlgItem(dialog, IDC_GMM_TREE);
+                HTREEITEM sma = nullptr;
+                for (HTREEITEM group = TreeRelative(tree, nullptr, TVGN_ROOT); group && !sma;
+                     group = TreeRelative(tree, group, TVGN_NEXT))
+                    for (HTREEITEM item = TreeRelative(tree, group, TVGN_CHILD); item;
+                         item = TreeRelative(tree, item, TVGN_NEXT))
+                        if (FunctionOfItem(tree, item) == "SMA") sma = item;
+                SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sma));
+                char text[256] = {};
+                const HWND list = GetDlgItem(dialog, IDC_GMM_SERIES);
+                SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(SendMessage(list, LB_GETCURSEL, 0, 0)),
+                            reinterpret_cast<LPARAM>(text));
+                series = text;
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            SendMessage(chart->m_hWnd, WM_COMMAND, 33259, 0);
+            EXPECT_TRUE(onPicker.Seen());
+        }
+        EXPECT_EQ(series, "WRYI : Последняя");
+        const GraphConfig& config = chart->GetGraphConfig();
+        ASSERT_EQ(config.size(), zones) << "an overlay stays in its series' pane";
+        ASSERT_EQ(config.front().mathmodels.size(), 1u);
+        const SGraphConfigMathModel& sma = config.front().mathmodels.front();
+        EXPECT_EQ(sma.config.functionName, "SMA");
+        EXPECT_EQ(sma.groupkey, "TQBRWRYI");
+        EXPECT_EQ(sma.curvekey, "tabTradesMin.I_LAST");
+        EXPECT_EQ(chart->GetGraph()->GetZones().front()->GetMathModelDraws().size(), 1u);
+        GrabChart(*chart, "gazp-sma-chart.png");
+    });
+}
+
+}  // namespace chart_dialog_run
