@@ -16,6 +16,7 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
+#include "terminal/program/ProgramAutoTrading.h"
 #include "terminal/program/ProgramClients.h"
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramDatabase.h"
@@ -174,7 +175,14 @@ public:
     // The settings are loaded by now and read again at every connect.
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override;
     app::IConnectorServices* GetConnectorServices() override { return &m_connectors; }
-    void OnServerLoaded(int index) override { m_connectors.OnServerLoaded(index); }
+    // The router first, then the automatic strategies that trade through it.
+    void OnServerLoaded(int index) override {
+        m_connectors.OnServerLoaded(index);
+        m_autoTrading.OnServerLoaded(index);
+    }
+    void OnServerConnecting(int index) override { m_autoTrading.OnServerConnecting(index); }
+    void OnServerLost(int index) override { m_autoTrading.OnServerLost(index); }
+    void OnServerGone(int) override { m_autoTrading.DeleteConsumers(); }
     void SaveSettings(CSettings& settings) override;
     // The stored cursor order of the order ticket, named in the language now chosen.
     void OnLanguageSet(int language) override;
@@ -186,6 +194,7 @@ public:
     clients::CMarketScanners& GetScanners() { return m_scanners; }
     COrderPacksModel& GetOrderPacks() { return m_orderPacks; }
     CProgramConnectors& GetConnectors() { return m_connectors; }
+    CProgramAutoTrading& GetAutoTrading() { return m_autoTrading; }
 
 private:
     CProgram& m_program;
@@ -193,6 +202,8 @@ private:
     CDemoServer m_demo;
     CProgramRoutes m_routes;
     CProgramConnectors m_connectors;
+    // The routes hand it out as their strategies; it goes before them.
+    CProgramAutoTrading m_autoTrading{m_routes};
     std::vector<app::IServerController*> m_servers;  // owned by the application controller
     // The user's market scanners, read by the first server; loaded and saved as scanners.xml.
     clients::CMarketScanners m_scanners;

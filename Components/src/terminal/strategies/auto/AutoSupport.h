@@ -1,10 +1,13 @@
 #pragma once
-// Small helpers the automatic strategies share: the tolerant comparison of doubles and reading a
-// field of a row by acronym, an absent column giving an empty value.
+// Small helpers the automatic strategies share: the tolerant comparison of doubles, reading a field
+// of a row by acronym (an absent column giving an empty value) and writing a formatted log line.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
+#include "terminal/foundation/LogFile.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/values/Row.h"
 
@@ -25,6 +28,14 @@ inline double TruncateToStep(double price, double step) {
 
 inline CVarType RowField(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     return row.GetFieldOrDefault(table, acronym, CVarType());
+}
+
+// One line of the automatic-trading log; nothing without a log.
+inline void WriteLogV(Win32::CLogFile* log, const char* prefix, const char* format, va_list args) {
+    if (!log) return;
+    char text[600];
+    std::vsnprintf(text, sizeof text, format, args);
+    log->Write(prefix, text);
 }
 
 }  // namespace autotrading

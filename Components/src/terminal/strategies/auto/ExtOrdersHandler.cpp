@@ -18,18 +18,13 @@ namespace {
 
 bool IsStrategyReference(const std::string& reference) { return reference.compare(0, 3, "Str") == 0; }
 
-
 }  // namespace
 
 void CExtOrdersHandler::Log(const char* format, ...) {
-    Win32::CLogFile* log = m_owner.GetLogFile();
-    if (!log) return;
-    char text[600];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    autotrading::WriteLogV(m_owner.GetLogFile(), "\n\nExtOrdersHandler. ", format, args);
     va_end(args);
-    log->Write("\n\nExtOrdersHandler. ", text);
 }
 
 void CExtOrdersHandler::Start() {
@@ -46,13 +41,14 @@ void CExtOrdersHandler::Stop() {
     m_dropWaits.clear();
 }
 
-void CExtOrdersHandler::SetLimitedOrderTimer(const SOrderDescription& request, const SStrategyTradeParams& settings) {
+void CExtOrdersHandler::SetLimitedOrderTimer(const SOrderDescription& request,
+                                             const SStrategyTradeParams& settings) {
     if (!settings.TimeOut) return;
     STimer& timer = m_timers[request.source + request.shortName];
     timer.request = request;
     timer.deadline = m_owner.Now() + static_cast<std::uint64_t>(std::max(settings.SendAfter, 0)) * 1000;
-    Log("Setting limited order timer for %s - %s in %ld sec.", request.source.c_str(), request.shortName.c_str(),
-        static_cast<long>(settings.SendAfter));
+    Log("Setting limited order timer for %s - %s in %ld sec.", request.source.c_str(),
+        request.shortName.c_str(), static_cast<long>(settings.SendAfter));
 }
 
 void CExtOrdersHandler::CancelLimitedOrderTimerByKey(const std::string& key) {
@@ -118,8 +114,8 @@ void CExtOrdersHandler::SendStillLimitedOrders() {
                     request.price = price;
                 } else {
                     request.orderType = 2;
-                    request.price = m_owner.GetDerivativeOrderPrice(board, row.shortName, request.direction == 1,
-                                                                    strategy);
+                    request.price = m_owner.GetDerivativeOrderPrice(board, row.shortName,
+                                                                    request.direction == 1, strategy);
                 }
             } else {
                 request.orderType = 1;
@@ -173,9 +169,12 @@ void CExtOrdersHandler::CheckDropWaits() {
 void CExtOrdersHandler::Update_ExtOrders(const QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                          const QvDb2::CRow& oldRow, bool changed) {
     try {
-        if (!IsStrategyReference(autotrading::RowField(table, newRow, "I_EXTREF").GetString()) || !changed) return;
+        if (!IsStrategyReference(autotrading::RowField(table, newRow, "I_EXTREF").GetString()) || !changed)
+            return;
         const int state = autotrading::RowField(table, newRow, "I_ORDER_CONDITION").GetLong();
-        if (oldRow.GetFieldCount() != 0 && autotrading::RowField(table, oldRow, "I_ORDER_CONDITION").GetLong() == state) return;
+        if (oldRow.GetFieldCount() != 0 &&
+            autotrading::RowField(table, oldRow, "I_ORDER_CONDITION").GetLong() == state)
+            return;
         const std::int64_t code = autotrading::RowField(table, newRow, "I_ORDER_CODE").GetInt64();
         const auto wait = m_dropWaits.find(code);
         if (wait == m_dropWaits.end() || IsActiveOrderCondition(state)) return;
@@ -220,8 +219,8 @@ bool CExtOrdersHandler::SendReplacementOrder(SOrderDescription request) {
     request.requestKind = 1;
     request.orderNumber = -1;
     if (m_owner.SendOrder(request, options)) {
-        Log("Limited order timer: Market order sent, %s - %s Order size in lots = %lld.", request.source.c_str(),
-            request.shortName.c_str(), static_cast<long long>(request.quantity));
+        Log("Limited order timer: Market order sent, %s - %s Order size in lots = %lld.",
+            request.source.c_str(), request.shortName.c_str(), static_cast<long long>(request.quantity));
         return true;
     }
     m_owner.UnlockSignal(key);

@@ -20,9 +20,11 @@ constexpr std::uint64_t kStartDelay = 3000;
 CExtSystemsManager::CExtSystemsManager(IAutoTradingHost& host)
     : m_host(host),
       m_boards{"EQBR", "EQNE", "EQBS", "EQNL", "TQBR", "TQNE", "TQBS", "TQNL", "PSFU", "PSOP", "TQIF"},
-      m_slicer([this](const SOrderDescription& slice,
-                      std::int32_t kind) { return m_host.SendOrder(slice, kind == SOrderSlice::kSynchOrder ? 1 : 0); },
-               [this] { return m_host.Now(); }) {}
+      m_slicer(
+          [this](const SOrderDescription& slice, std::int32_t kind) {
+              return m_host.SendOrder(slice, kind == SOrderSlice::kSynchOrder ? 1 : 0);
+          },
+          [this] { return m_host.Now(); }) {}
 
 CExtSystemsManager::~CExtSystemsManager() {
     if (m_connected) m_host.DeleteConsumers();
@@ -35,14 +37,10 @@ void CExtSystemsManager::Init() {
 }
 
 void CExtSystemsManager::Log(const char* prefix, const char* format, ...) {
-    Win32::CLogFile* log = GetLogFile();
-    if (!log) return;
-    char text[600];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    autotrading::WriteLogV(GetLogFile(), prefix, format, args);
     va_end(args);
-    log->Write(prefix, text);
 }
 
 Win32::CLogFile* CExtSystemsManager::GetLogFile() {
@@ -74,6 +72,9 @@ void CExtSystemsManager::OnServerConnected(int index) {
     }
     const bool qv = m_host.IsQvConnectorActive();
     if (!m_host.IsServerLoaded(0) || (qv && !m_host.IsServerLoaded(1))) return;
+    // A server that runs no automatic strategies names no follower: its connection is not ended for
+    // want of one, and nothing is traded.
+    if (!m_host.IsAutoTradingServer()) return;
     m_clientId = m_host.GetTradingClientId();
     if (m_clientId == -1 || m_clientId == 0) {
         m_host.ShowMessage("Сообщение коннектора", "Не удалось определить код клиента при подключении.", 0);
@@ -110,12 +111,13 @@ void CExtSystemsManager::Start() {
     m_started = true;
     for (const auto& [client, name] : m_notices)
         if (client == m_clientId)
-            m_host.ShowMessage("Внимание. Новая стратегия.",
-                               "Вы подписались на стратегию " + name +
-                                   ".\nДля того, чтобы запустить стратегию необходимо зайти в меню:\n 'Стратегии и "
-                                   "управление - Стратегии' \nи на строке с " +
-                                   name + " по правой кнопке мыши выбрать \"Запустить стратегию\"",
-                               2);
+            m_host.ShowMessage(
+                "Внимание. Новая стратегия.",
+                "Вы подписались на стратегию " + name +
+                    ".\nДля того, чтобы запустить стратегию необходимо зайти в меню:\n 'Стратегии и "
+                    "управление - Стратегии' \nи на строке с " +
+                    name + " по правой кнопке мыши выбрать \"Запустить стратегию\"",
+                2);
     m_notices.clear();
     m_startDeadline = m_host.Now() + kStartDelay;
 }
@@ -130,8 +132,7 @@ void CExtSystemsManager::OnConnectionLost(int index, const std::string& text) {
     m_imported = false;
     m_startDeadline = 0;
     if (GetLogFile()) {
-        const std::string line =
-            text.empty() ? m_host.GetServerAddress(index) + " Connection Lost. " : text;
+        const std::string line = text.empty() ? m_host.GetServerAddress(index) + " Connection Lost. " : text;
         m_log->Write((std::string(kManagerPrefix) + line).c_str(), "");
     }
     FinishSlices();
@@ -203,8 +204,9 @@ void CExtSystemsManager::OnTimer(unsigned id) {
 void CExtSystemsManager::FinishSlices() {
     for (const SSliceEnd& end : m_slicer.TakeFinished()) {
         if (end.failed) {
-            Log(kManagerPrefix, "Order slicing of %ld_%s_%lld ended; %ld lots were not sent.", static_cast<long>(end.key.number),
-                end.key.text.c_str(), static_cast<long long>(end.key.value), static_cast<long>(end.remaining));
+            Log(kManagerPrefix, "Order slicing of %ld_%s_%lld ended; %ld lots were not sent.",
+                static_cast<long>(end.key.number), end.key.text.c_str(),
+                static_cast<long long>(end.key.value), static_cast<long>(end.remaining));
             if (m_signals) m_signals->Unlock(MakeSignalKey(end.key.number, end.key.text, end.key.value));
         }
         ReleaseSynchKey(end.key.number, end.key.text, end.key.value);
@@ -230,7 +232,8 @@ void CExtSystemsManager::PrepareSignal() {
         CSignal* signal = m_signals->GetNextSignal();
         if (!signal) return;
         if (signal->GetExpiration() < m_host.FormatServerTime()) {
-            Log(kManagerPrefix, "Prepare Signal: Signal %lld is expired.", static_cast<long long>(signal->GetRow().rid));
+            Log(kManagerPrefix, "Prepare Signal: Signal %lld is expired.",
+                static_cast<long long>(signal->GetRow().rid));
             m_signals->Get();
             continue;
         }
@@ -298,17 +301,21 @@ bool CExtSystemsManager::CheckForActiveOrders(const std::string& strategyKey, co
     const SActiveOrder& first = rows.front();
     double market = 0;
     if (QvModel::CModel::IsDerivativesMarket(board))
-        market = GetDerivativeOrderPrice(board, shortName, first.direction == 3, ReadStrategyId(first.extRef));
+        market =
+            GetDerivativeOrderPrice(board, shortName, first.direction == 3, ReadStrategyId(first.extRef));
     active = first;
     if (!autotrading::IsNear(first.price, market)) {
         Log(kManagerPrefix,
-            "Check for Active Orders: Price != Market, count = %ld, Code = %lld, price = %.2f, market price = %.2f, "
+            "Check for Active Orders: Price != Market, count = %ld, Code = %lld, price = %.2f, market price "
+            "= %.2f, "
             "status = %d",
-            static_cast<long>(rows.size()), static_cast<long long>(first.code), first.price, market, first.condition);
+            static_cast<long>(rows.size()), static_cast<long long>(first.code), first.price, market,
+            first.condition);
         return true;
     }
-    Log(kManagerPrefix, "Check for Active Orders: Price = Market price = %.2f, count = %ld, Code = %lld, status = %d",
-        market, static_cast<long>(rows.size()), static_cast<long long>(first.code), first.condition);
+    Log(kManagerPrefix,
+        "Check for Active Orders: Price = Market price = %.2f, count = %ld, Code = %lld, status = %d", market,
+        static_cast<long>(rows.size()), static_cast<long long>(first.code), first.condition);
     return false;
 }
 

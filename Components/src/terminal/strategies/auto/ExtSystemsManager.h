@@ -39,7 +39,7 @@ public:
     virtual std::string FormatServerTime() = 0;  // "%Y.%m.%d %H:%M:%S", the trading server's clock
 
     // ---- the log ----
-    // A server has sent QV_TESSAMAR = "1".
+    // A server has sent QV_TESSAMAR = "1": it runs automatic strategies.
     virtual bool IsAutoTradingServer() = 0;
     // The log's header, folder and size limit in bytes; null: none can be opened.
     virtual std::unique_ptr<Win32::CLogFile> OpenLog() = 0;
@@ -77,7 +77,8 @@ public:
     // The upper and lower price limits of a derivative; false without a quote.
     virtual bool GetPriceLimits(const std::string& board, const std::string& shortName, double& upper,
                                 double& lower) = 0;
-    virtual bool GetBidOffer(const std::string& board, const std::string& shortName, double& bid, double& offer) = 0;
+    virtual bool GetBidOffer(const std::string& board, const std::string& shortName, double& bid,
+                             double& offer) = 0;
     virtual std::string GetConnectorId() = 0;
 
     // ---- orders, through the active router ----
@@ -94,8 +95,8 @@ public:
     virtual ~ITmTableHandlers() = default;
     virtual void Update_ExtDeals(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                                  bool changed) = 0;
-    virtual void Update_SStrategies(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                                    bool changed) = 0;
+    virtual void Update_SStrategies(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                    const QvDb2::CRow& oldRow, bool changed) = 0;
     virtual void Update_SSignals(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                                  bool changed) = 0;
     virtual void Update_SPortfolio(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
@@ -158,6 +159,7 @@ public:
     void ClearSignals() override;
     bool IsPortfolioReady(const std::string& key, std::int64_t order) override;
     void CancelLimitedOrderTimerByKey(const std::string& key) override;
+    void OnFrameTimer(unsigned id) override { OnTimer(id); }
 
     // ---- state ----
     bool IsStarted() const { return m_started; }

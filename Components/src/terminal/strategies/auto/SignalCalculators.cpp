@@ -20,19 +20,21 @@ bool Zero(double a) { return Eq(a, 0); }
 }  // namespace
 
 const char* CapKindName(std::int32_t kind) {
-    static const char* const names[] = {"",           "Max_NM_Buy",     "Max_NM_Sell",   "Max_M_Buy_Pos",
-                                        "Max_M_Buy_Neg", "Max_M_Sell_Pos", "Max_M_Sell_Neg"};
+    static const char* const names[] = {"",
+                                        "Max_NM_Buy",
+                                        "Max_NM_Sell",
+                                        "Max_M_Buy_Pos",
+                                        "Max_M_Buy_Neg",
+                                        "Max_M_Sell_Pos",
+                                        "Max_M_Sell_Neg"};
     return kind >= 0 && kind <= 6 ? names[kind] : "";
 }
 
 void ICalculateSignal::Log(const char* format, ...) const {
-    if (!m_log) return;
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    autotrading::WriteLogV(m_log, m_prefix, format, args);
     va_end(args);
-    m_log->Write(m_prefix, text);
 }
 
 bool ICalculateSignal::Truncate(double value, bool tinyPositiveUp, std::int32_t& result) const {
@@ -44,7 +46,8 @@ bool ICalculateSignal::Truncate(double value, bool tinyPositiveUp, std::int32_t&
     // value up.
     const double whole = tinyPositiveUp ? (Greater(value, 0) ? std::floor(value) : std::ceil(value))
                                         : (Zero(value) || value > 0 ? std::floor(value) : std::ceil(value));
-    if (whole > std::numeric_limits<std::int32_t>::max() || whole < std::numeric_limits<std::int32_t>::min()) {
+    if (whole > std::numeric_limits<std::int32_t>::max() ||
+        whole < std::numeric_limits<std::int32_t>::min()) {
         Log("Model size %.0f is out of range; no order.", whole);
         return false;
     }
@@ -52,7 +55,9 @@ bool ICalculateSignal::Truncate(double value, bool tinyPositiveUp, std::int32_t&
     return true;
 }
 
-CCalculateAllm::CCalculateAllm(Win32::CLogFile* log) : ICalculateSignal(log) { m_prefix = "\n\nAllmSignal. "; }
+CCalculateAllm::CCalculateAllm(Win32::CLogFile* log) : ICalculateSignal(log) {
+    m_prefix = "\n\nAllmSignal. ";
+}
 CCalculateForts::CCalculateForts(Win32::CLogFile* log) : ICalculateSignal(log) {
     m_prefix = "\n\nFortsSignal. ";
 }
@@ -69,39 +74,62 @@ bool ModelUnits(const SSignalCalcInput& in, double b, bool buySide, double unit,
     if (buySide ? Eq(s, -1) : Eq(s, 1)) return false;
     const double share = buySide ? 1 + s * b : 1 - s * b;
     if (Zero(unit) || Zero(share) || !std::isfinite(unit)) return false;
-    const double money = buySide ? in.managedSum + in.currentPositionValue * s
-                                 : in.managedSum - in.currentPositionValue * s;
+    const double money =
+        buySide ? in.managedSum + in.currentPositionValue * s : in.managedSum - in.currentPositionValue * s;
     u = money * b / (share * unit);
     return true;
 }
 
 }  // namespace
 
-bool CCalculateMicex::Calculate(const SSignalCalcInput& in) {
+// The position after the deal in whole units (lots of `lot` pieces, or contracts with `lot` 1) and
+// the order that reaches it; the "Nmodel" line for an order. False when the inputs give no number.
+bool ICalculateSignal::StockModelOrder(const SSignalCalcInput& in, double unitPrice, std::int32_t lot) {
     const double b = in.modelPositionPart + in.modelChangePart;
-    Log("Pmodel = %.4f + %.4f = %.4f", in.modelPositionPart, in.modelChangePart, b);
-    if (in.lotSize <= 0 || Zero(in.price)) return false;
-    const bool buySide = Greater(b, in.positionQuota);
-    const std::int32_t L = in.lotSize;
-    const double p = in.price;
     double u = 0;
     std::int32_t nmodel = 0;
-    if (!ModelUnits(in, b, buySide, p * L, u) || !Truncate(u, false, nmodel)) return false;
-    const std::int32_t cur = in.currentPosition;
-    const std::int64_t order = static_cast<std::int64_t>(nmodel) - cur / L;
+    if (!ModelUnits(in, b, Greater(b, in.positionQuota), in.price * unitPrice, u) ||
+        !Truncate(u, false, nmodel))
+        return false;
+    const std::int64_t order = static_cast<std::int64_t>(nmodel) - in.currentPosition / lot;
     if (order > std::numeric_limits<std::int32_t>::max() || order < std::numeric_limits<std::int32_t>::min())
         return false;
     m_orderSize = static_cast<std::int32_t>(order);
-    if (m_orderSize == 0) return true;
-    Log("Nmodel = %ld, Last = %.2f, Order Size = %ld; Direction = %s, Use Margin = %s.", static_cast<long>(nmodel),
-        p, static_cast<long>(m_orderSize), m_orderSize > 0 ? "Buy" : "Sell", in.useMargin ? "true" : "false");
-    const double c = L * p * (1 + in.slippage);
-    if (Zero(c)) return false;
-    const double P = in.managedSum;
-    const bool buy = m_orderSize > 0;
+    if (m_orderSize != 0)
+        Log("Nmodel = %ld, Last = %.2f, Order Size = %ld; Direction = %s, Use Margin = %s.",
+            static_cast<long>(nmodel), in.price, static_cast<long>(m_orderSize),
+            m_orderSize > 0 ? "Buy" : "Sell", in.useMargin ? "true" : "false");
+    return true;
+}
+
+// The margin caps of a stock order: `buyRoom` and `sellRoom` are what the money allows from a flat
+// position; an order that only closes (part of) the position has no cap (0), one that goes past it
+// gets the room plus the position.
+void ICalculateSignal::MarginCap(std::int32_t cur, std::int32_t lot, double buyRoom, double sellRoom) {
     const long size = std::labs(m_orderSize);
+    if (m_orderSize > 0) {
+        m_capKind = cur >= 0 ? kCapMarginBuyPos : kCapMarginBuyNeg;
+        m_maximumSize = cur >= 0 ? buyRoom : size + cur / lot <= 0 ? 0 : buyRoom + std::abs(cur) / lot;
+        Log("Max_M_Buy = %.2f", m_maximumSize);
+    } else {
+        m_capKind = cur <= 0 ? kCapMarginSellNeg : kCapMarginSellPos;
+        m_maximumSize = cur <= 0 ? sellRoom : size <= cur / lot ? 0 : sellRoom + cur / lot;
+        Log("Max_M_Sell = %.2f", m_maximumSize);
+    }
+}
+
+bool CCalculateMicex::Calculate(const SSignalCalcInput& in) {
+    Log("Pmodel = %.4f + %.4f = %.4f", in.modelPositionPart, in.modelChangePart,
+        in.modelPositionPart + in.modelChangePart);
+    if (in.lotSize <= 0 || Zero(in.price)) return false;
+    const std::int32_t L = in.lotSize;
+    if (!StockModelOrder(in, L, L)) return false;
+    if (m_orderSize == 0) return true;
+    const double c = L * in.price * (1 + in.slippage);
+    if (Zero(c)) return false;
+    const std::int32_t cur = in.currentPosition;
     if (!in.useMargin) {
-        if (buy) {
+        if (m_orderSize > 0) {
             m_capKind = kCapNoMarginBuy;
             m_maximumSize = std::floor(in.freeMoney / c);
             Log("Max_NM_Buy = %.2f", m_maximumSize);
@@ -110,73 +138,27 @@ bool CCalculateMicex::Calculate(const SSignalCalcInput& in) {
             m_maximumSize = cur / L;
             Log("Max_NM_Sell = %.2f", m_maximumSize);
         }
-    } else if (buy) {
-        if (cur >= 0) {
-            m_capKind = kCapMarginBuyPos;
-            m_maximumSize = (2 * P + in.longValue) / c;
-        } else {
-            m_capKind = kCapMarginBuyNeg;
-            m_maximumSize = size + cur / L <= 0 ? 0 : (2 * P + in.longValue) / c + std::abs(cur) / L;
-        }
-        Log("Max_M_Buy = %.2f", m_maximumSize);
     } else {
-        if (cur <= 0) {
-            m_capKind = kCapMarginSellNeg;
-            m_maximumSize = (P + in.shortValue) / c;
-        } else {
-            m_capKind = kCapMarginSellPos;
-            m_maximumSize = size <= cur / L ? 0 : (P + in.shortValue) / c + cur / L;
-        }
-        Log("Max_M_Sell = %.2f", m_maximumSize);
+        MarginCap(cur, L, (2 * in.managedSum + in.longValue) / c, (in.managedSum + in.shortValue) / c);
     }
     return std::isfinite(m_maximumSize);
 }
 
 bool CCalculateAllm::Calculate(const SSignalCalcInput& in) {
-    const double b = in.modelPositionPart + in.modelChangePart;
-    Log("Pmodel = %.4f + %.4f = %.4f", in.modelPositionPart, in.modelChangePart, b);
+    Log("Pmodel = %.4f + %.4f = %.4f", in.modelPositionPart, in.modelChangePart,
+        in.modelPositionPart + in.modelChangePart);
     const bool derivative = in.valuationFlag;
     if (Zero(in.price) || (derivative ? Zero(in.stepPrice) || Zero(in.minimumStep) : in.lotSize <= 0))
         return false;
-    const bool buySide = Greater(b, in.positionQuota);
     // A lot of a stock, a contract of a derivative.
     const double unitPrice = derivative ? in.stepPrice / in.minimumStep : static_cast<double>(in.lotSize);
     const std::int32_t L = derivative ? 1 : in.lotSize;
-    const double p = in.price;
-    double u = 0;
-    std::int32_t nmodel = 0;
-    if (!ModelUnits(in, b, buySide, p * unitPrice, u) || !Truncate(u, false, nmodel)) return false;
-    const std::int32_t cur = in.currentPosition;
-    const std::int64_t order = static_cast<std::int64_t>(nmodel) - cur / L;
-    if (order > std::numeric_limits<std::int32_t>::max() || order < std::numeric_limits<std::int32_t>::min())
-        return false;
-    m_orderSize = static_cast<std::int32_t>(order);
+    if (!StockModelOrder(in, unitPrice, L)) return false;
     if (m_orderSize == 0) return true;
-    Log("Nmodel = %ld, Last = %.2f, Order Size = %ld; Direction = %s, Use Margin = %s.", static_cast<long>(nmodel),
-        p, static_cast<long>(m_orderSize), m_orderSize > 0 ? "Buy" : "Sell", in.useMargin ? "true" : "false");
-    const double c = unitPrice * p * (1 + in.slippage);
+    const double c = unitPrice * in.price * (1 + in.slippage);
     if (Zero(c)) return false;
-    const double P = in.managedSum;
-    const long size = std::labs(m_orderSize);
-    if (m_orderSize > 0) {
-        if (cur >= 0) {
-            m_capKind = kCapMarginBuyPos;
-            m_maximumSize = (P + in.longValue) / c;
-        } else {
-            m_capKind = kCapMarginBuyNeg;
-            m_maximumSize = size + cur / L <= 0 ? 0 : (P + in.longValue) / c + std::abs(cur) / L;
-        }
-        Log("Max_M_Buy = %.2f", m_maximumSize);
-    } else {
-        if (cur <= 0) {
-            m_capKind = kCapMarginSellNeg;
-            m_maximumSize = (P + in.shortValue) / c;
-        } else {
-            m_capKind = kCapMarginSellPos;
-            m_maximumSize = size <= cur / L ? 0 : (P + in.shortValue) / c + cur / L;
-        }
-        Log("Max_M_Sell = %.2f", m_maximumSize);
-    }
+    // No rules without margin here: the model's sum is the room.
+    MarginCap(in.currentPosition, L, (in.managedSum + in.longValue) / c, (in.managedSum + in.shortValue) / c);
     return std::isfinite(m_maximumSize);
 }
 

@@ -15,10 +15,10 @@ class CLogFile;
 }
 
 struct SSignalCalcInput {
-    double modelPositionPart = 0;  // ps, I_POSITIONSIZE of the signal
-    double modelChangePart = 0;    // cs, I_CHANGESIZE
-    double dealPrice = 0;          // dp
-    double positionQuota = 0;      // pq
+    double modelPositionPart = 0;      // ps, I_POSITIONSIZE of the signal
+    double modelChangePart = 0;        // cs, I_CHANGESIZE
+    double dealPrice = 0;              // dp
+    double positionQuota = 0;          // pq
     std::int32_t currentPosition = 0;  // cur: pieces for stocks, contracts for derivatives
     double currentPositionValue = 0;   // R
     double blocked = 0;                // B
@@ -65,6 +65,8 @@ protected:
     void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // The model's share in whole units, toward zero; false when it is not a finite 32-bit count.
     bool Truncate(double value, bool tinyPositiveUp, std::int32_t& result) const;
+    bool StockModelOrder(const SSignalCalcInput& input, double unitPrice, std::int32_t lot);
+    void MarginCap(std::int32_t position, std::int32_t lot, double buyRoom, double sellRoom);
 
     const char* m_prefix = "";
     Win32::CLogFile* m_log;

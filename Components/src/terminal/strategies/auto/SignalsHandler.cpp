@@ -55,14 +55,10 @@ bool IsActiveOrderCondition(int condition) {
 }
 
 void CSignalsHandler::Log(const char* prefix, const char* format, ...) {
-    Win32::CLogFile* log = m_owner.GetLogFile();
-    if (!log) return;
-    char text[600];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    autotrading::WriteLogV(m_owner.GetLogFile(), prefix, format, args);
     va_end(args);
-    log->Write(prefix, text);
 }
 
 void CSignalsHandler::Put(const SSignalRow& row) {
@@ -71,7 +67,8 @@ void CSignalsHandler::Put(const SSignalRow& row) {
     const std::string key = signal->GetKey();
     m_signals[key] = std::move(signal);
     if (m_queued.insert(key).second) m_waiting.push_back(key);
-    Log(kHandlerPrefix, "PUT signal(#%ld): %s, id = %lld, ps = %.4f, cs = %.4f;  queue size = %ld, set size = %ld",
+    Log(kHandlerPrefix,
+        "PUT signal(#%ld): %s, id = %lld, ps = %.4f, cs = %.4f;  queue size = %ld, set size = %ld",
         ++m_putCount, key.c_str(), static_cast<long long>(row.rid), row.positionSize, row.changeSize,
         static_cast<long>(m_waiting.size()), static_cast<long>(m_queued.size()));
 }
@@ -87,7 +84,8 @@ CSignal* CSignalsHandler::Get() {
     m_queued.erase(key);
     CSignal* signal = m_signals[key].get();
     const SSignalRow& row = signal->GetRow();
-    Log(kHandlerPrefix, "GET signal(#%ld): %s, id = %lld, ps = %.4f, cs = %.4f; queue size = %ld, set size = %ld",
+    Log(kHandlerPrefix,
+        "GET signal(#%ld): %s, id = %lld, ps = %.4f, cs = %.4f; queue size = %ld, set size = %ld",
         ++m_getCount, key.c_str(), static_cast<long long>(row.rid), row.positionSize, row.changeSize,
         static_cast<long>(m_waiting.size()), static_cast<long>(m_queued.size()));
     return signal;
@@ -101,7 +99,8 @@ CSignal* CSignalsHandler::GetNextSignal() {
     }
     CSignal* signal = m_signals[m_waiting.front()].get();
     const SSignalRow& row = signal->GetRow();
-    Log(kHandlerPrefix, "Get Next Signal: %s; id = %lld, ps = %.4f, cs = %.4f; queue size = %ld, set size = %ld",
+    Log(kHandlerPrefix,
+        "Get Next Signal: %s; id = %lld, ps = %.4f, cs = %.4f; queue size = %ld, set size = %ld",
         m_waiting.front().c_str(), static_cast<long long>(row.rid), row.positionSize, row.changeSize,
         static_cast<long>(m_waiting.size()), static_cast<long>(m_queued.size()));
     return signal;
@@ -114,17 +113,17 @@ CSignal* CSignalsHandler::GetSignal(const std::string& key) {
         return nullptr;
     }
     const SSignalRow& row = found->second->GetRow();
-    Log(kHandlerPrefix, "Get signal(%s): id = %lld, ps = %.4f, cs = %.4f; queue size = %ld, set size = %ld", key.c_str(),
-        static_cast<long long>(row.rid), row.positionSize, row.changeSize, static_cast<long>(m_waiting.size()),
-        static_cast<long>(m_queued.size()));
+    Log(kHandlerPrefix, "Get signal(%s): id = %lld, ps = %.4f, cs = %.4f; queue size = %ld, set size = %ld",
+        key.c_str(), static_cast<long long>(row.rid), row.positionSize, row.changeSize,
+        static_cast<long>(m_waiting.size()), static_cast<long>(m_queued.size()));
     return found->second.get();
 }
 
 void CSignalsHandler::Lock(const std::string& key) {
     m_locked.insert(key);
     m_expected[key] = 0;
-    Log(kHandlerPrefix, "LOCK (%s); queue size = %ld, set size = %ld", key.c_str(), static_cast<long>(m_waiting.size()),
-        static_cast<long>(m_queued.size()));
+    Log(kHandlerPrefix, "LOCK (%s); queue size = %ld, set size = %ld", key.c_str(),
+        static_cast<long>(m_waiting.size()), static_cast<long>(m_queued.size()));
 }
 
 void CSignalsHandler::Unlock(const std::string& key) {
@@ -154,8 +153,9 @@ std::int32_t CSignalsHandler::GetOrder(const std::string& key, bool& found) cons
 bool CSignalsHandler::IsPortfolioReady(const std::string& key, std::int32_t change) {
     if (change == 0) {
         const bool locked = IsLocked(key);
-        Log(kHandlerPrefix, "Is Locked (%s) = %s: queue size = %ld, set size = %ld", key.c_str(), locked ? "true" : "false",
-            static_cast<long>(m_waiting.size()), static_cast<long>(m_queued.size()));
+        Log(kHandlerPrefix, "Is Locked (%s) = %s: queue size = %ld, set size = %ld", key.c_str(),
+            locked ? "true" : "false", static_cast<long>(m_waiting.size()),
+            static_cast<long>(m_queued.size()));
         return locked;
     }
     const auto at = m_expected.find(key);
@@ -165,15 +165,16 @@ bool CSignalsHandler::IsPortfolioReady(const std::string& key, std::int32_t chan
         at->second = expected - change;
         ready = at->second == 0;
     }
-    Log(kHandlerPrefix, "Is Portfolio Ready (%s, %ld) = %s: Order = %ld", key.c_str(), static_cast<long>(change),
-        ready ? "true" : "false", static_cast<long>(expected));
+    Log(kHandlerPrefix, "Is Portfolio Ready (%s, %ld) = %s: Order = %ld", key.c_str(),
+        static_cast<long>(change), ready ? "true" : "false", static_cast<long>(expected));
     return ready;
 }
 
 void CSignalsHandler::WaitForDrop(std::int64_t orderCode, const CSignal& signal) {
     const std::string key = signal.GetKey();
     const int seconds = m_owner.GetWaitForDrop(signal.GetRow().strategy);
-    Log(kHandlerPrefix, "Waiting for signal %s to drop, timer = %ld sec", key.c_str(), static_cast<long>(seconds));
+    Log(kHandlerPrefix, "Waiting for signal %s to drop, timer = %ld sec", key.c_str(),
+        static_cast<long>(seconds));
     if (seconds <= 0) {
         Get();
         m_owner.ProcessSignal(key);
@@ -187,7 +188,8 @@ void CSignalsHandler::CheckDropTimers() {
     for (auto at = m_dropWaits.begin(); at != m_dropWaits.end(); ++at) {
         if (now <= at->second.deadline) continue;
         const std::string key = at->second.key;
-        Log(kHandlerPrefix, "Order %lld didn't drop. Processing signal %s", static_cast<long long>(at->first), key.c_str());
+        Log(kHandlerPrefix, "Order %lld didn't drop. Processing signal %s", static_cast<long long>(at->first),
+            key.c_str());
         Get();
         m_dropWaits.erase(at);
         m_owner.ProcessSignal(key);
@@ -204,7 +206,8 @@ void CSignalsHandler::Update_ExtOrders(const QvDb2::CTable& table, const QvDb2::
             strategy <= 0)
             return;
         const int state = RowField(table, newRow, "I_ORDER_CONDITION").GetLong();
-        if (changed && oldRow.GetFieldCount() != 0 && RowField(table, oldRow, "I_ORDER_CONDITION").GetLong() == state)
+        if (changed && oldRow.GetFieldCount() != 0 &&
+            RowField(table, oldRow, "I_ORDER_CONDITION").GetLong() == state)
             return;
         const std::int64_t code = RowField(table, newRow, "I_ORDER_CODE").GetInt64();
         const std::int64_t rid = RowField(table, newRow, "I_RID").GetInt64();
@@ -220,17 +223,20 @@ void CSignalsHandler::Update_ExtOrders(const QvDb2::CTable& table, const QvDb2::
             const bool waited = m_dropWaits.erase(code) != 0;
             if (waited)
                 Log(kHandlerPrefix,
-                    "Order %lld didn't drop. State = %d, Key = %s. Next signal will be processed after portfolio "
+                    "Order %lld didn't drop. State = %d, Key = %s. Next signal will be processed after "
+                    "portfolio "
                     "update.",
                     static_cast<long long>(code), state, orderKey.c_str());
             bool market = false;
             if (m_owner.HasLimitedTimer(orderKey, market)) {
-                Log(kHandlerPrefix, market ? "Исполнена рыночная заявка № %lld, state = %d"
-                                    : "Исполнена лимитированная заявка № %lld, state = %d",
+                Log(kHandlerPrefix,
+                    market ? "Исполнена рыночная заявка № %lld, state = %d"
+                           : "Исполнена лимитированная заявка № %lld, state = %d",
                     static_cast<long long>(code), state);
                 m_owner.CancelLimitedOrderTimerByKey(orderKey);
             } else if (!waited) {
-                Log(kHandlerPrefix, "Исполнена рыночная заявка № %lld, state = %d", static_cast<long long>(code), state);
+                Log(kHandlerPrefix, "Исполнена рыночная заявка № %lld, state = %d",
+                    static_cast<long long>(code), state);
             }
             return;
         }
@@ -243,8 +249,8 @@ void CSignalsHandler::Update_ExtOrders(const QvDb2::CTable& table, const QvDb2::
         const auto wait = m_dropWaits.find(code);
         if (wait != m_dropWaits.end()) {
             const std::string key = wait->second.key;
-            Log(kHandlerPrefix, "Order %lld was dropped. State = %d, Key = %s", static_cast<long long>(code), state,
-                key.c_str());
+            Log(kHandlerPrefix, "Order %lld was dropped. State = %d, Key = %s", static_cast<long long>(code),
+                state, key.c_str());
             Get();
             m_dropWaits.erase(wait);
             m_owner.ProcessSignal(key);

@@ -58,7 +58,8 @@ TEST_F(ExtSystemsManagerTest, ClientIdThatCannotBeFoundEndsTheConnection) {
         EXPECT_FALSE(m.IsStarted());
         EXPECT_EQ(h.disconnects, 1);
         ASSERT_EQ(h.messages.size(), 1u);
-        EXPECT_NE(h.messages[0].find("Не удалось определить код клиента при подключении."), std::string::npos);
+        EXPECT_NE(h.messages[0].find("Не удалось определить код клиента при подключении."),
+                  std::string::npos);
     }
 }
 
@@ -109,14 +110,24 @@ TEST_F(ExtSystemsManagerTest, ConnectionLossStopsAndAReconnectImportsAgain) {
     EXPECT_EQ(manager.GetClientId(), 77);
 }
 
-TEST_F(ExtSystemsManagerTest, NoLogBeforeTheServerSaysItTradesAutomatically) {
+TEST_F(ExtSystemsManagerTest, ServerWithoutAutomaticStrategiesHasNoLogAndEndsNoConnection) {
     host.autoServer = false;
+    host.clientId = -1;
+    host.loaded[0] = host.loaded[1] = true;
+    manager.OnConnect();
+    manager.OnServerConnected(1);
     EXPECT_EQ(manager.GetLogFile(), nullptr);
+    EXPECT_FALSE(manager.IsStarted());
+    EXPECT_EQ(host.disconnects, 0);
+    EXPECT_TRUE(host.messages.empty());
     host.autoServer = true;
     EXPECT_NE(manager.GetLogFile(), nullptr);
+    manager.OnServerConnected(1);
+    EXPECT_EQ(host.disconnects, 1);
 }
 
-TEST_F(ExtSystemsManagerTest, TimersWorkOnlyWhileStartedForAFollowerAndPrepareQueuedSignalsAfterThreeSeconds) {
+TEST_F(ExtSystemsManagerTest,
+       TimersWorkOnlyWhileStartedForAFollowerAndPrepareQueuedSignalsAfterThreeSeconds) {
     SSignalRow row;
     row.rid = 1;
     row.strategy = 5;
@@ -168,7 +179,8 @@ TEST_F(ExtSystemsManagerTest, StopMidSlicingDropsTheRestAndReleasesTheKey) {
     manager.OnConnectionLost(0, "");
     EXPECT_EQ(manager.GetSlicer().GetCount(), 0u);
     EXPECT_FALSE(manager.GetSignalsHandler().IsLocked("5_SBER_77"));
-    EXPECT_NE(host.ReadLog().find("Order slicing of 5_SBER_77 ended; 2 lots were not sent."), std::string::npos);
+    EXPECT_NE(host.ReadLog().find("Order slicing of 5_SBER_77 ended; 2 lots were not sent."),
+              std::string::npos);
     host.loaded[0] = host.loaded[1] = true;
     manager.OnConnect();
     manager.OnServerConnected(1);

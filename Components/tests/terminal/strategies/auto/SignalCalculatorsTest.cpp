@@ -11,6 +11,24 @@
 
 namespace {
 
+// The inputs every calculator reads.
+SSignalCalcInput Common(double ps, double cs, double pq, int cur, double R, double P) {
+    SSignalCalcInput in;
+    in.modelPositionPart = ps;
+    in.modelChangePart = cs;
+    in.positionQuota = pq;
+    in.currentPosition = cur;
+    in.currentPositionValue = R;
+    in.managedSum = P;
+    return in;
+}
+
+void ExpectResults(const ICalculateSignal& calc, int order, int kind, double maximum) {
+    EXPECT_EQ(calc.GetOrderSize(), order);
+    EXPECT_EQ(calc.GetCapKind(), kind);
+    EXPECT_NEAR(calc.GetMaximumSize(), maximum, 1e-7);
+}
+
 // Expected values: nmodel, order size, cap kind and maximum computed with fractions.Fraction from
 // the same inputs (python3: the formulas of each calculator, floor/ceil toward zero).
 struct SMicexCase {
@@ -30,20 +48,17 @@ TEST(SignalCalculatorsTest, StockCalculatorMatchesExactFormulasForLotsOf1_10And1
         {0.1, 0.05, 0.1, 0, 0, 100000, 50000, 0.01, 250.5, 10, false, 0, 0, 5, 5, 1, 19.0},
         {0.3, 0, 0.1, 0, 0, 1000000, 200000, 0.02, 12.34, 1000, false, 0, 0, 24, 24, 1, 15.0},
         {0.0, 0, 0.2, 70, 7000, 100000, 1000, 0.01, 100, 10, false, 0, 0, 0, -7, 2, 7.0},
-        {0.2, 0.1, 0.1, -30, -3000, 100000, 1000, 0.01, 100, 10, true, -20000, -5000, 29, 32, 4, 181.2178217822},
-        {0.2, -0.3, 0.1, 30, 3000, 100000, 1000, 0.01, 100, 10, true, -20000, -5000, -9, -12, 5, 97.0594059406},
+        {0.2, 0.1, 0.1, -30, -3000, 100000, 1000, 0.01, 100, 10, true, -20000, -5000, 29, 32, 4,
+         181.2178217822},
+        {0.2, -0.3, 0.1, 30, 3000, 100000, 1000, 0.01, 100, 10, true, -20000, -5000, -9, -12, 5,
+         97.0594059406},
         {0.2, 0, 0.1, 10, 1000, 100000, 1000, 0, 100, 1, true, -20000, 0, 200, 190, 3, 1800.0},
-        {0.0, -0.1, 0.0, -10, -1000, 100000, 1000, 0.005, 100, 1, true, 0, -7000, -99, -89, 6, 925.3731343284},
+        {0.0, -0.1, 0.0, -10, -1000, 100000, 1000, 0.005, 100, 1, true, 0, -7000, -99, -89, 6,
+         925.3731343284},
     };
     for (const SMicexCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "L=" << c.L << " cur=" << c.cur << " kind=" << c.kind);
-        SSignalCalcInput in;
-        in.modelPositionPart = c.ps;
-        in.modelChangePart = c.cs;
-        in.positionQuota = c.pq;
-        in.currentPosition = c.cur;
-        in.currentPositionValue = c.R;
-        in.managedSum = c.P;
+        SSignalCalcInput in = Common(c.ps, c.cs, c.pq, c.cur, c.R, c.P);
         in.freeMoney = c.F;
         in.slippage = c.s;
         in.price = c.p;
@@ -53,9 +68,7 @@ TEST(SignalCalculatorsTest, StockCalculatorMatchesExactFormulasForLotsOf1_10And1
         in.shortValue = c.Sv;
         CCalculateMicex calc;
         ASSERT_TRUE(calc.Calculate(in));
-        EXPECT_EQ(calc.GetOrderSize(), c.order);
-        EXPECT_EQ(calc.GetCapKind(), c.kind);
-        EXPECT_NEAR(calc.GetMaximumSize(), c.maximum, 1e-7);
+        ExpectResults(calc, c.order, c.kind, c.maximum);
     }
 }
 
@@ -71,24 +84,21 @@ struct SFortsCase {
 
 TEST(SignalCalculatorsTest, DerivativesCalculatorMatchesExactFormulasForFuturesAndOptions) {
     const SFortsCase cases[] = {
-        {0.2, 0.1, 0.1, 0, 0, 1000000, 500000, 0, 2, 100000, 10, 10, true, 15000, 14000, 19, 19, 3, 33.3288894814},
+        {0.2, 0.1, 0.1, 0, 0, 1000000, 500000, 0, 2, 100000, 10, 10, true, 15000, 14000, 19, 19, 3,
+         33.3288894814},
         {0.2, 0.1, 0.1, -5, -500000, 1000000, 500000, 1000, 2, 100000, 10, 10, true, 15000, 14000, 19, 24, 4,
          38.3955472604},
-        {0.2, -0.1, 0.1, 5, 500000, 1000000, 500000, 1000, 2, 100000, 10, 10, true, 15000, 14000, 7, 2, 5, 0.0},
+        {0.2, -0.1, 0.1, 5, 500000, 1000000, 500000, 1000, 2, 100000, 10, 10, true, 15000, 14000, 7, 2, 5,
+         0.0},
         {0.0, -0.2, 0.1, -3, -300000, 1000000, 500000, 0, 2, 100000, 10, 10, true, 15000, 14000, -14, -11, 6,
          35.7091844022},
-        {0.1, 0.05, 0.1, 0, 0, 300000, 100000, 0, 1.5, 2500, 1, 1, false, 3000, 3000, 14, 14, 3, 33.3166749958},
+        {0.1, 0.05, 0.1, 0, 0, 300000, 100000, 0, 1.5, 2500, 1, 1, false, 3000, 3000, 14, 14, 3,
+         33.3166749958},
         {0.1, -0.05, 0.1, 4, 10000, 300000, 100000, 0, 1.5, 2500, 1, 1, false, 3000, 3000, 5, 1, 5, 0.0},
     };
     for (const SFortsCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "cur=" << c.cur << " kind=" << c.kind);
-        SSignalCalcInput in;
-        in.modelPositionPart = c.ps;
-        in.modelChangePart = c.cs;
-        in.positionQuota = c.pq;
-        in.currentPosition = c.cur;
-        in.currentPositionValue = c.R;
-        in.managedSum = c.P;
+        SSignalCalcInput in = Common(c.ps, c.cs, c.pq, c.cur, c.R, c.P);
         in.freeMoney = c.F;
         in.blocked = c.B;
         in.contractFee = c.fee;
@@ -100,9 +110,7 @@ TEST(SignalCalculatorsTest, DerivativesCalculatorMatchesExactFormulasForFuturesA
         in.sellMargin = c.Sm;
         CCalculateForts calc;
         ASSERT_TRUE(calc.Calculate(in));
-        EXPECT_EQ(calc.GetOrderSize(), c.order);
-        EXPECT_EQ(calc.GetCapKind(), c.kind);
-        EXPECT_NEAR(calc.GetMaximumSize(), c.maximum, 1e-7);
+        ExpectResults(calc, c.order, c.kind, c.maximum);
     }
 }
 
@@ -121,19 +129,14 @@ struct SAllmCase {
 TEST(SignalCalculatorsTest, AllMarketsCalculatorValuesStocksByLotAndDerivativesByContract) {
     const SAllmCase cases[] = {
         {0.1, 0.1, 0.1, 0, 0, 500000, 0.01, 150, 10, 0, 0, false, -100000, 0, 66, 66, 3, 264.0264026403},
-        {0.1, 0.1, 0.1, -20, -3000, 500000, 0.01, 150, 10, 0, 0, false, -100000, 0, 66, 68, 4, 266.0264026403},
+        {0.1, 0.1, 0.1, -20, -3000, 500000, 0.01, 150, 10, 0, 0, false, -100000, 0, 66, 68, 4,
+         266.0264026403},
         {0.1, -0.05, 0.1, 3, 300000, 500000, 0.0, 100000, 1, 10, 10, true, 0, -200000, 0, -3, 5, 0.0},
         {0.0, 0.0, 0.1, 2, 200000, 500000, 0.0, 100000, 1, 10, 10, true, 0, -200000, 0, -2, 5, 0.0},
     };
     for (const SAllmCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "cur=" << c.cur << " derivative=" << c.derivative);
-        SSignalCalcInput in;
-        in.modelPositionPart = c.ps;
-        in.modelChangePart = c.cs;
-        in.positionQuota = c.pq;
-        in.currentPosition = c.cur;
-        in.currentPositionValue = c.R;
-        in.managedSum = c.P;
+        SSignalCalcInput in = Common(c.ps, c.cs, c.pq, c.cur, c.R, c.P);
         in.slippage = c.s;
         in.price = c.p;
         in.lotSize = c.L;
@@ -144,9 +147,7 @@ TEST(SignalCalculatorsTest, AllMarketsCalculatorValuesStocksByLotAndDerivativesB
         in.shortValue = c.Sv;
         CCalculateAllm calc;
         ASSERT_TRUE(calc.Calculate(in));
-        EXPECT_EQ(calc.GetOrderSize(), c.order);
-        EXPECT_EQ(calc.GetCapKind(), c.kind);
-        EXPECT_NEAR(calc.GetMaximumSize(), c.maximum, 1e-7);
+        ExpectResults(calc, c.order, c.kind, c.maximum);
     }
 }
 
@@ -181,7 +182,8 @@ TEST(SignalCalculatorsTest, ZeroAndNonFiniteInputsGiveNoOrder) {
         {"price 0", [](SSignalCalcInput& in) { in.price = 0; }},
         {"lot 0", [](SSignalCalcInput& in) { in.lotSize = 0; }},
         {"buy slippage -100%", [](SSignalCalcInput& in) { in.slippage = -1; }},
-        {"infinite sum", [](SSignalCalcInput& in) { in.managedSum = std::numeric_limits<double>::infinity(); }},
+        {"infinite sum",
+         [](SSignalCalcInput& in) { in.managedSum = std::numeric_limits<double>::infinity(); }},
         {"beyond 32 bits", [](SSignalCalcInput& in) { in.price = 1e-6; }},
     };
     for (const SCase& c : stock) {
@@ -262,9 +264,8 @@ TEST(SignalCalculatorsTest, PausedStrategyOnlyCloses) {
         bool allowed;
         std::int32_t result;
     } const cases[] = {
-        {5, true, -3, true, 3}, {2, true, -3, true, 2},  {5, true, 3, false, 5},
-        {5, true, 0, false, 5}, {5, false, 3, true, 3},  {2, false, 3, true, 2},
-        {5, false, -3, false, 5},
+        {5, true, -3, true, 3}, {2, true, -3, true, 2}, {5, true, 3, false, 5},   {5, true, 0, false, 5},
+        {5, false, 3, true, 3}, {2, false, 3, true, 2}, {5, false, -3, false, 5},
     };
     for (const SCase& c : cases) {
         std::int32_t lots = c.lots;
