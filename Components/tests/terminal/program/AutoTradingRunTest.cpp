@@ -14,6 +14,7 @@
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 
 namespace {
@@ -51,6 +52,40 @@ TEST(AutoTradingRun, AnOutsideConnectorStartsTradingOnItsSynchronisationAndItsLo
         EXPECT_NE(StrategyLog().find("server connected. Client Id - " + std::to_string(client) + "."),
                   std::string::npos)
             << StrategyLog();
+
+        // A sliced strategy order goes out one slice a tick of the frame's timer 18, each through the
+        // route as a strategy order of its own.
+        SOrderDescription order;
+        order.source = "Str5";
+        order.shortName = "WRYI";
+        order.secCode = "WRYI";
+        order.known = SOrderInstrument::kShortNameKnown | SOrderInstrument::kSecCodeKnown;
+        order.board = "TQBR";
+        order.boardKnown = 1;
+        order.clientId = client;
+        order.direction = 1;
+        order.orderType = 2;
+        order.price = 4200;
+        order.mayConfirm = false;
+        manager->AddSlicedOrder({5, "WRYI", client}, order, 3, 1, 300, SOrderSlice::kSignalOrder);
+        QvDb2::CTable* orders =
+            program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("LOCAL_EXT_ORDERS");
+        ASSERT_NE(orders, nullptr);
+        const auto strategyOrders = [&] {
+            int count = 0;
+            orders->ForEachRow([&](const QvDb2::CRow& row) {
+                count += std::string(row.GetField(*orders, "I_EXTREF").GetString()) == "Str5";
+            });
+            return count;
+        };
+        EXPECT_TRUE(program.PumpUntil([&] { return strategyOrders() == 3; }, 15s))
+            << strategyOrders() << [&] {
+                   std::string all;
+                   for (const std::string& e : program_test::Events(program)) all += e + "\n";
+                   return all;
+               }();
+        EXPECT_EQ(manager->GetSlicer().GetCount(), 0u);
+        EXPECT_TRUE(manager->IsOwnExtOrder("Str5", "WRYI"));
 
         run.StopSimulator();
         ASSERT_TRUE(program.PumpUntil([&] { return !manager->IsStarted(); }, 15s));
