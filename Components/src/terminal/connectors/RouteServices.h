@@ -62,6 +62,9 @@ public:
         return true;
     }
     virtual void CancelLimitedOrderTimerByKey(const std::string& key) { (void)key; }
+    // A tick of the main frame's timers 7 (signals), 8 (portfolio checks), 9 (limited orders) and 18
+    // (sliced orders).
+    virtual void OnFrameTimer(unsigned id) { (void)id; }
 };
 
 class IRouteServices {

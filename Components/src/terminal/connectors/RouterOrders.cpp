@@ -153,7 +153,7 @@ bool CTmSignalOrder::send() {
 void CTmSignalOrder::on_sent() {
     IRouteServices& services = *GetRouteServices();
     connectors::IStrategyOrders& strategies = services.GetStrategies();
-    strategies.SetOrder(m_description.source, SignedLots(m_description));
+    strategies.SetOrder(m_reference, SignedLots(m_description));
     char text[200];
     std::snprintf(text, sizeof text, "Order %s was sent: Volume in lots = %ld; type = %s",
                   m_description.source.c_str(),
@@ -169,7 +169,7 @@ void CTmSignalOrder::on_sent() {
 }
 
 void CTmSignalOrder::on_send_failed() {
-    GetRouteServices()->GetStrategies().Unlock(m_description.source);
+    GetRouteServices()->GetStrategies().Unlock(m_reference);
     StrategyLog(m_strategyLog, "\n\nTmOrder. ",
                 "Order " + m_description.source + " wasn't sent. Connector error.");
 }
@@ -192,8 +192,8 @@ bool CTmSynchOrder::send() {
 void CTmSynchOrder::on_sent() {
     IRouteServices& services = *GetRouteServices();
     connectors::IStrategyOrders& strategies = services.GetStrategies();
-    strategies.Unlock(m_description.source);
-    strategies.ResetSignalTime(m_description.source);
+    strategies.Unlock(m_reference);
+    strategies.ResetSignalTime(m_reference);
     if (!(m_description.known & SOrderInstrument::kShortNameKnown))
         connectors::ResolveOrderInstrument(services, m_description);
     strategies.RegisterExtOrder(m_description.source, m_description.shortName);
@@ -208,13 +208,13 @@ void CTmSynchOrder::on_sent() {
         if (!m_description.boardKnown) connectors::ResolveOrderInstrument(services, m_description);
         if (m_description.board != "PSOP") return;
     }
-    strategies.Lock(m_description.source);
-    strategies.SetOrder(m_description.source, SignedLots(m_description));
+    strategies.Lock(m_reference);
+    strategies.SetOrder(m_reference, SignedLots(m_description));
     SetTimers(services, m_description, GetStrategy(), false);
 }
 
 void CTmSynchOrder::on_send_failed() {
-    GetRouteServices()->GetStrategies().Unlock(m_description.source);
+    GetRouteServices()->GetStrategies().Unlock(m_reference);
     StrategyLog(m_strategyLog, "TmSynchOrder", "Strategy " + m_description.source + " synch failed.");
 }
 

@@ -66,7 +66,8 @@ private:
     std::unique_ptr<QvOrder::SOrderAction> m_ready;
 };
 
-// An order of an automatic strategy: its reference is "<strategy>_<short name>_<client>".
+// An order of an automatic strategy: its reference is "<strategy>_<short name>_<client>", the signal
+// key that the strategies lock, count down and unlock.
 class CTmStrategyOrder : public COrder {
 public:
     explicit CTmStrategyOrder(const SOrderDescription& description);

@@ -35,6 +35,7 @@
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/RouteServices.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/messaging/FileLog.h"
@@ -281,6 +282,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.messageBox = peers.messageBox;
     services.restartProgram = peers.restart;
     services.timerJobs.deleteOldLogFiles = [] { DeleteOldLogFiles(); };
+    services.timerJobs.externalSystems = [](UINT id) {
+        if (connectors::IRouteServices* routes = connectors::GetRouteServices())
+            routes->GetStrategies().OnFrameTimer(id);
+    };
+    services.strategyLog = []() -> Win32::CLogFile* {
+        connectors::IRouteServices* routes = connectors::GetRouteServices();
+        return routes ? routes->GetStrategies().GetLogFile() : nullptr;
+    };
     services.tableViewServer = [this](int index) -> ITableViewServer* { return GetTableViewServer(index); };
     services.recalcCommonLimitsWithOrders = [&parts](int index) {
         if (CServerControllerBinding* binding = parts.GetBinding(index))
@@ -1167,6 +1176,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
       }) {
     if (m_program.GetPeers().zerediGatewayPort > 0)
         m_connectors.SetZeredIGatewayPort(m_program.GetPeers().zerediGatewayPort);
+    m_routes.SetStrategies(&m_autoTrading.GetManager());
     // Each scanner's alert window, over the main window; the program's message boxes answer it.
     m_scanners.SetAlertFactory([this]() -> std::unique_ptr<clients::IScannerAlert> {
         clients::SScannerAlertServices services;
@@ -1212,7 +1222,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     SetStrategyBoxes(m_strategyBoxes.get());
 }
 
-CProgram::CParts::~CParts() = default;
+// The routes outlive the automatic strategies they hand out.
+CProgram::CParts::~CParts() { m_routes.SetStrategies(nullptr); }
 
 std::unique_ptr<app::IServerController> CProgram::CParts::CreateServerController(int index) {
     auto server = CServerControllerParts::CreateServerController(index);

@@ -18,6 +18,7 @@
 #include "terminal/options/GoLibraryClient.h"
 #include "terminal/options/ModelatorPoints.h"
 #include "terminal/program/Program.h"
+#include "terminal/program/ProgramAutoTrading.h"
 #include "terminal/program/ProgramClients.h"
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramDatabase.h"
@@ -178,7 +179,14 @@ public:
     // The settings are loaded by now and read again at every connect.
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override;
     app::IConnectorServices* GetConnectorServices() override { return &m_connectors; }
-    void OnServerLoaded(int index) override { m_connectors.OnServerLoaded(index); }
+    // The router first, then the automatic strategies that trade through it.
+    void OnServerLoaded(int index) override {
+        m_connectors.OnServerLoaded(index);
+        m_autoTrading.OnServerLoaded(index);
+    }
+    void OnServerConnecting(int index) override { m_autoTrading.OnServerConnecting(index); }
+    void OnServerLost(int index) override { m_autoTrading.OnServerLost(index); }
+    void OnServerGone(int) override { m_autoTrading.DeleteConsumers(); }
     IMarginLibraryClient* GetMarginLibraryClient() override { return &m_goLibrary; }
     void SaveSettings(CSettings& settings) override;
     // The stored cursor order of the order ticket, named in the language now chosen.
@@ -192,6 +200,7 @@ public:
     COrderPacksModel& GetOrderPacks() { return m_orderPacks; }
     CProgramConnectors& GetConnectors() { return m_connectors; }
     COptionModelatorPoints& GetModelatorPoints() { return m_modelatorPoints; }
+    CProgramAutoTrading& GetAutoTrading() { return m_autoTrading; }
 
 private:
     CProgram& m_program;
@@ -199,6 +208,8 @@ private:
     CDemoServer m_demo;
     CProgramRoutes m_routes;
     CProgramConnectors m_connectors;
+    // The routes hand it out as their strategies; it goes before them.
+    CProgramAutoTrading m_autoTrading{m_routes};
     std::vector<app::IServerController*> m_servers;  // owned by the application controller
     // The user's market scanners, read by the first server; loaded and saved as scanners.xml.
     clients::CMarketScanners m_scanners;

@@ -144,4 +144,8 @@ void CProgramRoutes::PostToGui(std::function<void()> work) {
     CCustomCallbackQueue::Instance().Post(new CWorkCallback(std::move(work)));
 }
 
+connectors::IStrategyOrders& CProgramRoutes::GetStrategies() {
+    return m_strategies ? *m_strategies : IRouteServices::GetStrategies();
+}
+
 }  // namespace program

@@ -43,10 +43,14 @@ public:
     void ShowError(const std::string& caption, const std::string& text, int kind, bool log,
                    bool show) override;
     void PostToGui(std::function<void()> work) override;
+    // The automatic strategies; null: the stand-in that does nothing.
+    connectors::IStrategyOrders& GetStrategies() override;
+    void SetStrategies(connectors::IStrategyOrders* strategies) { m_strategies = strategies; }
 
 private:
     BindingLookup m_bindings;
     std::unique_ptr<CRouter> m_router;
+    connectors::IStrategyOrders* m_strategies = nullptr;
 };
 
 }  // namespace program

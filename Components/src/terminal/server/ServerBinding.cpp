@@ -166,6 +166,8 @@ void CAdminServerHost::AllowExtConnectors(bool allowed) {
 }
 
 void CAdminServerHost::OnLoadEnded(int index) { m_parts.OnServerLoaded(index); }
+void CAdminServerHost::OnConnecting(int index) { m_parts.OnServerConnecting(index); }
+void CAdminServerHost::OnConnectionLost(int index) { m_parts.OnServerLost(index); }
 
 void CAdminServerHost::SetRiskControl() {
     if (CQvAdminController* admin = Admin()) admin->SetRiskControl(true);
@@ -268,8 +270,11 @@ CServerControllerBinding* CServerControllerParts::GetBinding(int index) const {
 void CServerControllerParts::SaveSettings(CSettings& settings) { settings.Save(); }
 
 void CServerControllerParts::Forget(CServerControllerBinding* binding) {
-    for (CServerControllerBinding*& held : m_bindings)
-        if (held == binding) held = nullptr;
+    for (std::size_t index = 0; index < m_bindings.size(); ++index)
+        if (m_bindings[index] == binding) {
+            OnServerGone(static_cast<int>(index));
+            m_bindings[index] = nullptr;
+        }
 }
 
 QvModel::CModel* CServerControllerParts::GetModel(int serverIndex) {

@@ -196,6 +196,8 @@ public:
     const ConnectorsSettings::ConnectorSettings_QV* GetQvConnectorSettings() override;
     void AllowExtConnectors(bool allowed) override;
     void OnLoadEnded(int index) override;
+    void OnConnecting(int index) override;
+    void OnConnectionLost(int index) override;
     void SetRiskControl() override;
     void RefreshMarketsView() override;
     bool PostNotice(const std::string& text) override;
@@ -240,6 +242,11 @@ public:
     void Forget(CServerControllerBinding* binding);
     // The initial load of that server controller has ended.
     virtual void OnServerLoaded(int index) { (void)index; }
+    // That server controller starts connecting; its connection went.
+    virtual void OnServerConnecting(int index) { (void)index; }
+    virtual void OnServerLost(int index) { (void)index; }
+    // That server controller is about to go: what consumes its tables lets go of it.
+    virtual void OnServerGone(int index) { (void)index; }
     // Writes the settings the controllers changed; the program keeps its demo server out of them.
     virtual void SaveSettings(CSettings& settings);
 

@@ -61,6 +61,9 @@ public:
     virtual void AllowExtConnectors(bool allowed) { (void)allowed; }
     // The initial load of that controller has ended.
     virtual void OnLoadEnded(int index) { (void)index; }
+    // That controller starts connecting, and its connection went (lost or ended).
+    virtual void OnConnecting(int index) { (void)index; }
+    virtual void OnConnectionLost(int index) { (void)index; }
     // The application controller's risk-control mode, switched on by the server.
     virtual void SetRiskControl() {}
     // The main window's markets view after the model's markets changed.

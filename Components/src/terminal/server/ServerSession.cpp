@@ -133,6 +133,7 @@ bool CServerController::Connect() {
     // An attempt to make a lost connection again that fails is no new loss: the user was told of the
     // loss once, and hears of the next one after a login.
     m_showLossNotice = m_connectionState != kLostWaitingToReconnect;
+    m_host->OnConnecting(m_index);
 
     if (!m_connection->IsDumpOn()) {
         const char* dump = m_index == 1 ? "TMConn" : (connection.Journal ? "Tessamar" : nullptr);
@@ -356,6 +357,7 @@ void CServerController::ProcessConnectionLost() {
     m_orders->OnConnectionLost();
     if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
         bookExport->OnConnectionLost();
+    m_host->OnConnectionLost(m_index);
 
     if (m_showLossNotice) {
         std::string text;

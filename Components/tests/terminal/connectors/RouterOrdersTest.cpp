@@ -113,14 +113,14 @@ TEST(RouterOrders, AStrategysSignalOrderIsReportedSentOnlyOnceTheRouterTookIt) {
     COrder* refused = CreateTmSignalOrder(d);
     EXPECT_EQ(refused->GetReference(), "12_SBER_4711");
     EXPECT_FALSE(refused->send());
-    EXPECT_EQ(b.routes.strategies.calls, (std::vector<std::string>{"unlock Str12"}));
+    EXPECT_EQ(b.routes.strategies.calls, (std::vector<std::string>{"unlock 12_SBER_4711"}));
 
     b.routes.strategies.calls.clear();
     b.routes.router->accept = true;
     d.direction = 2;
     COrder* sent = CreateTmSignalOrder(d);
     EXPECT_TRUE(sent->send());
-    EXPECT_EQ(b.routes.strategies.calls, (std::vector<std::string>{"order Str12 -3", "register Str12 SBER"}));
+    EXPECT_EQ(b.routes.strategies.calls, (std::vector<std::string>{"order 12_SBER_4711 -3", "register Str12 SBER"}));
     ReleaseOrder(refused);
     ReleaseOrder(sent);
 }

@@ -7,10 +7,6 @@
 
 #include <QTimer>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -35,19 +31,6 @@ namespace {
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
 
-// A loopback port nothing listens on now.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 using program_test::Told;
 
 std::string Logged(CRouter_ZeredI& router) {
@@ -69,7 +52,7 @@ std::string Field(QvDb2::CTable& table, const QvDb2::CRow& row, const char* acro
 }
 
 TEST(ZeredIConnectorRun, AnOrderGoesToTheGatewayAndItsReportsBecomeOutsideRows) {
-    const int port = FreePort();
+    const int port = program_test::FreeLoopbackPort();
     CDemoRun run(program_test::DemoMarket({"--zeredi-gateway", std::to_string(port)}));
     run.Peers().zerediGatewayPort = port;
     run.Run([&](program::CProgram& program) {

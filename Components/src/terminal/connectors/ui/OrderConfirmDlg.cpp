@@ -151,9 +151,11 @@ void CTmOrderConfirmDlg::OnConfirmed() {
 }
 
 void CTmOrderConfirmDlg::OnDeclined(int reason) {
+    // The order's signal key is what the strategies locked; the order goes with its release.
+    const std::string signalKey = m_order.GetReference().empty() ? m_key : m_order.GetReference();
     ReleaseOrder(&m_order);
     if (connectors::IRouteServices* services = connectors::GetRouteServices())
-        services->GetStrategies().Unlock(m_key);
+        services->GetStrategies().Unlock(signalKey);
     if (reason == kTimedOut)
         Log("Order " + m_key + " was canceled on timer (after 900 seconds).");
     else if (reason == kReplaced)

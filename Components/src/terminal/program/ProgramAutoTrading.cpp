@@ -1,0 +1,308 @@
+#include "terminal/program/ProgramAutoTrading.h"
+
+#include <ctime>
+
+#include "terminal/app/AdminController.h"
+#include "terminal/app/MainFrameTimers.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/RouterOrders.h"
+#include "terminal/foundation/LogFile.h"
+#include "terminal/foundation/TimeHelpers.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/server/orders/ServerOrders.h"
+#include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/filters/TableFilter.h"
+
+namespace program {
+
+namespace {
+
+CVarType Field(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    return row.GetFieldOrDefault(table, acronym, CVarType());
+}
+
+bool HoldsKey(QvDb2::CTable& table, const CVarType& key) {
+    QvDb2::CTableFilter filter;
+    filter.SetFilterValueAt(0, key);
+    QvDb2::CRow found(table);
+    return table.FindRow(found, filter);
+}
+
+}  // namespace
+
+CProgramAutoTrading::CProgramAutoTrading(connectors::IRouteServices& routes)
+    : m_routes(routes), m_manager(std::make_unique<CExtSystemsManager>(*this)) {
+    m_manager->Init();
+}
+
+// The consumers go before the manager they call.
+CProgramAutoTrading::~CProgramAutoTrading() {
+    DeleteConsumers();
+    m_manager.reset();
+}
+
+void CProgramAutoTrading::OnServerConnecting(int) { m_manager->OnConnect(); }
+void CProgramAutoTrading::OnServerLoaded(int index) { m_manager->OnServerConnected(index); }
+void CProgramAutoTrading::OnServerLost(int index) { m_manager->OnConnectionLost(index, ""); }
+
+CServerController* CProgramAutoTrading::Server(int index) { return m_routes.GetServerController(index); }
+
+CServerController* CProgramAutoTrading::TradingServer() {
+    CServerController* trading = ConnectorsManager::IsQvConnectorActive() ? Server(1) : nullptr;
+    return trading ? trading : Server(0);
+}
+
+QvDb2::CTable* CProgramAutoTrading::OrdersTable() {
+    CServerController* server = Server(0);
+    CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+    return source ? source->FindTable("LOCAL_EXT_ORDERS") : nullptr;
+}
+
+// ---- clock ----
+
+std::uint64_t CProgramAutoTrading::Now() { return GetTickCount64Safe(); }
+long long CProgramAutoTrading::LocalTime() { return static_cast<long long>(std::time(nullptr)); }
+
+std::string CProgramAutoTrading::FormatServerTime() {
+    CServerController* trading = TradingServer();
+    return FormatCurrentDateTime(trading ? trading->GetServerTimeOffset() : 0);
+}
+
+// ---- the log ----
+
+bool CProgramAutoTrading::IsAutoTradingServer() {
+    for (int index : {0, 1}) {
+        std::string value;
+        if (CServerController* server = Server(index))
+            if (server->GetServerParameter("QV_TESSAMAR", value) && value == "1") return true;
+    }
+    return false;
+}
+
+std::unique_ptr<Win32::CLogFile> CProgramAutoTrading::OpenLog() {
+    Win32::SLogHeader header;
+    if (CServerController* current = m_routes.GetCurrentServerController())
+        header.login = current->GetConnectionUser();
+    if (ConnectorsManager::IsRouterCreated()) header.connector = m_routes.GetActiveConnectorId();
+    CSettings* settings = m_routes.GetSettings();
+    const long long megabytes = settings ? settings->m_general.logssize : 100;
+    const int limit = static_cast<int>(std::min<long long>(megabytes * 1048576LL, 0x7FFFFFFF));
+    const std::string folder = GetLogFolder();
+    return std::make_unique<Win32::CLogFile>("ZUZoraz", false, folder.c_str(), limit, &header);
+}
+
+// ---- connections ----
+
+bool CProgramAutoTrading::IsQvConnectorActive() { return ConnectorsManager::IsQvConnectorActive(); }
+bool CProgramAutoTrading::ConnectorsEnabled() { return ConnectorsSettings::ConnectorsEnabled(); }
+
+bool CProgramAutoTrading::IsServerLoaded(int index) {
+    CServerController* server = Server(index);
+    return server && server->IsReady();
+}
+
+std::string CProgramAutoTrading::GetServerAddress(int index) {
+    CServerController* server = Server(index);
+    if (!server) return ":0";
+    return server->GetCurrentConnInfo().host + ":" + std::to_string(server->GetCurrentConnInfo().port);
+}
+
+std::int64_t CProgramAutoTrading::GetServerClientId(int index) {
+    CServerController* server = Server(index);
+    return server ? server->GetCurrentClientId() : -1;
+}
+
+std::int64_t CProgramAutoTrading::GetTradingClientId() {
+    CServerController* trading = TradingServer();
+    return trading ? trading->GetCurrentClientId() : -1;
+}
+
+int CProgramAutoTrading::GetTMUserType(std::int64_t client) {
+    return ConnectorsSettings::GetTMUserType(static_cast<long>(client));
+}
+
+// The connectors' part set the send-all-deals mode when the first server loaded (a user whose type
+// cannot be read sends no deals either); the manager only confirms it for a follower.
+void CProgramAutoTrading::SetFollowerConnectorOptions() {
+    ConnectorsSettings::SetSendAllDeals(0, "");
+    ConnectorsSettings::SetLoadDealsOnConnect(0);
+}
+void CProgramAutoTrading::CheckSendAllDealsStrategies() {}
+
+// The connectors' part made the first router at the first server's load already.
+void CProgramAutoTrading::SelectFirstRouter() {
+    if (!ConnectorsManager::IsRouterCreated()) ConnectorsManager::CreateFirstRouter();
+}
+
+bool CProgramAutoTrading::MakeRouter() {
+    return ConnectorsManager::IsRouterCreated() || ConnectorsManager::CreateRouter();
+}
+
+// After the load's callback that asks for it: a controller still ending its load would keep its
+// connection.
+void CProgramAutoTrading::DisconnectServers() {
+    connectors::IRouteServices& routes = m_routes;
+    routes.PostToGui([&routes] { routes.DisconnectAll(); });
+}
+
+void CProgramAutoTrading::ShowMessage(const std::string& caption, const std::string& text, int kind) {
+    m_routes.ShowError(caption, text, kind < 0 ? 0 : kind, true, kind >= 0);
+}
+
+void CProgramAutoTrading::CreateConsumers(bool tradingServer) {
+    if (!m_orderConsumer)
+        if (CServerController* server = Server(0))
+            m_orderConsumer = std::make_unique<CTmDataConsumer>(server, *m_manager);
+    if (tradingServer && !m_tradingConsumer)
+        if (CServerController* server = Server(1))
+            m_tradingConsumer = std::make_unique<CTmDataConsumer>(server, *m_manager);
+}
+
+void CProgramAutoTrading::DeleteConsumers() {
+    m_orderConsumer.reset();
+    m_tradingConsumer.reset();
+}
+
+// Rows the server controller already mirrored while the router was connected stay as they are.
+void CProgramAutoTrading::ImportConnectionRows(bool fromServerTables) {
+    CServerController* server = Server(0);
+    CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+    if (!source) return;
+    CServerOrders& orders = server->GetOrders();
+    struct SPart {
+        const char* local;
+        std::vector<QvDb2::CRow>& pending;
+        const char* serverTables[2];
+        bool deals;
+    } const parts[] = {
+        {"LOCAL_EXT_DEALS", orders.GetPendingExtDeals(), {"DEALS_TQ", "DEALS_PSFU"}, true},
+        {"LOCAL_EXT_ORDERS", orders.GetPendingExtOrders(), {"ORDERS_TQ", "ORDERS_PSFU"}, false}};
+    for (const SPart& part : parts) {
+        QvDb2::CTable* local = source->FindTable(part.local);
+        if (!local) continue;
+        std::vector<QvDb2::CRow> rows = std::move(part.pending);
+        part.pending.clear();
+        if (rows.empty() && fromServerTables) {
+            for (const char* name : part.serverTables) {
+                QvDb2::CTable* table = source->FindTable(name);
+                if (!table) continue;
+                table->ForEachRow([&](const QvDb2::CRow& row) {
+                    QvDb2::CRow made(*local);
+                    const bool filled = part.deals ? orders.FillExtDealRow(*local, made, *table, row)
+                                                   : orders.FillExtOrderRow(*local, made, *table, row);
+                    if (filled) rows.push_back(std::move(made));
+                });
+            }
+        }
+        for (QvDb2::CRow& row : rows) {
+            if (part.deals && local->GetColumnIndex("I_SECCODE", -1) >= 0 &&
+                Field(*local, row, "I_SECCODE").GetStringView().empty()) {
+                const SSecurityInfo info =
+                    server->GetModel().GetInstrument(Field(*local, row, "TRADEBOARD").GetString(),
+                                                     Field(*local, row, "I_SHORTNAME").GetString());
+                if (info.rowId != -1) row.TrySetField(*local, "I_SECCODE", CVarType(info.name.c_str()));
+            }
+            if (row.GetFieldCount() == 0 || HoldsKey(*local, row.GetField(0))) continue;
+            source->StoreNewRowAndExport(local, &row, false, true);
+        }
+    }
+}
+
+// ---- settings and market ----
+
+SStrategyTradeParams CProgramAutoTrading::GetTradeParams(long strategy) {
+    CSettings* settings = m_routes.GetSettings();
+    return settings ? settings->GetStrategyTradeSettings(static_cast<UINT>(strategy))
+                    : SStrategyTradeParams();
+}
+
+bool CProgramAutoTrading::HasOrdersTable() { return OrdersTable() != nullptr; }
+
+std::vector<SActiveOrder> CProgramAutoTrading::GetActiveOrders(const std::string& extRef,
+                                                               const std::string& board,
+                                                               const std::string& shortName) {
+    std::vector<SActiveOrder> active;
+    QvDb2::CTable* table = OrdersTable();
+    if (!table) return active;
+    table->ForEachRow([&](const QvDb2::CRow& row) {
+        const int condition = Field(*table, row, "I_ORDER_CONDITION").GetLong();
+        if (condition != 12 && condition != 13 && condition != 15) return;
+        SActiveOrder o;
+        o.rid = Field(*table, row, "I_RID").GetInt64();
+        o.code = Field(*table, row, "I_ORDER_CODE").GetInt64();
+        o.condition = condition;
+        o.extRef = Field(*table, row, "I_EXTREF").GetString();
+        o.shortName = Field(*table, row, "I_SHORTNAME").GetString();
+        o.board = Field(*table, row, "TRADEBOARD").GetString();
+        o.direction = Field(*table, row, "I_DIRECTION").GetLong();
+        o.price = Field(*table, row, "I_PRICE").GetDouble();
+        if (!extRef.empty() && (o.extRef != extRef || o.board != board || o.shortName != shortName)) return;
+        active.push_back(std::move(o));
+    });
+    return active;
+}
+
+std::string CProgramAutoTrading::SecCodeOf(const std::string& board, const std::string& shortName) {
+    QvModel::CModel* model = m_routes.GetModel(0);
+    if (!model) return shortName;
+    const SSecurityInfo info = model->GetInstrument(board, shortName);
+    return info.rowId != -1 && !info.name.empty() ? info.name : shortName;
+}
+
+double CProgramAutoTrading::GetTheoreticalPrice(const std::string& board, const std::string& shortName) {
+    CServerController* server = Server(0);
+    SQuoteInfo quote;
+    if (!server ||
+        !server->GetValuation().GetQuoteFieldsByMarketCode(board, SecCodeOf(board, shortName), quote, 65536))
+        return 0;
+    return quote.theorPrice;
+}
+
+double CProgramAutoTrading::GetMinimumStep(const std::string& board, const std::string& shortName) {
+    QvModel::CModel* model = m_routes.GetModel(0);
+    if (!model) return 0;
+    const SSecurityInfo info = model->GetInstrument(board, shortName);
+    return info.rowId != -1 ? info.minStep : 0;
+}
+
+bool CProgramAutoTrading::GetPriceLimits(const std::string& board, const std::string& shortName,
+                                         double& upper, double& lower) {
+    CQvAdminController* admin = GetAdminController();
+    return admin && admin->GetDerivativeQuoteValues(board, SecCodeOf(board, shortName), lower, upper, 0);
+}
+
+bool CProgramAutoTrading::GetBidOffer(const std::string& board, const std::string& shortName, double& bid,
+                                      double& offer) {
+    CQvAdminController* admin = GetAdminController();
+    return admin && admin->GetDerivativeQuoteValues(board, SecCodeOf(board, shortName), bid, offer, 0);
+}
+
+std::string CProgramAutoTrading::GetConnectorId() { return m_routes.GetActiveConnectorId(); }
+
+// ---- orders ----
+
+void CProgramAutoTrading::ResolveRequest(SOrderDescription& request) {
+    if (!(request.known & SOrderInstrument::kShortNameKnown) || !request.boardKnown)
+        connectors::ResolveOrderInstrument(m_routes, request);
+    request.GetClientId(m_routes);
+}
+
+// A cancel made here is final once the router has it.
+void CProgramAutoTrading::CancelOrder(const SOrderDescription& request) {
+    std::unique_ptr<COrder> order = CreateOrder(request);
+    ConnectionManager::CancelOrder(order.get());
+}
+
+bool CProgramAutoTrading::SendOrder(const SOrderDescription& request, int kind) {
+    COrder* order = kind == 0   ? CreateTmSignalOrder(request)
+                    : kind == 1 ? CreateTmSynchOrder(request)
+                                : CreateTmSimpleOrder(request);
+    return SendLiveOrder(order);
+}
+
+}  // namespace program

@@ -1,0 +1,76 @@
+#pragma once
+// The program's automatic strategies: the one external systems manager, made with the parts and
+// living as long as they do, and its host over the program's server controllers, trading connectors,
+// settings and clock. The server controllers tell it when they start connecting, finish their
+// initial load and lose their connection; the routes hand it out as their strategies.
+
+#include <memory>
+
+#include "terminal/strategies/auto/ExtSystemsManager.h"
+#include "terminal/strategies/auto/TmDataConsumer.h"
+
+namespace program {
+
+class CProgramAutoTrading : public IAutoTradingHost {
+public:
+    explicit CProgramAutoTrading(connectors::IRouteServices& routes);
+    ~CProgramAutoTrading() override;
+    CProgramAutoTrading(const CProgramAutoTrading&) = delete;
+    CProgramAutoTrading& operator=(const CProgramAutoTrading&) = delete;
+
+    CExtSystemsManager& GetManager() { return *m_manager; }
+
+    void OnServerConnecting(int index);
+    void OnServerLoaded(int index);
+    void OnServerLost(int index);
+
+    // ---- IAutoTradingHost ----
+    std::uint64_t Now() override;
+    long long LocalTime() override;
+    std::string FormatServerTime() override;
+    bool IsAutoTradingServer() override;
+    std::unique_ptr<Win32::CLogFile> OpenLog() override;
+    bool IsQvConnectorActive() override;
+    bool ConnectorsEnabled() override;
+    bool IsServerLoaded(int index) override;
+    std::string GetServerAddress(int index) override;
+    std::int64_t GetServerClientId(int index) override;
+    std::int64_t GetTradingClientId() override;
+    int GetTMUserType(std::int64_t client) override;
+    void SetFollowerConnectorOptions() override;
+    void CheckSendAllDealsStrategies() override;
+    void SelectFirstRouter() override;
+    bool MakeRouter() override;
+    void DisconnectServers() override;
+    void ShowMessage(const std::string& caption, const std::string& text, int kind) override;
+    void CreateConsumers(bool tradingServer) override;
+    void DeleteConsumers() override;
+    void ImportConnectionRows(bool fromServerTables) override;
+    SStrategyTradeParams GetTradeParams(long strategy) override;
+    bool HasOrdersTable() override;
+    std::vector<SActiveOrder> GetActiveOrders(const std::string& extRef, const std::string& board,
+                                              const std::string& shortName) override;
+    double GetTheoreticalPrice(const std::string& board, const std::string& shortName) override;
+    double GetMinimumStep(const std::string& board, const std::string& shortName) override;
+    bool GetPriceLimits(const std::string& board, const std::string& shortName, double& upper,
+                        double& lower) override;
+    bool GetBidOffer(const std::string& board, const std::string& shortName, double& bid,
+                     double& offer) override;
+    std::string GetConnectorId() override;
+    void ResolveRequest(SOrderDescription& request) override;
+    void CancelOrder(const SOrderDescription& request) override;
+    bool SendOrder(const SOrderDescription& request, int kind) override;
+
+private:
+    CServerController* Server(int index);
+    CServerController* TradingServer();
+    QvDb2::CTable* OrdersTable();
+    std::string SecCodeOf(const std::string& board, const std::string& shortName);
+
+    connectors::IRouteServices& m_routes;
+    std::unique_ptr<CTmDataConsumer> m_orderConsumer;
+    std::unique_ptr<CTmDataConsumer> m_tradingConsumer;
+    std::unique_ptr<CExtSystemsManager> m_manager;
+};
+
+}  // namespace program
