@@ -29,6 +29,7 @@
 #include "terminal/server/ServerBinding.h"
 
 class CServerTableViewServer;
+struct SFileLogServices;
 
 namespace program {
 
@@ -188,6 +189,7 @@ public:
     CProgramConnectors& GetConnectors() { return m_connectors; }
 
 private:
+    void SetPortraitServices(SFileLogServices& files);
     CProgram& m_program;
     bool m_closeWhenOffscreen;
     CDemoServer m_demo;
