@@ -269,6 +269,8 @@ HWND CPictureViewer::CreateViewWindow(HWND parent, const RECT&, DWORD) { return 
 
 BOOL CPictureViewer::OnInitDialog(HWND, LPARAM) {
     SetWindowText(m_hWnd, m_title.c_str());
+    // The close button is there for Esc alone.
+    ShowWindow(GetDlgItem(IDCANCEL), SW_HIDE);
     m_box.Attach(GetDlgItem(kPicture));
     m_box.Load(m_path);
     return TRUE;
