@@ -207,9 +207,7 @@ void CFileLogController::ProcessQueue() {
 
 void CFileLogController::RequestDownload(SLogFile file, bool keepCurrent, int mode) {
     if (mode != kForSigning && mode != kForViewing) return;
-    const bool pending = std::any_of(m_pending.begin(), m_pending.end(),
-                                     [&](const SLogFile& waiting) { return waiting.id == file.id; });
-    if (pending) return;
+    if (IsPending(file.id)) return;
     if (mode == kForSigning) {
         const CSettings* settings = m_server.GetHost().GetSettings();
         if (settings && settings->m_general.DisableFilePreview && file.status == kAwaitingSignature &&
@@ -224,6 +222,14 @@ void CFileLogController::RequestDownload(SLogFile file, bool keepCurrent, int mo
         file.localPath = BuildViewPath(file);
         file.downloadState = kRequestedForViewing;
     }
+    SendRequest(std::move(file));
+}
+
+bool CFileLogController::IsPending(LONG id) const {
+    return std::any_of(m_pending.begin(), m_pending.end(), [id](const SLogFile& waiting) { return waiting.id == id; });
+}
+
+void CFileLogController::SendRequest(SLogFile file) {
     // The downloads folder is made on first use.
     const std::size_t slash = file.localPath.find_last_of('/');
     if (slash != std::string::npos) ::CreateDirectory(file.localPath.substr(0, slash).c_str(), nullptr);
@@ -279,16 +285,10 @@ void CFileLogController::AskOpenPortrait(SLogFile file) {
     const char* question = file.fileType == 183   ? "Вам пришел алерт по портрету рынка. Открыть?"
                            : file.fileType == 184 ? "Вам пришел файл с портретом рынка. Открыть?"
                                                   : nullptr;
-    if (!question || !m_services.askPortrait || !m_services.askPortrait(question)) return;
-    const bool pending = std::any_of(m_pending.begin(), m_pending.end(),
-                                     [&](const SLogFile& waiting) { return waiting.id == file.id; });
-    if (pending) return;
+    if (!question || !m_services.askPortrait || !m_services.askPortrait(question) || IsPending(file.id)) return;
     file.localPath = BuildDownloadPath(file);
     file.downloadState = kRequestedForViewing;
-    const std::size_t slash = file.localPath.find_last_of('/');
-    if (slash != std::string::npos) ::CreateDirectory(file.localPath.substr(0, slash).c_str(), nullptr);
-    file.request = m_services.requestFile ? m_services.requestFile(file) : m_server.RequestFile(file);
-    m_pending.push_back(file);
+    SendRequest(std::move(file));
 }
 
 void CFileLogController::ShowMarketPortraits(const SLogFile& file) {

@@ -127,6 +127,9 @@ public:
 
 private:
     bool IsAutomaticRequestOutstanding() const;
+    bool IsPending(LONG id) const;
+    // Asks for the file at its local path, its folder made first, and lists it as pending.
+    void SendRequest(SLogFile file);
 
     CServerController& m_server;
     SFileLogServices m_services;
