@@ -187,6 +187,14 @@ TEST(PictureViewer, EscDeletesThePictureMadeForTheViewerAndClosesTheFrame) {
         testing_support::WaitUntil([&] { return host.closes > 0; }, 1000);
         EXPECT_EQ(host.closes, 1);
     }
+    // Gone another way (the frame's close box, the program's exit), it takes its picture along too.
+    const std::string path = Picture(folder, "gone.png", 30, 30);
+    {
+        SHost host;
+        CPictureViewer viewer("Закрыт", path, true);
+        ASSERT_TRUE(viewer.CreateViewWindow(host.m_hWnd, RECT{}, 0));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // ---- the market-portraits dialog ----

@@ -5,13 +5,16 @@
 #include "platform/kernel/File.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ListView.h"
+#include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 
 CMarketPortraits::CMarketPortraits(std::vector<SPatternEntry> entries, std::string portraitPath, OpenPattern open)
     : platform::ui::Dialog(IDD_MARKET_PORTRAITS),
       m_entries(std::move(entries)),
       m_path(std::move(portraitPath)),
-      m_open(std::move(open)) {}
+      m_open(std::move(open)) {
+    res::RegisterAll();
+}
 
 CMarketPortraits::~CMarketPortraits() = default;
 

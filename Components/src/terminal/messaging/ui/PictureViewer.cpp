@@ -10,6 +10,7 @@
 #include "platform/ui/controls/ScrollBar.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 
 namespace {
@@ -259,10 +260,14 @@ CPictureViewer::CPictureViewer(std::string title, std::string picturePath, bool 
     : platform::ui::Dialog(IDD_PICTURE_VIEWER),
       m_title(std::move(title)),
       m_path(std::move(picturePath)),
-      m_deleteOnClose(deleteOnClose) {}
+      m_deleteOnClose(deleteOnClose) {
+    res::RegisterAll();
+}
 
+// A viewer closed by its frame's close box or at the program's exit takes its picture along too.
 CPictureViewer::~CPictureViewer() {
     if (m_hWnd) DestroyWindow();
+    if (m_deleteOnClose) ::DeleteFile(m_path.c_str());
 }
 
 HWND CPictureViewer::CreateViewWindow(HWND parent, const RECT&, DWORD) { return Create(parent); }
