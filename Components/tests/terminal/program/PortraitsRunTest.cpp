@@ -44,7 +44,8 @@ std::vector<CPictureViewer*> Viewers(mainframe::CMainFrame& frame) {
     std::vector<CPictureViewer*> viewers;
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
         if (const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child))
-            if (auto* viewer = dynamic_cast<CPictureViewer*>(childFrame->GetView())) viewers.push_back(viewer);
+            if (auto* viewer = dynamic_cast<CPictureViewer*>(childFrame->GetView()))
+                viewers.push_back(viewer);
     return viewers;
 }
 
@@ -67,7 +68,8 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
                              "Открытие портрета рынка: Вам пришел файл с портретом рынка. Открыть?"),
                   1);
         const HWND list = GetDlgItem(window, CMarketPortraits::kList);
-        EXPECT_EQ(program_test::ListCellText(list, 2, 0), "../EVIL, Голова и плечи, неделя - 15.12.2026 10:30");
+        EXPECT_EQ(program_test::ListCellText(list, 2, 0),
+                  "../EVIL, Голова и плечи, неделя - 15.12.2026 10:30");
         program_test::Grab(platform::ui::WidgetOf(window), "portraits-dialog");
         const std::string portrait = GetDownloadsFolder() + "907portrait-week.xml";
         EXPECT_TRUE(std::filesystem::exists(portrait));
@@ -83,10 +85,11 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(program.PumpUntil([&] { return Viewers(frame).size() == 3; }, 10s));
         EXPECT_FALSE(std::filesystem::exists(portrait));
-        EXPECT_EQ(Pictures(), (std::vector<std::string>{"907portrait-weekNFHH.png", "907portrait-weekWRYI-2.png",
-                                                        "907portrait-weekWRYI.png"}));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(GetDownloadsFolder()).parent_path().parent_path() /
-                                             "EVIL.png"));
+        EXPECT_EQ(Pictures(),
+                  (std::vector<std::string>{"907portrait-weekNFHH.png", "907portrait-weekWRYI-2.png",
+                                            "907portrait-weekWRYI.png"}));
+        EXPECT_FALSE(std::filesystem::exists(
+            std::filesystem::path(GetDownloadsFolder()).parent_path().parent_path() / "EVIL.png"));
         const std::vector<std::string> events = program_test::Events(program);
         EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& event) {
             return event.find("\"../EVIL\"") != std::string::npos;
@@ -112,11 +115,14 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
         EXPECT_FALSE(std::filesystem::exists(picture));
 
         // The alert that follows is offered with its own text and opens its own list.
-        ASSERT_TRUE(program.PumpUntil([&] {
-            return std::count(run.boxes.begin(), run.boxes.end(),
-                              "Открытие портрета рынка: Вам пришел алерт по портрету рынка. Открыть?") == 1 &&
-                   PortraitsDialog(3) != nullptr;
-        }, 30s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return std::count(run.boxes.begin(), run.boxes.end(),
+                                  "Открытие портрета рынка: Вам пришел алерт по портрету рынка. Открыть?") ==
+                           1 &&
+                       PortraitsDialog(3) != nullptr;
+            },
+            30s));
         const HWND alert = PortraitsDialog(3);
         SendMessage(alert, WM_COMMAND, IDCANCEL, 0);
         EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "908portrait-alert.xml"));

@@ -8,7 +8,8 @@
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 
-CMarketPortraits::CMarketPortraits(std::vector<SPatternEntry> entries, std::string portraitPath, OpenPattern open)
+CMarketPortraits::CMarketPortraits(std::vector<SPatternEntry> entries, std::string portraitPath,
+                                   OpenPattern open)
     : platform::ui::Dialog(IDD_MARKET_PORTRAITS),
       m_entries(std::move(entries)),
       m_path(std::move(portraitPath)),
@@ -20,7 +21,8 @@ CMarketPortraits::~CMarketPortraits() = default;
 
 HWND CMarketPortraits::Show(std::vector<SPatternEntry> entries, std::string portraitPath, OpenPattern open,
                             HWND owner) {
-    auto dialog = std::make_unique<CMarketPortraits>(std::move(entries), std::move(portraitPath), std::move(open));
+    auto dialog =
+        std::make_unique<CMarketPortraits>(std::move(entries), std::move(portraitPath), std::move(open));
     const HWND window = dialog->Create(owner);
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOW);

@@ -35,9 +35,9 @@ void CPictureBox::FreePicture() {
 BOOL CPictureBox::Attach(HWND control) {
     if (!SubclassWindow(control)) return FALSE;
     for (int bar = 0; bar < 2; ++bar)
-        m_bars[bar] = CreateWindowEx(0, WC_SCROLLBAR, nullptr, WS_CHILD | (bar ? SBS_VERT : SBS_HORZ), 0, 0, 0, 0,
-                                     m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(bar + 1)), nullptr,
-                                     nullptr);
+        m_bars[bar] =
+            CreateWindowEx(0, WC_SCROLLBAR, nullptr, WS_CHILD | (bar ? SBS_VERT : SBS_HORZ), 0, 0, 0, 0,
+                           m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(bar + 1)), nullptr, nullptr);
     if (!m_menu) {
         m_menu = CreatePopupMenu();
         AppendMenu(m_menu, MF_STRING, kCenterCommand, "Center Image");
@@ -127,8 +127,13 @@ void CPictureBox::PlaceBars() {
             MoveWindow(m_bars[bar], 0, view.cy, view.cx, client.bottom - view.cy, TRUE);
         else
             MoveWindow(m_bars[bar], view.cx, 0, client.right - view.cx, view.cy, TRUE);
-        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, range[bar] - 1,
-                        static_cast<UINT>(std::max(0, page[bar])), 0, 0};
+        SCROLLINFO info{sizeof info,
+                        SIF_RANGE | SIF_PAGE,
+                        0,
+                        range[bar] - 1,
+                        static_cast<UINT>(std::max(0, page[bar])),
+                        0,
+                        0};
         SetScrollInfo(m_bars[bar], SB_CTL, &info, TRUE);
         ShowWindow(m_bars[bar], m_barShown[bar] ? SW_SHOWNOACTIVATE : SW_HIDE);
     }
@@ -159,15 +164,30 @@ void CPictureBox::OnScroll(int bar, WORD request) {
     SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(m_bars[bar], SB_CTL, &info);
     switch (request) {
-        case SB_LINEUP: at -= line; break;
-        case SB_LINEDOWN: at += line; break;
-        case SB_PAGEUP: at -= page; break;
-        case SB_PAGEDOWN: at += page; break;
+        case SB_LINEUP:
+            at -= line;
+            break;
+        case SB_LINEDOWN:
+            at += line;
+            break;
+        case SB_PAGEUP:
+            at -= page;
+            break;
+        case SB_PAGEDOWN:
+            at += page;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: at = info.nTrackPos; break;
-        case SB_TOP: at = 0; break;
-        case SB_BOTTOM: at = bar ? m_range.cy : m_range.cx; break;
-        default: return;
+        case SB_THUMBPOSITION:
+            at = info.nTrackPos;
+            break;
+        case SB_TOP:
+            at = 0;
+            break;
+        case SB_BOTTOM:
+            at = bar ? m_range.cy : m_range.cx;
+            break;
+        default:
+            return;
     }
     ScrollTo(bar ? POINT{m_position.x, at} : POINT{at, m_position.y});
 }
@@ -195,8 +215,8 @@ void CPictureBox::DoPaint(HDC dc) {
             StretchBlt(memory, 0, 0, view.cx, view.cy, source, 0, 0, m_size.cx, m_size.cy, SRCCOPY);
         } else {
             const POINT origin = PictureOrigin();
-            BitBlt(memory, origin.x - m_position.x, origin.y - m_position.y, m_size.cx, m_size.cy, source, 0, 0,
-                   SRCCOPY);
+            BitBlt(memory, origin.x - m_position.x, origin.y - m_position.y, m_size.cx, m_size.cy, source, 0,
+                   0, SRCCOPY);
         }
         SelectObject(source, oldPicture);
         DeleteDC(source);
