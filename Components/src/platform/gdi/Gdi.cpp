@@ -1043,6 +1043,23 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     return TRUE;
 }
 
+BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
+    DeviceContext* d = Dc(destination);
+    DeviceContext* s = Dc(source);
+    if (!d || !s || rop != SRCCOPY || !s->SelectedBitmap() || width < 0 || height < 0 || sourceWidth < 0 ||
+        sourceHeight < 0)
+        return FALSE;
+    const QImage part = s->SelectedBitmap()->image.copy(sourceX, sourceY, sourceWidth, sourceHeight);
+    QPainter& p = d->Painter();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRect(x, y, width, height), part);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return TRUE;
+}
+
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
     if (!rect) return FALSE;
     *rect = {left, top, right, bottom};

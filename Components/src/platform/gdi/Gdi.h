@@ -254,6 +254,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop);
+// SRCCOPY only: the source part is scaled (smoothly) to the destination rectangle.
+BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop);
 
 // A constant alpha over the whole source (AC_SRC_OVER, no per-pixel alpha); the source is stretched
 // to the destination's size.

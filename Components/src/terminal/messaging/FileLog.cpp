@@ -10,6 +10,9 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/foundation/Base64.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/foundation/FileNames.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
@@ -156,6 +159,7 @@ void CFileLogController::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRo
     file.fileType = NumberOr(table, newRow, "I_FILETYPE", -1);
     Add(file);
     if (m_queuedIds.insert(id).second) m_queue.push_back(file);
+    if (m_loaded && IsPortrait(file)) AskOpenPortrait(file);
     if (m_loaded) ProcessQueue();
 }
 
@@ -203,9 +207,7 @@ void CFileLogController::ProcessQueue() {
 
 void CFileLogController::RequestDownload(SLogFile file, bool keepCurrent, int mode) {
     if (mode != kForSigning && mode != kForViewing) return;
-    const bool pending = std::any_of(m_pending.begin(), m_pending.end(),
-                                     [&](const SLogFile& waiting) { return waiting.id == file.id; });
-    if (pending) return;
+    if (IsPending(file.id)) return;
     if (mode == kForSigning) {
         const CSettings* settings = m_server.GetHost().GetSettings();
         if (settings && settings->m_general.DisableFilePreview && file.status == kAwaitingSignature &&
@@ -220,6 +222,14 @@ void CFileLogController::RequestDownload(SLogFile file, bool keepCurrent, int mo
         file.localPath = BuildViewPath(file);
         file.downloadState = kRequestedForViewing;
     }
+    SendRequest(std::move(file));
+}
+
+bool CFileLogController::IsPending(LONG id) const {
+    return std::any_of(m_pending.begin(), m_pending.end(), [id](const SLogFile& waiting) { return waiting.id == id; });
+}
+
+void CFileLogController::SendRequest(SLogFile file) {
     // The downloads folder is made on first use.
     const std::size_t slash = file.localPath.find_last_of('/');
     if (slash != std::string::npos) ::CreateDirectory(file.localPath.substr(0, slash).c_str(), nullptr);
@@ -246,12 +256,9 @@ void CFileLogController::OnFileReceived(LONG request) {
         file.downloadState = kHandled;
     }
     std::erase_if(m_pending, [](const SLogFile& file) { return file.downloadState == kHandled; });
-    // The market portraits' dialog is not there yet: a portrait stays in the viewing folder, logged.
     for (const SLogFile& file : viewed) {
-        if (std::find(std::begin(kPortraitTypes), std::end(kPortraitTypes), file.fileType) !=
-            std::end(kPortraitTypes))
-            m_server.GetHost().AddEvent(
-                kEventInfo, "Портрет рынка \"" + file.name + "\" получен: " + file.localPath, kFileCaption);
+        if (IsPortrait(file))
+            ShowMarketPortraits(file);
         else
             OpenInProgram(file);
     }
@@ -265,6 +272,143 @@ void CFileLogController::OnFileFailed(LONG request) {
     });
     std::erase_if(m_pending, [request](const SLogFile& file) { return file.request == request; });
     if (automatic) ProcessQueue();
+}
+
+// ---- market portraits ----
+
+bool CFileLogController::IsPortrait(const SLogFile& file) {
+    return std::find(std::begin(kPortraitTypes), std::end(kPortraitTypes), file.fileType) !=
+           std::end(kPortraitTypes);
+}
+
+void CFileLogController::AskOpenPortrait(SLogFile file) {
+    const char* question = file.fileType == 183   ? "Вам пришел алерт по портрету рынка. Открыть?"
+                           : file.fileType == 184 ? "Вам пришел файл с портретом рынка. Открыть?"
+                                                  : nullptr;
+    if (!question || !m_services.askPortrait || !m_services.askPortrait(question) || IsPending(file.id)) return;
+    file.localPath = BuildDownloadPath(file);
+    file.downloadState = kRequestedForViewing;
+    SendRequest(std::move(file));
+}
+
+void CFileLogController::ShowMarketPortraits(const SLogFile& file) {
+    std::vector<SPatternEntry> entries;
+    std::string fault;
+    try {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file.localPath, error);
+        if (error || size > kMaxPortraitSize)
+            throw Win32::CException("CFileLogController::ShowMarketPortraits", "portrait too large or missing");
+        const std::unique_ptr<Win32::CConfigNode> root = Win32::CConfigNode::Load(file.localPath.c_str());
+        if (!root) throw Win32::CException("CFileLogController::ShowMarketPortraits", "no document");
+        ParsePortraitFile(*root, entries);
+    } catch (const Win32::CException& error) {
+        fault = error.GetMessage();
+    } catch (const std::exception& error) {
+        fault = error.what();
+    }
+    if (!fault.empty()) {
+        m_server.GetHost().AddEvent(kEventWarning, "Портрет рынка \"" + file.name + "\" не прочитан: " + fault,
+                                    kFileCaption);
+        if (m_services.tell) m_services.tell("Не удалось загрузить портрет рынка", "Портрет рынка");
+        return;
+    }
+    if (m_services.showPortraits)
+        m_services.showPortraits(std::move(entries), file.localPath);
+    else
+        m_server.GetHost().AddEvent(
+            kEventInfo, "Портрет рынка \"" + file.name + "\" получен: " + file.localPath, kFileCaption);
+}
+
+void CFileLogController::ReadChildText(const Win32::CConfigNode* element, const char* name, std::string& text) {
+    if (!element) return;
+    if (const Win32::CConfigNode* child = element->FindChild(name)) text = child->GetText();
+}
+
+void CFileLogController::ParsePortraitFile(const Win32::CConfigNode& root, std::vector<SPatternEntry>& entries) {
+    entries.clear();
+    std::string dateTime;
+    std::string period;
+    ReadChildText(&root, "dateTime", dateTime);
+    ReadChildText(&root, "period", period);
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        const Win32::CConfigNode* group = root.GetChild(i);
+        if (std::string_view(group->GetName()) != "patternGroup") continue;
+        std::string patternName;
+        ReadChildText(group, "patternName", patternName);
+        const Win32::CConfigNode* patterns = group->FindChild("patterns");
+        if (!patterns) continue;
+        for (int j = 0; j < patterns->GetChildCount(); ++j) {
+            const Win32::CConfigNode* pattern = patterns->GetChild(j);
+            if (std::string_view(pattern->GetName()) != "pattern") continue;
+            SPatternEntry entry;
+            entry.patternName = patternName;
+            entry.dateTime = dateTime;
+            entry.period = period;
+            ReadChildText(pattern, "instrumentName", entry.instrumentName);
+            ReadChildText(pattern, "chart", entry.chart);
+            entries.push_back(std::move(entry));
+        }
+    }
+}
+
+void CFileLogController::FormatPatternTitle(const SPatternEntry& entry, std::string& title) {
+    title = entry.instrumentName + ", " + entry.patternName + ", " + entry.period + " - " + entry.dateTime;
+}
+
+std::string CFileLogController::WritePatternPicture(const SPatternEntry& entry, const std::string& portraitPath) {
+    const std::size_t slash = portraitPath.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = portraitPath.find_last_of('.');
+    // Only a dot of the file's own name ends its stem; a dot of a folder does not.
+    const std::string stem =
+        dot != std::string::npos && dot >= nameStart ? portraitPath.substr(0, dot) : portraitPath;
+    const std::string folder = portraitPath.substr(0, nameStart);
+    const std::string base = stem.substr(nameStart) + entry.instrumentName;
+    if (!IsValidFileName(entry.instrumentName) || !IsValidFileName(base + "-99.png")) {
+        m_server.GetHost().AddEvent(kEventWarning,
+                                    "Картинка портрета рынка пропущена: имя инструмента \"" +
+                                        entry.instrumentName + "\" не годится для имени файла",
+                                    kFileCaption);
+        return {};
+    }
+    std::vector<BYTE> bytes;
+    if (Win32::Base64Decode(entry.chart.data(), entry.chart.size(), bytes) == 0) {
+        m_server.GetHost().AddEvent(
+            kEventWarning, "Картинка портрета рынка \"" + entry.instrumentName + "\" не в base64", kFileCaption);
+        return {};
+    }
+    // Made anew and never over an existing file: a second pattern of the instrument gets its own.
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string path =
+            folder + base + (attempt == 1 ? std::string() : "-" + std::to_string(attempt)) + ".png";
+        const HANDLE file = ::CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (::GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+            break;
+        }
+        DWORD written = 0;
+        const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                        written == bytes.size();
+        ::CloseHandle(file);
+        if (ok) return path;
+        ::DeleteFile(path.c_str());
+        break;
+    }
+    m_server.GetHost().AddEvent(
+        kEventWarning, "Картинка портрета рынка \"" + entry.instrumentName + "\" не записана", kFileCaption);
+    return {};
+}
+
+void CFileLogController::ShowPatternPicture(const SPatternEntry& entry, const std::string& portraitPath) {
+    const std::string path = WritePatternPicture(entry, portraitPath);
+    if (path.empty()) return;
+    std::string title;
+    FormatPatternTitle(entry, title);
+    if (m_services.showPicture)
+        m_services.showPicture(title, path);
+    else
+        ::DeleteFile(path.c_str());
 }
 
 ServerServiceFactory MakeFileLogFactory(SFileLogServices services) {

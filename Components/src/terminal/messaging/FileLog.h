@@ -13,6 +13,19 @@
 #include "terminal/server/ServerServices.h"
 
 class CServerController;
+namespace Win32 {
+class CConfigNode;
+}
+
+// One chart pattern of a market portrait: the texts in this order, the date-time and period the
+// portrait's own, the pattern name its group's.
+struct SPatternEntry {
+    std::string chart;  // base64 of the picture
+    std::string patternName;
+    std::string instrumentName;
+    std::string dateTime;
+    std::string period;
+};
 
 // What the file log takes of the program beside its server controller. Empty members take the
 // program's own.
@@ -26,6 +39,15 @@ struct SFileLogServices {
     // Opens the file with the desktop's program for its type; false when nothing took it. Null: no
     // file opens.
     std::function<bool(const std::string& path)> openDocument;
+    // Whether to open a market portrait that has just been published. Null: none is offered.
+    std::function<bool(const std::string& question)> askPortrait;
+    // The market-portraits dialog over the patterns of the portrait file at the path. Null: the
+    // portrait is only logged.
+    std::function<void(std::vector<SPatternEntry> entries, const std::string& portraitPath)> showPortraits;
+    // A picture viewer of the file that deletes it when it closes.
+    std::function<void(const std::string& title, const std::string& picturePath)> showPicture;
+    // Tells the user a text in a message box.
+    std::function<void(const std::string& text, const std::string& caption)> tell;
 };
 
 class CFileLogController : public Win32::CEventController<SLogFile>,
@@ -63,6 +85,26 @@ public:
     // True when it was handed over; what is refused goes to the event log.
     bool OpenInProgram(const SLogFile& file);
 
+    // ---- market portraits (file types 183, 184) ----
+    static bool IsPortrait(const SLogFile& file);
+    // Larger portraits are refused before they are read.
+    static constexpr ULONGLONG kMaxPortraitSize = 16ULL << 20;
+    // A portrait published after the load: asks, then downloads it to be shown.
+    void AskOpenPortrait(SLogFile file);
+    // The dialog over a downloaded portrait; a file that is not a portrait is told to the user.
+    void ShowMarketPortraits(const SLogFile& file);
+    static void ParsePortraitFile(const Win32::CConfigNode& root, std::vector<SPatternEntry>& entries);
+    // The child's text when the element has that child; the text unchanged otherwise.
+    static void ReadChildText(const Win32::CConfigNode* element, const char* name, std::string& text);
+    static void FormatPatternTitle(const SPatternEntry& entry, std::string& title);
+    // Writes the pattern's picture beside the portrait: the portrait's name up to its last dot, the
+    // instrument, ".png". An instrument that is no file name, or a chart that is not base64, writes
+    // nothing (logged); a name already taken gets "-2", "-3"... so that no viewer loses its file. The
+    // path written, or empty.
+    std::string WritePatternPicture(const SPatternEntry& entry, const std::string& portraitPath);
+    // The picture written and shown in a viewer that deletes it when closed.
+    void ShowPatternPicture(const SPatternEntry& entry, const std::string& portraitPath);
+
     const std::vector<SLogFile>& GetPending() const { return m_pending; }
     const std::vector<SLogFile>& GetQueue() const { return m_queue; }
     // The documents received for signing, in arrival order; the signing dialogs take them from here.
@@ -85,6 +127,9 @@ public:
 
 private:
     bool IsAutomaticRequestOutstanding() const;
+    bool IsPending(LONG id) const;
+    // Asks for the file at its local path, its folder made first, and lists it as pending.
+    void SendRequest(SLogFile file);
 
     CServerController& m_server;
     SFileLogServices m_services;

@@ -39,6 +39,10 @@
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/messaging/FileLog.h"
+#include "terminal/messaging/ui/MarketPortraits.h"
+#include "terminal/messaging/ui/PictureViewer.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "platform/kernel/File.h"
 #include "terminal/messaging/MessageLog.h"
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/AlertMessageDlg.h"
@@ -1214,6 +1218,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
         CQvAdminController* admin = GetAdminController();
         return admin && admin->GetWindowSystem().OpenDocument(path);
     };
+    SetPortraitServices(files);
     m_services.Set(EServerService::FileLog, MakeFileLogFactory(std::move(files)));
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
     // The strategies of each server: loaded at start, saved at exit, trading through that server.
@@ -1283,6 +1288,49 @@ void CProgram::CParts::OnLanguageSet(int) {
     if (!settings) return;
     settings_pages::KeepCursorOrder(settings->m_trade.Controls,
                                     [admin](UINT id) { return admin->LoadString(id); });
+}
+
+// Market portraits: asked about and told in the program's message boxes, the dialog over the main
+// window, each picture in a child frame centred in the MDI client.
+void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
+    files.askPortrait = [](const std::string& question) {
+        CQvAdminController* admin = GetAdminController();
+        return admin && admin->GetWindowSystem().MessageBox(nullptr, question, "Открытие портрета рынка",
+                                                            MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    files.tell = [](const std::string& text, const std::string& caption) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->GetWindowSystem().MessageBox(nullptr, text, caption, MB_OK | MB_ICONINFORMATION);
+    };
+    files.showPortraits = [this](std::vector<SPatternEntry> entries, const std::string& path) {
+        CQvAdminController* admin = GetAdminController();
+        CMarketPortraits::Show(
+            std::move(entries), path,
+            [this](const SPatternEntry& entry, const std::string& portraitPath) {
+                if (CServerControllerBinding* first = GetBinding(0))
+                    first->GetController().GetFileLog().ShowPatternPicture(entry, portraitPath);
+            },
+            admin ? admin->GetMainWindow() : nullptr);
+    };
+    files.showPicture = [this](const std::string& title, const std::string& path) {
+        CProgramFrame* program = GetFrame();
+        if (!program) {
+            ::DeleteFile(path.c_str());
+            return;
+        }
+        mainframe::CMainFrame& frame = program->GetFrame();
+        auto frameObject = std::make_unique<mainframe::CChildFrame>(
+            std::make_unique<CPictureViewer>(title, path, true), nullptr, -1, &frame);
+        const HWND child = mainframe::CChildFrame::Open(
+            std::move(frameObject), frame.GetMdiClient(),
+            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+        if (!child) return;
+        RECT client{};
+        GetClientRect(frame.GetMdiClient(), &client);
+        const int width = 420, height = 387;
+        MoveWindow(child, std::max(0, (client.right - width) / 2), std::max(0, (client.bottom - height) / 2), width,
+                   height, TRUE);
+    };
 }
 
 CProgramFrame* CProgram::CParts::GetFrame() const {

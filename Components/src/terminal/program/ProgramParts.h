@@ -32,6 +32,7 @@
 #include "terminal/server/ServerBinding.h"
 
 class CServerTableViewServer;
+struct SFileLogServices;
 
 class CStrategyBoxes;
 
@@ -203,6 +204,7 @@ public:
     CProgramAutoTrading& GetAutoTrading() { return m_autoTrading; }
 
 private:
+    void SetPortraitServices(SFileLogServices& files);
     CProgram& m_program;
     bool m_closeWhenOffscreen;
     CDemoServer m_demo;

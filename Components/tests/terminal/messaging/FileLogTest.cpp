@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "terminal/app/settings/Settings.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/FileNames.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerTestSupport.h"
@@ -283,8 +286,9 @@ TEST(FileLogOpening, AViewedFileOpensInAnotherProgramOnlyAsAListedDocumentInItsF
         EXPECT_EQ(asked.size(), c.asks ? 1u : 0u);
         EXPECT_EQ(opened, c.opens ? std::vector<std::string>{path} : std::vector<std::string>{});
     }
-    EXPECT_EQ(bench.host.events.back(),
-              "5 Файл | Портрет рынка \"portrait.pdf\" получен: " + folder.file("view") + "/108portrait.pdf");
+    // A portrait is never handed to another program: its own reader refuses these bytes.
+    EXPECT_EQ(bench.host.events.back().rfind("Файл | Портрет рынка \"portrait.pdf\" не прочитан: ", 2), 2u)
+        << bench.host.events.back();
     // A file that is not in either folder is not opened whatever it is.
     SLogFile outside;
     outside.name = "elsewhere.pdf";
@@ -292,6 +296,223 @@ TEST(FileLogOpening, AViewedFileOpensInAnotherProgramOnlyAsAListedDocumentInItsF
     asked.clear();
     EXPECT_FALSE(log.OpenInProgram(outside));
     EXPECT_TRUE(asked.empty());
+}
+
+// ---- market portraits ----
+
+std::string Scenario(const std::string& name) { return std::string(MARKET_SIM_SCENARIOS) + "/" + name; }
+
+// The shell's answer to a command; the exit code in `status`.
+std::string Shell(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int code = ::pclose(pipe);
+    if (status) *status = code;
+    return out;
+}
+
+// The demo's week portrait read by the file log's parser.
+std::vector<SPatternEntry> WeekPatterns() {
+    std::vector<SPatternEntry> entries;
+    const auto root = Win32::CConfigNode::Load(Scenario("files/portrait-week.xml").c_str());
+    if (root) CFileLogController::ParsePortraitFile(*root, entries);
+    return entries;
+}
+
+class FileLogPortraits : public ::testing::Test {
+protected:
+    FileLogPortraits()
+        : bench(0, testing_support::ReadAll(Scenario("demo-catalog.xml")), {},
+                [this](CServerServiceFactories& factories) {
+                    SFileLogServices services;
+                    services.downloadsFolder = [this] { return folder.folder(); };
+                    services.requestFile = [this](const SLogFile& file) {
+                        requested.push_back(file);
+                        return static_cast<LONG>(requested.size());
+                    };
+                    services.askPortrait = [this](const std::string& question) {
+                        asked.push_back(question);
+                        return answer;
+                    };
+                    services.showPortraits = [this](std::vector<SPatternEntry> entries, const std::string& path) {
+                        shown = std::move(entries);
+                        shownPath = path;
+                    };
+                    services.showPicture = [this](const std::string& title, const std::string& path) {
+                        pictures.push_back({title, path});
+                    };
+                    services.tell = [this](const std::string& text, const std::string& caption) {
+                        told.push_back(caption + ": " + text);
+                    };
+                    factories.Set(EServerService::FileLog, MakeFileLogFactory(services));
+                }) {
+        bench.controller->Start();
+        log = &bench.controller->GetFileLog();
+    }
+    void Insert(long long key, const char* name, LONG type) {
+        QvDb2::CTable& table = bench.controller->Table("FILES_INFO");
+        log->DoUpdate(table,
+                      server_test::MakeRow(table, key,
+                                           {{"I_FULLNAME", Text(name)}, {"I_FILETYPE", CVarType(type)},
+                                            {"I_STATUS", CVarType(0L)}}),
+                      QvDb2::CRow(), false);
+    }
+    // The picture Python's base64 makes of the pattern's chart, as the reference for the written one.
+    std::string Reference(const SPatternEntry& entry, const std::string& name) {
+        const std::string chart = folder.file(name + ".b64"), png = folder.file(name + ".ref.png");
+        testing_support::WriteAll(chart, entry.chart);
+        Shell("python3 -c 'import base64,sys; open(sys.argv[2],\"wb\").write(base64.b64decode(open(sys.argv[1]).read()))' " +
+              chart + " " + png);
+        return png;
+    }
+
+    testing_support::TempDir folder;
+    std::vector<SLogFile> requested;
+    std::vector<std::string> asked, told;
+    bool answer = true;
+    std::vector<SPatternEntry> shown;
+    std::string shownPath;
+    std::vector<std::pair<std::string, std::string>> pictures;
+    server_test::SControllerBench bench;
+    CFileLogController* log = nullptr;
+};
+
+TEST(FileLogPortraitFile, PatternsComeInDocumentOrderWithTheirGroupsNameAndThePortraitsTimeAndPeriod) {
+    const std::vector<SPatternEntry> entries = WeekPatterns();
+    std::vector<std::string> titles;
+    for (const SPatternEntry& entry : entries) {
+        std::string title;
+        CFileLogController::FormatPatternTitle(entry, title);
+        titles.push_back(title);
+        EXPECT_GT(entry.chart.size(), 100u);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "WRYI, Голова и плечи, неделя - 15.12.2026 10:30",
+                          "CCIT, Голова и плечи, неделя - 15.12.2026 10:30",
+                          "../EVIL, Голова и плечи, неделя - 15.12.2026 10:30",
+                          "NFHH, Двойное дно, неделя - 15.12.2026 10:30",
+                          "WRYI, Двойное дно, неделя - 15.12.2026 10:30",
+                      }));
+
+    // A group without "patterns", a pattern without a chart, other elements and names of another case.
+    const char document[] =
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><r><period>день</period><patternGroup><patternName>A</patternName></patternGroup>"
+        "<patterngroup><patternName>B</patternName><patterns><pattern/></patterns></patterngroup>"
+        "<patternGroup><patternName>C</patternName><x/><patterns><pattern><instrumentName>I</instrumentName>"
+        "</pattern><other/><pattern><chart>QQ==</chart></pattern></patterns><patterns><pattern/></patterns>"
+        "</patternGroup></r>";
+    const auto root = Win32::CConfigNode::LoadFromMemory(document, sizeof document - 1);
+    std::vector<SPatternEntry> parsed(3);
+    CFileLogController::ParsePortraitFile(*root, parsed);
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[0].patternName, "C");
+    EXPECT_EQ(parsed[0].instrumentName, "I");
+    EXPECT_EQ(parsed[0].chart, "");
+    EXPECT_EQ(parsed[0].dateTime, "");
+    EXPECT_EQ(parsed[0].period, "день");
+    EXPECT_EQ(parsed[1].chart, "QQ==");
+}
+
+// After the load each portrait is offered with its own text; Yes downloads it into the downloads
+// folder, and once it has come its patterns are shown. Portraits of the load are not offered.
+TEST_F(FileLogPortraits, APortraitPublishedAfterTheLoadIsOfferedDownloadedAndShown) {
+    Insert(1, "old.xml", 184);
+    log->OnDataLoadComplete();
+    EXPECT_TRUE(asked.empty());
+    answer = false;
+    Insert(2, "declined.xml", 184);
+    answer = true;
+    Insert(3, "../../week.xml", 184);
+    Insert(4, "alert.xml", 183);
+    Insert(5, "other.pdf", 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Вам пришел файл с портретом рынка. Открыть?",
+                                               "Вам пришел файл с портретом рынка. Открыть?",
+                                               "Вам пришел алерт по портрету рынка. Открыть?"}));
+    ASSERT_EQ(requested.size(), 2u);
+    EXPECT_EQ(requested[0].localPath, folder.folder() + "3week.xml");
+    EXPECT_EQ(requested[1].localPath, folder.folder() + "4alert.xml");
+
+    std::filesystem::copy_file(Scenario("files/portrait-week.xml"), requested[0].localPath);
+    log->OnFileReceived(1);
+    EXPECT_EQ(shownPath, requested[0].localPath);
+    EXPECT_EQ(shown.size(), WeekPatterns().size());
+    // Not a portrait: the user is told, nothing is shown.
+    shown.clear();
+    testing_support::WriteAll(requested[1].localPath, "<portrait><unclosed>");
+    log->OnFileReceived(2);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(told, std::vector<std::string>{"Портрет рынка: Не удалось загрузить портрет рынка"});
+}
+
+TEST_F(FileLogPortraits, APortraitOverTheLimitIsRefusedUnread) {
+    const std::string path = folder.file("1big.xml");
+    std::filesystem::copy_file(Scenario("files/portrait-week.xml"), path);
+    std::filesystem::resize_file(path, CFileLogController::kMaxPortraitSize + 1);
+    SLogFile file;
+    file.name = "big.xml";
+    file.localPath = path;
+    log->ShowMarketPortraits(file);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(told.size(), 1u);
+}
+
+// Each picture is written whole beside the portrait under a name of its own, byte for byte what
+// Python decodes of the chart, and handed to a viewer with its title.
+TEST_F(FileLogPortraits, PicturesAreWrittenWholeBesideThePortraitUnderNamesOfTheirOwn) {
+    const std::vector<SPatternEntry> entries = WeekPatterns();
+    ASSERT_EQ(entries.size(), 5u);
+    std::filesystem::create_directories(folder.file("a.b"));
+    const std::string portrait = folder.file("a.b") + "/907portrait-week.xml";
+    for (const SPatternEntry& entry : entries) log->ShowPatternPicture(entry, portrait);
+
+    const std::string stem = folder.file("a.b") + "/907portrait-week";
+    std::vector<std::string> paths;
+    for (const auto& [title, path] : pictures) paths.push_back(path);
+    // "../EVIL" is no file name: skipped and said; the second WRYI gets its own file.
+    EXPECT_EQ(paths, (std::vector<std::string>{stem + "WRYI.png", stem + "CCIT.png", stem + "NFHH.png",
+                                               stem + "WRYI-2.png"}));
+    EXPECT_EQ(pictures[0].first, "WRYI, Голова и плечи, неделя - 15.12.2026 10:30");
+    EXPECT_NE(bench.host.events.back().find("\"../EVIL\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("EVIL.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("a.b") + "/../EVIL.png"));
+    const int picked[] = {0, 1, 3, 4};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const std::string reference = Reference(entries[static_cast<size_t>(picked[i])], std::to_string(i));
+        int status = -1;
+        Shell("cmp -s " + reference + " " + paths[i], &status);
+        EXPECT_EQ(status, 0);
+        Shell("pngcheck -q " + paths[i] + " >/dev/null 2>&1", &status);
+        EXPECT_EQ(status, 0);
+    }
+
+    // A portrait named without a dot, in a folder with one; a shorter picture where a longer one was
+    // (its viewer closed and deleted it); a chart that is not base64 writes nothing.
+    pictures.clear();
+    const std::string bare = folder.file("a.b") + "/908";
+    const auto bySize = [](const SPatternEntry& a, const SPatternEntry& b) { return a.chart.size() < b.chart.size(); };
+    SPatternEntry longer = *std::max_element(entries.begin(), entries.end(), bySize);
+    SPatternEntry shorter = *std::min_element(entries.begin(), entries.end(), bySize);
+    longer.instrumentName = shorter.instrumentName = "NFHH";
+    log->ShowPatternPicture(longer, bare);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].second, bare + "NFHH.png");
+    std::filesystem::remove(bare + "NFHH.png");
+    log->ShowPatternPicture(shorter, bare);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[1].second, bare + "NFHH.png");
+    int status = -1;
+    Shell("cmp -s " + Reference(shorter, "shorter") + " " + bare + "NFHH.png", &status);
+    EXPECT_EQ(status, 0);
+    SPatternEntry broken = entries[0];
+    broken.chart = "iVBOR*w0KGgo=";
+    broken.instrumentName = "BROKEN";
+    log->ShowPatternPicture(broken, bare);
+    EXPECT_EQ(pictures.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(bare + "BROKEN.png"));
 }
 
 }  // namespace

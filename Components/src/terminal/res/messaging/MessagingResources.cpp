@@ -217,6 +217,36 @@ const platform::ui::DialogTemplate kAlertMessageDialog{
         {"Button", IDCANCEL, "Отмена", 219, 174, 50, 16, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// No resize handling: the box keeps its size whatever the frame's.
+const platform::ui::DialogTemplate kPictureViewerDialog{
+    IDD_PICTURE_VIEWER,
+    "",
+    275,
+    221,
+    "MS Shell Dlg",
+    8,
+    DS_SETFONT | WS_CHILD | WS_VISIBLE,
+    {
+        {"Static", IDC_PICTURE_BOX, "", 0, 0, 273, 219, SS_LEFT | WS_CLIPSIBLINGS | WS_CLIPCHILDREN},
+        {"Button", IDCANCEL, "Закрыть", 223, 207, 50, 14, BS_PUSHBUTTON | WS_DISABLED},
+    }};
+
+const platform::ui::DialogTemplate kMarketPortraitsDialog{
+    IDD_MARKET_PORTRAITS,
+    "Портреты рынка",
+    354,
+    233,
+    "MS Shell Dlg",
+    8,
+    DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        // LVS_REPORT | LVS_SHOWSELALWAYS
+        {"SysListView32", IDC_MARKET_PORTRAITS_LIST, "", 2, 7, 350, 207,
+         0x0001 | 0x0008 | WS_BORDER | WS_TABSTOP},
+        {"Button", IDOK, "Открыть выбранные портреты", 2, 215, 120, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Закрыть", 302, 215, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 }  // namespace
 
 void Register() {
@@ -228,6 +258,8 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kTalkingContactsDialog);
     platform::ui::RegisterDialogTemplate(kTalkingLogDialog);
     platform::ui::RegisterDialogTemplate(kTalkingConsoleDialog);
+    platform::ui::RegisterDialogTemplate(kPictureViewerDialog);
+    platform::ui::RegisterDialogTemplate(kMarketPortraitsDialog);
     platform::ui::RegisterStringTable(kStrings);
     platform::ui::RegisterMenuTemplate(kFilesMenu);
 }

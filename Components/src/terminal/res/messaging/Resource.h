@@ -122,3 +122,10 @@ constexpr int IDC_ALERT_TEXT = 1124;
 constexpr int IDC_ALERT_ICON = 2138;
 // "Загружено %d из %d марж. требований.\n%s": the caption while not every alert is listed.
 constexpr UINT IDS_ALERTS_LISTED = 40279;
+
+// The picture viewer: a child dialog over the picture box.
+constexpr UINT IDD_PICTURE_VIEWER = 656;
+constexpr int IDC_PICTURE_BOX = 1958;
+// The market portraits' patterns to open.
+constexpr UINT IDD_MARKET_PORTRAITS = 657;
+constexpr int IDC_MARKET_PORTRAITS_LIST = 1959;

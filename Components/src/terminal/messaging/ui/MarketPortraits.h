@@ -1,0 +1,42 @@
+#pragma once
+// "Портреты рынка": the patterns of one market portrait with check boxes; "Открыть выбранные
+// портреты" opens the ticked ones' pictures. Either button deletes the portrait file and closes the
+// dialog, which frees itself.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/messaging/FileLog.h"
+
+class CMarketPortraits : public platform::ui::Dialog {
+public:
+    static constexpr int kList = 1959;
+    static constexpr int kColumnWidth = 500;
+
+    // `open` shows one pattern's picture (the first server's file log's ShowPatternPicture).
+    using OpenPattern = std::function<void(const SPatternEntry& entry, const std::string& portraitPath)>;
+    CMarketPortraits(std::vector<SPatternEntry> entries, std::string portraitPath, OpenPattern open);
+    ~CMarketPortraits() override;
+
+    HWND GetList() const { return m_list; }
+    // The modeless dialog over the owner; the object frees itself when its window goes. Null when the
+    // window could not be made (the object is then freed).
+    static HWND Show(std::vector<SPatternEntry> entries, std::string portraitPath, OpenPattern open,
+                     HWND owner);
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    void OnFinalMessage(HWND window) override;
+
+private:
+    void OnOpenSelected();
+    void Close();
+
+    std::vector<SPatternEntry> m_entries;
+    std::string m_path;
+    OpenPattern m_open;
+    HWND m_list = nullptr;
+};
