@@ -35,6 +35,8 @@
 namespace {
 
 using namespace talking_test;
+// Beside the request lines' Holds that other tests of a unity batch declare here.
+using talking_test::Holds;
 using program_test::CDemoRun;
 
 // The demo session up to its notices, then `steps`.

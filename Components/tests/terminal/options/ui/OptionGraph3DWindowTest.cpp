@@ -18,10 +18,10 @@
 namespace {
 
 // A top-level window to hold the view, as the frame does.
-class CHost : public platform::ui::WindowImpl {
+class CGraph3DHost : public platform::ui::WindowImpl {
 public:
-    CHost() { Create(nullptr, RECT{0, 0, 640, 480}, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE); }
-    ~CHost() override {
+    CGraph3DHost() { Create(nullptr, RECT{0, 0, 640, 480}, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE); }
+    ~CGraph3DHost() override {
         if (m_hWnd) DestroyWindow();
     }
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override { return FALSE; }
@@ -51,7 +51,7 @@ struct SWindow {
         return window->CreateViewWindow(host.m_hWnd, client, 0);
     }
     CQv3DGraphDll graphs;
-    CHost host;
+    CGraph3DHost host;
     std::unique_ptr<COptionGraph3DWindow> window;
     std::vector<std::string> errors;
     std::vector<HWND> closed;
