@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PlainCandles.h"
 #include "common/RatioReporter.h"
 #include "platform/ui/Application.h"
 #include "terminal/app/AdminController.h"
@@ -131,34 +132,6 @@ SBars PlainAnswer(const std::vector<std::vector<SHistoryRow>>& blocks) {
                         v[4].GetDouble());
         }
     return bars;
-}
-
-// The peer's frame: the last `count` candles over their volumes, as the chart shows them.
-void PaintPlain(QImage& image, const SBars& bars, int count) {
-    image.fill(Qt::white);
-    QPainter p(&image);
-    const int n = static_cast<int>(bars.time.size());
-    const int first = std::max(0, n - count);
-    const double low = *std::min_element(bars.low.begin() + first, bars.low.end());
-    const double high = *std::max_element(bars.high.begin() + first, bars.high.end());
-    const double top = *std::max_element(bars.volume.begin() + first, bars.volume.end());
-    const int plot = kWidth - 60, priceHeight = kHeight * 7 / 10, volumeBase = kHeight - 20;
-    const double step = static_cast<double>(plot) / std::max(1, n - first);
-    const int w = std::min(30, static_cast<int>(step / 2) - 1);
-    const auto y = [&](double v) { return static_cast<int>((high - v) / std::max(1e-9, high - low) * priceHeight); };
-    const QColor rise(0, 160, 0), fall(200, 0, 0);
-    for (int i = first; i < n; ++i) {
-        const int x = static_cast<int>((i - first + 0.5) * step);
-        p.setPen(Qt::black);
-        p.drawLine(x, y(bars.low[i]), x, y(bars.high[i]));
-        const int o = y(bars.open[i]), c = y(bars.close[i]);
-        if (w > 0) {
-            p.setBrush(bars.close[i] >= bars.open[i] ? rise : fall);
-            p.drawRect(x - w, std::min(o, c), 2 * w, std::abs(o - c));
-        }
-        const int v = volumeBase - static_cast<int>(bars.volume[i] / top * (kHeight * 0.3 - 30));
-        p.fillRect(QRect(x - w, v, 2 * w + 1, volumeBase - v), i % 2 ? rise : fall);
-    }
 }
 
 // A trade row as the wire's decoding leaves it in the table.
@@ -306,7 +279,7 @@ void BM_ChartWindow(benchmark::State& state) {
 
                 start = Clock::now();
                 for (const auto& [p, lots] : ticks) plain.AddTick(simulated, p, static_cast<double>(lots));
-                PaintPlain(image, plain, g_figures.visibleBars);
+                PaintPlainCandles(image, plain, g_figures.visibleBars);
                 peer.push_back(Ms(Clock::now() - start));
             }
             g_figures.rates.push_back(

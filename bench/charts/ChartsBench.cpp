@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/PlainCandles.h"
 #include "common/RatioReporter.h"
 #include "platform/talib/Functions.h"
 #include "platform/ui/Application.h"
@@ -259,34 +260,7 @@ struct SFrame {
 struct SPlainChart {
     SMinuteBars bars = MinuteBars();
     QImage image{kFrameWidth, kFrameHeight, QImage::Format_RGB32};
-    void Paint(int view) {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        const int n = static_cast<int>(bars.time.size());
-        const int first = view > 0 ? std::max(0, n - view) : 0;
-        const double low = *std::min_element(bars.low.begin() + first, bars.low.end());
-        const double high = *std::max_element(bars.high.begin() + first, bars.high.end());
-        const double top = *std::max_element(bars.volume.begin() + first, bars.volume.end());
-        const int plot = kFrameWidth - 60, priceHeight = kFrameHeight * 7 / 10,
-                  volumeBase = kFrameHeight - 20;
-        const double step = static_cast<double>(plot) / (n - first);
-        const int w = std::min(30, static_cast<int>(step / 2) - 1);
-        const auto y = [&](double v) { return static_cast<int>((high - v) / (high - low) * priceHeight); };
-        const QColor rise(0, 160, 0), fall(200, 0, 0);
-        for (int i = first; i < n; ++i) {
-            const int x = static_cast<int>((i - first + 0.5) * step);
-            p.setPen(Qt::black);
-            p.drawLine(x, y(bars.low[i]), x, y(bars.high[i]));
-            const int o = y(bars.open[i]), c = y(bars.close[i]);
-            if (w > 0) {
-                p.setBrush(bars.close[i] >= bars.open[i] ? rise : fall);
-                p.drawRect(x - w, std::min(o, c), 2 * w, std::abs(o - c));
-            }
-            const int v = volumeBase - static_cast<int>(bars.volume[i] / top * (kFrameHeight * 0.3 - 30));
-            const bool up = i == 0 || bars.volume[i] >= bars.volume[i - 1];
-            p.fillRect(QRect(x - w, v, 2 * w + 1, volumeBase - v), up ? rise : fall);
-        }
-    }
+    void Paint(int view) { PaintPlainCandles(image, bars, view); }
 };
 
 void Frame_Ours(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/kernel/Module.h"
+#include "terminal/options/CalculationOption.h"
 #include "terminal/options/OptionGraphSources.h"
 #include "terminal/options/Surface3DBuilders.h"
 #include "terminal/server/ServerController.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
@@ -57,8 +58,20 @@ std::vector<std::string> Pictures() {
     return names;
 }
 
+// The demo session's load, then at once its portraits, which the demo publishes last.
+std::vector<std::string> PortraitsSoon(const testing_support::TempDir& folder) {
+    const std::string demo = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
+    const std::string notices = "# ---- the notices", portraits = "# ---- the week's market portrait";
+    testing_support::WriteAll(folder.file("session.txt"),
+                              demo.substr(0, demo.find(notices)) + demo.substr(demo.find(portraits)));
+    std::vector<std::string> args = program_test::DemoMarket();
+    args[std::find(args.begin(), args.end(), "--scenario") - args.begin() + 1] = folder.file("session.txt");
+    return args;
+}
+
 TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPictures) {
-    program_test::CDemoRun run;
+    testing_support::TempDir folder;
+    program_test::CDemoRun run(PortraitsSoon(folder));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));

@@ -119,13 +119,13 @@ void ClickSend(CTalkingSystemWindow& window) {
 TEST(TalkingContactsRun, TheTreeFollowsActivityAndBlinksAContactThatWrote) {
     testing_support::TempDir folder;
     CDemoRun run(SessionWith(folder,
-                             "pause 1500\n"
+                             "pause 5000\n"
                              "insert ACTIVITY 9 1=9 2=Волков\\x20Игорь\\x20Сергеевич\n"
-                             "pause 1500\n"
+                             "pause 5000\n"
                              "delete ACTIVITY 2\n"
-                             "pause 1500\n"
+                             "pause 5000\n"
                              "insert ACTIVITY 10 1=4 2=Сидоров\\x20Алексей\\x20Ильич\n"
-                             "pause 1500\n"
+                             "pause 5000\n"
                              "insert MESSAGES 601 1=1 2=1 3=1 4=1 5=2 6=1765789200 7=Проверьте\\x20заявку. 8=3 "
                              "9=15.12.2026 10=09:00:00\n"));
     run.Run([&](program::CProgram& program) {

@@ -3,6 +3,8 @@
 // positions, the option and futures desks, futures quotes) with rows given by acronym, and sources
 // whose answers a test sets.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
