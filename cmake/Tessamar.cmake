@@ -80,6 +80,10 @@ function(tessamar_test target)
         add_dependencies(waiting_tests ${target})
     endif()
     add_executable(${target} ${A_SOURCES})
+    # A position-dependent test program has its addresses fixed at link time: a position-independent
+    # one carries millions of relative relocations (the sanitizer's descriptors of every global),
+    # some 30 % of its size, that every start of each of its tests applies again.
+    target_link_options(${target} PRIVATE -no-pie)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/Components/tests)
     tessamar_version_record(${target})
