@@ -49,6 +49,32 @@ int BoxState(HWND page, int id) {
 
 }  // namespace
 
+void PaintSettingsPreview(HWND page, int areaId, QvGraph::CGraph* chart, HBITMAP& bitmap) {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(page, &paint);
+    if (dc && chart) {
+        RECT area{};
+        GetWindowRect(GetDlgItem(page, areaId), &area);
+        POINT corner{area.left, area.top}, far{area.right, area.bottom};
+        ScreenToClient(page, &corner);
+        ScreenToClient(page, &far);
+        const RECT rect{corner.x, corner.y, far.x, far.y};
+        if (bitmap) DeleteObject(bitmap);
+        bitmap = CreateCompatibleBitmap(dc, std::max<int>(rect.right, 1), std::max<int>(rect.bottom, 1));
+        const HDC memory = CreateCompatibleDC(dc);
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        try {
+            chart->Draw(memory, rect);
+        } catch (...) {
+        }
+        BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
+               rect.top, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (dc) EndPaint(page, &paint);
+}
+
 CGraphSettingsWindow::CGraphSettingsWindow(std::string& templateName, int mode, QvGraph::SGraphSettings& look,
                                            bool hideTemplate)
     : PropertyPage(IDD_GRAPH_SETTINGS_WINDOW),
@@ -181,32 +207,6 @@ void CGraphSettingsWindow::UpdatePreview() {
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CGraphSettingsWindow::Paint() {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(m_hWnd, &paint);
-    if (dc && m_preview) {
-        RECT area{};
-        GetWindowRect(GetDlgItem(IDC_GSW_PREVIEW), &area);
-        POINT corner{area.left, area.top}, far{area.right, area.bottom};
-        ScreenToClient(m_hWnd, &corner);
-        ScreenToClient(m_hWnd, &far);
-        const RECT rect{corner.x, corner.y, far.x, far.y};
-        if (m_bitmap) DeleteObject(m_bitmap);
-        m_bitmap = CreateCompatibleBitmap(dc, std::max<int>(rect.right, 1), std::max<int>(rect.bottom, 1));
-        const HDC memory = CreateCompatibleDC(dc);
-        const HGDIOBJ old = SelectObject(memory, m_bitmap);
-        try {
-            m_preview->Draw(memory, rect);
-        } catch (...) {
-        }
-        BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
-               rect.top, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-    }
-    if (dc) EndPaint(m_hWnd, &paint);
-}
-
 void CGraphSettingsWindow::ChooseFontFor(LOGFONT& font, COLORREF& colour) {
     LOGFONT chosen = font;
     CHOOSEFONT choice{};
@@ -294,7 +294,7 @@ LRESULT CGraphSettingsWindow::OnApply() {
 BOOL CGraphSettingsWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                 LRESULT& result) {
     if (message == WM_PAINT) {
-        Paint();
+        PaintSettingsPreview(m_hWnd, IDC_GSW_PREVIEW, m_preview.get(), m_bitmap);
         result = 0;
         return TRUE;
     }

@@ -16,6 +16,10 @@ namespace QvGraph {
 class CGraph;
 }
 
+// A settings page's preview: the chart drawn into a memory picture over the page's area control (which
+// stays hidden) and copied to the page; `bitmap` keeps the last picture, replaced by the next.
+void PaintSettingsPreview(HWND page, int areaId, QvGraph::CGraph* chart, HBITMAP& bitmap);
+
 class CGraphSettingsWindow : public platform::ui::PropertyPage {
 public:
     // `mode` 0 a chart's own look (its header and legend boxes may stand mixed), 1 a stored template,
@@ -40,7 +44,6 @@ private:
     void ReadControls(QvGraph::SGraphSettings& look) const;
     void UpdatePreview();
     void BuildPreview();
-    void Paint();
     void ChooseFontFor(LOGFONT& font, COLORREF& colour);
     // A click that would leave a header or legend box mixed where mixed cannot be chosen unchecks it.
     void FixThreeState(int id, int initial);
