@@ -11,7 +11,7 @@
 #include "terminal/chartwindow/ui/MathModelSettings.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/Resource.h"
-#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerBinding.h"
 #include "terminal/templates/ui/TemplateDialogs.h"
 
 CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIndicatorLibrary* library) {
@@ -22,14 +22,15 @@ CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIn
     };
     pages.graph = [&data](CGraphSettingsSheet& sheet, int mode) {
         CQvAdminController* admin = GetAdminController();
-        auto* server = admin ? dynamic_cast<CServerController*>(admin->GetServerController(0)) : nullptr;
+        auto* first =
+            admin ? dynamic_cast<CServerControllerBinding*>(admin->GetServerController(0)) : nullptr;
         return std::make_unique<CGraphSettingsGraph>(
             sheet.EditedName(), mode, data.GetFieldSettings(),
             [&sheet]() -> const QvGraph::SGraphSettings* {
                 const auto* look = sheet.FindPage<CGraphSettingsWindow>();
                 return look ? &look->GetWorkingLook() : nullptr;
             },
-            server ? BuildFieldCaptions(*server) : FieldCaptions());
+            first ? BuildFieldCaptions(first->GetController()) : FieldCaptions());
     };
     pages.tradeInfo = [&data](CGraphSettingsSheet& sheet, int mode) {
         return std::make_unique<CGraphSettingsTradeInfo>(sheet.EditedName(), mode, data.GetTradeInfoFlags());
