@@ -563,3 +563,47 @@ TEST(ChartMenusRun, APeriodAndALookChosenFromTheMenuGoIntoTheSavedDesktop) {
 }
 
 }  // namespace chart_menus_run
+
+namespace chart_menus_run {
+
+// A strategy chart (its pane shows a strategy's equity) restored from its configuration: the equity
+// line's menu item "Настройки графика..." sets the line's colour and width, a width outside 1 to 15
+// being 1.
+TEST(ChartMenusRun, TheEquityLinesSettingsTakeItsColourAndAWidthOutsideOneToFifteenAsOne) {
+    const struct {
+        const char* typed;
+        int stored;
+    } cases[] = {{"0", 1}, {"16", 1}, {"7", 7}};
+    for (const auto& c : cases) {
+        WithChart([&](program::CProgram& program, CGraphWindow& chart) {
+            FillPane(chart, {{"Robot", {{"tabEquity.I_PROFIT", "Доходность", 2}}}});
+            const std::unique_ptr<Win32::CConfigNode> saved = chart.GetConfiguration(false);
+            chart.SetConfiguration(saved.get());
+            ASSERT_EQ(chart.GetViewType(), kViewChartAlternative) << "an equity series makes a strategy chart";
+            for (int i = 0; i < 120; ++i)
+                chart.GetGraph()->AddModelValue("TQBRRobot", kStart + 60 * i,
+                                                {{"tabEquity.I_PROFIT", 1000.0 + 10 * (i % 7)}});
+            SendMessage(chart.m_hWnd, WM_COMMAND, 33100, 0);
+            Paint(chart.m_hWnd);
+            const POINT on = SeriesPoint(chart);
+            ASSERT_GE(on.x, 0);
+            const HMENU menu = MenuAt(chart, on);
+            ASSERT_TRUE(Has(menu, 33215)) << "the equity line's menu";
+            EXPECT_TRUE(Has(menu, 33216));
+            COnWindow onSettings("Настройки", [&](HWND dialog) {
+                for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
+                    if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(RGB(200, 0, 0));
+                SetDlgItemText(dialog, 1544, c.typed);
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            SendMessage(chart.m_hWnd, WM_COMMAND, 33215, 0);
+            ASSERT_TRUE(onSettings.Seen());
+            program.Pump(100ms);
+            const SGraphConfigParam& equity = chart.GetGraphConfig().at(0).instruments.at(0).params.at(0);
+            EXPECT_EQ(equity.linewidth, c.stored) << c.typed;
+            EXPECT_EQ(equity.color1, RGB(200, 0, 0));
+        });
+    }
+}
+
+}  // namespace chart_menus_run

@@ -347,6 +347,7 @@ private:
     void EditWindowSettings();
     void ShowNotBuiltYet(const char* window);
     void EditClickedSeries();
+    void EditEquitySeries();
     // The instrument of the menu's zone: its first instrument, else its first indicator's; false
     // without a menu zone.
     bool FindTicketInstrument(std::string& market, std::string& code) const;
