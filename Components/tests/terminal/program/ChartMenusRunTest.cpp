@@ -527,7 +527,8 @@ TEST(ChartMenusRun, APeriodAndALookChosenFromTheMenuGoIntoTheSavedDesktop) {
         }));
         EXPECT_EQ(chart->GetGraph()->GetSettings().bgcolor, background);
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
-            platform::ui::GrabWindowToPng(chart->m_hWnd, (std::string(folder) + "/chart-five-minutes.png").c_str());
+            platform::ui::GrabWindowToPng(chart->m_hWnd,
+                                          (std::string(folder) + "/chart-five-minutes.png").c_str());
 
         const std::string path = GetDesktopConfigFolder() + "chart-menus.xml";
         ASSERT_TRUE(program.GetFrame()->SaveDesktopToFile(path));
@@ -546,8 +547,9 @@ TEST(ChartMenusRun, APeriodAndALookChosenFromTheMenuGoIntoTheSavedDesktop) {
         const size_t before = Charts(program).size();
         mainframe::SChildPlacement placement;
         placement.visible = true;
-        ASSERT_NE(program.GetFrame()->OpenChartWindow(0, const_cast<Win32::CConfigNode*>(graph), placement, false),
-                  nullptr);
+        ASSERT_NE(
+            program.GetFrame()->OpenChartWindow(0, const_cast<Win32::CConfigNode*>(graph), placement, false),
+            nullptr);
         CGraphWindow* again = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -579,7 +581,8 @@ TEST(ChartMenusRun, TheEquityLinesSettingsTakeItsColourAndAWidthOutsideOneToFift
             FillPane(chart, {{"Robot", {{"tabEquity.I_PROFIT", "Доходность", 2}}}});
             const std::unique_ptr<Win32::CConfigNode> saved = chart.GetConfiguration(false);
             chart.SetConfiguration(saved.get());
-            ASSERT_EQ(chart.GetViewType(), kViewChartAlternative) << "an equity series makes a strategy chart";
+            ASSERT_EQ(chart.GetViewType(), kViewChartAlternative)
+                << "an equity series makes a strategy chart";
             for (int i = 0; i < 120; ++i)
                 chart.GetGraph()->AddModelValue("TQBRRobot", kStart + 60 * i,
                                                 {{"tabEquity.I_PROFIT", 1000.0 + 10 * (i % 7)}});
@@ -591,8 +594,10 @@ TEST(ChartMenusRun, TheEquityLinesSettingsTakeItsColourAndAWidthOutsideOneToFift
             ASSERT_TRUE(Has(menu, 33215)) << "the equity line's menu";
             EXPECT_TRUE(Has(menu, 33216));
             COnWindow onSettings("Настройки", [&](HWND dialog) {
-                for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
-                    if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(RGB(200, 0, 0));
+                for (platform::ui::WindowImpl* impl :
+                     platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
+                    if (auto* button = dynamic_cast<CColorSelectControl*>(impl))
+                        button->SetColor(RGB(200, 0, 0));
                 SetDlgItemText(dialog, 1544, c.typed);
                 SendMessage(dialog, WM_COMMAND, IDOK, 0);
             });

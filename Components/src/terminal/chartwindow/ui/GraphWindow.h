@@ -211,6 +211,8 @@ public:
     const std::vector<SAttachedStrategy>& GetAttachedStrategies() const { return m_strategies; }
     // The strategies of the window's server; null without one.
     CStrategyController* GetStrategyController() const;
+    // A strategy bound to this window works on a series of that zone.
+    bool IsStrategyZone(int zone) const;
     GraphConfig& GetGraphConfig() { return m_graphConfig; }
     SChartScaleState& GetScaleState() { return m_scaleState; }
     HWND GetScrollBar() const { return m_scrollBar; }

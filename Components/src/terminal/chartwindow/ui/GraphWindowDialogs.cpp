@@ -179,6 +179,15 @@ void CGraphWindow::ApplyDialogResult(CGraphDlg& dialog, bool adding) {
     } else if (chosen < static_cast<int>(m_graphConfig.size())) {
         const size_t zone = static_cast<size_t>(chosen);
         if (m_graphConfig[zone].instruments.empty()) return;
+        if (adding && IsStrategyZone(chosen)) {
+            // The dialog appended the instrument to the pane; it goes again, or the configuration's
+            // next application would build it after all.
+            m_graphConfig[zone].instruments.pop_back();
+            if (CQvAdminController* admin = GetAdminController())
+                admin->MessageBoxByIdEx(DialogOwner(m_hWnd), MB_ICONWARNING | MB_OK, IDS_CHART_STRATEGY_ZONE,
+                                        IDS_CHART_STRATEGY_ZONE_CAPTION);
+            return;
+        }
         BuildDialogZone(zone, m_graphConfig[zone].instruments.size() - 1, false, adding);
     }
     m_graph->RefitTimeAxis();
