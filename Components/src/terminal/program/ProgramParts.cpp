@@ -329,7 +329,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (!first) return nullptr;
         COptionGraphWindow::SServices graph;
         graph.showError = [](const std::string& where, const std::string& what) {
-            if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, what, 0, 0, true, true);
+            if (CQvAdminController* admin = GetAdminController())
+                admin->ShowError(where, what, 0, 0, true, true);
         };
         graph.refuse = [this](const std::string& text) {
             ::MessageBox(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd, text.c_str(), "",
@@ -667,13 +668,14 @@ void CProgramFrame::RegisterWindowRestorers() {
         return m_frame->OpenChartWindow(static_cast<int>(record.srvtype), record.privateNode.get(), placement,
                                         false);
     });
-    m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind, [this](const CViewConfig& record, bool visible) {
-        mainframe::SChildPlacement placement;
-        placement.window = record.placement;
-        placement.workspace = record.wkspid;
-        placement.visible = visible;
-        return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
-    });
+    m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind,
+                               [this](const CViewConfig& record, bool visible) {
+                                   mainframe::SChildPlacement placement;
+                                   placement.window = record.placement;
+                                   placement.workspace = record.wkspid;
+                                   placement.visible = visible;
+                                   return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
+                               });
     for (const int kind : {kOrderBookExKind, kOldOrderBookKind})
         m_frame->SetWindowRestorer(kind, [this, kind](const CViewConfig& record, bool visible) {
             mainframe::SChildPlacement placement;
@@ -1041,10 +1043,18 @@ HWND CProgramFrame::OpenOrderBookEx(const app::TableViewOptions& options) {
     return m_frame->OpenOrderBookEx(options.serverIndex, options.market, options.instrument);
 }
 
-// The request's series come with the chart's configuration; until then its chart opens empty.
+// The chart opens empty and the request's instrument and range go to its chart dialog; cancelled, the
+// chart stays empty.
 HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions& options, Win32::CConfigNode* node,
-                                         int) {
-    return m_frame->OpenChartWindow(options.serverIndex, node, mainframe::SChildPlacement(), false);
+                                         int request) {
+    const HWND window =
+        m_frame->OpenChartWindow(options.serverIndex, node, mainframe::SChildPlacement(), false);
+    for (IChildWindowConfiguration* child : m_frame->GetChildWindows())
+        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child);
+            frame && child->GetWindowHandle() == window)
+            if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView()))
+                chart->OpenDataRequestChart(request);
+    return window;
 }
 
 // The controller's options name the server, table, market, instrument, filter and the drawer, menu and
@@ -1176,7 +1186,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
       }),
       m_goLibrary(GetProgramFolder() + "fo2ls_dll.so"),
       m_modelatorPoints([](const std::string& caption, const std::string& text) {
-          if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text, 0, 0, true, true);
+          if (CQvAdminController* admin = GetAdminController())
+              admin->ShowError(caption, text, 0, 0, true, true);
       }) {
     if (m_program.GetPeers().zerediGatewayPort > 0)
         m_connectors.SetZeredIGatewayPort(m_program.GetPeers().zerediGatewayPort);
@@ -1328,8 +1339,8 @@ void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
         RECT client{};
         GetClientRect(frame.GetMdiClient(), &client);
         const int width = 420, height = 387;
-        MoveWindow(child, std::max(0, (client.right - width) / 2), std::max(0, (client.bottom - height) / 2), width,
-                   height, TRUE);
+        MoveWindow(child, std::max(0, (client.right - width) / 2), std::max(0, (client.bottom - height) / 2),
+                   width, height, TRUE);
     };
 }
 

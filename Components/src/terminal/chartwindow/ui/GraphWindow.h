@@ -274,6 +274,10 @@ public:
     // "Добавить график...": the chart dialog adds an instrument of the current market; a cancelled
     // dialog on a chart without zones closes the chart. Returns 0.
     LRESULT OnAddGraph();
+    // A chart just opened for the completed data request of that number: its instrument, table and
+    // time range go to the chart dialog, whose OK builds the chart. False when nothing was built (the
+    // request or its table unknown, the dialog cancelled).
+    bool OpenDataRequestChart(int request);
     // "Редактирование графиков" on a zone and one of its instruments (-1: the first).
     void EditZoneWithDialog(int zone, int instrument);
     // A new chart window showing the zone, on a time axis (0) or a non-linear one (1).
