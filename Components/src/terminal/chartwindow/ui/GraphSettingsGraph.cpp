@@ -103,7 +103,7 @@ FieldCaptions BuildFieldCaptions(CServerController& server) {
 
 CGraphSettingsGraph::CGraphSettingsGraph(std::string& templateName, int mode, SGraphFieldSettings& fields,
                                          LookSource look, FieldCaptions captions)
-    : PropertyPage(IDD_GRAPH_SETTINGS_GRAPH),
+    : CChartPreviewPage(IDD_GRAPH_SETTINGS_GRAPH, IDC_GSG_PREVIEW),
       m_templateName(templateName),
       m_mode(mode),
       m_target(fields),
@@ -120,10 +120,6 @@ CGraphSettingsGraph::CGraphSettingsGraph(std::string& templateName, int mode, SG
     m_lineStyles = list({"Line", "Points"}, {"Линия", "Точки"}, {2, 1});
     m_barStyles = list({"Candles", "Bars", "Line"}, {"Свечи", "Бары", "Линия"}, {4, 3, 2});
     m_axes = list({"Left", "Right"}, {"Левая", "Правая"}, {1, 2});
-}
-
-CGraphSettingsGraph::~CGraphSettingsGraph() {
-    if (m_bitmap) DeleteObject(m_bitmap);
 }
 
 void CGraphSettingsGraph::CommitFieldSettings() { m_target = m_working; }
@@ -284,16 +280,8 @@ void CGraphSettingsGraph::OnItemChanged() {
     const int axis = ChosenCode(index, 3, m_axes);
     const auto takeColors = [&](SGraphFieldEntry& entry) {
         const SSeriesColors c = color->GetColors();
-        entry.color1 = c.color1;
-        entry.color2 = c.color2;
-        entry.color3 = c.color3;
+        TakeSeriesColors(entry, c);
         entry.linewidth = WidthOrOne(c.width);
-        entry.opencolor = c.opencolor;
-        entry.closecolor = c.closecolor;
-        entry.bordercolor = c.bordercolor;
-        entry.valueareacolor = c.valueareacolor;
-        entry.drawborder = c.drawborder;
-        entry.drawvaluearea = c.drawvaluearea;
     };
     if (column == 2 && style != 0) color->SetGraphType(style);
     if (SGraphFieldEntry* entry = EntryOf(row)) {
@@ -355,16 +343,8 @@ void CGraphSettingsGraph::RebuildPreview() {
         look.axis = ChosenCode(index, 3, m_axes);
         look.style = ChosenCode(index, 2, *row.styles);
         look.interval = interval == kDays ? 86400 : interval == kMinutes ? period * 60 : 0;
-        look.color1 = colors.color1;
-        look.color2 = colors.color2;
-        look.color3 = colors.color3;
+        TakeSeriesColors(look, colors);
         look.linewidth = KeepSeriesWidth(colors.width);
-        look.opencolor = colors.opencolor;
-        look.closecolor = colors.closecolor;
-        look.bordercolor = colors.bordercolor;
-        look.valueareacolor = colors.valueareacolor;
-        look.drawborder = colors.drawborder;
-        look.drawvaluearea = colors.drawvaluearea;
         look.title = "Образец, " + row.caption;
         m_preview->AddGraphDraw("GROUPKEY", 0, "CURVEKEY", look);
         std::vector<TimeValue> times;
@@ -454,16 +434,6 @@ LRESULT CGraphSettingsGraph::OnApply() {
 
 BOOL CGraphSettingsGraph::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                LRESULT& result) {
-    if (message == WM_PAINT) {
-        PaintSettingsPreview(m_hWnd, IDC_GSG_PREVIEW, m_preview.get(), m_bitmap);
-        result = 0;
-        return TRUE;
-    }
-    if (message == WM_DESTROY) {
-        if (m_bitmap) DeleteObject(m_bitmap);
-        m_bitmap = nullptr;
-        m_preview.reset();
-        m_depthEdit.UnsubclassWindow(true);
-    }
-    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
+    if (message == WM_DESTROY) m_depthEdit.UnsubclassWindow(true);
+    return CChartPreviewPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/property/PropertyGrid.h"
 #include "terminal/chartwindow/GraphTemplate.h"
+#include "terminal/chartwindow/ui/GraphSettingsLook.h"
 #include "terminal/controls/ui/EditEx.h"
 
 class CServerController;
-namespace QvGraph {
-class CGraph;
-}
 
 // Field acronym → caption, in byte order of the acronyms.
 using FieldCaptions = std::map<std::string, std::string>;
@@ -28,7 +25,7 @@ using FieldCaptions = std::map<std::string, std::string>;
 // name keeps its first caption); the minute tables' low, high and open are left out.
 FieldCaptions BuildFieldCaptions(CServerController& server);
 
-class CGraphSettingsGraph : public platform::ui::PropertyPage {
+class CGraphSettingsGraph : public CChartPreviewPage {
 public:
     // The chart look the preview takes (the look page's working one), or null.
     using LookSource = std::function<const QvGraph::SGraphSettings*()>;
@@ -36,13 +33,11 @@ public:
     // `templateName` is the sheet's, edited here; `fields` are written only by CommitFieldSettings.
     CGraphSettingsGraph(std::string& templateName, int mode, SGraphFieldSettings& fields, LookSource look,
                         FieldCaptions captions);
-    ~CGraphSettingsGraph() override;
 
     void CommitFieldSettings();
 
     const SGraphFieldSettings& GetWorkingSettings() const { return m_working; }
     CPropertyGridCtrl& GetGrid() { return m_grid; }
-    QvGraph::CGraph* GetPreview() const { return m_preview.get(); }
     // The sample points the preview holds.
     int GetPreviewPointCount() const;
 
@@ -93,6 +88,4 @@ private:
     std::vector<SRow> m_rows;
     CEditEx m_nameEdit, m_depthEdit;
     CPropertyGridCtrl m_grid;
-    std::unique_ptr<QvGraph::CGraph> m_preview;
-    HBITMAP m_bitmap = nullptr;
 };

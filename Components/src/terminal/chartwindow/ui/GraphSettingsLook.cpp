@@ -49,22 +49,29 @@ int BoxState(HWND page, int id) {
 
 }  // namespace
 
-void PaintSettingsPreview(HWND page, int areaId, QvGraph::CGraph* chart, HBITMAP& bitmap) {
+CChartPreviewPage::CChartPreviewPage(UINT templateId, int areaId)
+    : PropertyPage(templateId), m_areaId(areaId) {}
+
+CChartPreviewPage::~CChartPreviewPage() {
+    if (m_bitmap) DeleteObject(m_bitmap);
+}
+
+void CChartPreviewPage::Paint() {
     PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(page, &paint);
-    if (dc && chart) {
+    const HDC dc = BeginPaint(m_hWnd, &paint);
+    if (dc && m_preview) {
         RECT area{};
-        GetWindowRect(GetDlgItem(page, areaId), &area);
+        GetWindowRect(GetDlgItem(m_areaId), &area);
         POINT corner{area.left, area.top}, far{area.right, area.bottom};
-        ScreenToClient(page, &corner);
-        ScreenToClient(page, &far);
+        ScreenToClient(m_hWnd, &corner);
+        ScreenToClient(m_hWnd, &far);
         const RECT rect{corner.x, corner.y, far.x, far.y};
-        if (bitmap) DeleteObject(bitmap);
-        bitmap = CreateCompatibleBitmap(dc, std::max<int>(rect.right, 1), std::max<int>(rect.bottom, 1));
+        if (m_bitmap) DeleteObject(m_bitmap);
+        m_bitmap = CreateCompatibleBitmap(dc, std::max<int>(rect.right, 1), std::max<int>(rect.bottom, 1));
         const HDC memory = CreateCompatibleDC(dc);
-        const HGDIOBJ old = SelectObject(memory, bitmap);
+        const HGDIOBJ old = SelectObject(memory, m_bitmap);
         try {
-            chart->Draw(memory, rect);
+            m_preview->Draw(memory, rect);
         } catch (...) {
         }
         BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
@@ -72,12 +79,27 @@ void PaintSettingsPreview(HWND page, int areaId, QvGraph::CGraph* chart, HBITMAP
         SelectObject(memory, old);
         DeleteDC(memory);
     }
-    if (dc) EndPaint(page, &paint);
+    if (dc) EndPaint(m_hWnd, &paint);
+}
+
+BOOL CChartPreviewPage::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                             LRESULT& result) {
+    if (message == WM_PAINT) {
+        Paint();
+        result = 0;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        if (m_bitmap) DeleteObject(m_bitmap);
+        m_bitmap = nullptr;
+        m_preview.reset();
+    }
+    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 CGraphSettingsWindow::CGraphSettingsWindow(std::string& templateName, int mode, QvGraph::SGraphSettings& look,
                                            bool hideTemplate)
-    : PropertyPage(IDD_GRAPH_SETTINGS_WINDOW),
+    : CChartPreviewPage(IDD_GRAPH_SETTINGS_WINDOW, IDC_GSW_PREVIEW),
       m_templateName(templateName),
       m_mode(mode),
       m_hideTemplate(hideTemplate),
@@ -90,10 +112,6 @@ CGraphSettingsWindow::CGraphSettingsWindow(std::string& templateName, int mode, 
       m_legendColour(look.legendfontcolor),
       m_headerColour(look.headerfontcolor) {
     res::RegisterAll();
-}
-
-CGraphSettingsWindow::~CGraphSettingsWindow() {
-    if (m_bitmap) DeleteObject(m_bitmap);
 }
 
 BOOL CGraphSettingsWindow::OnInitDialog(HWND, LPARAM) {
@@ -289,19 +307,4 @@ bool CGraphSettingsWindow::OnSetActive() {
 LRESULT CGraphSettingsWindow::OnApply() {
     ReadControls(m_target);
     return PSNRET_NOERROR;
-}
-
-BOOL CGraphSettingsWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                LRESULT& result) {
-    if (message == WM_PAINT) {
-        PaintSettingsPreview(m_hWnd, IDC_GSW_PREVIEW, m_preview.get(), m_bitmap);
-        result = 0;
-        return TRUE;
-    }
-    if (message == WM_DESTROY) {
-        if (m_bitmap) DeleteObject(m_bitmap);
-        m_bitmap = nullptr;
-        m_preview.reset();
-    }
-    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

@@ -16,28 +16,42 @@ namespace QvGraph {
 class CGraph;
 }
 
-// A settings page's preview: the chart drawn into a memory picture over the page's area control (which
-// stays hidden) and copied to the page; `bitmap` keeps the last picture, replaced by the next.
-void PaintSettingsPreview(HWND page, int areaId, QvGraph::CGraph* chart, HBITMAP& bitmap);
+// A settings page with a preview chart over its area control (which stays hidden): the chart draws
+// into a memory picture, kept until the next paint, that is copied to the page. The chart and the
+// picture go with the page's window.
+class CChartPreviewPage : public platform::ui::PropertyPage {
+public:
+    QvGraph::CGraph* GetPreview() const { return m_preview.get(); }
 
-class CGraphSettingsWindow : public platform::ui::PropertyPage {
+protected:
+    CChartPreviewPage(UINT templateId, int areaId);
+    ~CChartPreviewPage() override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+    std::unique_ptr<QvGraph::CGraph> m_preview;
+
+private:
+    void Paint();
+
+    int m_areaId;
+    HBITMAP m_bitmap = nullptr;
+};
+
+class CGraphSettingsWindow : public CChartPreviewPage {
 public:
     // `mode` 0 a chart's own look (its header and legend boxes may stand mixed), 1 a stored template,
     // 2 a new one; `templateName` is the sheet's, edited here in modes 1 and 2.
     CGraphSettingsWindow(std::string& templateName, int mode, QvGraph::SGraphSettings& look,
                          bool hideTemplate = false);
-    ~CGraphSettingsWindow() override;
 
     const QvGraph::SGraphSettings& GetWorkingLook() const { return m_working; }
-    QvGraph::CGraph* GetPreview() const { return m_preview.get(); }
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     bool OnSetActive() override;
     LRESULT OnApply() override;
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
 
 private:
     // The page's controls into a look (the working one, or the target on OK).
@@ -58,6 +72,4 @@ private:
     LOGFONT m_font{}, m_legendFont{}, m_headerFont{};
     COLORREF m_fontColour = 0, m_legendColour = 0, m_headerColour = 0;
     int m_legendInitial = 0, m_headerInitial = 0;
-    std::unique_ptr<QvGraph::CGraph> m_preview;
-    HBITMAP m_bitmap = nullptr;
 };
