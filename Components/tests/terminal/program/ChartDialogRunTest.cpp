@@ -327,7 +327,9 @@ TEST(ChartDialogRun, ADataRequestsChartProposesItsInstrumentOverItsRange) {
                 EXPECT_EQ(entry.timefrom, 10 * 3600) << "the trading time the request's times name";
                 EXPECT_EQ(entry.timeto, 18 * 3600 + 30 * 60);
             }
-            if (!c.to.empty()) EXPECT_EQ(entry.to, DayOf(c.to) + 86399) << "to its last day's end";
+            if (!c.to.empty()) {
+                EXPECT_EQ(entry.to, DayOf(c.to) + 86399) << "to its last day's end";
+            }
             EXPECT_NE(Shown(entry, "tabTradesMin.I_LAST"), nullptr);
             EXPECT_EQ(chart.GetGraph()->GetZones().size(), config.size());
             EXPECT_NE(chart.GetFrameTitle().find("WRYI"), std::string::npos) << chart.GetFrameTitle();

@@ -302,9 +302,12 @@ TEST_F(SeriesPageTest, ListsTheIntervalsFieldsInNameOrderThenTheOtherFieldsWithT
         EXPECT_EQ(rows, c.rows) << c.interval;
         EXPECT_EQ(lastStyles, c.lastStyles) << c.interval;
         EXPECT_EQ(periodShown, c.interval == 1) << c.interval;
-        if (!volumeStyles.empty())
+        if (!volumeStyles.empty()) {
             EXPECT_EQ(volumeStyles, (std::vector<std::string>{"Столбцы", "Линия", "Точки"}));
-        if (!interestStyles.empty()) EXPECT_EQ(interestStyles, (std::vector<std::string>{"Линия", "Точки"}));
+        }
+        if (!interestStyles.empty()) {
+            EXPECT_EQ(interestStyles, (std::vector<std::string>{"Линия", "Точки"}));
+        }
     }
 }
 
