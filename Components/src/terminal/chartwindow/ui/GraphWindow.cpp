@@ -514,8 +514,7 @@ BOOL CGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
                 OnHScroll(wParam, lParam);
                 return TRUE;
             case WM_MOUSEWHEEL: {
-                const bool ctrl =
-                    (LOWORD(wParam) & MK_CONTROL) || GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
+                const bool ctrl = (LOWORD(wParam) & MK_CONTROL) || GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
                 const bool alt = GetKeyState(static_cast<int>(VK_MENU)) < 0;
                 OnMouseWheel(static_cast<short>(HIWORD(wParam)), ctrl, alt);
                 return TRUE;
