@@ -319,17 +319,7 @@ void CGraphSettingsGraph::OnPeriodText(const std::string& text) {
 }
 
 void CGraphSettingsGraph::RebuildPreview() {
-    m_preview.reset();
-    CQvAdminController* admin = GetAdminController();
-    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, admin ? admin->GetIndicatorLibrary() : nullptr,
-                                                  QvGraph::kTimeAxis, 0, 3, nullptr);
-    m_preview->SetEnglishUI(Language() == 1);
-    m_preview->AddZone(std::make_unique<QvGraph::CZone>(m_preview.get()), true);
-    m_preview->AddGraphModel("GROUPKEY", "SECCODE");
-    QvGraph::CGraphModel* model = m_preview->FindGraphModel("GROUPKEY");
-    model->AddCalcFunData(
-        std::make_unique<QvGraph::CCalcFunData>(m_preview.get(), model, "CURVEKEY", "Покупка", true));
-    model->ClearRange();
+    QvGraph::CGraphModel* model = NewPreview(3);
     const int index = m_grid.GetSelectedIndex();
     const int interval = SelectedInterval();
     if (index >= 0 && index < static_cast<int>(m_rows.size()) && interval != 0) {

@@ -56,6 +56,21 @@ CChartPreviewPage::~CChartPreviewPage() {
     if (m_bitmap) DeleteObject(m_bitmap);
 }
 
+QvGraph::CGraphModel* CChartPreviewPage::NewPreview(int splitterHeight) {
+    m_preview.reset();
+    CQvAdminController* admin = GetAdminController();
+    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, admin ? admin->GetIndicatorLibrary() : nullptr,
+                                                  QvGraph::kTimeAxis, 0, splitterHeight, nullptr);
+    m_preview->SetEnglishUI(admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1);
+    m_preview->AddZone(std::make_unique<QvGraph::CZone>(m_preview.get()), true);
+    m_preview->AddGraphModel("GROUPKEY", "SECCODE");
+    QvGraph::CGraphModel* model = m_preview->FindGraphModel("GROUPKEY");
+    model->AddCalcFunData(
+        std::make_unique<QvGraph::CCalcFunData>(m_preview.get(), model, "CURVEKEY", "Покупка", true));
+    model->ClearRange();
+    return model;
+}
+
 void CChartPreviewPage::Paint() {
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(m_hWnd, &paint);
@@ -164,17 +179,7 @@ BOOL CGraphSettingsWindow::OnInitDialog(HWND, LPARAM) {
 }
 
 void CGraphSettingsWindow::BuildPreview() {
-    m_preview.reset();
-    CQvAdminController* admin = GetAdminController();
-    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, admin ? admin->GetIndicatorLibrary() : nullptr,
-                                                  QvGraph::kTimeAxis, 0, 4, nullptr);
-    m_preview->SetEnglishUI(admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1);
-    m_preview->AddZone(std::make_unique<QvGraph::CZone>(m_preview.get()), true);
-    m_preview->AddGraphModel("GROUPKEY", "SECCODE");
-    QvGraph::CGraphModel* model = m_preview->FindGraphModel("GROUPKEY");
-    model->AddCalcFunData(
-        std::make_unique<QvGraph::CCalcFunData>(m_preview.get(), model, "CURVEKEY", "Покупка", true));
-    model->ClearRange();
+    NewPreview(4);
     QvGraph::SGraphDrawParams line;
     line.style = 2;
     line.axis = 2;

@@ -14,7 +14,8 @@
 
 namespace QvGraph {
 class CGraph;
-}
+class CGraphModel;
+}  // namespace QvGraph
 
 // A settings page with a preview chart over its area control (which stays hidden): the chart draws
 // into a memory picture, kept until the next paint, that is copied to the page. The chart and the
@@ -26,6 +27,9 @@ public:
 protected:
     CChartPreviewPage(UINT templateId, int areaId);
     ~CChartPreviewPage() override;
+    // A new preview chart of one pane with the sample model "GROUPKEY" and its data set "CURVEKEY",
+    // which is returned; the old chart goes.
+    QvGraph::CGraphModel* NewPreview(int splitterHeight);
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
 
