@@ -1041,10 +1041,18 @@ HWND CProgramFrame::OpenOrderBookEx(const app::TableViewOptions& options) {
     return m_frame->OpenOrderBookEx(options.serverIndex, options.market, options.instrument);
 }
 
-// The request's series come with the chart's configuration; until then its chart opens empty.
+// The chart opens empty and the request's instrument and range go to its chart dialog; cancelled, the
+// chart stays empty.
 HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions& options, Win32::CConfigNode* node,
-                                         int) {
-    return m_frame->OpenChartWindow(options.serverIndex, node, mainframe::SChildPlacement(), false);
+                                         int request) {
+    const HWND window =
+        m_frame->OpenChartWindow(options.serverIndex, node, mainframe::SChildPlacement(), false);
+    for (IChildWindowConfiguration* child : m_frame->GetChildWindows())
+        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child);
+            frame && child->GetWindowHandle() == window)
+            if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView()))
+                chart->OpenDataRequestChart(request);
+    return window;
 }
 
 // The controller's options name the server, table, market, instrument, filter and the drawer, menu and
