@@ -19,37 +19,6 @@ using autotrading::RowField;
 
 }  // namespace
 
-SSignalRow ReadSignalRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
-    SSignalRow s;
-    s.rid = RowField(table, row, "I_RID").GetInt64();
-    s.strategy = static_cast<std::int32_t>(RowField(table, row, "I_STRATEGYID").GetInt64());
-    s.shortName = RowField(table, row, "I_SHORTNAME").GetString();
-    s.client = RowField(table, row, "I_CLIENT_NAME").GetInt64();
-    s.board = RowField(table, row, "TRADEBOARD").GetString();
-    s.expiration = RowField(table, row, "I_EXPIRATION").GetString();
-    s.positionSize = RowField(table, row, "I_POSITIONSIZE").GetDouble();
-    s.changeSize = RowField(table, row, "I_CHANGESIZE").GetDouble();
-    return s;
-}
-
-std::string MakeSignalKey(long strategy, const std::string& shortName, long long client) {
-    char key[200];
-    std::snprintf(key, sizeof key, "%ld_%s_%lld", strategy, shortName.c_str(), client);
-    return key;
-}
-
-std::string MakeStrategyKey(long strategy) { return "Str" + std::to_string(strategy); }
-
-long ReadStrategyId(const std::string& reference) {
-    std::string text;
-    for (char c : reference)
-        if (c != ' ') text += c;
-    long id = 0;
-    return std::sscanf(text.c_str(), "Str%ld", &id) == 1 ? id : 0;
-}
-
-bool CSignal::Process() { return false; }
-
 bool IsActiveOrderCondition(int condition) {
     return condition == 12 || condition == 13 || condition == 15 || condition == 20;
 }

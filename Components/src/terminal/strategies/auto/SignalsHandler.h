@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/strategies/auto/Signal.h"
+
 namespace QvDb2 {
 class CTable;
 class CRow;
@@ -20,45 +22,6 @@ class CRow;
 namespace Win32 {
 class CLogFile;
 }
-
-// What a signal takes of its S_SIGNALS row.
-struct SSignalRow {
-    std::int64_t rid = 0;        // I_RID
-    std::int32_t strategy = 0;   // I_STRATEGYID
-    std::string shortName;       // I_SHORTNAME
-    std::int64_t client = 0;     // I_CLIENT_NAME
-    std::string board;           // TRADEBOARD
-    std::string expiration;      // I_EXPIRATION, "%Y.%m.%d %H:%M:%S"
-    double positionSize = 0;     // I_POSITIONSIZE
-    double changeSize = 0;       // I_CHANGESIZE
-};
-// The row's fields; absent columns stay at their defaults.
-SSignalRow ReadSignalRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
-
-std::string MakeSignalKey(long strategy, const std::string& shortName, long long client);
-// "Str%ld"
-std::string MakeStrategyKey(long strategy);
-// The number after "Str" (blanks ignored); 0 when there is none.
-long ReadStrategyId(const std::string& reference);
-
-// One signal. Its order is calculated and sent by the signal families of the boards, which override
-// Process; the plain signal has no calculation and fails, so its key is let go.
-class CSignal {
-public:
-    explicit CSignal(SSignalRow row) : m_row(std::move(row)) {}
-    virtual ~CSignal() = default;
-    // True when the order went (or the signal needs none).
-    virtual bool Process();
-
-    const SSignalRow& GetRow() const { return m_row; }
-    std::string GetKey() const { return MakeSignalKey(m_row.strategy, m_row.shortName, m_row.client); }
-    std::string GetStrategyKey() const { return MakeStrategyKey(m_row.strategy); }
-    const std::string& GetExpiration() const { return m_row.expiration; }
-    void SetExpiration(std::string text) { m_row.expiration = std::move(text); }
-
-private:
-    SSignalRow m_row;
-};
 
 // What the handler needs of the manager around it.
 class ISignalsOwner {
