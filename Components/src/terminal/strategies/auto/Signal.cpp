@@ -315,9 +315,9 @@ bool CSignal::SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_
             const double base = option ? d.price : Positive(d.price) ? d.price : quote.last;
             const double percent = settings.GetPricePercent(board) / 100;
             const double factor = option ? (buy ? 1 - percent : 1 + percent) : (buy ? 1 + percent : 1 - percent);
-            d.price = factor * base;
+            // On the instrument's step on every board: the order gate refuses a price off it.
+            d.price = toStep(factor * base);
             if (derivatives) {
-                d.price = toStep(d.price);
                 const double lowest = m_context->GetDerivativeOrderPrice(board, code, false, strategy);
                 const double highest = m_context->GetDerivativeOrderPrice(board, code, true, strategy);
                 if (!IsNear(d.price, lowest) && d.price < lowest) d.price = lowest;
@@ -358,7 +358,9 @@ bool CSignal::SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_
         return true;
     }
     m_context->RemoveSlicedOrder(key);
-    return m_context->SendSignalOrder(d);
+    if (m_context->SendSignalOrder(d)) return true;
+    Log(kSignalPrefix, "Order %s - %s was not sent.", d.source.c_str(), code.c_str());
+    return false;
 }
 
 // ---- the all-markets family ----
