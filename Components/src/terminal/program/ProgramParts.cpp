@@ -1102,6 +1102,14 @@ bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers,
                            (m_demo.User.empty() ? "demo" : m_demo.User) + "_qv"};
         Put(*connector, m_connectorDemo);
     }
+    const char* strategies = std::getenv("TESSAMAR_DEMO_STRATEGIES");
+    if (m_connector && (peers.demoStrategies || (peers.demoServer.empty() && strategies && std::string(strategies) == "1"))) {
+        m_strategies = true;
+        m_userConnectorsEnabled = ConnectorsSettings::ConnectorsEnabled();
+        m_userConnector = ConnectorsSettings::DefaultConnector();
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::DefaultConnector() = "QV";
+    }
     return true;
 }
 
@@ -1131,8 +1139,14 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
     const SConnectionSettings secondNow = second ? *second : SConnectionSettings{};
     const SHostAddress demoAddress{m_connectorDemo.host, std::atoi(m_connectorDemo.port.c_str()),
                                    std::string()};
+    const bool enabledNow = ConnectorsSettings::ConnectorsEnabled();
+    const std::string connectorNow = ConnectorsSettings::DefaultConnector();
     const auto put = [&](bool user) {
         if (first) *record = user ? m_user : m_demo;
+        if (m_strategies) {
+            ConnectorsSettings::ConnectorsEnabled() = user ? m_userConnectorsEnabled : enabledNow;
+            ConnectorsSettings::DefaultConnector() = user ? m_userConnector : connectorNow;
+        }
         if (m_connector) Put(*m_connector, user ? Saved(connector) : connector);
         if (!second) return;
         *second = secondNow;
