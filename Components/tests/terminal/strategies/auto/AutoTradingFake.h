@@ -219,8 +219,11 @@ public:
     std::unique_ptr<Win32::CLogFile> OpenLog() override {
         Win32::SLogHeader header;
         header.login = "trader";
-        return std::make_unique<Win32::CLogFile>("ZUZoraz", true, dir.folder().c_str(), 0, &header);
+        const std::string folder = logFolder.empty() ? dir.folder() : logFolder;
+        return std::make_unique<Win32::CLogFile>("ZUZoraz", true, folder.c_str(), logLimit, &header);
     }
+    std::string logFolder;  // empty: the test's own
+    int logLimit = 0;       // bytes; 0: none
     bool IsQvConnectorActive() override { return qv; }
     bool ConnectorsEnabled() override { return connectorsEnabled; }
     bool IsServerLoaded(int index) override { return index >= 0 && index < 2 && loaded[index]; }
