@@ -309,6 +309,13 @@ private:
     std::vector<std::pair<std::int64_t, std::string>> m_notices;
     std::set<std::pair<std::string, std::string>> m_sentOrders;
     std::map<SOrderSliceKey, std::int64_t> m_signalLinks;
+    // What a deal needs of its order (reference, client), by the order's code: a deal finds its order
+    // without walking LOCAL_EXT_ORDERS.
+    struct SOrderReference {
+        std::string extRef;
+        std::int64_t client = 0;
+    };
+    std::map<std::int64_t, SOrderReference> m_orderReferences;
     // Deals that came before their order, by the order's code.
     std::map<std::int64_t, std::vector<QvDb2::CRow>> m_dealCache;
     // The I_RID of every deal put into S_DEALS: a deal changed before the server's echo goes once.

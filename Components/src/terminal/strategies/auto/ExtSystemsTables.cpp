@@ -90,6 +90,8 @@ bool CExtSystemsManager::Update_ExtOrders(QvDb2::CTable& table, const QvDb2::CRo
     };
     line(changed ? "\n\nExtOrdersUpdate. " : "\n\nExtOrdersInsert. ", newRow);
     if (changed && oldRow.GetFieldCount() != 0) line("source row:______", oldRow);
+    m_orderReferences[Int(table, newRow, "I_ORDER_CODE")] = {Text(table, newRow, "I_EXTREF"),
+                                                            Int(table, newRow, "I_CLIENT_NAME")};
     if (!m_host.IsRouterCreated()) {
         Log("ExtOrdersInsert. ", "Connector is not instantiated!");
         return false;
@@ -202,23 +204,32 @@ void CExtSystemsManager::ReportDeal(const QvDb2::CTable& table, const QvDb2::CRo
         return;
     }
 
-    QvDb2::CRow order;
-    if (!FindRow(*orders, {{"I_ORDER_CODE", Int(table, deal, "I_ORDER_CODE")}}, &order)) {
-        m_dealCache[Int(table, deal, "I_ORDER_CODE")].push_back(deal);
+    const std::int64_t code = Int(table, deal, "I_ORDER_CODE");
+    auto known = m_orderReferences.find(code);
+    if (known == m_orderReferences.end()) {
+        // A row stored before this manager heard of it.
+        QvDb2::CRow order;
+        if (FindRow(*orders, {{"I_ORDER_CODE", code}}, &order))
+            known = m_orderReferences
+                        .insert({code, {Text(*orders, order, "I_EXTREF"), Int(*orders, order, "I_CLIENT_NAME")}})
+                        .first;
+    }
+    if (known == m_orderReferences.end()) {
+        m_dealCache[code].push_back(deal);
         Log(kManagerPrefix, "No order record were found in LOCAL_EXT_ORDERS yet. Saving deal %lld to cache.",
             static_cast<long long>(rid));
         return;
     }
-    std::string reference = Text(*orders, order, "I_EXTREF");
+    const std::string reference = known->second.extRef;
     if (reference.size() < 4 || reference.compare(0, 3, "Str") != 0) {
         Log(kManagerPrefix, "Extref doesn't have 'Str' prefix.. ExtRef = %s", reference.c_str());
         return;
     }
     const std::int32_t strategy = static_cast<std::int32_t>(ReadStrategyId(reference));
     std::string name;
-    const bool known = m_host.LookupDictionary("s_strategies_dict", strategy, name);
-    const std::int64_t client = m_host.IsQuikConnectorActive() ? Int(*orders, order, "I_CLIENT_NAME") : m_clientId;
-    if (!known || strategy <= 0) {
+    const bool named = m_host.LookupDictionary("s_strategies_dict", strategy, name);
+    const std::int64_t client = m_host.IsQuikConnectorActive() ? known->second.client : m_clientId;
+    if (!named || strategy <= 0) {
         Log(kManagerPrefix, "Strategy %d not found.", static_cast<int>(strategy));
         return;
     }
