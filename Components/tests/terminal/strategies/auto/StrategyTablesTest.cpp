@@ -108,6 +108,20 @@ TEST_F(StrategyTablesTest, ASignalQueuedStartsOnlyThreeSecondsAfterTheStart) {
     EXPECT_EQ(host.sent.size(), 1u);
 }
 
+TEST_F(StrategyTablesTest, ASignalQueuedAtTheStartSendsNothingOnceTheConnectionIsLost) {
+    manager.OnConnect();
+    Signal(SignalRow(23, 5, "TQBR", "SBER", 0.2, 0));
+    host.loaded[0] = host.loaded[1] = true;
+    manager.OnServerConnected(1);
+    ASSERT_TRUE(manager.IsStarted());
+    manager.OnConnectionLost(0, "");
+    host.now += 5000;
+    for (unsigned timer : {7u, 9u, 18u}) manager.OnTimer(timer);
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(MarkedSignals().empty());
+    EXPECT_TRUE(Logged("127.0.0.1:9000 Connection Lost.")) << Log();
+}
+
 TEST_F(StrategyTablesTest, TheNextSignalOfAKeyWaitsForThePortfolioToFollowTheOrder) {
     Start();
     Signal(SignalRow(31, 5, "TQBR", "SBER", 0.2, 0));
