@@ -54,7 +54,8 @@ std::string Today() {
 // The two servers of the own-server connector are one controller here.
 class CBenchRoutes : public connectors::IRouteServices {
 public:
-    explicit CBenchRoutes(CServerController& server, CSettings& settings) : m_server(server), m_settings(settings) {}
+    explicit CBenchRoutes(CServerController& server, CSettings& settings)
+        : m_server(server), m_settings(settings) {}
     CRouter* GetActiveRouter() override { return ConnectorsManager::GetActiveRouter(); }
     std::string GetActiveConnectorId() override { return "QV"; }
     CServerController* GetServerController(int index) override { return index == 0 ? &m_server : nullptr; }
@@ -128,27 +129,40 @@ struct SMarket {
 
     void Store(const char* name, long long key, const Values& values) {
         QvDb2::CTable& table = bench.controller->Table(name);
-        bench.controller->GetDataSource()->StoreRow(table, server_test::MakeRow(table, key, values), false, false);
+        bench.controller->GetDataSource()->StoreRow(table, server_test::MakeRow(table, key, values), false,
+                                                    false);
     }
     // The connection's deals and orders on the trading server, as the import reads them.
     void Connection(long long count) {
         const std::string today = Today();
         for (long long key = 1; key <= count; ++key) {
             Store("ORDERS_TQ", key,
-                  {{"I_SECCODE", CVarType("NFHH")},      {"I_SHORTNAME", CVarType("NFHH")},
-                   {"TRADEBOARD", CVarType("TQBR")},     {"I_ORDER_CODE", CVarType(static_cast<long>(key))},
-                   {"I_ORDERREF", CVarType("Str1")},     {"I_ORDER_CONDITION", CVarType(14L)},
-                   {"I_DIRECTION", CVarType("3")},       {"I_PRICE", CVarType(1967.0)},
-                   {"I_PRICESIZE", CVarType(0L)},        {"I_REMAINDER_SIZE", CVarType(0L)},
-                   {"I_CLIENT_NAME", CVarType(2L)},      {"I_DATE", CVarType(today.c_str())},
-                   {"I_TIME", CVarType("10:00:00")},     {"I_BROKERREF", CVarType("L01")},
+                  {{"I_SECCODE", CVarType("NFHH")},
+                   {"I_SHORTNAME", CVarType("NFHH")},
+                   {"TRADEBOARD", CVarType("TQBR")},
+                   {"I_ORDER_CODE", CVarType(static_cast<long>(key))},
+                   {"I_ORDERREF", CVarType("Str1")},
+                   {"I_ORDER_CONDITION", CVarType(14L)},
+                   {"I_DIRECTION", CVarType("3")},
+                   {"I_PRICE", CVarType(1967.0)},
+                   {"I_PRICESIZE", CVarType(0L)},
+                   {"I_REMAINDER_SIZE", CVarType(0L)},
+                   {"I_CLIENT_NAME", CVarType(2L)},
+                   {"I_DATE", CVarType(today.c_str())},
+                   {"I_TIME", CVarType("10:00:00")},
+                   {"I_BROKERREF", CVarType("L01")},
                    {"I_PRICEVOL", CVarType(1967.0)}});
             Store("DEALS_TQ", key,
-                  {{"I_SECCODE", CVarType("NFHH")},      {"I_SHORTNAME", CVarType("NFHH")},
-                   {"TRADEBOARD", CVarType("TQBR")},     {"I_DEAL_NUMBER", CVarType(static_cast<long>(key))},
-                   {"I_ORDER_CODE", CVarType(static_cast<long>(key))}, {"I_DIRECTION", CVarType("3")},
-                   {"I_PRICE", CVarType(1967.0)},        {"I_PRICESIZE", CVarType(1L)},
-                   {"I_CLIENT_NAME", CVarType(2L)},      {"I_DATE", CVarType(today.c_str())},
+                  {{"I_SECCODE", CVarType("NFHH")},
+                   {"I_SHORTNAME", CVarType("NFHH")},
+                   {"TRADEBOARD", CVarType("TQBR")},
+                   {"I_DEAL_NUMBER", CVarType(static_cast<long>(key))},
+                   {"I_ORDER_CODE", CVarType(static_cast<long>(key))},
+                   {"I_DIRECTION", CVarType("3")},
+                   {"I_PRICE", CVarType(1967.0)},
+                   {"I_PRICESIZE", CVarType(1L)},
+                   {"I_CLIENT_NAME", CVarType(2L)},
+                   {"I_DATE", CVarType(today.c_str())},
                    {"I_TIME", CVarType("10:00:00")}});
         }
     }
@@ -199,7 +213,8 @@ void Dispatch(benchmark::State& state, bool manager) {
     if (manager) {
         host.OnServerConnecting(0);
         host.OnServerLoaded(0);
-        if (!host.GetManager().IsStarted() || !host.GetManager().GetLogFile()) state.SkipWithError("not started");
+        if (!host.GetManager().IsStarted() || !host.GetManager().GetLogFile())
+            state.SkipWithError("not started");
     }
     long long i = 0;
     for (auto _ : state) {

@@ -281,16 +281,16 @@ void SetServerParameter(SConfig& config, const std::string& utf8Entry) {
     std::vector<std::vector<SStep>*> scenarios = {&config.scenario};
     for (auto& [login, scenario] : config.scenarioFor) scenarios.push_back(&scenario);
     for (std::vector<SStep>* scenario : scenarios)
-    for (SStep& step : *scenario) {
-        if (step.kind != SStep::Frame || step.bytes.rfind(parametersFrame, 0) != 0) continue;
-        const auto at = step.bytes.find(name);
-        if (at == std::string::npos) {
-            step.bytes.insert(step.bytes.size() - 1, "\x1d" + entry);
-        } else {
-            const auto end = step.bytes.find_first_of("\x1c\x1d", at + 1);
-            step.bytes.replace(at + 1, end - at - 1, entry);
+        for (SStep& step : *scenario) {
+            if (step.kind != SStep::Frame || step.bytes.rfind(parametersFrame, 0) != 0) continue;
+            const auto at = step.bytes.find(name);
+            if (at == std::string::npos) {
+                step.bytes.insert(step.bytes.size() - 1, "\x1d" + entry);
+            } else {
+                const auto end = step.bytes.find_first_of("\x1c\x1d", at + 1);
+                step.bytes.replace(at + 1, end - at - 1, entry);
+            }
         }
-    }
 }
 
 }  // namespace
@@ -350,9 +350,11 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
                 throw std::runtime_error("--scenario-for is LOGIN=FILE, not \"" + entry + "\"");
             const std::string login = platform::text::Utf8ToCp1251(entry.substr(0, equals));
             if (options.config.scenarioFor.count(login))
-                throw std::runtime_error("--scenario-for names the login \"" + entry.substr(0, equals) + "\" twice");
-            fromFile(entry.substr(equals + 1),
-                     [&](const std::string& text) { options.config.scenarioFor[login] = ParseScenario(text); });
+                throw std::runtime_error("--scenario-for names the login \"" + entry.substr(0, equals) +
+                                         "\" twice");
+            fromFile(entry.substr(equals + 1), [&](const std::string& text) {
+                options.config.scenarioFor[login] = ParseScenario(text);
+            });
         } else if (arg == "--files") {
             options.config.filesFolder = value() + "/";
         } else if (arg == "--uploads") {

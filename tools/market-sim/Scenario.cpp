@@ -44,26 +44,32 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
+// "{head}", "{head+N}" or "{head-N}": true with N (0 for none) in `offset`.
+bool ReadOffset(const std::string& value, const std::string& head, long long& offset) {
+    const std::string open = "{" + head;
+    if (value.rfind(open, 0) != 0 || value.back() != '}') return false;
+    const std::string text = value.substr(open.size(), value.size() - open.size() - 1);
+    offset = 0;
+    if (text.empty()) return true;
+    std::size_t used = 0;
+    try {
+        offset = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    return (text[0] == '+' || text[0] == '-') && used == text.size();
+}
+
 // "{today}", "{today+N}" or "{today-N}": that local date as dd.mm.yyyy, so that a demo's dates hold
 // whenever it runs; any other value as it stands.
 std::string ExpandDate(const std::string& value) {
-    if (value.rfind("{today", 0) != 0 || value.back() != '}') return value;
-    const std::string offset = value.substr(6, value.size() - 7);
-    int days = 0;
-    if (!offset.empty()) {
-        std::size_t used = 0;
-        try {
-            days = std::stoi(offset, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if ((offset[0] != '+' && offset[0] != '-') || used != offset.size()) return value;
-    }
+    long long days = 0;
+    if (!ReadOffset(value, "today", days)) return value;
     const std::time_t now = std::time(nullptr);
     std::tm date{};
     localtime_r(&now, &date);
     date.tm_hour = 12;
-    date.tm_mday += days;
+    date.tm_mday += static_cast<int>(days);
     std::mktime(&date);
     char text[16];
     std::strftime(text, sizeof text, "%d.%m.%Y", &date);
@@ -122,18 +128,8 @@ void ParseRow(SStep& step, const std::string& text, Fail&& fail) {
 }  // namespace
 
 std::string ExpandTime(const std::string& value) {
-    if (value.rfind("{now", 0) != 0 || value.back() != '}') return value;
-    const std::string offset = value.substr(4, value.size() - 5);
     long long seconds = 0;
-    if (!offset.empty()) {
-        std::size_t used = 0;
-        try {
-            seconds = std::stoll(offset, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if ((offset[0] != '+' && offset[0] != '-') || used != offset.size()) return value;
-    }
+    if (!ReadOffset(value, "now", seconds)) return value;
     const std::time_t when = std::time(nullptr) + static_cast<std::time_t>(seconds);
     std::tm local{};
     localtime_r(&when, &local);

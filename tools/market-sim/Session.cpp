@@ -1069,7 +1069,8 @@ void CSession::PlayScenario(std::size_t from) {
             case SStep::Follow: {
                 std::lock_guard<std::mutex> lock(m_followLock);
                 m_follows.emplace_back(step.table, step.bytes);
-                if (!m_follower.joinable() && m_config.tables) m_follower = std::thread([this] { FollowPositions(); });
+                if (!m_follower.joinable() && m_config.tables)
+                    m_follower = std::thread([this] { FollowPositions(); });
                 break;
             }
             case SStep::Data:
@@ -1101,8 +1102,9 @@ void CSession::PlayRow(const SStep& step) {
             if (tables) tables->Clear(step.table);
             break;
     }
-    const std::int64_t key =
-        step.key != SStep::kNextKey ? step.key : tables ? tables->NextKey(step.table) : 1;
+    const std::int64_t key = step.key != SStep::kNextKey ? step.key
+                             : tables                    ? tables->NextKey(step.table)
+                                                         : 1;
     SFields fields = step.fields;
     for (auto& [number, value] : fields) value = ExpandTime(value);
     if (tables && (code == 2 || code == 3)) tables->Set(step.table, key, fields);
@@ -1137,9 +1139,12 @@ void CSession::FollowPositions() {
             const int client = info->Number({"I_CLIENT_NAME"}), name = info->Number({"I_SHORTNAME"});
             const int current = info->Number({"I_CURRENT_PORTFOLIO"});
             // The positions tables name an instrument by its code.
-            const int fromClient = from->Number({"I_CLIENT_NAME"}), fromName = from->Number({"I_SECCODE", "I_SHORTNAME"});
+            const int fromClient = from->Number({"I_CLIENT_NAME"}),
+                      fromName = from->Number({"I_SECCODE", "I_SHORTNAME"});
             const int fromCurrent = from->Number({"I_CURRENT_PORTFOLIO"});
-            if (client <= 0 || name <= 0 || current <= 0 || fromClient <= 0 || fromName <= 0 || fromCurrent <= 0) continue;
+            if (client <= 0 || name <= 0 || current <= 0 || fromClient <= 0 || fromName <= 0 ||
+                fromCurrent <= 0)
+                continue;
             const std::vector<SFields> positions = tables.Rows(source);
             for (const SFields& row : tables.Rows(table)) {
                 const auto field = [](const SFields& r, int number) {
@@ -1148,7 +1153,8 @@ void CSession::FollowPositions() {
                 };
                 double held = 0;
                 for (const SFields& position : positions)
-                    if (field(position, fromClient) == field(row, client) && field(position, fromName) == field(row, name))
+                    if (field(position, fromClient) == field(row, client) &&
+                        field(position, fromName) == field(row, name))
                         held = FieldNumber(position, fromCurrent, 0);
                 if (held == FieldNumber(row, current, 0)) continue;
                 const std::int64_t key = std::atoll(field(row, 0).c_str());

@@ -531,8 +531,10 @@ TEST(ViewsMarket, EveryRowFitsTheMergedCatalogAndADroppedTableLeavesWithItsRows)
 // merged catalog, which is a version of its own; the strategy portfolios serve their boards.
 TEST(StrategiesMarket, EveryRowFitsTheMergedCatalogUnderAVersionOfItsOwn) {
     const std::vector<std::string> strategies = {
-        "--catalog", kDemoFolder + "demo-catalog.xml", "--catalog", kDemoFolder + "strategies-catalog.xml",
-        "--data",    kDemoFolder + "demo-market.txt",  "--data",    kDemoFolder + "strategies-market.txt",
+        "--catalog",      kDemoFolder + "demo-catalog.xml",
+        "--catalog",      kDemoFolder + "strategies-catalog.xml",
+        "--data",         kDemoFolder + "demo-market.txt",
+        "--data",         kDemoFolder + "strategies-market.txt",
         "--scenario-for", "trader_qv=" + kDemoFolder + "strategies-session.txt"};
     market_sim::CServerTables tables;
     LoadFittingRows(strategies, tables);

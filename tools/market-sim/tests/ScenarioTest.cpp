@@ -32,7 +32,8 @@ TEST(Scenario, ParsesEveryStep) {
 
 TEST(Scenario, RepeatsFollowsAndTakesTheNextKeyAndTheTimeWhenPlayed) {
     const auto steps = market_sim::ParseScenario(
-        "follow S_PORTFOLIO PORTFOLIO_TQ\nrepeat\ninsert S_SIGNALS + 8={now+3600} 9={now} 10={now+x}\npause 10\n");
+        "follow S_PORTFOLIO PORTFOLIO_TQ\nrepeat\ninsert S_SIGNALS + 8={now+3600} 9={now} 10={now+x}\npause "
+        "10\n");
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].kind, SStep::Follow);
     EXPECT_EQ(steps[0].table, "S_PORTFOLIO");
@@ -43,7 +44,8 @@ TEST(Scenario, RepeatsFollowsAndTakesTheNextKeyAndTheTimeWhenPlayed) {
     EXPECT_EQ(market_sim::ExpandTime("{now+x}"), "{now+x}");
     EXPECT_EQ(market_sim::ExpandTime("later"), "later");
     const std::time_t now = std::time(nullptr);
-    for (const auto& [value, offset] : {std::pair{"{now}", 0}, std::pair{"{now+3600}", 3600}, std::pair{"{now-60}", -60}}) {
+    for (const auto& [value, offset] :
+         {std::pair{"{now}", 0}, std::pair{"{now+3600}", 3600}, std::pair{"{now-60}", -60}}) {
         const std::string text = market_sim::ExpandTime(value);
         std::tm parts{};
         ASSERT_NE(strptime(text.c_str(), "%Y.%m.%d %H:%M:%S", &parts), nullptr) << text;

@@ -231,7 +231,8 @@ TEST(ServerTables, TheServerTimeTableTicksTheBoardsAskedForOnceStarted) {
 namespace {
 
 // The frames a client gets until one holds `part` (true), or `most` frames went by.
-bool SeeFrame(CClient& client, const std::string& part, std::vector<std::string>* seen = nullptr, int most = 400) {
+bool SeeFrame(CClient& client, const std::string& part, std::vector<std::string>* seen = nullptr,
+              int most = 400) {
     for (int i = 0; i < most; ++i) {
         const std::string frame = Notation(client.Next());
         if (seen) seen->push_back(frame);
@@ -252,9 +253,10 @@ TEST(ServerTables, ALoginPlaysItsOwnScenarioWithItsOwnRowsOverTheOneMarket) {
                               "repeat\n"
                               "insert S_SIGNALS + 1=1 2=2 3=NFHH 8={now+3600}\n"
                               "pause 100\n");
-    CSimulator sim({"--catalog", scenarios + "demo-catalog.xml", "--catalog", scenarios + "strategies-catalog.xml",
-                    "--data", scenarios + "demo-market.txt", "--data", scenarios + "strategies-market.txt",
-                    "--scenario-for", "trader_qv=" + dir.file("own.txt")});
+    CSimulator sim({"--catalog", scenarios + "demo-catalog.xml", "--catalog",
+                    scenarios + "strategies-catalog.xml", "--data", scenarios + "demo-market.txt", "--data",
+                    scenarios + "strategies-market.txt", "--scenario-for",
+                    "trader_qv=" + dir.file("own.txt")});
     ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
     CClient trader(sim.Port()), qv(sim.Port());
     for (auto [client, login] : {std::pair{&trader, "trader"}, std::pair{&qv, "trader_qv"}}) {

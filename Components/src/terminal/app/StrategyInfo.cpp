@@ -13,8 +13,12 @@ constexpr long kFlagNo = 119;
 
 SStrategyInfo::SStrategyInfo(const QvDb2::CTable& table, const QvDb2::CRow& row) {
     try {
-        const auto text = [&](const char* acronym) { return std::string(row.GetField(table, acronym).GetString()); };
-        const auto flag = [&](const char* acronym) { return row.GetField(table, acronym).GetLong() != kFlagNo; };
+        const auto text = [&](const char* acronym) {
+            return std::string(row.GetField(table, acronym).GetString());
+        };
+        const auto flag = [&](const char* acronym) {
+            return row.GetField(table, acronym).GetLong() != kFlagNo;
+        };
         name = text("I_STRATEGYNAME");
         code = text("I_STRATEGYCODE");
         board = text("TRADEBOARD");

@@ -331,7 +331,8 @@ std::string CProgramAutoTrading::GetPortfolioTableName(const std::string& board)
 }
 
 // The instruments and quotes are the order server's, whose market the orders go to.
-bool CProgramAutoTrading::GetInstrument(const std::string& board, const std::string& code, SSecurityInfo& info) {
+bool CProgramAutoTrading::GetInstrument(const std::string& board, const std::string& code,
+                                        SSecurityInfo& info) {
     QvModel::CModel* model = m_routes.GetModel(0);
     if (!model) return false;
     info = model->GetInstrumentBySecCode(board, code);

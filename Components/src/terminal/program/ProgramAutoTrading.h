@@ -81,7 +81,8 @@ public:
     void NotifySignal(long strategy) override;
     void PlaySignalSound() override;
     bool AskSynchronization(const std::string& question, bool& dontAskAgain) override;
-    void SynchronizePortfolio(std::int32_t strategy, std::int64_t client, const std::string& portfolioTable) override;
+    void SynchronizePortfolio(std::int32_t strategy, std::int64_t client,
+                              const std::string& portfolioTable) override;
 
 private:
     CServerController* Server(int index);

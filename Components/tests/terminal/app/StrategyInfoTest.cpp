@@ -15,16 +15,16 @@ namespace {
 std::unique_ptr<QvDb2::CTable> StrategiesTable(bool withMargin) {
     auto table = std::make_unique<QvDb2::CTable>(nullptr, "S_STRATEGIES", "", -1, false, false);
     std::vector<std::pair<const char*, VARTYPE>> columns = {
-        {"I_RID", VT_I8},           {"I_STRATEGYNAME", VT_BSTR}, {"I_STRATEGYCODE", VT_BSTR},
-        {"TRADEBOARD", VT_BSTR},    {"I_CLIENT_NAME", VT_I4},    {"I_ACTIVEFLAG", VT_I4},
-        {"I_TRADINGFLAG", VT_I4},   {"I_ISPUBLIC", VT_I4},       {"I_XALERTFLAG", VT_I4},
-        {"I_TIMEFRAME", VT_I4},     {"I_SLIPAGE_QUOTA", VT_R8},  {"I_LIMITSTART", VT_R8},
-        {"I_COMMENT", VT_BSTR},     {"I_STRATEGYID", VT_I4}};
+        {"I_RID", VT_I8},         {"I_STRATEGYNAME", VT_BSTR}, {"I_STRATEGYCODE", VT_BSTR},
+        {"TRADEBOARD", VT_BSTR},  {"I_CLIENT_NAME", VT_I4},    {"I_ACTIVEFLAG", VT_I4},
+        {"I_TRADINGFLAG", VT_I4}, {"I_ISPUBLIC", VT_I4},       {"I_XALERTFLAG", VT_I4},
+        {"I_TIMEFRAME", VT_I4},   {"I_SLIPAGE_QUOTA", VT_R8},  {"I_LIMITSTART", VT_R8},
+        {"I_COMMENT", VT_BSTR},   {"I_STRATEGYID", VT_I4}};
     if (withMargin) columns.push_back({"I_USE_MARGIN", VT_I4});
     std::vector<QvDb2::CColumn> made;
     for (unsigned i = 0; i < columns.size(); ++i)
-        made.emplace_back(i, columns[i].first, columns[i].second, columns[i].first, 8, "", 0, 0, true, 10, false,
-                          false);
+        made.emplace_back(i, columns[i].first, columns[i].second, columns[i].first, 8, "", 0, 0, true, 10,
+                          false, false);
     table->SetColumns(made.data(), static_cast<int>(made.size()));
     return table;
 }

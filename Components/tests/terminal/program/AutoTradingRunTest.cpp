@@ -65,8 +65,9 @@ int StrategyDeals(program::CProgram& program) {
             codes.insert(row.GetField(*orders, "I_ORDER_CODE").GetInt64());
     });
     int count = 0;
-    deals->ForEachRow(
-        [&](const QvDb2::CRow& row) { count += codes.count(row.GetField(*deals, "I_ORDER_CODE").GetInt64()); });
+    deals->ForEachRow([&](const QvDb2::CRow& row) {
+        count += codes.count(row.GetField(*deals, "I_ORDER_CODE").GetInt64());
+    });
     return count;
 }
 
@@ -188,14 +189,16 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
 
         // The first signal: 20 % of the managed sum in АртеВол (NFHH). Its order goes to the trading
         // server under the strategy's reference and comes back into "Свои заявки".
-        ASSERT_TRUE(program.PumpUntil([&] { return CountRows(program, 0, "LOCAL_EXT_ORDERS", "I_EXTREF", "Str1") > 0; },
-                                      30s))
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 0, "LOCAL_EXT_ORDERS", "I_EXTREF", "Str1") > 0; }, 30s))
             << StrategyLog();
         EXPECT_GT(CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str1"), 0);
         // Its deal reaches S_DEALS once, and the signal is executed on the server.
-        ASSERT_TRUE(program.PumpUntil([&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") > 0; }, 30s))
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") > 0; }, 30s))
             << StrategyLog();
-        EXPECT_TRUE(program.PumpUntil([&] { return CountRows(program, 1, "S_SIGNALS", "I_STATUS", "14") >= 2; }, 10s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 1, "S_SIGNALS", "I_STATUS", "14") >= 2; }, 10s));
         const std::string log = StrategyLog();
         EXPECT_NE(log.find("server connected. Client Id - 2."), std::string::npos) << log;
         EXPECT_NE(log.find("S_DEALS insert done. StrategyID = 1"), std::string::npos) << log;
@@ -215,7 +218,8 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
             << StrategyLog();
         // Every deal of the strategy's orders is reported, each once.
         EXPECT_TRUE(program.PumpUntil(
-            [&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") == StrategyDeals(program); }, 20s))
+            [&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") == StrategyDeals(program); },
+            20s))
             << CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") << " " << StrategyDeals(program);
         program.Pump(1s);
         EXPECT_EQ(CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1"), StrategyDeals(program));
@@ -231,7 +235,8 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
                 return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
             },
             10s));
-        if (view) program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategies-own-orders");
+        if (view)
+            program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategies-own-orders");
     });
 }
 

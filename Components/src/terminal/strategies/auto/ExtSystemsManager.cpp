@@ -251,26 +251,9 @@ void CExtSystemsManager::PrepareSignal() {
             return;
         }
         m_extOrders->CancelLimitedOrderTimer(row.strategy, row.shortName);
-        SOrderDescription cancel;
-        cancel.requestKind = 0;
-        cancel.orderNumber = active.rid;
-        cancel.board = row.board;
-        cancel.boardKnown = 1;
-        cancel.shortName = row.shortName;
-        cancel.known |= SOrderInstrument::kShortNameKnown;
-        cancel.source = signal->GetStrategyKey();
-        cancel.clientId = row.client;
-        cancel.mayConfirm = false;
-        try {
-            m_host.CancelOrder(cancel);
+        if (CancelActiveOrder(*this, active, row, signal->GetStrategyKey(),
+                              "Exception in CExtSystemsManager::PrepareSignal."))
             m_signals->WaitForDrop(active.code, *signal);
-        } catch (const Win32::CException& e) {
-            char text[400];
-            std::snprintf(text, sizeof text, "Order %lld, %s - %s, ExceptionText: %s",
-                          static_cast<long long>(active.rid), cancel.source.c_str(), cancel.shortName.c_str(),
-                          e.GetMessage());
-            m_host.ShowMessage("Exception in CExtSystemsManager::PrepareSignal.", text, -1);
-        }
         return;
     }
 }

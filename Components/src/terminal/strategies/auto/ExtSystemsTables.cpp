@@ -83,15 +83,16 @@ bool CExtSystemsManager::Update_ExtOrders(QvDb2::CTable& table, const QvDb2::CRo
     }
     const auto line = [&](const char* prefix, const QvDb2::CRow& row) {
         Log(prefix, "%lld | %lld | %s | %s | status = %d | dir = %d | size = %ld | price = %.2f",
-            static_cast<long long>(Int(table, row, "I_RID")), static_cast<long long>(Int(table, row, "I_ORDER_CODE")),
-            Text(table, row, "I_SHORTNAME").c_str(), Text(table, row, "I_EXTREF").c_str(),
-            static_cast<int>(Int(table, row, "I_ORDER_CONDITION")), static_cast<int>(Int(table, row, "I_DIRECTION")),
+            static_cast<long long>(Int(table, row, "I_RID")),
+            static_cast<long long>(Int(table, row, "I_ORDER_CODE")), Text(table, row, "I_SHORTNAME").c_str(),
+            Text(table, row, "I_EXTREF").c_str(), static_cast<int>(Int(table, row, "I_ORDER_CONDITION")),
+            static_cast<int>(Int(table, row, "I_DIRECTION")),
             static_cast<long>(Int(table, row, "I_PRICESIZE")), Real(table, row, "I_PRICE"));
     };
     line(changed ? "\n\nExtOrdersUpdate. " : "\n\nExtOrdersInsert. ", newRow);
     if (changed && oldRow.GetFieldCount() != 0) line("source row:______", oldRow);
     m_orderReferences[Int(table, newRow, "I_ORDER_CODE")] = {Text(table, newRow, "I_EXTREF"),
-                                                            Int(table, newRow, "I_CLIENT_NAME")};
+                                                             Int(table, newRow, "I_CLIENT_NAME")};
     if (!m_host.IsRouterCreated()) {
         Log("ExtOrdersInsert. ", "Connector is not instantiated!");
         return false;
@@ -125,19 +126,21 @@ bool CExtSystemsManager::Update_ExtOrders(QvDb2::CTable& table, const QvDb2::CRo
     return true;
 }
 
-bool CExtSystemsManager::Update_ExtDeals(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                                         bool changed) {
+bool CExtSystemsManager::Update_ExtDeals(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                         const QvDb2::CRow& oldRow, bool changed) {
     Log(changed ? "\n\nExtDealsUpdate. " : "\n\nExtDealsInsert. ",
         "%lld | %lld | %s | dir = %d | size = %ld | price = %.2f | date = %s %s",
         static_cast<long long>(Int(table, newRow, "I_DEAL_NUMBER")),
-        static_cast<long long>(Int(table, newRow, "I_ORDER_CODE")), Text(table, newRow, "I_SHORTNAME").c_str(),
-        static_cast<int>(Int(table, newRow, "I_DIRECTION")), static_cast<long>(Int(table, newRow, "I_PRICESIZE")),
-        Real(table, newRow, "I_PRICE"), Text(table, newRow, "I_DATE").c_str(), Text(table, newRow, "I_TIME").c_str());
+        static_cast<long long>(Int(table, newRow, "I_ORDER_CODE")),
+        Text(table, newRow, "I_SHORTNAME").c_str(), static_cast<int>(Int(table, newRow, "I_DIRECTION")),
+        static_cast<long>(Int(table, newRow, "I_PRICESIZE")), Real(table, newRow, "I_PRICE"),
+        Text(table, newRow, "I_DATE").c_str(), Text(table, newRow, "I_TIME").c_str());
     if (changed && oldRow.GetFieldCount() != 0)
         Log("\nsource row:_____", "%lld | %lld | %s | dir = %d | price = %.2f ",
             static_cast<long long>(Int(table, oldRow, "I_DEAL_NUMBER")),
-            static_cast<long long>(Int(table, oldRow, "I_ORDER_CODE")), Text(table, oldRow, "I_SHORTNAME").c_str(),
-            static_cast<int>(Int(table, oldRow, "I_DIRECTION")), Real(table, oldRow, "I_PRICE"));
+            static_cast<long long>(Int(table, oldRow, "I_ORDER_CODE")),
+            Text(table, oldRow, "I_SHORTNAME").c_str(), static_cast<int>(Int(table, oldRow, "I_DIRECTION")),
+            Real(table, oldRow, "I_PRICE"));
     if (!m_host.IsRouterCreated()) {
         Log("ExtDealsInsert. ", "Connector is not instantiated!");
         return false;
@@ -156,29 +159,37 @@ void CExtSystemsManager::ReportDeal(const QvDb2::CTable& table, const QvDb2::CRo
     QvDb2::CTable* sDeals = m_host.FindTable(IAutoTradingHost::kTradingServer, "S_DEALS");
     if (!sDeals) throw Win32::CException("CExtSystemsManager::Update_ExtDeals", "Missing S_DEALS table");
     QvDb2::CTable* strategies = m_host.FindTable(IAutoTradingHost::kTradingServer, "S_STRATEGIES");
-    if (!strategies) throw Win32::CException("CExtSystemsManager::Update_ExtDeals", "Missing S_STRATEGIES table");
+    if (!strategies)
+        throw Win32::CException("CExtSystemsManager::Update_ExtDeals", "Missing S_STRATEGIES table");
     QvDb2::CTable* orders = m_host.FindTable(IAutoTradingHost::kOrderServer, "LOCAL_EXT_ORDERS");
-    if (!orders) throw Win32::CException("CExtSystemsManager::Update_ExtDeals", "Missing LOCAL_EXT_ORDERS table");
+    if (!orders)
+        throw Win32::CException("CExtSystemsManager::Update_ExtDeals", "Missing LOCAL_EXT_ORDERS table");
     if (!m_host.IsConnectorWorking()) {
         Log(kManagerPrefix, "Connector %s isn't working.", m_host.GetConnectorName().c_str());
         return;
     }
     const std::int64_t rid = Int(table, deal, "I_RID");
     // The local record stops a second report of a deal changed before the server's echo came.
-    const auto reported = [&] { return m_reportedDeals.count(rid) != 0 || FindRow(*sDeals, {{"I_ORDER_CODE", rid}}); };
+    const auto reported = [&] {
+        return m_reportedDeals.count(rid) != 0 || FindRow(*sDeals, {{"I_ORDER_CODE", rid}});
+    };
     std::string strategyText;
     if (m_host.IsSendAllDeals(Text(table, deal, "TRADEBOARD"), Text(table, deal, "I_ACCOUNT"),
                               Text(table, deal, "I_CLIENTCODE"), strategyText)) {
-        const std::string when = ToSortableDate(Text(table, deal, "I_DATE")) + " " + Text(table, deal, "I_TIME");
+        const std::string when =
+            ToSortableDate(Text(table, deal, "I_DATE")) + " " + Text(table, deal, "I_TIME");
         const long long cutOff =
-            m_serverTimeAtLoad - (m_host.IsLoadDealsOnConnect(Text(table, deal, "TRADEBOARD")) ? kLoadDealsWindow : 0);
+            m_serverTimeAtLoad -
+            (m_host.IsLoadDealsOnConnect(Text(table, deal, "TRADEBOARD")) ? kLoadDealsWindow : 0);
         if (when < FormatTime(cutOff)) return;
-        std::int32_t strategy = strategyText.empty() ? -1 : static_cast<std::int32_t>(std::atol(strategyText.c_str()));
+        std::int32_t strategy =
+            strategyText.empty() ? -1 : static_cast<std::int32_t>(std::atol(strategyText.c_str()));
         std::string board;
         int active = 0;
         QvDb2::CRow only;
         strategies->ForEachRow([&](const QvDb2::CRow& row) {
-            if (Int(*strategies, row, "I_CLIENT_NAME") != m_clientId || Int(*strategies, row, "I_ACTIVEFLAG") != kYes)
+            if (Int(*strategies, row, "I_CLIENT_NAME") != m_clientId ||
+                Int(*strategies, row, "I_ACTIVEFLAG") != kYes)
                 return;
             if (++active == 1) only = row;
         });
@@ -188,7 +199,8 @@ void CExtSystemsManager::ReportDeal(const QvDb2::CTable& table, const QvDb2::CRo
         }
         if (strategy == -1) {
             if (active > 1) {
-                Log(kManagerPrefix, "S_DEALS insert canceled. No strategy number was found in connector settings.");
+                Log(kManagerPrefix,
+                    "S_DEALS insert canceled. No strategy number was found in connector settings.");
                 return;
             }
             strategy = static_cast<std::int32_t>(Int(*strategies, only, "I_STRATEGYID"));
@@ -199,8 +211,9 @@ void CExtSystemsManager::ReportDeal(const QvDb2::CTable& table, const QvDb2::CRo
             return;
         }
         InsertIntoSDeals(deal, table, board, strategy, m_clientId);
-        Log(kManagerPrefix, "S_DEALS insert done. StrategyID = %d, %s, lots = %ld", static_cast<int>(strategy),
-            Text(table, deal, "I_SECCODE").c_str(), static_cast<long>(Int(table, deal, "I_PRICESIZE")));
+        Log(kManagerPrefix, "S_DEALS insert done. StrategyID = %d, %s, lots = %ld",
+            static_cast<int>(strategy), Text(table, deal, "I_SECCODE").c_str(),
+            static_cast<long>(Int(table, deal, "I_PRICESIZE")));
         return;
     }
 
@@ -210,9 +223,10 @@ void CExtSystemsManager::ReportDeal(const QvDb2::CTable& table, const QvDb2::CRo
         // A row stored before this manager heard of it.
         QvDb2::CRow order;
         if (FindRow(*orders, {{"I_ORDER_CODE", code}}, &order))
-            known = m_orderReferences
-                        .insert({code, {Text(*orders, order, "I_EXTREF"), Int(*orders, order, "I_CLIENT_NAME")}})
-                        .first;
+            known =
+                m_orderReferences
+                    .insert({code, {Text(*orders, order, "I_EXTREF"), Int(*orders, order, "I_CLIENT_NAME")}})
+                    .first;
     }
     if (known == m_orderReferences.end()) {
         m_dealCache[code].push_back(deal);
@@ -234,7 +248,8 @@ void CExtSystemsManager::ReportDeal(const QvDb2::CTable& table, const QvDb2::CRo
         return;
     }
     if (reported()) {
-        Log(kManagerPrefix, "Row with I_ORDER_CODE = %lld already is in S_DEALS.", static_cast<long long>(rid));
+        Log(kManagerPrefix, "Row with I_ORDER_CODE = %lld already is in S_DEALS.",
+            static_cast<long long>(rid));
         return;
     }
     QvDb2::CRow strategyRow;
@@ -245,14 +260,17 @@ void CExtSystemsManager::ReportDeal(const QvDb2::CTable& table, const QvDb2::CRo
 }
 
 void CExtSystemsManager::InsertIntoSDeals(const QvDb2::CRow& deal, const QvDb2::CTable& deals,
-                                          const std::string& board, std::int32_t strategy, std::int64_t client) {
+                                          const std::string& board, std::int32_t strategy,
+                                          std::int64_t client) {
     QvDb2::CTable* sDeals = m_host.FindTable(IAutoTradingHost::kTradingServer, "S_DEALS");
     if (!sDeals) {
         Log(kManagerPrefix, "InsertIntoSDeals error. Missing S_DEALS table.");
         return;
     }
     QvDb2::CRow row(*sDeals);
-    const auto copy = [&](const char* acronym) { row.TrySetField(*sDeals, acronym, RowField(deals, deal, acronym)); };
+    const auto copy = [&](const char* acronym) {
+        row.TrySetField(*sDeals, acronym, RowField(deals, deal, acronym));
+    };
     row.TrySetField(*sDeals, "I_CLIENT_NAME", CVarType(static_cast<ULONG>(client)));
     const std::int64_t rid = Int(deals, deal, "I_RID");
     row.TrySetField(*sDeals, "I_ORDER_CODE", CVarType(static_cast<long long>(rid)));
@@ -293,7 +311,8 @@ std::string CExtSystemsManager::ToSortableDate(const std::string& date) {
     };
     if (!digits(day, 2) || !digits(month, 2) || !digits(year, 4) || year.size() != 4) return {};
     char text[16];
-    std::snprintf(text, sizeof text, "%s.%02d.%02d", year.c_str(), std::atoi(month.c_str()), std::atoi(day.c_str()));
+    std::snprintf(text, sizeof text, "%s.%02d.%02d", year.c_str(), std::atoi(month.c_str()),
+                  std::atoi(day.c_str()));
     return text;
 }
 
@@ -315,7 +334,8 @@ bool CExtSystemsManager::Update_SStrategies(QvDb2::CTable& table, const QvDb2::C
                                             const QvDb2::CRow& oldRow, bool changed) {
     const auto strategy = static_cast<std::int32_t>(Int(table, newRow, "I_STRATEGYID"));
     const auto line = [&](const char* prefix, const QvDb2::CRow& row) {
-        Log(prefix, "%lld | id = %ld | Lcur = %.2f | Lfree = %.2f", static_cast<long long>(Int(table, row, "I_RID")),
+        Log(prefix, "%lld | id = %ld | Lcur = %.2f | Lfree = %.2f",
+            static_cast<long long>(Int(table, row, "I_RID")),
             static_cast<long>(Int(table, row, "I_STRATEGYID")), Real(table, row, "I_LIMITCURR"),
             Real(table, row, "I_LIMITFREE"));
     };
@@ -323,7 +343,8 @@ bool CExtSystemsManager::Update_SStrategies(QvDb2::CTable& table, const QvDb2::C
         line(changed ? "\n\nSStrategiesUpdate. " : "\n\nSStrategiesInsert. ", newRow);
         if (changed && oldRow.GetFieldCount() != 0) line("\nsource row:________", oldRow);
         if (!changed && strategy != -1 && strategy != 0) {
-            static const char* const warnings[] = {nullptr, "заявок на покупку", "заявок на продажу", "всех заявок"};
+            static const char* const warnings[] = {nullptr, "заявок на покупку", "заявок на продажу",
+                                                   "всех заявок"};
             const int mode = m_host.GetTradeParams(strategy).AutoSignal;
             if (mode >= 1 && mode <= 3)
                 Log("\n\nOnDataLoadComplete: ", "По стратегии %i включены предупреждения для %s",
@@ -353,8 +374,8 @@ bool CExtSystemsManager::Update_SSignals(QvDb2::CTable& table, const QvDb2::CRow
         "%s:\t id = %lld | pos.size = %.4f | change.size = %.4f | status = %d", key.c_str(),
         static_cast<long long>(signal.rid), signal.positionSize, signal.changeSize, status);
     if (changed && oldRow.GetFieldCount() != 0)
-        Log("\nsource row:_____", "%s:\t id = %lld | pos.size = %.4f | change.size = %.4f | status = %d", key.c_str(),
-            static_cast<long long>(signal.rid), Real(table, oldRow, "I_POSITIONSIZE"),
+        Log("\nsource row:_____", "%s:\t id = %lld | pos.size = %.4f | change.size = %.4f | status = %d",
+            key.c_str(), static_cast<long long>(signal.rid), Real(table, oldRow, "I_POSITIONSIZE"),
             Real(table, oldRow, "I_CHANGESIZE"), static_cast<int>(Int(table, oldRow, "I_STATUS")));
     if (changed || !m_follower) return true;
     if (status == kExecuted) {
@@ -413,15 +434,16 @@ void CExtSystemsManager::MarkSignalExecuted(const std::string& key) {
         Log(kManagerPrefix, "Cannot update signal %lld status.", static_cast<long long>(rid));
         return;
     }
-    Log(kManagerPrefix, "Signal %lld status changed to EXECUTED. %s, Strategy id = %lld", static_cast<long long>(rid),
-        Text(*signals, row, "I_SHORTNAME").c_str(), static_cast<long long>(Int(*signals, row, "I_STRATEGYID")));
+    Log(kManagerPrefix, "Signal %lld status changed to EXECUTED. %s, Strategy id = %lld",
+        static_cast<long long>(rid), Text(*signals, row, "I_SHORTNAME").c_str(),
+        static_cast<long long>(Int(*signals, row, "I_STRATEGYID")));
 }
 
 bool CExtSystemsManager::Update_SPortfolio(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                            const QvDb2::CRow& oldRow, bool changed) {
     const std::string shortName = Text(table, newRow, "I_SHORTNAME");
-    const std::string key =
-        MakeSignalKey(static_cast<long>(Int(table, newRow, "I_STRATEGYID")), shortName, Int(table, newRow, "I_CLIENT_NAME"));
+    const std::string key = MakeSignalKey(static_cast<long>(Int(table, newRow, "I_STRATEGYID")), shortName,
+                                          Int(table, newRow, "I_CLIENT_NAME"));
     const auto line = [&](const char* prefix, const QvDb2::CRow& row) {
         Log(prefix, "%s:\t mq = %.4f | pq = %.4f | cp = %ld", key.c_str(), Real(table, row, "I_MODELQUOTA"),
             Real(table, row, "I_POSITIONQUOTA"), static_cast<long>(Int(table, row, "I_CURRENT_PORTFOLIO")));
@@ -438,7 +460,8 @@ bool CExtSystemsManager::Update_SPortfolio(QvDb2::CTable& table, const QvDb2::CR
         Log("\n\nSPortfolioUpdate. ", "Couldn't find security for %s", key.c_str());
         return false;
     }
-    if (!QvModel::CModel::IsDerivativesMarket(board)) change = info.lotSize > 0 ? change / info.lotSize : change;
+    if (!QvModel::CModel::IsDerivativesMarket(board))
+        change = info.lotSize > 0 ? change / info.lotSize : change;
     if (change != 0 && m_signals && m_signals->IsPortfolioReady(key, change)) {
         m_signals->Unlock(key);
         PrepareSignal();

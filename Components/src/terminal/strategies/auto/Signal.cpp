@@ -124,16 +124,23 @@ bool CSignal::IsExpired() { return m_context && m_row.expiration < m_context->Fo
 bool CSignal::Init() {
     if (!m_context) return false;
     m_portfolioTableName = m_context->GetPortfolioTableName(m_row.board);
-    m_portfolio = m_portfolioTableName.empty() ? nullptr : m_context->FindTradingTable(m_portfolioTableName.c_str());
+    m_portfolio =
+        m_portfolioTableName.empty() ? nullptr : m_context->FindTradingTable(m_portfolioTableName.c_str());
     if (!m_portfolio) return false;
     m_strategies = m_context->FindTradingTable("S_STRATEGIES");
     return m_strategies != nullptr;
 }
 
+bool CSignal::Begin(const char* prefix, SSecurityInfo& info, QvDb2::CRow& strategy) {
+    if (!Init()) return false;
+    m_context->GetInstrument(m_row.board, m_row.shortName, info);
+    return FindStrategyRow(prefix, strategy);
+}
+
 bool CSignal::FindStrategyRow(const char* prefix, QvDb2::CRow& row) {
     bool found = false;
-    ForEachMatching(*m_strategies, {{"I_STRATEGYID", m_row.strategy}, {"I_CLIENT_NAME", m_row.client}}, nullptr,
-                    [&](const QvDb2::CRow& r) {
+    ForEachMatching(*m_strategies, {{"I_STRATEGYID", m_row.strategy}, {"I_CLIENT_NAME", m_row.client}},
+                    nullptr, [&](const QvDb2::CRow& r) {
                         if (found) return;
                         row = r;
                         found = true;
@@ -158,17 +165,20 @@ bool CSignal::Decide(ICalculateSignal& calculator, const char* family, bool paus
     }
     // A cap that is not a finite count allows nothing.
     const double floored = std::floor(calculator.GetMaximumSize());
-    const std::int32_t maximum =
-        std::isfinite(floored) && floored < 2147483647.0 && floored > -2147483648.0 ? static_cast<std::int32_t>(floored) : 0;
+    const std::int32_t maximum = std::isfinite(floored) && floored < 2147483647.0 && floored > -2147483648.0
+                                     ? static_cast<std::int32_t>(floored)
+                                     : 0;
     const std::int32_t kind = calculator.GetCapKind();
     const std::string cap = CapKindName(kind);
     const auto send = [&] {
-        return SendOrder(lots, m_buy, useMargin, m_row.strategy, m_row.shortName, m_row.board, quote, m_row.price);
+        return SendOrder(lots, m_buy, useMargin, m_row.strategy, m_row.shortName, m_row.board, quote,
+                         m_row.price);
     };
     switch (kind) {
         case kCapMarginBuyNeg:
             if (held + lots > 0 && lots > maximum)
-                return AskSynchronization(lots, held < 0 ? -held : held, maximum, useMargin, quote, family, cap);
+                return AskSynchronization(lots, held < 0 ? -held : held, maximum, useMargin, quote, family,
+                                          cap);
             return send();
         case kCapMarginSellPos:
             if (lots > held && lots > maximum)
@@ -203,8 +213,8 @@ bool CSignal::AskSynchronization(std::int32_t lots, std::int32_t allowedLots, st
     const char* side = m_buy ? "покупку" : "продажу";
     std::string question = "Ваш портфель не синхронизирован с портфелем управляющего, по этой причине Вы ";
     if (maximum <= allowedLots) {
-        question += std::string("не можете выставлять заявки на ") + side + " по инструменту " + m_row.shortName +
-                    ". Вы желаете синхронизировать портфели?";
+        question += std::string("не можете выставлять заявки на ") + side + " по инструменту " +
+                    m_row.shortName + ". Вы желаете синхронизировать портфели?";
     } else {
         question += std::string("можете выставить заявку на ") + side + " по инструменту " + m_row.shortName +
                     " не более чем на " + std::to_string(maximum) +
@@ -229,30 +239,37 @@ bool CSignal::AskSynchronization(std::int32_t lots, std::int32_t allowedLots, st
     return send(maximum);
 }
 
-void CSignal::CheckMQZero() {
-    SActiveOrder active;
-    if (!m_context->CheckForActiveOrders(m_strategyKey, m_row.board, m_row.shortName, active)) return;
+bool CancelActiveOrder(ISignalContext& context, const SActiveOrder& active, const SSignalRow& row,
+                       const std::string& strategyKey, const char* caption) {
     SOrderDescription cancel;
     cancel.requestKind = 0;
     cancel.orderNumber = active.rid;
-    cancel.board = m_row.board;
+    cancel.board = row.board;
     cancel.boardKnown = 1;
-    cancel.shortName = m_row.shortName;
+    cancel.shortName = row.shortName;
     cancel.known |= SOrderInstrument::kShortNameKnown;
-    cancel.source = m_strategyKey;
-    cancel.clientId = m_row.client;
+    cancel.source = strategyKey;
+    cancel.clientId = row.client;
     cancel.mayConfirm = false;
     try {
-        m_context->CancelOrder(cancel);
-        Log(kSignalPrefix, "Order %lld was dropped since I_MODEL_QUOTA = 0 & Order size = 0.",
-            static_cast<long long>(active.code));
+        context.CancelOrder(cancel);
+        return true;
     } catch (const Win32::CException& e) {
         char text[400];
         std::snprintf(text, sizeof text, "Order %lld, %s - %s, ExceptionText: %s",
-                      static_cast<long long>(active.rid), m_strategyKey.c_str(), m_row.shortName.c_str(),
+                      static_cast<long long>(active.rid), strategyKey.c_str(), row.shortName.c_str(),
                       e.GetMessage());
-        m_context->ShowMessage("Exception in CSignal::CheckMQZero.", text, -1);
+        context.ShowMessage(caption, text, -1);
+        return false;
     }
+}
+
+void CSignal::CheckMQZero() {
+    SActiveOrder active;
+    if (!m_context->CheckForActiveOrders(m_strategyKey, m_row.board, m_row.shortName, active)) return;
+    if (CancelActiveOrder(*m_context, active, m_row, m_strategyKey, "Exception in CSignal::CheckMQZero."))
+        Log(kSignalPrefix, "Order %lld was dropped since I_MODEL_QUOTA = 0 & Order size = 0.",
+            static_cast<long long>(active.code));
 }
 
 // ---- the order ----
@@ -272,8 +289,9 @@ bool CSignal::SetLimitPriceFromLast(SOrderDescription& request, const std::strin
     return true;
 }
 
-bool CSignal::SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_t strategy, const std::string& code,
-                        const std::string& board, const SQuoteInfo& quote, double signalPrice) {
+bool CSignal::SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_t strategy,
+                        const std::string& code, const std::string& board, const SQuoteInfo& quote,
+                        double signalPrice) {
     if (!m_context || lots <= 0) return false;
     const SStrategyTradeParams settings = m_context->GetTradeParams(strategy);
     SOrderDescription d;
@@ -298,7 +316,9 @@ bool CSignal::SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_
     const bool derivatives = QvModel::CModel::IsDerivativesMarket(board);
     const bool option = board == "PSOP";
     if (option) d.price = m_context->GetTheoreticalPrice(board, code);
-    const auto toStep = [&](double price) { return Positive(step) ? autotrading::TruncateToStep(price, step) : price; };
+    const auto toStep = [&](double price) {
+        return Positive(step) ? autotrading::TruncateToStep(price, step) : price;
+    };
     const int mode = settings.GetOrderType(board);
     switch (mode) {
         case 0:
@@ -314,7 +334,8 @@ bool CSignal::SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_
         case 1: {
             const double base = option ? d.price : Positive(d.price) ? d.price : quote.last;
             const double percent = settings.GetPricePercent(board) / 100;
-            const double factor = option ? (buy ? 1 - percent : 1 + percent) : (buy ? 1 + percent : 1 - percent);
+            const double factor =
+                option ? (buy ? 1 - percent : 1 + percent) : (buy ? 1 + percent : 1 - percent);
             // On the instrument's step on every board: the order gate refuses a price off it.
             d.price = toStep(factor * base);
             if (derivatives) {
@@ -375,7 +396,8 @@ bool CAllmSignal::Init() {
         return false;
     }
     m_portfolioTableName = m_context->GetPortfolioTableName(m_row.board);
-    m_portfolio = m_portfolioTableName.empty() ? nullptr : m_context->FindTradingTable(m_portfolioTableName.c_str());
+    m_portfolio =
+        m_portfolioTableName.empty() ? nullptr : m_context->FindTradingTable(m_portfolioTableName.c_str());
     m_stockPortfolio = m_context->FindTradingTable("S_PORTFOLIO");
     m_futuresPortfolio = m_context->FindTradingTable("S_PORTFOLIO_PSFU");
     m_strategies = m_context->FindTradingTable("S_STRATEGIES");
@@ -387,11 +409,9 @@ bool CAllmSignal::Process() {
 }
 
 bool CAllmSignal::Run() {
-    if (!Init()) return false;
     SSecurityInfo info;
-    m_context->GetInstrument(m_row.board, m_row.shortName, info);
     QvDb2::CRow strategy;
-    if (!FindStrategyRow(kAllmPrefix, strategy)) return false;
+    if (!Begin(kAllmPrefix, info, strategy)) return false;
     const double freeMoney = Field(*m_strategies, strategy, "I_LIMITFREE");
     const double slippageQuota = Field(*m_strategies, strategy, "I_SLIPAGE_QUOTA");
     const bool useMargin = IsYes(*m_strategies, strategy, "I_USE_MARGIN");
@@ -405,7 +425,8 @@ bool CAllmSignal::Run() {
         ForEachMatching(
             table, {{"I_CLIENT_NAME", m_row.client}, {"I_STRATEGYID", m_row.strategy}}, nullptr,
             [&](const QvDb2::CRow& row) {
-                const auto rowCur = static_cast<std::int32_t>(RowField(table, row, "I_CURRENT_PORTFOLIO").GetInt64());
+                const auto rowCur =
+                    static_cast<std::int32_t>(RowField(table, row, "I_CURRENT_PORTFOLIO").GetInt64());
                 const double rowPq = Field(table, row, "I_POSITIONQUOTA");
                 const std::string name = RowField(table, row, "I_SHORTNAME").GetString();
                 std::string market;
@@ -413,18 +434,23 @@ bool CAllmSignal::Run() {
                 SQuoteInfo rowQuote;
                 const bool known = m_context->GetInstrumentOfTable(table.GetName(), name, market, descriptor);
                 if (!(futures && rowCur == 0)) {
-                    // A futures position is valued by the step price over the step: a step of 0 gives no value.
-                    if (!known || !m_context->GetQuote(market, name, rowQuote) || (futures && !Positive(descriptor.minStep))) {
+                    // A futures position is valued by the step price over the step: a step of 0 gives no
+                    // value.
+                    if (!known || !m_context->GetQuote(market, name, rowQuote) ||
+                        (futures && !Positive(descriptor.minStep))) {
                         Log(kAllmPrefix, "Quotes for %s %s not found.", market.c_str(), name.c_str());
                         return;
                     }
                 }
                 const double rowValue = Field(table, row, "I_CURRENT_PORTFOLIO_RUB");
                 const double rowModel = Field(table, row, "I_MODELQUOTA");
-                Log(kAllmPrefix, "Portfolio for %s: cur = %ld, pq = %.4f, mq = %.4f, currub = %.2f, last = %.2f",
+                Log(kAllmPrefix,
+                    "Portfolio for %s: cur = %ld, pq = %.4f, mq = %.4f, currub = %.2f, last = %.2f",
                     name.c_str(), static_cast<long>(rowCur), rowPq, rowModel, rowValue, rowQuote.last);
-                const double value = futures ? (rowCur == 0 ? 0 : rowCur * rowQuote.last * rowQuote.stepPrice / descriptor.minStep)
-                                             : rowCur * rowQuote.last;
+                const double value =
+                    futures
+                        ? (rowCur == 0 ? 0 : rowCur * rowQuote.last * rowQuote.stepPrice / descriptor.minStep)
+                        : rowCur * rowQuote.last;
                 total += value;
                 if (rowCur > 0)
                     longValue -= value;
@@ -461,7 +487,8 @@ bool CAllmSignal::Run() {
     input.shortValue = shortValue;
     CCalculateAllm calculator(m_context->GetLogFile());
     if (!calculator.Calculate(input)) {
-        Log(kAllmPrefix, "Error during signal calculation. Signal %lld canceled.", static_cast<long long>(m_row.rid));
+        Log(kAllmPrefix, "Error during signal calculation. Signal %lld canceled.",
+            static_cast<long long>(m_row.rid));
         return false;
     }
     const std::int32_t held = input.valuationFlag || info.lotSize <= 0 ? cur : cur / info.lotSize;
@@ -475,12 +502,10 @@ bool CFortsSignal::Process() {
 }
 
 bool CFortsSignal::Run() {
-    if (!Init()) return false;
     SSecurityInfo info;
-    m_context->GetInstrument(m_row.board, m_row.shortName, info);
-    const std::string code = info.rowId != -1 && !info.name.empty() ? info.name : m_row.shortName;
     QvDb2::CRow strategy;
-    if (!FindStrategyRow(kFortsPrefix, strategy)) return false;
+    if (!Begin(kFortsPrefix, info, strategy)) return false;
+    const std::string code = info.rowId != -1 && !info.name.empty() ? info.name : m_row.shortName;
     const bool trading = IsYes(*m_strategies, strategy, "I_TRADINGFLAG");
     const double limitCurrent = Field(*m_strategies, strategy, "I_LIMITCURR");
     const double freeMoney = Field(*m_strategies, strategy, "I_LIMITFREE");
@@ -501,24 +526,25 @@ bool CFortsSignal::Run() {
 
     std::int32_t cur = 0;
     double currentValue = 0, pq = 0, blocked = 0, modelQuota = 0;
-    ForEachMatching(*m_portfolio, {{"I_CLIENT_NAME", m_row.client}, {"I_STRATEGYID", m_row.strategy}}, nullptr,
-                    [&](const QvDb2::CRow& row) {
-                        const std::string name = RowField(*m_portfolio, row, "I_SHORTNAME").GetString();
-                        const double rowCur = Field(*m_portfolio, row, "I_CURRENT_PORTFOLIO");
-                        const double rowPq = Field(*m_portfolio, row, "I_POSITIONQUOTA");
-                        const double rowModel = Field(*m_portfolio, row, "I_MODELQUOTA");
-                        const double rowValue = Field(*m_portfolio, row, "I_CURRENT_PORTFOLIO_RUB");
-                        const double rowBlocked = Field(*m_portfolio, row, "I_BLOCKED");
-                        Log(kFortsPrefix,
-                            "Portfolio for %s: cur = %.2f, pq = %.4f, mq = %.4f, currub = %.2f, blocked = %.2f",
-                            name.c_str(), rowCur, rowPq, rowModel, rowValue, rowBlocked);
-                        if (name != m_row.shortName) return;
-                        cur = static_cast<std::int32_t>(RowField(*m_portfolio, row, "I_CURRENT_PORTFOLIO").GetInt64());
-                        currentValue = rowValue;
-                        pq = rowPq;
-                        blocked = rowBlocked;
-                        modelQuota = rowModel;
-                    });
+    ForEachMatching(
+        *m_portfolio, {{"I_CLIENT_NAME", m_row.client}, {"I_STRATEGYID", m_row.strategy}}, nullptr,
+        [&](const QvDb2::CRow& row) {
+            const std::string name = RowField(*m_portfolio, row, "I_SHORTNAME").GetString();
+            const double rowCur = Field(*m_portfolio, row, "I_CURRENT_PORTFOLIO");
+            const double rowPq = Field(*m_portfolio, row, "I_POSITIONQUOTA");
+            const double rowModel = Field(*m_portfolio, row, "I_MODELQUOTA");
+            const double rowValue = Field(*m_portfolio, row, "I_CURRENT_PORTFOLIO_RUB");
+            const double rowBlocked = Field(*m_portfolio, row, "I_BLOCKED");
+            Log(kFortsPrefix,
+                "Portfolio for %s: cur = %.2f, pq = %.4f, mq = %.4f, currub = %.2f, blocked = %.2f",
+                name.c_str(), rowCur, rowPq, rowModel, rowValue, rowBlocked);
+            if (name != m_row.shortName) return;
+            cur = static_cast<std::int32_t>(RowField(*m_portfolio, row, "I_CURRENT_PORTFOLIO").GetInt64());
+            currentValue = rowValue;
+            pq = rowPq;
+            blocked = rowBlocked;
+            modelQuota = rowModel;
+        });
     const double model = m_row.positionSize + m_row.changeSize;
     if (IsNear(model, pq)) {
         Log(kFortsPrefix, "Canceling signal #%lld, position quota = model quota = %.2f.",
@@ -547,7 +573,8 @@ bool CFortsSignal::Run() {
     CCalculateForts calculator(m_context->GetLogFile());
     if (!calculator.Calculate(input)) {
         MissingQuoteWarning(*m_context, code);
-        Log(kFortsPrefix, "Error during signal calculation. Signal %lld canceled.", static_cast<long long>(m_row.rid));
+        Log(kFortsPrefix, "Error during signal calculation. Signal %lld canceled.",
+            static_cast<long long>(m_row.rid));
         return false;
     }
     return Decide(calculator, "FortsSignal", true, trading, cur, modelQuota, useMargin, quote);
@@ -563,13 +590,15 @@ void CMicexSignal::SumPortfolio(double& total, double& longValue, double& shortV
     ForEachMatching(
         *m_portfolio, {{"I_CLIENT_NAME", m_row.client}, {"I_STRATEGYID", m_row.strategy}}, nullptr,
         [&](const QvDb2::CRow& row) {
-            const auto cur = static_cast<std::int32_t>(RowField(*m_portfolio, row, "I_CURRENT_PORTFOLIO").GetInt64());
+            const auto cur =
+                static_cast<std::int32_t>(RowField(*m_portfolio, row, "I_CURRENT_PORTFOLIO").GetInt64());
             const double pq = Field(*m_portfolio, row, "I_POSITIONQUOTA");
             const std::string name = RowField(*m_portfolio, row, "I_SHORTNAME").GetString();
             std::string market;
             SSecurityInfo descriptor;
             SQuoteInfo quote;
-            const bool known = m_context->GetInstrumentOfTable(m_portfolio->GetName(), name, market, descriptor);
+            const bool known =
+                m_context->GetInstrumentOfTable(m_portfolio->GetName(), name, market, descriptor);
             if (cur != 0 && (!known || !m_context->GetQuote(market, name, quote))) {
                 MissingQuoteWarning(*m_context, name);
                 Log(kMicexPrefix, "Quotes for %s %s not found.", market.c_str(), name.c_str());
@@ -588,11 +617,9 @@ void CMicexSignal::SumPortfolio(double& total, double& longValue, double& shortV
 }
 
 bool CMicexSignal::Run() {
-    if (!Init()) return false;
     SSecurityInfo info;
-    m_context->GetInstrument(m_row.board, m_row.shortName, info);
     QvDb2::CRow strategy;
-    if (!FindStrategyRow(kMicexPrefix, strategy)) return false;
+    if (!Begin(kMicexPrefix, info, strategy)) return false;
     const double freeMoney = Field(*m_strategies, strategy, "I_LIMITFREE");
     const double slippageQuota = Field(*m_strategies, strategy, "I_SLIPAGE_QUOTA");
     const bool trading = IsYes(*m_strategies, strategy, "I_TRADINGFLAG");
@@ -641,7 +668,8 @@ bool CMicexSignal::Run() {
     input.shortValue = shortValue;
     CCalculateMicex calculator(m_context->GetLogFile());
     if (!calculator.Calculate(input)) {
-        Log(kMicexPrefix, "Error during signal calculation. Signal %lld canceled.", static_cast<long long>(m_row.rid));
+        Log(kMicexPrefix, "Error during signal calculation. Signal %lld canceled.",
+            static_cast<long long>(m_row.rid));
         return false;
     }
     // The position counts pieces; the order and its cap count lots of the quote.

@@ -76,8 +76,9 @@ public:
     // The order of the signal as a strategy signal order of the route: true when it went (or waits
     // for the user's confirmation).
     virtual bool SendSignalOrder(const SOrderDescription& request) = 0;
-    virtual void AddSlicedOrder(const SOrderSliceKey& key, const SOrderDescription& request, std::int32_t total,
-                                std::int32_t slice, std::int32_t interval, std::int32_t kind) = 0;
+    virtual void AddSlicedOrder(const SOrderSliceKey& key, const SOrderDescription& request,
+                                std::int32_t total, std::int32_t slice, std::int32_t interval,
+                                std::int32_t kind) = 0;
     virtual void RemoveSlicedOrder(const SOrderSliceKey& key) = 0;
     // Per strategy: 1 when the user asked not to be asked about a desynchronised portfolio again.
     virtual std::int32_t& RememberedAnswer(std::int32_t strategy) = 0;
@@ -87,6 +88,11 @@ public:
     virtual void SynchronizePortfolio(std::int32_t strategy, std::int64_t client,
                                       const std::string& portfolioTable) = 0;
 };
+
+// Cancels the strategy's active order on the row's instrument through the route; a failure goes into
+// the event log under `caption`, and false.
+bool CancelActiveOrder(ISignalContext& context, const SActiveOrder& active, const SSignalRow& row,
+                       const std::string& strategyKey, const char* caption);
 
 // One signal. The plain signal, of no board family, sends nothing and fails, so its key is let go.
 class CSignal {
@@ -107,8 +113,9 @@ public:
     virtual bool Process();
     // Prices the order by the strategy's settings and sends it whole or hands it to the order
     // slicer; false, with the reason logged, when nothing could go.
-    bool SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_t strategy, const std::string& code,
-                   const std::string& board, const SQuoteInfo& quote, double signalPrice);
+    bool SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_t strategy,
+                   const std::string& code, const std::string& board, const SQuoteInfo& quote,
+                   double signalPrice);
     // The model left the instrument: the strategy's active order on it is cancelled.
     void CheckMQZero();
 
@@ -124,6 +131,8 @@ protected:
     void Log(const char* prefix, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // `work`, its exceptions logged under the family's prefix: false when one came.
     bool Guarded(const char* prefix, const std::function<bool()>& work);
+    // Init, the instrument's record (empty when the board lists it not) and the strategy row.
+    bool Begin(const char* prefix, SSecurityInfo& info, QvDb2::CRow& strategy);
     // The strategy row of the signal's strategy and client; false, logged, when there is none.
     bool FindStrategyRow(const char* prefix, QvDb2::CRow& row);
     // After a calculation: the closing rule of a paused strategy, a zero order, the cap.

@@ -28,8 +28,8 @@ class ISignalsOwner {
 public:
     virtual ~ISignalsOwner() = default;
     virtual Win32::CLogFile* GetLogFile() = 0;
-    virtual std::uint64_t Now() = 0;           // monotonic ms
-    virtual long long LocalTime() = 0;         // seconds since 1970
+    virtual std::uint64_t Now() = 0;                // monotonic ms
+    virtual long long LocalTime() = 0;              // seconds since 1970
     virtual int GetWaitForDrop(long strategy) = 0;  // s
     virtual void ProcessSignal(const std::string& key) = 0;
     virtual bool TakeLimitedCancelMark(const std::string& orderKey) = 0;

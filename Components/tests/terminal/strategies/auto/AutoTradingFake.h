@@ -80,34 +80,77 @@ inline CVarType Real(double value) { return CVarType(value); }
 
 // The tables the manager reads, with the columns the server's catalog gives them.
 inline void MakeStrategyTables(CFakeSource& trading, CFakeSource& orders) {
-    const CFakeSource::Columns portfolio = {
-        {"I_RID", VT_I8},          {"I_STRATEGYID", VT_I4},         {"I_CLIENT_NAME", VT_I4},
-        {"I_SHORTNAME", VT_BSTR},  {"I_CURRENT_PORTFOLIO", VT_I4},  {"I_POSITIONQUOTA", VT_R8},
-        {"I_MODELQUOTA", VT_R8},   {"I_CURRENT_PORTFOLIO_RUB", VT_R8}, {"I_BLOCKED", VT_R8}};
-    trading.Make("S_STRATEGIES", {{"I_RID", VT_I8},          {"I_STRATEGYID", VT_I4},   {"I_STRATEGYNAME", VT_BSTR},
-                                  {"I_CLIENT_NAME", VT_I4},  {"I_ACTIVEFLAG", VT_I4},   {"I_TRADINGFLAG", VT_I4},
-                                  {"TRADEBOARD", VT_BSTR},   {"I_LIMITCURR", VT_R8},    {"I_LIMITFREE", VT_R8},
-                                  {"I_SLIPAGE_QUOTA", VT_R8}, {"I_CONTRACT_FEE", VT_R8}, {"I_USE_MARGIN", VT_I4}});
-    trading.Make("S_SIGNALS", {{"I_RID", VT_I8},           {"I_STRATEGYID", VT_I4},  {"I_CLIENT_NAME", VT_I4},
-                               {"I_SHORTNAME", VT_BSTR},   {"TRADEBOARD", VT_BSTR},  {"I_POSITIONSIZE", VT_R8},
-                               {"I_CHANGESIZE", VT_R8},    {"I_PRICE", VT_R8},       {"I_EXPIRATION", VT_BSTR},
-                               {"I_STATUS", VT_I4},        {"I_DEAL_NUMBER", VT_I8}});
+    const CFakeSource::Columns portfolio = {{"I_RID", VT_I8},
+                                            {"I_STRATEGYID", VT_I4},
+                                            {"I_CLIENT_NAME", VT_I4},
+                                            {"I_SHORTNAME", VT_BSTR},
+                                            {"I_CURRENT_PORTFOLIO", VT_I4},
+                                            {"I_POSITIONQUOTA", VT_R8},
+                                            {"I_MODELQUOTA", VT_R8},
+                                            {"I_CURRENT_PORTFOLIO_RUB", VT_R8},
+                                            {"I_BLOCKED", VT_R8}};
+    trading.Make("S_STRATEGIES", {{"I_RID", VT_I8},
+                                  {"I_STRATEGYID", VT_I4},
+                                  {"I_STRATEGYNAME", VT_BSTR},
+                                  {"I_CLIENT_NAME", VT_I4},
+                                  {"I_ACTIVEFLAG", VT_I4},
+                                  {"I_TRADINGFLAG", VT_I4},
+                                  {"TRADEBOARD", VT_BSTR},
+                                  {"I_LIMITCURR", VT_R8},
+                                  {"I_LIMITFREE", VT_R8},
+                                  {"I_SLIPAGE_QUOTA", VT_R8},
+                                  {"I_CONTRACT_FEE", VT_R8},
+                                  {"I_USE_MARGIN", VT_I4}});
+    trading.Make("S_SIGNALS", {{"I_RID", VT_I8},
+                               {"I_STRATEGYID", VT_I4},
+                               {"I_CLIENT_NAME", VT_I4},
+                               {"I_SHORTNAME", VT_BSTR},
+                               {"TRADEBOARD", VT_BSTR},
+                               {"I_POSITIONSIZE", VT_R8},
+                               {"I_CHANGESIZE", VT_R8},
+                               {"I_PRICE", VT_R8},
+                               {"I_EXPIRATION", VT_BSTR},
+                               {"I_STATUS", VT_I4},
+                               {"I_DEAL_NUMBER", VT_I8}});
     trading.Make("S_PORTFOLIO", portfolio);
     trading.Make("S_PORTFOLIO_PSFU", portfolio);
-    trading.Make("S_DEALS", {{"I_RID", VT_I8},         {"I_CLIENT_NAME", VT_I4}, {"I_ORDER_CODE", VT_I8},
-                             {"I_NAME", VT_BSTR},      {"TRADEBOARD", VT_BSTR},  {"I_STRATEGYID", VT_I4},
-                             {"I_PRICESIZE", VT_I4},   {"I_PRICE", VT_R8},       {"I_DIRECTION", VT_I4},
-                             {"I_TIME", VT_BSTR},      {"I_DATE", VT_BSTR},      {"I_SOURCE", VT_BSTR},
+    trading.Make("S_DEALS", {{"I_RID", VT_I8},
+                             {"I_CLIENT_NAME", VT_I4},
+                             {"I_ORDER_CODE", VT_I8},
+                             {"I_NAME", VT_BSTR},
+                             {"TRADEBOARD", VT_BSTR},
+                             {"I_STRATEGYID", VT_I4},
+                             {"I_PRICESIZE", VT_I4},
+                             {"I_PRICE", VT_R8},
+                             {"I_DIRECTION", VT_I4},
+                             {"I_TIME", VT_BSTR},
+                             {"I_DATE", VT_BSTR},
+                             {"I_SOURCE", VT_BSTR},
                              {"I_MANAGER_DEAL_NUMBER", VT_I8}});
-    orders.Make("LOCAL_EXT_ORDERS", {{"I_RID", VT_I8},           {"I_ORDER_CODE", VT_I8}, {"I_CLIENT_NAME", VT_I4},
-                                     {"I_SHORTNAME", VT_BSTR},   {"TRADEBOARD", VT_BSTR}, {"I_ORDER_CONDITION", VT_I4},
-                                     {"I_DIRECTION", VT_I4},     {"I_PRICE", VT_R8},      {"I_PRICESIZE", VT_I4},
+    orders.Make("LOCAL_EXT_ORDERS", {{"I_RID", VT_I8},
+                                     {"I_ORDER_CODE", VT_I8},
+                                     {"I_CLIENT_NAME", VT_I4},
+                                     {"I_SHORTNAME", VT_BSTR},
+                                     {"TRADEBOARD", VT_BSTR},
+                                     {"I_ORDER_CONDITION", VT_I4},
+                                     {"I_DIRECTION", VT_I4},
+                                     {"I_PRICE", VT_R8},
+                                     {"I_PRICESIZE", VT_I4},
                                      {"I_EXTREF", VT_BSTR}});
-    orders.Make("LOCAL_EXT_DEALS", {{"I_RID", VT_I8},         {"I_DEAL_NUMBER", VT_I8}, {"I_ORDER_CODE", VT_I8},
-                                    {"I_CLIENT_NAME", VT_I4}, {"I_SHORTNAME", VT_BSTR}, {"I_SECCODE", VT_BSTR},
-                                    {"TRADEBOARD", VT_BSTR},  {"I_DIRECTION", VT_I4},   {"I_TIME", VT_BSTR},
-                                    {"I_DATE", VT_BSTR},      {"I_PRICE", VT_R8},       {"I_PRICESIZE", VT_I4},
-                                    {"I_CLIENTCODE", VT_BSTR}, {"I_ACCOUNT", VT_BSTR}});
+    orders.Make("LOCAL_EXT_DEALS", {{"I_RID", VT_I8},
+                                    {"I_DEAL_NUMBER", VT_I8},
+                                    {"I_ORDER_CODE", VT_I8},
+                                    {"I_CLIENT_NAME", VT_I4},
+                                    {"I_SHORTNAME", VT_BSTR},
+                                    {"I_SECCODE", VT_BSTR},
+                                    {"TRADEBOARD", VT_BSTR},
+                                    {"I_DIRECTION", VT_I4},
+                                    {"I_TIME", VT_BSTR},
+                                    {"I_DATE", VT_BSTR},
+                                    {"I_PRICE", VT_R8},
+                                    {"I_PRICESIZE", VT_I4},
+                                    {"I_CLIENTCODE", VT_BSTR},
+                                    {"I_ACCOUNT", VT_BSTR}});
 }
 
 inline std::unique_ptr<QvDb2::CTable> MakeOrdersTable() {
@@ -115,13 +158,13 @@ inline std::unique_ptr<QvDb2::CTable> MakeOrdersTable() {
     struct SColumn {
         const char* acronym;
         unsigned type;
-    } const columns[] = {{"I_RID", VT_I8},        {"I_ORDER_CODE", VT_I8}, {"I_SHORTNAME", VT_BSTR},
+    } const columns[] = {{"I_RID", VT_I8},        {"I_ORDER_CODE", VT_I8},      {"I_SHORTNAME", VT_BSTR},
                          {"TRADEBOARD", VT_BSTR}, {"I_ORDER_CONDITION", VT_I4}, {"I_DIRECTION", VT_I4},
-                         {"I_EXTREF", VT_BSTR},   {"I_PRICE", VT_R8},      {"I_CLIENT_NAME", VT_I8}};
+                         {"I_EXTREF", VT_BSTR},   {"I_PRICE", VT_R8},           {"I_CLIENT_NAME", VT_I8}};
     std::vector<QvDb2::CColumn> made;
     for (unsigned i = 0; i < std::size(columns); ++i)
-        made.emplace_back(i, columns[i].acronym, columns[i].type, columns[i].acronym, 8, "", 0, 0, true, 10, false,
-                          false);
+        made.emplace_back(i, columns[i].acronym, columns[i].type, columns[i].acronym, 8, "", 0, 0, true, 10,
+                          false, false);
     table->SetColumns(made.data(), static_cast<int>(made.size()));
     return table;
 }
@@ -179,9 +222,10 @@ public:
     std::map<std::string, std::vector<std::string>> tableBoards;               // the boards a table serves
     std::map<std::pair<std::string, std::string>, SQuoteInfo> quotes;
     std::map<std::int64_t, std::string> strategyNames;  // s_strategies_dict
-    std::map<std::int64_t, std::int64_t> brokers;        // managed client -> its broker
+    std::map<std::int64_t, std::int64_t> brokers;       // managed client -> its broker
     long long timeOffset = 0;
-    bool routerCreated = true, connectorWorking = true, quik = false, sendAllDeals = false, loadOnConnect = false;
+    bool routerCreated = true, connectorWorking = true, quik = false, sendAllDeals = false,
+         loadOnConnect = false;
     std::string sendAllStrategy;
     bool answerYes = false, answerDontAsk = false;
     std::vector<std::string> questions;
@@ -227,7 +271,9 @@ public:
     bool IsQvConnectorActive() override { return qv; }
     bool ConnectorsEnabled() override { return connectorsEnabled; }
     bool IsServerLoaded(int index) override { return index >= 0 && index < 2 && loaded[index]; }
-    std::string GetServerAddress(int index) override { return index == 0 ? "127.0.0.1:9000" : "127.0.0.1:9001"; }
+    std::string GetServerAddress(int index) override {
+        return index == 0 ? "127.0.0.1:9000" : "127.0.0.1:9001";
+    }
     std::int64_t GetServerClientId(int) override { return clientId; }
     std::int64_t GetTradingClientId() override { return clientId; }
     int GetTMUserType(std::int64_t) override { return userType; }
@@ -249,8 +295,10 @@ public:
         std::vector<SActiveOrder> active;
         for (const SOrderRow& o : orders) {
             if (o.condition != 12 && o.condition != 13 && o.condition != 15) continue;
-            if (!extRef.empty() && (o.extRef != extRef || o.board != board || o.shortName != shortName)) continue;
-            active.push_back({o.rid, o.code, o.condition, o.extRef, o.shortName, o.board, o.direction, o.price});
+            if (!extRef.empty() && (o.extRef != extRef || o.board != board || o.shortName != shortName))
+                continue;
+            active.push_back(
+                {o.rid, o.code, o.condition, o.extRef, o.shortName, o.board, o.direction, o.price});
         }
         return active;
     }
@@ -273,8 +321,8 @@ public:
         sent.push_back({request, kind});
         if (acceptOrders && route && kind == 0) {
             char key[200];
-            std::snprintf(key, sizeof key, "%s_%s_%d", request.source.substr(3).c_str(), request.shortName.c_str(),
-                          static_cast<int>(request.clientId));
+            std::snprintf(key, sizeof key, "%s_%s_%d", request.source.substr(3).c_str(),
+                          request.shortName.c_str(), static_cast<int>(request.clientId));
             const long lots = static_cast<long>(request.quantity);
             route->SetOrder(key, request.direction == 1 ? lots : -lots);
         }
@@ -326,7 +374,8 @@ public:
     std::string GetConnectorName() override { return qv ? "Tessamar" : "QUIK"; }
     std::string GetConnectorLogin() override { return "trader_qv"; }
     bool IsQuikConnectorActive() override { return quik; }
-    bool IsSendAllDeals(const std::string&, const std::string&, const std::string&, std::string& strategy) override {
+    bool IsSendAllDeals(const std::string&, const std::string&, const std::string&,
+                        std::string& strategy) override {
         strategy = sendAllStrategy;
         return sendAllDeals;
     }

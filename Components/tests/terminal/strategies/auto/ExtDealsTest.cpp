@@ -24,31 +24,32 @@ protected:
     void Order(std::int64_t code, const char* reference, const char* board = "TQBR") {
         QvDb2::CTable& orders = *host.orderSource.GetTable("LOCAL_EXT_ORDERS");
         const QvDb2::CRow row = host.orderSource.Store("LOCAL_EXT_ORDERS", {{"I_RID", Int(code)},
-                                                                             {"I_ORDER_CODE", Int(code)},
-                                                                             {"I_CLIENT_NAME", Int(77)},
-                                                                             {"I_SHORTNAME", Text("SBER")},
-                                                                             {"TRADEBOARD", Text(board)},
-                                                                             {"I_ORDER_CONDITION", Int(14)},
-                                                                             {"I_DIRECTION", Int(3)},
-                                                                             {"I_PRICESIZE", Int(2)},
-                                                                             {"I_EXTREF", Text(reference)}});
+                                                                            {"I_ORDER_CODE", Int(code)},
+                                                                            {"I_CLIENT_NAME", Int(77)},
+                                                                            {"I_SHORTNAME", Text("SBER")},
+                                                                            {"TRADEBOARD", Text(board)},
+                                                                            {"I_ORDER_CONDITION", Int(14)},
+                                                                            {"I_DIRECTION", Int(3)},
+                                                                            {"I_PRICESIZE", Int(2)},
+                                                                            {"I_EXTREF", Text(reference)}});
         manager.OnUpdate(orders, row, QvDb2::CRow(), false);
     }
     QvDb2::CRow Deal(std::int64_t rid, std::int64_t orderCode, const char* date = "01.01.2026",
                      const char* time = "10:00:00", bool changed = false) {
         QvDb2::CTable& deals = *host.orderSource.GetTable("LOCAL_EXT_DEALS");
-        const QvDb2::CRow row = host.orderSource.Store("LOCAL_EXT_DEALS", {{"I_RID", Int(rid)},
-                                                                            {"I_DEAL_NUMBER", Int(kBigDealNumber)},
-                                                                            {"I_ORDER_CODE", Int(orderCode)},
-                                                                            {"I_CLIENT_NAME", Int(77)},
-                                                                            {"I_SHORTNAME", Text("SBER")},
-                                                                            {"I_SECCODE", Text("Сбер")},
-                                                                            {"TRADEBOARD", Text("TQBR")},
-                                                                            {"I_DIRECTION", Int(3)},
-                                                                            {"I_TIME", Text(time)},
-                                                                            {"I_DATE", Text(date)},
-                                                                            {"I_PRICE", Real(250.5)},
-                                                                            {"I_PRICESIZE", Int(2)}});
+        const QvDb2::CRow row =
+            host.orderSource.Store("LOCAL_EXT_DEALS", {{"I_RID", Int(rid)},
+                                                       {"I_DEAL_NUMBER", Int(kBigDealNumber)},
+                                                       {"I_ORDER_CODE", Int(orderCode)},
+                                                       {"I_CLIENT_NAME", Int(77)},
+                                                       {"I_SHORTNAME", Text("SBER")},
+                                                       {"I_SECCODE", Text("Сбер")},
+                                                       {"TRADEBOARD", Text("TQBR")},
+                                                       {"I_DIRECTION", Int(3)},
+                                                       {"I_TIME", Text(time)},
+                                                       {"I_DATE", Text(date)},
+                                                       {"I_PRICE", Real(250.5)},
+                                                       {"I_PRICESIZE", Int(2)}});
         manager.OnUpdate(deals, row, changed ? row : QvDb2::CRow(), changed);
         return row;
     }
@@ -94,7 +95,8 @@ TEST_F(ExtDealsTest, ADealBeforeItsOrderIsKeptAndReportedWhenTheOrderComes) {
     Start();
     Deal(5001, 9002);
     EXPECT_TRUE(Reported().empty());
-    EXPECT_TRUE(Logged("No order record were found in LOCAL_EXT_ORDERS yet. Saving deal 5001 to cache.")) << Log();
+    EXPECT_TRUE(Logged("No order record were found in LOCAL_EXT_ORDERS yet. Saving deal 5001 to cache."))
+        << Log();
     Order(9002, "Str5");
     EXPECT_EQ(Reported().size(), 1u);
     const std::string log = Log();
@@ -176,7 +178,8 @@ TEST_F(SendAllDealsTest, WithoutAStrategyNumberOnlyASingleActiveStrategyTakesThe
     const auto [date, time] = Before(manager.GetServerTimeAtLoad(), -60);
     Deal(6000, 1, date.c_str(), time.c_str());
     EXPECT_TRUE(Reported().empty());
-    EXPECT_TRUE(Logged("S_DEALS insert canceled. No strategy number was found in connector settings.")) << Log();
+    EXPECT_TRUE(Logged("S_DEALS insert canceled. No strategy number was found in connector settings."))
+        << Log();
 
     Strategy(6, "PSFU", 118, 1000000, 1000000, 119, 77, 119);
     Deal(6001, 1, date.c_str(), time.c_str());
@@ -209,9 +212,14 @@ TEST(ToSortableDateTest, DatesSortAsTextWithTwoDigitDaysAndMonths) {
     struct SCase {
         const char* date;
         const char* sortable;
-    } const cases[] = {{"01.02.2026", "2026.02.01"}, {"1.2.2026", "2026.02.01"}, {"31.12.2025", "2025.12.31"},
-                       {"2026-01-01", ""},           {"1.2.26", ""},            {"a.b.2026", ""},
-                       {"1.2.2026.5", ""},           {"", ""}};
+    } const cases[] = {{"01.02.2026", "2026.02.01"},
+                       {"1.2.2026", "2026.02.01"},
+                       {"31.12.2025", "2025.12.31"},
+                       {"2026-01-01", ""},
+                       {"1.2.26", ""},
+                       {"a.b.2026", ""},
+                       {"1.2.2026.5", ""},
+                       {"", ""}};
     for (const SCase& c : cases) EXPECT_EQ(CExtSystemsManager::ToSortableDate(c.date), c.sortable) << c.date;
 }
 

@@ -33,14 +33,7 @@ public:
 };
 
 SSignalRow SberSignal(const char* expiration = "2026.01.01 11:00:00") {
-    SSignalRow row;
-    row.rid = 40;
-    row.strategy = 5;
-    row.shortName = "SBER";
-    row.board = "TQBR";
-    row.client = 77;
-    row.expiration = expiration;
-    return row;
+    return autotrading_test::SignalOf("TQBR", "SBER", expiration);
 }
 
 struct SDecisionCase {
@@ -58,7 +51,8 @@ struct SDecisionCase {
 // The question is answered "Отмена": the allowed part goes.
 const SDecisionCase kDecisionCases[] = {
     {"BuyWithinTheCapGoesWhole", 10, 10.9, kCapNoMarginBuy, 0, true, 0.1, 10, ""},
-    {"BuyAboveTheCapAsksAndSendsTheCap", 10, 7.9, kCapNoMarginBuy, 0, true, 0.1, 7, "не более чем на 7 контрактов"},
+    {"BuyAboveTheCapAsksAndSendsTheCap", 10, 7.9, kCapNoMarginBuy, 0, true, 0.1, 7,
+     "не более чем на 7 контрактов"},
     {"BuyClosingAShortPositionSkipsTheCap", 2, 0, kCapMarginBuyNeg, -3, true, 0.1, 2, ""},
     {"BuyPastAShortPositionAboveTheCapAsks", 5, 4, kCapMarginBuyNeg, -3, true, 0.1, 4, "не более чем на 4"},
     {"SaleWithinALongPositionSkipsTheCap", -2, 0, kCapMarginSellPos, 3, true, 0.1, 2, ""},
@@ -76,7 +70,8 @@ TEST_P(SignalDecisionTest, TheCapTheClosingRuleAndZeroOrdersDecideWhatGoes) {
     const SDecisionCase& c = GetParam();
     CDecidingSignal signal(SberSignal(), &manager);
     CFixedCalculation calculation(c.order, c.maximum, c.kind);
-    const bool went = signal.Decide(calculation, "MicexSignal", true, c.trading, c.held, c.modelQuota, false, {});
+    const bool went =
+        signal.Decide(calculation, "MicexSignal", true, c.trading, c.held, c.modelQuota, false, {});
     EXPECT_EQ(went, c.sent != 0);
     ASSERT_EQ(host.sent.size(), c.sent ? 1u : 0u);
     if (c.sent) {
@@ -92,7 +87,9 @@ TEST_P(SignalDecisionTest, TheCapTheClosingRuleAndZeroOrdersDecideWhatGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalDecisionTest, testing::ValuesIn(kDecisionCases),
-                         [](const testing::TestParamInfo<SDecisionCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SDecisionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class SignalFamiliesTest : public CStrategyMarket {
 protected:

@@ -15,16 +15,16 @@ struct SPricingCase {
     const char* name;
     const char* board;
     const char* code;
-    int orderType;        // OrderType, or OptionOrderType on PSOP
-    double percent;       // PricePerc, or OptionPerc on PSOP
+    int orderType;   // OrderType, or OptionOrderType on PSOP
+    double percent;  // PricePerc, or OptionPerc on PSOP
     bool useLast;
     double lastIndent;
     bool buy;
     double signalPrice;
-    double last;          // the quote's last price
-    double theoretical;   // PSOP
+    double last;         // the quote's last price
+    double theoretical;  // PSOP
     bool sent;
-    int type;             // 1 market, 2 limit
+    int type;  // 1 market, 2 limit
     double price;
     const char* comment;
 };
@@ -33,34 +33,40 @@ struct SPricingCase {
 // factors 1 ± percent / 100. Futures limits 95000 and 105000, step 10 (RIH6) or 0.05 (SIH6); the
 // option's bid 40 and offer 60 with OptionPerc 10 bound its prices to 36 and 66.
 const SPricingCase kPricingCases[] = {
-    {"ModeZeroFuturesTruncatedToTheStep", "PSFU", "SIH6", 0, 0, false, 0, true, 125.37, 125, 0, true, 2, 125.35, ""},
+    {"ModeZeroFuturesTruncatedToTheStep", "PSFU", "SIH6", 0, 0, false, 0, true, 125.37, 125, 0, true, 2,
+     125.35, ""},
     {"ModeZeroStockKeepsThePrice", "TQBR", "SBER", 0, 0, false, 0, true, 125.37, 250, 0, true, 2, 125.37, ""},
     {"ModeZeroStockWithoutPriceAtTheMarket", "TQBR", "SBER", 0, 0, false, 0, true, 0, 250, 0, true, 1, 0, ""},
-    {"ModeZeroFuturesWithoutPriceBuysAtTheUpperLimit", "PSFU", "RIH6", 0, 0, false, 0, true, 0, 100000, 0, true, 1,
-     105000, ""},
-    {"ModeZeroFuturesWithoutPriceSellsAtTheLowerLimit", "PSFU", "RIH6", 0, 0, false, 0, false, 0, 100000, 0, true, 1,
-     95000, ""},
+    {"ModeZeroFuturesWithoutPriceBuysAtTheUpperLimit", "PSFU", "RIH6", 0, 0, false, 0, true, 0, 100000, 0,
+     true, 1, 105000, ""},
+    {"ModeZeroFuturesWithoutPriceSellsAtTheLowerLimit", "PSFU", "RIH6", 0, 0, false, 0, false, 0, 100000, 0,
+     true, 1, 95000, ""},
     {"ModeOneBuyAboveTheLast", "TQBR", "SBER", 1, 0.5, false, 0, true, 0, 200, 0, true, 2, 201, ""},
     {"ModeOneSellBelowTheLast", "TQBR", "SBER", 1, 0.5, false, 0, false, 0, 200, 0, true, 2, 199, ""},
-    {"ModeOneStockPriceOnTheStep", "TQBR", "SBER", 1, 0.5, false, 0, true, 125.37, 250, 0, true, 2, 125.99, ""},
-    {"ModeOneFuturesClampedToTheUpperLimit", "PSFU", "RIH6", 1, 0.5, false, 0, true, 104900, 100000, 0, true, 2,
-     105000, ""},
-    {"ModeOneFuturesSellTruncatedInsideTheLimits", "PSFU", "RIH6", 1, 0.5, false, 0, false, 95500, 100000, 0, true, 2,
-     95020, ""},
-    {"ModeOneFuturesClampedToTheLowerLimit", "PSFU", "RIH6", 1, 0.5, false, 0, false, 95100, 100000, 0, true, 2, 95000,
+    {"ModeOneStockPriceOnTheStep", "TQBR", "SBER", 1, 0.5, false, 0, true, 125.37, 250, 0, true, 2, 125.99,
      ""},
-    {"ModeOneOptionBuyBelowTheTheoreticalPrice", "PSOP", "RI100BA6", 1, 10, false, 0, true, 0, 0, 50, true, 2, 45, ""},
-    {"ModeOneOptionSellAboveTheTheoreticalPrice", "PSOP", "RI100BA6", 1, 10, false, 0, false, 0, 0, 50, true, 2, 55,
+    {"ModeOneFuturesClampedToTheUpperLimit", "PSFU", "RIH6", 1, 0.5, false, 0, true, 104900, 100000, 0, true,
+     2, 105000, ""},
+    {"ModeOneFuturesSellTruncatedInsideTheLimits", "PSFU", "RIH6", 1, 0.5, false, 0, false, 95500, 100000, 0,
+     true, 2, 95020, ""},
+    {"ModeOneFuturesClampedToTheLowerLimit", "PSFU", "RIH6", 1, 0.5, false, 0, false, 95100, 100000, 0, true,
+     2, 95000, ""},
+    {"ModeOneOptionBuyBelowTheTheoreticalPrice", "PSOP", "RI100BA6", 1, 10, false, 0, true, 0, 0, 50, true, 2,
+     45, ""},
+    {"ModeOneOptionSellAboveTheTheoreticalPrice", "PSOP", "RI100BA6", 1, 10, false, 0, false, 0, 0, 50, true,
+     2, 55, ""},
+    {"ModeZeroOptionAtTheTheoreticalPrice", "PSOP", "RI100BA6", 0, 10, false, 0, true, 30, 0, 50, true, 2, 50,
      ""},
-    {"ModeZeroOptionAtTheTheoreticalPrice", "PSOP", "RI100BA6", 0, 10, false, 0, true, 30, 0, 50, true, 2, 50, ""},
     {"ModeTwoStockAtTheMarket", "TQBR", "SBER", 2, 0, false, 0, true, 250, 250, 0, true, 1, 250, ""},
     {"ModeTwoFuturesAtTheLimitOfItsSide", "PSFU", "RIH6", 2, 0, false, 0, true, 0, 100000, 0, true, 2, 105000,
      "Рыночная"},
-    {"ModeTwoLastPriceWithOffsetBuy", "TQBR", "SBER", 2, 0, true, 0.3, true, 0, 250.37, 0, true, 2, 251.12, ""},
-    {"ModeTwoLastPriceWithOffsetSell", "TQBR", "SBER", 2, 0, true, 0.3, false, 0, 250.37, 0, true, 2, 249.61, ""},
+    {"ModeTwoLastPriceWithOffsetBuy", "TQBR", "SBER", 2, 0, true, 0.3, true, 0, 250.37, 0, true, 2, 251.12,
+     ""},
+    {"ModeTwoLastPriceWithOffsetSell", "TQBR", "SBER", 2, 0, true, 0.3, false, 0, 250.37, 0, true, 2, 249.61,
+     ""},
     {"ModeOneWithoutAnyPriceSendsNothing", "TQBR", "SBER", 1, 0.5, false, 0, true, 0, 0, 0, false, 0, 0, ""},
-    {"ModeOneOptionWithoutTheoreticalPriceTakesTheSellSideBound", "PSOP", "RI100BA6", 1, 10, false, 0, true, 0, 0, 0,
-     true, 2, 36, ""},
+    {"ModeOneOptionWithoutTheoreticalPriceTakesTheSellSideBound", "PSOP", "RI100BA6", 1, 10, false, 0, true,
+     0, 0, 0, true, 2, 36, ""},
 };
 
 class SignalPricingTest : public CStrategyMarket, public testing::WithParamInterface<SPricingCase> {
@@ -83,13 +89,7 @@ TEST_P(SignalPricingTest, TheOrderTakesThePriceOfTheStrategysMode) {
     host.theoretical = c.theoretical;
     host.step = std::string(c.board) == "PSOP" ? 0.01 : 0;
     Quote(c.board, c.code, c.last, 10);
-    SSignalRow row;
-    row.rid = 1;
-    row.strategy = 5;
-    row.shortName = c.code;
-    row.board = c.board;
-    row.client = 77;
-    CMicexSignal signal(row, &manager);
+    CMicexSignal signal(autotrading_test::SignalOf(c.board, c.code), &manager);
     SQuoteInfo quote;
     quote.last = c.last;
     EXPECT_EQ(signal.SendOrder(3, c.buy, false, 5, c.code, c.board, quote, c.signalPrice), c.sent);
@@ -109,7 +109,9 @@ TEST_P(SignalPricingTest, TheOrderTakesThePriceOfTheStrategysMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalPricingTest, testing::ValuesIn(kPricingCases),
-                         [](const testing::TestParamInfo<SPricingCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SPricingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class SignalSlicingTest : public CStrategyMarket {};
 
@@ -119,13 +121,7 @@ TEST_F(SignalSlicingTest, AnOrderAboveTheLimitGoesInSlicesAndTheSignalCountsAsEx
     settings.SeparateMaxVol = 10;
     settings.SeparateCurVol = 4;
     settings.SeparateTime = 300;
-    SSignalRow row;
-    row.rid = 1;
-    row.strategy = 5;
-    row.shortName = "SBER";
-    row.board = "TQBR";
-    row.client = 77;
-    CMicexSignal signal(row, &manager);
+    CMicexSignal signal(autotrading_test::SignalOf("TQBR", "SBER"), &manager);
     const SQuoteInfo quote;
     ASSERT_TRUE(signal.SendOrder(10, true, false, 5, "SBER", "TQBR", quote, 0));
     ASSERT_EQ(host.sent.size(), 1u);

@@ -13,6 +13,19 @@
 
 namespace autotrading_test {
 
+// The row a signal family is given: strategy 5 of client 77, good until 11:00 of the test's day.
+inline SSignalRow SignalOf(const char* board, const char* code,
+                           const char* expiration = "2026.01.01 11:00:00") {
+    SSignalRow row;
+    row.rid = 40;
+    row.strategy = 5;
+    row.shortName = code;
+    row.board = board;
+    row.client = 77;
+    row.expiration = expiration;
+    return row;
+}
+
 class CStrategyMarket : public testing::Test {
 protected:
     using Values = CFakeSource::Values;
@@ -73,8 +86,8 @@ protected:
                                             {"I_CONTRACT_FEE", Real(0)},
                                             {"I_USE_MARGIN", Int(useMargin)}});
     }
-    void Portfolio(const char* table, std::int64_t rid, std::int32_t strategy, const char* code, std::int32_t cur,
-                   double pq = 0, double mq = 0) {
+    void Portfolio(const char* table, std::int64_t rid, std::int32_t strategy, const char* code,
+                   std::int32_t cur, double pq = 0, double mq = 0) {
         host.trading.Store(table, {{"I_RID", Int(rid)},
                                    {"I_STRATEGYID", Int(strategy)},
                                    {"I_CLIENT_NAME", Int(77)},
@@ -84,9 +97,10 @@ protected:
                                    {"I_MODELQUOTA", Real(mq)}});
     }
     // A new S_SIGNALS row as the server sends it.
-    QvDb2::CRow SignalRow(std::int64_t rid, std::int32_t strategy, const char* board, const char* code, double ps,
-                          double cs, double price = 0, const char* expiration = "2026.01.01 11:00:00",
-                          std::int64_t client = 77, int status = 0) {
+    QvDb2::CRow SignalRow(std::int64_t rid, std::int32_t strategy, const char* board, const char* code,
+                          double ps, double cs, double price = 0,
+                          const char* expiration = "2026.01.01 11:00:00", std::int64_t client = 77,
+                          int status = 0) {
         return host.trading.Store("S_SIGNALS", {{"I_RID", Int(rid)},
                                                 {"I_STRATEGYID", Int(strategy)},
                                                 {"I_CLIENT_NAME", Int(client)},

@@ -30,15 +30,18 @@ struct SSignalCase {
 // Expiry texts checked with Python's datetime: the same second is not past, one second before is.
 const SSignalCase kSignalCases[] = {
     {"Taken", 3000000001LL, 77, "2026.01.01 11:00:00", 0, true, false, true, "Signal 3000000001 taken."},
-    {"DeliveredTwice", 11, 77, "2026.01.01 11:00:00", 0, true, true, true, "Signal 11 has already been executed."},
+    {"DeliveredTwice", 11, 77, "2026.01.01 11:00:00", 0, true, true, true,
+     "Signal 11 has already been executed."},
     {"ExpiresThisSecond", 12, 77, "2026.01.01 10:00:00", 0, true, false, true, "Signal 12 taken."},
     {"ExpiredASecondAgo", 13, 77, "2026.01.01 09:59:59", 0, true, false, false, "Signal 13 is expired."},
     {"UnreadableExpiry", 14, 77, "2026.13.01 10:00:00", 0, true, false, false,
      "Signal 14 has an unreadable expiration time"},
-    {"ExecutedAlready", 15, 77, "2026.01.01 11:00:00", 14, true, false, false, "Signal 15 has status 'EXECUTED'."},
+    {"ExecutedAlready", 15, 77, "2026.01.01 11:00:00", 14, true, false, false,
+     "Signal 15 has status 'EXECUTED'."},
     {"AnotherClient", 16, 78, "2026.01.01 11:00:00", 0, true, false, false,
      "Signal 16 is for client 78, not this user's."},
-    {"NotAFollower", 17, 77, "2026.01.01 11:00:00", 0, false, false, false, "5_SBER_77:\t id = 17 | pos.size = 0.2000"},
+    {"NotAFollower", 17, 77, "2026.01.01 11:00:00", 0, false, false, false,
+     "5_SBER_77:\t id = 17 | pos.size = 0.2000"},
 };
 
 class SignalRowsTest : public CStrategyMarket, public testing::WithParamInterface<SSignalCase> {};
@@ -57,7 +60,9 @@ TEST_P(SignalRowsTest, OnlyALiveSignalOfTheFollowersOwnTradingStrategyIsTakenOnc
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalRowsTest, testing::ValuesIn(kSignalCases),
-                         [](const testing::TestParamInfo<SSignalCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SSignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class StrategyTablesTest : public CStrategyMarket {};
 
@@ -166,9 +171,11 @@ TEST_F(StrategyTablesTest, AFuturesPortfolioChangeCountsContracts) {
 TEST_F(StrategyTablesTest, ANewSubscriptionIsAnnouncedAtTheStartForTheUsersOwnRowsAndLaterWithoutASum) {
     QvDb2::CTable& strategies = *host.trading.GetTable("S_STRATEGIES");
     const auto subscribe = [&](std::int32_t id, std::int64_t client, const char* name, bool withSum) {
-        Values values = {{"I_RID", Int(900 + id)},         {"I_STRATEGYID", Int(id)},
-                                      {"I_STRATEGYNAME", Text(name)},   {"I_CLIENT_NAME", Int(client)},
-                                      {"I_TRADINGFLAG", Int(119)}};
+        Values values = {{"I_RID", Int(900 + id)},
+                         {"I_STRATEGYID", Int(id)},
+                         {"I_STRATEGYNAME", Text(name)},
+                         {"I_CLIENT_NAME", Int(client)},
+                         {"I_TRADINGFLAG", Int(119)}};
         if (withSum) values["I_LIMITCURR"] = Real(5000);
         const QvDb2::CRow row = host.trading.Store("S_STRATEGIES", values);
         manager.OnUpdate(strategies, row, QvDb2::CRow(), false);

@@ -36,7 +36,8 @@ void WriteAcrossMidnight(const char* folder) {
     manager.Init();
     const int day = LocalDay();
     manager.Log("\n\nExtSystemsManager. ", "before midnight");
-    for (int i = 0; i < 300 && LocalDay() == day; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 300 && LocalDay() == day; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_NE(LocalDay(), day) << "the clock did not pass midnight";
     manager.Log("\n\nExtSystemsManager. ", "after midnight");
     const std::string line(100, 'x');
@@ -52,7 +53,8 @@ TEST(StrategyLogRotation, TheLogMovesToTheDaysArchiveAtMidnightAndToTheNextArchi
         // libfaketime comes before the sanitizer's runtime in the child.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const testing_support::ScopedVariable order(
-            "ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
+            "ASAN_OPTIONS",
+            std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         testing_support::CChildProcess run(
             {"faketime", "-f", "@2026-01-14 23:59:58 x10", self, "--gtest_filter=StrategyLogRotation.*"});
