@@ -3,7 +3,7 @@
 //  - Start importing the connection's N deals and N orders (DEALS_TQ, ORDERS_TQ of today, all of
 //    strategy 1) into LOCAL_EXT_DEALS and LOCAL_EXT_ORDERS, the manager hearing every row (each deal
 //    waits for its order, then goes to S_DEALS), beside the controller storing the same rows without
-//    the manager; N = 10^3 and 10^4 show whether it stays linear;
+//    the manager; N = 10^3 and 10^4 show whether it stays linear, with the log off and on;
 //  - S_PORTFOLIO changes of a started follower dispatched with the log on, beside the same feed
 //    without the manager.
 // The run ends with ours per second over the peer's.
@@ -76,10 +76,12 @@ private:
 // connection's state, the messages.
 class CBenchHost : public program::CProgramAutoTrading {
 public:
+    // `logFolder` empty: the log does not open, and its writers skip their lines.
     CBenchHost(connectors::IRouteServices& routes, const std::string& logFolder)
         : CProgramAutoTrading(routes), m_logFolder(logFolder) {}
     bool IsAutoTradingServer() override { return true; }
     std::unique_ptr<Win32::CLogFile> OpenLog() override {
+        if (m_logFolder.empty()) return nullptr;
         Win32::SLogHeader header;
         header.login = "trader";
         return std::make_unique<Win32::CLogFile>("ZUZoraz", false, m_logFolder.c_str(), 0, &header);
@@ -184,7 +186,7 @@ void Start(benchmark::State& state, bool manager) {
     for (auto _ : state) {
         state.PauseTiming();
         market.ClearLocal();
-        auto host = std::make_unique<CBenchHost>(market.routes, market.logs.folder());
+        auto host = std::make_unique<CBenchHost>(market.routes, state.range(1) ? market.logs.folder() : "");
         state.ResumeTiming();
         if (manager) {
             host->OnServerConnecting(0);
@@ -233,8 +235,17 @@ void StartImport_Peer(benchmark::State& state) { Start(state, false); }
 void PortfolioDispatch_Ours(benchmark::State& state) { Dispatch(state, true); }
 void PortfolioDispatch_Peer(benchmark::State& state) { Dispatch(state, false); }
 
-BENCHMARK(StartImport_Ours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(StartImport_Peer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Rows of each table, then the log off (0) or on (1).
+BENCHMARK(StartImport_Ours)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StartImport_Peer)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PortfolioDispatch_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PortfolioDispatch_Peer)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/values/RowSet.h"
 #include "platform/sound/Sound.h"
 
 namespace program {
@@ -27,7 +28,9 @@ CVarType Field(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* a
     return row.GetFieldOrDefault(table, acronym, CVarType());
 }
 
+// By the key where the table keeps its rows in memory: an import of n rows stays linear.
 bool HoldsKey(QvDb2::CTable& table, const CVarType& key) {
+    if (const QvDb2::CRowSet* rows = table.GetRowSet()) return rows->FindRow(key.GetInt64()) != nullptr;
     QvDb2::CTableFilter filter;
     filter.SetFilterValueAt(0, key);
     QvDb2::CRow found(table);

@@ -184,11 +184,11 @@ void CSignalsHandler::Update_ExtOrders(const QvDb2::CTable& table, const QvDb2::
         const std::string orderKey = reference + name;
         if (IsActiveOrderCondition(state)) return;
         if (state == 14) {
-            if (std::find(m_executedRows.begin(), m_executedRows.end(), rid) != m_executedRows.end()) {
+            if (m_executedRows.count(rid)) {
                 Log("SignalsHandler. ", "Status (%d) update duplicate. Processing canceled.", state);
                 return;
             }
-            m_executedRows.push_back(rid);
+            m_executedRows.insert(rid);
             const bool waited = m_dropWaits.erase(code) != 0;
             if (waited)
                 Log(kHandlerPrefix,
@@ -210,11 +210,11 @@ void CSignalsHandler::Update_ExtOrders(const QvDb2::CTable& table, const QvDb2::
             return;
         }
         const bool quikZero = state == 0 && m_owner.GetConnectorId() == "Quik";
-        if (std::find(m_droppedRows.begin(), m_droppedRows.end(), rid) != m_droppedRows.end()) {
+        if (m_droppedRows.count(rid)) {
             Log("SignalsHandler. ", "Status (%d) update duplicate. Processing canceled.", state);
             return;
         }
-        if (!quikZero) m_droppedRows.push_back(rid);
+        if (!quikZero) m_droppedRows.insert(rid);
         const auto wait = m_dropWaits.find(code);
         if (wait != m_dropWaits.end()) {
             const std::string key = wait->second.key;

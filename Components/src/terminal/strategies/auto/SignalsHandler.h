@@ -94,8 +94,8 @@ private:
     std::set<std::string> m_queued;
     std::map<std::int64_t, SDropWait> m_dropWaits;
     std::map<std::int32_t, std::int32_t> m_answers;
-    std::vector<std::int64_t> m_droppedRows;
-    std::vector<std::int64_t> m_executedRows;
+    std::set<std::int64_t> m_droppedRows;
+    std::set<std::int64_t> m_executedRows;
     long m_putCount = 0;
     long m_getCount = 0;
 };
