@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/sound/Sound.h"
+#include "platform/ui/Messages.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/MainFrameTimers.h"
 #include "terminal/app/Model.h"
@@ -18,7 +20,6 @@
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/values/RowSet.h"
-#include "platform/sound/Sound.h"
 
 namespace program {
 
