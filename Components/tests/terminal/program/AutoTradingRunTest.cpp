@@ -237,6 +237,31 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
             10s));
         if (view)
             program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategies-own-orders");
+
+        // "Список сигналов" shows the strategies server's signals.
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33566, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                CTableView* signalsView = program_test::FindTableView(*program.GetFrame(), "S_SIGNALS");
+                if (!signalsView) return false;
+                platform::ui::FindWindow(signalsView->GetList())->Client()->grab();
+                return SendMessage(signalsView->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 3;
+            },
+            10s));
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategies-signals");
+
+        // The server goes and comes back: trading stops, and starts again once the user has connected
+        // again and both connections have loaded, the connection's orders and deals imported anew.
+        run.RestartSimulator(StrategiesMarket(dir, 3));
+        EXPECT_TRUE(program.PumpUntil([&] { return !manager->IsStarted(); }, 20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
+        EXPECT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
+        const std::string again = StrategyLog();
+        const std::size_t first = again.find("server connected. Client Id - 2.");
+        EXPECT_NE(again.find("Connection Lost.", first), std::string::npos);
+        EXPECT_NE(again.find("server connected. Client Id - 2.", again.find("Connection Lost.", first)),
+                  std::string::npos);
     });
 }
 
