@@ -1,15 +1,13 @@
 // The automatic-trading log "ZUZoraz" on the system's own clock: this test program runs again under
-// libfaketime, its clock two seconds before midnight and going ten times as fast, and writes through
-// the manager; the day's entries move to the day's archive at midnight, and a full log to the next
-// archive of the new day.
+// libfaketime, its clock stopped two seconds before midnight, and writes through the manager; it moves its
+// clock past midnight through libfaketime's time file, so the day's entries move to the day's archive,
+// and a full log to the next archive of the new day.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "../AutoTradingFake.h"
 #include "common/ChildProcess.h"
@@ -20,12 +18,7 @@ namespace {
 constexpr char kChildFolder[] = "AUTOTRADING_LOG_FOLDER";
 constexpr int kLimit = 4096;
 
-int LocalDay() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_mday;
-}
+constexpr char kLibFaketime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 // The child's part: a line before midnight, one after it, then lines past the size limit.
 void WriteAcrossMidnight(const char* folder) {
@@ -34,11 +27,8 @@ void WriteAcrossMidnight(const char* folder) {
     host.logLimit = kLimit;
     CExtSystemsManager manager(host);
     manager.Init();
-    const int day = LocalDay();
     manager.Log("\n\nExtSystemsManager. ", "before midnight");
-    for (int i = 0; i < 300 && LocalDay() == day; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(LocalDay(), day) << "the clock did not pass midnight";
+    testing_support::WriteAll(std::getenv("FAKETIME_TIMESTAMP_FILE"), "2026-01-15 00:00:05\n");
     manager.Log("\n\nExtSystemsManager. ", "after midnight");
     const std::string line(100, 'x');
     for (int i = 0; i < 50; ++i) manager.Log("\n\nExtSystemsManager. ", "%d %s", i, line.c_str());
@@ -46,18 +36,23 @@ void WriteAcrossMidnight(const char* folder) {
 
 TEST(StrategyLogRotation, TheLogMovesToTheDaysArchiveAtMidnightAndToTheNextArchiveAtItsSizeLimit) {
     if (const char* folder = std::getenv(kChildFolder)) return WriteAcrossMidnight(folder);
+    ASSERT_TRUE(std::filesystem::exists(kLibFaketime))
+        << "libfaketime is missing (scripts/packages.txt: faketime)";
     testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("faketime.txt"), "2026-01-14 23:59:58\n");
     int code = -1;
     {
         const testing_support::ScopedVariable child(kChildFolder, dir.folder());
+        const testing_support::ScopedVariable preload("LD_PRELOAD", std::string(kLibFaketime));
+        const testing_support::ScopedVariable clock("FAKETIME_TIMESTAMP_FILE", dir.file("faketime.txt"));
+        const testing_support::ScopedVariable reread("FAKETIME_NO_CACHE", std::string("1"));
         // libfaketime comes before the sanitizer's runtime in the child.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const testing_support::ScopedVariable order(
             "ASAN_OPTIONS",
             std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        testing_support::CChildProcess run(
-            {"faketime", "-f", "@2026-01-14 23:59:58 x10", self, "--gtest_filter=StrategyLogRotation.*"});
+        testing_support::CChildProcess run({self, "--gtest_filter=StrategyLogRotation.*"});
         ASSERT_TRUE(run.Error().empty()) << run.Error();
         code = run.Wait(120000);
     }
