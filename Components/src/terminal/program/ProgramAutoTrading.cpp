@@ -17,6 +17,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/orders/ServerOrders.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/strategies/auto/ui/SynchDlg.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/values/RowSet.h"
@@ -414,16 +415,32 @@ void CProgramAutoTrading::PlaySignalSound() {
     if (!::Beep(1000, 100)) ::MessageBeep(0xFFFFFFFF);
 }
 
-// The synchronisation question's window and the synchronisation itself are not built yet: the user
-// is told, and the signal goes on with what the cap allows.
 bool CProgramAutoTrading::AskSynchronization(const std::string& question, bool& dontAskAgain) {
-    dontAskAgain = false;
-    ShowMessage("Предупреждение", question + "\n\nСинхронизация портфелей в этой версии не выполняется.", 2);
-    return false;
+    return AskSynchronizationQuestion(question, dontAskAgain);
 }
 
-void CProgramAutoTrading::SynchronizePortfolio(std::int32_t, std::int64_t, const std::string&) {
-    ShowMessage("Предупреждение", "Синхронизация портфелей в этой версии не выполняется.", 2);
+std::int64_t CProgramAutoTrading::GetCurrentClientId() {
+    QvModel::CModel* model = m_routes.GetModel(0);
+    return model ? model->GetCurrentClientId() : -1;
+}
+
+// An outside connector knows the account by its client's number, the own server by its text.
+std::string CProgramAutoTrading::GetOrderAccount(std::int64_t client, const std::string& board) {
+    QvModel::CModel* model = m_routes.GetModel(0);
+    std::vector<QvModel::CAccount> accounts;
+    if (!model || model->GetAccounts(static_cast<LONG>(client), board, accounts) == 0) return {};
+    if (ConnectorsManager::IsExternalConnectorActive()) return std::to_string(accounts.front().clientId);
+    return accounts.front().GetDisplayText();
+}
+
+bool CProgramAutoTrading::HasStepPrice(const std::string& board, const std::string& code) {
+    CServerController* server = Server(0);
+    CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+    const std::string name = server ? server->GetMarketTableName(board, 1) : std::string();
+    QvDb2::CTable* quotes = source && !name.empty() ? source->FindTable((name + "*").c_str()) : nullptr;
+    if (!quotes || quotes->GetColumnIndex("I_STEPPRICE", -1) < 0) return false;
+    SQuoteInfo quote;
+    return server->GetValuation().GetFullQuoteByMarketCode(board, code, quote);
 }
 
 }  // namespace program

@@ -78,3 +78,7 @@ void RegisterPacks();
 namespace res::stops {
 void Register();
 }  // namespace res::stops
+// The automatic strategies' question, trade window and settings pages.
+namespace res::autostrategies {
+void Register();
+}  // namespace res::autostrategies

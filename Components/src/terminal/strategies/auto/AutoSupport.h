@@ -23,6 +23,9 @@ inline bool IsNear(double a, double b) {
     return std::fabs(a - b) <= 1e-8 * std::max({std::fabs(a), std::fabs(b), 1.0});
 }
 
+inline bool IsZero(double value) { return IsNear(value, 0); }
+inline bool IsPositive(double value) { return !IsZero(value) && value > 0; }
+
 // The price cut toward zero to a whole number of steps; a quotient within the tolerance of a whole
 // number is that number (10.05 / 0.05 is 201, not 200.99999999999997).
 inline double TruncateToStep(double price, double step) {

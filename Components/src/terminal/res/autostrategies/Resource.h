@@ -1,0 +1,74 @@
+#pragma once
+// Identifiers of the automatic strategies' windows: the synchronisation question (675,
+// "Предупреждение"), the operating strategy's trade window (634, "Торговое окно") and the strategy
+// settings sheet's pages "Предупреждения" (679), "Заявки" (680) and "Таймеры" (681), and their texts.
+
+#include "platform/kernel/Types.h"
+
+constexpr int IDD_SYNCH_QUESTION = 675;
+constexpr int IDC_SYNCH_QUESTION = 1192;
+constexpr int IDC_SYNCH_DONT_ASK = 1367;
+
+constexpr int IDD_STRATEGY_TRADE_WINDOW = 634;
+constexpr int IDC_STW_ACCOUNT = 1003;
+constexpr int IDC_STW_STRATEGY_NAME = 1936;
+constexpr int IDC_STW_STRATEGY_CODE = 1937;
+constexpr int IDC_STW_INSTRUMENT = 1053;
+constexpr int IDC_STW_LOT_GROUP = 1468;
+constexpr int IDC_STW_BUY = 1021;
+constexpr int IDC_STW_SELL = 1075;
+constexpr int IDC_STW_NO_DIRECTION = 1412;
+constexpr int IDC_STW_PRICE = 1005;
+constexpr int IDC_STW_QUANTITY = 1018;
+constexpr int IDC_STW_POSITION = 1940;
+constexpr int IDC_STW_BID = 1941;
+constexpr int IDC_STW_LAST = 1942;
+constexpr int IDC_STW_ASK = 1943;
+
+constexpr int IDD_STRATEGY_WARNINGS_PAGE = 679;
+constexpr int IDD_STRATEGY_ORDERS_PAGE = 680;
+constexpr int IDD_STRATEGY_TIMERS_PAGE = 681;
+// "Предупреждения"
+constexpr int IDC_SSS_MODE_NONE = 2004;
+constexpr int IDC_SSS_MODE_BUY = 1426;
+constexpr int IDC_SSS_MODE_SELL = 1428;
+constexpr int IDC_SSS_MODE_ALL = 1429;
+constexpr int IDC_SSS_SYNCH_ON_CONNECT = 2024;
+constexpr int IDC_SSS_SOUND = 2025;
+constexpr int IDC_SSS_MAIL = 2026;
+constexpr int IDC_SSS_DRAWDOWN = 2187;
+constexpr int IDC_SSS_DRAWDOWN_UNIT = 2188;
+// "Заявки"
+constexpr int IDC_SSO_OFFERED = 2004;
+constexpr int IDC_SSO_OFFSET = 1426;
+constexpr int IDC_SSO_MARKET = 1428;
+constexpr int IDC_SSO_OFFSET_EDIT = 2008;
+constexpr int IDC_SSO_SLIPPAGE_LABEL = 2009;
+constexpr int IDC_SSO_SLIPPAGE_EDIT = 2010;
+constexpr int IDC_SSO_SLIPPAGE_NOTE = 1400;
+constexpr int IDC_SSO_STRATEGY_GROUP = 2011;
+constexpr int IDC_SSO_OPTION_GROUP = 2012;
+constexpr int IDC_SSO_OPTION_THEORETICAL = 2005;
+constexpr int IDC_SSO_OPTION_OFFSET = 1427;
+constexpr int IDC_SSO_OPTION_LABEL = 2013;
+constexpr int IDC_SSO_OPTION_EDIT = 2014;
+constexpr int IDC_SSO_USE_LAST = 2171;
+constexpr int IDC_SSO_USE_LAST_INDENT = 1202;
+constexpr int IDC_SSO_SPLIT = 2215;
+constexpr int IDC_SSO_SPLIT_ABOVE = 2216;
+constexpr int IDC_SSO_SPLIT_LOTS = 2217;
+constexpr int IDC_SSO_SPLIT_EVERY = 2218;
+// "Таймеры"
+constexpr int IDC_SST_TIMEOUT = 2005;
+constexpr int IDC_SST_SEND_AFTER = 2006;
+constexpr int IDC_SST_CHECK_SYNCH = 2007;
+constexpr int IDC_SST_WAIT_FOR_DROP = 2008;
+constexpr int IDC_SST_BLOCK_SYNCH = 2009;
+
+constexpr UINT IDS_SSO_USE_LAST_STOCKS = 196;
+constexpr UINT IDS_SSO_USE_LAST_FUTURES = 197;
+constexpr UINT IDS_SSO_USE_LAST_BEX = 242;
+constexpr UINT IDS_STRATEGY_ATTENTION = 40015;  // "Внимание"
+constexpr UINT IDS_STRATEGY_SUM_RECALCULATION = 40040;
+constexpr UINT IDS_STRATEGY_POSITIONS = 40307;  // "Синхронизация позиций"
+constexpr UINT IDS_STRATEGY_SYNCHRONISED = 40308;
