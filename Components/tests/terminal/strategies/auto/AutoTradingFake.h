@@ -15,6 +15,7 @@
 
 #include "common/TempDir.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
@@ -295,7 +296,11 @@ public:
     void CreateConsumers(bool) override { ++consumersMade; }
     void DeleteConsumers() override { ++consumersDeleted; }
     void ImportConnectionRows(bool fromServerTables) override { imports.push_back(fromServerTables); }
-    SStrategyTradeParams GetTradeParams(long strategy) override { return params[strategy]; }
+    // From the settings when the test gives them, else from `params`.
+    SStrategyTradeParams GetTradeParams(long strategy) override {
+        return settings ? settings->GetStrategyTradeSettings(static_cast<UINT>(strategy)) : params[strategy];
+    }
+    CSettings* settings = nullptr;
     bool HasOrdersTable() override { return true; }
     std::vector<SActiveOrder> GetActiveOrders(const std::string& extRef, const std::string& board,
                                               const std::string& shortName) override {
