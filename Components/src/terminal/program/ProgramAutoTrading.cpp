@@ -68,7 +68,7 @@ CServerController* CProgramAutoTrading::TradingServer() { return Server(TradingS
 QvDb2::CTable* CProgramAutoTrading::OrdersTable() {
     CServerController* server = Server(0);
     CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
-    return source ? source->FindTable("LOCAL_EXT_ORDERS") : nullptr;
+    return source ? source->GetTable("LOCAL_EXT_ORDERS") : nullptr;
 }
 
 // ---- clock ----
@@ -191,13 +191,13 @@ void CProgramAutoTrading::ImportConnectionRows(bool fromServerTables) {
         {"LOCAL_EXT_DEALS", orders.GetPendingExtDeals(), {"DEALS_TQ", "DEALS_PSFU"}, true},
         {"LOCAL_EXT_ORDERS", orders.GetPendingExtOrders(), {"ORDERS_TQ", "ORDERS_PSFU"}, false}};
     for (const SPart& part : parts) {
-        QvDb2::CTable* local = source->FindTable(part.local);
+        QvDb2::CTable* local = source->GetTable(part.local);
         if (!local) continue;
         std::vector<QvDb2::CRow> rows = std::move(part.pending);
         part.pending.clear();
         if (rows.empty() && fromServerTables) {
             for (const char* name : part.serverTables) {
-                QvDb2::CTable* table = source->FindTable(name);
+                QvDb2::CTable* table = source->GetTable(name);
                 if (!table) continue;
                 table->ForEachRow([&](const QvDb2::CRow& row) {
                     QvDb2::CRow made(*local);
@@ -318,7 +318,7 @@ bool CProgramAutoTrading::SendOrder(const SOrderDescription& request, int kind) 
 QvDb2::CTable* CProgramAutoTrading::FindTable(EServer server, const char* name) {
     CServerController* controller = server == kTradingServer ? TradingServer() : Server(0);
     CServerDataSource* source = controller ? controller->GetServerDataSource() : nullptr;
-    return source ? source->FindTable(name) : nullptr;
+    return source ? source->GetTable(name) : nullptr;
 }
 
 bool CProgramAutoTrading::LookupDictionary(const char* dictionary, std::int64_t key, std::string& text) {
@@ -437,7 +437,7 @@ bool CProgramAutoTrading::HasStepPrice(const std::string& board, const std::stri
     CServerController* server = Server(0);
     CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
     const std::string name = server ? server->GetMarketTableName(board, 1) : std::string();
-    QvDb2::CTable* quotes = source && !name.empty() ? source->FindTable((name + "*").c_str()) : nullptr;
+    QvDb2::CTable* quotes = source && !name.empty() ? source->GetTable((name + "*").c_str()) : nullptr;
     if (!quotes || quotes->GetColumnIndex("I_STEPPRICE", -1) < 0) return false;
     SQuoteInfo quote;
     return server->GetValuation().GetFullQuoteByMarketCode(board, code, quote);

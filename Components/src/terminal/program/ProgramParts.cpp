@@ -77,6 +77,8 @@
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/chartwindow/ui/StrategyBoxes.h"
 #include "terminal/strategies/StrategyController.h"
+#include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
+#include "terminal/strategies/auto/ui/StratSettingsSheet.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/templates/TemplateStore.h"
@@ -1290,7 +1292,9 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterOrderEditors(*admin);
         RegisterStopEditors(*admin);
         RegisterDelOrdersEditor(*admin);
+        RegisterStrategyTradeWindow(*admin);
     }
+    SetStrategySettingsSaver([this](CSettings& saved) { m_demo.Save(saved); });
     tablemenus::RegisterTradingTableMenus();
     // The template managers edit the extended book's and the chart's templates in their settings sheets.
     RegisterOrderBookExTemplateEditor();

@@ -3,8 +3,13 @@
 // its loss stops it, with "ZUZoraz" naming the server, the client and the loss; the own-server
 // connector whose session names no client of its own ends the connection with the message; and on
 // the strategies demo of scripts/run --strategies a follower's signal becomes an order of the trading
-// server, its deal is reported to the strategies server and another client's signal stays as it was.
+// server, its deal is reported to the strategies server and another client's signal stays as it was;
+// the follower's portfolios out of line are synchronised at the start or reported, a signal beyond
+// his money asks whether to synchronise, positions close and managed sums change; the manager's
+// trade window sends a strategy's order.
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <chrono>
 #include <set>
@@ -20,7 +25,12 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/res/autostrategies/Resource.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
+#include "terminal/strategies/auto/StrategyExplorer.h"
+#include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
 
 namespace {
 
@@ -77,9 +87,54 @@ std::vector<std::string> StrategiesMarket(const testing_support::TempDir& dir, i
     for (std::size_t at; (at = session.find("pause 30000")) != std::string::npos;)
         session.replace(at, 11, "pause " + std::to_string(seconds * 1000));
     testing_support::WriteAll(dir.file("strategies-session.txt"), session);
-    return program_test::DemoMarket({"--catalog", program_test::Scenario("strategies-catalog.xml"), "--data",
-                                     program_test::Scenario("strategies-market.txt"), "--scenario-for",
-                                     "trader_qv=" + dir.file("strategies-session.txt")});
+    return program_test::DemoMarket(
+        {"--catalog", program_test::Scenario("strategies-catalog.xml"), "--data",
+         program_test::Scenario("strategies-market.txt"), "--scenario-for",
+         "trader_qv=" + dir.file("strategies-session.txt"), "--scenario-for",
+         "manager_qv=" + program_test::Scenario("strategies-manager-session.txt")});
+}
+
+// The synchronisation question, answered with `button` (IDOK "Да", IDCANCEL "Отмена") whenever it
+// shows; the questions asked.
+class CSynchAnswers {
+public:
+    explicit CSynchAnswers(int button) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
+            const HWND dialog = GetActiveWindow();
+            if (!dialog || !IsWindowVisible(dialog) || !GetDlgItem(dialog, IDC_SYNCH_DONT_ASK)) return;
+            questions.push_back(platform::ui::WindowText(GetDlgItem(dialog, IDC_SYNCH_QUESTION)));
+            SendDlgItemMessage(dialog, button, BM_CLICK, 0, 0);
+        });
+        m_timer.start(50);
+    }
+    std::vector<std::string> questions;
+
+private:
+    QTimer m_timer;
+};
+
+// The rows of LOCAL_EXT_ORDERS of a strategy's reference in an instrument.
+int StrategyOrders(program::CProgram& program, const char* reference, const char* code) {
+    QvDb2::CTable* orders = Table(program, 0, "LOCAL_EXT_ORDERS");
+    int count = 0;
+    if (orders)
+        orders->ForEachRow([&](const QvDb2::CRow& row) {
+            count += std::string(row.GetField(*orders, "I_EXTREF").GetString()) == reference &&
+                     std::string(row.GetField(*orders, "I_SHORTNAME").GetString()) == code;
+        });
+    return count;
+}
+
+// A field of the row of a table of the strategies server.
+std::string StrategyField(program::CProgram& program, const char* table, long long key, const char* acronym) {
+    QvDb2::CTable* found = Table(program, 1, table);
+    std::string text;
+    if (found)
+        found->ForEachRow([&](const QvDb2::CRow& row) {
+            if (row.GetField(0).GetInt64() == key)
+                text = row.GetFieldOrDefault(*found, acronym, CVarType()).GetString();
+        });
+    return text;
 }
 
 TEST(AutoTradingRun, AnOutsideConnectorStartsTradingOnItsSynchronisationAndItsLossStopsIt) {
@@ -179,6 +234,7 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
     CDemoRun run(StrategiesMarket(dir, 3));
     run.Peers().demoStrategies = true;
     run.Run([&](program::CProgram& program) {
+        CSynchAnswers answers(IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CExtSystemsManager* manager = Manager(program);
         ASSERT_NE(manager, nullptr);
@@ -262,6 +318,166 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
         EXPECT_NE(again.find("Connection Lost.", first), std::string::npos);
         EXPECT_NE(again.find("server connected. Client Id - 2.", again.find("Connection Lost.", first)),
                   std::string::npos);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoTradingRun, TheFollowersPortfoliosAreSynchronisedOrReportedAndASignalBeyondHisMoneyAsks) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        // The demo strategy synchronises at the connection; the growth strategy's is left to the user.
+        GetAdminController()->GetSettings()->GetStrategyTradeSettings(1).AutoSynch = true;
+        CSynchAnswers answers(IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CExtSystemsManager* manager = Manager(program);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return Told(program,
+                            "Позиции по стратегии Стратегия роста не совпадают с позициями управляющего");
+            },
+            10s));
+        EXPECT_FALSE(Told(program, "Позиции по стратегии Демо-стратегия"));
+        // The demo strategy's model holds 20 % in ITBF and nothing of the trader's two NFHH.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return StrategyOrders(program, "Str1", "ITBF") > 0 &&
+                       StrategyOrders(program, "Str1", "NFHH") > 0;
+            },
+            20s))
+            << StrategyLog();
+        std::string log = StrategyLog();
+        EXPECT_NE(log.find("Automatic strategy 1 ITBF synchronization"), std::string::npos) << log;
+        EXPECT_NE(log.find("Strategy Str1 was synched; order size in lots = 5, Buy"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Strategy Str1 was synched; order size in lots = 2, Sell"), std::string::npos)
+            << log;
+        // The trader's strategy portfolio follows: five ITBF, valued, a share of the managed sum.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_PORTFOLIO", 3, "I_CURRENT_PORTFOLIO") == "5"; }, 20s));
+        EXPECT_GT(std::atof(StrategyField(program, "S_PORTFOLIO", 3, "I_POSITIONQUOTA").c_str()), 0.15);
+
+        // The growth strategy's model doubles its share of PEMU: more than the free money buys.
+        ASSERT_TRUE(program.PumpUntil([&] { return !answers.questions.empty(); }, 40s)) << StrategyLog();
+        EXPECT_NE(answers.questions[0].find("заявку на покупку по инструменту PEMU не более чем на"),
+                  std::string::npos)
+            << answers.questions[0];
+        // "Да": the portfolio is synchronised instead, within the money.
+        ASSERT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") > 0; }, 20s))
+            << StrategyLog();
+        EXPECT_NE(StrategyLog().find("Synchronization started"), std::string::npos);
+        // A second request within the strategy's ten seconds sends nothing.
+        EXPECT_FALSE(CStrategyExplorer(*manager, 2, 2, "S_PORTFOLIO").Synchronize(false));
+        EXPECT_EQ(StrategyOrders(program, "Str2", "PEMU"), 1);
+
+        // The demo strategy's ITBF closes.
+        QvDb2::CTable* portfolio = Table(program, 1, "S_PORTFOLIO");
+        ASSERT_NE(portfolio, nullptr);
+        EXPECT_TRUE(CStrategyExplorer(*manager, 1, 2, "S_PORTFOLIO")
+                        .ClosePortfolioPos(portfolio->GetRow(CVarType(3LL))));
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "ITBF") == 2; }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_PORTFOLIO", 3, "I_CURRENT_PORTFOLIO") == "0"; }, 20s));
+        EXPECT_NE(StrategyLog().find("Position closed: ITBF, Str1, cur portf = 5"), std::string::npos);
+
+        // A new managed sum buys the model's share of it and reaches the strategies server.
+        QvDb2::CTable* strategies = Table(program, 1, "S_STRATEGIES");
+        ASSERT_NE(strategies, nullptr);
+        CStrategyExplorer(*manager, 1, 2, "S_PORTFOLIO")
+            .ChangeLimitCur(150000, "TQBR", strategies->GetRow(CVarType(1LL)));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return std::atof(StrategyField(program, "S_STRATEGIES", 1, "I_LIMITCURR").c_str()) == 150000;
+            },
+            20s))
+            << StrategyField(program, "S_STRATEGIES", 1, "I_LIMITCURR");
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "ITBF") == 3; }, 20s))
+            << StrategyLog();
+        log = StrategyLog();
+        EXPECT_NE(log.find("Strategy 1 LimitCurr changed."), std::string::npos) << log;
+        EXPECT_NE(log.find("LimitCur change: order sent ITBF, volume in lots = 7"), std::string::npos) << log;
+    });
+}
+
+TEST(AutoTradingRun, TheManagersTradeWindowSendsAStrategysLimitOrder) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CExtSystemsManager* manager = Manager(program);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s));
+        // The connector logs in as the strategies' manager.
+        auto& record = const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
+            *program.GetController()->FindQvConnectorSettings());
+        record.login = "manager_qv";
+        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
+        EXPECT_FALSE(manager->IsFollower());
+
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        // "Стратегии...", a double click on the demo strategy's row.
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+            },
+            10s));
+        view->OnItemDoubleClick(0, 1);
+        auto* window = dynamic_cast<COperatingStrategyTradeWindowDlg*>(GetAdminController()->GetOpenEditor());
+        ASSERT_NE(window, nullptr);
+        const HWND dialog = window->m_hWnd;
+        ASSERT_TRUE(IsWindowVisible(dialog));
+        const auto text = [&](int id) { return platform::ui::WindowText(GetDlgItem(dialog, id)); };
+        EXPECT_EQ(text(IDC_STW_STRATEGY_NAME), "Демо-стратегия");
+        EXPECT_EQ(text(IDC_STW_STRATEGY_CODE), "DEMO");
+        // Choosing by code chooses the name with it.
+        SendDlgItemMessage(dialog, IDC_STW_STRATEGY_CODE, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("GROW"));
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_STW_STRATEGY_CODE, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STW_STRATEGY_CODE)));
+        EXPECT_EQ(text(IDC_STW_STRATEGY_NAME), "Стратегия роста");
+        EXPECT_EQ(window->GetSelectedStrategy(), 2);
+        // The direction: sale, then purchase.
+        EXPECT_EQ(window->GetDirection(), COperatingStrategyTradeWindowDlg::kBuy);
+        SendDlgItemMessage(dialog, IDC_STW_SELL, BM_CLICK, 0, 0);
+        EXPECT_EQ(window->GetDirection(), COperatingStrategyTradeWindowDlg::kSell);
+        EXPECT_TRUE(SendDlgItemMessage(dialog, IDC_STW_SELL, BM_GETSTATE, 0, 0) & BST_PUSHED);
+        EXPECT_FALSE(SendDlgItemMessage(dialog, IDC_STW_BUY, BM_GETSTATE, 0, 0) & BST_PUSHED);
+        SendDlgItemMessage(dialog, IDC_STW_BUY, BM_CLICK, 0, 0);
+        // The instrument: its lot and quotes.
+        ASSERT_NE(SendDlgItemMessage(dialog, IDC_STW_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("PEMU")),
+                  CB_ERR)
+            << SendDlgItemMessage(dialog, IDC_STW_INSTRUMENT, CB_GETCOUNT, 0, 0) << " instruments";
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_STW_INSTRUMENT, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STW_INSTRUMENT)));
+        EXPECT_EQ(text(IDC_STW_LOT_GROUP), "PEMU(лот=1 шт.)");
+        EXPECT_FALSE(text(IDC_STW_LAST).empty());
+        EXPECT_GT(std::atof(text(IDC_STW_ASK).c_str()), 0);
+        // The trader holds none of the growth strategy's PEMU.
+        EXPECT_EQ(text(IDC_STW_POSITION), "0");
+        // Without a price nothing goes; with one, a limit purchase of the growth strategy.
+        const int before = CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str2");
+        SetDlgItemText(dialog, IDC_STW_QUANTITY, "3");
+        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        EXPECT_NE(std::find(run.boxes.begin(), run.boxes.end(), "Ошибка: Не задана цена"), run.boxes.end());
+        SetDlgItemText(dialog, IDC_STW_PRICE, "2290");
+        program_test::Grab(platform::ui::WidgetOf(dialog), "strategy-trade-window");
+        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str2") == before + 1; }, 20s));
+        EXPECT_TRUE(IsWindow(dialog)) << "the window stays open";
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") == 1; }, 20s));
     });
 }
 

@@ -119,9 +119,14 @@ void CExtSystemsManager::Start() {
     // Once started: a synchronisation of the check sends its orders as any started trading does.
     // Boards that share a portfolio table check it once.
     std::set<std::string> checked;
-    if (m_follower)
-        for (const char* board : {"EQBR", "TQBR", "PSFU", "BEX"})
-            if (checked.insert(m_host.GetPortfolioTableName(board)).second) CheckPortfolioSynchOnStart(board);
+    try {
+        if (m_follower)
+            for (const char* board : {"EQBR", "TQBR", "PSFU", "BEX"})
+                if (checked.insert(m_host.GetPortfolioTableName(board)).second)
+                    CheckPortfolioSynchOnStart(board);
+    } catch (const Win32::CException& e) {
+        Log(kManagerPrefix, "CheckPortfolioSynchOnStart exception. Text: %s.", e.GetMessage());
+    }
     m_startDeadline = m_host.Now() + kStartDelay;
     ArmStrategyChecks();
 }

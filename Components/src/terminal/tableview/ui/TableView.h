@@ -413,6 +413,8 @@ public:
     HMENU BuildTemplateMenu(int kind);
     // A double click on a displayed cell (row -1: below the rows).
     void OnItemDoubleClick(int row, int subItem);
+    // The current client of the view's server is marked as a strategy manager (I_ISALERT 118) in CLIENTS.
+    bool IsCurrentClientStrategyManager();
     // The first row from start on (wrapping) whose name column begins with the text, in any case; -1.
     int FindItem(const std::string& text, int start);
     // A header item dragged from one position to another (list positions, the number column included).

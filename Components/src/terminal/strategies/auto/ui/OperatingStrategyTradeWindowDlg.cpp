@@ -25,7 +25,8 @@
 #include "terminal/res/autostrategies/Resource.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
-#include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/tables/Table.h"
 
@@ -48,6 +49,11 @@ QvDb2::CTable* ServerTable(app::IServerController* server, const char* name) {
 
 CVarType Field(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     return row.GetFieldOrDefault(table, acronym, CVarType());
+}
+
+std::string FieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    CVarType value = Field(table, row, acronym);
+    return value.ChangeType(VT_BSTR) && value.GetString() ? value.GetString() : std::string();
 }
 
 LRESULT ItemData(HWND combo) {
@@ -280,23 +286,41 @@ void COperatingStrategyTradeWindowDlg::OnInstrumentChanged() {
     std::snprintf(text, sizeof text, "%s(лот=%d шт.)", m_instrument.name.c_str(),
                   static_cast<int>(m_instrument.lotSize));
     ::SetDlgItemText(m_hWnd, IDC_STW_LOT_GROUP, text);
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    CServerController* server = services ? services->GetServerController(0) : nullptr;
-    SQuoteInfo quote;
-    if (server && server->GetValuation().GetFullQuoteByMarketCode(market, m_instrument.name, quote)) {
-        char format[16];
-        std::snprintf(format, sizeof format, "%%.%dlf", GetDecimalPlaces(m_instrument.minStep));
-        const auto show = [&](int id, double value) {
-            char shown[64];
-            std::snprintf(shown, sizeof shown, format, value);
-            ::SetDlgItemText(m_hWnd, id, shown);
-        };
-        show(IDC_STW_BID, quote.bid);
-        show(IDC_STW_LAST, quote.last);
-        show(IDC_STW_ASK, quote.ask);
-    }
+    ShowQuote();
     ::SetWindowText(m_hWnd, ("Стратегия управляющего " + m_instrument.shortName).c_str());
     RefreshPosition();
+}
+
+// The instrument's row of the board's quotes: a table, row or field that is missing changes nothing.
+void COperatingStrategyTradeWindowDlg::ShowQuote() {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CServerController* server = services ? services->GetServerController(0) : nullptr;
+    CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+    const std::string name = server ? server->GetMarketTableName(m_instrument.board, 1) : std::string();
+    QvDb2::CTable* quotes = source && !name.empty() ? source->GetTable((name + "*").c_str()) : nullptr;
+    if (!quotes) return;
+    // The offer is the ask of a table that names it so.
+    const char* ask = quotes->GetColumnIndex("I_ASK", -1) >= 0 ? "I_ASK" : "I_OFFER";
+    for (const char* acronym : {"I_LAST", "I_BID", ask})
+        if (quotes->GetColumnIndex(acronym, -1) < 0) return;
+    const std::int32_t key = quotes->FindIndexedKey(m_instrument.name.c_str(), m_instrument.board.c_str());
+    if (key < 0) return;
+    QvDb2::CRow row;
+    try {
+        row = quotes->GetRow(CVarType(static_cast<int>(key)));
+    } catch (const Win32::CException&) {
+        return;
+    }
+    char format[16];
+    std::snprintf(format, sizeof format, "%%.%dlf", GetDecimalPlaces(m_instrument.minStep));
+    const auto show = [&](int id, const char* acronym) {
+        char shown[64];
+        std::snprintf(shown, sizeof shown, format, Field(*quotes, row, acronym).GetDouble());
+        ::SetDlgItemText(m_hWnd, id, shown);
+    };
+    show(IDC_STW_BID, "I_BID");
+    show(IDC_STW_LAST, "I_LAST");
+    show(IDC_STW_ASK, ask);
 }
 
 void COperatingStrategyTradeWindowDlg::RefreshPosition() {
@@ -311,7 +335,13 @@ void COperatingStrategyTradeWindowDlg::RefreshPosition() {
     QvDb2::CTable* table = name.empty() ? nullptr : ServerTable(trading, name.c_str());
     if (!table) return;
     const std::string instrument = Text(IDC_STW_INSTRUMENT);
-    const std::int64_t client = model->FindClientByLogin(Text(IDC_EDITOR_CLIENT)).id;
+    // The selector shows the clients' logins (a client without one by its full name).
+    const std::string chosen = Text(IDC_EDITOR_CLIENT);
+    std::int64_t client = -1;
+    QvModel::CClientMap clients;
+    model->GetClients(clients);
+    for (const auto& [id, info] : clients)
+        if ((info.login.empty() ? info.fullName : info.login) == chosen) client = info.id;
     const std::int64_t strategy = GetSelectedStrategy();
     bool found = false;
     table->ForEachRow([&](const QvDb2::CRow& row) {
@@ -323,7 +353,7 @@ void COperatingStrategyTradeWindowDlg::RefreshPosition() {
                                      : Field(*table, row, "I_SHORTNAME").GetString();
         if (code != instrument) return;
         found = true;
-        ::SetDlgItemText(m_hWnd, IDC_STW_POSITION, Field(*table, row, "I_CURRENT_PORTFOLIO").GetString());
+        ::SetDlgItemText(m_hWnd, IDC_STW_POSITION, FieldText(*table, row, "I_CURRENT_PORTFOLIO").c_str());
     });
 }
 

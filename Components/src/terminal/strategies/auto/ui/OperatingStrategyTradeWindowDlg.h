@@ -58,6 +58,7 @@ private:
     void FillOutsideConnectorSelectors();
     void FillAccounts(LONG client);
     void OnInstrumentChanged();
+    void ShowQuote();
     void RefreshPosition();
     void SetDirection(int direction);
     std::string Text(int id) const;
