@@ -79,6 +79,7 @@
 #include "terminal/strategies/StrategyController.h"
 #include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
 #include "terminal/strategies/auto/ui/StratSettingsSheet.h"
+#include "terminal/strategies/auto/ui/StrategyMenus.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/templates/TemplateStore.h"
@@ -1296,6 +1297,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     }
     SetStrategySettingsSaver([this](CSettings& saved) { m_demo.Save(saved); });
     tablemenus::RegisterTradingTableMenus();
+    RegisterStrategyTableMenus();
     // The template managers edit the extended book's and the chart's templates in their settings sheets.
     RegisterOrderBookExTemplateEditor();
     RegisterGraphTemplateEditor();

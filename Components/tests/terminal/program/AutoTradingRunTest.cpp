@@ -31,6 +31,8 @@
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/strategies/auto/StrategyExplorer.h"
 #include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
+#include "platform/ui/frame/Menu.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 namespace {
 
@@ -478,6 +480,164 @@ TEST(AutoTradingRun, TheManagersTradeWindowSendsAStrategysLimitOrder) {
             [&] { return CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str2") == before + 1; }, 20s));
         EXPECT_TRUE(IsWindow(dialog)) << "the window stays open";
         EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") == 1; }, 20s));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The menu items' texts, with " (серый)" after a greyed one.
+std::vector<std::string> MenuItems(HMENU menu) {
+    std::vector<std::string> items;
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[160] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        if (!*text) continue;
+        const bool grey = GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_GRAYED;
+        items.push_back(std::string(text) + (grey ? " (серый)" : ""));
+    }
+    return items;
+}
+
+bool HasItem(const std::vector<std::string>& items, const std::string& item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// Selects the view's row of that key.
+bool SelectRow(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
+        return view.FillEditRequest(row);
+    }
+    return false;
+}
+
+// A view's command that shows a modal window: `act` gets the active window once it shows.
+bool OnViewModal(program::CProgram& program, CTableView& view, UINT command,
+                 const std::function<bool(HWND)>& act) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND window = GetActiveWindow();
+        if (!window || !IsWindowVisible(window) || window == program.GetMainWindow()) return;
+        if (act(window)) {
+            timer.stop();
+            done = true;
+        }
+    });
+    timer.start(30);
+    PostMessage(view.m_hWnd, WM_COMMAND, command, 0);
+    program.PumpUntil([&] { return done; }, 20s);
+    program.Pump(300ms);
+    return done;
+}
+
+TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAndSynchronise) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        CSynchAnswers answers(IDCANCEL);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CExtSystemsManager* manager = Manager(program);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+            },
+            10s));
+        // The demo strategy's row of the trader.
+        ASSERT_TRUE(SelectRow(*view, 1));
+        std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        for (const char* item : {"Показать график доходности…", "Показать портфель стратегии...",
+                                 "Показать стратегию…", "Показать операции…", "Настройки стратегии",
+                                 "Изменить сумму под управлением...", "Приостановить стратегию"})
+            EXPECT_TRUE(HasItem(items, item)) << item;
+        EXPECT_FALSE(HasItem(items, "Создать стратегию…"));
+
+        // "Настройки стратегии": synchronisation at the connection, kept in the settings file.
+        EXPECT_TRUE(OnViewModal(program, *view, 40813, [&](HWND sheet) {
+            const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            if (!page || !GetDlgItem(page, IDC_SSS_SYNCH_ON_CONNECT)) return false;
+            SendDlgItemMessage(page, IDC_SSS_SYNCH_ON_CONNECT, BM_CLICK, 0, 0);
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            return true;
+        }));
+        EXPECT_TRUE(GetAdminController()->GetSettings()->GetStrategyTradeSettings(1).AutoSynch);
+        EXPECT_NE(testing_support::ReadAll(platform::text::Cp1251ToUtf8(GetConfigFilePath()))
+                      .find("AutoSynch=\"1\""),
+                  std::string::npos);
+
+        // "Изменить сумму под управлением...": 120,000, asked and recalculated, reaches the server.
+        EXPECT_TRUE(OnViewModal(program, *view, 40808, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_CAPITAL_SUM)) return false;
+            EXPECT_EQ(std::atof(platform::ui::WindowText(GetDlgItem(dialog, IDC_CAPITAL_SUM)).c_str()),
+                      103934);
+            SetDlgItemText(dialog, IDC_CAPITAL_SUM, "120000");
+            SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return std::atof(StrategyField(program, "S_STRATEGIES", 1, "I_LIMITCURR").c_str()) == 120000;
+            },
+            20s));
+        EXPECT_NE(std::find_if(run.boxes.begin(), run.boxes.end(),
+                               [](const std::string& box) {
+                                   return box.find("приведет к пересчету") != std::string::npos;
+                               }),
+                  run.boxes.end());
+
+        // "Приостановить стратегию" with the trader's NFHH open: "Да" closes it, then the pause goes.
+        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
+            SendDlgItemMessage(dialog, IDC_PAUSE_CLOSE, BM_CLICK, 0, 0);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "NFHH") > 0; }, 20s))
+            << StrategyLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
+        ASSERT_TRUE(SelectRow(*view, 1));
+        items = MenuItems(view->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Запустить стратегию"));
+        EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
+
+        // The growth strategy's portfolio: "Синхронизировать все позиции стратегии…", then both
+        // synchronisations wait out their ten seconds.
+        ASSERT_TRUE(SelectRow(*view, 3));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40816, 0);
+        CTableView* portfolio = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                portfolio = program_test::FindTableView(*program.GetFrame(), "S_PORTFOLIO");
+                return portfolio && SendMessage(portfolio->GetList(), LVM_GETITEMCOUNT, 0, 0) == 2;
+            },
+            10s));
+        ASSERT_TRUE(SelectRow(*portfolio, 5));
+        items = MenuItems(portfolio->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Синхронизировать позицию…"));
+        EXPECT_TRUE(HasItem(items, "Синхронизировать все позиции стратегии…"));
+        SendMessage(portfolio->m_hWnd, WM_COMMAND, 40818, 0);
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") > 0; }, 20s))
+            << StrategyLog();
+        ASSERT_TRUE(SelectRow(*portfolio, 5));
+        items = MenuItems(portfolio->BuildRowMenu());
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::string& item) {
+            return item.find("Синхронизировать все позиции стратегии… (осталось ") == 0 &&
+                   item.find(" сек) (серый)") != std::string::npos;
+        })) << (items.empty() ? "" : items.back());
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategy-portfolio");
     });
 }
 

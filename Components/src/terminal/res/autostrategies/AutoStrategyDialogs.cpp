@@ -169,6 +169,43 @@ const DialogTemplate kTimersPage{
         {"Edit", IDC_SST_BLOCK_SYNCH, "", 202, 68, 40, 12, kEdit},
     }};
 
+const DialogTemplate kCapital{
+    IDD_STRATEGY_CAPITAL,
+    "Установка суммы для управления",
+    220,
+    102,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Static", 2138, "Стратегия", 7, 9, 80, 8, kLabel},
+        {"Edit", IDC_CAPITAL_NAME, "", 92, 7, 121, 12, kEdit | ES_READONLY},
+        {"Static", 2139, "Сумма для управления", 7, 29, 80, 8, kLabel},
+        {"Edit", IDC_CAPITAL_SUM, "", 92, 27, 121, 12, kEdit},
+        {"Button", IDC_CAPITAL_NO_REINVEST, "Не использовать полученный доход для реинвестирования", 7, 47, 206, 20,
+         kCheck | BS_MULTILINE},
+        {"Button", IDOK, "Установить", 106, 81, 52, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отменить", 161, 81, 52, 14, kPush},
+    }};
+
+const DialogTemplate kPause{
+    IDD_PAUSE_STRATEGY,
+    "Приостановка стратегии",
+    241,
+    55,
+    "MS Shell Dlg",
+    8,
+    DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION,
+    {
+        {"Static", IDC_PAUSE_TEXT,
+         "Стратегия будет остановлена. В портфеле стратегии остались открытые позиции. Закрыть открытые позиции "
+         "по текущей рыночной цене?",
+         7, 7, 227, 24, kLabel},
+        {"Button", IDC_PAUSE_CLOSE, "Да", 50, 36, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_PAUSE_KEEP, "Нет", 104, 36, 50, 14, kPush},
+        {"Button", IDC_PAUSE_DONT_STOP, "Не останавливать", 158, 36, 76, 14, kPush},
+    }};
+
 constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_SSO_USE_LAST_STOCKS, "Использовать последнюю цену с отступом на рынке акций"},
     {IDS_SSO_USE_LAST_FUTURES, "Использовать последнюю цену с отступом на рынке фьючерсов"},
@@ -180,6 +217,42 @@ constexpr platform::ui::StringEntry kStrings[] = {
      "портфеле"},
     {IDS_STRATEGY_POSITIONS, "Синхронизация позиций"},
     {IDS_STRATEGY_SYNCHRONISED, "Позиции уже синхронизированы с точностью до лота"},
+    {IDS_STRATEGY_SYNCHRONIZE, "Синхронизировать портфель"},
+    {IDS_STRATEGY_PORTFOLIO, "Показать портфель стратегии..."},
+    {IDS_STRATEGY_TRADE_WINDOW, "Открыть торговое окно…"},
+    {IDS_STRATEGY_YIELD_CHART, "Показать график доходности…"},
+    {IDS_STRATEGY_OPERATIONS, "Показать операции…"},
+    {IDS_STRATEGY_CREATE, "Создать стратегию…"},
+    {IDS_STRATEGY_EDIT, "Изменить стратегию…"},
+    {IDS_STRATEGY_SHOW, "Показать стратегию…"},
+    {IDS_STRATEGY_PUBLISH, "Опубликовать стратегию"},
+    {IDS_STRATEGY_CLOSE, "Закрыть стратегию"},
+    {IDS_STRATEGY_SUM, "Изменить сумму под управлением..."},
+    {IDS_STRATEGY_LOAD_DEALS, "Загрузить сделки"},
+    {IDS_STRATEGY_SETTINGS, "Настройки стратегии"},
+    {IDS_STRATEGY_START_OR_PAUSE, "Запустить/Приостановить стратегию"},
+    {IDS_STRATEGY_PAUSE, "Приостановить стратегию"},
+    {IDS_STRATEGY_START, "Запустить стратегию"},
+    {IDS_STRATEGY_SECONDS_LEFT, " (осталось %ld сек)"},
+    {IDS_STRATEGY_SYNCH_POSITION, "Синхронизировать позицию…"},
+    {IDS_STRATEGY_SYNCH_ALL, "Синхронизировать все позиции стратегии…"},
+    {IDS_STRATEGY_CLOSE_POSITION, "Закрыть позицию…"},
+    {IDS_STRATEGY_CLOSE_TEXT,
+     "Стратегия будет закрыта без возможности совершения операций.\n Все позиции клиентов будут закрыты. Нажмите "
+     "«Да» чтобы закрыть стратегию."},
+    {IDS_STRATEGY_CLOSE_CAPTION, "Закрытие стратегии"},
+    {IDS_STRATEGY_PUBLISH_TEXT, "Стратегия будет опубликована на сайте.\nНажмите «Да» чтобы опубликовать стратегию."},
+    {IDS_STRATEGY_PUBLISH_CAPTION, "Публикация стратегии"},
+    {IDS_STRATEGY_START_TEXT, "Вы уверены, что хотите запустить стратегию?"},
+    {IDS_STRATEGY_PAUSE_TEXT, "Вы уверены, что хотите приостановить стратегию?"},
+    {IDS_STRATEGY_START_CAPTION, "Запуск стратегии"},
+    {IDS_STRATEGY_PAUSE_CAPTION, "Приостановка стратегии"},
+    {IDS_STRATEGY_CLOSE_POSITIONS_FIRST,
+     "Перед изменением суммы под управлением необходимо закрыть все позиции в рамках стратегии."},
+    {IDS_STRATEGY_WARNING, "Внимание!"},
+    {IDS_CAPITAL_ERROR, "Ошибка изменения суммы под управлением."},
+    {IDS_CAPITAL_ZERO, "Сумма под управлением не может быть равна 0."},
+    {IDS_CAPITAL_UNCHANGED, "Новая сумма должна отличаться от текущей"},
 };
 
 }  // namespace
@@ -190,6 +263,8 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kWarningsPage);
     platform::ui::RegisterDialogTemplate(kOrdersPage);
     platform::ui::RegisterDialogTemplate(kTimersPage);
+    platform::ui::RegisterDialogTemplate(kCapital);
+    platform::ui::RegisterDialogTemplate(kPause);
     platform::ui::RegisterStringTable(kStrings);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "terminal/foundation/LogFile.h"
 #include "terminal/tables/Table.h"
@@ -36,6 +37,12 @@ inline double TruncateToStep(double price, double step) {
 
 inline CVarType RowField(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     return row.GetFieldOrDefault(table, acronym, CVarType());
+}
+
+// The field's text form ("" for an empty field): numbers written as the table writes them.
+inline std::string RowText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    CVarType value = RowField(table, row, acronym);
+    return value.ChangeType(VT_BSTR) && value.GetString() ? value.GetString() : std::string();
 }
 
 // One line of the automatic-trading log; nothing without a log.

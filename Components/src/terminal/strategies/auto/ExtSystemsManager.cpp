@@ -528,3 +528,10 @@ void CExtSystemsManager::NoteOrderRow(const std::string& extRef, const std::stri
     if (found != m_synchronizations.end() && found->second.unechoed.erase(shortName))
         found->second.orders.insert(code);
 }
+
+bool CExtSystemsManager::HasActiveStrategyOrders(std::int32_t strategy) {
+    const std::string reference = MakeStrategyKey(strategy);
+    for (const SActiveOrder& order : m_host.GetActiveOrders("", "", ""))
+        if (order.extRef == reference) return true;
+    return false;
+}

@@ -211,6 +211,15 @@ public:
     // the last one are neither on their way nor active. Marks the start of one.
     bool BeginSynchronization(std::int32_t strategy, int blockSeconds);
     bool IsSynchronizationActive(std::int32_t strategy);
+    // An order of the strategy ("Str<id>") is active in LOCAL_EXT_ORDERS.
+    bool HasActiveStrategyOrders(std::int32_t strategy);
+    // When the strategy's last synchronisation began (monotonic ms); false before its first.
+    bool GetSynchronizationStart(std::int32_t strategy, std::uint64_t& started) const {
+        const auto found = m_synchronizations.find(strategy);
+        if (found == m_synchronizations.end() || !found->second.ran) return false;
+        started = found->second.started;
+        return true;
+    }
     // An explorer's order through the route (an IAutoTradingHost::EOrderKind): a synchronisation
     // order is followed until its row comes, a simple one may ask modally meanwhile.
     bool SendExplorerOrder(const SOrderDescription& request, int kind);

@@ -27,10 +27,14 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/strategies/auto/AutoSupport.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/tables/Table.h"
 
 namespace {
+
+using autotrading::RowField;
+using autotrading::RowText;
 
 constexpr COLORREF kBuyColour = RGB(0, 255, 0);
 constexpr COLORREF kSellColour = RGB(255, 0, 0);
@@ -45,15 +49,6 @@ QvDb2::CTable* ServerTable(app::IServerController* server, const char* name) {
     QvController::CBaseController* base = server ? server->GetBaseController() : nullptr;
     QvDb2::CDataSource* source = base ? base->GetDataSource() : nullptr;
     return source ? source->GetTable(name) : nullptr;
-}
-
-CVarType Field(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
-    return row.GetFieldOrDefault(table, acronym, CVarType());
-}
-
-std::string FieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
-    CVarType value = Field(table, row, acronym);
-    return value.ChangeType(VT_BSTR) && value.GetString() ? value.GetString() : std::string();
 }
 
 LRESULT ItemData(HWND combo) {
@@ -146,9 +141,9 @@ void COperatingStrategyTradeWindowDlg::FillStrategies() {
     QvDb2::CTable* table = admin ? ServerTable(admin->GetTradingServerController(), "S_STRATEGIES") : nullptr;
     if (table)
         table->ForEachRow([&](const QvDb2::CRow& row) {
-            m_strategies[Field(*table, row, "I_STRATEGYID").GetInt64()] = {
-                Field(*table, row, "I_STRATEGYNAME").GetString(),
-                Field(*table, row, "I_STRATEGYCODE").GetString()};
+            m_strategies[RowField(*table, row, "I_STRATEGYID").GetInt64()] = {
+                RowField(*table, row, "I_STRATEGYNAME").GetString(),
+                RowField(*table, row, "I_STRATEGYCODE").GetString()};
         });
     for (int id : {IDC_STW_STRATEGY_NAME, IDC_STW_STRATEGY_CODE}) {
         const HWND combo = GetDlgItem(id);
@@ -315,7 +310,7 @@ void COperatingStrategyTradeWindowDlg::ShowQuote() {
     std::snprintf(format, sizeof format, "%%.%dlf", GetDecimalPlaces(m_instrument.minStep));
     const auto show = [&](int id, const char* acronym) {
         char shown[64];
-        std::snprintf(shown, sizeof shown, format, Field(*quotes, row, acronym).GetDouble());
+        std::snprintf(shown, sizeof shown, format, RowField(*quotes, row, acronym).GetDouble());
         ::SetDlgItemText(m_hWnd, id, shown);
     };
     show(IDC_STW_BID, "I_BID");
@@ -345,15 +340,15 @@ void COperatingStrategyTradeWindowDlg::RefreshPosition() {
     const std::int64_t strategy = GetSelectedStrategy();
     bool found = false;
     table->ForEachRow([&](const QvDb2::CRow& row) {
-        if (found || Field(*table, row, "I_CLIENT_NAME").GetInt64() != client ||
-            Field(*table, row, "I_STRATEGYID").GetInt64() != strategy)
+        if (found || RowField(*table, row, "I_CLIENT_NAME").GetInt64() != client ||
+            RowField(*table, row, "I_STRATEGYID").GetInt64() != strategy)
             return;
         const std::string code = table->GetColumnIndex("I_NAME", -1) >= 0
-                                     ? Field(*table, row, "I_NAME").GetString()
-                                     : Field(*table, row, "I_SHORTNAME").GetString();
+                                     ? RowField(*table, row, "I_NAME").GetString()
+                                     : RowField(*table, row, "I_SHORTNAME").GetString();
         if (code != instrument) return;
         found = true;
-        ::SetDlgItemText(m_hWnd, IDC_STW_POSITION, FieldText(*table, row, "I_CURRENT_PORTFOLIO").c_str());
+        ::SetDlgItemText(m_hWnd, IDC_STW_POSITION, RowText(*table, row, "I_CURRENT_PORTFOLIO").c_str());
     });
 }
 
