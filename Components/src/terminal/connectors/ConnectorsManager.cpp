@@ -473,4 +473,8 @@ bool IsSendAllDealsStrategy(const std::string& board, const std::string& strateg
 
 }  // namespace ConnectorsSettings
 
+ConnectorsSettings::ConnectorSettings_TXML* GetTxmlConnectorSettings() {
+    return dynamic_cast<ConnectorsSettings::ConnectorSettings_TXML*>(ConnectorsSettings::GetSettings("TXML"));
+}
+
 bool IsPsfuBoard(const std::string& board) { return board == "PSFU"; }

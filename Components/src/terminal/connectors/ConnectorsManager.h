@@ -131,4 +131,7 @@ bool IsSendAllDealsStrategy(const std::string& board, const std::string& strateg
 
 }  // namespace ConnectorsSettings
 
+// The record of the Transaq XML connector ("TXML"), entered empty when there is none; null then.
+ConnectorsSettings::ConnectorSettings_TXML* GetTxmlConnectorSettings();
+
 bool IsPsfuBoard(const std::string& board);
