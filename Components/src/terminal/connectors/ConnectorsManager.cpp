@@ -396,6 +396,12 @@ int GetTMUserType(long clientId) {
     return 0;
 }
 
+int GetCurrentTMUserType() {
+    CServerController* server = Server(0);
+    const long client = server ? server->GetCurrentClientId() : -1;
+    return client > 0 ? GetTMUserType(client) : 0;
+}
+
 void SetSendAllDeals(int value, const std::string& board) {
     const std::string id = ActiveId();
     BaseSettings* record = GetSettings(id);

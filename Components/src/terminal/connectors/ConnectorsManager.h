@@ -116,6 +116,8 @@ public:
 
 // 2 for a client whose CLIENTS row has I_ISALERT 'v', 1 for any other, 0 after an error (logged).
 int GetTMUserType(long clientId);
+// The type of server 0's current client; 0 without one.
+int GetCurrentTMUserType();
 
 void SetSendAllDeals(int value, const std::string& board);
 void SetLoadDealsOnConnect(int value);

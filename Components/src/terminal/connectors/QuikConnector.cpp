@@ -101,10 +101,7 @@ long CurrentClient() {
     return server ? server->GetCurrentClientId() : -1;
 }
 
-int UserType() {
-    const long client = CurrentClient();
-    return client > 0 ? ConnectorsSettings::GetTMUserType(client) : 0;
-}
+int UserType() { return ConnectorsSettings::GetCurrentTMUserType(); }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
