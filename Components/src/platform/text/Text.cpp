@@ -107,17 +107,20 @@ std::string Cp1251ToUtf8(std::string_view in) {
 }
 
 std::string Utf8ToCp1251(std::string_view in, char replacement) {
-    std::string out;
-    out.reserve(in.size());
+    // Each character takes one byte at most: the text is written in place, runs of ASCII at once.
+    std::string out(in.size(), '\0');
+    char* o = out.data();
     size_t pos = 0;
     while (pos < in.size()) {
+        if (static_cast<unsigned char>(in[pos]) < 0x80) {
+            *o++ = in[pos++];
+            continue;
+        }
         char32_t cp;
         char c;
-        if (NextUtf8(in, pos, cp) && CodePointToCp1251(cp, c))
-            out += c;
-        else
-            out += replacement;
+        *o++ = NextUtf8(in, pos, cp) && CodePointToCp1251(cp, c) ? c : replacement;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 

@@ -97,12 +97,14 @@ std::size_t EntityAt(const std::string& text, std::size_t at) {
 std::string EscapeBareAmpersands(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && EntityAt(text, i) == 0)
-            out += "&amp;";
-        else
-            out += text[i];
+    std::size_t from = 0;
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+        if (EntityAt(text, at) != 0) continue;
+        out.append(text, from, at - from);
+        out += "&amp;";
+        from = at + 1;
     }
+    out.append(text, from, std::string::npos);
     return out;
 }
 

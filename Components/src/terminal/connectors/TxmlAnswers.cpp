@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "terminal/app/ConnectorSettings.h"
@@ -203,15 +204,32 @@ public:
             const std::string oldMarket = r.market, oldName = r.shortname, oldCode = r.seccode;
             r.secid = secid;
             r.active = Attribute(s, "active") == "true";
-            r.seccode = ChildText(s, "seccode");
-            r.market = ChildText(s, "market");
-            r.shortname = ChildText(s, "shortname");
-            r.decimals = IntOf(ChildText(s, "decimals"));
-            if (r.active) {
-                r.minstep = DoubleOf(ChildText(s, "minstep"));
-                r.lotsize = IntOf(ChildText(s, "lotsize"));
+            // One pass over the children: a security has a dozen, and there are thousands of them.
+            std::string minstep, lotsize;
+            r.seccode.clear(), r.market.clear(), r.shortname.clear(), r.sectype.clear();
+            r.decimals = 0;
+            for (int c = 0; c < s.GetChildCount(); ++c) {
+                const Win32::CConfigNode& field = *s.GetChild(c);
+                const char* name = field.GetName();
+                if (std::strcmp(name, "seccode") == 0)
+                    r.seccode = field.GetText();
+                else if (std::strcmp(name, "market") == 0)
+                    r.market = field.GetText();
+                else if (std::strcmp(name, "shortname") == 0)
+                    r.shortname = field.GetText();
+                else if (std::strcmp(name, "decimals") == 0)
+                    r.decimals = IntOf(field.GetText());
+                else if (std::strcmp(name, "minstep") == 0)
+                    minstep = field.GetText();
+                else if (std::strcmp(name, "lotsize") == 0)
+                    lotsize = field.GetText();
+                else if (std::strcmp(name, "sectype") == 0)
+                    r.sectype = field.GetText();
             }
-            r.sectype = ChildText(s, "sectype");
+            if (r.active) {
+                r.minstep = DoubleOf(minstep);
+                r.lotsize = IntOf(lotsize);
+            }
             // Reported again, the security keeps its place in each list; moved, it leaves the old one.
             const bool marketMoved = !known || oldMarket != r.market;
             const bool nameMoved = !known || oldName != r.shortname;
