@@ -49,8 +49,9 @@ const std::string& SecuritiesDocument() {
         std::string d = "<securities>";
         for (int i = 1; i <= kSecurities; ++i) {
             const std::string n = std::to_string(i);
-            d += "<security secid=\"" + n + "\" active=\"true\"><seccode>SC" + n + "</seccode><board>TQBR</board>" +
-                 "<market>1</market><shortname>" + platform::text::Cp1251ToUtf8("Бумага ") + n +
+            d += "<security secid=\"" + n + "\" active=\"true\"><seccode>SC" + n +
+                 "</seccode><board>TQBR</board>" + "<market>1</market><shortname>" +
+                 platform::text::Cp1251ToUtf8("Бумага ") + n +
                  "</shortname><decimals>2</decimals><minstep>0.01</minstep><lotsize>10</lotsize>"
                  "<sectype>SHARE</sectype></security>";
         }
@@ -73,14 +74,15 @@ struct STxmlRun {
         std::filesystem::create_directories(GetLogFolder());
         ConnectorsManager::Reset();
         settings.Load(*Win32::CConfigNode::Create("TXML"));
-        settings.login = "bench", settings.password = "bench", settings.host = "127.0.0.1", settings.port = "1";
+        settings.login = "bench", settings.password = "bench", settings.host = "127.0.0.1",
+        settings.port = "1";
         ConnectorsSettings::RegisterSettings(&settings);
         TransaqDll::Instance().SetLibraryName(TXMLCONNECTOR_STANDIN);
         library = LoadLibrary(TXMLCONNECTOR_STANDIN);
         play = reinterpret_cast<int (*)(const char*)>(GetProcAddress(library, "StandIn_Play"));
         wait = reinterpret_cast<int (*)(int)>(GetProcAddress(library, "StandIn_Wait"));
-        play(("reset\ndemo|0\nconnect|" + platform::text::Cp1251ToUtf8(
-                                              "<markets><market id=\"1\">ММВБ</market></markets>"))
+        play(("reset\ndemo|0\nconnect|" +
+              platform::text::Cp1251ToUtf8("<markets><market id=\"1\">ММВБ</market></markets>"))
                  .c_str());
         router = std::make_unique<CRouter_TXML>();
         routes.active = router.get();
@@ -139,12 +141,14 @@ void OnEnd(void*, const char*) {}
 void OnText(void*, const char*, int) {}
 
 void Securities_Peer(benchmark::State& state) {
-    const std::string document = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + SecuritiesDocument();
+    const std::string document =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + SecuritiesDocument();
     for (auto _ : state) {
         XML_Parser parser = XML_ParserCreate(nullptr);
         XML_SetElementHandler(parser, OnStart, OnEnd);
         XML_SetCharacterDataHandler(parser, OnText);
-        benchmark::DoNotOptimize(XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE));
+        benchmark::DoNotOptimize(
+            XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE));
         XML_ParserFree(parser);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(document.size()));
@@ -178,7 +182,8 @@ void PacedOrders(benchmark::State& state) {
         CRouter::process_order(o);
     }
     constexpr int kSlices = 100, kPerSlice = kUpdates / kSlices;
-    for (std::int64_t t = kTableRows + 1; t <= kTableRows + kPerSlice * kSlices; ++t) TxmlTransactionKeys()[t] = "Str1";
+    for (std::int64_t t = kTableRows + 1; t <= kTableRows + kPerSlice * kSlices; ++t)
+        TxmlTransactionKeys()[t] = "Str1";
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -196,7 +201,8 @@ void PacedOrders(benchmark::State& state) {
             while (drained < static_cast<std::size_t>(kPerSlice)) drained += run.routes.Drain(run.latencies);
         }
     }
-    if (run.bench.Table("LOCAL_EXT_ORDERS").GetRowCount() != static_cast<std::uint32_t>(kTableRows + kUpdates))
+    if (run.bench.Table("LOCAL_EXT_ORDERS").GetRowCount() !=
+        static_cast<std::uint32_t>(kTableRows + kUpdates))
         state.SkipWithError("the updates were not all written");
     state.SetItemsProcessed(state.iterations() * kUpdates);
     state.SetLabel("updates");

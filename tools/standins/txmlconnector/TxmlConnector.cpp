@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/StandInSupport.h"
+
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -137,13 +139,7 @@ std::string Now() {
     return text;
 }
 
-double Number(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double value = 0;
-    in >> value;
-    return value;
-}
+using standin::Number;
 
 std::string NumberText(double value) {
     std::ostringstream out;
@@ -272,8 +268,8 @@ Command Split(const std::string& line, std::size_t fields) {
 
 const std::map<std::string, std::size_t>& Arity() {
     static const std::map<std::string, std::size_t> arity = {
-        {"doc", 2},    {"connect", 2}, {"security", 4}, {"connecterror", 2}, {"answer", 3},
-        {"fill", 2},   {"initfail", 2}, {"slow", 2},    {"demo", 2},         {"reset", 1}};
+        {"doc", 2},  {"connect", 2},  {"security", 4}, {"connecterror", 2}, {"answer", 3},
+        {"fill", 2}, {"initfail", 2}, {"slow", 2},     {"demo", 2},         {"reset", 1}};
     return arity;
 }
 
@@ -350,8 +346,9 @@ std::string OrderDocument(const SOrder& o, const std::string& price) {
     return "<orders><order transactionid=\"" + std::to_string(o.transaction) + "\">" +
            Element("orderno", std::to_string(o.number)) + Element("secid", o.secid) +
            Element("client", o.client) + Element("status", o.status) + Element("buysell", o.side) +
-           Element("time", Now()) + Element("brokerref", o.brokerref) + Element("balance", std::to_string(o.balance)) +
-           Element("price", price) + Element("quantity", o.quantity) + "<result></result></order></orders>";
+           Element("time", Now()) + Element("brokerref", o.brokerref) +
+           Element("balance", std::to_string(o.balance)) + Element("price", price) +
+           Element("quantity", o.quantity) + "<result></result></order></orders>";
 }
 
 // Under the lock.
@@ -406,7 +403,8 @@ std::string Connect(SState& s, const SNode& c) {
     s.password = c.ChildText("password");
     for (const std::string& doc : s.connectDocs) Queue(s, doc);
     if (!s.connectError.empty()) {
-        Queue(s, "<server_status id=\"1\" connected=\"error\">" + Escaped(s.connectError) + "</server_status>");
+        Queue(s,
+              "<server_status id=\"1\" connected=\"error\">" + Escaped(s.connectError) + "</server_status>");
         s.connectError.clear();
         s.connected = false;
     } else {
@@ -477,14 +475,7 @@ EXPORT int StandIn_Wait(int timeoutMs) {
 EXPORT int StandIn_Sent(char* buffer, int size) {
     SState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
-    std::string all;
-    for (const std::string& text : s.sent) all += text + "\n";
-    if (buffer && size > 0) {
-        const std::size_t n = std::min(all.size(), static_cast<std::size_t>(size - 1));
-        std::memcpy(buffer, all.data(), n);
-        buffer[n] = '\0';
-    }
-    return static_cast<int>(all.size()) + 1;
+    return standin::CopyLines(s.sent, buffer, size);
 }
 
 EXPORT int StandIn_Outstanding() { return g_outstanding.load(); }

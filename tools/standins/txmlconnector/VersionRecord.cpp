@@ -8,5 +8,5 @@ struct QvVersionRecord {
 };
 
 extern const QvVersionRecord qvVersionRecord;
-__attribute__((used, section(".qv_version"))) const QvVersionRecord qvVersionRecord = {
-    {'Q', 'V', 'V', 'E', 'R', 'S', '1', '\0'}, {STANDIN_VERSION}};
+__attribute__((used, section(".qv_version")))
+const QvVersionRecord qvVersionRecord = {{'Q', 'V', 'V', 'E', 'R', 'S', '1', '\0'}, {STANDIN_VERSION}};

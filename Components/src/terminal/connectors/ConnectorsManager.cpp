@@ -8,6 +8,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/foundation/ConfigNode.h"
@@ -377,6 +378,24 @@ bool CConnectorsSection::Save(Win32::CConfigNode& element) {
     for (const auto& [name, record] : Registry().settings)
         if (record && record->Save(*element.AddChild(name.c_str()))) changed = true;
     return changed;
+}
+
+std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id, const Win32::CConfigNode*& element) {
+    element = nullptr;
+    const std::string place = "ConnectorSettings_" + id + "::save";
+    std::unique_ptr<Win32::CConfigNode> root;
+    try {
+        root = Win32::CConfigNode::Load(GetConfigFilePath().c_str());
+    } catch (...) {
+    }
+    if (!root) throw Win32::CException(place.c_str(), "Cannot load xml file");
+    const Win32::CConfigNode* connectors = root->FindChild("Connectors");
+    if (!connectors) throw Win32::CException(place.c_str(), "Cannot find connectors settings block in xml file");
+    element = connectors->FindChild(id.c_str());
+    if (!element)
+        throw Win32::CException(
+            place.c_str(), ("Cannot find " + id + " settings block in connectors settings in xml file").c_str());
+    return root;
 }
 
 int GetTMUserType(long clientId) {

@@ -914,26 +914,9 @@ bool CRouter_Quik::order_prepare(COrder* order) {
     return true;
 }
 
-bool CRouter_Quik::order_send(COrder* order) {
-    try {
-        if (!order || !order_prepare(order)) return false;
-        return QvOrder::SendReadyOrders(*order->GetReadyAction());
-    } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->AddEvent(kEventError, e.GetMessage(), "Exception in CRouter_Quik::order_send.");
-    }
-    return false;
-}
+bool CRouter_Quik::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_Quik"); }
 
-void CRouter_Quik::order_cancel(COrder* order) {
-    connectors::IRouteServices* services = Services();
-    CServerController* server = Server0();
-    if (!order || !services || !server) return;
-    SOrderDescription& d = order->GetDescription();
-    if (d.board.empty()) connectors::ResolveOrderInstrument(*services, d);
-    auto action = MakeAction(*server, d, true);
-    QvOrder::SendOrders(*action);
-}
+void CRouter_Quik::order_cancel(COrder* order) { SendOutsideCancel(order, MakeAction); }
 
 // ---- the connector ----
 
@@ -1016,20 +999,8 @@ void CQuikConnectorSettings::Load(const Win32::CConfigNode& node) {
 bool CQuikConnectorSettings::Save(Win32::CConfigNode& node) {
     bool changed = false;
     try {
-        std::unique_ptr<Win32::CConfigNode> root;
-        try {
-            root = Win32::CConfigNode::Load(GetConfigFilePath().c_str());
-        } catch (...) {
-        }
-        if (!root) throw Win32::CException("ConnectorSettings_Quik::save", "Cannot load xml file");
-        const Win32::CConfigNode* connectors = root->FindChild("Connectors");
-        if (!connectors)
-            throw Win32::CException("ConnectorSettings_Quik::save",
-                                    "Cannot find connectors settings block in xml file");
-        const Win32::CConfigNode* quik = connectors->FindChild("Quik");
-        if (!quik)
-            throw Win32::CException("ConnectorSettings_Quik::save",
-                                    "Cannot find Quik settings block in connectors settings in xml file");
+        const Win32::CConfigNode* quik = nullptr;
+        const auto root = ConnectorsSettings::LoadStoredSettings("Quik", quik);
         changed = quik->GetAttribute("dir", "./") != dir;
     } catch (...) {
         // Nothing stored yet: the folder counts as the default, so a profile without a settings file

@@ -26,9 +26,11 @@ constexpr WORD kOldestVersion[4] = {2, 16, 1, 0};
 constexpr const char* kOldestVersionText = "2.16.1.0";
 constexpr std::int32_t kLibraryLogLevel = 3;
 
-constexpr UINT kIdsWrongData = 169;       // "От коннектора Transaq пришли не корректные данные. ..."
-constexpr UINT kIdsOlderLibrary = 170;    // "Не удается подключить txmlconnector.dll. Необходима версия не ниже"
-constexpr UINT kIdsMissingLibrary = 264;  // "Внимание! Не удается обнаружить библиотеку txmlconnector.dll. ..."
+constexpr UINT kIdsWrongData = 169;  // "От коннектора Transaq пришли не корректные данные. ..."
+constexpr UINT kIdsOlderLibrary =
+    170;  // "Не удается подключить txmlconnector.dll. Необходима версия не ниже"
+constexpr UINT kIdsMissingLibrary =
+    264;  // "Внимание! Не удается обнаружить библиотеку txmlconnector.dll. ..."
 
 connectors::IRouteServices* BinderServices() { return connectors::GetRouteServices(); }
 
@@ -38,7 +40,8 @@ std::string TxmlResourceText(UINT id) {
 }
 
 void ShowBinderFailure(const std::string& caption, const std::string& text) {
-    if (connectors::IRouteServices* services = BinderServices()) services->ShowError(caption, text, 0, true, true);
+    if (connectors::IRouteServices* services = BinderServices())
+        services->ShowError(caption, text, 0, true, true);
 }
 
 std::string LastErrorText() {

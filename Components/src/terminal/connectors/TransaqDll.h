@@ -72,7 +72,9 @@ private:
         bool (*setCallback)(Callback callback) = nullptr;
         char* (*sendCommand)(const char* command) = nullptr;
         bool (*freeMemory)(char* buffer) = nullptr;
-        bool Complete() const { return initialize && unInitialize && setCallback && sendCommand && freeMemory; }
+        bool Complete() const {
+            return initialize && unInitialize && setCallback && sendCommand && freeMemory;
+        }
     };
     // The answer text of a command, without the lock; false when the library is not bound.
     bool Call(const std::string& utf8, std::string& answer);

@@ -47,7 +47,9 @@ std::string ChildText(const Win32::CConfigNode& element, const char* name) {
     return child ? child->GetText() : std::string();
 }
 
-bool HasChild(const Win32::CConfigNode& element, const char* name) { return element.FindChild(name) != nullptr; }
+bool HasChild(const Win32::CConfigNode& element, const char* name) {
+    return element.FindChild(name) != nullptr;
+}
 
 std::string Attribute(const Win32::CConfigNode& element, const char* name, const char* fallback = "") {
     return element.GetAttribute(name, fallback);
@@ -237,7 +239,8 @@ public:
             if (known && nameMoved) Drop(d.byShortName[oldName], held);
             if (known && (marketMoved || oldCode != r.seccode)) {
                 auto& codes = d.byMarketCode[oldMarket];
-                if (const auto at = codes.find(oldCode); at != codes.end() && at->second == held) codes.erase(at);
+                if (const auto at = codes.find(oldCode); at != codes.end() && at->second == held)
+                    codes.erase(at);
             }
             if (marketMoved) d.byMarket[r.market].push_back(held);
             if (nameMoved) d.byShortName[r.shortname].push_back(held);
@@ -258,7 +261,8 @@ void TellStrategies(SExtOrder& r, const std::string& key, const std::string& res
     if (r.clientId == -1) connectors::ResolveOrderClient(*services, r);
     if (!(r.known & SOrderInstrument::kShortNameKnown)) connectors::ResolveOrderInstrument(*services, r);
     char text[512];
-    std::snprintf(text, sizeof text, "%ld_%s_%ld", strategy, r.shortName.c_str(), static_cast<long>(r.clientId));
+    std::snprintf(text, sizeof text, "%ld_%s_%ld", strategy, r.shortName.c_str(),
+                  static_cast<long>(r.clientId));
     connectors::IStrategyOrders& strategies = services->GetStrategies();
     if (!strategies.IsPortfolioReady(text, 0)) {
         strategies.Unlock(text);
@@ -314,7 +318,8 @@ private:
         }
         if (connected && number > 0) {
             numbers[number] = key;
-            if (!key.empty()) AppendTxmlOrderHistory(TxmlOrderHistoryLine(std::time(nullptr), numberText, key));
+            if (!key.empty())
+                AppendTxmlOrderHistory(TxmlOrderHistoryLine(std::time(nullptr), numberText, key));
         }
         if (!connected && number > 0) {
             const auto found = numbers.find(number);
@@ -477,7 +482,8 @@ public:
         if (!reason.empty()) state += ": " + reason;
         m_p.Tell(head + id + " " + state, kConnectorMessage);
         if (synchronize)
-            if (connectors::IRouteServices* services = Services()) services->GetStrategies().SynchronizeOnConnect();
+            if (connectors::IRouteServices* services = Services())
+                services->GetStrategies().SynchronizeOnConnect();
     }
 
 private:
@@ -568,10 +574,10 @@ int ClientMarketNumber(const std::string& text) {
 
 bool TxmlOrderStatusBits(const std::string& status, std::uint32_t& low) {
     static const std::map<std::string, std::uint32_t> table = {
-        {"active", 0x27D},   {"cancelled", 0x6047D}, {"denied", 0x6047D},     {"disabled", 0x6047D},
-        {"expired", 0x6047D}, {"failed", 0x6047D},   {"refused", 0x6047D},    {"forwarding", 0x1027D},
-        {"inactive", 0x7},   {"matched", 0xC47D},    {"rejected", 0x3F},      {"removed", 0x3F},
-        {"wait", 0x17D},     {"watching", 0x17D},
+        {"active", 0x27D},    {"cancelled", 0x6047D}, {"denied", 0x6047D},  {"disabled", 0x6047D},
+        {"expired", 0x6047D}, {"failed", 0x6047D},    {"refused", 0x6047D}, {"forwarding", 0x1027D},
+        {"inactive", 0x7},    {"matched", 0xC47D},    {"rejected", 0x3F},   {"removed", 0x3F},
+        {"wait", 0x17D},      {"watching", 0x17D},
     };
     const auto found = table.find(status);
     if (found == table.end()) return false;

@@ -48,7 +48,9 @@ std::string XmlAttribute(const std::string& value) { return Escape(value, true);
 OutputCommand::OutputCommand(std::string id) : m_id(std::move(id)) {}
 OutputCommand::~OutputCommand() = default;
 
-void OutputCommand::RenderHeader(std::string& out) const { out += "<command id=\"" + XmlAttribute(m_id) + "\">"; }
+void OutputCommand::RenderHeader(std::string& out) const {
+    out += "<command id=\"" + XmlAttribute(m_id) + "\">";
+}
 
 void OutputCommand::RenderFooter(std::string& out) const { out += "</command>"; }
 

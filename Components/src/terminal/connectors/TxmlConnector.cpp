@@ -65,7 +65,7 @@ std::unique_ptr<QvOrder::SOrderAction> MakeTxmlAction(CServerController& server,
 void TellTxml(const std::string& text, int kind) {
     connectors::IRouteServices* services = TxmlServices();
     if (!services) return;
-    const std::string caption = kind == kEventSystemMessage      ? "Системное сообщение Transaq"
+    const std::string caption = kind == kEventSystemMessage ? "Системное сообщение Transaq"
                                 : kind == kEventConnectorMessage ? "Сообщение коннектора Transaq"
                                                                  : "Transaq";
     services->ShowError(caption, text, kind, true, true);
@@ -75,10 +75,11 @@ void TellTxml(const std::string& text, int kind) {
 
 CRouter_TXML::CRouter_TXML() {
     const ConnectorSettings_TXML* settings = GetTxmlConnectorSettings();
-    if (!settings || settings->login.empty() || settings->host.empty()) throw ConnectorsManager::NoLoginInfo{};
+    if (!settings || settings->login.empty() || settings->host.empty())
+        throw ConnectorsManager::NoLoginInfo{};
     Win32::SLogHeader header;
-    m_log = std::make_unique<Win32::CLogFile>("TMTransaqLog", false, TxmlLogFolder().c_str(), TxmlLogSizeLimit(),
-                                              &header);
+    m_log = std::make_unique<Win32::CLogFile>("TMTransaqLog", false, TxmlLogFolder().c_str(),
+                                              TxmlLogSizeLimit(), &header);
     TransaqDll& library = TransaqDll::Instance();
     if (!library.IsLoaded() && !library.ConnectToDll(false)) {
         m_log.reset();
@@ -189,7 +190,7 @@ bool CRouter_TXML::Deliver(const SOrderDescription& d, bool cancel, const std::s
     command.secid = std::to_string(security->secid);
     command.brokerref = d.source;
     if (settings)
-        command.client = derivatives                            ? settings->account_f
+        command.client = derivatives                             ? settings->account_f
                          : QvModel::CModel::IsBexMarket(d.board) ? settings->account_bex
                                                                  : settings->account;
     if (d.orderType == 1)
@@ -234,26 +235,9 @@ bool CRouter_TXML::order_prepare(COrder* order) {
     return true;
 }
 
-bool CRouter_TXML::order_send(COrder* order) {
-    try {
-        if (!order || !order_prepare(order)) return false;
-        return QvOrder::SendReadyOrders(*order->GetReadyAction());
-    } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->AddEvent(kEventError, e.GetMessage(), "Exception in CRouter_TXML::order_send.");
-    }
-    return false;
-}
+bool CRouter_TXML::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_TXML"); }
 
-void CRouter_TXML::order_cancel(COrder* order) {
-    connectors::IRouteServices* services = TxmlServices();
-    CServerController* server = TxmlServer0();
-    if (!order || !services || !server) return;
-    SOrderDescription& d = order->GetDescription();
-    if (d.board.empty()) connectors::ResolveOrderInstrument(*services, d);
-    auto action = MakeTxmlAction(*server, d, true);
-    QvOrder::SendOrders(*action);
-}
+void CRouter_TXML::order_cancel(COrder* order) { SendOutsideCancel(order, MakeTxmlAction); }
 
 bool IsTxmlRouterLive() {
     connectors::IRouteServices* services = TxmlServices();
@@ -280,8 +264,9 @@ void TxmlClientReported(bool remove, const std::string& id, const std::string& m
 void TxmlAccountsReceived() {
     SendTxmlDisconnect();
     const ConnectorSettings_TXML* settings = GetTxmlConnectorSettings();
-    TellTxml(!settings || settings->clients.empty() ? "Список счетов пуст." : "Список счетов успешно получен.",
-             kTxmlConnectorMessage);
+    TellTxml(
+        !settings || settings->clients.empty() ? "Список счетов пуст." : "Список счетов успешно получен.",
+        kTxmlConnectorMessage);
     RefillOpenDialog();
 }
 
@@ -303,20 +288,8 @@ struct SStoredConnection {
 SStoredConnection StoredTxmlConnection() {
     SStoredConnection stored;
     try {
-        std::unique_ptr<Win32::CConfigNode> root;
-        try {
-            root = Win32::CConfigNode::Load(GetConfigFilePath().c_str());
-        } catch (...) {
-        }
-        if (!root) throw Win32::CException("ConnectorSettings_TXML::save", "Cannot load xml file");
-        const Win32::CConfigNode* connectors = root->FindChild("Connectors");
-        if (!connectors)
-            throw Win32::CException("ConnectorSettings_TXML::save",
-                                    "Cannot find connectors settings block in xml file");
-        const Win32::CConfigNode* txml = connectors->FindChild("TXML");
-        if (!txml)
-            throw Win32::CException("ConnectorSettings_TXML::save",
-                                    "Cannot find TXML settings block in connectors settings in xml file");
+        const Win32::CConfigNode* txml = nullptr;
+        const auto root = ConnectorsSettings::LoadStoredSettings("TXML", txml);
         stored.host = txml->GetAttribute("host", "");
         stored.port = txml->GetAttribute("port", "");
         stored.login = txml->GetAttribute("login", "");

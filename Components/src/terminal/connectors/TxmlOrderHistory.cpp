@@ -35,7 +35,9 @@ void AppendTxmlOrderHistory(const std::string& line) {
     file << line << "\r\n";
 }
 
-void ClearTxmlOrderHistory() { std::ofstream file(GetTxmlOrderHistoryPath(), std::ios::binary | std::ios::trunc); }
+void ClearTxmlOrderHistory() {
+    std::ofstream file(GetTxmlOrderHistoryPath(), std::ios::binary | std::ios::trunc);
+}
 
 void LoadTxmlOrderHistory(std::time_t now) {
     bool clear = false;

@@ -386,7 +386,8 @@ void CConfigNodeExpatParser::OnStartElementUtf8(const char* name, const char** a
                              .c_str());
     auto node = CConfigNode::Create(platform::text::Utf8ToCp1251(name).c_str());
     for (const char** a = attributes; a[0] && a[1]; a += 2)
-        node->SetAttribute(platform::text::Utf8ToCp1251(a[0]).c_str(), platform::text::Utf8ToCp1251(a[1]).c_str());
+        node->SetAttribute(platform::text::Utf8ToCp1251(a[0]).c_str(),
+                           platform::text::Utf8ToCp1251(a[1]).c_str());
     if (m_current) {
         m_current = m_current->AppendChild(std::move(node));
     } else if (!m_root) {

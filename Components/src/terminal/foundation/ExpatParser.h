@@ -32,7 +32,9 @@ public:
 
 protected:
     // `attributes`: alternating names and values, ended by a null pointer.
-    virtual void OnStartElement(const char16_t* name, const char16_t** attributes) { (void)name, (void)attributes; }
+    virtual void OnStartElement(const char16_t* name, const char16_t** attributes) {
+        (void)name, (void)attributes;
+    }
     virtual void OnEndElement(const char16_t* name) { (void)name; }
     // `length` counts UTF-16 units; the text is not zero-terminated.
     virtual void OnCharacterData(const char16_t* text, int length) { (void)text, (void)length; }

@@ -43,7 +43,7 @@ TEST(TxmlAnswers, OrderStatesGiveTheirConditionAndAnOrderWithoutStateIsNotWritte
     struct SCase {
         const char* status;  // null: no element
         int condition;       // 0: not written
-    } cases[] = {{"matched", 14},   {"removed", 129},   {"wait", 13},     {"active", 13},
+    } cases[] = {{"matched", 14},   {"removed", 129},   {"wait", 13},      {"active", 13},
                  {"cancelled", 16}, {"forwarding", 13}, {"inactive", 129}, {"refused", 16},
                  {"спящая", 21},    {"none", 0},        {nullptr, 0}};
     long long id = 501;
@@ -65,7 +65,8 @@ TEST(TxmlAnswers, OrderStatesGiveTheirConditionAndAnOrderWithoutStateIsNotWritte
         ++id;
     }
     const long long matched = 501;
-    EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", matched, "TRADEBOARD"), "TQBR") << "found in QUOTES_TQ by short name";
+    EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", matched, "TRADEBOARD"), "TQBR")
+        << "found in QUOTES_TQ by short name";
     EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", matched, "I_SHORTNAME"), "МануВол");
     EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", matched, "I_DATE"), "15.01.2024");
     EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", matched, "I_TIME"), "10:00:01");
@@ -84,8 +85,10 @@ TEST(TxmlAnswers, RefusedOrdersAreToldAndTheirStrategyLetGo) {
     b.Start();
     for (long long id : {601, 602, 603, 604, 605}) TxmlTransactionKeys()[id] = "Str7";
     b.Parse("<orders>" + OrderXml(601, 0, "<status>rejected</status><result>Недостаточно средств</result>") +
-            "<order transactionid=\"602\"><orderno>9602</orderno><secid>99</secid><status>active</status></order>" +
-            "<order transactionid=\"603\"><orderno>9603</orderno><secid>41</secid><status>active</status></order>" +
+            "<order "
+            "transactionid=\"602\"><orderno>9602</orderno><secid>99</secid><status>active</status></order>" +
+            "<order "
+            "transactionid=\"603\"><orderno>9603</orderno><secid>41</secid><status>active</status></order>" +
             OrderXml(604, 0, "<status>forwarding</status>") + OrderXml(699, 9699, "<status>active</status>") +
             "<trade/></orders>");
     EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 0u);
@@ -150,15 +153,15 @@ TEST(TxmlAnswers, HistoryLinesTooShortOrOlderThanTwoDaysAreDroppedAndTheOldOnesC
     const std::string recent = TxmlOrderHistoryLine(now - 3600, "9101", "Str1");
     const std::string shortest = "2024.01.15 09:30:05=1=Str";  // 25 characters
     ASSERT_EQ(shortest.size(), 25u);
-    const std::string lines = recent + "\r\n" + shortest + "\r\n" +
-                              TxmlOrderHistoryLine(now - 3 * 86400, "9102", "Str2") + "\r\n" +
-                              TxmlOrderHistoryLine(now, "0", "Str3") + "\r\n" +
-                              TxmlOrderHistoryLine(now, "9104", "") + "\r\n" +
-                              TxmlOrderHistoryLine(now, "9105", "Str 5") + "\r\n" + "garbage line of some length\r\n";
+    const std::string lines =
+        recent + "\r\n" + shortest + "\r\n" + TxmlOrderHistoryLine(now - 3 * 86400, "9102", "Str2") + "\r\n" +
+        TxmlOrderHistoryLine(now, "0", "Str3") + "\r\n" + TxmlOrderHistoryLine(now, "9104", "") + "\r\n" +
+        TxmlOrderHistoryLine(now, "9105", "Str 5") + "\r\n" + "garbage line of some length\r\n";
     testing_support::WriteAll(GetTxmlOrderHistoryPath(), lines);
     LoadTxmlOrderHistory(now);
     EXPECT_EQ(TxmlOrderNumberKeys(), (std::map<std::int64_t, std::string>{{9101, "Str1"}, {9105, "Str 5"}}));
-    EXPECT_EQ(testing_support::ReadAll(GetTxmlOrderHistoryPath()), "") << "a line three days old clears the file";
+    EXPECT_EQ(testing_support::ReadAll(GetTxmlOrderHistoryPath()), "")
+        << "a line three days old clears the file";
 
     testing_support::WriteAll(GetTxmlOrderHistoryPath(), recent + "\r\n");
     LoadTxmlOrderHistory(now);
@@ -199,8 +202,9 @@ TEST(TxmlAnswers, ServerStatusesSetTheStateAndTellTheUser) {
     }
     b.Settle();
     const std::string sent = b.Sent();
-    EXPECT_NE(sent.find("<command id=\"get_securities\" />\n<command id=\"get_connector_version\"></command>\n"),
-              std::string::npos)
+    EXPECT_NE(
+        sent.find("<command id=\"get_securities\" />\n<command id=\"get_connector_version\"></command>\n"),
+        std::string::npos)
         << "asked for once connected: " << sent;
     EXPECT_EQ(b.router->get_login(), "2.16.1.0") << "the connector's version";
 }
@@ -229,7 +233,8 @@ TEST(TxmlAnswers, PositionsOfTheThreeKindsBecomeRowsOfTheirBoards) {
     STxmlBench b;
     b.Start();
     b.Parse(
-        "<positions><sec_position><client>C1</client><shortname>МануВол</shortname><saldo>10</saldo></sec_position>"
+        "<positions><sec_position><client>C1</client><shortname>МануВол</shortname><saldo>10</saldo></"
+        "sec_position>"
         "<forts_position><client>F1</client><seccode>WRIPH7</seccode><totalnet>-2</totalnet></forts_position>"
         "<bex_position><client>B1</client><seccode>B207Y0A1</seccode><totalnet>5</totalnet></bex_position>"
         "<money_position><client>C1</client><saldo>100</saldo></money_position></positions>");
@@ -239,13 +244,15 @@ TEST(TxmlAnswers, PositionsOfTheThreeKindsBecomeRowsOfTheirBoards) {
     std::vector<std::string> got;
     for (const QvDb2::CRow& row : rows)
         got.push_back(std::string(row.GetField(table, "TRADEBOARD").GetString()) + " " +
-                      row.GetField(table, "I_NAME").GetString() + " " + row.GetField(table, "I_SHORTNAME").GetString() +
-                      " " + row.GetField(table, "I_CURRENT_PORTFOLIO").GetString() + " " +
+                      row.GetField(table, "I_NAME").GetString() + " " +
+                      row.GetField(table, "I_SHORTNAME").GetString() + " " +
+                      row.GetField(table, "I_CURRENT_PORTFOLIO").GetString() + " " +
                       row.GetField(table, "I_CLIENT_NAME").GetString() + " " +
                       std::to_string(row.GetField(table, "I_INSTRUMENT_TYPE").GetInt64()));
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::string>{"BEX B207Y0A1 B207Y0A1 5 B1 2", "PSFU WRIPH7 МануВо-03.27 -2 F1 2",
-                                             "TQBR МануВол МануВол 10 C1 2"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"BEX B207Y0A1 B207Y0A1 5 B1 2", "PSFU WRIPH7 МануВо-03.27 -2 F1 2",
+                                        "TQBR МануВол МануВол 10 C1 2"}));
 }
 
 TEST(TxmlAnswers, ATradeSentAgainKeepsItsOneRow) {
@@ -283,8 +290,9 @@ TEST(TxmlAnswers, SecuritiesReportedAgainReplaceTheirRecords) {
     ASSERT_EQ(byName.at("МануВол").size(), 2u);
     EXPECT_EQ(byName.at("МануВол").front()->secid, 11) << "in the order they first came";
     EXPECT_EQ(b.router->data.byMarket.at("1").size(), 3u);
-    b.Parse("<securities><security secid=\"11\" active=\"false\"><seccode>WRYI</seccode><market>1</market>"
-            "<shortname>МануВол-old</shortname><lotsize>1000</lotsize></security></securities>");
+    b.Parse(
+        "<securities><security secid=\"11\" active=\"false\"><seccode>WRYI</seccode><market>1</market>"
+        "<shortname>МануВол-old</shortname><lotsize>1000</lotsize></security></securities>");
     EXPECT_EQ(byName.at("МануВол").size(), 1u);
     EXPECT_EQ(byName.at("МануВол").front()->secid, 12);
     EXPECT_EQ(byName.at("МануВол-old").size(), 1u);

@@ -42,11 +42,13 @@ std::vector<SCommandCase> Cases() {
     return {
         {"connect", connect,
          "<command id=\"connect\"><login>AT&amp;T&lt;Вася&gt;</login><password>p\"w</password>"
-         "<host>tx.example</host><port>3900</port><logsdir>.\\</logsdir><micex_registers>true</micex_registers>"
+         "<host>tx.example</host><port>3900</port><logsdir>.\\</logsdir><micex_registers>true</"
+         "micex_registers>"
          "<notes_file>.\\transaq.notes</notes_file><loglevel>2</loglevel><autopos>true</autopos>"
          "<session_timeout>300</session_timeout><request_timeout>30</request_timeout></command>",
          "<command id=\"connect\"><login>AT&amp;T&lt;Вася&gt;</login><password>********</password>"
-         "<host>tx.example</host><port>3900</port><logsdir>.\\</logsdir><micex_registers>true</micex_registers>"
+         "<host>tx.example</host><port>3900</port><logsdir>.\\</logsdir><micex_registers>true</"
+         "micex_registers>"
          "<notes_file>.\\transaq.notes</notes_file><loglevel>2</loglevel><autopos>true</autopos>"
          "<session_timeout>300</session_timeout><request_timeout>30</request_timeout></command>",
          "id=connect login=AT&T<Вася> password=p\"w host=tx.example port=3900 logsdir=.\\ "
@@ -54,22 +56,26 @@ std::vector<SCommandCase> Cases() {
          "request_timeout=30"},
         {"connect without a log level", quiet,
          "<command id=\"connect\"><login>u</login><password></password><host>h</host><port>1</port>"
-         "<logsdir>.\\</logsdir><micex_registers>true</micex_registers><notes_file>.\\transaq.notes</notes_file>"
+         "<logsdir>.\\</logsdir><micex_registers>true</micex_registers><notes_file>.\\transaq.notes</"
+         "notes_file>"
          "<autopos>false</autopos><session_timeout>300</session_timeout><request_timeout>30</request_timeout>"
          "</command>",
          "<command id=\"connect\"><login>u</login><password>********</password><host>h</host><port>1</port>"
-         "<logsdir>.\\</logsdir><micex_registers>true</micex_registers><notes_file>.\\transaq.notes</notes_file>"
+         "<logsdir>.\\</logsdir><micex_registers>true</micex_registers><notes_file>.\\transaq.notes</"
+         "notes_file>"
          "<autopos>false</autopos><session_timeout>300</session_timeout><request_timeout>30</request_timeout>"
          "</command>",
          "id=connect login=u password= host=h port=1 logsdir=.\\ micex_registers=true "
          "notes_file=.\\transaq.notes autopos=false session_timeout=300 request_timeout=30"},
         {"limit buy on credit", Order(1, false, true),
-         "<command id=\"neworder\"><secid>12</secid><client>TXML-TQ-01</client><price>250.5</price><usecredit/>"
+         "<command "
+         "id=\"neworder\"><secid>12</secid><client>TXML-TQ-01</client><price>250.5</price><usecredit/>"
          "<quantity>3</quantity><brokerref>Str5</brokerref><buysell>B</buysell></command>",
          nullptr,
          "id=neworder secid=12 client=TXML-TQ-01 price=250.5 usecredit= quantity=3 brokerref=Str5 buysell=B"},
         {"market sell without credit", Order(2, true, false),
-         "<command id=\"neworder\"><secid>12</secid><client>TXML-TQ-01</client><bymarket/><quantity>3</quantity>"
+         "<command "
+         "id=\"neworder\"><secid>12</secid><client>TXML-TQ-01</client><bymarket/><quantity>3</quantity>"
          "<brokerref>Str5</brokerref><buysell>S</buysell></command>",
          nullptr, "id=neworder secid=12 client=TXML-TQ-01 bymarket= quantity=3 brokerref=Str5 buysell=S"},
         {"no side", Order(0, false, false),

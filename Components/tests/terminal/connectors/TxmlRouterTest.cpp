@@ -78,7 +78,8 @@ TEST(TxmlBinder, WithoutTheLibraryNothingIsSentAndTheAnswerSaysSo) {
     TXML::OutputGetSecurities command;
     EXPECT_FALSE(TransaqDll::Instance().Send(command));
     ASSERT_NE(command.GetAnswer(), nullptr);
-    EXPECT_STREQ(command.GetAnswer()->FindChild("message")->GetText(), "Библиотека коннектора Transaq не загружена.");
+    EXPECT_STREQ(command.GetAnswer()->FindChild("message")->GetText(),
+                 "Библиотека коннектора Transaq не загружена.");
     std::unique_ptr<Win32::CConfigNode> answer;
     EXPECT_FALSE(TransaqDll::Instance().SendText(TXML::kDisconnectCommand, answer));
     EXPECT_EQ(b.Sent(), "");
@@ -145,8 +146,9 @@ TEST(TxmlRouter, ARefusedConnectIsToldWithTheConnectorsMessage) {
     b.router = std::make_unique<CRouter_TXML>();
     b.routes.active = b.router.get();
     b.routes.Pump(std::chrono::milliseconds(0));
-    EXPECT_EQ(b.routes.errors, std::vector<std::string>{"Сообщение коннектора Transaq: Ошибка при формировании команды "
-                                                        "подключения!: Неверный логин"});
+    EXPECT_EQ(b.routes.errors,
+              std::vector<std::string>{"Сообщение коннектора Transaq: Ошибка при формировании команды "
+                                       "подключения!: Неверный логин"});
     EXPECT_EQ(b.router->get_status(), 3) << "the connector said nothing of the connection";
 }
 
@@ -162,7 +164,8 @@ TEST(TxmlRouter, AnOrderGoesWithTheFirstSecurityOfItsNameAndTheAccountOfItsMarke
         const char* text;
     } cases[] = {
         {"TQBR", "МануВол", 2,
-         "<command id=\"neworder\"><secid>11</secid><client>TXML-TQ-01</client><price>3830.5</price><usecredit/>"
+         "<command "
+         "id=\"neworder\"><secid>11</secid><client>TXML-TQ-01</client><price>3830.5</price><usecredit/>"
          "<quantity>4</quantity><brokerref>Str5</brokerref><buysell>S</buysell></command>"},
         {"PSFU", "МануВо-03.27", 2,
          "<command id=\"neworder\"><secid>21</secid><client>TXML-FO-01</client><price>3830.5</price>"

@@ -51,12 +51,14 @@ TEST(TxmlSettings, TheElementKeepsEveryValueAndNoClearPassword) {
     const auto read = testing_support::Shell(
         "python3 -c \"import sys, xml.etree.ElementTree as E; t = E.parse(sys.argv[1]).getroot()"
         ".find('Connectors/TXML'); print(' '.join(k + '=' + t.get(k) for k in ['host', 'port', 'login',"
-        " 'account', 'account_f', 'account_bex', 'strategyid', 'strategyid_f', 'strategyid_bex', 'send_all_deals',"
+        " 'account', 'account_f', 'account_bex', 'strategyid', 'strategyid_f', 'strategyid_bex', "
+        "'send_all_deals',"
         " 'send_all_deals_f', 'send_all_deals_bex', 'load_deals_on_connect', 'load_deals_on_connect_f',"
         " 'load_deals_on_connect_bex']))\" '" +
         path + "'");
     EXPECT_EQ(read.output,
-              "host=tx.example port=3900 login=trader&co account=TQ-1 account_f=FO-1 account_bex=SPB-1 strategyid=0 "
+              "host=tx.example port=3900 login=trader&co account=TQ-1 account_f=FO-1 account_bex=SPB-1 "
+              "strategyid=0 "
               "strategyid_f=7 strategyid_bex=0 send_all_deals=0 send_all_deals_f=1 send_all_deals_bex=0 "
               "load_deals_on_connect=0 load_deals_on_connect_f=0 load_deals_on_connect_bex=1\n");
     const std::string file = testing_support::ReadAll(path);

@@ -47,17 +47,23 @@ inline const char* kMarkets =
     "<market id=\"7\">SPBEX</market></markets>";
 inline const char* kSecurities =
     "<securities>"
-    "<security secid=\"11\" active=\"true\"><seccode>WRYI</seccode><market>1</market><shortname>МануВол</shortname>"
+    "<security secid=\"11\" "
+    "active=\"true\"><seccode>WRYI</seccode><market>1</market><shortname>МануВол</shortname>"
     "<decimals>0</decimals><minstep>1</minstep><lotsize>10</lotsize></security>"
-    "<security secid=\"12\" active=\"true\"><seccode>WRYX</seccode><market>1</market><shortname>МануВол</shortname>"
+    "<security secid=\"12\" "
+    "active=\"true\"><seccode>WRYX</seccode><market>1</market><shortname>МануВол</shortname>"
     "<decimals>0</decimals><minstep>1</minstep><lotsize>10</lotsize></security>"
-    "<security secid=\"13\" active=\"true\"><seccode>CCIT</seccode><market>1</market><shortname>ПромВол</shortname>"
+    "<security secid=\"13\" "
+    "active=\"true\"><seccode>CCIT</seccode><market>1</market><shortname>ПромВол</shortname>"
     "<decimals>0</decimals><minstep>1</minstep><lotsize>100</lotsize></security>"
     "<security secid=\"21\" active=\"true\"><seccode>WRIPH7</seccode><market>4</market>"
-    "<shortname>МануВо-03.27</shortname><decimals>0</decimals><minstep>1</minstep><lotsize>1</lotsize></security>"
+    "<shortname>МануВо-03.27</shortname><decimals>0</decimals><minstep>1</minstep><lotsize>1</lotsize></"
+    "security>"
     "<security secid=\"31\" active=\"true\"><seccode>B207Y0A1</seccode><market>7</market>"
-    "<shortname>B207Y0A1</shortname><decimals>2</decimals><minstep>0.01</minstep><lotsize>1</lotsize></security>"
-    "<security secid=\"41\" active=\"true\"><seccode>ZZZ</seccode><market>9</market><shortname>Чужой</shortname>"
+    "<shortname>B207Y0A1</shortname><decimals>2</decimals><minstep>0.01</minstep><lotsize>1</lotsize></"
+    "security>"
+    "<security secid=\"41\" "
+    "active=\"true\"><seccode>ZZZ</seccode><market>9</market><shortname>Чужой</shortname>"
     "<lotsize>1</lotsize></security>"
     "</securities>";
 
@@ -106,7 +112,8 @@ struct STxmlBench {
         TxmlOrderNumberKeys().clear();
     }
     void Instrument(const char* board, const char* shortName, const char* code, LONG lot, LONG row) {
-        bench.model->AddInstrument(board, SSecurityInfo(shortName, code, board, lot, row, 1, 0, "RUB", "", "N", "", ""));
+        bench.model->AddInstrument(
+            board, SSecurityInfo(shortName, code, board, lot, row, 1, 0, "RUB", "", "N", "", ""));
     }
     // The stand-in takes the script (CP1251 here) and has delivered what it queued; what it posted
     // has run.

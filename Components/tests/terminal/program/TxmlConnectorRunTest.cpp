@@ -34,20 +34,9 @@ using namespace std::chrono_literals;
 using program_test::CDemoRun;
 using program_test::Told;
 
-// The commands the stand-in beside the program received, CP1251; loaded once more, it is the one the
-// router bound.
+// The commands the stand-in beside the program received, CP1251.
 std::string SentCommands() {
-    HMODULE library = LoadLibrary("txmlconnector.dll");
-    auto sent =
-        library ? reinterpret_cast<int (*)(char*, int)>(GetProcAddress(library, "StandIn_Sent")) : nullptr;
-    std::string text;
-    if (sent) {
-        text.assign(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
-        sent(text.data(), static_cast<int>(text.size()));
-        text.pop_back();
-    }
-    if (library) FreeLibrary(library);
-    return platform::text::Utf8ToCp1251(text);
+    return platform::text::Utf8ToCp1251(program_test::StandInSent("txmlconnector.dll"));
 }
 
 CTxmlConnectorSettings& TxmlSettings() {
@@ -103,7 +92,8 @@ TEST(TxmlConnectorRun, AnOrderGoesToTheConnectorAndItsReportsBecomeOutsideRows) 
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        ASSERT_EQ(ConnectorsManager::FindConnectorByName("Transaq XML")->GetId(), "TXML") << "the library is beside";
+        ASSERT_EQ(ConnectorsManager::FindConnectorByName("Transaq XML")->GetId(), "TXML")
+            << "the library is beside";
         CTxmlConnectorSettings& settings = TxmlSettings();
         Configure(program, settings);
         program.GetController()->GetSettings()->SetWarning("order", false);
@@ -117,11 +107,11 @@ TEST(TxmlConnectorRun, AnOrderGoesToTheConnectorAndItsReportsBecomeOutsideRows) 
         ASSERT_TRUE(program.PumpUntil([&] { return router->get_login() == "2.16.1.0"; }, 10s));
 
         const int client = program.GetBinding(0)->GetCurrentClient().id;
-        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, 3700, "%.2lf", 2, false, "", -1, 0, true,
-                                          nullptr));
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, 3700, "%.2lf", 2, false, "", -1, 0,
+                                          true, nullptr));
         std::string sent;
-        ASSERT_TRUE(program.PumpUntil([&] { return (sent = SentCommands()).find("neworder") != std::string::npos; },
-                                      10s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (sent = SentCommands()).find("neworder") != std::string::npos; }, 10s));
         const std::string order = sent.substr(sent.find("<command id=\"neworder\">"));
         EXPECT_EQ(order.substr(0, order.find('\n')),
                   "<command id=\"neworder\"><secid>1</secid><client>TXML-TQ-01</client><price>3700</price>"
@@ -234,17 +224,19 @@ TEST(TxmlConnectorRun, TheSettingsDialogFollowsTheUserType) {
         };
         store();
         std::vector<bool> enabled, checked;
-        open(2, [](HWND d) { SendMessage(GetDlgItem(d, 2021), BM_CLICK, 0, 0); }, enabled, checked);
-        EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, true, false, false, false, true, true, true,
-                                              true}));
+        open(
+            2, [](HWND d) { SendMessage(GetDlgItem(d, 2021), BM_CLICK, 0, 0); }, enabled, checked);
+        EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, true, false, false, false, true, true,
+                                              true, true}));
         EXPECT_EQ(checked, (std::vector<bool>{true, true, false, false, true, false}));
         EXPECT_EQ(settings.send_all_deals_f, 1) << "clicked on, stored by OK";
 
         store();
         enabled.clear(), checked.clear();
-        open(1, [](HWND d) { SendMessage(GetDlgItem(d, 2183), BM_CLICK, 0, 0); }, enabled, checked);
-        EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true, false, false, false, true, false, false,
-                                              false, true}));
+        open(
+            1, [](HWND d) { SendMessage(GetDlgItem(d, 2183), BM_CLICK, 0, 0); }, enabled, checked);
+        EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true, false, false, false, true, false,
+                                              false, false, true}));
         EXPECT_EQ(checked, (std::vector<bool>(6, false)));
         EXPECT_EQ(settings.send_all_deals + settings.send_all_deals_bex + settings.load_deals_on_connect, 0);
         EXPECT_EQ(settings.load_deals_on_connect_f, 1) << "the boxes as they were at OK";
@@ -301,7 +293,8 @@ TEST(TxmlConnectorRun, ThePasswordChangesOverALiveConnection) {
         EXPECT_TRUE(Told(program, "Введенный старый пароль не совпадает с текущим."));
         EXPECT_TRUE(Told(program, "Введенные новые пароли не совпадают."));
         EXPECT_TRUE(Told(program, "Смена пароля прошла успешно."));
-        EXPECT_NE(SentCommands().find("<command id=\"change_pass\" oldpass=\"demo\" newpass=\"" + nineteen + "\" />"),
+        EXPECT_NE(SentCommands().find("<command id=\"change_pass\" oldpass=\"demo\" newpass=\"" + nineteen +
+                                      "\" />"),
                   std::string::npos);
         EXPECT_EQ(settings.password, nineteen);
         EXPECT_EQ(passwordShown, nineteen);

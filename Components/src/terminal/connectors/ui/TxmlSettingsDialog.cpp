@@ -27,8 +27,8 @@ struct STxmlMarket {
 };
 constexpr STxmlMarket kTxmlMarkets[3] = {
     {IDC_TXML_ACCOUNT, IDC_TXML_SEND_ALL, IDC_TXML_STRATEGY, IDC_TXML_STRATEGY_LABEL, IDC_TXML_LOAD_DEALS, 1},
-    {IDC_TXML_ACCOUNT_F, IDC_TXML_SEND_ALL_F, IDC_TXML_STRATEGY_F, IDC_TXML_STRATEGY_F_LABEL, IDC_TXML_LOAD_DEALS_F,
-     4},
+    {IDC_TXML_ACCOUNT_F, IDC_TXML_SEND_ALL_F, IDC_TXML_STRATEGY_F, IDC_TXML_STRATEGY_F_LABEL,
+     IDC_TXML_LOAD_DEALS_F, 4},
     {IDC_TXML_ACCOUNT_BEX, IDC_TXML_SEND_ALL_BEX, IDC_TXML_STRATEGY_BEX, IDC_TXML_STRATEGY_BEX_LABEL,
      IDC_TXML_LOAD_DEALS_BEX, 7},
 };
@@ -260,7 +260,8 @@ void ConnectorSettingsDlg_TXML::OnOK() {
 
 BOOL ConnectorSettingsDlg_TXML::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                      LRESULT& result) {
-    if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == GetDlgItem(IDC_TXML_ACCOUNTS_LINK)) {
+    if (message == WM_CTLCOLORSTATIC &&
+        reinterpret_cast<HWND>(lParam) == GetDlgItem(IDC_TXML_ACCOUNTS_LINK)) {
         const HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0, 0, 255));
@@ -276,7 +277,8 @@ BOOL ConnectorSettingsDlg_TXML::ProcessWindowMessage(HWND window, UINT message, 
 
 // ---- the password ----
 
-CTxmlPswdDlg::CTxmlPswdDlg(std::string current) : CFormDialog(IDD_TXML_PASSWORD), m_current(std::move(current)) {
+CTxmlPswdDlg::CTxmlPswdDlg(std::string current)
+    : CFormDialog(IDD_TXML_PASSWORD), m_current(std::move(current)) {
     res::RegisterAll();
 }
 
@@ -296,7 +298,8 @@ BOOL CTxmlPswdDlg::OnCommand(WORD id, WORD code, HWND control) {
         }
         SetDlgItemText(m_hWnd, id, m_accepted[i].c_str());
         char message[80];
-        std::snprintf(message, sizeof message, "Максиально допустимая длинна пароля %d символов", kLongestPassword);
+        std::snprintf(message, sizeof message, "Максиально допустимая длинна пароля %d символов",
+                      kLongestPassword);
         TellUser(message);
         return TRUE;
     }
