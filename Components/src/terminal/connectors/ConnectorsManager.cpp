@@ -380,6 +380,30 @@ bool CConnectorsSection::Save(Win32::CConfigNode& element) {
     return changed;
 }
 
+void LoadMarketSwitches(BaseSettings& s, const Win32::CConfigNode& node) {
+    s.send_all_deals = node.GetAttributeInt("send_all_deals", 0);
+    s.send_all_deals_f = node.GetAttributeInt("send_all_deals_f", 0);
+    s.send_all_deals_bex = node.GetAttributeInt("send_all_deals_bex", 0);
+    s.load_deals_on_connect = node.GetAttributeInt("load_deals_on_connect", 0);
+    s.load_deals_on_connect_f = node.GetAttributeInt("load_deals_on_connect_f", 0);
+    s.load_deals_on_connect_bex = node.GetAttributeInt("load_deals_on_connect_bex", 0);
+    s.strategyid = node.GetAttribute("strategyid", "0");
+    s.strategyid_f = node.GetAttribute("strategyid_f", "0");
+    s.strategyid_bex = node.GetAttribute("strategyid_bex", "0");
+}
+
+void SaveMarketSwitches(const BaseSettings& s, Win32::CConfigNode& node) {
+    node.SetAttributeInt("send_all_deals", s.send_all_deals);
+    node.SetAttributeInt("send_all_deals_f", s.send_all_deals_f);
+    node.SetAttributeInt("send_all_deals_bex", s.send_all_deals_bex);
+    node.SetAttributeInt("load_deals_on_connect", s.load_deals_on_connect);
+    node.SetAttributeInt("load_deals_on_connect_f", s.load_deals_on_connect_f);
+    node.SetAttributeInt("load_deals_on_connect_bex", s.load_deals_on_connect_bex);
+    node.SetAttribute("strategyid", s.strategyid.c_str());
+    node.SetAttribute("strategyid_f", s.strategyid_f.c_str());
+    node.SetAttribute("strategyid_bex", s.strategyid_bex.c_str());
+}
+
 std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id, const Win32::CConfigNode*& element) {
     element = nullptr;
     const std::string place = "ConnectorSettings_" + id + "::save";

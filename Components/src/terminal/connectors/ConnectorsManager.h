@@ -114,6 +114,11 @@ public:
     bool Save(Win32::CConfigNode& element) override;
 };
 
+// The three markets' send-all-deals and load-deals switches and strategy numbers of a connector's
+// element (defaults 0 and "0").
+void LoadMarketSwitches(BaseSettings& settings, const Win32::CConfigNode& node);
+void SaveMarketSwitches(const BaseSettings& settings, Win32::CConfigNode& node);
+
 // The connector's element of the "Connectors" block as the settings file holds it now; the root it
 // comes with keeps it. Throws Win32::CException (place "ConnectorSettings_<id>::save") when the file
 // cannot be read or lacks either element.

@@ -970,16 +970,8 @@ void CQuikConnectorSettings::Load(const Win32::CConfigNode& node) {
     account = node.GetAttribute("account", "");
     acc_f = node.GetAttribute("acc_f", "");
     acc_bex = node.GetAttribute("acc_bex", "");
-    send_all_deals = node.GetAttributeInt("send_all_deals", 0);
-    send_all_deals_f = node.GetAttributeInt("send_all_deals_f", 0);
-    send_all_deals_bex = node.GetAttributeInt("send_all_deals_bex", 0);
-    load_deals_on_connect = node.GetAttributeInt("load_deals_on_connect", 0);
-    load_deals_on_connect_f = node.GetAttributeInt("load_deals_on_connect_f", 0);
-    load_deals_on_connect_bex = node.GetAttributeInt("load_deals_on_connect_bex", 0);
+    ConnectorsSettings::LoadMarketSwitches(*this, node);
     send_shortname_f = node.GetAttributeInt("send_shortname_f", 0);
-    strategyid = node.GetAttribute("strategyid", "0");
-    strategyid_f = node.GetAttribute("strategyid_f", "0");
-    strategyid_bex = node.GetAttribute("strategyid_bex", "0");
     accounts.clear();
     if (const Win32::CConfigNode* list = node.FindChild("Accounts")) {
         for (int i = 0; i < list->GetChildCount(); ++i) {
@@ -1014,16 +1006,8 @@ bool CQuikConnectorSettings::Save(Win32::CConfigNode& node) {
     node.SetAttribute("account", account.c_str());
     node.SetAttribute("acc_f", acc_f.c_str());
     node.SetAttribute("acc_bex", acc_bex.c_str());
-    node.SetAttributeInt("send_all_deals", send_all_deals);
-    node.SetAttributeInt("send_all_deals_f", send_all_deals_f);
-    node.SetAttributeInt("send_all_deals_bex", send_all_deals_bex);
-    node.SetAttributeInt("load_deals_on_connect", load_deals_on_connect);
-    node.SetAttributeInt("load_deals_on_connect_f", load_deals_on_connect_f);
-    node.SetAttributeInt("load_deals_on_connect_bex", load_deals_on_connect_bex);
+    ConnectorsSettings::SaveMarketSwitches(*this, node);
     node.SetAttributeInt("send_shortname_f", send_shortname_f);
-    node.SetAttribute("strategyid", strategyid.c_str());
-    node.SetAttribute("strategyid_f", strategyid_f.c_str());
-    node.SetAttribute("strategyid_bex", strategyid_bex.c_str());
     Win32::CConfigNode* list = node.AddChild("Accounts");
     for (const ConnectorsSettings::SQuikAccount& entry : accounts) {
         Win32::CConfigNode* child = list->AddChild("account");

@@ -312,15 +312,7 @@ void CTxmlConnectorSettings::Load(const Win32::CConfigNode& node) {
     account = node.GetAttribute("account", "");
     account_f = node.GetAttribute("account_f", "");
     account_bex = node.GetAttribute("account_bex", "");
-    strategyid = node.GetAttribute("strategyid", "0");
-    strategyid_f = node.GetAttribute("strategyid_f", "0");
-    strategyid_bex = node.GetAttribute("strategyid_bex", "0");
-    send_all_deals = node.GetAttributeInt("send_all_deals", 0);
-    send_all_deals_f = node.GetAttributeInt("send_all_deals_f", 0);
-    send_all_deals_bex = node.GetAttributeInt("send_all_deals_bex", 0);
-    load_deals_on_connect = node.GetAttributeInt("load_deals_on_connect", 0);
-    load_deals_on_connect_f = node.GetAttributeInt("load_deals_on_connect_f", 0);
-    load_deals_on_connect_bex = node.GetAttributeInt("load_deals_on_connect_bex", 0);
+    ConnectorsSettings::LoadMarketSwitches(*this, node);
 }
 
 bool CTxmlConnectorSettings::Save(Win32::CConfigNode& node) {
@@ -336,15 +328,7 @@ bool CTxmlConnectorSettings::Save(Win32::CConfigNode& node) {
     } else if (CQvAdminController* admin = GetAdminController()) {
         admin->AddEvent(kEventError, "Пароль коннектора TXML не сохранен: защита данных недоступна.");
     }
-    node.SetAttribute("strategyid", strategyid.c_str());
-    node.SetAttribute("strategyid_f", strategyid_f.c_str());
-    node.SetAttribute("strategyid_bex", strategyid_bex.c_str());
-    node.SetAttributeInt("send_all_deals", send_all_deals);
-    node.SetAttributeInt("send_all_deals_f", send_all_deals_f);
-    node.SetAttributeInt("send_all_deals_bex", send_all_deals_bex);
-    node.SetAttributeInt("load_deals_on_connect", load_deals_on_connect);
-    node.SetAttributeInt("load_deals_on_connect_f", load_deals_on_connect_f);
-    node.SetAttributeInt("load_deals_on_connect_bex", load_deals_on_connect_bex);
+    ConnectorsSettings::SaveMarketSwitches(*this, node);
     node.SetAttribute("account", account.c_str());
     node.SetAttribute("account_f", account_f.c_str());
     node.SetAttribute("account_bex", account_bex.c_str());

@@ -125,7 +125,9 @@ TEST(TxmlRouter, TheStatusFollowsTheConnectionAndADisconnectGoesOnlyFromALiveOne
         b.router->drop_connection();
         const bool sent = b.Sent() != before;
         EXPECT_EQ(sent, c.sends) << (c.state ? c.state : "connected");
-        if (sent) EXPECT_EQ(b.LastSent(), TXML::kDisconnectCommand);
+        if (sent) {
+            EXPECT_EQ(b.LastSent(), TXML::kDisconnectCommand);
+        }
     }
     // Connecting (the connector has not answered yet) also disconnects.
     b.router->connectionState = TXML::Parser::kConnecting;
