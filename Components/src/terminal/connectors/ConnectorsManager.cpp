@@ -404,7 +404,8 @@ void SaveMarketSwitches(const BaseSettings& s, Win32::CConfigNode& node) {
     node.SetAttribute("strategyid_bex", s.strategyid_bex.c_str());
 }
 
-std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id, const Win32::CConfigNode*& element) {
+std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id,
+                                                       const Win32::CConfigNode*& element) {
     element = nullptr;
     const std::string place = "ConnectorSettings_" + id + "::save";
     std::unique_ptr<Win32::CConfigNode> root;
@@ -414,11 +415,13 @@ std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id, co
     }
     if (!root) throw Win32::CException(place.c_str(), "Cannot load xml file");
     const Win32::CConfigNode* connectors = root->FindChild("Connectors");
-    if (!connectors) throw Win32::CException(place.c_str(), "Cannot find connectors settings block in xml file");
+    if (!connectors)
+        throw Win32::CException(place.c_str(), "Cannot find connectors settings block in xml file");
     element = connectors->FindChild(id.c_str());
     if (!element)
         throw Win32::CException(
-            place.c_str(), ("Cannot find " + id + " settings block in connectors settings in xml file").c_str());
+            place.c_str(),
+            ("Cannot find " + id + " settings block in connectors settings in xml file").c_str());
     return root;
 }
 

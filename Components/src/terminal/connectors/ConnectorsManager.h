@@ -122,7 +122,8 @@ void SaveMarketSwitches(const BaseSettings& settings, Win32::CConfigNode& node);
 // The connector's element of the "Connectors" block as the settings file holds it now; the root it
 // comes with keeps it. Throws Win32::CException (place "ConnectorSettings_<id>::save") when the file
 // cannot be read or lacks either element.
-std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id, const Win32::CConfigNode*& element);
+std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id,
+                                                       const Win32::CConfigNode*& element);
 
 // 2 for a client whose CLIENTS row has I_ISALERT 'v', 1 for any other, 0 after an error (logged).
 int GetTMUserType(long clientId);

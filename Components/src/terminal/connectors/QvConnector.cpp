@@ -122,8 +122,9 @@ bool BuildQvOrder(connectors::IRouteServices& services, SOrderDescription& d, Qv
         // A market served through the broker's own board (a QVMARKETS market) trades by BROK's
         // transaction of its kind 3.
         const bool broker = model->GetMarket(d.board).kind != 0;
-        const int operation =
-            d.board == "PSFU" && IsMultiLeg(*server, d.board, d.secCode) ? 7 : broker ? 3 : 1;
+        const int operation = d.board == "PSFU" && IsMultiLeg(*server, d.board, d.secCode) ? 7
+                              : broker                                                     ? 3
+                                                                                           : 1;
         built.transaction = server->GetCatalogTransactionName(operation, broker ? "BROK" : d.board);
 
         auto* source = server->GetServerDataSource();

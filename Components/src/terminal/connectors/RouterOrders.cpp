@@ -301,7 +301,8 @@ bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName) {
         return QvOrder::SendReadyOrders(*order->GetReadyAction());
     } catch (const Win32::CException& e) {
         if (CQvAdminController* admin = GetAdminController())
-            admin->AddEvent(kEventError, e.GetMessage(), std::string("Exception in ") + routerName + "::order_send.");
+            admin->AddEvent(kEventError, e.GetMessage(),
+                            std::string("Exception in ") + routerName + "::order_send.");
     }
     return false;
 }

@@ -136,8 +136,8 @@ std::unique_ptr<QvOrder::SOrderAction> MakeOutsideRouteAction(CServerController&
 bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName);
 // An outside route's cancel through the gate, the order's board found when it is not known; `make`
 // builds the route's cancel action.
-using OutsideAction = std::function<std::unique_ptr<QvOrder::SOrderAction>(CServerController& server,
-                                                                            const SOrderDescription& d, bool cancel)>;
+using OutsideAction = std::function<std::unique_ptr<QvOrder::SOrderAction>(
+    CServerController& server, const SOrderDescription& d, bool cancel)>;
 void SendOutsideCancel(COrder* order, const OutsideAction& make);
 
 namespace ConnectionManager {

@@ -479,7 +479,8 @@ inline bool Told(program::CProgram& program, const std::string& part) {
 // bound) was handed, as its test side StandIn_Sent gives it; empty without the library.
 inline std::string StandInSent(const char* library) {
     HMODULE module = LoadLibrary(library);
-    auto sent = module ? reinterpret_cast<int (*)(char*, int)>(GetProcAddress(module, "StandIn_Sent")) : nullptr;
+    auto sent =
+        module ? reinterpret_cast<int (*)(char*, int)>(GetProcAddress(module, "StandIn_Sent")) : nullptr;
     std::string text;
     if (sent) {
         text.assign(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
