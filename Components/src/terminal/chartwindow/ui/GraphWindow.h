@@ -191,6 +191,7 @@ public:
     void AddStrategy(const std::string& strategyName) override;
     void RefreshStrategy() override { ShowStrategyIndicators(); }
     QvGraph::CGraph* GetGraph() override { return m_graph.get(); }
+    bool IsLogging() const override;  // while the strategy journal is on
     // Appends the event's line to the log folder's "StrategyLog" while the strategy journal is on.
     void LogStrategyEvent(int event, TimeValue now, int updateTime, TimeValue candleTime,
                           const std::string& text) override;

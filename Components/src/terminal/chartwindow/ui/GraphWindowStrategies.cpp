@@ -392,11 +392,15 @@ void CGraphWindow::OnStrategyDataLoaded() {
     }
 }
 
-void CGraphWindow::LogStrategyEvent(int event, TimeValue now, int updateTime, TimeValue candleTime,
-                                    const std::string& text) {
+bool CGraphWindow::IsLogging() const {
     CQvAdminController* admin = GetAdminController();
     const CSettings* settings = admin ? admin->GetSettings() : nullptr;
-    if (!settings || !settings->m_strategyJournal) return;
+    return settings && settings->m_strategyJournal;
+}
+
+void CGraphWindow::LogStrategyEvent(int event, TimeValue now, int updateTime, TimeValue candleTime,
+                                    const std::string& text) {
+    if (!IsLogging()) return;
     const std::string line = FormatStrategyLogLine(event, now, candleTime, updateTime, text);
     // Opened and closed for each line, so that the file can be read while the terminal runs; a line
     // that cannot be written is lost.
