@@ -215,7 +215,8 @@ TimeValue CStrategyIndicatorCalculator::GetNextCandleTime(StrategySource window,
     return data ? data->GetNextItemTime(this, time) : 0;
 }
 
-void CStrategyIndicatorCalculator::GetCandleTimes(StrategySource window, std::vector<TimeValue>& times) const {
+void CStrategyIndicatorCalculator::GetCandleTimes(StrategySource window,
+                                                  std::vector<TimeValue>& times) const {
     times.clear();
     const SStrategyWindowInfo* info = FindWindowInfo(window);
     if (!info || !info->window || !info->window->GetGraph()) return;

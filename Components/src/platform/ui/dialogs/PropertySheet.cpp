@@ -171,7 +171,8 @@ void PropertySheet::ShowPage(int index) {
     for (int i = 0; i < GetPageCount(); ++i)
         if (HWND h = m_pages[static_cast<size_t>(i)]->m_hWnd) ShowWindow(h, i == index ? SW_SHOW : SW_HIDE);
     // A wizard's caption is its step's title.
-    if (IsWizard() && m_hWnd && index >= 0) SetWindowText(m_hWnd, m_pages[static_cast<size_t>(index)]->GetTitle().c_str());
+    if (IsWizard() && m_hWnd && index >= 0)
+        SetWindowText(m_hWnd, m_pages[static_cast<size_t>(index)]->GetTitle().c_str());
     if (m_tabs && index >= 0) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(index);

@@ -216,7 +216,8 @@ TEST_F(PropertySheetTest, AWizardAsksThePageBeforeEachMoveAndFinishesWithOk) {
     const INT_PTR result = Run([&](HWND h) {
         EXPECT_FALSE(Tabs(h));
         EXPECT_EQ(testing_support::WindowText(h), "Первая");
-        for (const int id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL}) ASSERT_TRUE(GetDlgItem(h, id)) << id;
+        for (const int id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL})
+            ASSERT_TRUE(GetDlgItem(h, id)) << id;
         EXPECT_FALSE(GetDlgItem(h, IDOK));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(h, ID_WIZFINISH)));
         Take();
