@@ -56,8 +56,7 @@ double RoundToStep(double price, double step) {
     const double steps = std::floor(price / step + 0.5 + 1e-9);
     // Kept to the step's decimals so that 0.01 * 10037 is 100.37, not 100.37000000000001.
     double scale = 1;
-    for (int decimals = 0; decimals < 10 && std::fabs(step * scale - std::round(step * scale)) > 1e-9;
-         ++decimals)
+    for (int decimals = 0; decimals < 10 && std::fabs(step * scale - std::round(step * scale)) > 1e-9; ++decimals)
         scale *= 10;
     return std::round(steps * step * scale) / scale;
 }
