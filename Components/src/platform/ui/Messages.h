@@ -155,6 +155,7 @@ constexpr WPARAM SC_PREVWINDOW = 0xF050;
 constexpr WPARAM SC_CLOSE = 0xF060;
 // lParam the character whose menu opens (Alt with a letter).
 constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr WPARAM SC_CONTEXTHELP = 0xF180;
 
 // Hit-test codes: the low word of WM_SETCURSOR's lParam
 constexpr WORD HTCLIENT = 1;

@@ -183,3 +183,10 @@ CStrategy* FileEditedStrategy(CStrategyController& controller, const std::string
     }
     return strategy;
 }
+
+namespace {
+IStrategyEditor* g_editor = nullptr;
+}  // namespace
+
+IStrategyEditor* GetStrategyEditor() { return g_editor; }
+void SetStrategyEditor(IStrategyEditor* editor) { g_editor = editor; }

@@ -70,3 +70,17 @@ CStrategy* FileNewStrategy(CStrategyController& controller, const SStrategyDraft
 // changed, when there is no such strategy or another one holds the new name.
 CStrategy* FileEditedStrategy(CStrategyController& controller, const std::string& name,
                               const SStrategyDraft& draft);
+
+// The strategy editor as the chart windows and the main window reach it; its windows install it.
+class IStrategyEditor {
+public:
+    virtual ~IStrategyEditor() = default;
+    // "Список стратегий" to manage the strategies, or, with `add`, to choose one: true with its name.
+    virtual bool ShowStrategies(HWND owner, bool add, std::string& chosen) = 0;
+    // The wizard for a new strategy, or for the named one; null when cancelled.
+    virtual CStrategy* CreateStrategy() = 0;
+    virtual CStrategy* EditStrategy(const std::string& name, HWND window) = 0;
+};
+// Null until the editor's windows install theirs.
+IStrategyEditor* GetStrategyEditor();
+void SetStrategyEditor(IStrategyEditor* editor);

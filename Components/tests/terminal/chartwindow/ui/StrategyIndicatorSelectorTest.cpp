@@ -147,10 +147,10 @@ TEST_F(SelectorTest, LinesCollapseOnThePageAndExpandForTheWizard) {
         const HWND selected = GetDlgItem(page, IDC_SIS_SELECTED);
         SetDlgItemText(page, IDC_SIS_NAME, "");
         SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_SIS_NAME, EN_CHANGE), 0);
-        EXPECT_FALSE(selector.OnWizardNext());
+        EXPECT_EQ(selector.OnWizardNext(), -1);
         SetDlgItemText(page, IDC_SIS_NAME, "Новая");
         SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_SIS_NAME, EN_CHANGE), 0);
-        EXPECT_FALSE(selector.OnWizardNext());
+        EXPECT_EQ(selector.OnWizardNext(), -1);
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         EXPECT_EQ(boxes.Boxes()[0].text, platform::ui::LoadStringText(IDS_SIS_NO_NAME));
         EXPECT_EQ(boxes.Boxes()[1].text, platform::ui::LoadStringText(IDS_SIS_NO_INDICATORS));
@@ -158,7 +158,7 @@ TEST_F(SelectorTest, LinesCollapseOnThePageAndExpandForTheWizard) {
         OnSettings(nullptr, true);
         Click(page, IDC_SIS_ADD);
         EXPECT_EQ(Roots(selected).size(), 1u);
-        EXPECT_TRUE(selector.OnWizardNext());
+        EXPECT_EQ(selector.OnWizardNext(), 0);
     });
     EXPECT_EQ(wizard.name, "Новая");
     ASSERT_EQ(wizard.indicators.size(), 3u);
