@@ -161,7 +161,10 @@ CStrategyEditWizard::CStrategyEditWizard(std::string name, const SStrategyEditor
         AddPage(page);
 }
 
-CStrategyEditWizard::~CStrategyEditWizard() = default;
+// The pages go before the sheet that lists them.
+CStrategyEditWizard::~CStrategyEditWizard() {
+    while (GetPageCount() > 0) RemovePage(0);
+}
 
 void CStrategyEditWizard::SetIndicators(const std::vector<SIndicatorValuesEx>& indicators) {
     if (!indicators.empty()) m_indicators = indicators;
