@@ -40,14 +40,18 @@ CStrategy* CStrategyEditOperationsDlg::EditStrategy(const SStrategyEditorContext
     CStrategy* strategy = context.controller ? context.controller->FindStrategy(name) : nullptr;
     if (!strategy) return nullptr;
     CStrategyEditWizard wizard(name, context, name);
-    std::vector<SIndicatorValuesEx> indicators;
-    for (const auto& [key, indicator] : strategy->GetIndicators()) indicators.push_back(indicator);
-    wizard.SetIndicators(indicators);
-    wizard.Conditions() = strategy->GetConditions();
-    wizard.StoredConditions() = strategy->GetConditions();
-    wizard.Settings() = strategy->GetTradeSettings();
+    LoadStrategy(wizard, *strategy);
     if (wizard.Run() != IDOK) return nullptr;
     return FileEditedStrategy(*context.controller, name, wizard.GetDraft());
+}
+
+void CStrategyEditOperationsDlg::LoadStrategy(CStrategyEditWizard& wizard, const CStrategy& strategy) {
+    std::vector<SIndicatorValuesEx> indicators;
+    for (const auto& [key, indicator] : strategy.GetIndicators()) indicators.push_back(indicator);
+    wizard.SetIndicators(indicators);
+    wizard.Conditions() = strategy.GetConditions();
+    wizard.StoredConditions() = strategy.GetConditions();
+    wizard.Settings() = strategy.GetTradeSettings();
 }
 
 BOOL CStrategyEditOperationsDlg::OnInitDialog(HWND, LPARAM) {

@@ -10,6 +10,7 @@
 #include "terminal/strategies/ui/StrategyEditorSupport.h"
 
 class CStrategy;
+class CStrategyEditWizard;
 
 class CStrategyEditOperationsDlg : public platform::ui::Dialog {
 public:
@@ -24,6 +25,8 @@ public:
     // The wizard for the named strategy, rebuilt, filed under its (new) name and saved; every chart
     // window it ran on (`window` among them) takes it again. Null when cancelled or unknown.
     static CStrategy* EditStrategy(const SStrategyEditorContext& context, const std::string& name, HWND window);
+    // The wizard's working copy of the strategy, with its conditions kept to carry their settings over.
+    static void LoadStrategy(CStrategyEditWizard& wizard, const CStrategy& strategy);
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;

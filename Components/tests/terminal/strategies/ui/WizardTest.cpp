@@ -22,6 +22,7 @@
 #include "terminal/res/strategies/StrategyEditorResource.h"
 #include "terminal/strategies/Strategy.h"
 #include "terminal/strategies/StrategyEditing.h"
+#include "terminal/strategies/ui/StrategyEditOperationsDlg.h"
 #include "terminal/strategies/ui/StrategyEditWizard.h"
 
 using namespace editor_test;
@@ -185,6 +186,148 @@ TEST_F(WizardTest, ANewStrategyIsMadeStepByStepAndItsFileSaved) {
     EXPECT_EQ(XPath(file, "string(/strategy/settings/@isStrategyTrading)"), "1");
     EXPECT_EQ(XPath(file, "string(/strategy/settings/@clientName)"), "IVANOV");
     EXPECT_EQ(XPath(file, "string(/strategy/settings/@clientAccount)"), "L01-00000F00  -  R1");
+}
+
+
+SStrategyCondition Condition(const std::string& indicator, int reaction, bool signal, int op, double value,
+                             int volume, int id) {
+    SStrategyCondition c;
+    c.indicatorName = indicator;
+    c.reaction = reaction;
+    c.isSignal = signal;
+    c.SetOperator(CreateOperator(op));
+    c.SetSubject(std::make_unique<CSubjectTypeValue>(value));
+    c.SetVolume(volume);
+    c.conditionId = id;
+    return c;
+}
+
+// A stored RSI strategy: a signal entering long above 70 with 5 lots and one entering short below 30
+// with 3.
+class EditTest : public WizardTest {
+protected:
+    EditTest() {
+        SStrategyDraft draft;
+        draft.name = "RSI";
+        SIndicatorValuesEx rsi("RSI", {}, 0, 0.0, kEnterLong | kEnterShort, SIndicatorValuesEx::kSignalBit, &Library());
+        rsi.SetLineIndex(0);
+        name = rsi.GetDisplayName();
+        draft.indicators = {rsi};
+        draft.conditions = {Condition(name, kEnterLong, true, kOperatorLarger, 70, 5, 0),
+                            Condition(name, kEnterShort, true, kOperatorLess, 30, 3, 1)};
+        FileNewStrategy(*controller, draft);
+    }
+    const SStrategyCondition* Find(int reaction) const {
+        for (const SStrategyCondition& c : controller->FindStrategy("RSI")->GetConditions())
+            if (c.reaction == reaction) return &c;
+        return nullptr;
+    }
+    std::string name;
+};
+
+// Unticking a reaction drops its condition; ticking it again brings the stored settings back, the ones
+// set on the page win over the stored ones, and a new reaction's condition takes the first free id.
+TEST_F(EditTest, TheStoredSettingsComeBackWithTheirTicksAndTheWorkingOnesWin) {
+    CBoxes boxes;
+    CStrategyEditWizard wizard("RSI", context, "RSI");
+    CStrategyEditOperationsDlg::LoadStrategy(wizard, *controller->FindStrategy("RSI"));
+    const INT_PTR result = Run(wizard, [&](HWND sheet) {
+        Press(sheet, PSBTN_NEXT);
+        CPropertyGridCtrl& ticks = wizard.GetSignalsPage().GetGrid();
+        ClickCell(ticks, 0, CStrategyEditNewPage::kEnterShortColumn);
+        Press(sheet, PSBTN_NEXT);
+        CPropertyGridCtrl& terms = wizard.GetTermsPage().GetGrid();
+        ASSERT_EQ(terms.GetItemCount(), 1);
+        EXPECT_EQ(CellText(terms, 0, CStrategyEditTerm::kOperatorColumn), "Больше");
+        EXPECT_EQ(CellText(terms, 0, CStrategyEditTerm::kValueColumn), "70.00000");
+        SetText(terms, 0, CStrategyEditTerm::kVolumeColumn, "9");
+        Press(sheet, PSBTN_BACK);
+        ClickCell(ticks, 0, CStrategyEditNewPage::kEnterShortColumn);
+        ClickCell(ticks, 0, CStrategyEditNewPage::kExitLongColumn);
+        Press(sheet, PSBTN_NEXT);
+        ASSERT_EQ(terms.GetItemCount(), 3);
+        // Reactions 1, 2, then 4 (exit long last).
+        const struct {
+            const char* event;
+            const char* op;
+            const char* value;
+            const char* volume;
+        } rows[] = {{"Открытие купля", "Больше", "70.00000", "9"},
+                    {"Открытие продажа", "Меньше", "30.00000", "3"},
+                    {"Закрытие продажа", "Меньше", "Цена закрытия свечи", "Закрытие"}};
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(CellText(terms, row, CStrategyEditTerm::kEventColumn), rows[row].event) << row;
+            EXPECT_EQ(CellText(terms, row, CStrategyEditTerm::kOperatorColumn), rows[row].op) << row;
+            EXPECT_EQ(CellText(terms, row, CStrategyEditTerm::kValueColumn), rows[row].value) << row;
+            EXPECT_EQ(CellText(terms, row, CStrategyEditTerm::kVolumeColumn), rows[row].volume) << row;
+        }
+        Press(sheet, PSBTN_NEXT);
+        Press(sheet, PSBTN_FINISH);
+    });
+    ASSERT_EQ(result, IDOK);
+    ASSERT_NE(FileEditedStrategy(*controller, "RSI", wizard.GetDraft()), nullptr);
+    EXPECT_TRUE(boxes.All().empty()) << boxes.Texts()[0];
+    ASSERT_NE(Find(kEnterLong), nullptr);
+    EXPECT_EQ(Find(kEnterLong)->GetVolume(), 9);
+    EXPECT_EQ(Find(kEnterLong)->conditionId, 0);
+    ASSERT_NE(Find(kEnterShort), nullptr);
+    EXPECT_EQ(Find(kEnterShort)->GetVolume(), 3);
+    EXPECT_EQ(Find(kEnterShort)->GetSubject()->GetText(), "30.00000");
+    EXPECT_EQ(Find(kEnterShort)->conditionId, 1);
+    ASSERT_NE(Find(kExitLong), nullptr);
+    EXPECT_EQ(Find(kExitLong)->conditionId, 2);
+    EXPECT_EQ(Find(kExitLong)->GetOperator()->GetType(), kOperatorLess);
+    EXPECT_EQ(Find(kExitLong)->GetSubject()->GetType(), kSubjectLast);
+    EXPECT_EQ(Find(kExitLong)->GetVolume(), -1);
+}
+
+// Step 1 keeps a name that another strategy holds or that cannot name a file; an edit keeps its own.
+TEST_F(EditTest, Step1RefusesANameThatWouldLoseAStrategy) {
+    CBoxes boxes;
+    CStrategyEditWizard wizard("", context);
+    SIndicatorValuesEx cci("CCI", {}, 0, 0.0, kEnterLong, SIndicatorValuesEx::kSignalBit, &Library());
+    wizard.SetIndicators({cci});
+    Run(wizard, [&](HWND sheet) {
+        const HWND page = CurrentPage(sheet);
+        for (const std::string& refused : {std::string("RSI"), std::string(201, 'x')}) {
+            Name(page, refused);
+            Press(sheet, PSBTN_NEXT);
+            EXPECT_EQ(CurrentPage(sheet), page) << refused.size();
+        }
+        ASSERT_EQ(boxes.All().size(), 2u);
+        EXPECT_EQ(boxes.All()[0].text, "Стратегия с таким названием уже есть. Выберите другое название.");
+        EXPECT_EQ(boxes.All()[0].caption, "Редактирование стратегий");
+        Name(page, "CCI");
+        Press(sheet, PSBTN_NEXT);
+        EXPECT_NE(CurrentPage(sheet), page);
+    });
+    CStrategyEditWizard own("RSI", context, "RSI");
+    own.SetIndicators({cci});
+    Run(own, [&](HWND sheet) {
+        const HWND page = CurrentPage(sheet);
+        Press(sheet, PSBTN_NEXT);
+        EXPECT_NE(CurrentPage(sheet), page);
+    });
+}
+
+// A key on the signals page does nothing but Escape, which ends the run with nothing applied.
+TEST_F(EditTest, OnlyEscapeOnAPageCancelsTheRun) {
+    CStrategyEditWizard wizard("RSI", context, "RSI");
+    SIndicatorValuesEx rsi("RSI", {}, 0, 0.0, kEnterLong, SIndicatorValuesEx::kSignalBit, &Library());
+    wizard.SetIndicators({rsi});
+    bool stayed = false;
+    OnNextDialog([&](HWND sheet) {
+        Press(sheet, PSBTN_NEXT);
+        const HWND page = CurrentPage(sheet);
+        SendMessage(page, WM_KEYDOWN, 'A', 0);
+        SendMessage(page, WM_KEYDOWN, VK_RETURN, 0);
+        Pump();
+        stayed = IsWindow(sheet) && CurrentPage(sheet) == page;
+        SendMessage(page, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    EXPECT_EQ(wizard.Run(), IDCANCEL);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(controller->FindStrategy("RSI")->GetConditions().size(), 2u);
 }
 
 }  // namespace wizard_test
