@@ -5,6 +5,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/strategies/StrategyEditorResource.h"
+#include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/strategies/StrategyController.h"
@@ -14,7 +15,10 @@ SStrategyEditorContext GetProgramStrategyEditorContext() {
     CQvAdminController* admin = GetAdminController();
     if (!admin) return context;
     context.library = admin->GetIndicatorLibrary();
-    if (auto* server = dynamic_cast<CServerController*>(admin->GetServerController(0))) {
+    app::IServerController* first = admin->GetServerController(0);
+    CServerController* server = dynamic_cast<CServerController*>(first);
+    if (auto* binding = dynamic_cast<CServerControllerBinding*>(first)) server = &binding->GetController();
+    if (server) {
         context.controller = server->GetStrategyController();
         context.model = &server->GetValuation().GetModel();
     }
