@@ -38,7 +38,10 @@ double Price(int i) { return 250.0 + (i * 7919 % 1000) / 100.0 - (i * 104729 % 7
 // A chart of 10^4 minute candles whose draws show five indicators, and a strategy on it.
 struct SChart {
     explicit SChart(int candles = kCandles)
-        : chart(nullptr, &library, QvGraph::kTimeAxis, 0, 3, nullptr), window(chart), count(candles), next(candles) {
+        : chart(nullptr, &library, QvGraph::kTimeAxis, 0, 3, nullptr),
+          window(chart),
+          count(candles),
+          next(candles) {
         chart.AddGraphModel(kModel, "SBER");
         QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
         model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, kKey, kKey, true));

@@ -105,8 +105,8 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
             if (dialog) GetWindowText(dialog, title, sizeof title);
             if (std::string(title) != "Список стратегий") return;
             timer.stop();
-            const LRESULT at = SendDlgItemMessage(dialog, IDC_SL_LIST, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                  reinterpret_cast<LPARAM>("Robot"));
+            const LRESULT at = SendDlgItemMessage(dialog, IDC_SL_LIST, LB_FINDSTRINGEXACT,
+                                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Robot"));
             SendDlgItemMessage(dialog, IDC_SL_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
             refused = IsWindow(dialog) != FALSE;
@@ -125,7 +125,8 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
                                [&](const std::string& box) { return box.find(part) != std::string::npos; });
         };
         EXPECT_TRUE(asked("Разрешить ей торговать?")) << ::testing::PrintToString(run.boxes);
-        EXPECT_TRUE(asked("выберите клиента, отредактировав стратегию")) << ::testing::PrintToString(run.boxes);
+        EXPECT_TRUE(asked("выберите клиента, отредактировав стратегию"))
+            << ::testing::PrintToString(run.boxes);
 
         // The next complete candle sends the order, which fills.
         ASSERT_TRUE(program.PumpUntil(

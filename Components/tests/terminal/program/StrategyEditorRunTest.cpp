@@ -69,7 +69,8 @@ void Press(HWND sheet, WPARAM button) {
 HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
 
 void Click(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 void Grab(HWND window, const std::string& name) { program_test::Grab(platform::ui::WidgetOf(window), name); }
@@ -82,7 +83,8 @@ void MakeStrategy(HWND sheet, const std::string& name) {
     const HWND catalogue = GetDlgItem(page, IDC_SIS_CATALOGUE);
     CheckDlgButton(page, IDC_SIS_GROUPS, BST_UNCHECKED);
     Click(page, IDC_SIS_GROUPS);
-    for (HTREEITEM item = TreeRelative(catalogue, nullptr, TVGN_ROOT); item; item = TreeRelative(catalogue, item, TVGN_NEXT))
+    for (HTREEITEM item = TreeRelative(catalogue, nullptr, TVGN_ROOT); item;
+         item = TreeRelative(catalogue, item, TVGN_NEXT))
         if (TreeItemText(catalogue, item) == "SMA")
             SendMessage(catalogue, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     OnWindow("Параметры индикатора", [](HWND settings) {
@@ -114,7 +116,8 @@ std::vector<std::string> ListNames(HWND dialog) {
     const auto count = static_cast<int>(SendDlgItemMessage(dialog, IDC_SL_LIST, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
         char text[256] = {};
-        SendDlgItemMessage(dialog, IDC_SL_LIST, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessage(dialog, IDC_SL_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text));
         names.emplace_back(text);
     }
     return names;
@@ -127,7 +130,8 @@ bool FileOf(const std::string& name) {
 TEST(StrategyEditorRun, TheWizardMakesAStrategyAChartTakesItAndAnEditReachesTheChart) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CStrategyController* strategies = program.GetBinding(0)->GetController().GetStrategyController();
         ASSERT_NE(strategies, nullptr);
 
@@ -185,7 +189,8 @@ TEST(StrategyEditorRun, TheWizardMakesAStrategyAChartTakesItAndAnEditReachesTheC
         EXPECT_FALSE(FileOf("Средняя"));
         const auto& titles = chart->GetGraph()->GetZones()[0]->GetTitleLegend().GetTitleItems();
         EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const auto& item) {
-            return item.value == "Работает стратегия Средняя 2" || item.label == "Работает стратегия Средняя 2";
+            return item.value == "Работает стратегия Средняя 2" ||
+                   item.label == "Работает стратегия Средняя 2";
         }));
         program_test::Grab(platform::ui::WidgetOf(GetParent(chart->m_hWnd)), "strategy-edited-on-chart");
     });
@@ -198,20 +203,23 @@ TEST(StrategyEditorRun, AStrategysEquityChartShowsItsRows) {
                                      program_test::Scenario("views-market.txt")};
     program_test::CDemoRun run(program_test::DemoMarket(args));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
         const size_t before = program_test::Charts(program).size();
         ::PostMessage(program.GetMainWindow(), WM_USER + 90, 1, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return program_test::Charts(program).size() > before; }, 10s));
         CGraphWindow* chart = program_test::Charts(program).back();
         EXPECT_TRUE(chart->IsStrategyChart());
-        ASSERT_TRUE(program.PumpUntil([&] {
-            std::vector<QvGraph::CGraphModel*> models;
-            chart->GetGraph()->CollectModels(models);
-            for (QvGraph::CGraphModel* model : models)
-                if (QvGraph::CCalcFunData* data = model->FindCalcFunData("tabEquity.I_PROFIT"))
-                    return data->GetTimeCount() == 4;
-            return false;
-        }, 20s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                std::vector<QvGraph::CGraphModel*> models;
+                chart->GetGraph()->CollectModels(models);
+                for (QvGraph::CGraphModel* model : models)
+                    if (QvGraph::CCalcFunData* data = model->FindCalcFunData("tabEquity.I_PROFIT"))
+                        return data->GetTimeCount() == 4;
+                return false;
+            },
+            20s));
         std::vector<QvGraph::CGraphModel*> models;
         chart->GetGraph()->CollectModels(models);
         ASSERT_EQ(models.size(), 1u);

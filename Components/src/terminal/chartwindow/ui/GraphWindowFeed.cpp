@@ -131,7 +131,8 @@ void CGraphWindow::FeedInstrument(size_t zoneIndex, size_t instrumentIndex) {
 
     m_historyPossible = server->GetCatalog().GetObjectCount() != 0;
     if (!m_historyPossible) return;
-    if (m_isStrategyChart && !instrument.params.empty() && instrument.params.front().key == "tabEquity.I_PROFIT") {
+    if (m_isStrategyChart && !instrument.params.empty() &&
+        instrument.params.front().key == "tabEquity.I_PROFIT") {
         RequestStrategyEquity(zoneIndex, instrumentIndex);
         return;
     }

@@ -467,8 +467,9 @@ void CGraphWindow::OpenStrategyChart(const std::string& name, const std::string&
 
 std::int64_t CGraphWindow::FindStrategyId(const std::string& name) const {
     auto* server = static_cast<CServerController*>(const_cast<CGraphWindow*>(this)->GetSupport());
-    QvDb2::CTable* table =
-        server && server->GetDataSource() ? server->GetDataSource()->GetTable(kChartStrategiesTable) : nullptr;
+    QvDb2::CTable* table = server && server->GetDataSource()
+                               ? server->GetDataSource()->GetTable(kChartStrategiesTable)
+                               : nullptr;
     const int nameColumn = table ? StrategyNameColumn(*table) : -1;
     const int idColumn = table ? table->GetColumnIndex("I_STRATEGYID", -1) : -1;
     if (nameColumn < 0 || idColumn < 0) return -1;
@@ -501,7 +502,8 @@ void CGraphWindow::RequestStrategyEquity(size_t zoneIndex, size_t instrumentInde
     if (id == -1) return;
     if (const int column = equity->GetColumnIndex("I_STRATEGYID", -1); column >= 0)
         request.conditions.push_back({column, "=", CVarType(std::to_string(id).c_str())});
-    if (const int column = equity->GetColumnIndex("I_CLIENT_NAME", -1); column >= 0 && !m_strategyClient.empty())
+    if (const int column = equity->GetColumnIndex("I_CLIENT_NAME", -1);
+        column >= 0 && !m_strategyClient.empty())
         request.conditions.push_back({column, "=", CVarType(m_strategyClient.c_str())});
     if (const int column = equity->GetColumnIndex("I_DATETIME", -1); column >= 0)
         request.conditions.push_back({column, ">", CVarType("1970.01.01 00:00:00")});
@@ -534,7 +536,8 @@ void CGraphWindow::OnEquityRow(const QvDb2::CTable& table, const QvDb2::CRow& ro
     const int idColumn = table.GetColumnIndex("I_STRATEGYID", -1);
     const int timeColumn = table.GetColumnIndex("I_DATETIME", -1);
     const int profitColumn = table.GetColumnIndex("I_PROFIT", -1);
-    QvDb2::CTable* strategies = server->GetDataSource() ? server->GetDataSource()->GetTable(kChartStrategiesTable) : nullptr;
+    QvDb2::CTable* strategies =
+        server->GetDataSource() ? server->GetDataSource()->GetTable(kChartStrategiesTable) : nullptr;
     if (idColumn < 0 || timeColumn < 0 || profitColumn < 0 || !strategies) return;
     const std::int64_t id = row.GetField(static_cast<unsigned>(idColumn)).GetInt64();
     const int strategyId = strategies->GetColumnIndex("I_STRATEGYID", -1);
@@ -548,10 +551,10 @@ void CGraphWindow::OnEquityRow(const QvDb2::CTable& table, const QvDb2::CRow& ro
                                   strategy.GetField(static_cast<unsigned>(nameColumn)).GetString();
         QvGraph::CGraphModel* graphModel = m_graph->FindGraphModel(model);
         if (!graphModel) return;
-        const TimeValue time =
-            ParseDateTimeText(row.GetField(static_cast<unsigned>(timeColumn)).GetString());
-        m_graph->AddModelValues(graphModel, {time}, {kChartEquityKey},
-                                {{static_cast<float>(row.GetField(static_cast<unsigned>(profitColumn)).GetDouble())}});
+        const TimeValue time = ParseDateTimeText(row.GetField(static_cast<unsigned>(timeColumn)).GetString());
+        m_graph->AddModelValues(
+            graphModel, {time}, {kChartEquityKey},
+            {{static_cast<float>(row.GetField(static_cast<unsigned>(profitColumn)).GetDouble())}});
         m_graph->InvalidateAll();
         m_needRedraw = true;
         InvalidateRect(m_hWnd, nullptr, FALSE);

@@ -266,8 +266,9 @@ void CPropertyListWithEditWindow::Choose() {
     if (text.size() > kListTextLimit) text.resize(kListTextLimit);
     const std::vector<std::string> empty;
     const std::vector<std::string>& choices = m_item ? m_item->GetList() : empty;
-    const bool begins = std::any_of(choices.begin(), choices.end(),
-                                    [&](const std::string& choice) { return BeginsWithNoCase(choice, text); });
+    const bool begins = std::any_of(choices.begin(), choices.end(), [&](const std::string& choice) {
+        return BeginsWithNoCase(choice, text);
+    });
     const auto self = reinterpret_cast<LPARAM>(m_hWnd);
     if (!begins) {
         PostMessage(m_grid, WM_PROPERTY_UPDATE, 0, self);
@@ -418,8 +419,8 @@ BOOL CPropertyListWithEditWindow::CPart::ProcessWindowMessage(HWND window, UINT 
 
 // ---- the choice items ----
 
-CPropertyListWithEditItem::CPropertyListWithEditItem(const char* name, const char* const* choices, int selected,
-                                                     LPARAM data)
+CPropertyListWithEditItem::CPropertyListWithEditItem(const char* name, const char* const* choices,
+                                                     int selected, LPARAM data)
     : CPropertyListItem(name, data) {
     for (; choices && *choices; ++choices) AddListItem(*choices);
     VARIANT index;
@@ -448,7 +449,8 @@ void CPropertyListWithEditItem::SetChoiceText(int index, const std::string& text
     if (m_window && m_window->GetList()) {
         const HWND list = m_window->GetList();
         SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
-        SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(index),
+                    reinterpret_cast<LPARAM>(text.c_str()));
     }
 }
 
@@ -476,9 +478,9 @@ BOOL CPropertyListWithEditItem::SetIndex(const VARIANT& value) {
     char* end = nullptr;
     index = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || (end && *end)) return FALSE;
-    m_index = m_choices.empty() ? -1
+    m_index = m_choices.empty()                                               ? -1
               : index < 0 || index >= static_cast<LONGLONG>(m_choices.size()) ? 0
-                                                                           : static_cast<int>(index);
+                                                                              : static_cast<int>(index);
     return TRUE;
 }
 
@@ -499,7 +501,8 @@ BOOL CPropertyListWithEditItem::SetText(const std::string& text) {
 }
 
 BOOL CPropertyListWithEditItem::SetValue(const VARIANT& value) {
-    const BOOL taken = value.vt == VT_BSTR ? SetText(platform::Cp1251FromBstr(value.bstrVal)) : SetIndex(value);
+    const BOOL taken =
+        value.vt == VT_BSTR ? SetText(platform::Cp1251FromBstr(value.bstrVal)) : SetIndex(value);
     if (m_window && m_window->GetList())
         SendMessage(m_window->GetList(), LB_SETCURSEL, static_cast<WPARAM>(m_index), 0);
     return taken;
@@ -521,7 +524,8 @@ HWND CPropertyListWithEditItem_numerical::CreateInplaceControl(HWND parent, cons
 BOOL CPropertyListWithEditItem_numerical::SetValue(const VARIANT& value) {
     BOOL taken = FALSE;
     const std::string text = value.vt == VT_BSTR ? platform::Cp1251FromBstr(value.bstrVal) : std::string();
-    const bool choice = value.vt != VT_BSTR || std::find(m_choices.begin(), m_choices.end(), text) != m_choices.end();
+    const bool choice =
+        value.vt != VT_BSTR || std::find(m_choices.begin(), m_choices.end(), text) != m_choices.end();
     if (choice) {
         taken = value.vt == VT_BSTR ? CPropertyListWithEditItem::SetText(text) : SetIndex(value);
         if (m_index != kNumberChoice) SetChoiceText(kNumberChoice, kNumberPlaceholder);
@@ -560,7 +564,8 @@ IProperty* CreateEditExProperty(const char* name, LPARAM data, int value) {
     }
 }
 
-IProperty* CreateNumericListProperty(const char* name, const char* const* choices, int selected, LPARAM data) {
+IProperty* CreateNumericListProperty(const char* name, const char* const* choices, int selected,
+                                     LPARAM data) {
     size_t count = 0;
     for (const char* const* c = choices; c && *c; ++c) ++count;
     if (count <= CPropertyListWithEditItem_numerical::kNumberChoice) return nullptr;

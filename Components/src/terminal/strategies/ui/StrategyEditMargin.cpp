@@ -13,7 +13,9 @@ constexpr const char* kCaption = "Редактирование стратеги�
 
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
-void Check(HWND page, int id, bool checked) { CheckDlgButton(page, id, checked ? BST_CHECKED : BST_UNCHECKED); }
+void Check(HWND page, int id, bool checked) {
+    CheckDlgButton(page, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ BOOL CStrategyEditMargin::OnInitDialog(HWND, LPARAM) {
 
 void CStrategyEditMargin::EnableControls() {
     const bool trading = Checked(m_hWnd, IDC_SE_TRADING);
-    for (const int id : {IDC_SE_WITH_POSITION, IDC_SE_ORDER_PARAMETERS, IDC_SE_MARGIN_CREDIT, IDC_SE_OPPOSITE})
+    for (const int id :
+         {IDC_SE_WITH_POSITION, IDC_SE_ORDER_PARAMETERS, IDC_SE_MARGIN_CREDIT, IDC_SE_OPPOSITE})
         EnableWindow(GetDlgItem(id), trading);
     const bool repeat = trading && Checked(m_hWnd, IDC_SE_WITH_POSITION);
     for (const int id : {IDC_SE_OTHER_INDICATOR, IDC_SE_ANY_INDICATOR}) EnableWindow(GetDlgItem(id), repeat);

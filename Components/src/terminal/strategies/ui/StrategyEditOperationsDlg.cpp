@@ -35,8 +35,8 @@ CStrategy* CStrategyEditOperationsDlg::CreateStrategy(const SStrategyEditorConte
     return FileNewStrategy(*context.controller, wizard.GetDraft());
 }
 
-CStrategy* CStrategyEditOperationsDlg::EditStrategy(const SStrategyEditorContext& context, const std::string& name,
-                                                    HWND) {
+CStrategy* CStrategyEditOperationsDlg::EditStrategy(const SStrategyEditorContext& context,
+                                                    const std::string& name, HWND) {
     CStrategy* strategy = context.controller ? context.controller->FindStrategy(name) : nullptr;
     if (!strategy) return nullptr;
     CStrategyEditWizard wizard(name, context, name);
@@ -136,7 +136,8 @@ void CStrategyEditOperationsDlg::OnDelete() {
     const std::string name = SelectedName(&at);
     if (at < 0) return;
     if (ShowEditorText(m_hWnd, MB_ICONQUESTION | MB_YESNO,
-                       "Вы действительно хотите удалить стратегию '" + name + "'?", "Удаление стратегии") != IDYES)
+                       "Вы действительно хотите удалить стратегию '" + name + "'?",
+                       "Удаление стратегии") != IDYES)
         return;
     // Its charts let it go first: its orders stop.
     if (m_context.controller) m_context.controller->DeleteStrategy(name);

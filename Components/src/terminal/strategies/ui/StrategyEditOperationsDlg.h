@@ -24,7 +24,8 @@ public:
     static CStrategy* CreateStrategy(const SStrategyEditorContext& context);
     // The wizard for the named strategy, rebuilt, filed under its (new) name and saved; every chart
     // window it ran on (`window` among them) takes it again. Null when cancelled or unknown.
-    static CStrategy* EditStrategy(const SStrategyEditorContext& context, const std::string& name, HWND window);
+    static CStrategy* EditStrategy(const SStrategyEditorContext& context, const std::string& name,
+                                   HWND window);
     // The wizard's working copy of the strategy, with its conditions kept to carry their settings over.
     static void LoadStrategy(CStrategyEditWizard& wizard, const CStrategy& strategy);
 

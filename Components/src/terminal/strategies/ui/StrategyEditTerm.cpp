@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr UINT kTermColumns[] = {IDS_SE_INDICATOR, IDS_SE_EVENT, IDS_SE_CONDITION, IDS_SE_VALUE, IDS_SE_VOLUME};
+constexpr UINT kTermColumns[] = {IDS_SE_INDICATOR, IDS_SE_EVENT, IDS_SE_CONDITION, IDS_SE_VALUE,
+                                 IDS_SE_VOLUME};
 constexpr int kColumnWidth = 100;
 constexpr UINT kSubjectTextLimit = 128;
 
@@ -53,8 +54,9 @@ bool CStrategyEditTerm::OnSetActive() {
     RefreshGrid();
     SetWindowText(m_nameEdit, m_wizard.GetName().c_str());
     const auto& indicators = m_wizard.GetIndicators();
-    const bool signals = std::any_of(indicators.begin(), indicators.end(),
-                                     [](const SIndicatorValuesEx& indicator) { return indicator.IsSignal(); });
+    const bool signals =
+        std::any_of(indicators.begin(), indicators.end(),
+                    [](const SIndicatorValuesEx& indicator) { return indicator.IsSignal(); });
     PostMessage(GetParent(m_hWnd), PSM_SETWIZBUTTONS, 0,
                 PSWIZB_BACK | (signals ? PSWIZB_NEXT : PSWIZB_FINISH));
     return true;
@@ -125,7 +127,8 @@ void CStrategyEditTerm::ReadGrid() {
         const int index = IndexOf(m_grid.GetProperty(row, kOperatorColumn));
         condition.SetOperator(CreateOperator(OperatorKindFromIndex(index)));
         IProperty* value = m_grid.GetProperty(row, kValueColumn);
-        const size_t offered = static_cast<size_t>(row) < m_rowSubjects.size() ? m_rowSubjects[static_cast<size_t>(row)] : 0;
+        const size_t offered =
+            static_cast<size_t>(row) < m_rowSubjects.size() ? m_rowSubjects[static_cast<size_t>(row)] : 0;
         condition.SetSubject(MakeSubject(IndexOf(value), DisplayText(value), offered));
         IProperty* volume = m_grid.GetProperty(row, kVolumeColumn);
         VARIANT number;

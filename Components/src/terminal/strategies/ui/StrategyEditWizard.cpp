@@ -16,9 +16,9 @@ struct SColumn {
     UINT text;
     int width;
 };
-constexpr SColumn kSignalColumns[] = {{IDS_SE_INDICATOR, 200},   {IDS_SE_SIGNAL, 50},     {IDS_SE_FILTER, 50},
-                                      {IDS_SE_ENTER_LONG, 60},   {IDS_SE_ENTER_SHORT, 60}, {IDS_SE_EXIT_SHORT, 65},
-                                      {IDS_SE_EXIT_LONG, 60}};
+constexpr SColumn kSignalColumns[] = {
+    {IDS_SE_INDICATOR, 200},  {IDS_SE_SIGNAL, 50},     {IDS_SE_FILTER, 50},   {IDS_SE_ENTER_LONG, 60},
+    {IDS_SE_ENTER_SHORT, 60}, {IDS_SE_EXIT_SHORT, 65}, {IDS_SE_EXIT_LONG, 60}};
 
 // The reaction each tick column stands for; exit short comes before exit long.
 constexpr int kReactionOfColumn[] = {0, 0, 0, kEnterLong, kEnterShort, kExitShort, kExitLong};
@@ -27,7 +27,8 @@ bool Ticked(CPropertyGridCtrl& grid, int row, int column) {
     IProperty* cell = grid.GetProperty(row, column);
     VARIANT value;
     VariantInit(&value);
-    const bool ticked = cell && cell->GetValue(&value) && value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE;
+    const bool ticked =
+        cell && cell->GetValue(&value) && value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE;
     VariantClear(&value);
     return ticked;
 }
@@ -71,13 +72,14 @@ void CStrategyEditNewPage::FillGrid() {
               });
     SendMessage(m_grid.m_hWnd, WM_SETREDRAW, FALSE, 0);
     for (const SIndicatorValuesEx& indicator : indicators) {
-        const int row =
-            m_grid.InsertItem(m_grid.GetItemCount(), CreateReadOnlyProperty("", indicator.GetDisplayName().c_str()));
+        const int row = m_grid.InsertItem(m_grid.GetItemCount(),
+                                          CreateReadOnlyProperty("", indicator.GetDisplayName().c_str()));
         if (row < 0) continue;
         for (int column = kSignalColumn; column < kColumns && column < m_grid.GetColumnCount(); ++column) {
-            const bool ticked = column == kSignalColumn   ? indicator.IsSignal()
-                                : column == kFilterColumn ? indicator.IsFilter()
-                                                          : (indicator.GetSignalFlags() & kReactionOfColumn[column]) != 0;
+            const bool ticked = column == kSignalColumn ? indicator.IsSignal()
+                                : column == kFilterColumn
+                                    ? indicator.IsFilter()
+                                    : (indicator.GetSignalFlags() & kReactionOfColumn[column]) != 0;
             IProperty* cell = CreatePropertyCheckButton("", ticked, 0);
             if (!cell) continue;
             cell->SetOwner(m_grid.m_hWnd);
@@ -98,8 +100,9 @@ void CStrategyEditNewPage::ReadGrid() {
             indicator.SetSignalFlags(flags);
         }
         if (m_grid.GetProperty(row, kSignalColumn) && m_grid.GetProperty(row, kFilterColumn))
-            indicator.SetSpecialityProperty((Ticked(m_grid, row, kSignalColumn) ? SIndicatorValuesEx::kSignalBit : 0) |
-                                            (Ticked(m_grid, row, kFilterColumn) ? SIndicatorValuesEx::kFilterBit : 0));
+            indicator.SetSpecialityProperty(
+                (Ticked(m_grid, row, kSignalColumn) ? SIndicatorValuesEx::kSignalBit : 0) |
+                (Ticked(m_grid, row, kFilterColumn) ? SIndicatorValuesEx::kFilterBit : 0));
     }
 }
 

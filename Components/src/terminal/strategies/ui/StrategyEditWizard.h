@@ -26,8 +26,16 @@ class CStrategyEditWizard;
 class CStrategyEditNewPage : public platform::ui::PropertyPage {
 public:
     // Columns of the grid.
-    enum EColumn { kIndicatorColumn, kSignalColumn, kFilterColumn, kEnterLongColumn, kEnterShortColumn,
-                   kExitShortColumn, kExitLongColumn, kColumns };
+    enum EColumn {
+        kIndicatorColumn,
+        kSignalColumn,
+        kFilterColumn,
+        kEnterLongColumn,
+        kEnterShortColumn,
+        kExitShortColumn,
+        kExitLongColumn,
+        kColumns
+    };
 
     explicit CStrategyEditNewPage(CStrategyEditWizard& wizard);
 

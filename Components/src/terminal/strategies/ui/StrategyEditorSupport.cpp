@@ -34,7 +34,8 @@ int ShowEditorBox(HWND owner, UINT type, UINT textId, UINT captionId) {
 }
 
 int ShowEditorText(HWND owner, UINT type, const std::string& text, const std::string& caption) {
-    if (CQvAdminController* admin = GetAdminController()) return admin->MessageBoxText(owner, text, caption, type);
+    if (CQvAdminController* admin = GetAdminController())
+        return admin->MessageBoxText(owner, text, caption, type);
     return MessageBox(owner, text.c_str(), caption.c_str(), type);
 }
 

@@ -87,7 +87,8 @@ void CStrategyOrderTradeSettingsDlg::EnableDeviation() {
     const bool limit = IsDlgButtonChecked(m_hWnd, IDC_SO_LIMIT) == BST_CHECKED;
     const bool deviation = limit && IsDlgButtonChecked(m_hWnd, IDC_SO_DEVIATION) == BST_CHECKED;
     EnableWindow(GetDlgItem(IDC_SO_DEVIATION), limit);
-    for (const int id : {IDC_SO_SUBJECT, IDC_SO_PERCENT, IDC_SO_POINTS}) EnableWindow(GetDlgItem(id), deviation);
+    for (const int id : {IDC_SO_SUBJECT, IDC_SO_PERCENT, IDC_SO_POINTS})
+        EnableWindow(GetDlgItem(id), deviation);
     m_size.EnableWindow(deviation);
 }
 
@@ -119,8 +120,9 @@ void CStrategyOrderTradeSettingsDlg::FillClients() {
     SendMessage(m_clients, WM_SETREDRAW, TRUE, 0);
     if (chosen < 0) chosen = current >= 0 ? current : (clients.empty() ? -1 : 0);
     SendMessage(m_clients, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-    FillAccounts(chosen < 0 ? -1 : static_cast<LONG>(SendMessage(m_clients, CB_GETITEMDATA,
-                                                                 static_cast<WPARAM>(chosen), 0)));
+    FillAccounts(chosen < 0 ? -1
+                            : static_cast<LONG>(
+                                  SendMessage(m_clients, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0)));
 }
 
 void CStrategyOrderTradeSettingsDlg::FillAccounts(LONG clientId) {
@@ -162,7 +164,9 @@ void CStrategyOrderTradeSettingsDlg::OnOK() {
 BOOL CStrategyOrderTradeSettingsDlg::OnCommand(WORD id, WORD code, HWND control) {
     if (id == IDC_SO_CLIENT && code == CBN_SELCHANGE) {
         const LRESULT at = SendMessage(m_clients, CB_GETCURSEL, 0, 0);
-        FillAccounts(at < 0 ? -1 : static_cast<LONG>(SendMessage(m_clients, CB_GETITEMDATA, static_cast<WPARAM>(at), 0)));
+        FillAccounts(
+            at < 0 ? -1
+                   : static_cast<LONG>(SendMessage(m_clients, CB_GETITEMDATA, static_cast<WPARAM>(at), 0)));
         return TRUE;
     }
     if (code != BN_CLICKED) return Dialog::OnCommand(id, code, control);

@@ -15,7 +15,6 @@ using namespace chartdlg_test;
 
 namespace selector_test {
 
-
 class CWizard : public IStrategyIndicatorWizard {
 public:
     std::string& GetName() override { return name; }
@@ -29,13 +28,15 @@ public:
 
 std::vector<std::string> Roots(HWND tree) {
     std::vector<std::string> texts;
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT))
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT))
         texts.push_back(TreeItemText(tree, root));
     return texts;
 }
 
 HTREEITEM Find(HWND tree, const std::string& text) {
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT)) {
         if (TreeItemText(tree, root) == text) return root;
         for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
              child = TreeRelative(tree, child, TVGN_NEXT))

@@ -87,7 +87,8 @@ inline void OnNextDialog(const std::function<void(HWND)>& act) {
 }
 
 inline void Click(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 inline bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -149,7 +150,8 @@ protected:
         model.AddAccount(QvModel::CAccount(10, 1, "TQBR", "L01-00000F00", "R1"));
         model.AddAccount(QvModel::CAccount(11, 1, "TQBR", "L01-00000F01", "R2"));
         model.SetCurrentMarket("TQBR");
-        SStrategyStorageReports reports{[](const std::string&) {}, [](const std::string&, const std::string&) {}};
+        SStrategyStorageReports reports{[](const std::string&) {},
+                                        [](const std::string&, const std::string&) {}};
         controller = std::make_unique<CStrategyController>(dir.folder(), &Library(), reports,
                                                            [](const CStrategy&) { return true; });
         context.controller = controller.get();

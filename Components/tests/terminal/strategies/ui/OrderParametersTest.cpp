@@ -47,7 +47,9 @@ TEST_F(OrderParametersTest, TheDeviationControlsFollowTheOrderKind) {
     const struct {
         bool market, deviation;
         bool checkEnabled, deviationEnabled;
-    } cases[] = {{true, true, false, false}, {true, false, false, false}, {false, false, true, false},
+    } cases[] = {{true, true, false, false},
+                 {true, false, false, false},
+                 {false, false, true, false},
                  {false, true, true, true}};
     for (const auto& c : cases) {
         settings.isMarketOrder = c.market;

@@ -38,7 +38,8 @@ protected:
         return wizard.Run();
     }
     std::vector<std::string> ValueChoices(CPropertyGridCtrl& grid, int row) {
-        auto* cell = dynamic_cast<CPropertyListWithEditItem*>(grid.GetProperty(row, CStrategyEditTerm::kValueColumn));
+        auto* cell =
+            dynamic_cast<CPropertyListWithEditItem*>(grid.GetProperty(row, CStrategyEditTerm::kValueColumn));
         return cell ? cell->GetList() : std::vector<std::string>{};
     }
 };
@@ -197,7 +198,8 @@ TEST_F(PagesTest, TheTradingPageEnablesAndChecksAsItsStateSays) {
             CheckDlgButton(page, IDC_SE_ADVISOR, c.trading ? BST_UNCHECKED : BST_CHECKED);
             CheckDlgButton(page, IDC_SE_TRADING, c.trading ? BST_CHECKED : BST_UNCHECKED);
             Click(page, c.trading ? IDC_SE_TRADING : IDC_SE_ADVISOR);
-            for (const int id : {IDC_SE_WITH_POSITION, IDC_SE_ORDER_PARAMETERS, IDC_SE_MARGIN_CREDIT, IDC_SE_OPPOSITE})
+            for (const int id :
+                 {IDC_SE_WITH_POSITION, IDC_SE_ORDER_PARAMETERS, IDC_SE_MARGIN_CREDIT, IDC_SE_OPPOSITE})
                 EXPECT_EQ(Enabled(page, id), c.trading) << id;
             for (const int id : {IDC_SE_OTHER_INDICATOR, IDC_SE_ANY_INDICATOR})
                 EXPECT_EQ(Enabled(page, id), c.trading && c.withPosition) << id;

@@ -22,8 +22,12 @@ using namespace editor_test;
 
 namespace edit_items {
 
-const char* const kSubjects[] = {"Цена закрытия свечи", "Цена открытия свечи", "Максимум цены свечи",
-                                 "Минимум цены свечи",  kNumberPlaceholder,    "RSI (14)",
+const char* const kSubjects[] = {"Цена закрытия свечи",
+                                 "Цена открытия свечи",
+                                 "Максимум цены свечи",
+                                 "Минимум цены свечи",
+                                 kNumberPlaceholder,
+                                 "RSI (14)",
                                  nullptr};
 
 // The cell's value set from a text (or, with `number`, an index), as an editor sets it.
@@ -60,7 +64,8 @@ class EditItemsTest : public testing::Test {
 protected:
     EditItemsTest() {
         res::RegisterAll();
-        grid.Create(host.m_hWnd, RECT{5, 5, 395, 200}, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 77);
+        grid.Create(host.m_hWnd, RECT{5, 5, 395, 200}, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0,
+                    77);
         grid.InitGrid();
         grid.InsertColumn(0, "Имя", 100);
         grid.InsertColumn(1, "Значение", 200);
@@ -196,7 +201,8 @@ TEST_F(EditItemsTest, TheNumberCellsFifthChoiceIsATypedNumber) {
 // choice, chosen, and retyping in the same editing changes that choice rather than adding another.
 TEST_F(EditItemsTest, ATypedChoiceIsAddedOnce) {
     const char* const colours[] = {"Красный", "Зеленый", "Синий", nullptr};
-    auto* cell = static_cast<CPropertyListWithEditItem*>(Put(new CPropertyListWithEditItem("", colours, 0, 0)));
+    auto* cell =
+        static_cast<CPropertyListWithEditItem*>(Put(new CPropertyListWithEditItem("", colours, 0, 0)));
     HWND editor = Open(cell);
     ASSERT_TRUE(editor);
     ASSERT_NE(cell->GetEditor(), nullptr);

@@ -27,13 +27,16 @@ std::vector<std::string> Names(HWND dialog) {
     const auto count = static_cast<int>(SendDlgItemMessage(dialog, IDC_SL_LIST, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
         char text[256] = {};
-        SendDlgItemMessage(dialog, IDC_SL_LIST, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessage(dialog, IDC_SL_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text));
         names.emplace_back(text);
     }
     return names;
 }
 
-int Selection(HWND dialog) { return static_cast<int>(SendDlgItemMessage(dialog, IDC_SL_LIST, LB_GETCURSEL, 0, 0)); }
+int Selection(HWND dialog) {
+    return static_cast<int>(SendDlgItemMessage(dialog, IDC_SL_LIST, LB_GETCURSEL, 0, 0));
+}
 
 void Select(HWND dialog, int at) {
     SendDlgItemMessage(dialog, IDC_SL_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
@@ -212,7 +215,8 @@ TEST_F(StrategiesListTest, AddingARobotNeedsItsClient) {
         });
         EXPECT_EQ(result == IDOK, c.chosen) << c.row;
         if (c.chosen) {
-            EXPECT_EQ(chosen, (std::vector<std::string>{"Advisor", "Known", "Unknown"})[static_cast<size_t>(c.row)]);
+            EXPECT_EQ(chosen,
+                      (std::vector<std::string>{"Advisor", "Known", "Unknown"})[static_cast<size_t>(c.row)]);
             EXPECT_TRUE(boxes.All().empty());
         } else {
             ASSERT_EQ(boxes.All().size(), 1u);

@@ -30,7 +30,8 @@ using namespace editor_test;
 namespace wizard_test {
 
 HTREEITEM FindItem(HWND tree, const std::string& text) {
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT)) {
         if (TreeItemText(tree, root) == text) return root;
         for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
              child = TreeRelative(tree, child, TVGN_NEXT))
@@ -42,7 +43,8 @@ HTREEITEM FindItem(HWND tree, const std::string& text) {
 // ">" on the catalogue's function, its settings sheet confirmed as it opens.
 void AddIndicator(HWND page, const std::string& function) {
     const HWND catalogue = GetDlgItem(page, IDC_SIS_CATALOGUE);
-    SendMessage(catalogue, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FindItem(catalogue, function)));
+    SendMessage(catalogue, TVM_SELECTITEM, TVGN_CARET,
+                reinterpret_cast<LPARAM>(FindItem(catalogue, function)));
     OnNextDialog([](HWND sheet) { SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); });
     Click(page, IDC_SIS_ADD);
 }
@@ -159,7 +161,8 @@ TEST_F(WizardTest, ANewStrategyIsMadeStepByStepAndItsFileSaved) {
         // A robot without a client cannot finish.
         boxes.All().clear();
         Press(sheet, PSBTN_FINISH);
-        ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Для исполнения торговых операций выберите клиента."});
+        ASSERT_EQ(boxes.Texts(),
+                  std::vector<std::string>{"Для исполнения торговых операций выберите клиента."});
         ASSERT_TRUE(IsWindowVisible(sheet));
         OnNextDialog([](HWND order) {
             EXPECT_EQ(platform::ui::WindowText(order), "Параметры заявки");
@@ -188,7 +191,6 @@ TEST_F(WizardTest, ANewStrategyIsMadeStepByStepAndItsFileSaved) {
     EXPECT_EQ(XPath(file, "string(/strategy/settings/@clientAccount)"), "L01-00000F00  -  R1");
 }
 
-
 SStrategyCondition Condition(const std::string& indicator, int reaction, bool signal, int op, double value,
                              int volume, int id) {
     SStrategyCondition c;
@@ -209,7 +211,8 @@ protected:
     EditTest() {
         SStrategyDraft draft;
         draft.name = "RSI";
-        SIndicatorValuesEx rsi("RSI", {}, 0, 0.0, kEnterLong | kEnterShort, SIndicatorValuesEx::kSignalBit, &Library());
+        SIndicatorValuesEx rsi("RSI", {}, 0, 0.0, kEnterLong | kEnterShort, SIndicatorValuesEx::kSignalBit,
+                               &Library());
         rsi.SetLineIndex(0);
         name = rsi.GetDisplayName();
         draft.indicators = {rsi};
