@@ -48,15 +48,6 @@ bool BeginsWithNoCase(const std::string& text, const std::string& prefix) {
                                                platform::text::ToLowerCp1251(prefix);
 }
 
-std::string ListText(HWND list, int index) {
-    const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0) return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 }  // namespace
 
 bool IsTypedNumber(const std::string& text) {
@@ -273,7 +264,7 @@ void CPropertyListWithEditWindow::Choose() {
     if (!begins) {
         PostMessage(m_grid, WM_PROPERTY_UPDATE, 0, self);
     } else if (const auto at = static_cast<int>(SendMessage(m_list, LB_GETCURSEL, 0, 0)); at >= 0) {
-        const std::string chosen = ListText(m_list, at);
+        const std::string chosen = platform::ui::ListBoxItemText(m_list, at);
         m_shown = chosen;
         SetWindowText(m_hWnd, chosen.c_str());
         PostMessage(m_grid, WM_PROPERTY_UPDATE, 0, self);
@@ -427,7 +418,7 @@ CPropertyListWithEditItem::CPropertyListWithEditItem(const char* name, const cha
     VariantInit(&index);
     index.vt = VT_I4;
     index.lVal = selected;
-    SetIndex(index);
+    CPropertyListItem::SetValue(index);
 }
 
 CPropertyListWithEditItem::~CPropertyListWithEditItem() {
@@ -472,18 +463,6 @@ BOOL CPropertyListWithEditItem::Activate(UINT action, LPARAM param) {
     return FALSE;
 }
 
-BOOL CPropertyListWithEditItem::SetIndex(const VARIANT& value) {
-    LONGLONG index = 0;
-    const std::string text = platform::ui::PropertyValueText(value);
-    char* end = nullptr;
-    index = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || (end && *end)) return FALSE;
-    m_index = m_choices.empty()                                               ? -1
-              : index < 0 || index >= static_cast<LONGLONG>(m_choices.size()) ? 0
-                                                                              : static_cast<int>(index);
-    return TRUE;
-}
-
 BOOL CPropertyListWithEditItem::SetText(const std::string& text) {
     const auto found = std::find(m_choices.begin(), m_choices.end(), text);
     if (found != m_choices.end()) {
@@ -501,8 +480,8 @@ BOOL CPropertyListWithEditItem::SetText(const std::string& text) {
 }
 
 BOOL CPropertyListWithEditItem::SetValue(const VARIANT& value) {
-    const BOOL taken =
-        value.vt == VT_BSTR ? SetText(platform::Cp1251FromBstr(value.bstrVal)) : SetIndex(value);
+    const BOOL taken = value.vt == VT_BSTR ? SetText(platform::Cp1251FromBstr(value.bstrVal))
+                                           : CPropertyListItem::SetValue(value);
     if (m_window && m_window->GetList())
         SendMessage(m_window->GetList(), LB_SETCURSEL, static_cast<WPARAM>(m_index), 0);
     return taken;
@@ -527,7 +506,8 @@ BOOL CPropertyListWithEditItem_numerical::SetValue(const VARIANT& value) {
     const bool choice =
         value.vt != VT_BSTR || std::find(m_choices.begin(), m_choices.end(), text) != m_choices.end();
     if (choice) {
-        taken = value.vt == VT_BSTR ? CPropertyListWithEditItem::SetText(text) : SetIndex(value);
+        taken = value.vt == VT_BSTR ? CPropertyListWithEditItem::SetText(text)
+                                    : CPropertyListItem::SetValue(value);
         if (m_index != kNumberChoice) SetChoiceText(kNumberChoice, kNumberPlaceholder);
     } else if (text.empty()) {
         m_index = 0;

@@ -147,7 +147,7 @@ public:
     HWND CreateInplaceControl(HWND parent, const RECT& rect) override;
     // A double click moves on to the next choice.
     BOOL Activate(UINT action, LPARAM param) override;
-    // A number is the index (0 past the last); a text equal to a choice chooses it; any other text is
+    // A number is the index (the first past the last); a text equal to a choice chooses it; any other text is
     // a new choice, chosen (while one editing lasts, the same new choice is retyped, not added again).
     BOOL SetValue(const VARIANT& value) override;
     using CPropertyListItem::SetValue;
@@ -159,7 +159,6 @@ public:
 
 protected:
     BOOL SetText(const std::string& text);
-    BOOL SetIndex(const VARIANT& value);
 
     CPropertyListWithEditWindow* m_window = nullptr;
     int m_typedChoice = -1;

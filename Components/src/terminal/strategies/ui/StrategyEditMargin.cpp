@@ -20,11 +20,10 @@ void Check(HWND page, int id, bool checked) {
 }  // namespace
 
 CStrategyEditMargin::CStrategyEditMargin(CStrategyEditWizard& wizard)
-    : PropertyPage(IDD_STRATEGY_MARGIN), m_wizard(wizard) {}
+    : CStrategyEditPage(IDD_STRATEGY_MARGIN, wizard) {}
 
 BOOL CStrategyEditMargin::OnInitDialog(HWND, LPARAM) {
-    SendMessage(GetParent(m_hWnd), WM_APP, 0, 0);
-    m_nameEdit = GetDlgItem(IDC_SE_NAME);
+    InitPage();
     const SStrategyTradeSettings& s = m_wizard.Settings();
     Check(m_hWnd, IDC_SE_POPUP, s.showSignalInformationInDialog);
     Check(m_hWnd, IDC_SE_LEGEND, s.showNamesInLegend);
@@ -51,10 +50,12 @@ void CStrategyEditMargin::OfferFinish(const std::string& name) {
 }
 
 bool CStrategyEditMargin::OnSetActive() {
-    SetWindowText(m_nameEdit, m_wizard.GetName().c_str());
+    ShowName();
     OfferFinish(m_wizard.GetName());
     return true;
 }
+
+void CStrategyEditMargin::OnNameChanged() { OfferFinish(m_wizard.GetName()); }
 
 LRESULT CStrategyEditMargin::OnWizardFinish() {
     SStrategyTradeSettings copy = m_wizard.Settings();
@@ -77,12 +78,7 @@ LRESULT CStrategyEditMargin::OnWizardFinish() {
 }
 
 BOOL CStrategyEditMargin::OnCommand(WORD id, WORD code, HWND control) {
-    if (id == IDC_SE_NAME && code == EN_CHANGE) {
-        m_wizard.GetName() = platform::ui::WindowText(m_nameEdit);
-        OfferFinish(m_wizard.GetName());
-        return TRUE;
-    }
-    if (code != BN_CLICKED) return PropertyPage::OnCommand(id, code, control);
+    if (code != BN_CLICKED) return CStrategyEditPage::OnCommand(id, code, control);
     switch (id) {
         case IDC_SE_ADVISOR:
         case IDC_SE_TRADING:
@@ -95,6 +91,6 @@ BOOL CStrategyEditMargin::OnCommand(WORD id, WORD code, HWND control) {
             return TRUE;
         }
         default:
-            return PropertyPage::OnCommand(id, code, control);
+            return CStrategyEditPage::OnCommand(id, code, control);
     }
 }

@@ -6,11 +6,9 @@
 
 #include <string>
 
-#include "platform/ui/dialogs/PropertySheet.h"
+#include "terminal/strategies/ui/StrategyEditPage.h"
 
-class CStrategyEditWizard;
-
-class CStrategyEditMargin : public platform::ui::PropertyPage {
+class CStrategyEditMargin : public CStrategyEditPage {
 public:
     explicit CStrategyEditMargin(CStrategyEditWizard& wizard);
 
@@ -21,12 +19,10 @@ protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     bool OnSetActive() override;
+    void OnNameChanged() override;
 
 private:
     // The enabling rule: an advisor's trading controls are off, and the repeat choice needs 198.
     void EnableControls();
     void OfferFinish(const std::string& name);
-
-    CStrategyEditWizard& m_wizard;
-    HWND m_nameEdit = nullptr;
 };

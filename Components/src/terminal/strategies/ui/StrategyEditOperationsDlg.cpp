@@ -10,19 +10,6 @@
 #include "terminal/strategies/StrategyMarket.h"
 #include "terminal/strategies/ui/StrategyEditWizard.h"
 
-namespace {
-
-std::string ListText(HWND list, LRESULT index) {
-    const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0) return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
-}  // namespace
-
 CStrategyEditOperationsDlg::CStrategyEditOperationsDlg(bool addMode, SStrategyEditorContext context)
     : Dialog(IDD_STRATEGY_LIST), m_context(context), m_addMode(addMode) {
     res::RegisterAll();
@@ -89,7 +76,7 @@ void CStrategyEditOperationsDlg::EnableActions(bool enable) {
 std::string CStrategyEditOperationsDlg::SelectedName(int* position) const {
     const LRESULT at = SendMessage(m_list, LB_GETCURSEL, 0, 0);
     if (position) *position = static_cast<int>(at);
-    return at < 0 ? std::string() : ListText(m_list, at);
+    return at < 0 ? std::string() : platform::ui::ListBoxItemText(m_list, static_cast<int>(at));
 }
 
 void CStrategyEditOperationsDlg::OnOK() {

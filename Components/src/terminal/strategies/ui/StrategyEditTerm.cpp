@@ -34,13 +34,12 @@ std::string DisplayText(IProperty* cell) {
 }  // namespace
 
 CStrategyEditTerm::CStrategyEditTerm(CStrategyEditWizard& wizard)
-    : PropertyPage(IDD_STRATEGY_TERMS), m_wizard(wizard) {}
+    : CStrategyEditPage(IDD_STRATEGY_TERMS, wizard) {}
 
 BOOL CStrategyEditTerm::OnInitDialog(HWND, LPARAM) {
-    m_nameEdit = GetDlgItem(IDC_SE_NAME);
     m_grid.SubclassWindow(GetDlgItem(IDC_SE_TERMS_GRID));
     m_grid.InitGrid();
-    SendMessage(GetParent(m_hWnd), WM_APP, 0, 0);
+    InitPage();
     m_grid.SetExtendedGridStyle((m_grid.GetExtendedGridStyle() & ~PGEX_ADDROW) | PGEX_CLICKEDIT);
     SendMessage(m_grid.m_hWnd, WM_SETTINGCHANGE, 0, 0);
     for (int i = 0; i < kColumns; ++i)
@@ -52,7 +51,7 @@ BOOL CStrategyEditTerm::OnInitDialog(HWND, LPARAM) {
 
 bool CStrategyEditTerm::OnSetActive() {
     RefreshGrid();
-    SetWindowText(m_nameEdit, m_wizard.GetName().c_str());
+    ShowName();
     const auto& indicators = m_wizard.GetIndicators();
     const bool signals =
         std::any_of(indicators.begin(), indicators.end(),
@@ -159,22 +158,4 @@ LRESULT CStrategyEditTerm::ValidateValues() {
             return -1;
         }
     return 0;
-}
-
-BOOL CStrategyEditTerm::OnCommand(WORD id, WORD code, HWND control) {
-    if (id == IDC_SE_NAME && code == EN_CHANGE) {
-        m_wizard.GetName() = platform::ui::WindowText(m_nameEdit);
-        return TRUE;
-    }
-    return PropertyPage::OnCommand(id, code, control);
-}
-
-BOOL CStrategyEditTerm::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                             LRESULT& result) {
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        SendMessage(GetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0);
-        result = 0;
-        return TRUE;
-    }
-    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

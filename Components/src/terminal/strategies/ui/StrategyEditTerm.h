@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/property/PropertyGrid.h"
+#include "terminal/strategies/ui/StrategyEditPage.h"
 
-class CStrategyEditWizard;
-
-class CStrategyEditTerm : public platform::ui::PropertyPage {
+class CStrategyEditTerm : public CStrategyEditPage {
 public:
     enum EColumn { kIndicatorColumn, kEventColumn, kOperatorColumn, kValueColumn, kVolumeColumn, kColumns };
 
@@ -27,10 +25,7 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
     bool OnSetActive() override;
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
 
 private:
     void RefreshGrid();
@@ -39,8 +34,6 @@ private:
     LRESULT ValidateValues();
     IProperty* MakeVolumeProperty(int reaction, bool signal, int volume) const;
 
-    CStrategyEditWizard& m_wizard;
-    HWND m_nameEdit = nullptr;
     CPropertyGridCtrl m_grid;
     std::vector<std::string> m_subjects;
     // The number of subjects each row offers.

@@ -38,10 +38,9 @@ bool Ticked(CPropertyGridCtrl& grid, int row, int column) {
 // ---- step 2 ----
 
 CStrategyEditNewPage::CStrategyEditNewPage(CStrategyEditWizard& wizard)
-    : PropertyPage(IDD_STRATEGY_SIGNALS), m_wizard(wizard) {}
+    : CStrategyEditPage(IDD_STRATEGY_SIGNALS, wizard) {}
 
 BOOL CStrategyEditNewPage::OnInitDialog(HWND, LPARAM) {
-    m_nameEdit = GetDlgItem(IDC_SE_NAME);
     m_grid.SubclassWindow(GetDlgItem(IDC_SE_SIGNALS_GRID));
     m_grid.InitGrid();
     for (int i = 0; i < kColumns; ++i)
@@ -51,13 +50,13 @@ BOOL CStrategyEditNewPage::OnInitDialog(HWND, LPARAM) {
         m_header.SubclassWindow(header);
         m_header.EnableColumnResize(true);
     }
-    SendMessage(GetParent(m_hWnd), WM_APP, 0, 0);
+    InitPage();
     return TRUE;
 }
 
 bool CStrategyEditNewPage::OnSetActive() {
     PostMessage(GetParent(m_hWnd), PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_NEXT);
-    SetWindowText(m_nameEdit, m_wizard.GetName().c_str());
+    ShowName();
     FillGrid();
     return true;
 }
@@ -123,25 +122,6 @@ LRESULT CStrategyEditNewPage::OnWizardNext() {
     if (!m_wizard.Conditions().empty()) return 0;
     ShowEditorBox(m_hWnd, MB_ICONINFORMATION | MB_OK, IDS_SE_NO_CONDITION, IDS_SE_EDITING);
     return -1;
-}
-
-BOOL CStrategyEditNewPage::OnCommand(WORD id, WORD code, HWND control) {
-    if (id == IDC_SE_NAME && code == EN_CHANGE) {
-        m_wizard.GetName() = platform::ui::WindowText(m_nameEdit);
-        return TRUE;
-    }
-    return PropertyPage::OnCommand(id, code, control);
-}
-
-BOOL CStrategyEditNewPage::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                LRESULT& result) {
-    // Escape on the page itself ends the run; any other key does nothing.
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        SendMessage(GetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0);
-        result = 0;
-        return TRUE;
-    }
-    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 // ---- the wizard ----

@@ -17,13 +17,14 @@
 #include "terminal/strategies/StrategyEditing.h"
 #include "terminal/strategies/TradeSettings.h"
 #include "terminal/strategies/ui/StrategyEditMargin.h"
+#include "terminal/strategies/ui/StrategyEditPage.h"
 #include "terminal/strategies/ui/StrategyEditTerm.h"
 #include "terminal/strategies/ui/StrategyEditorSupport.h"
 
 class CStrategyEditWizard;
 
 // Step 2, "Сигналы и фильтры": an indicator a row, its two roles and four reactions ticked.
-class CStrategyEditNewPage : public platform::ui::PropertyPage {
+class CStrategyEditNewPage : public CStrategyEditPage {
 public:
     // Columns of the grid.
     enum EColumn {
@@ -46,18 +47,13 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
     bool OnSetActive() override;
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
 
 private:
     void FillGrid();
     void ReadGrid();
     void RebuildConditions();
 
-    CStrategyEditWizard& m_wizard;
-    HWND m_nameEdit = nullptr;
     CPropertyGridCtrl m_grid;
     CHeaderCtrlEx m_header;
 };

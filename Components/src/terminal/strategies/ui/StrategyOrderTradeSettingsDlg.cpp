@@ -17,23 +17,15 @@ namespace {
 constexpr const char* kSubjects[] = {"Последняя", "Ask-Bid", "Лимит"};
 constexpr int kSizeLimit = 10;
 
-std::string ComboItemText(HWND combo, LRESULT index) {
-    if (index < 0) return {};
-    const LRESULT length = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0) return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
+std::string SelectedText(HWND combo) {
+    return platform::ui::ComboBoxItemText(combo, static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0)));
 }
-
-std::string SelectedText(HWND combo) { return ComboItemText(combo, SendMessage(combo, CB_GETCURSEL, 0, 0)); }
 
 // The entry whose text is exactly the text; -1 when none is.
 LRESULT FindExact(HWND combo, const std::string& text) {
     const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i)
-        if (ComboItemText(combo, i) == text) return i;
+        if (platform::ui::ComboBoxItemText(combo, static_cast<int>(i)) == text) return i;
     return -1;
 }
 

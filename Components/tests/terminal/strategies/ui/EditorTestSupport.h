@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "terminal/chartwindow/ui/ChartDialogSupport.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Variant.h"
 #include "platform/ui/Window.h"
@@ -72,24 +73,8 @@ private:
     platform::MessageBoxHandler m_previous;
 };
 
-// Runs `act` on the next window that shows modally (not a message box).
-inline void OnNextDialog(const std::function<void(HWND)>& act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        const HWND dialog = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
-        if (!dialog || qobject_cast<QMessageBox*>(modal)) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start(5);
-}
-
-inline void Click(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using chartdlg_test::Click;
+using chartdlg_test::OnNextDialog;
 
 inline bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 inline bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
