@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/dialogs/Dialog.h"
+#include "terminal/strategies/StrategyEditing.h"
 #include "terminal/strategies/ui/StrategyEditorSupport.h"
 
 class CStrategy;
