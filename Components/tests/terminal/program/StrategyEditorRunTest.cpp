@@ -32,6 +32,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/strategies/Strategy.h"
 #include "terminal/strategies/StrategyController.h"
+#include "terminal/tables/Table.h"
 
 namespace {
 
@@ -228,6 +229,18 @@ TEST(StrategyEditorRun, AStrategysEquityChartShowsItsRows) {
         const QvGraph::CCalcFunData* equity = models[0]->FindCalcFunData("tabEquity.I_PROFIT");
         EXPECT_DOUBLE_EQ(equity->GetValues()[1], 1500.5);
         EXPECT_DOUBLE_EQ(equity->GetValues()[3], 2400);
+        // A changed equity row of the strategy is a new point.
+        QvDb2::CTable* rows = program.GetBinding(0)->GetController().GetDataSource()->GetTable("S_EQUITY");
+        ASSERT_NE(rows, nullptr);
+        QvDb2::CRow row(*rows);
+        row.TrySetField(*rows, "I_RID", CVarType(6));
+        row.TrySetField(*rows, "I_STRATEGYID", CVarType(101));
+        row.TrySetField(*rows, "I_CLIENT_NAME", CVarType("2"));
+        row.TrySetField(*rows, "I_DATETIME", CVarType("2026.12.14 14:00:00"));
+        row.TrySetField(*rows, "I_PROFIT", CVarType(3000.0));
+        rows->AddRow(row);
+        ASSERT_TRUE(program.PumpUntil([&] { return equity->GetTimeCount() == 5; }, 10s));
+        EXPECT_DOUBLE_EQ(equity->GetValues()[4], 3000);
         const HWND frame = GetParent(chart->m_hWnd);
         EXPECT_NE(Caption(frame).find("График доходности стратегии \"Спред TQBR\""), std::string::npos)
             << Caption(frame);
