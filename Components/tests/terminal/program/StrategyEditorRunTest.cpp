@@ -24,6 +24,7 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/controls/ui/TreeItems.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/charts/IndicatorResource.h"
