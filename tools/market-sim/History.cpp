@@ -292,21 +292,6 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         AnswerTrades(tables, table, *info, message.GetFieldText(2), conditions, code, frames);
         return true;
     }
-    // Whole rows by conditions alone, of a table without dates (a strategy's equity): the table's own
-    // rows that pass every condition.
-    if (!named && columns.empty() && !conditions.empty() && dateField < 0) {
-        std::vector<SFields> rows;
-        for (const SFields& row : tables.Rows(table)) {
-            const bool passes =
-                std::all_of(conditions.begin(), conditions.end(), [&](const STradeCondition& c) {
-                    const auto found = row.find(c.column);
-                    return Passes(c.op, found == row.end() ? std::string() : found->second, c.value);
-                });
-            if (passes) rows.push_back(row);
-        }
-        AnswerRows(table, message.GetFieldText(2), rows, {}, frames);
-        return true;
-    }
     const bool history = EndsWith(table, "__MIN") || daily || (named && dateField >= 0 && timeField >= 0);
     if (!history || dateField < 0 || timeField < 0) return false;
     if (columns.empty())
