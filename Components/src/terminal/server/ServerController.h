@@ -267,6 +267,9 @@ public:
     void AwaitRowAnswer(const std::string& tableName, std::int64_t rowKey, const QvDb2::CRow& row) {
         m_rowAnswer.Start(tableName, rowKey, row);
     }
+    void AwaitRowDelete(const std::string& tableName, std::int64_t rowKey) {
+        m_rowAnswer.StartDelete(tableName, rowKey);
+    }
     void CancelRowAnswer() { m_rowAnswer.Cancel(); }
     bool IsRowAnswerPending() const { return m_rowAnswer.IsPending(); }
     void RequestServerTime();

@@ -1104,6 +1104,37 @@ TEST(BackOfficeRun, ALiquidityListCopiedFromItsViewTakesItsCoefficientsAlong) {
                                   "2 LIQUIDITY - 1=VWRCU7 2=0.4 3=3 4=PSFU 5=VWRCU7 6=3 8=199"}));
 }
 
+// The server falling silent in the middle of a copy ends it: the result names the coefficient that
+// got no answer, the rest are not sent, and the editor, its list saved, offers nothing to send again.
+TEST(BackOfficeRun, ACopyWhoseAnswerDoesNotComeEndsWithoutSendingTheListAgain) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const HWND dialog = CBackOfficeRun::Open(program, 2, SEditRowRequest::kCopy, "LIQUIDITY_LISTS");
+        ASSERT_NE(dialog, nullptr);
+        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Фьючерсы копия");
+        CBackOfficeRun::Click(dialog, IDOK);
+        // The list's answer has come and a coefficient waits for its own.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER).rfind("Отправляется", 0) == 0; }, 20s));
+        ::SendMessage(dialog, WM_TIMER, kAnswerTimer, 0);
+        const std::string result = CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER);
+        EXPECT_NE(result.find(" из 3 скопировано"), std::string::npos) << result;
+        EXPECT_NE(result.find("за 30 секунд, остальные не копировались"), std::string::npos) << result;
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDCANCEL), "Закрыть");
+        program.Pump(1s);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER), result);
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+    });
+    const std::vector<std::string> requests = office.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests.front(), "2 LIQUIDITY_LISTS - 1=Фьючерсы копия");
+    // The coefficient awaited when time ran out was the last one sent.
+    EXPECT_LE(requests.size(), 4u);
+    for (size_t i = 1; i < requests.size(); ++i) EXPECT_EQ(requests[i].rfind("2 LIQUIDITY - ", 0), 0u);
+}
+
 // Without the box only the list goes and its answer closes the editor; the discount lists, whose
 // coefficients are not liquidity's, offer no box.
 TEST(BackOfficeRun, AListCopiedWithoutTheBoxOrADiscountListGoesAlone) {
