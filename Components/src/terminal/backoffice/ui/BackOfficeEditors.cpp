@@ -133,10 +133,7 @@ BOOL CTabEdit_LimitTypes::OnInitDialog(HWND, LPARAM) {
 }
 
 void CTabEdit_LimitTypes::ApplyCetsServerRule(const std::string& market) {
-    std::string value;
-    app::IServerController* server = GetServer();
-    if (server && server->GetServerParameter("QV_CETS", value) &&
-        (market == "CETS" || market == "CNGD" || market == "FUTS")) {
+    if (ServerAnnounces(*this, "QV_CETS") && (market == "CETS" || market == "CNGD" || market == "FUTS")) {
         ::EnableWindow(GetDlgItem(IDC_LIMIT_NO_T0_UNCOVERED), FALSE);
         ::EnableWindow(GetDlgItem(IDC_LIMIT_NO_UNCOVERED), FALSE);
     }

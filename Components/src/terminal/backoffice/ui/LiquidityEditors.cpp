@@ -15,12 +15,7 @@
 
 namespace {
 
-constexpr const char* kTypes = "dictionary_values";
 constexpr const char* kLiquidityLists = "liquidity_dict";
-constexpr const char* kPlanLists = "discount_plan_dict";
-// A coefficient's types: one of a discount plan list, one of its own.
-constexpr int kPlanType = 198;
-constexpr int kOwnType = 199;
 
 constexpr SEditedField kLiquidityFields[] = {{IDC_EDITOR_INSTRUMENT, "I_SHORTNAME"},
                                              {IDC_LIQUIDITY_VALUE, "I_LIQUIDITY"},
@@ -40,9 +35,9 @@ BOOL CTabEdit_Liquidity::OnInitDialog(HWND, LPARAM) {
     FillDictionaryCombo(GetDlgItem(IDC_LIQUIDITY_LIST), kLiquidityLists, true);
     QvController::CBaseController* controller = GetController();
     const HWND types = GetDlgItem(IDC_LIQUIDITY_TYPE);
-    AddDictionaryKeys(types, controller, {kPlanType, kOwnType});
+    AddDictionaryKeys(types, controller, {kByDiscountPlan, kOwnDiscount});
     // A new coefficient is one of its own until the user chooses a plan list's.
-    const std::string own = DictionaryKeyText(controller, kTypes, kOwnType);
+    const std::string own = DictionaryKeyText(controller, kDictionaryValues, kOwnDiscount);
     ::SendMessage(types, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(own.c_str()));
     FillDiscountPlanLists(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), controller);
     InitDialogControls();
@@ -71,9 +66,9 @@ void CTabEdit_Liquidity::OnTypeChanged() {
     const std::string text = platform::ui::WindowText(GetDlgItem(IDC_LIQUIDITY_TYPE));
     QvController::CBaseController* controller = GetController();
     bool plan = false;
-    if (!text.empty() && text == DictionaryKeyText(controller, kTypes, kPlanType))
+    if (!text.empty() && text == DictionaryKeyText(controller, kDictionaryValues, kByDiscountPlan))
         plan = true;
-    else if (text.empty() || text != DictionaryKeyText(controller, kTypes, kOwnType))
+    else if (text.empty() || text != DictionaryKeyText(controller, kDictionaryValues, kOwnDiscount))
         return;
     const auto states = GetControlStates();
     const auto bound = states.find(IDC_LIQUIDITY_VALUE);
@@ -90,8 +85,9 @@ void CTabEdit_Liquidity::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTab
     FieldToControl(GetDlgItem(IDC_LIQUIDITY_PRIORITY), row, table, "I_PRIORITY", nullptr);
     FieldToControl(GetDlgItem(IDC_LIQUIDITY_LIST), row, table, "I_LIQUIDITY_LIST", kLiquidityLists);
     FieldToControl(GetDlgItem(IDC_LIQUIDITY_DATE_TO), row, table, "I_DATE_TO", nullptr);
-    FieldToControl(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kTypes);
-    FieldToControl(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanLists);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kDictionaryValues);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST",
+                   kDiscountPlanLists);
     // A shown row's type greys what it does not use, as choosing it does.
     OnTypeChanged();
 }
@@ -118,10 +114,10 @@ void CTabEdit_Liquidity::OnOK() {
             ControlToField(GetDlgItem(plain.id), row, table, plain.field, nullptr, false);
         ControlToField(GetDlgItem(IDC_LIQUIDITY_LIST), row, table, "I_LIQUIDITY_LIST", kLiquidityLists,
                        false);
-        ControlToField(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kTypes, false);
+        ControlToField(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kDictionaryValues, false);
         // A coefficient of its own keeps no plan list; the server's lists may be none.
-        ControlToField(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanLists,
-                       true);
+        ControlToField(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST",
+                       kDiscountPlanLists, true);
         if (dated) DateToField(picker, row, table, "I_DATE_TO");
     });
 }
@@ -205,9 +201,11 @@ void CTabEdit_LiquidityLists::StartCopy(const QvDb2::CRow& newList) {
             if (!of.HasValue() || !of.ChangeType(VT_I8) || of.GetInt64() != sourceKey) continue;
             SBatchRow copy{"LIQUIDITY", EAwaited::Insert, coefficient, {}};
             // The instrument a refusal names.
-            copy.label = ReferenceText(coefficient.GetFieldOrDefault(*coefficients, "I_SHORTNAME", CVarType()));
+            copy.label =
+                ReferenceText(coefficient.GetFieldOrDefault(*coefficients, "I_SHORTNAME", CVarType()));
             if (copy.label.empty())
-                copy.label = ReferenceText(coefficient.GetFieldOrDefault(*coefficients, "I_NAME", CVarType()));
+                copy.label =
+                    ReferenceText(coefficient.GetFieldOrDefault(*coefficients, "I_NAME", CVarType()));
             copy.row.SetField(0, CVarType());
             copy.row.TrySetField(*coefficients, "I_LIQUIDITY_LIST", newId);
             copies.push_back(std::move(copy));
@@ -219,7 +217,8 @@ void CTabEdit_LiquidityLists::StartCopy(const QvDb2::CRow& newList) {
     StartBatch(std::move(copies));
 }
 
-void CTabEdit_LiquidityLists::OnBatchEnd(size_t taken, size_t total, const std::vector<SBatchRefusal>& refused,
+void CTabEdit_LiquidityLists::OnBatchEnd(size_t taken, size_t total,
+                                         const std::vector<SBatchRefusal>& refused,
                                          const std::string& unanswered) {
     std::string text = std::to_string(taken) + " из " + std::to_string(total) + " скопировано";
     if (!refused.empty()) {

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/DateTimePicker.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -15,8 +16,6 @@
 #include "terminal/tables/Table.h"
 
 namespace {
-
-constexpr const char* kPlanDictionary = "discount_plan_dict";
 
 constexpr SEditedField kPlanFields[] = {{IDC_PLAN_VALUE_FROM, "I_VALUE_FROM"},
                                         {IDC_PLAN_VALUE_TO, "I_VALUE_TO"},
@@ -54,7 +53,7 @@ std::string DictionaryKeyText(QvController::CBaseController* controller, const c
 void AddDictionaryKeys(HWND combo, QvController::CBaseController* controller,
                        std::initializer_list<int> keys) {
     for (int key : keys) {
-        const std::string text = DictionaryKeyText(controller, "dictionary_values", key);
+        const std::string text = DictionaryKeyText(controller, kDictionaryValues, key);
         if (!text.empty()) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     ::SendMessage(combo, CB_SETCURSEL, 0, 0);
@@ -72,6 +71,12 @@ void FillDiscountPlanLists(HWND combo, QvController::CBaseController* controller
         ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text ? text : ""));
     }
     ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+}
+
+bool ServerAnnounces(const CQvDlgBase& editor, const char* parameter) {
+    std::string value;
+    app::IServerController* server = editor.GetServer();
+    return server && server->GetServerParameter(parameter, value);
 }
 
 void CTabEdit_DiscountPlan::checkAcronyms() {
@@ -94,7 +99,7 @@ void CTabEdit_DiscountPlan::BindControls() {
 }
 
 void CTabEdit_DiscountPlan::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
-    FieldToControl(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanDictionary);
+    FieldToControl(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kDiscountPlanLists);
     for (const SEditedField& plain : kPlanFields)
         FieldToControl(GetDlgItem(plain.id), row, table, plain.field, nullptr);
     for (const SEditedField& minimum : kPlanMinimums)
@@ -104,7 +109,8 @@ void CTabEdit_DiscountPlan::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::C
 
 void CTabEdit_DiscountPlan::OnOK() {
     SaveRow([this](QvDb2::CRow& row, QvDb2::CTable& table) {
-        ControlToField(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanDictionary, false);
+        ControlToField(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kDiscountPlanLists,
+                       false);
         for (const SEditedField& plain : kPlanFields)
             ControlToField(GetDlgItem(plain.id), row, table, plain.field, nullptr, false);
         for (const SEditedField& minimum : kPlanMinimums)
@@ -232,8 +238,13 @@ bool CMarketRowEditor::OnMarketChanged(const QvModel::CMarket& market) {
 }
 
 void CMarketRowEditor::ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table) {
-    m_rowMarket = ReferenceText(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
-    if (!m_rowMarket.empty()) ::SetDlgItemText(m_hWnd, IDC_ROW_MARKET, ("Рынок: " + m_rowMarket).c_str());
+    const std::string market = ReferenceText(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
+    if (!market.empty()) KeepMarket(market);
+}
+
+void CMarketRowEditor::KeepMarket(const std::string& code) {
+    m_rowMarket = code;
+    ::SetDlgItemText(m_hWnd, IDC_ROW_MARKET, ("Рынок: " + m_rowMarket).c_str());
 }
 
 namespace {

@@ -13,6 +13,16 @@ namespace QvController {
 class CBaseController;
 }
 
+// The server's dictionaries of keyed values and of discount plan lists.
+inline constexpr const char* kDictionaryValues = "dictionary_values";
+inline constexpr const char* kDiscountPlanLists = "discount_plan_dict";
+// The types of a liquidity coefficient and of a discount: by a discount plan list, their own.
+inline constexpr int kByDiscountPlan = 198;
+inline constexpr int kOwnDiscount = 199;
+// A flag column's yes and no.
+inline constexpr int kFlagYes = 118;
+inline constexpr int kFlagNo = 119;
+
 // A control and the field it shows.
 struct SEditedField {
     int id;
@@ -26,6 +36,8 @@ void AddDictionaryKeys(HWND combo, QvController::CBaseController* controller,
                        std::initializer_list<int> keys);
 // The list names of the server's DISCOUNT_PLAN_LISTS, in its order, the first selected.
 void FillDiscountPlanLists(HWND combo, QvController::CBaseController* controller);
+// Whether the editor's server announces the server parameter.
+bool ServerAnnounces(const CQvDlgBase& editor, const char* parameter);
 
 // One range of a discount plan: its bounds and the buy and sell discounts (with their minimums where
 // the server's table has them). The server checks the values.
@@ -90,6 +102,8 @@ public:
 
 protected:
     void ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table);
+    // The editor's rows are of that market, shown or new.
+    void KeepMarket(const std::string& code);
     void ShowRowClient(const QvDb2::CRow& row, const QvDb2::CTable& table);
     std::string MarketToSave() const;
     // The client's id as the server's unsigned number; 0 without a client.

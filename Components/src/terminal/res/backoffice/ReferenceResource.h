@@ -179,7 +179,59 @@ constexpr int IDD_REJECT_BLACK_LIST = 232;
 constexpr int IDD_PARTNERS = 260;
 constexpr int IDC_PARTNER_NOTICE = 1082;
 
+// "Дисконты": its sections from the top (the market line and the list; the discounts of an
+// ordinary board; the currency board's pair and limits; the buttons)
+constexpr int IDD_DISCOUNT = 684;
+constexpr int IDC_DISCOUNT_LIST = 1028;
+constexpr int IDC_DISCOUNT_BUY = 2068;
+constexpr int IDC_DISCOUNT_SELL = 2069;
+constexpr int IDC_DISCOUNT_MIN_BUY = 2131;
+constexpr int IDC_DISCOUNT_MIN_SELL = 2132;
+constexpr int IDC_DISCOUNT_PLAN_LIST = 1016;
+constexpr int IDC_DISCOUNT_TYPE = 1015;
+constexpr int IDC_DISCOUNT_DATE_TO = 1519;
+constexpr int IDC_DISCOUNT_USE_CCP = 2070;
+constexpr int IDC_DISCOUNT_CURRENCY = 1054;
+constexpr int IDC_DISCOUNT_CURRENCY_CODE = 1075;
+constexpr int IDC_DISCOUNT_LIMIT_SUM = 2072;
+constexpr int IDC_DISCOUNT_LIMIT_DEPO = 2074;
+constexpr int IDC_DISCOUNT_INSTRUMENT_LABEL = 1618;
+
+// "Инструменты" of the exchange's instrument tables
+constexpr int IDD_SECURITIES = 261;
+constexpr int IDC_SECURITY_NAME = 1011;
+constexpr int IDC_SECURITY_SHORTNAME = 1012;
+constexpr int IDC_SECURITY_LOTSIZE = 1013;
+constexpr int IDC_SECURITY_MINSTEP = 1019;
+constexpr int IDC_SECURITY_MINSTEP_LABEL = 1237;
+constexpr int IDC_SECURITY_VALUE_BY = 1015;
+constexpr int IDC_SECURITY_PRICE = 1005;
+constexpr int IDC_SECURITY_PRICE_LABEL = 1084;
+constexpr int IDC_SECURITY_BY_MARKET = 1016;
+constexpr int IDC_SECURITY_BY_MARKET_LABEL = 1085;
+constexpr int IDC_SECURITY_BY_INSTRUMENT = 1024;
+constexpr int IDC_SECURITY_BY_INSTRUMENT_LABEL = 1087;
+constexpr int IDC_SECURITY_QUOTEBASIS = 1017;
+constexpr int IDC_SECURITY_PDATE = 1352;
+constexpr int IDC_SECURITY_FACEVALUE = 1014;
+constexpr int IDC_SECURITY_DOHPRO = 1018;
+
+// "Инструменты" of the forex instruments (SECURITIES_FEV)
+constexpr int IDD_SECURITIES_FEV = 285;
+constexpr int IDC_FEV_NAME = 1011;
+constexpr int IDC_FEV_SHORTNAME = 1012;
+constexpr int IDC_FEV_FULLNAME = 1014;
+constexpr int IDC_FEV_LOTSIZE = 1013;
+constexpr int IDC_FEV_MINSTEP = 1015;
+constexpr int IDC_FEV_CROSSCURRENCY = 1173;
+constexpr int IDC_FEV_CURRENCY = 1006;
+constexpr int IDC_FEV_DELTA = 1074;
+constexpr int IDC_FEV_STATUS = 1174;
+constexpr int IDC_FEV_LONGSWAP = 1016;
+constexpr int IDC_FEV_SHORTSWAP = 1017;
+
 namespace res::backoffice {
-// Part of Register.
+// Parts of Register.
 void RegisterReferenceEditors();
+void RegisterInstrumentEditors();
 }  // namespace res::backoffice
