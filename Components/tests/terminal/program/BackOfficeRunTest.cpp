@@ -1163,6 +1163,26 @@ TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
     ExpectSent(office, cases, "TQBR", client);
 }
 
+// A server that announces QV_CETS decides the currency board's two switches itself: they are greyed
+// there, and a shown CETS limit keeps its margin kind either way.
+TEST(BackOfficeRun, TheCurrencyBoardsSwitchesAreTheServersWhenItAnnouncesQvCets) {
+    for (const bool announces : {false, true}) {
+        SCOPED_TRACE(announces ? "QV_CETS" : "no QV_CETS");
+        CBackOfficeRun office(WithCurrencyBoard(announces));
+        office.run.Run([&](program::CProgram& program) {
+            ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+            const HWND dialog = CBackOfficeRun::Open(program, 11, SEditRowRequest::kEdit, "LIMIT_TYPES");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_LIMIT_NO_UNCOVERED), !announces);
+            EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_LIMIT_NO_T0_UNCOVERED), !announces);
+            EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIMIT_DISCOUNT), BST_UNCHECKED);
+            CBackOfficeRun::Click(dialog, IDOK);
+            EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        });
+        EXPECT_EQ(office.Requests(), (std::vector<std::string>{"3 LIMIT_TYPES 11 0=11 1=3 2=CETS 3=200 5=118 6=119"}));
+    }
+}
+
 // An instrument barred for a client keeps its client and board and is sent with the model's short
 // name; a barred counterparty is one of the REPO board's firms with its code; a counterparty is its
 // name and identifier.
