@@ -7,10 +7,11 @@
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/Table.h"
 
-void CBatchEditorBase::StartBatch(std::vector<SBatchRow> rows) {
+void CBatchEditorBase::StartBatch(std::vector<SBatchRow> rows, std::vector<SBatchRefusal> skipped) {
     m_batch = std::move(rows);
     m_next = m_taken = 0;
-    m_refused.clear();
+    m_refused = std::move(skipped);
+    m_skipped = m_refused.size();
     m_running = true;
     SendNext();
 }
@@ -22,14 +23,14 @@ void CBatchEditorBase::SendNext() {
         SBatchRow& next = m_batch[m_next];
         QvDb2::CTable* table = source ? source->GetTable(next.table.c_str()) : nullptr;
         if (m_batch.size() > 1)
-            ShowAnswer("Отправляется " + std::to_string(m_next + 1) + " из " + std::to_string(m_batch.size()) +
-                       "...");
+            ShowAnswer("Отправляется " + std::to_string(m_next + 1) + " из " +
+                       std::to_string(m_batch.size()) + "...");
         if (table && SendAwaited(*table, next.row, next.kind)) return;
-        m_refused.push_back({next.label, table ? "запись не отправлена на сервер" : "сервер не знает таблицы " +
-                                                                                         next.table});
+        m_refused.push_back(
+            {next.label, table ? "запись не отправлена на сервер" : "сервер не знает таблицы " + next.table});
     }
     m_running = false;
-    OnBatchEnd(m_taken, m_batch.size(), m_refused, {});
+    OnBatchEnd(m_taken, m_batch.size() + m_skipped, m_refused, {});
 }
 
 void CBatchEditorBase::OnRowAnswer(int server, const std::string& table, std::int64_t key,
@@ -38,8 +39,8 @@ void CBatchEditorBase::OnRowAnswer(int server, const std::string& table, std::in
         CReferenceEditorBase::OnRowAnswer(server, table, key, row, refusal);
         return;
     }
-    if (!IsAwaitingAnswer() || IsClosing() || server != GetEditContext().m_nServer || m_next >= m_batch.size() ||
-        table != m_batch[m_next].table)
+    if (!IsAwaitingAnswer() || IsClosing() || server != GetEditContext().m_nServer ||
+        m_next >= m_batch.size() || table != m_batch[m_next].table)
         return;
     EndAnswerWait();
     if (row)
@@ -56,7 +57,8 @@ void CBatchEditorBase::OnAnswerTimeout() {
         return;
     }
     m_running = false;
-    OnBatchEnd(m_taken, m_batch.size(), m_refused, m_next < m_batch.size() ? m_batch[m_next].label : "");
+    OnBatchEnd(m_taken, m_batch.size() + m_skipped, m_refused,
+               m_next < m_batch.size() ? m_batch[m_next].label : "");
 }
 
 void CBatchEditorBase::OnBatchEnd(size_t taken, size_t total, const std::vector<SBatchRefusal>& refused,
@@ -69,7 +71,8 @@ void CBatchEditorBase::OnBatchEnd(size_t taken, size_t total, const std::vector<
     ShowAnswer(BatchResult(taken, total, refused, unanswered));
 }
 
-std::string CBatchEditorBase::BatchResult(size_t taken, size_t total, const std::vector<SBatchRefusal>& refused,
+std::string CBatchEditorBase::BatchResult(size_t taken, size_t total,
+                                          const std::vector<SBatchRefusal>& refused,
                                           const std::string& unanswered) {
     std::string text = "Сервер принял " + std::to_string(taken) + " из " + std::to_string(total);
     if (!refused.empty()) {
@@ -77,7 +80,8 @@ std::string CBatchEditorBase::BatchResult(size_t taken, size_t total, const std:
         for (size_t i = 0; i < refused.size(); ++i)
             text += (i ? "; " : " ") + refused[i].label + " (" + refused[i].reason + ")";
     }
-    if (!unanswered.empty()) text += "; нет ответа на " + unanswered + " за 30 секунд, остальные не отправлялись";
+    if (!unanswered.empty())
+        text += "; нет ответа на " + unanswered + " за 30 секунд, остальные не отправлялись";
     return text;
 }
 

@@ -42,8 +42,9 @@ public:
                      const std::string& refusal) override;
 
 protected:
-    // Sends the first row; each answer sends the next. An empty batch ends at once.
-    void StartBatch(std::vector<SBatchRow> rows);
+    // Sends the first row; each answer sends the next. An empty batch ends at once. `skipped` are
+    // rows that could not be made, counted with the batch's as refused.
+    void StartBatch(std::vector<SBatchRow> rows, std::vector<SBatchRefusal> skipped = {});
     bool IsBatchRunning() const { return m_running; }
     // The batch is over: `taken` of `total` rows taken, the others refused; with `unanswered`, the
     // server did not answer that row in time and the rows after it were not sent. Every row taken
@@ -64,6 +65,7 @@ private:
     std::vector<SBatchRow> m_batch;
     size_t m_next = 0;
     size_t m_taken = 0;
+    size_t m_skipped = 0;
     std::vector<SBatchRefusal> m_refused;
     bool m_running = false;
 };

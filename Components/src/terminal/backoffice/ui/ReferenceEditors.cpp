@@ -1,10 +1,13 @@
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
+#include "platform/ui/controls/ListBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
@@ -77,6 +80,63 @@ bool ServerAnnounces(const CQvDlgBase& editor, const char* parameter) {
     std::string value;
     app::IServerController* server = editor.GetServer();
     return server && server->GetServerParameter(parameter, value);
+}
+
+bool ShowExactNumber(HWND control, const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
+    const CVarType value = row.GetFieldOrDefault(table, field, CVarType());
+    if (!value.HasValue()) return false;
+    std::string text = ReferenceText(value);
+    if (value.GetType() == VT_R8) {
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.GetDouble());
+        text.assign(buffer, written.ptr);
+    }
+    ::SetWindowText(control, text.c_str());
+    return true;
+}
+
+bool SameKey(CVarType a, CVarType b) {
+    return a.HasValue() && b.HasValue() && a.ChangeType(VT_I8) && b.ChangeType(VT_I8) &&
+           a.GetInt64() == b.GetInt64();
+}
+
+std::vector<std::string> ListTexts(HWND list, bool selectedOnly) {
+    std::vector<std::string> texts;
+    const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (selectedOnly && ::SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+        std::string text(static_cast<size_t>(std::max<LRESULT>(
+                             0, ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0))),
+                         '\0');
+        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        texts.push_back(text.c_str());
+    }
+    return texts;
+}
+
+void AddMissingTexts(HWND list, const std::vector<std::string>& texts) {
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    for (const std::string& text : texts)
+        if (::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(text.c_str())) == LB_ERR)
+            ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void RemoveTexts(HWND list, const std::vector<std::string>& texts) {
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    for (const std::string& text : texts) {
+        const LRESULT item = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(text.c_str()));
+        if (item != LB_ERR) ::SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(item), 0);
+    }
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void MoveSelectedTexts(HWND from, HWND to) {
+    const std::vector<std::string> moved = ListTexts(from, true);
+    AddMissingTexts(to, moved);
+    RemoveTexts(from, moved);
 }
 
 void CTabEdit_DiscountPlan::checkAcronyms() {

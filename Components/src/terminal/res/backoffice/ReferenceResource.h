@@ -230,8 +230,92 @@ constexpr int IDC_FEV_STATUS = 1174;
 constexpr int IDC_FEV_LONGSWAP = 1016;
 constexpr int IDC_FEV_SHORTSWAP = 1017;
 
+// "Инструменты в запрещенных списках" (10000 the market selector)
+constexpr int IDD_REJECT_LIST_CONTENT = 369;
+constexpr int IDC_REJECT_LIST = 1075;
+constexpr int IDC_REJECT_MARKET_INSTRUMENTS = 2220;
+constexpr int IDC_REJECT_LIST_INSTRUMENTS = 2221;
+constexpr int IDC_REJECT_ADD_ALL = 1215;
+constexpr int IDC_REJECT_ADD = 1216;
+constexpr int IDC_REJECT_REMOVE = 1217;
+constexpr int IDC_REJECT_REMOVE_ALL = 1218;
+
+// "Закрепить трейдера/дов.лицо": the markets offered and chosen, and the assignment
+constexpr int IDD_TRADERS = 235;
+constexpr int IDC_TRADERS_OFFERED_LABEL = 1876;
+constexpr int IDC_TRADERS_OFFERED = 1872;
+constexpr int IDC_TRADERS_ADD = 1874;
+constexpr int IDC_TRADERS_REMOVE = 1875;
+constexpr int IDC_TRADERS_CHOSEN_LABEL = 1877;
+constexpr int IDC_TRADERS_CHOSEN = 1873;
+constexpr int IDC_TRADERS_BLOCK = 1192;
+constexpr int IDC_TRADERS_IS_TRADER = 1031;
+constexpr int IDC_TRADERS_TRADER = 1029;
+constexpr int IDC_TRADERS_IS_TRUSTED = 1032;
+constexpr int IDC_TRADERS_TRUSTED = 1030;
+constexpr int IDC_TRADERS_HIDDEN = 1385;
+constexpr int IDC_TRADERS_LOCKED = 1007;
+// "У Вас нет прав для проведения данной операции"
+constexpr unsigned IDS_NO_RIGHTS = 40347;
+
+// "Параметры тарифных планов" (1090 the market line)
+constexpr int IDD_TARIFFS = 243;
+constexpr int IDC_TARIFF_PLAN = 1026;
+constexpr int IDC_TARIFF_FROM = 1076;
+constexpr int IDC_TARIFF_TO = 1012;
+constexpr int IDC_TARIFF_TYPE = 1015;
+constexpr int IDC_TARIFF_SIZE = 1065;
+constexpr int IDC_TARIFF_MINIMUM = 1066;
+constexpr int IDC_TARIFF_MINIMUM_LABEL = 1151;
+
+// "Комиссия биржи" (10000 the market selector)
+constexpr int IDD_EXCHANGE_COMMISSIONS = 650;
+constexpr int IDC_XCOMMISSION_SIZE = 1065;
+constexpr unsigned IDS_XCOMMISSION_EXISTS = 40060;
+constexpr unsigned IDS_XCOMMISSION_EMPTY = 40061;
+constexpr unsigned IDS_XCOMMISSION_ATTENTION = 40028;
+
+// "Присвоение рынка/счета" (10000 the market selector, 10001 the client selector)
+constexpr int IDD_USERS = 366;
+constexpr int IDC_USERS_BROKER_CLIENT = 10002;
+constexpr int IDC_USERS_ACCOUNT_LABEL = 1001;
+constexpr int IDC_USERS_ACCOUNT = 1018;
+constexpr int IDC_USERS_ACCOUNT_LIST = 1003;
+constexpr int IDC_USERS_REFERENCE_LABEL = 1047;
+constexpr int IDC_USERS_REFERENCE_FIRST = 1041;
+constexpr int IDC_USERS_REFERENCE_SLASH = 1010;
+constexpr int IDC_USERS_REFERENCE_SECOND = 1043;
+constexpr int IDC_USERS_REFERENCE_LIST = 1307;
+constexpr int IDC_USERS_SENDER_LABEL = 1048;
+constexpr int IDC_USERS_SENDER = 1014;
+constexpr int IDC_USERS_LIMIT_TYPE_LABEL = 1053;
+constexpr int IDC_USERS_LIMIT_TYPE = 1046;
+constexpr int IDC_USERS_SETTLE_TYPE_LABEL = 1054;
+constexpr int IDC_USERS_SETTLE_TYPE = 1055;
+constexpr int IDC_USERS_MARGIN_CALL_LABEL = 1056;
+constexpr int IDC_USERS_MARGIN_CALL = 1015;
+constexpr int IDC_USERS_MARGIN_CLOSE_LABEL = 1057;
+constexpr int IDC_USERS_MARGIN_CLOSE = 1016;
+constexpr int IDC_USERS_AUTO_CLOSE = 1813;
+constexpr int IDC_USERS_PREVIEW = 1810;
+constexpr int IDC_USERS_RIGHT_SECURITIES = 1007;
+constexpr int IDC_USERS_RIGHT_MONEY = 1008;
+constexpr int IDC_USERS_RIGHT_ORDERS = 1009;
+constexpr int IDC_USERS_RIGHT_TRANSFERS = 1548;
+constexpr int IDC_USERS_RIGHT_REMITTANCE = 1779;
+constexpr int IDC_USERS_HAS_REJECT_LIST = 1204;
+constexpr int IDC_USERS_REJECT_LIST = 1025;
+constexpr int IDC_USERS_COPY = 1806;
+constexpr int IDC_USERS_MARKETS = 1805;
+constexpr int IDC_USERS_ADD = 1807;
+constexpr int IDC_USERS_REMOVE = 1808;
+constexpr int IDC_USERS_CHOSEN = 1002;
+// "Торговый счет"
+constexpr unsigned IDS_USERS_ACCOUNT = 40346;
+
 namespace res::backoffice {
 // Parts of Register.
 void RegisterReferenceEditors();
 void RegisterInstrumentEditors();
+void RegisterAssignmentEditors();
 }  // namespace res::backoffice
