@@ -20,8 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace backoffice_test;
 
-bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
-
 RECT ClientRect(HWND dialog, int id) {
     RECT rect{};
     ::GetWindowRect(::GetDlgItem(dialog, id), &rect);

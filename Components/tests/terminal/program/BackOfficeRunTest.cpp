@@ -108,7 +108,15 @@ TEST(BackOfficeRun, TheViewsOfTheTablesOpenTheirEditorsFromTheirRowMenus) {
                  {33060, "Запрещенные контрагенты"},
                  {32910, "Индивидуальный запр.список"},
                  {33598, "Типы лимитов"},
-                 {33604, "Дисконты"}};
+                 {33604, "Дисконты"},
+                 {32924, "Инструменты"},
+                 {32917, "Инструменты в запрещенных списках"},
+                 {219, "Закрепить трейдера/дов.лицо"},
+                 {32913, "Параметры тарифных планов"},
+                 {32907, "Комиссия биржи"},
+                 {225, "Присвоение рынка/счета"},
+                 {33041, "Присвоение рынка/счета"},
+                 {32939, "Доступ к таблицам"}};
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
@@ -1179,7 +1187,8 @@ TEST(BackOfficeRun, TheCurrencyBoardsSwitchesAreTheServersWhenItAnnouncesQvCets)
             CBackOfficeRun::Click(dialog, IDOK);
             EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
         });
-        EXPECT_EQ(office.Requests(), (std::vector<std::string>{"3 LIMIT_TYPES 11 0=11 1=3 2=CETS 3=200 5=118 6=119"}));
+        EXPECT_EQ(office.Requests(),
+                  (std::vector<std::string>{"3 LIMIT_TYPES 11 0=11 1=3 2=CETS 3=200 5=118 6=119"}));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -229,6 +230,51 @@ inline void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases, const SBack
         EditEach(program, cases, "TQBR", client);
     });
     ExpectSent(office, cases, "TQBR", client);
+}
+
+// A control of the dialog shown; a button checked.
+inline bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
+inline bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+// The texts of a list box's items.
+inline std::vector<std::string> ListItems(HWND dialog, int id) {
+    const HWND list = ::GetDlgItem(dialog, id);
+    std::vector<std::string> items;
+    const auto count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+// Those items of the list selected, the others not.
+inline void SelectItems(HWND dialog, int id, const std::vector<std::string>& texts) {
+    const HWND list = ::GetDlgItem(dialog, id);
+    const std::vector<std::string> items = ListItems(dialog, id);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool chosen = std::find(texts.begin(), texts.end(), items[i]) != texts.end();
+        ::SendMessage(list, LB_SETSEL, chosen ? TRUE : FALSE, static_cast<LPARAM>(i));
+    }
+}
+
+// The combo box's item of that text chosen, as the user chooses it.
+inline void Choose(HWND dialog, int id, const char* text) {
+    const HWND combo = ::GetDlgItem(dialog, id);
+    ASSERT_NE(::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)),
+              CB_ERR)
+        << text;
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// The board of that name chosen in the editor's markets tree, as a click chooses it.
+inline void ChooseBoard(program::CProgram& program, HWND dialog, const char* name) {
+    auto* editor = dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->GetMarketSelector().SelectMarket(name);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_MARKET, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_MARKET)));
 }
 
 // The row of the active view at that index selected, as a click selects it.

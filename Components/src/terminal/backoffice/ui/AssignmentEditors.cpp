@@ -62,7 +62,7 @@ void CTabEdit_Traders::DefineGroups() {
     for (int id : {IDC_TRADERS_BLOCK, IDC_TRADERS_TRADER, IDC_TRADERS_TRUSTED, IDC_TRADERS_IS_TRADER,
                    IDC_TRADERS_IS_TRUSTED, IDC_TRADERS_LOCKED, IDOK, IDCANCEL, IDC_EDITOR_ANSWER})
         AddControl(id, true);
-    AddControl(IDC_TRADERS_HIDDEN, false);
+    AddControl(IDC_TRADERS_HIDDEN, true);
 }
 
 BOOL CTabEdit_Traders::OnInitDialog(HWND, LPARAM) {
@@ -86,6 +86,7 @@ BOOL CTabEdit_Traders::OnInitDialog(HWND, LPARAM) {
         }
     }
     ::SetDlgItemText(m_hWnd, IDC_TRADERS_HIDDEN, "Трейдеры");
+    SetControlVisible(GetDlgItem(IDC_TRADERS_HIDDEN), false);
     // The owner of the traders: the logged-in user, or the broker it acts for.
     LONG owner = OwnClientId(GetController());
     if (model) {
@@ -181,8 +182,7 @@ void CTabEdit_Traders::OnOK() {
     if (IsBatchRunning() || IsAwaitingAnswer()) return;
     QvModel::CModel* model = GetModel();
     const std::string login = ChosenLogin();
-    const QvModel::SClientInfo person =
-        model && !login.empty() ? model->FindClientByLogin(login) : QvModel::SClientInfo();
+    const QvModel::SClientInfo person = ClientOfLogin(model, login);
     if (person.id == -1) {
         ShowAnswer("Не выбран трейдер или доверенное лицо: ничего не отправлено.");
         return;
@@ -370,6 +370,9 @@ std::string CTabEdit_Users::Board() const {
 
 void CTabEdit_Users::OnMarketSelected() {
     const std::string name = GetMarketSelector().GetSelectedText();
+    // The layout of the market chosen already stands, with what a shown row put in it.
+    if (name == m_marketName && m_laidOut) return;
+    m_laidOut = true;
     if (name != m_marketName) {
         const HWND offered = GetDlgItem(IDC_USERS_MARKETS);
         const HWND chosen = GetDlgItem(IDC_USERS_CHOSEN);
@@ -521,15 +524,20 @@ void CTabEdit_Users::OnReferenceChosen() {
     SetRights(rights.HasValue() && rights.ChangeType(VT_I4) ? rights.GetLong() : 0, false);
 }
 
-// The bits of the three first rights always, the others where the server's release reads them.
+// The bits of the three first rights always, the others where the server's release reads them; a
+// row's bits that no box shows go back as they were.
 void CTabEdit_Users::SetRights(LONG permissions, bool all) {
+    LONG shown = 0;
     for (const auto& right : kRights)
-        if (right.since == 0 || (all && m_version >= right.since))
+        if (right.since == 0 || (all && m_version >= right.since)) {
             Check(m_hWnd, right.id, (permissions & right.bit) != 0);
+            shown |= right.bit;
+        }
+    if (all) m_keptRights = permissions & ~shown;
 }
 
 LONG CTabEdit_Users::Rights() const {
-    LONG permissions = 0;
+    LONG permissions = m_keptRights;
     for (const auto& right : kRights)
         if (Checked(m_hWnd, right.id)) permissions |= right.bit;
     return permissions;
@@ -646,8 +654,7 @@ void CTabEdit_Users::OnOK() {
     QvModel::CModel* model = GetModel();
     const std::string login = platform::ui::WindowText(
         GetDlgItem(context.m_nKind == 11 ? IDC_USERS_BROKER_CLIENT : IDC_EDITOR_CLIENT));
-    const QvModel::SClientInfo client =
-        model && !login.empty() ? model->FindClientByLogin(login) : QvModel::SClientInfo();
+    const QvModel::SClientInfo client = ClientOfLogin(model, login);
     if (client.id == -1) {
         ShowAnswer("Не выбран клиент: запись не отправлена.");
         return;

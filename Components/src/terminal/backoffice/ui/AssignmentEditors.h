@@ -78,12 +78,14 @@ private:
     void SetRights(LONG permissions, bool all);
     LONG Rights() const;
 
+    LONG m_keptRights = 0;
     LONG m_ownId = -1;
     LONG m_ownStatus = -2;
     LONG m_ownCode = -1;
     int m_version = 0;
     bool m_versionFlag = false;
     std::string m_marketName;
+    bool m_laidOut = false;
     // A shown row's market stays the editor's, and its client unless the row is a broker's to assign.
     bool m_keepsMarket = false;
     bool m_keepsClient = false;

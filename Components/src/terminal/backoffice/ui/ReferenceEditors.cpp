@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,12 +88,30 @@ bool ShowExactNumber(HWND control, const QvDb2::CRow& row, const QvDb2::CTable& 
     if (!value.HasValue()) return false;
     std::string text = ReferenceText(value);
     if (value.GetType() == VT_R8) {
-        char buffer[64];
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.GetDouble());
+        // The digits that read back as the value; an exponent only far from 1, as Python's repr.
+        const double number = value.GetDouble();
+        const double size = std::fabs(number);
+        const auto form = number == 0 || (size >= 1e-4 && size < 1e16) ? std::chars_format::fixed
+                                                                       : std::chars_format::scientific;
+        char buffer[400];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, form);
         text.assign(buffer, written.ptr);
     }
     ::SetWindowText(control, text.c_str());
     return true;
+}
+
+QvModel::SClientInfo ClientOfLogin(const QvModel::CModel* model, const std::string& login) {
+    QvModel::SClientInfo found;
+    if (!model || login.empty()) return found;
+    QvModel::CClientMap clients;
+    model->GetClients(clients);
+    for (const auto& [id, client] : clients) {
+        if (client.login != login) continue;
+        if (found.id != -1) return QvModel::SClientInfo();
+        found = client;
+    }
+    return found;
 }
 
 bool SameKey(CVarType a, CVarType b) {

@@ -50,6 +50,8 @@ bool ServerAnnounces(const CQvDlgBase& editor, const char* parameter);
 // The field into the control; a number in full (the shortest text that reads back as the stored
 // value), anything else as its text. False when the table lacks the field or it is empty.
 bool ShowExactNumber(HWND control, const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field);
+// The one client of that login; the empty record for none, or for a login two clients share.
+QvModel::SClientInfo ClientOfLogin(const QvModel::CModel* model, const std::string& login);
 // Whether the two values are one row key or dictionary key.
 bool SameKey(CVarType a, CVarType b);
 
