@@ -317,9 +317,14 @@ SBackOfficeSetup WithDerivativesBoard(bool newRelease) {
     return setup;
 }
 
-// As the broker's own user (status 4 of no broker): the identifier in one or two parts by board, the
-// rights by the server's release, the derivatives board's margin calls; a shown row keeps its board
-// and client, the terminal's current ones stay.
+// The broker's own user (status 4 of no broker), who gives accounts and rights.
+SBackOfficeSetup AsTheBrokersUser(SBackOfficeSetup setup) {
+    setup.login = "admin";
+    return setup;
+}
+
+// As the broker's own user: the identifier in one or two parts by board, the rights by the server's
+// release; a shown row keeps its board and client, the terminal's current ones stay.
 TEST(BackOfficeAssignmentsRun, AnAccountIsAssignedInItsBoardsLayout) {
     const std::vector<SMarketRowCase> cases = {
         {"a two-part identifier of TQBR joined without its slash, every right read",
@@ -358,16 +363,18 @@ TEST(BackOfficeAssignmentsRun, AnAccountIsAssignedInItsBoardsLayout) {
          -1,
          "3 USERS 1 0=1 1=2 2=TQBR 3=L01-00000F00 4= 5= 7=0"},
     };
-    CBackOfficeRun office(WithDerivativesBoard(true));
-    office.run.Peers().demoUser = "admin";
+    EditEachOnTqbr(cases, AsTheBrokersUser(WithDerivativesBoard(true)));
+}
+
+// A new account of a futures board, chosen in the tree while the terminal's market stays: the
+// identifier in one part, on the exchange's board none, and that board's margin calls.
+TEST(BackOfficeAssignmentsRun, ANewAccountOfAFuturesBoardTakesItsLayout) {
+    CBackOfficeRun office(AsTheBrokersUser(WithDerivativesBoard(true)));
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
-        EditEach(program, cases, "TQBR", client);
-
-        // New rows on the futures boards, chosen in the tree.
         for (const char* board : {"Фьючерсы", "Фьючерсы ЕТС"}) {
             SCOPED_TRACE(board);
             const HWND dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "USERS");
@@ -393,17 +400,15 @@ TEST(BackOfficeAssignmentsRun, AnAccountIsAssignedInItsBoardsLayout) {
             ASSERT_TRUE(Closed(program));
         }
     });
-    std::vector<std::string> expected;
-    for (const SMarketRowCase& c : cases) expected.push_back(c.sent);
-    expected.push_back("2 USERS - 1=" + client + " 2=PSFU 3=SPBFUT00B02 4=7654 5= 7=4");
-    expected.push_back("2 USERS - 1=" + client + " 2=ETFU 3=SPBFUT00B02 4= 5= 7=4 10=118 11=119 12=50 13=30");
-    EXPECT_EQ(office.Requests(), expected);
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{
+                  "2 USERS - 1=" + client + " 2=PSFU 3=SPBFUT00B02 4=7654 5= 7=4",
+                  "2 USERS - 1=" + client + " 2=ETFU 3=SPBFUT00B02 4= 5= 7=4 10=118 11=119 12=50 13=30"}));
 }
 
 // On a server of an older release the transfer rights are read from no row and stay as they were.
 TEST(BackOfficeAssignmentsRun, RightsAnOlderServerDoesNotReadGoBackAsTheyWere) {
-    CBackOfficeRun office(WithDerivativesBoard(false));
-    office.run.Peers().demoUser = "admin";
+    CBackOfficeRun office(AsTheBrokersUser(WithDerivativesBoard(false)));
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const HWND dialog = CBackOfficeRun::Open(program, 8, SEditRowRequest::kEdit, "USERS");

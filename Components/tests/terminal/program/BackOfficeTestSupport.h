@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -79,6 +80,7 @@ struct SBackOfficeSetup {
     const char* backOfficeCut = nullptr;  // what the back office's catalog lacks
     const char* markets = kBackOfficeMarkets;
     std::vector<std::string> extra = {};  // further simulator arguments
+    const char* login = nullptr;          // the user's, where not the demo trader's
 };
 
 // The currency board CETS of the ticket's market beside the back office's, on a server that
@@ -105,7 +107,9 @@ public:
         : run(BackOffice(m_folder.file("received.bin"),
                          CutCatalog(m_folder, "demo-catalog.xml", setup.demoCut),
                          CutCatalog(m_folder, "backoffice-catalog.xml", setup.backOfficeCut), setup.markets,
-                         setup.extra)) {}
+                         setup.extra)) {
+        if (setup.login) run.Peers().demoUser = setup.login;
+    }
 
     std::vector<std::string> Requests() const {
         return program_test::RowRequests(m_folder.file("received.bin"));
