@@ -22,9 +22,9 @@ void CBatchEditorBase::SendNext() {
     for (; m_next < m_batch.size(); ++m_next) {
         SBatchRow& next = m_batch[m_next];
         QvDb2::CTable* table = source ? source->GetTable(next.table.c_str()) : nullptr;
-        if (m_batch.size() > 1)
-            ShowAnswer("Отправляется " + std::to_string(m_next + 1) + " из " +
-                       std::to_string(m_batch.size()) + "...");
+        ShowAnswer(m_batch.size() > 1 ? "Отправляется " + std::to_string(m_next + 1) + " из " +
+                                            std::to_string(m_batch.size()) + "..."
+                                      : std::string("Запись отправлена, ожидается ответ сервера..."));
         if (table && SendAwaited(*table, next.row, next.kind)) return;
         m_refused.push_back(
             {next.label, table ? "запись не отправлена на сервер" : "сервер не знает таблицы " + next.table});
