@@ -130,6 +130,7 @@ TEST(BackOfficeRun, TheViewsOfTheTablesOpenTheirEditorsFromTheirRowMenus) {
             const HWND dialog = CBackOfficeRun::Editor(program);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), v.caption);
+            program_test::Grab(platform::ui::WidgetOf(dialog), "editor-" + std::to_string(v.command));
             CBackOfficeRun::Click(dialog, IDCANCEL);
         }
     });

@@ -394,7 +394,7 @@ const DialogTemplate kLiquidity{
         {"ComboBox", IDC_LIQUIDITY_TYPE, "", 120, 53, 123, 60, kSortedListStyle},
         {"Static", 2140, "Коэффициент ликвидности", 7, 71, 110, 8, SS_LEFT},
         {"Edit", IDC_LIQUIDITY_VALUE, "", 120, 69, 123, 12, kEditStyle},
-        {"Static", 2039, "Список дисконтов по диапазонам", 7, 87, 110, 8, SS_LEFT},
+        {"Static", 2039, "Список дисконтов по диапазонам", 7, 85, 110, 16, SS_LEFT},
         {"ComboBox", IDC_LIQUIDITY_PLAN_LIST, "", 120, 85, 123, 80, kListStyle},
         {"Static", 2141, "Приоритет при РЕПО-сделках", 7, 103, 110, 8, SS_LEFT},
         {"Edit", IDC_LIQUIDITY_PRIORITY, "", 120, 101, 123, 12, kEditStyle | ES_NUMBER},
