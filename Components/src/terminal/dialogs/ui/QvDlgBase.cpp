@@ -486,8 +486,9 @@ bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwai
     if (!server || (kind != EAwaited::Insert && row.GetFieldCount() == 0)) return false;
     CVarType key = kind == EAwaited::Insert ? CVarType(-1LL) : row.GetField(0);
     if (!key.ChangeType(VT_I8)) return false;
-    const bool waits = kind == EAwaited::Delete ? server->AwaitRowDelete(table.GetName(), key.GetInt64())
-                                                : server->AwaitRowAnswer(table.GetName(), key.GetInt64(), row);
+    const bool waits = kind == EAwaited::Delete
+                           ? server->AwaitRowDelete(table.GetName(), key.GetInt64())
+                           : server->AwaitRowAnswer(table.GetName(), key.GetInt64(), row);
     if (!waits) return false;
     bool sent = false;
     try {
