@@ -110,7 +110,7 @@ bool CRequestData::Send(const SWaiting& waiting) {
 }
 
 void CRequestData::OnHistoryRows(const SHistoryRequest& request, const SHistoryRows& rows) {
-    if (request.number != m_number || rows.type != kHistoryRows) return;
+    if (m_number == 0 || request.number != m_number || rows.type != kHistoryRows) return;
     for (int i = 0; i < rows.count; ++i) {
         const SHistoryRow& answered = rows.At<SHistoryRow>(i);
         std::vector<CVarType>& row = m_rows.emplace_back();
@@ -121,7 +121,7 @@ void CRequestData::OnHistoryRows(const SHistoryRequest& request, const SHistoryR
 }
 
 void CRequestData::OnHistoryEnd(const SHistoryRequest& request) {
-    if (request.number != m_number) return;
+    if (m_number == 0 || request.number != m_number) return;
     // The provider ends every request when the connection goes; the load flag is cleared first.
     WriteFile(!m_controller.IsDataLoadComplete());
     m_rows.clear();

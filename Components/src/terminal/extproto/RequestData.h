@@ -34,6 +34,8 @@ public:
     // or "I_NAME") sends nothing and is noted in the event log.
     void Request(const std::string& path, int key);
     bool IsRunning() const { return m_number != 0; }
+    // The history request number of the running request; 0 when none runs.
+    std::int32_t GetRequestNumber() const { return m_number; }
 
     // An operations archive request, sent at once and kept, with the others of the run, until the
     // server's services go (so that none outlives the history provider). Throws Win32::CException
