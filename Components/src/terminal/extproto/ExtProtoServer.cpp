@@ -28,11 +28,6 @@ using apache::thrift::transport::TSocket;
 using apache::thrift::transport::TTransport;
 using apache::thrift::transport::TTransportException;
 
-// What one call may bring: a string (the method's name, a table's, a field's text), a list, and one
-// message as a whole.
-constexpr int kStringLimit = 1 << 20;
-constexpr int kContainerLimit = 1 << 16;
-constexpr int kMessageLimit = 16 << 20;
 constexpr std::uint32_t kBufferSize = 512;
 
 // The listening socket of one serving run: it listens once (the port search already did), takes
@@ -79,14 +74,24 @@ private:
     bool m_listening = false;
 };
 
+// A buffered transport whose message limit holds for each call: the library counts what it reads
+// over the whole connection, which would cut off a client that polls for long.
+class CMessageBufferedTransport : public apache::thrift::transport::TBufferedTransport {
+public:
+    using TBufferedTransport::TBufferedTransport;
+    uint32_t readEnd() override {
+        resetConsumedMessageSize();
+        return TBufferedTransport::readEnd();
+    }
+};
+
 // Each connection's buffered transport: 512-byte buffers, the message limit.
 class CBufferedTransportFactory : public apache::thrift::transport::TTransportFactory {
 public:
     explicit CBufferedTransportFactory(std::shared_ptr<apache::thrift::TConfiguration> configuration)
         : m_configuration(std::move(configuration)) {}
     std::shared_ptr<TTransport> getTransport(std::shared_ptr<TTransport> transport) override {
-        return std::make_shared<apache::thrift::transport::TBufferedTransport>(transport, kBufferSize, kBufferSize,
-                                                                               m_configuration);
+        return std::make_shared<CMessageBufferedTransport>(transport, kBufferSize, kBufferSize, m_configuration);
     }
 
 private:
@@ -161,11 +166,11 @@ private:
     CExtProtoServer& m_server;
 };
 
-CExtProtoServer::CExtProtoServer(CServerController& controller, std::size_t answerCap)
+CExtProtoServer::CExtProtoServer(CServerController& controller, SExtProtoLimits limits)
     : QvController::CDataConsumer(&controller),
       CSimpleHistoryConsumer(controller.GetHistoryProvider()),
       m_controller(controller),
-      m_answerCap(answerCap),
+      m_limits(limits),
       m_thread(std::make_unique<CServerThread>(*this)) {}
 
 CExtProtoServer::~CExtProtoServer() {
@@ -203,7 +208,7 @@ Win32::CManualResetEvent& CExtProtoServer::GetStopEvent() { return m_thread->Get
 
 int CExtProtoServer::Run() {
     m_port = -1;
-    auto configuration = std::make_shared<apache::thrift::TConfiguration>(kMessageLimit);
+    auto configuration = std::make_shared<apache::thrift::TConfiguration>(m_limits.message);
     const auto refused = [this](const std::string& why) { Report(kEventWarning, "ExtProtoServer", why); };
     // Each port is tried once, by listening on it; only ports of the TCP range count.
     std::shared_ptr<CLoopbackServerSocket> socket;
@@ -223,7 +228,7 @@ int CExtProtoServer::Run() {
            "Сервис внешних программ принимает подключения на 127.0.0.1:" + std::to_string(m_port.load()));
     try {
         auto protocols = std::make_shared<apache::thrift::protocol::TBinaryProtocolFactoryT<TTransport>>(
-            kStringLimit, kContainerLimit, false, true);
+            m_limits.strings, m_limits.lists, false, true);
         auto transports = std::make_shared<CBufferedTransportFactory>(configuration);
         auto handler = std::make_shared<DalvynExtProto_TablesHandler>(this);
         auto processor = std::make_shared<DalvynExtProto_TablesProcessor>(handler);
@@ -318,7 +323,7 @@ void CExtProtoServer::ClearQueues() {
 }
 
 void CExtProtoServer::Append(std::vector<SExtProtoUpdate>& queue, std::size_t& lost, SExtProtoUpdate entry) {
-    if (queue.size() < m_answerCap && lost == 0) {
+    if (queue.size() < m_limits.answers && lost == 0) {
         queue.push_back(std::move(entry));
         return;
     }

@@ -49,6 +49,17 @@ struct SExtProtoUpdate {
     std::int64_t id = 0;
 };
 
+// What one client may bring and leave: a string of a call (the method's name, a table's, a field's
+// text), a list, and one call as a whole; and the entries an answer queue holds, beyond which they
+// are lost and the queue ends with one loss marker (kLossMarkerTable, no fields, the id the number of
+// entries lost) until it is drained.
+struct SExtProtoLimits {
+    int strings = 1 << 20;
+    int lists = 1 << 16;
+    int message = 16 << 20;
+    std::size_t answers = 250000;
+};
+
 // What the server thread takes from the settings when it starts.
 struct SExtProtoPorts {
     long long begin = 9090;
@@ -59,14 +70,10 @@ class CExtProtoServer : public IServerService,
                         public QvController::CDataConsumer,
                         public CSimpleHistoryConsumer {
 public:
-    // An answer queue holds at most this many entries; what comes beyond is lost and the queue ends
-    // with one loss marker (kLossMarkerTable, no fields, the id the number of entries lost) until it
-    // is drained.
-    static constexpr std::size_t kDefaultAnswerCap = 250000;
     // The writable tables when the settings name none: the talking system's messages.
     static constexpr const char* kDefaultWritableTables = "MESSAGES";
 
-    explicit CExtProtoServer(CServerController& controller, std::size_t answerCap = kDefaultAnswerCap);
+    explicit CExtProtoServer(CServerController& controller, SExtProtoLimits limits = {});
     ~CExtProtoServer() override;
 
     // ---- IServerService: the thread's life ----
@@ -132,7 +139,7 @@ private:
     void Refuse(const std::string& what, const std::string& table, const std::string& why);
 
     CServerController& m_controller;
-    const std::size_t m_answerCap;
+    const SExtProtoLimits m_limits;
     std::unique_ptr<CServerThread> m_thread;
     SExtProtoPorts m_ports;
 

@@ -4,11 +4,15 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+#include <thrift/transport/TSocket.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <extproto_idl/DalvynExtProto_Tables.h>
 #include <thread>
 
 #include "common/FinishesWithin.h"
@@ -71,7 +75,9 @@ struct SServiceBench {
 
 TEST(ExtProtoServer, AnAnswerQueueThatIsNotDrainedEndsInOneLossMarker) {
     SServiceBench bench;
-    CExtProtoServer server(*bench.bench.controller, 3);
+    SExtProtoLimits limits;
+    limits.answers = 3;
+    CExtProtoServer server(*bench.bench.controller, limits);
     QvDb2::CTable& quotes = bench.Quotes();
     for (long long key = 1; key <= 5; ++key) {
         const QvDb2::CRow row = server_test::MakeRow(quotes, key, {});
@@ -171,6 +177,35 @@ TEST(ExtProtoServer, StopEndsTheServingThreadWhileAClientIsConnectedAndSilent) {
     server.Start();
     EXPECT_TRUE(WaitFor([&] { return CSocket().Connect(port); }));
     EXPECT_TRUE(testing_support::FinishesWithin([&] { server.Stop(); }, 20s));
+}
+
+// A client that polls for long must not be cut off: the limit of a message holds for each call.
+TEST(ExtProtoServer, TheMessageLimitHoldsForEachCallAndNotForTheConnection) {
+    int port = 0;
+    {
+        CSocket probe;
+        port = probe.Listen();
+    }
+    SServiceBench bench;
+    bench.settings.m_beginPort = static_cast<UINT>(port);
+    bench.settings.m_endPort = static_cast<UINT>(port);
+    SExtProtoLimits limits;
+    limits.message = 4096;
+    CExtProtoServer server(*bench.bench.controller, limits);
+    server.Start();
+    ASSERT_TRUE(WaitFor([&] { return server.GetPort() == port; }));
+    auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", port);
+    auto transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(socket);
+    transport->open();
+    DalvynExtProto_TablesClient client(std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport));
+    // Some 40 bytes a call: ten times the limit over the connection.
+    int answered = 0;
+    for (int call = 0; call < 1000; ++call) answered += client.Subscribe("QUOTES_TQBR_" + std::to_string(call));
+    EXPECT_EQ(answered, 1000);
+    // One call beyond the limit is not answered, and its connection ends.
+    EXPECT_THROW(client.Subscribe(std::string(5000, 'Q')), apache::thrift::TException);
+    transport->close();
+    server.Stop();
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,55 @@ TEST(ExtProtoRun, TheWireCarriesWhatAThriftPeerExpectsAndAnotherUsersProgramIsTu
         program.PumpUntil([&] { return program_test::Told(program, "uid 65534"); }, 10s);
         EXPECT_TRUE(program_test::Told(program, "подключение программы другого пользователя (uid 65534) закрыто"));
     });
+}
+
+// As README runs it: watch.py prints the quotes and then their moves. The program ends while another
+// client is connected and silent.
+TEST(ExtProtoRun, WatchPrintsTheQuotesAndTheirMovesAndTheProgramEndsWhileAClientWaits) {
+    program_test::CDemoRun run;
+    const int base = FreeRange();
+    ASSERT_NE(base, 0);
+    UsePorts(base, base + 3);
+    std::unique_ptr<testing_support::CChildProcess> silent;
+    std::chrono::steady_clock::time_point closing;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const int port = ServicePort(program);
+        ASSERT_NE(port, -1);
+        const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
+        testing_support::CChildProcess watch({"/usr/bin/python3", std::string(root ? root : ".") + "/tools/extproto/watch.py",
+                                              "--port", std::to_string(port), "--count", "300", "--seconds", "60",
+                                              "QUOTES_TQ"});
+        std::vector<std::string> lines;
+        program.PumpUntil(
+            [&] {
+                for (std::string line = watch.ReadLine(10); !line.empty(); line = watch.ReadLine(10))
+                    lines.push_back(line);
+                return !watch.Running();
+            },
+            90s);
+        ASSERT_EQ(lines.size(), 300u);
+        std::map<std::string, int> seen;
+        for (const std::string& line : lines) {
+            ASSERT_EQ(line.rfind("QUOTES_TQ\t", 0), 0u) << line;
+            const auto first = line.find(" | ");
+            const auto second = line.find(" | ", first + 3);
+            ++seen[line.substr(first + 3, second - first - 3)];
+        }
+        // The snapshot has every quote once; the moves come after it.
+        EXPECT_EQ(seen.size(), 150u);
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& quote) { return quote.second > 1; }));
+
+        silent = std::make_unique<testing_support::CChildProcess>(std::vector<std::string>{
+            "/usr/bin/python3", "-c",
+            "import socket,sys,time; s=socket.create_connection(('127.0.0.1', int(sys.argv[1]))); print('connected', "
+            "flush=True); time.sleep(120)",
+            std::to_string(port)});
+        EXPECT_EQ(silent->ReadLine(), "connected");
+        program.Pump(500ms);
+        closing = std::chrono::steady_clock::now();
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, 30s);
 }
 
 }  // namespace
