@@ -224,39 +224,60 @@ struct SPlainServer {
     std::thread thread;
 };
 
+// One second of changes, 100 every 10 ms, with a tick every 500 ms; the GUI thread's time of each
+// 500 ms (storing the changes with their consumers, then the tick) into `busy`.
+void FeedSecond(SService& service, long long& serial, std::vector<double>& busy, std::vector<double>& ticks) {
+    auto next = Clock::now();
+    auto tick = next + kTick;
+    double spent = 0;
+    for (int slice = 0; slice < 100; ++slice) {
+        const auto start = Clock::now();
+        for (int k = 0; k < kChangesPerSecond / 100; ++k, ++serial)
+            service.Change(static_cast<int>(serial % kQuotes), serial);
+        spent += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (Clock::now() >= tick) {
+            const auto begin = Clock::now();
+            service.server->ProcessRequests();
+            const double took = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+            ticks.push_back(took);
+            busy.push_back(spent + took);
+            spent = 0;
+            tick += kTick;
+        }
+        next += kPoll;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+double Mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (const double v : values) sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
 void Stream_Ours(benchmark::State& state) {
     SService service;
+    long long serial = 0;
+    // The feed alone first: the quotes' table has no consumer of the service yet.
+    std::vector<double> alone, ticks;
+    FeedSecond(service, serial, alone, ticks);
     CPoller poller(service.port, service.stamp);
     poller.Client().Subscribe("QUOTES_TQ");
     service.server->ProcessRequests();
     poller.StartPolling();
-    long long serial = 0;
-    std::vector<double> ticks;
-    for (auto _ : state) {
-        // One second of changes, 100 every 10 ms, with a tick every 500 ms.
-        auto next = Clock::now();
-        auto tick = next + kTick;
-        for (int slice = 0; slice < 100; ++slice) {
-            for (int k = 0; k < kChangesPerSecond / 100; ++k, ++serial)
-                service.Change(static_cast<int>(serial % kQuotes), serial);
-            if (Clock::now() >= tick) {
-                const auto start = Clock::now();
-                service.server->ProcessRequests();
-                ticks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-                tick += kTick;
-            }
-            next += kPoll;
-            std::this_thread::sleep_until(next);
-        }
-    }
+    std::vector<double> busy;
+    ticks.clear();
+    for (auto _ : state) FeedSecond(service, serial, busy, ticks);
     std::this_thread::sleep_for(100ms);
     poller.StopPolling();
     state.SetItemsProcessed(poller.Rows());
     state.counters["p99_ms"] = poller.Percentile(0.99);
     state.counters["tick_ms"] = ticks.empty() ? 0 : *std::max_element(ticks.begin(), ticks.end());
-    std::printf("stream: p99 from change to arrival %.1f ms (target under 600 ms); longest tick %.2f ms (target "
-                "under 10 ms)\n",
-                poller.Percentile(0.99), state.counters["tick_ms"].value);
+    // What the service adds to the GUI thread in each 500 ms: its consumer's entries and its tick.
+    state.counters["service_ms"] = Mean(busy) - Mean(alone);
+    std::printf("stream: p99 from change to arrival %.1f ms (target under 600 ms); longest tick %.2f ms, the "
+                "service's GUI time per 500 ms %.2f ms (target under 10 ms)\n",
+                poller.Percentile(0.99), state.counters["tick_ms"].value, state.counters["service_ms"].value);
 }
 
 void Stream_Peer(benchmark::State& state) {
@@ -276,13 +297,18 @@ void Snapshot_Ours(benchmark::State& state) {
     for (int i = 0; i < kSnapshotRows; ++i) service.Change(i, i);
     CPoller poller(service.port, -1);
     long long expected = 0;
+    double building = 0;
     for (auto _ : state) {
         expected += kSnapshotRows;
         poller.Client().Subscribe("QUOTES_TQ");
+        const auto start = Clock::now();
         service.server->ProcessRequests();
+        building += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         poller.TakeUntil(expected);
     }
     state.SetItemsProcessed(poller.Rows());
+    // The GUI thread's part: the snapshot made in the tick.
+    state.counters["tick_ms"] = building / static_cast<double>(state.iterations());
 }
 
 void Snapshot_Peer(benchmark::State& state) {
