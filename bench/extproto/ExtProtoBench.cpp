@@ -74,7 +74,8 @@ public:
                 auto transport = std::make_shared<TBufferedTransport>(socket);
                 transport->open();
                 m_transport = transport;
-                m_client = std::make_unique<DalvynExtProto_TablesClient>(std::make_shared<TBinaryProtocol>(transport));
+                m_client = std::make_unique<DalvynExtProto_TablesClient>(
+                    std::make_shared<TBinaryProtocol>(transport));
             } catch (const apache::thrift::TException&) {
                 std::this_thread::sleep_for(10ms);
             }
@@ -119,7 +120,8 @@ private:
             if (update.fields.empty()) continue;
             ++m_rows;
             if (m_stamp >= 0 && static_cast<std::size_t>(m_stamp) < update.fields.size())
-                m_delays.push_back(now - std::atoll(update.fields[static_cast<std::size_t>(m_stamp)].c_str()));
+                m_delays.push_back(now -
+                                   std::atoll(update.fields[static_cast<std::size_t>(m_stamp)].c_str()));
         }
     }
 
@@ -151,13 +153,13 @@ struct SService {
     ~SService() { server->Stop(); }
     // The quote of instrument `i` changed now.
     void Change(int i, long long serial) {
-        const QvDb2::CRow row = server_test::MakeRow(
-            *quotes, i + 1,
-            {{"I_NAME", CVarType(("S" + std::to_string(100000 + i)).c_str())},
-             {"TRADEBOARD", CVarType("TQBR")},
-             {"I_LAST", CVarType(100.0 + static_cast<double>(serial % 100) / 100)},
-             {"I_SHORTNAME", CVarType("Бумага")},
-             {"I_TIME", CVarType(std::to_string(Micros()).c_str())}});
+        const QvDb2::CRow row =
+            server_test::MakeRow(*quotes, i + 1,
+                                 {{"I_NAME", CVarType(("S" + std::to_string(100000 + i)).c_str())},
+                                  {"TRADEBOARD", CVarType("TQBR")},
+                                  {"I_LAST", CVarType(100.0 + static_cast<double>(serial % 100) / 100)},
+                                  {"I_SHORTNAME", CVarType("Бумага")},
+                                  {"I_TIME", CVarType(std::to_string(Micros()).c_str())}});
         // As the controller stores a quote of the feed: an insert, which the keyed view merges.
         bench.controller->GetDataSource()->StoreRow(*quotes, row, false, true);
     }
@@ -177,7 +179,8 @@ public:
     bool Subscribe(const std::string&) override { return true; }
     int32_t RequestHistory(const std::string&, const Filters&) override { return 0; }
     void GetUpdates(TableUpdates& out) override {
-        for (TableUpdate& update : m_prepared.updates) update.fields[m_stampColumn] = std::to_string(Micros());
+        for (TableUpdate& update : m_prepared.updates)
+            update.fields[m_stampColumn] = std::to_string(Micros());
         out = m_prepared;
     }
     void GetHistory(TableUpdates&) override {}
@@ -275,9 +278,10 @@ void Stream_Ours(benchmark::State& state) {
     state.counters["tick_ms"] = ticks.empty() ? 0 : *std::max_element(ticks.begin(), ticks.end());
     // What the service adds to the GUI thread in each 500 ms: its consumer's entries and its tick.
     state.counters["service_ms"] = Mean(busy) - Mean(alone);
-    std::printf("stream: p99 from change to arrival %.1f ms (target under 600 ms); longest tick %.2f ms, the "
-                "service's GUI time per 500 ms %.2f ms (target under 10 ms)\n",
-                poller.Percentile(0.99), state.counters["tick_ms"].value, state.counters["service_ms"].value);
+    std::printf(
+        "stream: p99 from change to arrival %.1f ms (target under 600 ms); longest tick %.2f ms, the "
+        "service's GUI time per 500 ms %.2f ms (target under 10 ms)\n",
+        poller.Percentile(0.99), state.counters["tick_ms"].value, state.counters["service_ms"].value);
 }
 
 void Stream_Peer(benchmark::State& state) {

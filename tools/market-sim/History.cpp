@@ -334,7 +334,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         } else {
             // No bar of a minute that has not begun: live trades go on from the last one.
             const std::time_t now = std::time(nullptr);
-            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60 && day + second <= now; second += 60 * period)
+            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60 && day + second <= now;
+                 second += 60 * period)
                 times.push_back(day + second);
         }
         CRequestText answer = head;
@@ -348,7 +349,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
                 const auto acronym = acronyms.find(column);
                 if (acronym == acronyms.end()) continue;
                 answer.RsNumber(column, true)
-                    .Us(column == periodField ? std::to_string(period) : ValueOf(acronym->second, code, time, serial));
+                    .Us(column == periodField ? std::to_string(period)
+                                              : ValueOf(acronym->second, code, time, serial));
             }
             if (++inMessage == kRowsPerMessage) {
                 frames.push_back(answer.Fs(nullptr).GetText());

@@ -74,9 +74,11 @@ void CExtProtoServer::ProcessRequests() {
             Refuse(what, table, e.what());
         }
     };
-    for (const std::string& table : subscriptions) apply("Subscribe", table, [&] { ApplySubscription(table); });
+    for (const std::string& table : subscriptions)
+        apply("Subscribe", table, [&] { ApplySubscription(table); });
     for (const SExtProtoInsert& insert : inserts) apply("Insert", insert.table, [&] { ApplyInsert(insert); });
-    for (const SExtProtoDelete& request : deletes) apply("Delete", request.table, [&] { ApplyDelete(request); });
+    for (const SExtProtoDelete& request : deletes)
+        apply("Delete", request.table, [&] { ApplyDelete(request); });
     for (const SExtProtoHistoryRequest& request : history)
         apply("RequestHistory", request.table, [&] { ApplyHistoryRequest(request); });
 }
@@ -108,7 +110,8 @@ void CExtProtoServer::ApplySubscription(const std::string& table) {
     if (!source || !source->GetTable(table.c_str()) || !meta) return;
     // Quotes and trades are read through their keyed view when the source has one.
     std::string view = table;
-    if ((meta->GetType() == 1 || meta->GetType() == 2) && source->GetTable((table + "*").c_str())) view += "*";
+    if ((meta->GetType() == 1 || meta->GetType() == 2) && source->GetTable((table + "*").c_str()))
+        view += "*";
     std::unique_ptr<QvDb2::CTableRepresentationBase> rows(
         QvDb2::CreateTableRepresentation(*source, view.c_str(), nullptr, nullptr, -1, true, true));
     const unsigned count = rows->GetCachedRowCount();
@@ -127,20 +130,21 @@ void CExtProtoServer::ApplyInsert(const SExtProtoInsert& insert) {
     const std::string refusal = WriteRefusal(insert.table);
     if (!refusal.empty()) return Refuse("Insert", insert.table, refusal);
     QvDb2::CTable& table = *m_controller.GetDataSource()->GetTable(insert.table.c_str());
-    const QvMeta::CStructure& structure = m_controller.FindCatalogTableByName(insert.table.c_str())->GetStructure();
+    const QvMeta::CStructure& structure =
+        m_controller.FindCatalogTableByName(insert.table.c_str())->GetStructure();
     QvDb2::CRow row(table);
     const std::size_t count = insert.fields.size();
     if (structure.GetFieldCount() == 0 || row.GetFieldCount() != count ||
         static_cast<std::size_t>(structure.GetFieldCount()) != count)
         return Refuse("Insert", insert.table,
-                      std::to_string(count) + " значений, а в таблице " + std::to_string(row.GetFieldCount()) +
-                          " столбцов");
+                      std::to_string(count) + " значений, а в таблице " +
+                          std::to_string(row.GetFieldCount()) + " столбцов");
     for (std::size_t j = 0; j < count; ++j) {
         CVarType value;
         std::string why;
         if (HoldsSeparator(insert.fields[j])) why = "значение с управляющими символами протокола";
-        if (!why.empty() ||
-            !extproto::IncomingValue(insert.fields[j], table.GetColumnType(static_cast<unsigned>(j)), value, why))
+        if (!why.empty() || !extproto::IncomingValue(
+                                insert.fields[j], table.GetColumnType(static_cast<unsigned>(j)), value, why))
             return Refuse("Insert", insert.table, "столбец " + std::to_string(j) + ": " + why);
         row.SetField(static_cast<unsigned>(j), value);
     }
@@ -168,12 +172,14 @@ void CExtProtoServer::ApplyHistoryRequest(const SExtProtoHistoryRequest& request
         CVarType value;
         if (filter.field < 0 || filter.field >= table->GetColumnCount())
             why = "нет столбца " + std::to_string(filter.field);
-        else if (std::find(std::begin(kOperators), std::end(kOperators), filter.condition) == std::end(kOperators))
+        else if (std::find(std::begin(kOperators), std::end(kOperators), filter.condition) ==
+                 std::end(kOperators))
             why = "неизвестное условие \"" + filter.condition.substr(0, 8) + "\"";
         else if (HoldsSeparator(filter.value))
             why = "значение с управляющими символами протокола";
         else
-            extproto::FilterValue(filter.value, table->GetColumnType(static_cast<unsigned>(filter.field)), value, why);
+            extproto::FilterValue(filter.value, table->GetColumnType(static_cast<unsigned>(filter.field)),
+                                  value, why);
         if (!why.empty()) return Refuse("RequestHistory", request.table, why);
         history.conditions.push_back({filter.field, filter.condition, value});
     }

@@ -91,7 +91,8 @@ public:
     explicit CBufferedTransportFactory(std::shared_ptr<apache::thrift::TConfiguration> configuration)
         : m_configuration(std::move(configuration)) {}
     std::shared_ptr<TTransport> getTransport(std::shared_ptr<TTransport> transport) override {
-        return std::make_shared<CMessageBufferedTransport>(transport, kBufferSize, kBufferSize, m_configuration);
+        return std::make_shared<CMessageBufferedTransport>(transport, kBufferSize, kBufferSize,
+                                                           m_configuration);
     }
 
 private:
@@ -110,12 +111,15 @@ public:
     int32_t RequestHistory(const std::string& table, const Filters& filters) override {
         std::vector<SExtProtoFilter> copied;
         copied.reserve(filters.filters.size());
-        for (const Filter& filter : filters.filters) copied.push_back({filter.field, filter.condition, filter.value});
+        for (const Filter& filter : filters.filters)
+            copied.push_back({filter.field, filter.condition, filter.value});
         return m_server->RequestHistory(table, copied);
     }
     void GetUpdates(TableUpdates& out) override { Answer(out, &CExtProtoServer::GetUpdates); }
     void GetHistory(TableUpdates& out) override { Answer(out, &CExtProtoServer::GetHistory); }
-    bool Insert(const TableUpdate& update) override { return m_server->Insert(update.tableName, update.fields); }
+    bool Insert(const TableUpdate& update) override {
+        return m_server->Insert(update.tableName, update.fields);
+    }
     bool Delete(const std::string& table, const int64_t id) override { return m_server->Delete(table, id); }
     int64_t GetCurrentClient() override { return m_server->GetCurrentClient(); }
 
@@ -213,7 +217,8 @@ int CExtProtoServer::Run() {
     // Each port is tried once, by listening on it; only ports of the TCP range count.
     std::shared_ptr<CLoopbackServerSocket> socket;
     for (long long port = std::max(m_ports.begin, 1LL); port <= std::min(m_ports.end, 65535LL); ++port) {
-        auto candidate = std::make_shared<CLoopbackServerSocket>(static_cast<int>(port), configuration, refused);
+        auto candidate =
+            std::make_shared<CLoopbackServerSocket>(static_cast<int>(port), configuration, refused);
         try {
             candidate->listen();
         } catch (const TTransportException&) {
@@ -232,8 +237,8 @@ int CExtProtoServer::Run() {
         auto transports = std::make_shared<CBufferedTransportFactory>(configuration);
         auto handler = std::make_shared<DalvynExtProto_TablesHandler>(this);
         auto processor = std::make_shared<DalvynExtProto_TablesProcessor>(handler);
-        auto server = std::make_shared<apache::thrift::server::TSimpleServer>(processor, socket, transports,
-                                                                               protocols);
+        auto server =
+            std::make_shared<apache::thrift::server::TSimpleServer>(processor, socket, transports, protocols);
         server->setServerEventHandler(std::make_shared<DalvynServerEventHandler>(this));
         bool serve = false;
         {
@@ -268,7 +273,8 @@ void CExtProtoServer::WriteReports() {
         Win32::CLock lock(m_lock);
         reports.swap(m_reports);
     }
-    for (const SReport& report : reports) m_controller.GetHost().AddEvent(report.kind, report.text, report.caption);
+    for (const SReport& report : reports)
+        m_controller.GetHost().AddEvent(report.kind, report.text, report.caption);
 }
 
 // ---- the service calls ----
@@ -279,7 +285,8 @@ bool CExtProtoServer::Subscribe(const std::string& table) {
     return true;
 }
 
-std::int32_t CExtProtoServer::RequestHistory(const std::string& table, const std::vector<SExtProtoFilter>& filters) {
+std::int32_t CExtProtoServer::RequestHistory(const std::string& table,
+                                             const std::vector<SExtProtoFilter>& filters) {
     Win32::CLock lock(m_lock);
     const std::int32_t number = ++m_requestCounter;
     m_pendingHistory.push_back({table, filters, number});

@@ -79,7 +79,8 @@ bool IncomingValue(std::string_view text, VARTYPE type, CVarType& value, std::st
         }
         case VT_I4: {
             int number = 0;
-            if (!WholeNumber<int>(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), number))
+            if (!WholeNumber<int>(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                  number))
                 break;
             value = CVarType(number);
             return true;
@@ -100,7 +101,8 @@ bool IncomingValue(std::string_view text, VARTYPE type, CVarType& value, std::st
         }
         case VT_UI8: {
             unsigned long long number = 0;
-            if (!WholeNumber<unsigned long long>(text, 0, std::numeric_limits<unsigned long long>::max(), number))
+            if (!WholeNumber<unsigned long long>(text, 0, std::numeric_limits<unsigned long long>::max(),
+                                                 number))
                 break;
             value = CVarType(number);
             return true;

@@ -17,9 +17,9 @@ const std::map<char, std::string>& Transliteration() {
         const char* const upper[] = {"А", "Б", "В", "Г", "Д", "Е", "Ё", "Ж", "З", "И", "Й",
                                      "К", "Л", "М", "Н", "О", "П", "Р", "С", "Т", "У", "Ф",
                                      "Х", "Ц", "Ч", "Ш", "Щ", "Ъ", "Ы", "Ь", "Э", "Ю", "Я"};
-        const char* const latin[] = {"a", "b", "v", "g", "d", "e", "yo", "j", "z", "i",  "i",
-                                     "k", "l", "m", "n", "o", "p", "r",  "s", "t", "u",  "f",
-                                     "h", "c", "ch", "sh", "sch", "", "i", "", "e", "u", "ya"};
+        const char* const latin[] = {"a", "b", "v",  "g",  "d",   "e", "yo", "j", "z", "i", "i",
+                                     "k", "l", "m",  "n",  "o",   "p", "r",  "s", "t", "u", "f",
+                                     "h", "c", "ch", "sh", "sch", "",  "i",  "",  "e", "u", "ya"};
         std::map<char, std::string> letters;
         for (std::size_t i = 0; i < std::size(latin); ++i) {
             letters[lower[i][0]] = latin[i];
@@ -47,8 +47,10 @@ std::string ProposeInstrumentCode(const std::string& name) {
 std::string InstrumentCodeRefusal(const std::string& code, const std::vector<std::string>& used) {
     if (code.empty()) return "Код инструмента не может быть пустым";
     if (code.size() > kMaxInstrumentCode)
-        return "Код инструмента не может иметь размер более " + std::to_string(kMaxInstrumentCode) + " символов";
-    if (std::find(used.begin(), used.end(), code) != used.end()) return "Код инструмента должен быть уникальным";
+        return "Код инструмента не может иметь размер более " + std::to_string(kMaxInstrumentCode) +
+               " символов";
+    if (std::find(used.begin(), used.end(), code) != used.end())
+        return "Код инструмента должен быть уникальным";
     return {};
 }
 

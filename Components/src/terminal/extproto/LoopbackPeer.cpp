@@ -24,13 +24,14 @@ std::string TcpEnd(const sockaddr_in& address) {
 std::string Tcp6End(const sockaddr_in& address) {
     char text[64];
     std::snprintf(text, sizeof text, "0000000000000000%08X%08X:%04X", static_cast<unsigned>(htonl(0xFFFF)),
-                  static_cast<unsigned>(address.sin_addr.s_addr), static_cast<unsigned>(ntohs(address.sin_port)));
+                  static_cast<unsigned>(address.sin_addr.s_addr),
+                  static_cast<unsigned>(ntohs(address.sin_port)));
     return text;
 }
 
 // The owner of the socket whose ends are these, in a table of the kernel's text form.
-bool FindSocketOwner(const std::string& table, const std::string& localOfPeer, const std::string& remoteOfPeer,
-                     uid_t& uid) {
+bool FindSocketOwner(const std::string& table, const std::string& localOfPeer,
+                     const std::string& remoteOfPeer, uid_t& uid) {
     std::ifstream file(table);
     std::string line;
     std::getline(file, line);  // the heading
@@ -38,7 +39,8 @@ bool FindSocketOwner(const std::string& table, const std::string& localOfPeer, c
         std::istringstream fields(line);
         std::string slot, local, remote, state, queues, timer, retransmits;
         unsigned long owner = 0;
-        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> owner)) continue;
+        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> owner))
+            continue;
         if (local == localOfPeer && remote == remoteOfPeer) {
             uid = static_cast<uid_t>(owner);
             return true;
@@ -53,8 +55,8 @@ bool FindLoopbackPeerUid(int fd, uid_t& uid) {
     sockaddr_storage peer{}, local{};
     socklen_t peerLength = sizeof peer, localLength = sizeof local;
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || peer.ss_family != AF_INET ||
-        local.ss_family != AF_INET)
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+        peer.ss_family != AF_INET || local.ss_family != AF_INET)
         return false;
     const auto& peerAddress = reinterpret_cast<const sockaddr_in&>(peer);
     const auto& localAddress = reinterpret_cast<const sockaddr_in&>(local);

@@ -27,10 +27,12 @@ std::vector<SHistoryCondition> CRequestArchive::BuildConditions(const QvMeta::CS
     const int clientField = number("I_CLIENT_NAME");
     const int dateField = number("I_DATE");
     // The server itself keeps a user of these statuses to his own rows.
-    const bool ownRowsOnly = (client.status == 1 || client.status == 4 || client.status == 5 || client.status == -1) &&
-                             client.id == client.serverId;
+    const bool ownRowsOnly =
+        (client.status == 1 || client.status == 4 || client.status == 5 || client.status == -1) &&
+        client.id == client.serverId;
     if (clientField >= 0 && !ownRowsOnly)
-        conditions.push_back({clientField, "=", CVarType(static_cast<unsigned long>(static_cast<ULONG>(client.id)))});
+        conditions.push_back(
+            {clientField, "=", CVarType(static_cast<unsigned long>(static_cast<ULONG>(client.id)))});
     if (dateField >= 0) {
         if (request.dateTo.empty()) {
             conditions.push_back({dateField, "=", text(request.dateFrom)});
@@ -45,12 +47,15 @@ std::vector<SHistoryCondition> CRequestArchive::BuildConditions(const QvMeta::CS
                                                                   {"I_CLIENT_NAME", &request.client},
                                                                   {"I_RID", &request.number}};
     for (const auto& [acronym, value] : filters)
-        if (!value->empty() && number(acronym) >= 0) conditions.push_back({number(acronym), "=", text(*value)});
+        if (!value->empty() && number(acronym) >= 0)
+            conditions.push_back({number(acronym), "=", text(*value)});
     return conditions;
 }
 
 CRequestArchive::CRequestArchive(CServerController& controller, SArchiveRequest request)
-    : CSimpleHistoryConsumer(controller.GetHistoryProvider()), m_controller(controller), m_request(std::move(request)) {
+    : CSimpleHistoryConsumer(controller.GetHistoryProvider()),
+      m_controller(controller),
+      m_request(std::move(request)) {
     const auto* meta = dynamic_cast<const QvMeta::CTable*>(
         controller.GetCatalog().FindObject(m_request.serverTable, QvMeta::kTable));
     if (!meta) throw Win32::CException(kWhere, "NULL == pMetaTable. There is table in catalog.");

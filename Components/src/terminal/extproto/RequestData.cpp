@@ -42,13 +42,16 @@ std::string CRequestData::CsvCell(const std::string& text) {
 }
 
 bool CRequestData::BuildConditions(const QvMeta::CStructure& structure, const SRequestDataItem& request,
-                                   const std::string& instrumentCode, std::vector<SHistoryCondition>& conditions) {
+                                   const std::string& instrumentCode,
+                                   std::vector<SHistoryCondition>& conditions) {
     const QvMeta::CField* date = structure.FindField("I_DATE");
     const QvMeta::CField* name = structure.FindField("I_NAME");
     if (!date || !name) return false;
     conditions.clear();
-    if (!request.datefrom.empty()) conditions.push_back({date->GetNum(), "]", CVarType(request.datefrom.c_str())});
-    if (!request.dateto.empty()) conditions.push_back({date->GetNum(), "[", CVarType(request.dateto.c_str())});
+    if (!request.datefrom.empty())
+        conditions.push_back({date->GetNum(), "]", CVarType(request.datefrom.c_str())});
+    if (!request.dateto.empty())
+        conditions.push_back({date->GetNum(), "[", CVarType(request.dateto.c_str())});
     conditions.push_back({name->GetNum(), "=", CVarType(instrumentCode.c_str())});
     return true;
 }
@@ -79,14 +82,16 @@ bool CRequestData::Send(const SWaiting& waiting) {
     m_rows.clear();
     m_file = waiting.path;
     const CSettings* settings = m_controller.GetHost().GetSettings();
-    const auto stored = settings ? settings->m_requestData.find(waiting.key) : std::map<int, SRequestDataItem>::const_iterator();
+    const auto stored = settings ? settings->m_requestData.find(waiting.key)
+                                 : std::map<int, SRequestDataItem>::const_iterator();
     if (!settings || stored == settings->m_requestData.end()) {
         Tell(kEventWarning, "Запрос " + std::to_string(waiting.key) + " не найден", false);
         return false;
     }
     const SRequestDataItem request = stored->second;
     IServerModel& model = m_controller.GetModel();
-    const std::string table = m_controller.GetTableNameForMarket(model.GetMarket(request.marketcode), request.tabtype);
+    const std::string table =
+        m_controller.GetTableNameForMarket(model.GetMarket(request.marketcode), request.tabtype);
     QvDb2::CDataSource* source = m_controller.GetDataSource();
     const auto* meta = table.empty() ? nullptr
                                      : dynamic_cast<const QvMeta::CTable*>(
@@ -94,10 +99,12 @@ bool CRequestData::Send(const SWaiting& waiting) {
     std::vector<SHistoryCondition> conditions;
     if (!source || table.empty() || !source->GetTable(table.c_str()) || !meta ||
         !BuildConditions(meta->GetStructure(), request,
-                         model.GetInstrumentBySecCode(request.marketcode, request.seccode).name, conditions)) {
+                         model.GetInstrumentBySecCode(request.marketcode, request.seccode).name,
+                         conditions)) {
         Tell(kEventWarning,
              "Рынок " + request.marketcode + " не даёт истории " +
-                 (request.tabtype == 1 ? std::string("котировок") : std::string("сделок")) + " по дате и инструменту",
+                 (request.tabtype == 1 ? std::string("котировок") : std::string("сделок")) +
+                 " по дате и инструменту",
              false);
         return false;
     }
@@ -138,7 +145,8 @@ void CRequestData::WriteFile(bool cutOff) {
         for (std::size_t i = 0; i < columns; ++i) {
             if (i) text += ';';
             if (table && static_cast<int>(i) < table->GetColumnCount())
-                text += CsvCell(table->GetColumn(static_cast<unsigned>(i)).GetProperty(QvDb2::COLUMN_DISPL).GetString());
+                text += CsvCell(
+                    table->GetColumn(static_cast<unsigned>(i)).GetProperty(QvDb2::COLUMN_DISPL).GetString());
         }
         text += "\r\n";
         for (const std::vector<CVarType>& row : m_rows) {
@@ -149,28 +157,29 @@ void CRequestData::WriteFile(bool cutOff) {
             text += "\r\n";
         }
     }
-    const HANDLE file = ::CreateFile(m_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr);
+    const HANDLE file = ::CreateFile(m_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         Tell(kEventError, "Не удалось создать файл " + m_file + ": " + SystemErrorText(), true);
         return;
     }
     DWORD written = 0;
-    const bool wrote = text.empty() || (::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written,
-                                                    nullptr) &&
-                                        written == text.size());
+    const bool wrote =
+        text.empty() || (::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                         written == text.size());
     const std::string failure = wrote ? std::string() : SystemErrorText();
     const bool closed = ::CloseHandle(file) != 0;
     if (!wrote || !closed) {
         ::DeleteFile(m_file.c_str());
-        Tell(kEventError, "Не удалось записать файл " + m_file + (failure.empty() ? "" : ": " + failure), true);
+        Tell(kEventError, "Не удалось записать файл " + m_file + (failure.empty() ? "" : ": " + failure),
+             true);
         return;
     }
     const std::string count = std::to_string(m_rows.size());
     if (cutOff)
         Tell(kEventWarning,
-             "Связь с сервером прервалась до конца ответа: в файл " + m_file + " записаны только пришедшие строки (" +
-                 count + ")",
+             "Связь с сервером прервалась до конца ответа: в файл " + m_file +
+                 " записаны только пришедшие строки (" + count + ")",
              true);
     else
         Tell(kEventInfo, "В файл " + m_file + " записаны строки ответа (" + count + ")", false);

@@ -49,7 +49,8 @@ public:
     // The conditions of a request on a table of that structure: "I_DATE" "]" from and "[" to when
     // given, then "I_NAME" "=" the instrument's code. False when the structure lacks either field.
     static bool BuildConditions(const QvMeta::CStructure& structure, const SRequestDataItem& request,
-                                const std::string& instrumentCode, std::vector<SHistoryCondition>& conditions);
+                                const std::string& instrumentCode,
+                                std::vector<SHistoryCondition>& conditions);
     // One CSV cell of a text, quoted when it must be.
     static std::string CsvCell(const std::string& text);
 

@@ -36,15 +36,18 @@ int DrawerOf(int tableType) {
 }  // namespace
 
 void SetExtProtoFactories(CServerServiceFactories& services) {
-    services.Set(EServerService::ExtProtoServer, [](CServerController& owner) -> std::unique_ptr<IServerService> {
-        return std::make_unique<CExtProtoServer>(owner);
-    });
-    services.Set(EServerService::RequestData, [](CServerController& owner) -> std::unique_ptr<IServerService> {
-        return std::make_unique<CRequestData>(owner);
-    });
+    services.Set(EServerService::ExtProtoServer,
+                 [](CServerController& owner) -> std::unique_ptr<IServerService> {
+                     return std::make_unique<CExtProtoServer>(owner);
+                 });
+    services.Set(EServerService::RequestData,
+                 [](CServerController& owner) -> std::unique_ptr<IServerService> {
+                     return std::make_unique<CRequestData>(owner);
+                 });
 }
 
-CProgramExtProto::CProgramExtProto(CServerControllerParts& parts, std::function<void(CSettings&)> saveSettings)
+CProgramExtProto::CProgramExtProto(CServerControllerParts& parts,
+                                   std::function<void(CSettings&)> saveSettings)
     : m_parts(parts), m_saveSettings(std::move(saveSettings)) {}
 
 HWND CProgramExtProto::Owner() const {
@@ -55,7 +58,8 @@ HWND CProgramExtProto::Owner() const {
 void CProgramExtProto::AddTo(mainframe::SFrameServices& services) {
     services.timerJobs.externalProtocol = [this] {
         if (CServerControllerBinding* first = First())
-            if (CExtProtoServer* server = first->GetController().GetExtProtoServer()) server->ProcessRequests();
+            if (CExtProtoServer* server = first->GetController().GetExtProtoServer())
+                server->ProcessRequests();
     };
     services.externalProtocolPort = [this] {
         CServerControllerBinding* first = First();
@@ -100,22 +104,25 @@ void CProgramExtProto::OpenArchive() {
     CRequestData* requests = first ? first->GetController().GetRequestData() : nullptr;
     if (!admin || !requests) return;
     if (admin->GetCurrentServerIndex() != 0) {
-        ::MessageBox(Owner(), "Архив операций запрашивается у первого сервера: сделайте его текущим.", "Внимание",
-                     MB_OK | MB_ICONINFORMATION);
+        ::MessageBox(Owner(), "Архив операций запрашивается у первого сервера: сделайте его текущим.",
+                     "Внимание", MB_OK | MB_ICONINFORMATION);
         return;
     }
     CServerController& server = first->GetController();
     SOwnOperationsServices services;
     services.server = &server;
     services.model = &first->GetModel();
-    services.setCurrentMarket = [admin](const std::string& code) { admin->SetCurrentMarket(0, code.c_str()); };
+    services.setCurrentMarket = [admin](const std::string& code) {
+        admin->SetCurrentMarket(0, code.c_str());
+    };
     services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
     COwnOperationsDlg dialog(std::move(services));
     if (dialog.DoModal(Owner()) != IDOK) return;
     const SOwnOperationsChoice& choice = dialog.Choice();
 
     QvController::CBaseDataSrc* source = server.GetDataSource();
-    const std::string table = server.GetTableNameForMarket(first->GetModel().GetMarket(choice.market), choice.kind);
+    const std::string table =
+        server.GetTableNameForMarket(first->GetModel().GetMarket(choice.market), choice.kind);
     QvMeta::CCatalog& catalog = server.GetCatalog();
     const auto* meta = dynamic_cast<const QvMeta::CTable*>(catalog.FindObject(table, QvMeta::kTable));
     if (!source || table.empty() || !source->GetTable(table.c_str()) || !meta) return;

@@ -137,9 +137,7 @@ TEST(ExtProtoServer, HistoryEntriesCarryTheRequestsNumberAndTheRowsKey) {
 TEST(ExtProtoServer, ARangeWithoutAPortToListenOnIsToldAndLeavesThePortUnset) {
     CSocket taken;
     const int busy = taken.Listen();
-    const struct {
-        long long begin, end;
-    } ranges[] = {{10, 9}, {0, 0}, {70000, 70010}, {busy, busy}};
+    const struct { long long begin, end; } ranges[] = {{10, 9}, {0, 0}, {70000, 70010}, {busy, busy}};
     for (const auto& range : ranges) {
         SServiceBench bench;
         bench.settings.m_beginPort = static_cast<UINT>(range.begin);
@@ -197,10 +195,12 @@ TEST(ExtProtoServer, TheMessageLimitHoldsForEachCallAndNotForTheConnection) {
     auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", port);
     auto transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(socket);
     transport->open();
-    DalvynExtProto_TablesClient client(std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport));
+    DalvynExtProto_TablesClient client(
+        std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport));
     // Some 40 bytes a call: ten times the limit over the connection.
     int answered = 0;
-    for (int call = 0; call < 1000; ++call) answered += client.Subscribe("QUOTES_TQBR_" + std::to_string(call));
+    for (int call = 0; call < 1000; ++call)
+        answered += client.Subscribe("QUOTES_TQBR_" + std::to_string(call));
     EXPECT_EQ(answered, 1000);
     // One call beyond the limit is not answered, and its connection ends.
     EXPECT_THROW(client.Subscribe(std::string(5000, 'Q')), apache::thrift::TException);

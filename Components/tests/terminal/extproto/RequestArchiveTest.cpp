@@ -14,7 +14,8 @@ namespace {
 QvMeta::CStructure ArchiveStructure(bool withDate = true) {
     QvMeta::CStructure structure;
     int number = 0;
-    for (const char* acronym : {"I_RID", "I_CLIENT_NAME", "I_DATE", "I_SHORTNAME", "I_ACCOUNT", "I_BROKERREF"}) {
+    for (const char* acronym :
+         {"I_RID", "I_CLIENT_NAME", "I_DATE", "I_SHORTNAME", "I_ACCOUNT", "I_BROKERREF"}) {
         const int num = number++;
         if (!withDate && std::string(acronym) == "I_DATE") continue;
         structure.AddField(std::make_unique<QvMeta::CField>(
@@ -25,7 +26,8 @@ QvMeta::CStructure ArchiveStructure(bool withDate = true) {
 
 std::vector<std::string> Shown(const std::vector<SHistoryCondition>& conditions) {
     std::vector<std::string> shown;
-    for (const SHistoryCondition& c : conditions) shown.push_back(std::to_string(c.column) + c.op + c.value.GetString());
+    for (const SHistoryCondition& c : conditions)
+        shown.push_back(std::to_string(c.column) + c.op + c.value.GetString());
     return shown;
 }
 
@@ -48,7 +50,10 @@ TEST(RequestArchive, TheConditionsNameTheClientThePeriodAndTheGivenTexts) {
         bool withDate;
         std::vector<std::string> conditions;
     } cases[] = {
-        {"every text", all, trader, true,
+        {"every text",
+         all,
+         trader,
+         true,
          {"1=7", "2]01.12.2025", "2[05.12.2025", "3=SBER", "4=L01", "5=TR01", "1=12", "0=101"}},
         {"one day", oneDay, trader, true, {"1=7", "2=03.12.2025"}},
         {"a user the server keeps to his rows", oneDay, selfServed, true, {"2=03.12.2025"}},

@@ -30,9 +30,10 @@ struct SRequestBench {
     SRequestBench()
         : bench(0, server_test::CatalogDocument(kTradesTable), {}, [](CServerServiceFactories& services) {
               services.Set(EServerService::HistoryProvider, MakeHistoryProviderFactory());
-              services.Set(EServerService::RequestData, [](CServerController& owner) -> std::unique_ptr<IServerService> {
-                  return std::make_unique<CRequestData>(owner);
-              });
+              services.Set(EServerService::RequestData,
+                           [](CServerController& owner) -> std::unique_ptr<IServerService> {
+                               return std::make_unique<CRequestData>(owner);
+                           });
           }) {
         bench.host.settings = &settings;
         bench.controller->Start();
@@ -48,7 +49,8 @@ struct SRequestBench {
         request.number = Data().GetRequestNumber();
         request.table = "ALL_TRADES_TQ";
         if (!rows.empty())
-            Data().OnHistoryRows(request, SHistoryRows{kHistoryRows, static_cast<std::int32_t>(rows.size()), rows.data()});
+            Data().OnHistoryRows(
+                request, SHistoryRows{kHistoryRows, static_cast<std::int32_t>(rows.size()), rows.data()});
         Data().OnHistoryEnd(request);
     }
     // What the data requests showed the user, "caption | text" (offline, the provider's sends fail
@@ -56,7 +58,8 @@ struct SRequestBench {
     std::vector<std::string> Shown() const {
         std::vector<std::string> shown;
         for (const auto& error : bench.host.errors)
-            if (error.show && error.caption == "Данные по запросу") shown.push_back(error.caption + " | " + error.text);
+            if (error.show && error.caption == "Данные по запросу")
+                shown.push_back(error.caption + " | " + error.text);
         return shown;
     }
 
@@ -89,7 +92,9 @@ TEST(RequestData, ARequestAsksTheMarketsTradesOfTheInstrumentForItsPeriod) {
     } cases[] = {
         {"01.12.2025", "", {"3 ] 01.12.2025", "1 = SBER"}},
         {"", "05.12.2025", {"3 [ 05.12.2025", "1 = SBER"}},
-        {"01.12.2025 10:00:00", "05.12.2025 18:30:00", {"3 ] 01.12.2025 10:00:00", "3 [ 05.12.2025 18:30:00", "1 = SBER"}},
+        {"01.12.2025 10:00:00",
+         "05.12.2025 18:30:00",
+         {"3 ] 01.12.2025 10:00:00", "3 [ 05.12.2025 18:30:00", "1 = SBER"}},
         {"", "", {"1 = SBER"}},
     };
     SRequestBench bench;
@@ -98,18 +103,20 @@ TEST(RequestData, ARequestAsksTheMarketsTradesOfTheInstrumentForItsPeriod) {
     ASSERT_NE(table, nullptr);
     for (const auto& c : cases) {
         std::vector<SHistoryCondition> conditions;
-        ASSERT_TRUE(CRequestData::BuildConditions(table->GetStructure(), {"TQBR", "SBER", c.from, c.to, 2}, "SBER",
-                                                  conditions));
+        ASSERT_TRUE(CRequestData::BuildConditions(table->GetStructure(), {"TQBR", "SBER", c.from, c.to, 2},
+                                                  "SBER", conditions));
         std::vector<std::string> shown;
         for (const SHistoryCondition& condition : conditions)
-            shown.push_back(std::to_string(condition.column) + " " + condition.op + " " + condition.value.GetString());
+            shown.push_back(std::to_string(condition.column) + " " + condition.op + " " +
+                            condition.value.GetString());
         EXPECT_EQ(shown, c.conditions) << c.from << " - " << c.to;
     }
     // A table without a date or a name column cannot be asked so.
     const auto* orders = dynamic_cast<const QvMeta::CTable*>(
         bench.bench.controller->GetCatalog().FindObject("ORDERS_TQ", QvMeta::kTable));
     std::vector<SHistoryCondition> conditions;
-    EXPECT_FALSE(CRequestData::BuildConditions(orders->GetStructure(), {"TQBR", "SBER", "", "", 2}, "SBER", conditions));
+    EXPECT_FALSE(CRequestData::BuildConditions(orders->GetStructure(), {"TQBR", "SBER", "", "", 2}, "SBER",
+                                               conditions));
 }
 
 TEST(RequestData, TheAnswerBecomesACsvFileThatCsvReadersReadWhole) {
@@ -129,17 +136,22 @@ TEST(RequestData, TheAnswerBecomesACsvFileThatCsvReadersReadWhole) {
     EXPECT_EQ(text.substr(0, text.find("\r\n")), "N;Name;Price;I_DATE;Full name");
     EXPECT_NE(text.find("\r\n502;SBER;100;01.12.2025;plain\r\n"), std::string::npos) << text;
 
-    const auto csv = Shell("/usr/bin/python3 -c \"import csv,sys; rows=list(csv.reader(open(sys.argv[1], encoding='cp1251', newline=''), delimiter=';')); "
-                           "print(len(rows), [len(r) for r in rows], rows[1][0], rows[1][2], rows[1][4].encode('cp1251').hex())\" '" +
-                           path + "' 2>&1");
+    const auto csv = Shell(
+        "/usr/bin/python3 -c \"import csv,sys; rows=list(csv.reader(open(sys.argv[1], encoding='cp1251', "
+        "newline=''), delimiter=';')); "
+        "print(len(rows), [len(r) for r in rows], rows[1][0], rows[1][2], "
+        "rows[1][4].encode('cp1251').hex())\" '" +
+        path + "' 2>&1");
     EXPECT_EQ(csv.output, "3 [5, 5, 5] 501 12.5 " + Hex(tricky) + "\n");
 
     // LibreOffice reads it with ';', '"' and code page 1251 (its character set 34).
-    const auto converted = Shell("cd '" + folder.folder() + "' && HOME='" + folder.folder() +
-                                 "' timeout 300 soffice --headless --convert-to xlsx --infilter=CSV:59,34,34,1 trades.csv "
-                                 ">/dev/null 2>&1; /usr/bin/python3 -c \"import openpyxl,sys; s=openpyxl.load_workbook(sys.argv[1]).active; "
-                                 "print(s.max_row, s['A2'].value, s['E2'].value.encode('cp1251').hex())\" '" +
-                                 folder.file("trades.xlsx") + "' 2>&1");
+    const auto converted =
+        Shell("cd '" + folder.folder() + "' && HOME='" + folder.folder() +
+              "' timeout 300 soffice --headless --convert-to xlsx --infilter=CSV:59,34,34,1 trades.csv "
+              ">/dev/null 2>&1; /usr/bin/python3 -c \"import openpyxl,sys; "
+              "s=openpyxl.load_workbook(sys.argv[1]).active; "
+              "print(s.max_row, s['A2'].value, s['E2'].value.encode('cp1251').hex())\" '" +
+              folder.file("trades.xlsx") + "' 2>&1");
     // A line break inside a cell is LibreOffice's LF.
     EXPECT_EQ(converted.output, "3 501 " + Hex("\xCF\xF0\xE8;\"\xE2\"\n\xE5\xF2") + "\n");
 }
@@ -165,7 +177,8 @@ TEST(RequestData, AnEmptyAnswerLeavesAnEmptyFileAndACutOffOneIsTold) {
     EXPECT_FALSE(bench.Data().IsRunning());
     EXPECT_NE(testing_support::ReadAll(folder.file("cut.csv")).find("501;SBER;12.5"), std::string::npos);
     ASSERT_EQ(bench.Shown().size(), 1u);
-    EXPECT_NE(bench.Shown()[0].find("записаны только пришедшие строки (1)"), std::string::npos) << bench.Shown()[0];
+    EXPECT_NE(bench.Shown()[0].find("записаны только пришедшие строки (1)"), std::string::npos)
+        << bench.Shown()[0];
 }
 
 TEST(RequestData, AFileThatCannotBeMadeIsToldAndTheNextRequestStillRuns) {

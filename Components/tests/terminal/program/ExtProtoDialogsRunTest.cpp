@@ -57,13 +57,14 @@ std::string Caption(HWND window) {
 class CWhenShown {
 public:
     CWhenShown(std::string caption, std::function<void(HWND)> act) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, caption = std::move(caption), act = std::move(act)] {
-            const HWND window = GetActiveWindow();
-            if (!window || Caption(window) != caption) return;
-            m_timer.stop();
-            act(window);
-            done = true;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this, caption = std::move(caption), act = std::move(act)] {
+                             const HWND window = GetActiveWindow();
+                             if (!window || Caption(window) != caption) return;
+                             m_timer.stop();
+                             act(window);
+                             done = true;
+                         });
         m_timer.start(20);
     }
     bool done = false;
@@ -73,12 +74,15 @@ private:
 };
 
 void Click(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 void Choose(HWND dialog, int id, const std::string& text) {
-    SendDlgItemMessage(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendDlgItemMessage(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 std::string Today() {
@@ -96,9 +100,11 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
     run.Run([&](program::CProgram& program) {
         // The program has put its own message boxes in place by now.
         CRecordedBoxes boxes;
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        const std::string shortName = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", "WRYI").shortName;
+        const std::string shortName =
+            program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", "WRYI").shortName;
         mainframe::CMainFrame& frame = *program.GetFrame();
         const std::size_t children = frame.GetChildWindows().size();
         std::vector<std::string> row;
@@ -146,7 +152,8 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
         EXPECT_EQ(text.substr(0, text.find(';')), "№") << text.substr(0, 200);
         const auto csv = testing_support::Shell(
             "/usr/bin/python3 -c \"import csv,sys; rows=list(csv.reader(open(sys.argv[1], encoding='cp1251', "
-            "newline=''), delimiter=';')); print(len(rows) > 1, {r[1] for r in rows[1:]})\" '" + path + "'");
+            "newline=''), delimiter=';')); print(len(rows) > 1, {r[1] for r in rows[1:]})\" '" +
+            path + "'");
         EXPECT_EQ(csv.output, "True {'WRYI'}\n");
     });
     const std::string config = testing_support::ReadAll(GetConfigFilePath());
@@ -158,10 +165,12 @@ TEST(ExtProtoDialogsRun, TheOperationsArchiveOfTheTradersOrdersFillsATableViewOf
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         CRecordedBoxes boxes;
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         CServerController& server = program.GetBinding(0)->GetController();
-        const auto orders = static_cast<LRESULT>(server.GetDataSource()->GetTable("ORDERS_TQ")->GetRowCount());
+        const auto orders =
+            static_cast<LRESULT>(server.GetDataSource()->GetTable("ORDERS_TQ")->GetRowCount());
         ASSERT_GT(orders, 0);
         mainframe::CMainFrame& frame = *program.GetFrame();
         std::vector<std::string> tables;
@@ -171,7 +180,8 @@ TEST(ExtProtoDialogsRun, TheOperationsArchiveOfTheTradersOrdersFillsATableViewOf
                 Choose(dialog, IDC_OWN_KIND, "Портфели");
                 accountOff = !IsWindowEnabled(GetDlgItem(dialog, IDC_OWN_ACCOUNT));
                 Choose(dialog, IDC_OWN_KIND, "Заявки");
-                numberOpen = (GetWindowLong(GetDlgItem(dialog, IDC_OWN_NUMBER), GWL_STYLE) & ES_READONLY) == 0;
+                numberOpen =
+                    (GetWindowLong(GetDlgItem(dialog, IDC_OWN_NUMBER), GWL_STYLE) & ES_READONLY) == 0;
                 program_test::Grab(platform::ui::WidgetOf(dialog), "operations-archive");
                 SendMessage(dialog, WM_COMMAND, IDOK, 0);
             }));
@@ -184,7 +194,8 @@ TEST(ExtProtoDialogsRun, TheOperationsArchiveOfTheTradersOrdersFillsATableViewOf
                         const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
                         auto* shown = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr;
                         if (shown && shown->GetOptions().table.rfind("ORDERS_TQ_", 0) == 0 &&
-                            std::find(tables.begin(), tables.end(), shown->GetOptions().table) == tables.end()) {
+                            std::find(tables.begin(), tables.end(), shown->GetOptions().table) ==
+                                tables.end()) {
                             program_test::Paint(shown->GetList());
                             if (SendMessage(shown->GetList(), LVM_GETITEMCOUNT, 0, 0) == orders) view = shown;
                         }

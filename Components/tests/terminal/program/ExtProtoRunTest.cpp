@@ -35,7 +35,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(port));
-        held = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(m_fd, 1) == 0;
+        held = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+               ::listen(m_fd, 1) == 0;
     }
     ~CHeldPort() { ::close(m_fd); }
     bool held = false;
@@ -55,10 +56,10 @@ int FreeRange() {
 }
 
 void UsePorts(int begin, int end) {
-    testing_support::WriteAll(GetConfigFilePath(),
-                              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<QvAdmin><Plugins BeginPort=\"" +
-                                  std::to_string(begin) + "\" EndPort=\"" + std::to_string(end) +
-                                  "\"/></QvAdmin>\n");
+    testing_support::WriteAll(
+        GetConfigFilePath(),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<QvAdmin><Plugins BeginPort=\"" +
+            std::to_string(begin) + "\" EndPort=\"" + std::to_string(end) + "\"/></QvAdmin>\n");
 }
 
 CExtProtoServer* Service(program::CProgram& program) {
@@ -80,11 +81,12 @@ int ServicePort(program::CProgram& program) {
 }
 
 // Runs the test client to its end while the program runs; what it said, "name" to "value".
-std::map<std::string, std::string> RunClient(program::CProgram& program, const std::vector<std::string>& args) {
+std::map<std::string, std::string> RunClient(program::CProgram& program,
+                                             const std::vector<std::string>& args) {
     const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
-    std::vector<std::string> command = {"/usr/bin/python3",
-                                        std::string(root ? root : ".") +
-                                            "/Components/tests/terminal/program/extproto_client.py"};
+    std::vector<std::string> command = {
+        "/usr/bin/python3",
+        std::string(root ? root : ".") + "/Components/tests/terminal/program/extproto_client.py"};
     command.insert(command.end(), args.begin(), args.end());
     testing_support::CChildProcess client(command);
     EXPECT_EQ(client.Error(), "");
@@ -118,7 +120,8 @@ TEST(ExtProtoRun, AClientOfTheUserReadsWritesAndIsRefusedWhatItMayNotWrite) {
     const CHeldPort taken(base);
     ASSERT_TRUE(taken.held);
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         const int port = ServicePort(program);
         ASSERT_EQ(port, base + 1);
         EXPECT_TRUE(program_test::Told(program, "127.0.0.1:" + std::to_string(port)));
@@ -172,7 +175,8 @@ TEST(ExtProtoRun, AClientOfTheUserReadsWritesAndIsRefusedWhatItMayNotWrite) {
         EXPECT_EQ(deletes, 1);
         EXPECT_EQ(others, 0);
         for (const char* refusal :
-             {"Insert ORDERS_TQ: внешние программы не пишут", "Insert STOPLOSS_TQ: внешние программы не пишут",
+             {"Insert ORDERS_TQ: внешние программы не пишут",
+              "Insert STOPLOSS_TQ: внешние программы не пишут",
               "Delete ORDERS_TQ: внешние программы не пишут", "Insert NEWS: таблицы нет в списке разрешённых",
               "Insert MESSAGES: 3 значений", "Insert MESSAGES: столбец 1: "})
             EXPECT_TRUE(program_test::Told(program, refusal)) << refusal;
@@ -185,7 +189,8 @@ TEST(ExtProtoRun, TheWireCarriesWhatAThriftPeerExpectsAndAnotherUsersProgramIsTu
     ASSERT_NE(base, 0);
     UsePorts(base, base);
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         const int port = ServicePort(program);
         ASSERT_EQ(port, base);
         std::map<std::string, std::string> said = RunClient(program, {"wire", std::to_string(port)});
@@ -206,8 +211,8 @@ TEST(ExtProtoRun, TheWireCarriesWhatAThriftPeerExpectsAndAnotherUsersProgramIsTu
                   "020000"
                   "01"
                   "00");
-        const std::string client = std::to_string(static_cast<unsigned long>(
-            program.GetBinding(0)->GetController().GetCurrentClientId()));
+        const std::string client = std::to_string(
+            static_cast<unsigned long>(program.GetBinding(0)->GetController().GetCurrentClientId()));
         EXPECT_EQ(said["old-header-reply"], "GetCurrentClient 2 5 " + client);
         EXPECT_EQ(said["wrong-case"], "subscribe 3 -3 1 Invalid method name: 'subscribe'");
         EXPECT_EQ(said["after-wrong-case"], "GetCurrentClient 2 9");
@@ -222,7 +227,8 @@ TEST(ExtProtoRun, TheWireCarriesWhatAThriftPeerExpectsAndAnotherUsersProgramIsTu
         said = RunClient(program, {"other-user", std::to_string(port), "65534"});
         EXPECT_EQ(said["other-user-answer"], "0");
         program.PumpUntil([&] { return program_test::Told(program, "uid 65534"); }, 10s);
-        EXPECT_TRUE(program_test::Told(program, "подключение программы другого пользователя (uid 65534) закрыто"));
+        EXPECT_TRUE(
+            program_test::Told(program, "подключение программы другого пользователя (uid 65534) закрыто"));
     });
 }
 
@@ -236,13 +242,14 @@ TEST(ExtProtoRun, WatchPrintsTheQuotesAndTheirMovesAndTheProgramEndsWhileAClient
     std::unique_ptr<testing_support::CChildProcess> silent;
     std::chrono::steady_clock::time_point closing;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         const int port = ServicePort(program);
         ASSERT_NE(port, -1);
         const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
-        testing_support::CChildProcess watch({"/usr/bin/python3", std::string(root ? root : ".") + "/tools/extproto/watch.py",
-                                              "--port", std::to_string(port), "--count", "300", "--seconds", "60",
-                                              "QUOTES_TQ"});
+        testing_support::CChildProcess watch(
+            {"/usr/bin/python3", std::string(root ? root : ".") + "/tools/extproto/watch.py", "--port",
+             std::to_string(port), "--count", "300", "--seconds", "60", "QUOTES_TQ"});
         std::vector<std::string> lines;
         program.PumpUntil(
             [&] {
@@ -261,13 +268,15 @@ TEST(ExtProtoRun, WatchPrintsTheQuotesAndTheirMovesAndTheProgramEndsWhileAClient
         }
         // The snapshot has every quote once; the moves come after it.
         EXPECT_EQ(seen.size(), 150u);
-        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& quote) { return quote.second > 1; }));
+        EXPECT_TRUE(
+            std::any_of(seen.begin(), seen.end(), [](const auto& quote) { return quote.second > 1; }));
 
-        silent = std::make_unique<testing_support::CChildProcess>(std::vector<std::string>{
-            "/usr/bin/python3", "-c",
-            "import socket,sys,time; s=socket.create_connection(('127.0.0.1', int(sys.argv[1]))); print('connected', "
-            "flush=True); time.sleep(120)",
-            std::to_string(port)});
+        silent = std::make_unique<testing_support::CChildProcess>(
+            std::vector<std::string>{"/usr/bin/python3", "-c",
+                                     "import socket,sys,time; s=socket.create_connection(('127.0.0.1', "
+                                     "int(sys.argv[1]))); print('connected', "
+                                     "flush=True); time.sleep(120)",
+                                     std::to_string(port)});
         EXPECT_EQ(silent->ReadLine(), "connected");
         program.Pump(500ms);
         closing = std::chrono::steady_clock::now();

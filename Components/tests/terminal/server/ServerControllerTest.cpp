@@ -256,11 +256,11 @@ TEST(ServerControllerLife, DestructionDeletesWhatStopLeftInOrder) {
     bench.controller->StopController();
     const std::size_t from = bench.journal.size();
     bench.controller.reset();
-    EXPECT_EQ(Since(bench.journal, from),
-              (Journal{"delete FileLog", "delete DatabaseExport", "delete TrustManager", "delete Graph3D",
-                       "stop TickerTape", "save TickerTape", "delete TickerTape", "save StrategyController",
-                       "delete StrategyController", "delete DataOnDemand", "delete MessageLog",
-                       "delete NewsLog"}));
+    EXPECT_EQ(
+        Since(bench.journal, from),
+        (Journal{"delete FileLog", "delete DatabaseExport", "delete TrustManager", "delete Graph3D",
+                 "stop TickerTape", "save TickerTape", "delete TickerTape", "save StrategyController",
+                 "delete StrategyController", "delete DataOnDemand", "delete MessageLog", "delete NewsLog"}));
 }
 
 TEST(ServerControllerLife, AccessorsOfMissingServicesThrowTheirOwnTexts) {

@@ -97,12 +97,13 @@ int COwnOperationsDlg::CSearch::Run() {
     {
         Win32::CLock lock(m_dialog.m_identifiersLock);
         bool stopped = false;
-        matches = MatchIdentifiers(m_dialog.m_identifiers, m_pattern, [&] { return stopped = GetStopEvent().Wait(0); });
+        matches = MatchIdentifiers(m_dialog.m_identifiers, m_pattern,
+                                   [&] { return stopped = GetStopEvent().Wait(0); });
         if (stopped) return 0;
     }
     std::shared_ptr<SAlive> alive = m_dialog.m_alive;
-    CCustomCallbackQueue::Instance().Post(new CMatchesCallback(std::move(matches), m_dialog.GetDlgItem(IDC_OWN_IDENTIFIER),
-                                                               alive, &alive->open));
+    CCustomCallbackQueue::Instance().Post(new CMatchesCallback(
+        std::move(matches), m_dialog.GetDlgItem(IDC_OWN_IDENTIFIER), alive, &alive->open));
     return 0;
 }
 
@@ -125,9 +126,9 @@ COwnOperationsDlg::COwnOperationsDlg(SOwnOperationsServices services)
       m_alive(std::make_shared<SAlive>()),
       m_search(std::make_unique<CSearch>(*this)) {
     res::RegisterAll();
-    const std::pair<UINT, int> kinds[] = {{IDS_CATEGORY_ORDERS, kOrders},        {IDS_OWN_PORTFOLIOS, kPortfolios},
-                                          {IDS_CATEGORY_DEALS, kDeals},          {IDS_CATEGORY_STOPLOSS, 14},
-                                          {IDS_CATEGORY_TAKEPROFIT, 15},         {IDS_OWN_ORDER_JOURNAL, 40}};
+    const std::pair<UINT, int> kinds[] = {{IDS_CATEGORY_ORDERS, kOrders}, {IDS_OWN_PORTFOLIOS, kPortfolios},
+                                          {IDS_CATEGORY_DEALS, kDeals},   {IDS_CATEGORY_STOPLOSS, 14},
+                                          {IDS_CATEGORY_TAKEPROFIT, 15},  {IDS_OWN_ORDER_JOURNAL, 40}};
     for (const auto& [text, kind] : kinds) m_kinds.emplace_back(platform::ui::LoadStringText(text), kind);
 }
 
@@ -153,7 +154,9 @@ long COwnOperationsDlg::SelectedClientId() const {
     const HWND combo = GetDlgItem(IDC_OWN_CLIENT);
     if (Text(IDC_OWN_CLIENT).empty()) return -1;
     const auto selected = SendMessage(combo, CB_GETCURSEL, 0, 0);
-    return selected < 0 ? -1 : static_cast<long>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
+    return selected < 0
+               ? -1
+               : static_cast<long>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
 }
 
 BOOL COwnOperationsDlg::OnInitDialog(HWND, LPARAM) {
@@ -165,7 +168,8 @@ BOOL COwnOperationsDlg::OnInitDialog(HWND, LPARAM) {
     if (m_services.model) m_services.model->GetAvailableMarkets(markets);
     for (const auto& [code, market] : markets) m_marketCodes[market.name] = code;
     const HWND kind = GetDlgItem(IDC_OWN_KIND);
-    for (const auto& [text, id] : m_kinds) SendMessage(kind, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    for (const auto& [text, id] : m_kinds)
+        SendMessage(kind, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessage(kind, CB_SETCURSEL, 0, 0);
     const auto market = m_marketCodes.find(m_markets.GetSelectedText());
     if (market != m_marketCodes.end()) {
@@ -289,7 +293,8 @@ void COwnOperationsDlg::FillClients() {
     QvModel::CClientMap clients;
     if (m_services.model) m_services.model->GetClients(clients);
     for (const auto& [id, client] : clients) {
-        const auto index = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(client.fullName.c_str()));
+        const auto index =
+            SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(client.fullName.c_str()));
         SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(id));
     }
 }
@@ -329,7 +334,8 @@ void COwnOperationsDlg::FillIdentifiers() {
         Win32::CLock lock(m_identifiersLock);
         m_identifiers.clear();
         if (m_services.model)
-            m_services.model->GetAccountCodes(SelectedClientId(), market, Text(IDC_OWN_ACCOUNT), m_identifiers);
+            m_services.model->GetAccountCodes(SelectedClientId(), market, Text(IDC_OWN_ACCOUNT),
+                                              m_identifiers);
         count = m_identifiers.size();
     }
     const HWND combo = GetDlgItem(IDC_OWN_IDENTIFIER);
@@ -381,9 +387,10 @@ void COwnOperationsDlg::OnOK() {
         ::MessageBox(m_hWnd, "Не найдена таблица данного типа.", kArchiveErrorCaption, MB_OK | MB_ICONERROR);
         return;
     }
-    const auto* meta =
-        dynamic_cast<const QvMeta::CTable*>(m_services.server->GetCatalog().FindObject(table, QvMeta::kTable));
-    if (!meta || !meta->GetStructure().FindField("I_DATE") || !meta->GetStructure().FindField("I_CLIENT_NAME")) {
+    const auto* meta = dynamic_cast<const QvMeta::CTable*>(
+        m_services.server->GetCatalog().FindObject(table, QvMeta::kTable));
+    if (!meta || !meta->GetStructure().FindField("I_DATE") ||
+        !meta->GetStructure().FindField("I_CLIENT_NAME")) {
         ::MessageBox(m_hWnd, "Таблица данного типа не поддерживает запрос операций.", kArchiveErrorCaption,
                      MB_OK | MB_ICONERROR);
         return;

@@ -47,10 +47,12 @@ BOOL CRequestDataDlg::OnInitDialog(HWND, LPARAM) {
     const struct {
         UINT text;
         int width;
-    } columns[] = {{kMarketColumn, 120}, {kInstrumentColumn, 80}, {kPeriodColumn, 180}, {IDS_REQUEST_KIND_COLUMN, 80}};
+    } columns[] = {
+        {kMarketColumn, 120}, {kInstrumentColumn, 80}, {kPeriodColumn, 180}, {IDS_REQUEST_KIND_COLUMN, 80}};
     for (int c = 0; c < 4; ++c) {
         std::string title = platform::ui::LoadStringText(columns[c].text);
-        LVCOLUMN column{LVCF_TEXT | LVCF_WIDTH | LVCF_FMT, LVCFMT_LEFT, columns[c].width, title.data(), 0, 0, 0, 0};
+        LVCOLUMN column{
+            LVCF_TEXT | LVCF_WIDTH | LVCF_FMT, LVCFMT_LEFT, columns[c].width, title.data(), 0, 0, 0, 0};
         SendMessage(m_list, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
     }
     FillList();
@@ -68,7 +70,8 @@ void CRequestDataDlg::FillList() {
         std::string cells[4];
         if (m_services.model) {
             cells[0] = m_services.model->GetMarket(request.marketcode).name;
-            cells[1] = m_services.model->GetInstrumentBySecCode(request.marketcode, request.seccode).shortName;
+            cells[1] =
+                m_services.model->GetInstrumentBySecCode(request.marketcode, request.seccode).shortName;
         }
         cells[2] = PeriodText(request);
         cells[3] = KindText(request.tabtype);
@@ -126,7 +129,8 @@ BOOL CRequestDataDlg::OnCommand(WORD id, WORD code, HWND control) {
             OnExportToFile();
             return TRUE;
         case IDC_REQUEST_CHART:
-            if (code == BN_CLICKED && SelectedKey() >= 0 && m_services.openChart) m_services.openChart(SelectedKey());
+            if (code == BN_CLICKED && SelectedKey() >= 0 && m_services.openChart)
+                m_services.openChart(SelectedKey());
             return TRUE;
         case IDC_REQUEST_CLOSE:
             if (code == BN_CLICKED) EndDialog(IDC_REQUEST_CLOSE);
@@ -148,9 +152,9 @@ BOOL CRequestDataDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wPa
 
 void CRequestDataDlg::OnExportToFile() {
     std::string path;
-    const bool chosen = m_services.chooseFile
-                            ? m_services.chooseFile(m_hWnd, path)
-                            : ChooseSaveFile(m_hWnd, {{"Текстовый файл (*.csv)", "*.csv"}}, path, "csv", "Экспорт");
+    const bool chosen = m_services.chooseFile ? m_services.chooseFile(m_hWnd, path)
+                                              : ChooseSaveFile(m_hWnd, {{"Текстовый файл (*.csv)", "*.csv"}},
+                                                               path, "csv", "Экспорт");
     const int key = SelectedKey();
     if (!chosen || key < 0 || !m_services.exportToFile) return;
     m_services.exportToFile(path, key);
@@ -178,13 +182,15 @@ BOOL CRequestDataAddDlg::OnInitDialog(HWND, LPARAM) {
     m_markets.CreateTree();
     m_markets.FillMarkets();
     // The time of day is kept for stored requests that have one; the dialog does not show it.
-    for (int id : {IDC_REQUEST_TIME_GROUP, IDC_REQUEST_SPECIFY_TIME, IDC_REQUEST_TIME_FROM, IDC_REQUEST_TIME_TO})
+    for (int id :
+         {IDC_REQUEST_TIME_GROUP, IDC_REQUEST_SPECIFY_TIME, IDC_REQUEST_TIME_FROM, IDC_REQUEST_TIME_TO})
         ::ShowWindow(GetDlgItem(id), SW_HIDE);
     OnMarketChanged();
     OnOpenDate();
     OnSpecifyTime();
     const HWND kind = GetDlgItem(IDC_REQUEST_KIND);
-    for (int type : {1, 2}) SendMessage(kind, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(KindText(type).c_str()));
+    for (int type : {1, 2})
+        SendMessage(kind, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(KindText(type).c_str()));
     SendMessage(kind, CB_SETCURSEL, 0, 0);
     const auto stored = m_services.settings ? m_services.settings->m_requestData.find(m_key)
                                             : std::map<int, SRequestDataItem>::iterator();
@@ -195,14 +201,16 @@ BOOL CRequestDataAddDlg::OnInitDialog(HWND, LPARAM) {
         return TRUE;
     }
     const SRequestDataItem& request = stored->second;
-    if (m_services.model) m_markets.SelectMarket(m_services.model->GetMarket(request.marketcode).name.c_str());
+    if (m_services.model)
+        m_markets.SelectMarket(m_services.model->GetMarket(request.marketcode).name.c_str());
     OnMarketChanged();
     SendMessage(kind, CB_SETCURSEL, request.tabtype == 1 ? 0 : 1, 0);
     const bool withTime = request.datefrom.size() > 10;
     CheckDlgButton(m_hWnd, IDC_REQUEST_SPECIFY_TIME, withTime ? BST_CHECKED : BST_UNCHECKED);
     OnSpecifyTime();
     SetPickers(request.datefrom, IDC_REQUEST_DATE_FROM, withTime ? IDC_REQUEST_TIME_FROM : 0);
-    if (!request.dateto.empty()) SetPickers(request.dateto, IDC_REQUEST_DATE_TO, withTime ? IDC_REQUEST_TIME_TO : 0);
+    if (!request.dateto.empty())
+        SetPickers(request.dateto, IDC_REQUEST_DATE_TO, withTime ? IDC_REQUEST_TIME_TO : 0);
     CheckDlgButton(m_hWnd, IDC_REQUEST_OPEN_DATE, request.dateto.empty() ? BST_CHECKED : BST_UNCHECKED);
     OnOpenDate();
     return TRUE;
@@ -250,8 +258,10 @@ void CRequestDataAddDlg::OnMarketChanged() {
     if (m_key >= 0 && m_services.settings && m_services.model) {
         const auto stored = m_services.settings->m_requestData.find(m_key);
         if (stored != m_services.settings->m_requestData.end()) {
-            const std::string name = m_services.model->GetInstrumentBySecCode(market, stored->second.seccode).shortName;
-            SendMessage(instruments, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
+            const std::string name =
+                m_services.model->GetInstrumentBySecCode(market, stored->second.seccode).shortName;
+            SendMessage(instruments, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(name.c_str()));
         }
     }
     ::InvalidateRect(instruments, nullptr, TRUE);
@@ -266,8 +276,8 @@ std::string CRequestDataAddDlg::PickerText(int date, int time) const {
         return text;
     }
     SendMessage(GetDlgItem(time), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&clock));
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", day.wDay, day.wMonth, day.wYear, clock.wHour,
-                  clock.wMinute, clock.wSecond);
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", day.wDay, day.wMonth, day.wYear,
+                  clock.wHour, clock.wMinute, clock.wSecond);
     return text;
 }
 
@@ -294,14 +304,17 @@ void CRequestDataAddDlg::OnOK() {
     const std::string instrument = ControlText(GetDlgItem(IDC_REQUEST_INSTRUMENT));
     SRequestDataItem request;
     request.marketcode = market;
-    if (m_services.model && !market.empty()) request.seccode = m_services.model->GetInstrument(market, instrument).name;
+    if (m_services.model && !market.empty())
+        request.seccode = m_services.model->GetInstrument(market, instrument).name;
     request.tabtype = ControlText(GetDlgItem(IDC_REQUEST_KIND)) == KindText(1) ? 1 : 2;
     const bool time = Checked(IDC_REQUEST_SPECIFY_TIME);
     request.datefrom = PickerText(IDC_REQUEST_DATE_FROM, time ? IDC_REQUEST_TIME_FROM : 0);
-    if (!Checked(IDC_REQUEST_OPEN_DATE)) request.dateto = PickerText(IDC_REQUEST_DATE_TO, time ? IDC_REQUEST_TIME_TO : 0);
+    if (!Checked(IDC_REQUEST_OPEN_DATE))
+        request.dateto = PickerText(IDC_REQUEST_DATE_TO, time ? IDC_REQUEST_TIME_TO : 0);
     // dd.mm.yyyy[ hh:mm:ss] as yyyymmdd[hhmmss], which compares in time order.
     const auto order = [](const std::string& text) {
-        return text.substr(6, 4) + text.substr(3, 2) + text.substr(0, 2) + (text.size() > 10 ? text.substr(11) : "");
+        return text.substr(6, 4) + text.substr(3, 2) + text.substr(0, 2) +
+               (text.size() > 10 ? text.substr(11) : "");
     };
     const char* refusal = nullptr;
     if (market.empty())

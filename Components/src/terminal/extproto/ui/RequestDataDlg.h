@@ -37,7 +37,9 @@ public:
     explicit CRequestDataDlg(SRequestDataServices services);
 
     // The row's texts: market, instrument, period, kind.
-    static std::string PeriodText(const SRequestDataItem& request) { return request.datefrom + " - " + request.dateto; }
+    static std::string PeriodText(const SRequestDataItem& request) {
+        return request.datefrom + " - " + request.dateto;
+    }
     void OnExportToFile();
 
 protected:
