@@ -7,16 +7,12 @@
 // prepared answer of as many rows. Printed besides the ratio: the p99 from a row's change to its
 // arrival and the GUI thread's time per 500 ms tick.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/server/TSimpleServer.h>
 #include <thrift/transport/TBufferTransports.h>
 #include <thrift/transport/TServerSocket.h>
 #include <thrift/transport/TSocket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/LoopbackPort.h"
 #include "common/RatioReporter.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/extproto/ExtProtoServer.h"
@@ -49,18 +46,6 @@ constexpr auto kTick = 500ms;
 
 long long Micros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
-}
-
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 // A client of the service: polls every 10 ms, counts the rows and, from the stamp each row carries in
@@ -139,7 +124,7 @@ struct SService {
     SService()
         : bench(0, testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml"), {},
                 [](CServerServiceFactories& factories) { factories = CServerServiceFactories(); }) {
-        port = FreePort();
+        port = testing_support::FreeLoopbackPort();
         settings.m_beginPort = settings.m_endPort = static_cast<UINT>(port);
         bench.host.settings = &settings;
         bench.controller->Start();
@@ -195,7 +180,7 @@ private:
 
 struct SPlainServer {
     SPlainServer(std::size_t rows, int stampColumn) {
-        port = FreePort();
+        port = testing_support::FreeLoopbackPort();
         TableUpdates prepared;
         prepared.updates.resize(rows);
         for (std::size_t i = 0; i < rows; ++i) {

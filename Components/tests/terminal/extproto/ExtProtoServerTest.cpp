@@ -63,6 +63,18 @@ struct SServiceBench {
         bench.host.settings = &settings;
         bench.controller->Start();
     }
+    // The service of the bench on a port nothing listens on, listening there.
+    std::unique_ptr<CExtProtoServer> StartService(SExtProtoLimits limits = {}) {
+        {
+            CSocket probe;
+            port = probe.Listen();
+        }
+        settings.m_beginPort = settings.m_endPort = static_cast<UINT>(port);
+        auto server = std::make_unique<CExtProtoServer>(*bench.controller, limits);
+        server->Start();
+        EXPECT_TRUE(WaitFor([&] { return server->GetPort() == port; }));
+        return server;
+    }
     QvDb2::CTable& Quotes() { return *bench.controller->GetDataSource()->GetTable("QUOTES_TQBR"); }
     bool Told(const std::string& part) const {
         for (const std::string& event : bench.host.events)
@@ -71,6 +83,7 @@ struct SServiceBench {
     }
     CSettings settings;
     SControllerBench bench;
+    int port = 0;
 };
 
 TEST(ExtProtoServer, AnAnswerQueueThatIsNotDrainedEndsInOneLossMarker) {
@@ -153,17 +166,10 @@ TEST(ExtProtoServer, ARangeWithoutAPortToListenOnIsToldAndLeavesThePortUnset) {
 }
 
 TEST(ExtProtoServer, StopEndsTheServingThreadWhileAClientIsConnectedAndSilent) {
-    int port = 0;
-    {
-        CSocket probe;
-        port = probe.Listen();
-    }
     SServiceBench bench;
-    bench.settings.m_beginPort = static_cast<UINT>(port);
-    bench.settings.m_endPort = static_cast<UINT>(port);
-    CExtProtoServer server(*bench.bench.controller);
-    server.Start();
-    ASSERT_TRUE(WaitFor([&] { return server.GetPort() == port; }));
+    std::unique_ptr<CExtProtoServer> started = bench.StartService();
+    CExtProtoServer& server = *started;
+    const int port = bench.port;
     EXPECT_THROW(server.Start(), Win32::CException);
     CSocket client;
     ASSERT_TRUE(client.Connect(port));
@@ -179,20 +185,11 @@ TEST(ExtProtoServer, StopEndsTheServingThreadWhileAClientIsConnectedAndSilent) {
 
 // A client that polls for long must not be cut off: the limit of a message holds for each call.
 TEST(ExtProtoServer, TheMessageLimitHoldsForEachCallAndNotForTheConnection) {
-    int port = 0;
-    {
-        CSocket probe;
-        port = probe.Listen();
-    }
     SServiceBench bench;
-    bench.settings.m_beginPort = static_cast<UINT>(port);
-    bench.settings.m_endPort = static_cast<UINT>(port);
     SExtProtoLimits limits;
     limits.message = 4096;
-    CExtProtoServer server(*bench.bench.controller, limits);
-    server.Start();
-    ASSERT_TRUE(WaitFor([&] { return server.GetPort() == port; }));
-    auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", port);
+    std::unique_ptr<CExtProtoServer> server = bench.StartService(limits);
+    auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", bench.port);
     auto transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(socket);
     transport->open();
     DalvynExtProto_TablesClient client(
@@ -205,7 +202,7 @@ TEST(ExtProtoServer, TheMessageLimitHoldsForEachCallAndNotForTheConnection) {
     // One call beyond the limit is not answered, and its connection ends.
     EXPECT_THROW(client.Subscribe(std::string(5000, 'Q')), apache::thrift::TException);
     transport->close();
-    server.Stop();
+    server->Stop();
 }
 
 }  // namespace

@@ -107,19 +107,22 @@ def calls(port):
 
 def raw_call(port, data, seconds=3.0):
     """What the server answers to the bytes on a connection of their own; b"" when it closes."""
-    answer = b""
     with socket.create_connection(("127.0.0.1", port), timeout=seconds) as connection:
         try:
             connection.sendall(data)
-            while True:
-                chunk = connection.recv(65536)
-                if not chunk:
-                    break
-                answer += chunk
-                if message_complete(answer):
-                    break
+            return read_message(connection)
         except (socket.timeout, BrokenPipeError, ConnectionResetError):
-            pass
+            return b""
+
+
+def read_message(connection):
+    """The bytes of one whole reply on the connection; what came when it closes first."""
+    answer = b""
+    while not message_complete(answer):
+        chunk = connection.recv(65536)
+        if not chunk:
+            break
+        answer += chunk
     return answer
 
 
@@ -172,22 +175,10 @@ def wire(port):
     # A wrong-case name is an unknown method; the connection goes on serving.
     with socket.create_connection(("127.0.0.1", port), timeout=5) as connection:
         connection.sendall(call_bytes("subscribe", service.Subscribe_args(table="QUOTES_TQ"), -3))
-        answer = b""
-        while not message_complete(answer):
-            chunk = connection.recv(65536)
-            if not chunk:
-                break
-            answer += chunk
-        name, kind, seqid, error = read_reply(answer, None)
+        name, kind, seqid, error = read_reply(read_message(connection), None)
         say("wrong-case", "%s %d %d %d %s" % (name, kind, seqid, error.type, error.message))
         connection.sendall(call_bytes("GetCurrentClient", service.GetCurrentClient_args(), 9))
-        answer = b""
-        while not message_complete(answer):
-            chunk = connection.recv(65536)
-            if not chunk:
-                break
-            answer += chunk
-        name, kind, seqid, result = read_reply(answer, service.GetCurrentClient_result())
+        name, kind, seqid, result = read_reply(read_message(connection), service.GetCurrentClient_result())
         say("after-wrong-case", "%s %d %d" % (name, kind, seqid))
 
     # A string or a list beyond the service's limits is not answered; the service goes on.
