@@ -82,7 +82,6 @@ public:
     // Interrupts the serving (a pending accept and a connected client's read return) and waits for
     // the thread to end.
     void Stop() override;
-    void OnConnectionLost() override { m_connected = false; }
 
     bool IsRunning();
     // -1 until a port was found; the found one after the thread ended.
@@ -108,7 +107,7 @@ public:
     void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override;
     void OnTableCleared(QvDb2::CTable& table) override;
     void OnDataLoadComplete() override;
-    void OnDisconnected() override {}
+    void OnDisconnected() override { m_connected = false; }
     void OnHistoryRows(const SHistoryRequest& request, const SHistoryRows& rows) override;
     void OnHistoryEnd(const SHistoryRequest& request) override;
 

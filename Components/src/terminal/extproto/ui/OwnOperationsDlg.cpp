@@ -11,6 +11,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/Model.h"
+#include "terminal/extproto/IdentifierSearch.h"
 #include "terminal/foundation/Thread.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
@@ -41,9 +42,11 @@ public:
     CSearch(COwnOperationsDlg& dialog) : m_dialog(dialog) {}
     ~CSearch() override { JoinInDestructor(); }
     std::string GetName() const override { return "COwnOperationsDlg"; }
-    void Search(const std::string& pattern) {
+    // The combo is named by the GUI thread: the worker touches no window.
+    void Search(const std::string& pattern, HWND combo) {
         if (IsRunning()) return;
         m_pattern = pattern;
+        m_combo = combo;
         try {
             Start();
         } catch (const Win32::CException&) {
@@ -54,6 +57,7 @@ public:
 private:
     COwnOperationsDlg& m_dialog;
     std::string m_pattern;
+    HWND m_combo = nullptr;
 };
 
 namespace {
@@ -97,27 +101,14 @@ int COwnOperationsDlg::CSearch::Run() {
     {
         Win32::CLock lock(m_dialog.m_identifiersLock);
         bool stopped = false;
-        matches = MatchIdentifiers(m_dialog.m_identifiers, m_pattern,
-                                   [&] { return stopped = GetStopEvent().Wait(0); });
+        matches = extproto::MatchIdentifiers(m_dialog.m_identifiers, m_pattern,
+                                             [&] { return stopped = GetStopEvent().Wait(0); });
         if (stopped) return 0;
     }
     std::shared_ptr<SAlive> alive = m_dialog.m_alive;
-    CCustomCallbackQueue::Instance().Post(new CMatchesCallback(
-        std::move(matches), m_dialog.GetDlgItem(IDC_OWN_IDENTIFIER), alive, &alive->open));
+    CCustomCallbackQueue::Instance().Post(
+        new CMatchesCallback(std::move(matches), m_combo, alive, &alive->open));
     return 0;
-}
-
-std::vector<std::string> COwnOperationsDlg::MatchIdentifiers(const std::vector<std::string>& identifiers,
-                                                             const std::string& pattern,
-                                                             const std::function<bool()>& stop) {
-    std::vector<std::string> matches;
-    const std::string wanted = platform::text::ToUpperCp1251(pattern);
-    for (std::size_t i = 0; i < identifiers.size() && matches.size() < kListedIdentifiers; ++i) {
-        if (i % 10 == 0 && stop && stop()) return {};
-        if (platform::text::ToUpperCp1251(identifiers[i]).find(wanted) != std::string::npos)
-            matches.push_back(identifiers[i]);
-    }
-    return matches;
 }
 
 COwnOperationsDlg::COwnOperationsDlg(SOwnOperationsServices services)
@@ -341,7 +332,7 @@ void COwnOperationsDlg::FillIdentifiers() {
     const HWND combo = GetDlgItem(IDC_OWN_IDENTIFIER);
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
     if (count == 0) return;
-    if (count <= kListedIdentifiers) {
+    if (count <= extproto::kListedIdentifiers) {
         SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(""));
         SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
         Win32::CLock lock(m_identifiersLock);
@@ -356,10 +347,10 @@ void COwnOperationsDlg::FillIdentifiers() {
 void COwnOperationsDlg::OnIdentifierEditChange() {
     {
         Win32::CLock lock(m_identifiersLock);
-        if (m_identifiers.size() <= kListedIdentifiers) return;
+        if (m_identifiers.size() <= extproto::kListedIdentifiers) return;
     }
     const std::string pattern = Text(IDC_OWN_IDENTIFIER);
-    if (pattern.size() > 1) m_search->Search(pattern);
+    if (pattern.size() > 1) m_search->Search(pattern, GetDlgItem(IDC_OWN_IDENTIFIER));
 }
 
 std::string COwnOperationsDlg::PickerDate(int id) const {

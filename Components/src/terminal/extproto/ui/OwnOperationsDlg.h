@@ -46,20 +46,12 @@ struct SOwnOperationsServices {
 class COwnOperationsDlg : public CFormDialog {
 public:
     static constexpr int kHelpTopic = 10016;
-    // The longest identifier list that is listed whole; longer ones are searched as the user types.
-    static constexpr std::size_t kListedIdentifiers = 1000;
 
     explicit COwnOperationsDlg(SOwnOperationsServices services);
     ~COwnOperationsDlg() override;
 
     // The choice as OK left it; the fields keep what the caller gave after a cancel.
     SOwnOperationsChoice& Choice() { return m_choice; }
-
-    // The identifiers that hold the pattern, letters in any case, in list order, at most
-    // kListedIdentifiers of them; `stop` is asked every tenth identifier.
-    static std::vector<std::string> MatchIdentifiers(const std::vector<std::string>& identifiers,
-                                                     const std::string& pattern,
-                                                     const std::function<bool()>& stop);
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
