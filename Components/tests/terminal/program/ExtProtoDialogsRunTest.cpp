@@ -108,7 +108,7 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
         mainframe::CMainFrame& frame = *program.GetFrame();
         const std::size_t children = frame.GetChildWindows().size();
         std::vector<std::string> row;
-        bool refused = false;
+        bool refused = false, charted = false;
         const bool shown = program_test::OnModal(program, 33159, "Данные по запросу", [&](HWND list) {
             // A reversed period is refused; then the request is made open-ended.
             CWhenShown add("Получить историю по тикеру", [&](HWND dialog) {
@@ -134,7 +134,10 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
             SendMessage(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
             program_test::CFileDialogAnswer answer(path);
             SendMessage(list, WM_COMMAND, IDC_REQUEST_EXPORT_FILE, 0);
+            // The request's chart asks for its series with the request's instrument and range.
+            CWhenShown series("Добавление графиков", [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
             Click(list, IDC_REQUEST_CHART);
+            charted = series.done;
             program_test::Grab(platform::ui::WidgetOf(list), "data-requests");
             Click(list, IDC_REQUEST_CLOSE);
         });
@@ -143,7 +146,8 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
         EXPECT_EQ(g_boxes, (std::vector<std::string>{"Ошибка: Конец периода раньше его начала."}));
         const std::string board = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
         EXPECT_EQ(row, (std::vector<std::string>{board, shortName, Today() + " - ", "Сделки"}));
-        // The chart of the request opened beside.
+        // The chart of the request opened beside, with its series.
+        EXPECT_TRUE(charted);
         EXPECT_EQ(frame.GetChildWindows().size(), children + 1);
 
         // The file comes once the answer is complete: the table's captions, then the instrument's trades.

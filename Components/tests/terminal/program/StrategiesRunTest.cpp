@@ -34,11 +34,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A trading strategy whose one signal holds on every candle: it enters long with one lot as soon as a
+// A strategy whose one signal holds on every candle: trading, it enters long with one lot as soon as a
 // candle completes after it was attached.
-void WriteAlwaysLong(const std::string& folder, CIndicatorLibrary* library) {
+void WriteAlwaysLong(const std::string& folder, CIndicatorLibrary* library, const char* name = "Robot",
+                     bool trading = true) {
     CStrategy strategy;
-    strategy.SetName("Robot");
+    strategy.SetName(name);
     SIndicatorValuesEx price("AVGPRICE", {}, 0, 0.0, 1, SIndicatorValuesEx::kSignalBit, library);
     CStrategyBuilder builder(strategy);
     builder.SetIndicators({price});
@@ -51,7 +52,7 @@ void WriteAlwaysLong(const std::string& folder, CIndicatorLibrary* library) {
     condition.SetSubject(std::make_unique<CSubjectTypeValue>(0.0));
     builder.SetConditions({condition});
     SStrategySettings settings;
-    settings.isStrategyTrading = true;
+    settings.isStrategyTrading = trading;
     builder.SetSettings(settings);
     CStrategyStorage storage(folder, library, {});
     ASSERT_TRUE(storage.Store(strategy));
@@ -69,6 +70,27 @@ std::vector<QvDb2::CRow> RowsWhere(CServerController& server, const char* table,
     for (const QvDb2::CRow& row : rows)
         if (row.GetField(*t, field).GetString() == text) found.push_back(row);
     return found;
+}
+
+// "Добавить на график..." with the strategy chosen in "Стратегии": true once the chart has it.
+bool AttachStrategy(program::CProgram& program, CGraphWindow& chart, const char* name) {
+    bool chose = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND dialog = GetActiveWindow();
+        char title[64] = {};
+        if (dialog) GetWindowText(dialog, title, sizeof title);
+        if (std::string(title) != "Стратегии") return;
+        timer.stop();
+        const LRESULT at = SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_FINDSTRINGEXACT,
+                                              static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+        SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        chose = true;
+    });
+    timer.start(20);
+    PostMessage(chart.m_hWnd, WM_COMMAND, 33511, 0);
+    return program.PumpUntil([&] { return chose && !chart.GetAttachedStrategies().empty(); }, 20s);
 }
 
 TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
@@ -89,23 +111,7 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
 
         // "Добавить на график...": the chooser lists the strategies; the program's boxes agree to take
         // the current client and to let the loaded strategy trade.
-        bool chose = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND dialog = GetActiveWindow();
-            char title[64] = {};
-            if (dialog) GetWindowText(dialog, title, sizeof title);
-            if (std::string(title) != "Стратегии") return;
-            timer.stop();
-            const LRESULT at = SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_FINDSTRINGEXACT,
-                                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Robot"));
-            SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
-            chose = true;
-        });
-        timer.start(20);
-        PostMessage(chart->m_hWnd, WM_COMMAND, 33511, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return chose && !chart->GetAttachedStrategies().empty(); }, 20s));
+        ASSERT_TRUE(AttachStrategy(program, *chart, "Robot"));
         CStrategyController* strategies = server.GetStrategyController();
         ASSERT_NE(strategies, nullptr);
         CStrategy* robot = strategies->FindStrategy("Robot");
@@ -192,6 +198,53 @@ TEST(StrategiesRun, StrategyFilesLoadAtStartAndAreWrittenBackAtExit) {
     EXPECT_NE(saved.find("isStrategyTrading=\"1\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("clientName=\"C1\""), std::string::npos) << saved;
     EXPECT_EQ(testing_support::ReadAll(folder + "Broken.xml"), broken);
+}
+
+// "Добавить график..." into the pane a strategy works on is refused with a warning, and nothing is
+// added; a pane of its own still takes the instrument.
+TEST(StrategiesRun, AddingASeriesToThePaneAStrategyWorksOnIsRefused) {
+    CIndicatorLibrary library;
+    program_test::CDemoRun run;
+    WriteAlwaysLong(GetStrategiesFolder(), &library, "Советник", false);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = program_test::OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_TRUE(AttachStrategy(program, *chart, "Советник"));
+        ASSERT_TRUE(chart->IsStrategyZone(0));
+        EXPECT_FALSE(chart->IsStrategyZone(1)) << "the volume pane";
+        const size_t zones = chart->GetGraphConfig().size();
+        const size_t instruments = chart->GetGraphConfig()[0].instruments.size();
+
+        // Into the strategy's pane ("[0] Область" chosen with the split cleared), then split.
+        for (const bool ownPane : {false, true}) {
+            run.boxes.clear();
+            program_test::COnWindow onAdd("Добавление графиков", [&](HWND dialog) {
+                if (!ownPane) {
+                    CheckDlgButton(dialog, 1435, BST_UNCHECKED);
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1435, BN_CLICKED), 0);
+                    SendDlgItemMessage(dialog, 1043, CB_SETCURSEL, 0, 0);
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1043, CBN_SELCHANGE), 0);
+                }
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            chart->SetContextMenuZone(0);
+            SendMessage(chart->m_hWnd, WM_COMMAND, 33217, 0);
+            ASSERT_TRUE(onAdd.Seen());
+            const bool warned = std::any_of(run.boxes.begin(), run.boxes.end(), [](const std::string& box) {
+                return box ==
+                       "Добавлениие графика или индикатора: Добавление элемента невозможно.\n"
+                       "В этой области работает стратегия!";
+            });
+            EXPECT_EQ(warned, !ownPane) << ::testing::PrintToString(run.boxes);
+            EXPECT_EQ(chart->GetGraphConfig()[0].instruments.size(), instruments);
+            EXPECT_EQ(chart->GetGraph()->GetZones().size(), chart->GetGraphConfig().size());
+            EXPECT_EQ(chart->GetGraphConfig().size(), ownPane ? zones + 2 : zones)
+                << "split, the price and its volume each take a pane";
+        }
+        EXPECT_TRUE(chart->IsStrategyZone(0));
+    });
 }
 
 }  // namespace

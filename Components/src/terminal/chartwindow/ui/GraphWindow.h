@@ -211,6 +211,8 @@ public:
     const std::vector<SAttachedStrategy>& GetAttachedStrategies() const { return m_strategies; }
     // The strategies of the window's server; null without one.
     CStrategyController* GetStrategyController() const;
+    // A strategy bound to this window works on a series of that zone.
+    bool IsStrategyZone(int zone) const;
     GraphConfig& GetGraphConfig() { return m_graphConfig; }
     SChartScaleState& GetScaleState() { return m_scaleState; }
     HWND GetScrollBar() const { return m_scrollBar; }
@@ -272,6 +274,10 @@ public:
     // "Добавить график...": the chart dialog adds an instrument of the current market; a cancelled
     // dialog on a chart without zones closes the chart. Returns 0.
     LRESULT OnAddGraph();
+    // A chart just opened for the completed data request of that number: its instrument, table and
+    // time range go to the chart dialog, whose OK builds the chart. False when nothing was built (the
+    // request or its table unknown, the dialog cancelled).
+    bool OpenDataRequestChart(int request);
     // "Редактирование графиков" on a zone and one of its instruments (-1: the first).
     void EditZoneWithDialog(int zone, int instrument);
     // A new chart window showing the zone, on a time axis (0) or a non-linear one (1).
@@ -347,6 +353,7 @@ private:
     void EditWindowSettings();
     void ShowNotBuiltYet(const char* window);
     void EditClickedSeries();
+    void EditEquitySeries();
     // The instrument of the menu's zone: its first instrument, else its first indicator's; false
     // without a menu zone.
     bool FindTicketInstrument(std::string& market, std::string& code) const;

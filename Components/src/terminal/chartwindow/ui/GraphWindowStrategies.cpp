@@ -77,6 +77,22 @@ QvGraph::CGraphModel* CGraphWindow::GetGraphModel(const std::string& modelName) 
     return m_graph ? m_graph->FindGraphModel(modelName) : nullptr;
 }
 
+bool CGraphWindow::IsStrategyZone(int zone) const {
+    CStrategyController* controller = GetStrategyController();
+    if (!controller || !m_graph || zone < 0 || zone >= static_cast<int>(m_graph->GetZones().size()))
+        return false;
+    const QvGraph::CZone& pane = *m_graph->GetZones()[static_cast<size_t>(zone)];
+    for (const auto& [name, strategy] : controller->GetStrategies()) {
+        if (!strategy || !strategy->HasWindow(m_hWnd)) continue;
+        const SStrategyWindowInfo& info = strategy->GetBindings().at(m_hWnd);
+        for (const auto& [order, draw] : pane.GetGraphDraws())
+            if (draw->GetName() == info.dataKey && draw->GetGraphModel() &&
+                draw->GetGraphModel()->GetName() == info.modelName)
+                return true;
+    }
+    return false;
+}
+
 void CGraphWindow::FindMinuteSeries(int& zone, int& instrument, int& series) const {
     zone = instrument = series = -1;
     const bool inMenuZone =
