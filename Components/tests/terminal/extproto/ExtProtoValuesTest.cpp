@@ -8,6 +8,7 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "terminal/tables/values/Row.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/extproto/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/DataSource.h"
