@@ -89,7 +89,7 @@ void Choose(HWND dialog, int id, const std::string& text) {
 std::string Today() {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.wDay, now.wMonth, now.wYear);
     return text;
 }

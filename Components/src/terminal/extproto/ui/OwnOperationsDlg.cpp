@@ -356,7 +356,7 @@ void COwnOperationsDlg::OnIdentifierEditChange() {
 std::string COwnOperationsDlg::PickerDate(int id) const {
     SYSTEMTIME day{};
     SendMessage(GetDlgItem(id), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&day));
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", day.wDay, day.wMonth, day.wYear);
     return text;
 }

@@ -270,7 +270,7 @@ void CRequestDataAddDlg::OnMarketChanged() {
 std::string CRequestDataAddDlg::PickerText(int date, int time) const {
     SYSTEMTIME day{}, clock{};
     SendMessage(GetDlgItem(date), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&day));
-    char text[32];
+    char text[64];
     if (!time) {
         std::snprintf(text, sizeof text, "%02d.%02d.%04d", day.wDay, day.wMonth, day.wYear);
         return text;
