@@ -35,6 +35,9 @@ void RegisterLevelDialog();
 namespace res::exports {
 void Register();
 }  // namespace res::exports
+namespace res::extproto {
+void Register();
+}  // namespace res::extproto
 namespace res::tableview {
 void Register();
 void RegisterMenus();
@@ -82,3 +85,7 @@ void Register();
 namespace res::autostrategies {
 void Register();
 }  // namespace res::autostrategies
+// The strategy editor's steps, its order parameters and the strategies list.
+namespace res::strategies {
+void Register();
+}  // namespace res::strategies

@@ -18,6 +18,7 @@ void RegisterAll() {
         tableview::RegisterTableSettings();
         tableview::Register();
         exports::Register();
+        extproto::Register();
         tableview::RegisterMenus();
         tableview::RegisterTemplateDialogs();
         tableview::RegisterTotalsDialogs();
@@ -40,6 +41,7 @@ void RegisterAll() {
         charts::RegisterIndicatorDialogs();
         charts::RegisterLevelDialog();
         autostrategies::Register();
+        strategies::Register();
         return true;
     }();
     (void)done;
