@@ -473,20 +473,26 @@ std::int32_t CStrategyExplorer::LimitToCap(std::int32_t lots, bool buy, const SP
         input.sellMargin = futures ? quote.sellDeposit : quote.depositNP;
         calculator = std::make_unique<CCalculateForts>();
     } else {
-        double total = 0;
-        for (const SPortfolioPosition& other : rows) {
-            SQuoteInfo otherQuote;
-            const double value =
-                other.cp == 0 || !m_manager.GetHost().GetQuote(board, other.shortName, otherQuote)
-                    ? 0
-                    : other.cp * otherQuote.last;
-            total += value;
-            if (other.cp > 0)
-                input.longValue -= value;
-            else
-                input.shortValue += value;
+        // The portfolio's values, once a synchronisation: a walk per row would make it quadratic.
+        if (!m_valuesKnown) {
+            m_valuesKnown = true;
+            m_total = m_longValue = m_shortValue = 0;
+            for (const SPortfolioPosition& other : rows) {
+                SQuoteInfo otherQuote;
+                const double value =
+                    other.cp == 0 || !m_manager.GetHost().GetQuote(board, other.shortName, otherQuote)
+                        ? 0
+                        : other.cp * otherQuote.last;
+                m_total += value;
+                if (other.cp > 0)
+                    m_longValue -= value;
+                else
+                    m_shortValue += value;
+            }
         }
-        input.managedSum = total + freeMoney;
+        input.longValue = m_longValue;
+        input.shortValue = m_shortValue;
+        input.managedSum = m_total + freeMoney;
         input.slippage = RowField(*m_strategies, strategy, "I_SLIPAGE_QUOTA").GetDouble() / 100;
         if (info.lotSize > 0) held = row.cp / info.lotSize;
         calculator = std::make_unique<CCalculateMicex>();
@@ -570,7 +576,7 @@ bool CStrategyExplorer::Synchronize(bool automatic) {
     const std::vector<SPortfolioPosition> rows = ReadPositions(*m_portfolio);
     const bool trading = IsTradingActive();
     bool placed = false, failed = false, refusedForPause = false;
-    m_valueKnown = m_valueFailed = false;
+    m_valueKnown = m_valueFailed = m_valuesKnown = false;
     for (const SPortfolioPosition& row : rows) {
         const std::string& code = row.shortName;
         if (!m_code.empty() && code != m_shortName && code != m_code) continue;

@@ -118,4 +118,7 @@ protected:
     bool m_valueKnown = false;
     bool m_valueFailed = false;
     double m_value = 0;
+    // The positions' values at the last price, all, the long ones and the short ones, once a run.
+    bool m_valuesKnown = false;
+    double m_total = 0, m_longValue = 0, m_shortValue = 0;
 };
