@@ -66,6 +66,10 @@ bool CStrategyExplorer::InitTables() {
 
 bool CStrategyExplorer::FindStrategyRow(QvDb2::CRow& found) {
     if (!m_strategies) return false;
+    if (m_strategyKnown) {
+        found = m_strategyRow;
+        return m_strategyFound;
+    }
     bool any = false;
     m_strategies->ForEachRow([&](const QvDb2::CRow& row) {
         if (any || RowField(*m_strategies, row, "I_STRATEGYID").GetInt64() != m_strategy ||
@@ -577,6 +581,13 @@ bool CStrategyExplorer::Synchronize(bool automatic) {
     const bool trading = IsTradingActive();
     bool placed = false, failed = false, refusedForPause = false;
     m_valueKnown = m_valueFailed = m_valuesKnown = false;
+    // The strategy's row, once a run: every row's sum, slippage and cap read it.
+    m_strategyFound = FindStrategyRow(m_strategyRow);
+    m_strategyKnown = true;
+    struct SForget {
+        bool& known;
+        ~SForget() { known = false; }
+    } forget{m_strategyKnown};
     for (const SPortfolioPosition& row : rows) {
         const std::string& code = row.shortName;
         if (!m_code.empty() && code != m_shortName && code != m_code) continue;

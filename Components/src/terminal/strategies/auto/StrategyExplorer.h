@@ -15,6 +15,7 @@
 #include "terminal/app/model/Records.h"
 #include "terminal/app/settings/StrategyTradeParams.h"
 #include "terminal/connectors/OrderDescription.h"
+#include "terminal/tables/values/Row.h"
 
 namespace QvDb2 {
 class CTable;
@@ -120,5 +121,8 @@ protected:
     double m_value = 0;
     // The positions' values at the last price, all, the long ones and the short ones, once a run.
     bool m_valuesKnown = false;
+    // While a synchronisation runs, the strategy's row as it was at its start.
+    bool m_strategyKnown = false, m_strategyFound = false;
+    QvDb2::CRow m_strategyRow;
     double m_total = 0, m_longValue = 0, m_shortValue = 0;
 };
