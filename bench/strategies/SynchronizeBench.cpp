@@ -111,10 +111,11 @@ void BM_Synchronize_Peer(benchmark::State& state) {
             if (row.GetField(portfolio, "I_CLIENT_NAME").GetInt64() != kClient ||
                 row.GetField(portfolio, "I_STRATEGYID").GetInt64() != kStrategy)
                 return;
-            rows.push_back({row.GetField(portfolio, "I_SHORTNAME").GetString(),
-                            static_cast<std::int32_t>(row.GetField(portfolio, "I_CURRENT_PORTFOLIO").GetInt64()),
-                            row.GetField(portfolio, "I_MODELQUOTA").GetDouble(),
-                            row.GetField(portfolio, "I_POSITIONQUOTA").GetDouble()});
+            rows.push_back(
+                {row.GetField(portfolio, "I_SHORTNAME").GetString(),
+                 static_cast<std::int32_t>(row.GetField(portfolio, "I_CURRENT_PORTFOLIO").GetInt64()),
+                 row.GetField(portfolio, "I_MODELQUOTA").GetDouble(),
+                 row.GetField(portfolio, "I_POSITIONQUOTA").GetDouble()});
         });
         double value = freeMoney;
         for (const SRow& row : rows) {
@@ -132,7 +133,8 @@ void BM_Synchronize_Peer(benchmark::State& state) {
             const double x = row.mq - row.cp * quote.last / value;
             auto lots = static_cast<std::int32_t>((1 - slippage / 100 * std::fabs(x)) * x * value /
                                                   (info.lotSize * quote.last));
-            if (lots > 0) lots = std::min(lots, static_cast<std::int32_t>(freeMoney / (info.lotSize * quote.last)));
+            if (lots > 0)
+                lots = std::min(lots, static_cast<std::int32_t>(freeMoney / (info.lotSize * quote.last)));
             if (lots != 0) ++orders;
         }
         benchmark::DoNotOptimize(orders);

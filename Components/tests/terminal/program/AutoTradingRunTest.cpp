@@ -643,3 +643,66 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoTradingRun, TheManagerLoadsAStrategysDealsFromAFileAndItsBadLinesAreToldByNumber) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    // Written as Python's csv writes it (';', CRLF), in CP1251: two deals of the demo strategy for the
+    // demo trader (client 2), one of another strategy and one of a client the market does not know.
+    const std::string file = dir.file("deals.txt");
+    testing_support::WriteAll(file,
+                              "2;SBER;TQBR;1;10;250.5;3;10:15:00;01.02.2015;;\r\n"
+                              "2;GAZP;TQBR;1;5;160.25;4;10:16:00;01.02.2015;50;12\r\n"
+                              "2;GAZP;TQBR;2;5;160;4;10:16:00;01.02.2015;;\r\n"
+                              "99;GAZP;TQBR;1;5;160;4;10:16:00;01.02.2015;;\r\n");
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CExtSystemsManager* manager = Manager(program);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s));
+        auto& record = const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
+            *program.GetController()->FindQvConnectorSettings());
+        record.login = "manager_qv";
+        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
+
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+            },
+            10s));
+        ASSERT_TRUE(SelectRow(*view, 1));
+        EXPECT_TRUE(HasItem(MenuItems(view->BuildRowMenu()), "Создать стратегию…"));
+        const int before = CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1");
+        {
+            program_test::CFileDialogAnswer answer(platform::text::Utf8ToCp1251(file));
+            SendMessage(view->m_hWnd, WM_COMMAND, 40811, 0);
+            EXPECT_TRUE(answer.answered);
+        }
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") == before + 2; }, 20s))
+            << StrategyLog();
+        program.Pump(300ms);
+        EXPECT_EQ(CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "2"), 0);
+        const auto told = [&](const std::string& text) {
+            return std::any_of(run.boxes.begin(), run.boxes.end(),
+                               [&](const std::string& box) { return box.find(text) != std::string::npos; });
+        };
+        EXPECT_TRUE(told("Загрузка сделок: Сделка другой стратегии в строке 3: 2;GAZP;TQBR;2;"));
+        EXPECT_TRUE(told("Загрузка сделок: Неверный код пользователя в строке 4: 99;"));
+        // The counts end the load, in the event log.
+        EXPECT_TRUE(Told(program, "Отправлено сделок: 2, отклонено строк: 2."));
+        const std::string log = StrategyLog();
+        EXPECT_NE(log.find("Запущен экспорт сделок из файла. Выбранная стратегия #1"), std::string::npos);
+        EXPECT_NE(log.find("Сделка 2;SBER;TQBR;1;10;250.5;3;10:15:00;01.02.2015;; успешно отправлена"),
+                  std::string::npos);
+    });
+}
+
+}  // namespace

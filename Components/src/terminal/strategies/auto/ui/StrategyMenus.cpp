@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "platform/kernel/MessageBox.h"
+#include "platform/text/Text.h"
+#include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/Resource.h"
 #include "terminal/app/AdminController.h"
@@ -24,6 +28,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/strategies/auto/AutoSupport.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
+#include "terminal/strategies/auto/InsertToSDealsTable.h"
 #include "terminal/strategies/auto/StrategyExplorer.h"
 #include "terminal/strategies/auto/ui/StratSettingsSheet.h"
 #include "terminal/strategies/auto/ui/StrategyDialogs.h"
@@ -36,6 +41,7 @@ using autotrading::RowField;
 using autotrading::RowText;
 
 constexpr long kYes = 118, kNo = 119;
+constexpr UINT kShowStrategyChartMessage = WM_USER + 90;
 constexpr UINT kShowStrategyPortfolioMessage = WM_USER + 101;
 constexpr std::int64_t kNoRow = -1;
 
@@ -142,11 +148,12 @@ int StrategyUserType() { return ConnectorsSettings::GetTMUserType(static_cast<lo
 // ---- the operating strategies ----
 
 void CTableViewContextMenuOperatingStrategies::BuildMenu(SEditRowRequest& row, HMENU menu) {
+    // A type not known (0, an error) gets the investor's menu: the manager's commands change strategies.
     Guard([&] {
-        if (StrategyUserType() == 1)
-            BuildInvestorMenu(row, menu);
-        else
+        if (StrategyUserType() == 2)
             BuildManagerMenu(row, menu);
+        else
+            BuildInvestorMenu(row, menu);
     });
 }
 
@@ -216,7 +223,9 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
                                                             UINT command, HWND, bool&, CTableView*) {
     switch (command) {
         case ID_STRATEGY_YIELD_CHART:
-            NotYet(IDS_STRATEGY_YIELD_CHART);
+            if (CQvAdminController* admin = GetAdminController())
+                admin->PostToMainWindow(kShowStrategyChartMessage,
+                                        static_cast<WPARAM>(row.m_nRowKey & 0xFFFFFFFF), 1);
             return 0;
         case ID_STRATEGY_OPERATIONS:
             OpenOperations(row);
@@ -229,9 +238,6 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
             return 0;
         case ID_STRATEGY_SHOW:
             NotYet(IDS_STRATEGY_SHOW);
-            return 0;
-        case ID_STRATEGY_LOAD_DEALS:
-            NotYet(IDS_STRATEGY_LOAD_DEALS);
             return 0;
         case ID_STRATEGY_SYNCHRONIZE:
             NotYet(IDS_STRATEGY_SYNCHRONIZE);
@@ -261,6 +267,9 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
             break;
         case ID_STRATEGY_MANAGER_SUM:
             ChangeManagerSum(*table, strategy);
+            break;
+        case ID_STRATEGY_LOAD_DEALS:
+            LoadDeals(*table, strategy);
             break;
         case ID_STRATEGY_PORTFOLIO:
             if (CQvAdminController* admin = GetAdminController()) {
@@ -481,6 +490,57 @@ void CTableViewContextMenuOperatingStrategies::ChangeManagerSum(QvDb2::CTable& t
     std::snprintf(text, sizeof text, "I_LIMITSTART changed from %.2f to %.2f for strategy #%ld.", start, sum,
                   static_cast<long>(id));
     Log("\n\nContextMenu. ", text);
+}
+
+void CTableViewContextMenuOperatingStrategies::LoadDeals(QvDb2::CTable& table, const QvDb2::CRow& strategy) {
+    std::string path;
+    if (!ChooseOpenFile(GetActiveWindow(), {{"Текстовый документ (*.txt)", "*.TXT"}}, path,
+                        "Выбор файла с данными сделок..."))
+        return;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(platform::text::Cp1251ToUtf8(path), error);
+    std::ifstream file(platform::text::Cp1251ToUtf8(path), std::ios::binary);
+    if (error || !file) {
+        Show("Ошибка", "Невозможно открыть файл.");
+        return;
+    }
+    if (size > CInsertToSDealsTable::kMaxFileSize) {
+        Show("Ошибка", "Невозможно открыть файл (файл слишком большой).");
+        return;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!file.read(text.data(), static_cast<std::streamsize>(size))) {
+        Show("Ошибка", "Невозможно открыть файл.");
+        return;
+    }
+    const std::int64_t id = Number(table, strategy, "I_STRATEGYID");
+    Log("\nTableViewContextMenu. ",
+        "Запущен экспорт сделок из файла. Выбранная стратегия #" + std::to_string(id));
+    CInsertToSDealsTable::SContext context;
+    context.deals = TradingTable("S_DEALS");
+    context.strategyId = id;
+    CExtSystemsManager* manager = Manager();
+    context.log = manager ? manager->GetLogFile() : nullptr;
+    QvModel::CClientMap clients;
+    connectors::IRouteServices* services = Services();
+    CServerController* server = TradingServer();
+    QvModel::CModel* model =
+        services && server ? services->GetModel(server == services->GetServerController(1) ? 1 : 0) : nullptr;
+    if (model) model->GetClients(clients);
+    context.knownClient = [&clients](std::int64_t client) {
+        return client >= 0 && clients.count(static_cast<ULONG>(client)) != 0;
+    };
+    context.showLineError = [](const std::string& reason) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->MessageBoxText(nullptr, reason, "Загрузка сделок", MB_OK | MB_ICONINFORMATION);
+    };
+    CInsertToSDealsTable loader(context);
+    loader.InsertFromText(text);
+    char counts[160];
+    std::snprintf(counts, sizeof counts, "Отправлено сделок: %d, отклонено строк: %d.", loader.GetSent(),
+                  loader.GetRefused());
+    Show("Экспорт сделок из файла завершен", counts, 5);
+    Log("\nTableViewContextMenu. ", std::string("Экспорт сделок из файла завершён. ") + counts);
 }
 
 // ---- the strategy portfolio ----

@@ -36,6 +36,8 @@ private:
     void StartOrPause(QvDb2::CTable& table, const QvDb2::CRow& strategy);
     void OpenSettings(QvDb2::CTable& table, const QvDb2::CRow& strategy);
     void ChangeManagerSum(QvDb2::CTable& table, const QvDb2::CRow& strategy);
+    // A text file of the strategy's deals sent to S_DEALS line by line.
+    void LoadDeals(QvDb2::CTable& table, const QvDb2::CRow& strategy);
 };
 
 class CTableViewContextMenuSPortfolio : public ITableViewContextMenu {
