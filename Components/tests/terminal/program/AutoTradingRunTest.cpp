@@ -678,7 +678,10 @@ TEST(AutoTradingRun, TheManagerLoadsAStrategysDealsFromAFileAndItsBadLinesAreTol
             },
             10s));
         ASSERT_TRUE(SelectRow(*view, 1));
-        EXPECT_TRUE(HasItem(MenuItems(view->BuildRowMenu()), "Создать стратегию…"));
+        const std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Создать стратегию…"));
+        // The manager runs two active strategies on TQBR: neither portfolio may be synchronised.
+        EXPECT_TRUE(HasItem(items, "Синхронизировать портфель (серый)"));
         const int before = CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1");
         {
             program_test::CFileDialogAnswer answer(platform::text::Utf8ToCp1251(file));

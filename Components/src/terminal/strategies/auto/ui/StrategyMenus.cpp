@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -29,6 +30,7 @@
 #include "terminal/strategies/auto/AutoSupport.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/strategies/auto/InsertToSDealsTable.h"
+#include "terminal/strategies/auto/StrategyPortfolioSynchronizer.h"
 #include "terminal/strategies/auto/StrategyExplorer.h"
 #include "terminal/strategies/auto/ui/StratSettingsSheet.h"
 #include "terminal/strategies/auto/ui/StrategyDialogs.h"
@@ -141,6 +143,51 @@ void Guard(const std::function<void()>& work) {
     }
 }
 
+// The program's tables and market for a synchronisation of a strategy's portfolio on the board.
+CStrategyPortfolioSynchronizer::SContext SynchronizerContext(const std::string& board) {
+    CStrategyPortfolioSynchronizer::SContext context;
+    context.strategyPortfolio = TradingTable(board == "PSFU" ? "S_PORTFOLIO_PSFU" : "S_PORTFOLIO");
+    connectors::IRouteServices* services = Services();
+    CServerController* current = services ? services->GetCurrentServerController() : nullptr;
+    CServerDataSource* local = current ? current->GetServerDataSource() : nullptr;
+    context.localPortfolio = local ? local->GetTable("LOCAL_EXT_PORTFOLIO") : nullptr;
+    context.deals = TradingTable("S_DEALS");
+    context.clients = TradingTable("CLIENTS");
+    context.liquidity = TradingTable("LIQUIDITY");
+    CExtSystemsManager* manager = Manager();
+    context.lotSize = [manager](const std::string& market, const std::string& code) -> std::int32_t {
+        SSecurityInfo info;
+        return manager && manager->GetHost().GetInstrument(market, code, info) ? info.lotSize : 0;
+    };
+    context.boardOf = [](const std::string& code) {
+        std::string market;
+        if (CQvAdminController* admin = GetAdminController()) admin->FindBoardOfSecurity(market, code);
+        return market;
+    };
+    context.lastPrice = [manager](const std::string& market, const std::string& code) {
+        SQuoteInfo quote;
+        return manager && manager->GetHost().GetQuote(market, code, quote) ? quote.last : 0.0;
+    };
+    if (ConnectorsManager::ConnectorInfo* connector = ConnectorsManager::GetActiveConnectorInfo())
+        context.source = connector->GetId() + " " + connector->GetLogin();
+    context.confirm = [](const std::string& text) {
+        CQvAdminController* admin = GetAdminController();
+        return admin && admin->MessageBoxText(nullptr, text, "Внимание", MB_OKCANCEL) == IDOK;
+    };
+    context.tell = [](const std::string& text) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->MessageBoxText(nullptr, text, "Внимание", MB_OK);
+    };
+    context.log = [](const std::string& text) { Log("\n\nPortfolioSynchronizer. ", text); };
+    context.now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    return context;
+}
+
+bool ConnectorsAllowed() {
+    CQvAdminController* admin = GetAdminController();
+    return admin && admin->AllowConnectors();
+}
+
 }  // namespace
 
 int StrategyUserType() { return ConnectorsSettings::GetTMUserType(static_cast<long>(TradingClient())); }
@@ -178,8 +225,9 @@ void CTableViewContextMenuOperatingStrategies::BuildManagerMenu(SEditRowRequest&
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     QvDb2::CRow strategy;
     const bool selected = ReadRow(*table, row.m_nRowKey, strategy);
-    // The portfolio's synchronisation with the connector's positions is not built: its item waits.
-    Grey(menu, ID_STRATEGY_SYNCHRONIZE);
+    if (!selected || !ConnectorsAllowed() ||
+        !CStrategyPortfolioSynchronizer().CanSynchronize(*table, strategy))
+        Grey(menu, ID_STRATEGY_SYNCHRONIZE);
     if (!selected) {
         for (UINT id : {ID_STRATEGY_YIELD_CHART, ID_STRATEGY_PORTFOLIO, ID_STRATEGY_EDIT, ID_STRATEGY_PUBLISH,
                         ID_STRATEGY_CLOSE, ID_STRATEGY_SHOW, ID_STRATEGY_OPERATIONS, ID_STRATEGY_MANAGER_SUM,
@@ -239,9 +287,6 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
         case ID_STRATEGY_SHOW:
             NotYet(IDS_STRATEGY_SHOW);
             return 0;
-        case ID_STRATEGY_SYNCHRONIZE:
-            NotYet(IDS_STRATEGY_SYNCHRONIZE);
-            return 0;
         default:
             break;
     }
@@ -271,6 +316,13 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
         case ID_STRATEGY_LOAD_DEALS:
             LoadDeals(*table, strategy);
             break;
+        case ID_STRATEGY_SYNCHRONIZE: {
+            const std::string board = RowText(*table, strategy, "TRADEBOARD");
+            CStrategyPortfolioSynchronizer().Synchronize(
+                SynchronizerContext(board), RowText(*table, strategy, "I_CLIENT_NAME"),
+                static_cast<std::int32_t>(Number(*table, strategy, "I_STRATEGYID")), board);
+            break;
+        }
         case ID_STRATEGY_PORTFOLIO:
             if (CQvAdminController* admin = GetAdminController()) {
                 const std::string board = RowText(*table, strategy, "TRADEBOARD");
@@ -582,8 +634,19 @@ void CTableViewContextMenuSPortfolio::BuildMenu(SEditRowRequest& row, HMENU menu
     const bool synchronize = type == 2 && !(connector && connector->GetId() == "Quik");
     if (synchronize) {
         Append(menu, ID_STRATEGY_SYNCHRONIZE, IDS_STRATEGY_SYNCHRONIZE);
-        // The synchronisation with the connector's positions is not built: its item waits.
-        Grey(menu, ID_STRATEGY_SYNCHRONIZE);
+        // The strategy's row of this position's client.
+        QvDb2::CTable* strategies = TradingTable("S_STRATEGIES");
+        QvDb2::CRow strategy;
+        if (strategies)
+            strategies->ForEachRow([&](const QvDb2::CRow& candidate) {
+                if (strategy.GetFieldCount() == 0 && Number(*strategies, candidate, "I_STRATEGYID") == id &&
+                    Number(*strategies, candidate, "I_CLIENT_NAME") ==
+                        Number(*table, position, "I_CLIENT_NAME"))
+                    strategy = candidate;
+            });
+        if (!ConnectorsAllowed() || !strategies || strategy.GetFieldCount() == 0 ||
+            !CStrategyPortfolioSynchronizer().CanSynchronize(*strategies, strategy))
+            Grey(menu, ID_STRATEGY_SYNCHRONIZE);
     }
     std::string board;
     SSecurityInfo info;
@@ -594,7 +657,10 @@ void CTableViewContextMenuSPortfolio::BuildMenu(SEditRowRequest& row, HMENU menu
         !ConnectorsSettings::IsSendAllDealsStrategy(board, std::to_string(id)))
         Grey(menu, ID_STRATEGY_CLOSE_POSITION);
     if (Number(*table, position, "I_CURRENT_PORTFOLIO") == 0) Grey(menu, ID_STRATEGY_CLOSE_POSITION);
-    if (Number(*table, position, "I_CLIENT_NAME") != TradingClient()) Grey(menu, ID_STRATEGY_CLOSE_POSITION);
+    if (Number(*table, position, "I_CLIENT_NAME") != TradingClient()) {
+        Grey(menu, ID_STRATEGY_CLOSE_POSITION);
+        if (synchronize) Grey(menu, ID_STRATEGY_SYNCHRONIZE);
+    }
 }
 
 LRESULT CTableViewContextMenuSPortfolio::OnCommand(TableViewOptions&, SEditRowRequest& row, UINT,
@@ -625,9 +691,14 @@ LRESULT CTableViewContextMenuSPortfolio::OnCommand(TableViewOptions&, SEditRowRe
             case ID_STRATEGY_CLOSE_POSITION:
                 CStrategyExplorer(*manager, id, client, table->GetName()).ClosePortfolioPos(position);
                 break;
-            case ID_STRATEGY_SYNCHRONIZE:
-                NotYet(IDS_STRATEGY_SYNCHRONIZE);
+            case ID_STRATEGY_SYNCHRONIZE: {
+                std::string market;
+                if (CQvAdminController* admin = GetAdminController())
+                    admin->FindBoardOfSecurity(market, code);
+                CStrategyPortfolioSynchronizer().Synchronize(
+                    SynchronizerContext(market), RowText(*table, position, "I_CLIENT_NAME"), id, market);
                 break;
+            }
             default:
                 break;
         }
