@@ -709,3 +709,34 @@ TEST(AutoTradingRun, TheManagerLoadsAStrategysDealsFromAFileAndItsBadLinesAreTol
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoTradingRun, TheAccountBalanceOffersATransferInPlaceOfCopyAndDelete) {
+    // The market of the optional tables, ACCOUNT_BALANCE among them.
+    CDemoRun run(program_test::DemoMarket({"--catalog", program_test::Scenario("views-catalog.xml"), "--data",
+                                           program_test::Scenario("views-market.txt")}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33617, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "ACCOUNT_BALANCE");
+                return view && view->BuildRowMenu();
+            },
+            10s));
+        const std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Перевести..."));
+        for (const std::string& item : items) {
+            EXPECT_EQ(item.find("Копировать"), std::string::npos) << item;
+            EXPECT_EQ(item.find("Удалить"), std::string::npos) << item;
+        }
+        // The transfer's editor is not built yet: the factory names it.
+        SendMessage(view->m_hWnd, WM_COMMAND, 40705, 0);
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "CEntryOrderForTransfer"); }, 10s));
+    });
+}
+
+}  // namespace

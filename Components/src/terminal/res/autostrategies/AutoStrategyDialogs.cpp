@@ -182,8 +182,8 @@ const DialogTemplate kCapital{
         {"Edit", IDC_CAPITAL_NAME, "", 92, 7, 121, 12, kEdit | ES_READONLY},
         {"Static", 2139, "Сумма для управления", 7, 29, 80, 8, kLabel},
         {"Edit", IDC_CAPITAL_SUM, "", 92, 27, 121, 12, kEdit},
-        {"Button", IDC_CAPITAL_NO_REINVEST, "Не использовать полученный доход для реинвестирования", 7, 47, 206, 20,
-         kCheck | BS_MULTILINE},
+        {"Button", IDC_CAPITAL_NO_REINVEST, "Не использовать полученный доход для реинвестирования", 7, 47,
+         206, 20, kCheck | BS_MULTILINE},
         {"Button", IDOK, "Установить", 106, 81, 52, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отменить", 161, 81, 52, 14, kPush},
     }};
@@ -198,7 +198,8 @@ const DialogTemplate kPause{
     DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION,
     {
         {"Static", IDC_PAUSE_TEXT,
-         "Стратегия будет остановлена. В портфеле стратегии остались открытые позиции. Закрыть открытые позиции "
+         "Стратегия будет остановлена. В портфеле стратегии остались открытые позиции. Закрыть открытые "
+         "позиции "
          "по текущей рыночной цене?",
          7, 7, 227, 24, kLabel},
         {"Button", IDC_PAUSE_CLOSE, "Да", 50, 36, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
@@ -236,12 +237,15 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_STRATEGY_SECONDS_LEFT, " (осталось %ld сек)"},
     {IDS_STRATEGY_SYNCH_POSITION, "Синхронизировать позицию…"},
     {IDS_STRATEGY_SYNCH_ALL, "Синхронизировать все позиции стратегии…"},
+    {IDS_ACCOUNT_TRANSFER, "Перевести..."},
     {IDS_STRATEGY_CLOSE_POSITION, "Закрыть позицию…"},
     {IDS_STRATEGY_CLOSE_TEXT,
-     "Стратегия будет закрыта без возможности совершения операций.\n Все позиции клиентов будут закрыты. Нажмите "
+     "Стратегия будет закрыта без возможности совершения операций.\n Все позиции клиентов будут закрыты. "
+     "Нажмите "
      "«Да» чтобы закрыть стратегию."},
     {IDS_STRATEGY_CLOSE_CAPTION, "Закрытие стратегии"},
-    {IDS_STRATEGY_PUBLISH_TEXT, "Стратегия будет опубликована на сайте.\nНажмите «Да» чтобы опубликовать стратегию."},
+    {IDS_STRATEGY_PUBLISH_TEXT,
+     "Стратегия будет опубликована на сайте.\nНажмите «Да» чтобы опубликовать стратегию."},
     {IDS_STRATEGY_PUBLISH_CAPTION, "Публикация стратегии"},
     {IDS_STRATEGY_START_TEXT, "Вы уверены, что хотите запустить стратегию?"},
     {IDS_STRATEGY_PAUSE_TEXT, "Вы уверены, что хотите приостановить стратегию?"},

@@ -25,6 +25,7 @@
 #include "terminal/foundation/LogFile.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/autostrategies/Resource.h"
+#include "terminal/res/connectors/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/strategies/auto/AutoSupport.h"
@@ -706,7 +707,78 @@ LRESULT CTableViewContextMenuSPortfolio::OnCommand(TableViewOptions&, SEditRowRe
     return 0;
 }
 
+// ---- the account balance and the dynamic orders ----
+
+void CTableViewContextMenuAccountBalance::BuildMenu(SEditRowRequest& row, HMENU menu) {
+    for (UINT item : {32773u, 32775u}) DeleteMenu(menu, item, MF_BYCOMMAND);
+    if (row.m_strMarket == "BEX") return;
+    Append(menu, ID_ACCOUNT_TRANSFER, IDS_ACCOUNT_TRANSFER);
+}
+
+LRESULT CTableViewContextMenuAccountBalance::OnCommand(TableViewOptions&, SEditRowRequest& row, UINT,
+                                                       UINT command, HWND, bool&, CTableView*) {
+    if (command != ID_ACCOUNT_TRANSFER) return 0;
+    CQvAdminController* admin = GetAdminController();
+    if (!admin) return 0;
+    SEditRowRequest request;
+    request.m_nServer = 0;
+    request.m_strTable = row.m_strTable;
+    request.m_nRowKey = SEditRowRequest::kNoRow;
+    request.m_nOperation = SEditRowRequest::kNew;
+    request.m_nKind = 0;
+    request.m_strMarket = row.m_strMarket;
+    admin->ShowRowEditor(request);
+    return 0;
+}
+
+namespace {
+
+QvDb2::CTable* ViewTable(const SEditRowRequest& row, CServerDataSource*& source) {
+    connectors::IRouteServices* services = Services();
+    CServerController* server = services ? services->GetServerController(row.m_nServer) : nullptr;
+    source = server ? server->GetServerDataSource() : nullptr;
+    return source ? source->FindTable(row.m_strTable.c_str()) : nullptr;
+}
+
+}  // namespace
+
+void CTableViewContextMenuDynamicOrders::BuildMenu(SEditRowRequest& row, HMENU menu) {
+    for (UINT item : {32774u, 32773u, 32775u}) DeleteMenu(menu, item, MF_BYCOMMAND);
+    try {
+        CServerDataSource* source = nullptr;
+        QvDb2::CTable* table = ViewTable(row, source);
+        QvDb2::CRow order;
+        if (!table || !ReadRow(*table, row.m_nRowKey, order)) return;
+        const std::int64_t condition = Number(*table, order, "I_ORDER_CONDITION");
+        if (condition == 13 || condition == 15 || condition == 20)
+            AppendMenu(menu, MF_STRING, ID_DYNAMIC_ORDER_WITHDRAW, MenuText(IDS_CONFIRM_CANCEL_REST).c_str());
+    } catch (...) {
+        // A view whose table went away offers nothing more.
+    }
+}
+
+LRESULT CTableViewContextMenuDynamicOrders::OnCommand(TableViewOptions&, SEditRowRequest& row, UINT,
+                                                      UINT command, HWND, bool&, CTableView*) {
+    if (command != ID_DYNAMIC_ORDER_WITHDRAW || row.m_nRowKey == SEditRowRequest::kNoRow) return 0;
+    try {
+        CServerDataSource* source = nullptr;
+        QvDb2::CTable* table = ViewTable(row, source);
+        if (!table) return 0;
+        QvDb2::CRow change(*table);
+        change.SetField(0, CVarType(static_cast<long long>(row.m_nRowKey)));
+        change.TrySetField(*table, "I_ORDER_CONDITION", CVarType(static_cast<LONG>(16)));
+        source->StoreRowAndExport(table, &change, false, true);
+    } catch (...) {
+        // Nothing is withdrawn; the row stays as the server sent it.
+    }
+    return 0;
+}
+
 void RegisterStrategyTableMenus() {
+    RegisterTableViewContextMenu(kMenuAccountBalance,
+                                 [] { return std::make_unique<CTableViewContextMenuAccountBalance>(); });
+    RegisterTableViewContextMenu(kMenuDynamicOrders,
+                                 [] { return std::make_unique<CTableViewContextMenuDynamicOrders>(); });
     RegisterTableViewContextMenu(kMenuOperatingStrategies,
                                  [] { return std::make_unique<CTableViewContextMenuOperatingStrategies>(); });
     RegisterTableViewContextMenu(kMenuStrategyPortfolio,

@@ -55,5 +55,21 @@ public:
     }
 };
 
-// Kinds 21, 22 and 27.
+// The account balance: a transfer of money, except on BEX.
+class CTableViewContextMenuAccountBalance : public ITableViewContextMenu {
+public:
+    void BuildMenu(SEditRowRequest& row, HMENU menu) override;
+    LRESULT OnCommand(TableViewOptions& options, SEditRowRequest& row, UINT notifyCode, UINT command,
+                      HWND list, bool& handled, CTableView* view) override;
+};
+
+// The dynamic orders: an active one is withdrawn (condition 16).
+class CTableViewContextMenuDynamicOrders : public ITableViewContextMenu {
+public:
+    void BuildMenu(SEditRowRequest& row, HMENU menu) override;
+    LRESULT OnCommand(TableViewOptions& options, SEditRowRequest& row, UINT notifyCode, UINT command,
+                      HWND list, bool& handled, CTableView* view) override;
+};
+
+// Kinds 21, 22, 25, 26 and 27.
 void RegisterStrategyTableMenus();
