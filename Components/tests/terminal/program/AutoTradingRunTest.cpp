@@ -646,7 +646,7 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
 
 namespace {
 
-TEST(AutoTradingRun, TheManagerLoadsAStrategysDealsFromAFileAndItsBadLinesAreToldByNumber) {
+TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTellingBadLinesByNumber) {
     testing_support::TempDir dir;
     CDemoRun run(StrategiesMarket(dir, 600));
     run.Peers().demoStrategies = true;
@@ -682,6 +682,36 @@ TEST(AutoTradingRun, TheManagerLoadsAStrategysDealsFromAFileAndItsBadLinesAreTol
         EXPECT_TRUE(HasItem(items, "Создать стратегию…"));
         // The manager runs two active strategies on TQBR: neither portfolio may be synchronised.
         EXPECT_TRUE(HasItem(items, "Синхронизировать портфель (серый)"));
+        // "Показать стратегию…": read-only under the strategy's name.
+        EXPECT_TRUE(OnViewModal(program, *view, 40812, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)) return false;
+            EXPECT_EQ(platform::ui::WindowText(dialog), "Отображение стратегии 'Демо-стратегия'");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_NAME)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_SLIPPAGE)));
+            SendDlgItemMessage(dialog, IDCANCEL, BM_CLICK, 0, 0);
+            return true;
+        }));
+        // "Создать стратегию…" on PSFU: the quota moves to the fee per contract; the row reaches the server.
+        const int strategies = CountRows(program, 1, "S_STRATEGIES", "I_STRATEGYCODE", "FUTS");
+        EXPECT_TRUE(OnViewModal(program, *view, 40804, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)) return false;
+            SetDlgItemText(dialog, IDC_OS_NAME, "Фьючерсная");
+            SetDlgItemText(dialog, IDC_OS_CODE, "FUTS");
+            SendDlgItemMessage(dialog, IDC_OS_BOARD, CB_SETCURSEL, 1, 0);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_OS_BOARD, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_OS_BOARD)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_SLIPPAGE)));
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)));
+            SetDlgItemText(dialog, IDC_OS_CONTRACT_FEE, "2.5");
+            SetDlgItemText(dialog, IDC_OS_START_LIMIT, "300000");
+            program_test::Grab(platform::ui::WidgetOf(dialog), "operating-strategy");
+            SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 1, "S_STRATEGIES", "I_STRATEGYCODE", "FUTS") == strategies + 1; },
+            20s));
+        EXPECT_EQ(CountRows(program, 1, "S_STRATEGIES", "TRADEBOARD", "PSFU"), 1);
         const int before = CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1");
         {
             program_test::CFileDialogAnswer answer(platform::text::Utf8ToCp1251(file));

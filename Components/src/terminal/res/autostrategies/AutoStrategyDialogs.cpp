@@ -5,6 +5,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/RichEdit.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/autostrategies/Resource.h"
@@ -207,6 +208,41 @@ const DialogTemplate kPause{
         {"Button", IDC_PAUSE_DONT_STOP, "Не останавливать", 158, 36, 76, 14, kPush},
     }};
 
+const DialogTemplate kOperatingStrategy{
+    IDD_OPERATING_STRATEGY,
+    "Создать управляющую стратегию",
+    300,
+    262,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Static", -1, "Наименование", 7, 9, 110, 8, kLabel},
+        {"Edit", IDC_OS_NAME, "", 122, 7, 171, 12, kEdit},
+        {"Static", -1, "Код стратегии", 7, 25, 110, 8, kLabel},
+        {"Edit", IDC_OS_CODE, "", 122, 23, 171, 12, kEdit},
+        {"Static", -1, "Торговая площадка", 7, 41, 110, 8, kLabel},
+        {"ComboBox", IDC_OS_BOARD, "", 122, 39, 171, 80, kList},
+        {"Static", -1, "Рабочий таймфрейм", 7, 57, 110, 8, kLabel},
+        {"Edit", IDC_OS_TIMEFRAME, "", 122, 55, 80, 12, kEdit | ES_NUMBER},
+        {"Static", -1, "Проскальзывание % (комиссия)", 7, 73, 110, 8, kLabel},
+        {"Edit", IDC_OS_SLIPPAGE, "", 122, 71, 80, 12, kEdit},
+        {"Static", -1, "Коммисия за контракт", 7, 89, 110, 8, kLabel},
+        {"Edit", IDC_OS_CONTRACT_FEE, "", 122, 87, 80, 12, kEdit},
+        {"Static", -1, "Начальная сумма", 7, 105, 110, 8, kLabel},
+        {"Edit", IDC_OS_START_LIMIT, "", 122, 103, 80, 12, kEdit},
+        {"Button", -1, "Описание стратегии", 7, 120, 286, 58, kFrame},
+        {RICHEDIT_CLASS, IDC_OS_COMMENT, "", 13, 131, 274, 42,
+         ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Button", IDC_OS_ACTIVE, "Активна (Участвует в работе)", 7, 184, 286, 10, kCheck | WS_DISABLED},
+        {"Button", IDC_OS_TRADING, "Торгуется (включена в торговлю)", 7, 196, 286, 10, kCheck | WS_DISABLED},
+        {"Button", IDC_OS_PUBLIC, "Опубликована на сервере", 7, 208, 286, 10, kCheck | WS_DISABLED},
+        {"Button", IDC_OS_SIGNALS, "Использование внешних сигналов", 7, 220, 286, 10, kCheck},
+        {"Button", IDC_OS_USE_MARGIN, "Использовать маржинальный кредит", 7, 232, 286, 10, kCheck},
+        {"Button", IDOK, "OK", 187, 244, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 243, 244, 50, 14, kPush},
+    }};
+
 constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_SSO_USE_LAST_STOCKS, "Использовать последнюю цену с отступом на рынке акций"},
     {IDS_SSO_USE_LAST_FUTURES, "Использовать последнюю цену с отступом на рынке фьючерсов"},
@@ -269,6 +305,7 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kTimersPage);
     platform::ui::RegisterDialogTemplate(kCapital);
     platform::ui::RegisterDialogTemplate(kPause);
+    platform::ui::RegisterDialogTemplate(kOperatingStrategy);
     platform::ui::RegisterStringTable(kStrings);
 }
 

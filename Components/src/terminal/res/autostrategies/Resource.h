@@ -84,6 +84,22 @@ constexpr int IDC_PAUSE_CLOSE = 2174;
 constexpr int IDC_PAUSE_KEEP = 1614;
 constexpr int IDC_PAUSE_DONT_STOP = 2175;
 
+// "Создать управляющую стратегию".
+constexpr int IDD_OPERATING_STRATEGY = 633;
+constexpr int IDC_OS_NAME = 1035;
+constexpr int IDC_OS_CODE = 1923;
+constexpr int IDC_OS_BOARD = 1924;
+constexpr int IDC_OS_TIMEFRAME = 1925;
+constexpr int IDC_OS_SLIPPAGE = 1205;
+constexpr int IDC_OS_CONTRACT_FEE = 1206;
+constexpr int IDC_OS_START_LIMIT = 1926;
+constexpr int IDC_OS_COMMENT = 1885;
+constexpr int IDC_OS_ACTIVE = 1303;
+constexpr int IDC_OS_TRADING = 1928;
+constexpr int IDC_OS_PUBLIC = 1927;
+constexpr int IDC_OS_SIGNALS = 1929;
+constexpr int IDC_OS_USE_MARGIN = 1008;
+
 // The strategy tables' menu items.
 constexpr UINT ID_STRATEGY_TRADE_WINDOW = 40801;
 constexpr UINT ID_STRATEGY_YIELD_CHART = 40802;

@@ -33,6 +33,7 @@
 #include "terminal/strategies/auto/InsertToSDealsTable.h"
 #include "terminal/strategies/auto/StrategyPortfolioSynchronizer.h"
 #include "terminal/strategies/auto/StrategyExplorer.h"
+#include "terminal/strategies/auto/ui/OperatingStrategyDialog.h"
 #include "terminal/strategies/auto/ui/StratSettingsSheet.h"
 #include "terminal/strategies/auto/ui/StrategyDialogs.h"
 #include "terminal/tables/Table.h"
@@ -111,9 +112,6 @@ void Show(const std::string& caption, const std::string& text, int kind = 0) {
     if (CQvAdminController* admin = GetAdminController())
         admin->ShowError(caption, text, kind, 0, true, true);
 }
-
-// A command whose window the program does not have yet.
-void NotYet(UINT text) { Show("Стратегии", "«" + MenuText(text) + "» в этой версии ещё не доступно.", 2); }
 
 int Ask(UINT text, UINT caption, UINT type = MB_YESNO) {
     CQvAdminController* admin = GetAdminController();
@@ -280,13 +278,7 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
             OpenOperations(row);
             return 0;
         case ID_STRATEGY_CREATE:
-            NotYet(IDS_STRATEGY_CREATE);
-            return 0;
-        case ID_STRATEGY_EDIT:
-            NotYet(IDS_STRATEGY_EDIT);
-            return 0;
-        case ID_STRATEGY_SHOW:
-            NotYet(IDS_STRATEGY_SHOW);
+            CreateStrategy();
             return 0;
         default:
             break;
@@ -316,6 +308,10 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
             break;
         case ID_STRATEGY_LOAD_DEALS:
             LoadDeals(*table, strategy);
+            break;
+        case ID_STRATEGY_EDIT:
+        case ID_STRATEGY_SHOW:
+            EditStrategy(*table, strategy, command == ID_STRATEGY_SHOW);
             break;
         case ID_STRATEGY_SYNCHRONIZE: {
             const std::string board = RowText(*table, strategy, "TRADEBOARD");
@@ -543,6 +539,35 @@ void CTableViewContextMenuOperatingStrategies::ChangeManagerSum(QvDb2::CTable& t
     std::snprintf(text, sizeof text, "I_LIMITSTART changed from %.2f to %.2f for strategy #%ld.", start, sum,
                   static_cast<long>(id));
     Log("\n\nContextMenu. ", text);
+}
+
+void CTableViewContextMenuOperatingStrategies::CreateStrategy() {
+    QvDb2::CTable* table = TradingTable("S_STRATEGIES");
+    if (!table) return;
+    // One description for the program's run: each creation starts from what the last one entered.
+    static SStrategyInfo created;
+    created.useMarginKnown = Holds(*table, "I_USE_MARGIN");
+    COperatingStrategyDialog dialog(created, false);
+    if (dialog.Run(GetActiveWindow()) != IDOK) return;
+    QvDb2::CRow row(*table);
+    created.WriteToRow(*table, row);
+    row.TrySetField(*table, "I_CLIENT_NAME", CVarType(static_cast<ULONG>(TradingClient())));
+    row.TrySetField(*table, "I_ACTIVEFLAG", CVarType(static_cast<LONG>(kYes)));
+    row.TrySetField(*table, "I_TRADINGFLAG", CVarType(static_cast<LONG>(kYes)));
+    if (!table->AddRow(row)) Show(MenuText(IDS_STRATEGY_CREATE), "Стратегия не отправлена на сервер.");
+}
+
+void CTableViewContextMenuOperatingStrategies::EditStrategy(QvDb2::CTable& table, const QvDb2::CRow& strategy,
+                                                            bool readOnly) {
+    SStrategyInfo info(table, strategy);
+    COperatingStrategyDialog dialog(info, readOnly);
+    if (dialog.Run(GetActiveWindow()) != IDOK || readOnly) return;
+    QvDb2::CRow row = strategy;
+    info.WriteToRow(table, row);
+    row.TrySetField(table, "I_ACTIVEFLAG", CVarType(static_cast<LONG>(kYes)));
+    row.TrySetField(table, "I_TRADINGFLAG", CVarType(static_cast<LONG>(kYes)));
+    if (!table.UpdateRow(row))
+        Show(MenuText(IDS_STRATEGY_EDIT), "Изменение стратегии не отправлено на сервер.");
 }
 
 void CTableViewContextMenuOperatingStrategies::LoadDeals(QvDb2::CTable& table, const QvDb2::CRow& strategy) {

@@ -36,6 +36,10 @@ private:
     void StartOrPause(QvDb2::CTable& table, const QvDb2::CRow& strategy);
     void OpenSettings(QvDb2::CTable& table, const QvDb2::CRow& strategy);
     void ChangeManagerSum(QvDb2::CTable& table, const QvDb2::CRow& strategy);
+    // "Создать управляющую стратегию": a new S_STRATEGIES row of the current client, active and trading.
+    void CreateStrategy();
+    // The row changed in the strategy's dialog, or shown read-only.
+    void EditStrategy(QvDb2::CTable& table, const QvDb2::CRow& strategy, bool readOnly);
     // A text file of the strategy's deals sent to S_DEALS line by line.
     void LoadDeals(QvDb2::CTable& table, const QvDb2::CRow& strategy);
 };
