@@ -408,33 +408,47 @@ TEST(AutoTradingRun, TheFollowersPortfoliosAreSynchronisedOrReportedAndASignalBe
     });
 }
 
+// Logged in again as the strategies' manager (manager_qv), the TQBR board chosen, "Стратегии..."
+// opened: its view once it lists the strategies; null, with the failure told, else.
+CTableView* ManagersStrategies(program::CProgram& program) {
+    CExtSystemsManager* manager = Manager(program);
+    if (!manager || !program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s) ||
+        !program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) {
+        ADD_FAILURE() << "the follower's automatic trading did not start";
+        return nullptr;
+    }
+    auto& record = const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
+        *program.GetController()->FindQvConnectorSettings());
+    record.login = "manager_qv";
+    if (!program_test::ReconnectAndLoad(program) ||
+        !program.PumpUntil([&] { return manager->IsStarted(); }, 30s) ||
+        !program_test::ChooseMarket(program, "TQBR")) {
+        ADD_FAILURE() << "the manager's automatic trading did not start: " << StrategyLog();
+        return nullptr;
+    }
+    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+    CTableView* view = nullptr;
+    if (!program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+            },
+            10s)) {
+        ADD_FAILURE() << "no strategies listed";
+        return nullptr;
+    }
+    return view;
+}
+
 TEST(AutoTradingRun, TheManagersTradeWindowSendsAStrategysLimitOrder) {
     testing_support::TempDir dir;
     CDemoRun run(StrategiesMarket(dir, 600));
     run.Peers().demoStrategies = true;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CExtSystemsManager* manager = Manager(program);
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s));
-        // The connector logs in as the strategies' manager.
-        auto& record = const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
-            *program.GetController()->FindQvConnectorSettings());
-        record.login = "manager_qv";
-        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
-        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
-        EXPECT_FALSE(manager->IsFollower());
-
-        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        // "Стратегии...", a double click on the demo strategy's row.
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
-        CTableView* view = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
-                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
-            },
-            10s));
+        CTableView* view = ManagersStrategies(program);
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(Manager(program)->IsFollower());
+        // A double click on the demo strategy's row.
         view->OnItemDoubleClick(0, 1);
         auto* window = dynamic_cast<COperatingStrategyTradeWindowDlg*>(GetAdminController()->GetOpenEditor());
         ASSERT_NE(window, nullptr);
@@ -659,24 +673,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                               "2;GAZP;TQBR;2;5;160;4;10:16:00;01.02.2015;;\r\n"
                               "99;GAZP;TQBR;1;5;160;4;10:16:00;01.02.2015;;\r\n");
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CExtSystemsManager* manager = Manager(program);
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s));
-        auto& record = const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
-            *program.GetController()->FindQvConnectorSettings());
-        record.login = "manager_qv";
-        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
-        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
-
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
-        CTableView* view = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
-                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
-            },
-            10s));
+        CTableView* view = ManagersStrategies(program);
+        ASSERT_NE(view, nullptr);
         ASSERT_TRUE(SelectRow(*view, 1));
         const std::vector<std::string> items = MenuItems(view->BuildRowMenu());
         EXPECT_TRUE(HasItem(items, "Создать стратегию…"));

@@ -5,7 +5,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
-#include "platform/ui/controls/RichEdit.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/autostrategies/Resource.h"
@@ -232,7 +231,7 @@ const DialogTemplate kOperatingStrategy{
         {"Static", -1, "Начальная сумма", 7, 105, 110, 8, kLabel},
         {"Edit", IDC_OS_START_LIMIT, "", 122, 103, 80, 12, kEdit},
         {"Button", -1, "Описание стратегии", 7, 120, 286, 58, kFrame},
-        {RICHEDIT_CLASS, IDC_OS_COMMENT, "", 13, 131, 274, 42,
+        {"RichEdit20A", IDC_OS_COMMENT, "", 13, 131, 274, 42,
          ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
         {"Button", IDC_OS_ACTIVE, "Активна (Участвует в работе)", 7, 184, 286, 10, kCheck | WS_DISABLED},
         {"Button", IDC_OS_TRADING, "Торгуется (включена в торговлю)", 7, 196, 286, 10, kCheck | WS_DISABLED},

@@ -139,7 +139,9 @@ TEST_F(StratSettingsSheetTest, TheTimersKeepTheirLowerBoundsAndRestartTheCheck) 
                       [&](HWND sheet) {
                           const HWND timers = Page(sheet, 2);
                           // A stored check period of 3 shows, and is kept, as 10.
-                          if (first) EXPECT_EQ(ItemText(timers, IDC_SST_CHECK_SYNCH), "10");
+                          if (first) {
+                              EXPECT_EQ(ItemText(timers, IDC_SST_CHECK_SYNCH), "10");
+                          }
                           first = false;
                           Type(timers, IDC_SST_SEND_AFTER, c.sendAfter);
                           Type(timers, IDC_SST_CHECK_SYNCH, c.checkSynch);
