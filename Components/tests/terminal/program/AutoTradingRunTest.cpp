@@ -680,6 +680,12 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
         EXPECT_TRUE(HasItem(items, "Создать стратегию…"));
         // The manager runs two active strategies on TQBR: neither portfolio may be synchronised.
         EXPECT_TRUE(HasItem(items, "Синхронизировать портфель (серый)"));
+        // "Показать график доходности…" opens the strategy's chart.
+        const std::size_t windows = program.GetFrame()->GetChildWindows().size();
+        SendMessage(view->m_hWnd, WM_COMMAND, 40802, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return program.GetFrame()->GetChildWindows().size() == windows + 1; }, 10s));
+        ASSERT_TRUE(SelectRow(*view, 1));
         // "Показать стратегию…": read-only under the strategy's name.
         EXPECT_TRUE(OnViewModal(program, *view, 40812, [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)) return false;
