@@ -488,7 +488,15 @@ TEST(AutoTradingRun, TheManagersTradeWindowSendsAStrategysLimitOrder) {
         SetDlgItemText(dialog, IDC_STW_QUANTITY, "3");
         SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
         EXPECT_NE(std::find(run.boxes.begin(), run.boxes.end(), "Ошибка: Не задана цена"), run.boxes.end());
+        // A price of nothing or a quantity of nothing sends nothing either.
+        const std::size_t boxes = run.boxes.size();
+        SetDlgItemText(dialog, IDC_STW_PRICE, "0");
+        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
         SetDlgItemText(dialog, IDC_STW_PRICE, "2290");
+        SetDlgItemText(dialog, IDC_STW_QUANTITY, "0");
+        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        EXPECT_EQ(run.boxes.size(), boxes + 2);
+        SetDlgItemText(dialog, IDC_STW_QUANTITY, "3");
         program_test::Grab(platform::ui::WidgetOf(dialog), "strategy-trade-window");
         SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
         EXPECT_TRUE(program.PumpUntil(

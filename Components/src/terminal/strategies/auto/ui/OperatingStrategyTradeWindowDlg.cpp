@@ -389,11 +389,15 @@ bool COperatingStrategyTradeWindowDlg::Send() {
     // Nothing goes for no strategy, and no limit order without a price above nothing.
     const std::int64_t strategy = GetSelectedStrategy();
     if (strategy < 0) {
-        ::MessageBox(m_hWnd, "Не выбрана стратегия", Resource(IDS_ORDER_ERROR).c_str(), MB_OK | MB_ICONERROR);
+        admin->MessageBoxText(m_hWnd, "Не выбрана стратегия", Resource(IDS_ORDER_ERROR),
+                              MB_OK | MB_ICONERROR);
         return false;
     }
     const double price = ReadNumber(priceText);
     if (!(price > 0)) return refuse(IDS_ORDER_NO_PRICE, IDC_STW_PRICE);
+    // Whole lots, at least one.
+    const long long lots = std::atoll(quantityText.c_str());
+    if (lots <= 0) return refuse(IDS_ORDER_NO_QUANTITY, IDC_STW_QUANTITY);
 
     SOrderDescription d;
     d.requestKind = 1;
@@ -418,7 +422,7 @@ bool COperatingStrategyTradeWindowDlg::Send() {
     d.orderType = 2;
     d.price = price;
     d.priceText = priceText;
-    d.quantity = std::atoll(quantityText.c_str());
+    d.quantity = lots;
     d.quantityFlags = STradeFigures::kLotsGiven;
     d.useMargin = 1;
     char reference[32];
