@@ -1143,13 +1143,15 @@ void CSession::ValuePosition(const STableInfo& info, const SFields& row, double 
         if (code <= 0 || price <= 0 ||
             std::find(q->markets.begin(), q->markets.end(), info.market) == q->markets.end())
             continue;
-        for (const SFields& quote : tables.RowsWhere(quotes, code, text(row, name))) last = FieldNumber(quote, price, 0);
+        for (const SFields& quote : tables.RowsWhere(quotes, code, text(row, name)))
+            last = FieldNumber(quote, price, 0);
     }
     double sum = 0;
     const int id = strategies->Number({"I_STRATEGYID"}), owner = strategies->Number({"I_CLIENT_NAME"});
     const int limit = strategies->Number({"I_LIMITCURR"});
     for (const SFields& s : tables.Rows("S_STRATEGIES"))
-        if (text(s, id) == text(row, strategy) && text(s, owner) == text(row, client)) sum = FieldNumber(s, limit, 0);
+        if (text(s, id) == text(row, strategy) && text(s, owner) == text(row, client))
+            sum = FieldNumber(s, limit, 0);
     if (last <= 0 || sum <= 0) return;
     char number[64];
     std::snprintf(number, sizeof number, "%.2f", held * last);
