@@ -30,6 +30,11 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/templates/TemplateApply.h"
 #include "terminal/templates/TemplateStore.h"
+#include "terminal/res/charts/DialogResource.h"
+#include "platform/ui/DragDrop.h"
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
 
 namespace chart_edit_run {
 
@@ -496,6 +501,144 @@ TEST(ChartEditRun, AZoneSentWhileTheServerIsAwayJoinsAfterTheNextLoad) {
         EXPECT_EQ(chart->GetPendingZoneCount(), 0u);
         EXPECT_EQ(chart->GetGraphConfig().back().instruments.at(0).seccode, "GAZP");
         EXPECT_EQ(chart->GetGraph()->GetZones().size(), zones + 1);
+    });
+}
+
+// ---- drag and drop ----
+
+// The screen point of a chart's client point.
+POINT OnScreen(const CGraphWindow& chart, POINT client) {
+    ClientToScreen(chart.m_hWnd, &client);
+    return client;
+}
+
+POINT PaneCentre(const CGraphWindow& chart, size_t zone) {
+    const RECT plot = chart.GetGraph()->GetZones().at(zone)->GetPlotRect();
+    return OnScreen(chart, POINT{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2});
+}
+
+// A point of the chart beside its panes: on the time axis under the last one.
+POINT BesidePanes(const CGraphWindow& chart) {
+    const RECT last = chart.GetGraph()->GetZones().back()->GetRect();
+    return OnScreen(chart, POINT{(last.left + last.right) / 2, last.bottom + 4});
+}
+
+// The user's hand once the drag loop runs: the mouse held down over each point in turn and let go
+// at the last. `played` tells whether a drag ran at all.
+void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
+    QTimer::singleShot(0, [points, played] {
+        if (played) *played = true;
+        QWidget* any = QApplication::topLevelWidgets().value(0);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const QPoint global(points[i].x, points[i].y);
+            const bool last = i + 1 == points.size();
+            QMouseEvent event(last ? QEvent::MouseButtonRelease : QEvent::MouseMove, any->mapFromGlobal(global),
+                              global, Qt::LeftButton, last ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(any, &event);
+        }
+    });
+}
+
+// The press on the chart's client point and the move off it that starts a drag of what it took.
+void PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client) {
+    ASSERT_TRUE(program.PumpUntil(
+        [&] {
+            SetForegroundWindow(chart.m_hWnd);
+            SetFocus(chart.m_hWnd);
+            return GetFocus() == chart.m_hWnd;
+        },
+        5s));
+    SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    SendMessage(chart.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x + 12, client.y));
+}
+
+// A record of the first row of a view's table, as the view's Ctrl+drag makes it.
+SDragDropData RowRecord(CTableView& view, int row) {
+    SDragDropData data;
+    EXPECT_TRUE(view.GetRowDragData(row, 1, data));
+    return data;
+}
+
+TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDialog) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        ASSERT_GT(SendMessage(quotes->GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
+        SendMessage(GetParent(GetParent(chart->m_hWnd)), WM_MDITILE, 0, 0);
+        program.Pump(200ms);
+
+        // The rows a chart takes: quotes and all trades of its server.
+        const POINT pane = PaneCentre(*chart, 0);
+        SDragDropData row = RowRecord(*quotes, 1);
+        const struct {
+            const char* table;
+            int server;
+            bool taken;
+        } rows[] = {{"QUOTES_TQ", 0, true}, {"ALL_TRADES_TQ", 0, true}, {"*ALL_TRADES_TQ", 0, true},
+                    {"ORDERS_TQ", 0, false}, {"NO_SUCH_TABLE", 0, false}, {"QUOTES_TQ", 1, false}};
+        for (const auto& c : rows) {
+            SDragDropData record = row;
+            record.name = c.table;
+            record.serverIndex = c.server;
+            EXPECT_EQ(chart->CanDrop(record, pane), c.taken) << c.table << " of server " << c.server;
+        }
+
+        // The second row's instrument dropped on the price pane: the dialog, with the split off, puts
+        // it there; sharing the price axis, the pane is asked to normalise.
+        const QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable(row.name.c_str());
+        ASSERT_NE(table, nullptr);
+        const std::string added = row.values.GetField(*table, "I_NAME").GetString();
+        ASSERT_NE(added, code);
+        std::string refused;
+        COnWindow onDialog("Добавление графиков", [&](HWND dialog) {
+            CheckDlgButton(dialog, IDC_GD_SPLIT, BST_UNCHECKED);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_SPLIT, BN_CLICKED), 0);
+            // The price pane chosen again for the instrument, as the split had made it a new one.
+            const HWND area = GetDlgItem(dialog, IDC_GD_AREA);
+            SendMessage(area, CB_SETCURSEL, 0, 0);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_AREA, CBN_SELCHANGE), reinterpret_cast<LPARAM>(area));
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
+            for (const std::string& box : run.boxes) refused += box + "\n";
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        run.boxes.clear();
+        PlayDrag({PaneCentre(*chart, 0), PaneCentre(*chart, 0)});
+        EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
+                  DROPEFFECT_COPY);
+        EXPECT_TRUE(onDialog.Seen());
+        ASSERT_EQ(refused, "") << "the dialog's OK was refused";
+        ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraph() && !chart->GetGraphConfig().empty(); }, 5s));
+        const auto& instruments = chart->GetGraphConfig()[0].instruments;
+        ASSERT_EQ(instruments.size(), 2u);
+        EXPECT_EQ(instruments[0].seccode, code);
+        EXPECT_EQ(instruments[1].name, added);
+        EXPECT_EQ(std::count_if(run.boxes.begin(), run.boxes.end(),
+                                [](const std::string& box) { return box.find("нормирование") != std::string::npos; }),
+                  1)
+            << "the question asked once";
+        EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->GetNorm());
+        // A quotes row's instrument shows its bid, drawn in the price pane.
+        const auto bid = std::find_if(instruments[1].params.begin(), instruments[1].params.end(),
+                                      [](const SGraphConfigParam& p) { return p.check; });
+        ASSERT_NE(bid, instruments[1].params.end());
+        EXPECT_EQ(bid->key, "tabQuotes.I_BID");
+        EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->HasGraphDraw(bid->key, "TQBR" + added));
+        EXPECT_NE(chart->GetFrameTitle().find(added), std::string::npos) << chart->GetFrameTitle();
+
+        // Dropped again, the instrument is there already: no dialog, nothing changes.
+        COnWindow again("Добавление графиков", [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+        PlayDrag({PaneCentre(*chart, 0), PaneCentre(*chart, 0)});
+        EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
+                  DROPEFFECT_NONE);
+        EXPECT_FALSE(again.Seen());
+        EXPECT_EQ(chart->GetGraphConfig()[0].instruments.size(), 2u);
     });
 }
 
