@@ -32,8 +32,12 @@
 #include "terminal/templates/TemplateStore.h"
 #include "terminal/res/charts/DialogResource.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/core/WindowObject.h"
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTimer>
 
 namespace chart_edit_run {
@@ -512,15 +516,17 @@ POINT OnScreen(const CGraphWindow& chart, POINT client) {
     return client;
 }
 
-POINT PaneCentre(const CGraphWindow& chart, size_t zone) {
+// A point of the pane a fifth in from its left, clear of the notices the main window shows in its
+// middle.
+POINT PanePoint(const CGraphWindow& chart, size_t zone) {
     const RECT plot = chart.GetGraph()->GetZones().at(zone)->GetPlotRect();
-    return OnScreen(chart, POINT{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2});
+    return OnScreen(chart, POINT{plot.left + (plot.right - plot.left) / 5, (plot.top + plot.bottom) / 2});
 }
 
 // A point of the chart beside its panes: on the time axis under the last one.
 POINT BesidePanes(const CGraphWindow& chart) {
     const RECT last = chart.GetGraph()->GetZones().back()->GetRect();
-    return OnScreen(chart, POINT{(last.left + last.right) / 2, last.bottom + 4});
+    return OnScreen(chart, POINT{last.left + (last.right - last.left) / 5, last.bottom + 4});
 }
 
 // The user's hand once the drag loop runs: the mouse held down over each point in turn and let go
@@ -539,8 +545,10 @@ void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
     });
 }
 
-// The press on the chart's client point and the move off it that starts a drag of what it took.
-void PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client) {
+// The press on the chart's client point and the move off it that starts a drag of what it took; the
+// drag goes over the screen points and ends at the last. `played`: whether a drag ran.
+void PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client, std::vector<POINT> points,
+                  bool* played) {
     ASSERT_TRUE(program.PumpUntil(
         [&] {
             SetForegroundWindow(chart.m_hWnd);
@@ -548,6 +556,7 @@ void PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client)
             return GetFocus() == chart.m_hWnd;
         },
         5s));
+    PlayDrag(std::move(points), played);
     SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
     SendMessage(chart.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x + 12, client.y));
 }
@@ -573,7 +582,7 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         program.Pump(200ms);
 
         // The rows a chart takes: quotes and all trades of its server.
-        const POINT pane = PaneCentre(*chart, 0);
+        const POINT pane = PanePoint(*chart, 0);
         SDragDropData row = RowRecord(*quotes, 1);
         const struct {
             const char* table;
@@ -609,7 +618,7 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
             SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         });
         run.boxes.clear();
-        PlayDrag({PaneCentre(*chart, 0), PaneCentre(*chart, 0)});
+        PlayDrag({PanePoint(*chart, 0), PanePoint(*chart, 0)});
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_COPY);
         EXPECT_TRUE(onDialog.Seen());
@@ -634,11 +643,320 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
 
         // Dropped again, the instrument is there already: no dialog, nothing changes.
         COnWindow again("Добавление графиков", [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
-        PlayDrag({PaneCentre(*chart, 0), PaneCentre(*chart, 0)});
+        PlayDrag({PanePoint(*chart, 0), PanePoint(*chart, 0)});
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_NONE);
         EXPECT_FALSE(again.Seen());
         EXPECT_EQ(chart->GetGraphConfig()[0].instruments.size(), 2u);
+    });
+}
+
+// A point on the pane's indicator line away from its series; (-1, -1) when none was found.
+POINT IndicatorPoint(CGraphWindow& window, size_t zone) {
+    QvGraph::CZone& pane = *window.GetGraph()->GetZones()[zone];
+    if (pane.GetMathModelDraws().empty()) return POINT{-1, -1};
+    QvGraph::CMathModelDraw& indicator = *pane.GetMathModelDraws().begin()->second;
+    const RECT plot = pane.GetPlotRect();
+    POINT found{-1, -1};
+    for (int x = (plot.left + plot.right) / 2; x < plot.right && found.x < 0; x += 5)
+        for (int y = plot.top; y < plot.bottom && found.x < 0; ++y) {
+            window.GetGraph()->SetMousePoint(POINT{x, y});
+            // The press's own test of the line.
+            if (indicator.OnLButtonDown() && !window.GetGraph()->GetSeriesDrawUnderCursor()) found = POINT{x, y};
+        }
+    indicator.SetSelected(false);
+    return found;
+}
+
+// An SMA over the pane's SBER minute closes, in the entry and drawn.
+void AddSma(CGraphWindow& chart, size_t zone) {
+    QvGraph::CMathModelConfig sma(GetAdminController()->GetIndicatorLibrary());
+    sma.functionName = "SMA";
+    sma.axis = 2;
+    sma.parameters = {CVarType(5)};
+    SGraphConfigMathModel entry(sma);
+    entry.key = "0123456789ABCDEF0123456789ABCDEF";
+    entry.groupkey = "TQBRSBER";
+    entry.curvekey = kMinuteLast;
+    chart.GetGraphConfig()[zone].mathmodels.push_back(entry);
+    chart.GetGraph()->GetZones()[zone]->AddMathModelDraw(entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"),
+                                                         kMinuteLast, sma);
+    chart.RefreshChart();
+    Paint(chart.m_hWnd);
+}
+
+// A new empty chart beside those already open.
+CGraphWindow* OpenAnotherChart(program::CProgram& program) {
+    const std::vector<CGraphWindow*> before = Charts(program);
+    program.GetFrame()->OpenChartWindow(program.GetController()->GetCurrentServerIndex(), nullptr, {}, false);
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            for (CGraphWindow* open : Charts(program))
+                if (std::find(before.begin(), before.end(), open) == before.end()) chart = open;
+            return chart && chart->m_hWnd && IsWindowVisible(chart->m_hWnd);
+        },
+        10s);
+    return chart;
+}
+
+void CloseChart(program::CProgram& program, CGraphWindow* chart) {
+    if (!chart) return;
+    const HWND frame = GetParent(chart->m_hWnd);
+    SendMessage(GetParent(frame), WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
+    program.Pump(100ms);
+}
+
+// The screen point of the chart's tab in the main window's tabs of windows.
+POINT TabOf(const CGraphWindow& chart) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(platform::ui::WidgetOf(GetParent(chart.m_hWnd)));
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar) return POINT{-1, -1};
+    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
+    const QPoint centre = bar->mapToGlobal(bar->tabRect(index).center());
+    return POINT{centre.x(), centre.y()};
+}
+
+bool Shows(const SGraphConfigZone& zone, const std::string& code, const char* key) {
+    return std::any_of(zone.instruments.begin(), zone.instruments.end(), [&](const SGraphConfigInstrument& i) {
+        return i.seccode == code && std::any_of(i.params.begin(), i.params.end(), [&](const SGraphConfigParam& p) {
+                   return p.key == key && p.check;
+               });
+    });
+}
+
+TEST(ChartEditRun, ASeriesDraggedOutOfItsPaneGoesWhereItIsLetGoAndLeavesItsPane) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        enum EWhere { kOwnPane, kOtherPane, kBesidePanes, kOtherChart };
+        for (const EWhere where : {kOwnPane, kOtherPane, kBesidePanes, kOtherChart}) {
+            SCOPED_TRACE(where);
+            CGraphWindow* chart = OpenNewChart(program);
+            ASSERT_NE(chart, nullptr);
+            AddPane(*chart, "SBER", {kMinuteLast}, {kMinuteLots});
+            AddPane(*chart, "GAZP", {kMinuteLast});
+            CGraphWindow* other = nullptr;
+            if (where == kOtherChart) {
+                other = OpenAnotherChart(program);
+                ASSERT_NE(other, nullptr);
+                AddPane(*other, "LKOH", {kMinuteLast});
+            }
+            // The other chart's pane where it shows, before its tab goes behind the first chart's.
+            const POINT otherPane = other ? PanePoint(*other, 0) : POINT{};
+            if (other) {
+                SendMessage(GetParent(GetParent(chart->m_hWnd)), WM_MDIACTIVATE,
+                            reinterpret_cast<WPARAM>(GetParent(chart->m_hWnd)), 0);
+                Paint(chart->m_hWnd);
+            }
+            const POINT from = SeriesPoint(*chart, 0);
+            ASSERT_GE(from.x, 0);
+            std::vector<POINT> drag;
+            switch (where) {
+                case kOwnPane:
+                    drag = {PanePoint(*chart, 0)};
+                    break;
+                case kOtherPane:
+                    drag = {PanePoint(*chart, 1)};
+                    break;
+                case kBesidePanes:
+                    drag = {BesidePanes(*chart)};
+                    break;
+                case kOtherChart:
+                    // Held over the other chart's tab, which comes to the front, then into its pane.
+                    drag = {TabOf(*other), otherPane};
+                    break;
+            }
+            drag.push_back(drag.back());
+            bool played = false;
+            PressAndPull(program, *chart, from, drag, &played);
+            ASSERT_TRUE(played) << "the press on the series and the pull started a drag";
+
+            const GraphConfig& config = chart->GetGraphConfig();
+            ASSERT_EQ(chart->GetGraph()->GetZones().size(), config.size());
+            switch (where) {
+                case kOwnPane:
+                    ASSERT_EQ(config.size(), 2u) << "refused over its own pane";
+                    EXPECT_TRUE(Shows(config[0], "SBER", kMinuteLast));
+                    break;
+                case kOtherPane:
+                    ASSERT_EQ(config.size(), 1u) << "the emptied pane went";
+                    EXPECT_TRUE(Shows(config[0], "GAZP", kMinuteLast));
+                    EXPECT_TRUE(Shows(config[0], "SBER", kMinuteLast));
+                    EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->HasGraphDraw(kMinuteLast, "TQBRSBER"));
+                    break;
+                case kBesidePanes: {
+                    ASSERT_EQ(config.size(), 2u);
+                    EXPECT_TRUE(Shows(config[0], "GAZP", kMinuteLast));
+                    EXPECT_TRUE(Shows(config[1], "SBER", kMinuteLast));
+                    EXPECT_EQ(config[1].name, "[2] Область") << "named by the count of panes as it was dropped";
+                    EXPECT_TRUE(chart->GetGraph()->GetZones()[1]->HasGraphDraw(kMinuteLast, "TQBRSBER"));
+                    // The minute close came without its volume: the volume is made, not shown.
+                    const auto& params = config[1].instruments.at(0).params;
+                    const auto lots = std::find_if(params.begin(), params.end(),
+                                                   [](const SGraphConfigParam& p) { return p.key == kMinuteLots; });
+                    ASSERT_NE(lots, params.end());
+                    EXPECT_FALSE(lots->check);
+                    EXPECT_TRUE(lots->onlycreate);
+                    break;
+                }
+                case kOtherChart:
+                    ASSERT_EQ(config.size(), 1u);
+                    EXPECT_TRUE(Shows(config[0], "GAZP", kMinuteLast));
+                    ASSERT_EQ(other->GetGraphConfig().size(), 1u);
+                    EXPECT_TRUE(Shows(other->GetGraphConfig()[0], "LKOH", kMinuteLast));
+                    EXPECT_TRUE(Shows(other->GetGraphConfig()[0], "SBER", kMinuteLast));
+                    EXPECT_TRUE(other->GetGraph()->GetZones()[0]->HasGraphDraw(kMinuteLast, "TQBRSBER"));
+                    break;
+            }
+            // The configuration still describes the chart.
+            EXPECT_NO_THROW(chart->GetConfiguration(false));
+            CloseChart(program, other);
+            CloseChart(program, chart);
+        }
+
+        // The equity of a strategy chart is never dragged.
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        AddPane(*chart, "SBER", {"tabEquity.I_PROFIT"});
+        const POINT equity = SeriesPoint(*chart, 0);
+        ASSERT_GE(equity.x, 0);
+        bool played = false;
+        PressAndPull(program, *chart, equity, {BesidePanes(*chart)}, &played);
+        EXPECT_FALSE(played) << "no drag ran";
+        SendMessage(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(equity.x, equity.y));
+        program.Pump(50ms);
+        EXPECT_EQ(chart->GetGraphConfig().size(), 1u);
+    });
+}
+
+TEST(ChartEditRun, AnIndicatorDraggedGoesToANewPaneOrAChartOfItsInstrumentOnly) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        constexpr const char* kSmaKey = "0123456789ABCDEF0123456789ABCDEF";
+        enum EWhere { kBesidePanes, kChartOfItsInstrument, kChartWithoutIt };
+        for (const EWhere where : {kBesidePanes, kChartOfItsInstrument, kChartWithoutIt}) {
+            SCOPED_TRACE(where);
+            CGraphWindow* chart = OpenNewChart(program);
+            ASSERT_NE(chart, nullptr);
+            AddPane(*chart, "SBER", {kMinuteLast});
+            AddSma(*chart, 0);
+            CGraphWindow* other = nullptr;
+            if (where != kBesidePanes) {
+                other = OpenAnotherChart(program);
+                ASSERT_NE(other, nullptr);
+                AddPane(*other, where == kChartOfItsInstrument ? "SBER" : "LKOH", {kMinuteLast});
+            }
+            const POINT otherPane = other ? PanePoint(*other, 0) : POINT{};
+            if (other) {
+                SendMessage(GetParent(GetParent(chart->m_hWnd)), WM_MDIACTIVATE,
+                            reinterpret_cast<WPARAM>(GetParent(chart->m_hWnd)), 0);
+                Paint(chart->m_hWnd);
+            }
+            const POINT from = IndicatorPoint(*chart, 0);
+            ASSERT_GE(from.x, 0);
+            std::vector<POINT> drag = other ? std::vector<POINT>{TabOf(*other), otherPane, otherPane}
+                                            : std::vector<POINT>{BesidePanes(*chart), BesidePanes(*chart)};
+            bool played = false;
+            PressAndPull(program, *chart, from, drag, &played);
+            ASSERT_TRUE(played);
+
+            const GraphConfig& config = chart->GetGraphConfig();
+            ASSERT_EQ(chart->GetGraph()->GetZones().size(), config.size());
+            const bool moved = where != kChartWithoutIt;
+            EXPECT_EQ(config[0].mathmodels.empty(), moved);
+            EXPECT_EQ(chart->GetGraph()->GetZones()[0]->GetMathModelDraws().empty(), moved);
+            EXPECT_TRUE(Shows(config[0], "SBER", kMinuteLast)) << "the price stays";
+            if (where == kBesidePanes) {
+                ASSERT_EQ(config.size(), 2u);
+                EXPECT_EQ(config[1].name, "[1] Область");
+                EXPECT_TRUE(config[1].instruments.empty());
+                ASSERT_EQ(config[1].mathmodels.size(), 1u);
+                EXPECT_EQ(config[1].mathmodels[0].key, kSmaKey) << "the entry comes as it was";
+                EXPECT_EQ(chart->GetGraph()->GetZones()[1]->GetMathModelDraws().size(), 1u);
+            } else {
+                ASSERT_EQ(config.size(), 1u);
+                const SGraphConfigZone& there = other->GetGraphConfig().at(0);
+                EXPECT_EQ(there.mathmodels.size(), moved ? 1u : 0u);
+                EXPECT_EQ(other->GetGraph()->GetZones()[0]->GetMathModelDraws().size(), moved ? 1u : 0u);
+                if (moved) {
+                    EXPECT_EQ(there.mathmodels[0].groupkey, "TQBRSBER");
+                    EXPECT_EQ(there.mathmodels[0].config.axis, 2) << "over its series, on the series' axis";
+                }
+            }
+            CloseChart(program, other);
+            CloseChart(program, chart);
+        }
+    });
+}
+
+// Records are read by value; the zone they came from means something only in their own chart.
+TEST(ChartEditRun, ADroppedRecordIsTakenByValueAndItsPaneIndexOnlyWhereItCameFrom) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast}, {kMinuteLots});
+        AddPane(chart, "GAZP", {kMinuteLast});
+        AddSma(chart, 0);
+        QvGraph::CZone& prices = *chart.GetGraph()->GetZones()[0];
+        SDragDropData series;
+        ASSERT_TRUE(chart.FillSeriesDragData(series, prices.GetGraphDraws().begin()->second.get(), 0));
+        const auto* entry = std::any_cast<SGraphConfigInstrument>(&series.entry);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->seccode, "SBER");
+        for (const SGraphConfigParam& p : entry->params) EXPECT_EQ(p.check, p.key == kMinuteLast) << p.key;
+
+        const POINT own = PanePoint(chart, 0), next = PanePoint(chart, 1), beside = BesidePanes(chart);
+        EXPECT_FALSE(chart.CanDrop(series, own)) << "its own pane";
+        EXPECT_TRUE(chart.CanDrop(series, next));
+        EXPECT_TRUE(chart.CanDrop(series, beside));
+        // From another chart the same index is a pane of that chart, not of this one.
+        SDragDropData foreign = series;
+        foreign.sourceWindow = GetParent(chart.m_hWnd);
+        foreign.index = 9;
+        EXPECT_TRUE(chart.CanDrop(foreign, own));
+        DWORD effect = 0;
+        foreign.index = 0;
+        EXPECT_TRUE(chart.Drop(0, foreign, next, effect));
+        EXPECT_EQ(effect, CGraphWindow::kDropAccepted);
+        EXPECT_TRUE(Shows(chart.GetGraphConfig()[1], "SBER", kMinuteLast));
+        EXPECT_TRUE(Shows(chart.GetGraphConfig()[0], "SBER", kMinuteLast)) << "this chart's pane 0 is not the source's";
+        EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
+
+        // Records this chart cannot use are refused and change nothing.
+        SDragDropData hidden = series;
+        auto& params = std::any_cast<SGraphConfigInstrument&>(hidden.entry).params;
+        for (SGraphConfigParam& p : params) p.check = false;
+        SDragDropData empty = series;
+        empty.entry.reset();
+        SDragDropData wrong = series;
+        wrong.kind = SDragDropData::kChartIndicator;
+        for (const SDragDropData* record : {&hidden, &empty, &wrong}) {
+            effect = 0;
+            EXPECT_FALSE(chart.Drop(0, *record, beside, effect));
+        }
+        EXPECT_FALSE(chart.CanDrop(empty, beside));
+        EXPECT_FALSE(chart.CanDrop(wrong, beside));
+        EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
+
+        // An indicator of an instrument the chart lacks has nothing to be computed on.
+        SDragDropData sma;
+        QvGraph::CMathModelDraw* draw = prices.GetMathModelDraws().begin()->second;
+        ASSERT_TRUE(chart.getQvDataObject(sma, draw, 0));
+        std::any_cast<SGraphConfigMathModel&>(sma.entry).groupkey = "TQBRLKOH";
+        EXPECT_FALSE(chart.Drop(0, sma, beside, effect));
+        EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
+        const auto failure = [&](QvGraph::CMathModelDraw* d, int zone) {
+            try {
+                SDragDropData data;
+                chart.getQvDataObject(data, d, zone);
+            } catch (const Win32::CException& e) {
+                return std::string(e.GetMessage());
+            }
+            return std::string();
+        };
+        EXPECT_EQ(failure(nullptr, 0), "Invalid parameters");
+        EXPECT_EQ(failure(draw, 5), "Invalid parameters");
+        EXPECT_EQ(failure(draw, 1), "Cannod find math model draw in config");
+        (void)program;
     });
 }
 

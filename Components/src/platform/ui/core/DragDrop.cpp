@@ -5,9 +5,11 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
+#include <QTabBar>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -69,13 +71,36 @@ std::map<HWND, QPointer<DropFilter>>& Targets() {
     return targets;
 }
 
+// The widget under a screen point. Where the platform finds none (the offscreen one misses some
+// windows), the visible window that covers the point, the active one first.
+QWidget* WidgetAt(const QPoint& global) {
+    if (QWidget* found = QApplication::widgetAt(global)) return found;
+    QWidget* cover = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->isMinimized() || !top->frameGeometry().contains(global)) continue;
+        if (!cover || top == QApplication::activeWindow()) cover = top;
+    }
+    if (!cover) return nullptr;
+    QWidget* child = cover->childAt(cover->mapFromGlobal(global));
+    return child ? child : cover;
+}
+
 // The innermost registered window of the format under a screen point.
 DropFilter* TargetAt(const QPoint& global, const std::string& mime) {
-    for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
+    for (QWidget* w = WidgetAt(global); w; w = w->parentWidget()) {
         const auto found = Targets().find(WindowFromWidget(w));
         if (found != Targets().end() && found->second && found->second->Mime() == mime) return found->second;
     }
     return nullptr;
+}
+
+// Over a tab of the windows' tabbed area the drag shows that tab's window, so that a window behind
+// the others can take the drop.
+void ShowTabUnder(const QPoint& global) {
+    auto* bar = qobject_cast<QTabBar*>(WidgetAt(global));
+    if (!bar || !qobject_cast<QMdiArea*>(bar->parentWidget())) return;
+    const int index = bar->tabAt(bar->mapFromGlobal(global));
+    if (index >= 0 && index != bar->currentIndex()) bar->setCurrentIndex(index);
 }
 
 // The process's own drag. The loop follows the mouse itself, as the system's loop does while it holds
@@ -130,6 +155,7 @@ public:
 private:
     void Move(const QPoint& global, DWORD keys) {
         if (m_ended) return;
+        ShowTabUnder(global);
         DropFilter* target = TargetAt(global, m_mime);
         const POINT point{global.x(), global.y()};
         if (target != m_current) {
