@@ -31,6 +31,15 @@
 #include "terminal/templates/TemplateApply.h"
 #include "terminal/templates/TemplateStore.h"
 #include "terminal/res/charts/DialogResource.h"
+#include "terminal/chartwindow/ui/GraphDlg.h"
+#include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
+#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/chartwindow/ui/SeriesGrid.h"
+#include "platform/ui/property/PropertyGrid.h"
+#include "common/TempDir.h"
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/core/WindowObject.h"
 #include <QApplication>
@@ -957,6 +966,181 @@ TEST(ChartEditRun, ADroppedRecordIsTakenByValueAndItsPaneIndexOnlyWhereItCameFro
         EXPECT_EQ(failure(draw, 5), "Invalid parameters");
         EXPECT_EQ(failure(draw, 1), "Cannod find math model draw in config");
         (void)program;
+    });
+}
+
+// ---- the settings of indicators and drawings ----
+
+// A press, a release and the double click at the client point, as the mouse makes them.
+void DoubleClick(CGraphWindow& chart, POINT point) {
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, at);
+    SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, at);
+}
+
+template <class Dialog>
+Dialog* DialogOf(HWND window) {
+    platform::ui::WindowObject* object = platform::ui::FindWindow(window);
+    if (!object) return nullptr;
+    for (platform::ui::WindowImpl* impl : object->chain)
+        if (auto* dialog = dynamic_cast<Dialog*>(impl)) return dialog;
+    return nullptr;
+}
+
+TEST(ChartEditRun, AnIndicatorsSettingsOpenedFromTheChartGoIntoItsEntryAndItsLine) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        AddSma(chart, 0);
+        const POINT point = IndicatorPoint(chart, 0);
+        ASSERT_GE(point.x, 0);
+        std::string shown;
+        COnWindow onSheet(kMathModelSheetCaption, [&](HWND sheet) {
+            const HWND parameters = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            shown = platform::ui::WindowText(GetDlgItem(parameters, CMathModelSettingsParameters2::kFirstEdit));
+            SetDlgItemText(parameters, CMathModelSettingsParameters2::kFirstEdit, "20");
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+        DoubleClick(chart, point);
+        ASSERT_TRUE(onSheet.Seen()) << "the double click on the line opened its settings";
+        EXPECT_EQ(shown, "5") << "on its parameters page, with its period";
+        const SGraphConfigMathModel& entry = chart.GetGraphConfig()[0].mathmodels.at(0);
+        ASSERT_EQ(entry.config.parameters.size(), 1u);
+        EXPECT_EQ(entry.config.parameters[0].GetDouble(), 20.0);
+        const QvGraph::CMathModelDraw& line = *chart.GetGraph()->GetZones()[0]->GetMathModelDraws().begin()->second;
+        ASSERT_EQ(line.GetParameters().size(), 1u);
+        EXPECT_EQ(line.GetParameters()[0].GetDouble(), 20.0);
+        EXPECT_NE(line.GetTitle().find("20"), std::string::npos) << line.GetTitle();
+        EXPECT_TRUE(chart.HasNoTemplate());
+        (void)program;
+    });
+}
+
+TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        QvGraph::CZone& pane = *chart.GetGraph()->GetZones()[0];
+        const RECT plot = pane.GetPlotRect();
+        const int midX = (plot.left + plot.right) / 2, midY = (plot.top + plot.bottom) / 2;
+        // A filled rectangle takes a colour and a transparency, a retracement its levels.
+        const struct {
+            int kind;
+            const char* width;
+            const char* transparency;
+            int lineWidth, fill, levels;
+        } drawings[] = {{QvGraph::kFigureRectangle, "9", "150", 9, 100, -1},
+                        {QvGraph::kFigureFibRetracement, "3", nullptr, 3, -1, 1935 - 1}};
+        for (const auto& d : drawings) {
+            SCOPED_TRACE(d.kind);
+            QvGraph::CGraphModelDraw* drawing =
+                pane.AddModelDraw(d.kind, {POINT{midX - 60, midY - 40}, POINT{midX + 60, midY + 40}}, {}, false);
+            ASSERT_NE(drawing, nullptr);
+            Paint(chart.m_hWnd);
+            // A point of its top edge clear of the series, which a double click would edit first.
+            POINT edge{-1, -1};
+            for (int x = midX - 55; x < midX + 55 && edge.x < 0; x += 3) {
+                chart.GetGraph()->SetMousePoint(POINT{x, midY - 40});
+                if (chart.GetGraph()->GetSeriesDrawUnderCursor()) continue;
+                SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, midY - 40));
+                SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, midY - 40));
+                if (chart.GetGraph()->GetSelectedGraphModelDraw() == drawing) edge = POINT{x, midY - 40};
+            }
+            ASSERT_GE(edge.x, 0);
+            COnWindow notTheSeries("Редактирование графиков",
+                                   [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+            bool seen = false;
+            COnWindow onSettings("Настройки", [&](HWND dialog) {
+                auto* window = DialogOf<CGraphModelSettingsWindow>(dialog);
+                if (!window) return;
+                seen = true;
+                SetDlgItemText(dialog, IDC_GMS_WIDTH, d.width);
+                if (d.transparency) SetDlgItemText(dialog, IDC_GMS_TRANSPARENCY, d.transparency);
+                // Level -100% off.
+                if (d.levels >= 0) window->GetLevelList().GetProperty(0, 0)->Activate(PACTION_CLICK, 0);
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            DoubleClick(chart, edge);
+            EXPECT_FALSE(notTheSeries.Seen());
+            ASSERT_TRUE(seen) << "the double click on the drawing opened its settings";
+            EXPECT_EQ(drawing->GetFont().linewidth, d.lineWidth);
+            if (d.fill >= 0) EXPECT_EQ(drawing->GetFont().transparency, d.fill) << "150 is kept as 100";
+            if (d.levels >= 0) EXPECT_EQ(drawing->GetFibLevels(), d.levels);
+            chart.GetGraph()->SetSelectedModelDraw(drawing);
+            ASSERT_TRUE(chart.DeleteSelected());
+        }
+        (void)program;
+    });
+}
+
+// ---- the point-and-figure switch while editing ----
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The "graph" elements of a saved desktop.
+size_t ChartElements(const std::string& text) {
+    const std::regex element("<graph[ >/]");
+    return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), element),
+                                             std::sregex_iterator()));
+}
+
+TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOneAsItWasSaved) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const GraphConfig before = chart->GetGraphConfig();
+        const size_t charts = Charts(program).size();
+        COnWindow onAdding("Добавление графиков", [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
+        COnWindow onEditing("Редактирование графиков", [](HWND dialog) {
+            CGraphDlg* graphDlg = DialogOf<CGraphDlg>(dialog);
+            if (!graphDlg) return;
+            CPropertyGridCtrl& grid = graphDlg->GetSeriesGrid().Grid();
+            for (int r = 0; r < grid.GetItemCount(); ++r) {
+                auto* series =
+                    reinterpret_cast<SGraphConfigParam*>(grid.GetProperty(r, CSeriesGrid::kColCheck)->GetItemData());
+                if (series->key != kMinuteLast) continue;
+                // The style cell's point-and-figure, as the user picks it.
+                grid.SelectItem(r, CSeriesGrid::kColStyle);
+                VARIANT value{};
+                value.vt = VT_I4;
+                value.lVal = 4;
+                SendMessage(grid.m_hWnd, WM_PROPERTY_CHANGED, reinterpret_cast<WPARAM>(&value),
+                            reinterpret_cast<LPARAM>(grid.GetProperty(r, CSeriesGrid::kColStyle)));
+                return;
+            }
+        });
+        chart->EditZoneWithDialog(0, -1);
+        EXPECT_TRUE(onEditing.Seen());
+        EXPECT_TRUE(onAdding.Seen()) << "the adding run for the point-and-figure chart";
+        std::string told;
+        for (const std::string& box : run.boxes) told += box + "\n";
+        ASSERT_TRUE(program.PumpUntil([&] { return Charts(program).size() == charts + 1; }, 10s)) << told;
+        CGraphWindow* figures = Charts(program).back();
+        ASSERT_TRUE(program.PumpUntil([&] { return !figures->GetGraphConfig().empty(); }, 10s));
+        EXPECT_EQ(figures->GetGraph()->GetAxisKind(), QvGraph::kNonLinearAxis);
+
+        // This chart shows what it showed, and says so when it is saved.
+        const GraphConfig& after = chart->GetGraphConfig();
+        ASSERT_EQ(after.size(), before.size());
+        ASSERT_EQ(after.size(), chart->GetGraph()->GetZones().size());
+        for (size_t z = 0; z < after.size(); ++z)
+            for (size_t i = 0; i < after[z].instruments.size(); ++i)
+                for (size_t k = 0; k < after[z].instruments[i].params.size(); ++k)
+                    EXPECT_EQ(after[z].instruments[i].params[k].check, before[z].instruments[i].params[k].check)
+                        << after[z].instruments[i].params[k].key;
+        testing_support::TempDir folder;
+        const std::string desktop = folder.file("desktop.xml");
+        ASSERT_TRUE(program.GetFrame()->SaveDesktopToFile(desktop));
+        const std::string saved = ReadFile(desktop);
+        EXPECT_NE(saved.find("xaxistype=\"1\""), std::string::npos) << "the point-and-figure chart";
+        EXPECT_EQ(ChartElements(saved), 2u) << "both charts are saved";
     });
 }
 

@@ -228,6 +228,7 @@ void CGraphWindow::EditZoneWithDialog(int zone, int instrument) {
         CGraphDlg adding(CGraphDlg::kAdding, m_graphConfig, true, true, false, server);
         adding.SetFieldDefaults(m_template.GetFieldSettings());
         adding.SetZoneIndex(m_iContextMenuZone);
+        adding.SetNewWindow(true);
         SGraphConfigZone* newZone = nullptr;
         if (adding.DoModal(DialogOwner(m_hWnd)) != IDCANCEL && adding.GetNewZone(newZone) && newZone)
             OpenChartWithConfig(*newZone, 1);
