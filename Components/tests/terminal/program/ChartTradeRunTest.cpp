@@ -363,26 +363,34 @@ void RecordedChartRun(const std::function<void(CDemoRun&, program::CProgram&, co
 // echo came one new order of the rest at the dropped price, in this order at the server.
 TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDroppedPrice) {
     RecordedChartRun([](CDemoRun& run, program::CProgram& program, const std::string& recording) {
-        const SChartOrder order = OpenChartWithOrder(program, 3740);
-        ASSERT_NE(order.key, 0u);
-        CGraphWindow* chart = order.chart;
-        QvGraph::CGraphModel* model = order.model;
-        const std::uint64_t placed = order.key;
-        const QvGraph::CZone* zone = FillPriceZone(*chart);
-        ASSERT_NE(zone, nullptr);
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        // The end of the history builds the chart again: the order goes in once it is built.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; }, 20s));
+        program.Pump(200ms);
+        QvGraph::CGraphModel* model = PriceModel(*chart);
+        ASSERT_NE(model, nullptr);
         QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
         flags.order = flags.trade_edit = true;
         chart->GetGraph()->SetTradeInfoSettings(flags);
         chart->RefreshChart();
-        InvalidateRect(chart->m_hWnd, nullptr, FALSE);
-        UpdateWindow(chart->m_hWnd);
-        const QvGraph::CTradeInfoDraw* line = nullptr;
-        for (const QvGraph::CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
-            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) line = draw;
-        ASSERT_NE(line, nullptr);
-        const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
-        const int y = line->GetPosition().y;
-        ASSERT_GT(y, zone->GetRect().top);
+        // An offscreen window paints when it is grabbed.
+        Paint(chart->m_hWnd);
+        // A buy in the lower part of the prices the pane shows, under the quotes' last price so that
+        // it waits.
+        const QvGraph::CZone* zone = chart->GetGraph()->GetZones().at(0).get();
+        const QvGraph::CAxis* axis = const_cast<QvGraph::CZone*>(zone)->FindAxis(2);
+        ASSERT_NE(axis, nullptr);
+        std::vector<double> last;
+        ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
+        const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+        ASSERT_GT(step, 0);
+        const double wanted = std::min(axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.4, last.at(0) - 10 * step);
+        const double price = std::floor(wanted / step) * step;
+        const std::uint64_t placed =
+            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price);
+        ASSERT_NE(placed, 0u);
         const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
         run.boxes.clear();
 
@@ -394,6 +402,18 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
                 return GetFocus() == chart->m_hWnd;
             },
             5s));
+        // The market's trades move the price axis: the line is where the picture of now puts it.
+        chart->RefreshChart();
+        Paint(chart->m_hWnd);
+        zone = chart->GetGraph()->GetZones().at(0).get();
+        const QvGraph::CTradeInfoDraw* line = nullptr;
+        for (const QvGraph::CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
+            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) line = draw;
+        ASSERT_NE(line, nullptr);
+        const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
+        const int y = line->GetPosition().y;
+        ASSERT_GT(y, zone->GetRect().top);
+        ASSERT_LT(y + 25, zone->GetRect().bottom);
         SendMessage(chart->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         SendMessage(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         ASSERT_TRUE(line->IsDragging()) << "the press takes the order's line";
@@ -419,7 +439,7 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
                 return moved != 0;
             },
             30s));
-        EXPECT_LT(movedPrice, 3740) << "dropped lower on the chart";
+        EXPECT_LT(movedPrice, price) << "dropped lower on the chart";
         EXPECT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u);
         EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
 
@@ -464,7 +484,9 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
             EXPECT_TRUE(EventWith(program, key + ": перенос не выполнен")) << "the refusal is told";
 
             // A stop-loss, an alert and a take-profit: the row goes to its removed state, then the new
-            // level comes as a new row.
+            // level comes as a new row. With the levels' own summaries on, the move asks once.
+            for (const char* warning : {"stoploss", "takeprofit"})
+                program.GetController()->GetSettings()->SetWarning(warning, true);
             const struct {
                 const char* code;
                 std::uint64_t key;
@@ -481,6 +503,7 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
                 QvGraph::CGraphModel* levelModel = PriceModel(*levelChart);
                 ASSERT_TRUE(
                     program.PumpUntil([&] { return levelModel->FindTradeMark(level.key) != nullptr; }, 20s));
+                run.boxes.clear();
                 levelChart->OnLevelMoved(static_cast<std::int64_t>(level.key),
                                          std::string("TQBR") + level.code, level.level);
                 const bool came = program.PumpUntil(
@@ -488,6 +511,10 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
                 std::string told;
                 for (const std::string& event : Events(program)) told += event + "\n";
                 EXPECT_TRUE(came) << "the new level; the events:\n" << told;
+                std::string boxes;
+                for (const std::string& box : run.boxes) boxes += box + "\n";
+                EXPECT_EQ(run.boxes.size(), 1u) << "the move's question only:\n" << boxes;
+                EXPECT_EQ(BoxesWith(run, "Перенести"), 1u) << boxes;
                 const std::string removal = std::string("3 ") + level.table + " " + std::to_string(level.key);
                 const std::vector<std::string> removals = RequestsWith(recording, removal + " ");
                 ASSERT_EQ(removals.size(), 1u);
@@ -522,6 +549,19 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
             program.Pump(500ms);
             EXPECT_EQ(RequestsWith(recording, "2 ORDER ").size(), ordersBefore) << "no new order";
             EXPECT_EQ(RequestsWith(recording, "2 CANCEL_ORDER ").size(), 1u);
+
+            // The cancel comes back but the desk refuses the new order (the demo refuses WRYI at 3707):
+            // the order is gone, and the refusal says why.
+            chart->OnLevelMoved(static_cast<std::int64_t>(placed), "TQBRWRYI", 3707);
+            ASSERT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s));
+            EXPECT_TRUE(program.PumpUntil([&] { return EventWith(program, "Цена вне лимитов сессии"); }, 20s))
+                << "the refusal of the new order is shown";
+            const std::vector<std::string> orders = RequestsWith(recording, "2 ORDER ");
+            ASSERT_EQ(orders.size(), ordersBefore + 1) << "one new order went";
+            EXPECT_TRUE(Holds(orders.back(), "3=3707.00") || Holds(orders.back(), "3=3707")) << orders.back();
+            program.Pump(500ms);
+            EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, 3707), 0u) << "nothing live at the new price";
+            EXPECT_EQ(chart->GetMarkMover()->GetWaitingCount(), 0u);
         },
         &declined);
 }
