@@ -152,8 +152,8 @@ SBars PlainAnswer(const std::vector<std::vector<SHistoryRow>>& blocks) {
 }
 
 // A trade row as the wire's decoding leaves it in the table.
-QvDb2::CRow TradeRow(QvDb2::CTable& table, long long key, const std::string& code, TimeValue time, double price,
-                     long long lots) {
+QvDb2::CRow TradeRow(QvDb2::CTable& table, long long key, const std::string& code, TimeValue time,
+                     double price, long long lots) {
     QvDb2::CRow row(table);
     auto set = [&](const char* acronym, CVarType value) {
         const int column = table.GetColumnIndex(acronym, -1);
@@ -226,16 +226,18 @@ void TrackThumb(CGraphWindow& chart, const SBars& plain, QImage& image) {
     std::vector<double> ours, peer;
     bar->setSliderDown(true);
     for (int k = 0; k < kThumbSteps; ++k) {
-        const int position = bar->minimum() + static_cast<int>(static_cast<long long>(last - bar->minimum()) * k /
-                                                                (kThumbSteps - 1));
+        const int position = bar->minimum() + static_cast<int>(static_cast<long long>(last - bar->minimum()) *
+                                                               k / (kThumbSteps - 1));
         auto start = Clock::now();
         bar->setSliderPosition(position);
         UpdateWindow(chart.m_hWnd);
         ours.push_back(Ms(Clock::now() - start));
         // The bar at the window's right edge, counted from the first of the plain bars.
-        const int end = std::clamp(static_cast<int>((static_cast<long long>(position) * static_cast<long long>(plain.time.size())) /
-                                                    std::max(1, last)) + kThumbBars,
-                                   kThumbBars, static_cast<int>(plain.time.size()));
+        const int end = std::clamp(
+            static_cast<int>((static_cast<long long>(position) * static_cast<long long>(plain.time.size())) /
+                             std::max(1, last)) +
+                kThumbBars,
+            kThumbBars, static_cast<int>(plain.time.size()));
         start = Clock::now();
         PaintPlainCandles(image, plain, kThumbBars, end, &lines);
         peer.push_back(Ms(Clock::now() - start));
@@ -280,10 +282,11 @@ void SwitchPeriod(program::CProgram& program, const std::vector<std::string>& co
             instrument.params.push_back(param);
         }
         zone.instruments.push_back(instrument);
-        SendMessage(GetParent(chart->m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
+        SendMessage(GetParent(chart->m_hWnd), mainframe::kAddChartZoneMessage,
+                    reinterpret_cast<WPARAM>(&zone), 0);
     }
-    program.PumpUntil([&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; },
-                      60s);
+    program.PumpUntil(
+        [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; }, 60s);
     CHistoryProvider* provider = program.GetBinding(0)->GetController().GetHistoryProvider();
     UINT command = 0;
     for (UINT id = 33222; id <= 33232 && command == 0; ++id) {
@@ -326,8 +329,8 @@ void BM_ChartWindow(benchmark::State& state) {
         QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(modelName);
         program.PumpUntil(
             [&] {
-                return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0 && model &&
-                       !model->IsLoading();
+                return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0 &&
+                       model && !model->IsLoading();
             },
             30s);
         // The history's end may have built the chart again.
@@ -357,8 +360,9 @@ void BM_ChartWindow(benchmark::State& state) {
             model->SetLoading(true);
             auto start = Clock::now();
             for (const auto& block : blocks)
-                chart->OnHistoryRows(request, SHistoryRows{kHistoryRows, static_cast<std::int32_t>(block.size()),
-                                                           block.data()});
+                chart->OnHistoryRows(
+                    request,
+                    SHistoryRows{kHistoryRows, static_cast<std::int32_t>(block.size()), block.data()});
             g_figures.blocksMs = Ms(Clock::now() - start);
             chart->OnHistoryEnd(request);
             g_figures.answerMs = Ms(Clock::now() - start);
@@ -386,8 +390,8 @@ void BM_ChartWindow(benchmark::State& state) {
         {
             std::vector<QvDb2::CRow> rows;
             for (int i = 0; i < 1000; ++i)
-                rows.push_back(TradeRow(*trades, 1, others[static_cast<std::size_t>(i) % others.size()], now,
-                                        100, 1));
+                rows.push_back(
+                    TradeRow(*trades, 1, others[static_cast<std::size_t>(i) % others.size()], now, 100, 1));
             const auto start = Clock::now();
             constexpr int kRounds = 100;
             for (int r = 0; r < kRounds; ++r)
@@ -411,8 +415,9 @@ void BM_ChartWindow(benchmark::State& state) {
                     const long long lots = 1 + i % 50;
                     ticks.emplace_back(price, lots);
                     rows.push_back(TradeRow(*trades, ++key, kCode, simulated, price, lots));
-                    rows.push_back(TradeRow(*trades, ++key, others[static_cast<std::size_t>(i) % others.size()],
-                                            simulated, 100 + i % 10, lots));
+                    rows.push_back(TradeRow(*trades, ++key,
+                                            others[static_cast<std::size_t>(i) % others.size()], simulated,
+                                            100 + i % 10, lots));
                 }
                 auto start = Clock::now();
                 for (const QvDb2::CRow& row : rows) source->StoreRow(*trades, row, false, true);
@@ -424,8 +429,8 @@ void BM_ChartWindow(benchmark::State& state) {
                 PaintPlainCandles(image, plain, g_figures.visibleBars);
                 peer.push_back(Ms(Clock::now() - start));
             }
-            g_figures.rates.push_back(
-                {rate, Percentile(ours, 50), Percentile(ours, 99), Percentile(peer, 50), Percentile(peer, 99)});
+            g_figures.rates.push_back({rate, Percentile(ours, 50), Percentile(ours, 99), Percentile(peer, 50),
+                                       Percentile(peer, 99)});
         }
 
         if (QvGraph::CGraphModel* prices = chart->GetGraph()->FindGraphModel(modelName); prices) {
@@ -433,7 +438,7 @@ void BM_ChartWindow(benchmark::State& state) {
             TrackThumb(*chart, plain, image);
         }
         SwitchPeriod(program, {others.begin(), others.begin() + 4});
-            });
+    });
 }
 
 BENCHMARK(BM_ChartWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -446,23 +451,27 @@ int main(int argc, char** argv) {
     const int result = bench_ratio::Main(argc, argv);
     const SFigures& f = g_figures;
     if (f.answerMs > 0)
-        std::printf("a history answer of %d minute bars: %.1f ms (its blocks %.1f, its end %.1f), the plain "
-                    "loop %.1f ms: %.2f of its speed (target 0.5)\n",
-                    kCandles, f.answerMs, f.blocksMs, f.answerMs - f.blocksMs, f.answerPeerMs,
-                    f.answerPeerMs / f.answerMs);
+        std::printf(
+            "a history answer of %d minute bars: %.1f ms (its blocks %.1f, its end %.1f), the plain "
+            "loop %.1f ms: %.2f of its speed (target 0.5)\n",
+            kCandles, f.answerMs, f.blocksMs, f.answerMs - f.blocksMs, f.answerPeerMs,
+            f.answerPeerMs / f.answerMs);
     std::printf("a row of another instrument: %.3f us in the chart (target 1 us)\n", f.offChartNs / 1000);
     for (const auto& r : f.rates)
-        std::printf("%5d trades/s, %d bars shown: frame p50 %.2f ms p99 %.2f ms; the plain loop p50 %.2f ms "
-                    "p99 %.2f ms; p99 %.2fx the peer's (targets 16 ms, 1.5x)\n",
-                    r.rate, f.visibleBars, r.p50, r.p99, r.peerP50, r.peerP99, r.peerP99 > 0 ? r.p99 / r.peerP99 : 0);
+        std::printf(
+            "%5d trades/s, %d bars shown: frame p50 %.2f ms p99 %.2f ms; the plain loop p50 %.2f ms "
+            "p99 %.2f ms; p99 %.2fx the peer's (targets 16 ms, 1.5x)\n",
+            r.rate, f.visibleBars, r.p50, r.p99, r.peerP50, r.peerP99, r.peerP99 > 0 ? r.p99 / r.peerP99 : 0);
     if (f.thumbSteps > 0)
-        std::printf("the thumb dragged over %d bars, %d bars and %d averages shown: %d steps, p50 %.2f ms p99 "
-                    "%.2f ms; the plain loop p50 %.2f ms p99 %.2f ms; p99 %.2fx the peer's (targets 16 ms, 1.5x)\n",
-                    kCandles, kThumbBars, kIndicators, f.thumbSteps, f.thumbP50, f.thumbP99, f.thumbPeerP50,
-                    f.thumbPeerP99, f.thumbPeerP99 > 0 ? f.thumbP99 / f.thumbPeerP99 : 0);
+        std::printf(
+            "the thumb dragged over %d bars, %d bars and %d averages shown: %d steps, p50 %.2f ms p99 "
+            "%.2f ms; the plain loop p50 %.2f ms p99 %.2f ms; p99 %.2fx the peer's (targets 16 ms, 1.5x)\n",
+            kCandles, kThumbBars, kIndicators, f.thumbSteps, f.thumbP50, f.thumbP99, f.thumbPeerP50,
+            f.thumbPeerP99, f.thumbPeerP99 > 0 ? f.thumbP99 / f.thumbPeerP99 : 0);
     if (f.switchRequests >= 0)
-        std::printf("1 to 5 minutes on %d instruments: %.1f ms, %d history requests (target: one per table and "
-                    "instrument, %d)\n",
-                    f.switchInstruments, f.switchMs, f.switchRequests, f.switchInstruments);
+        std::printf(
+            "1 to 5 minutes on %d instruments: %.1f ms, %d history requests (target: one per table and "
+            "instrument, %d)\n",
+            f.switchInstruments, f.switchMs, f.switchRequests, f.switchInstruments);
     return result;
 }

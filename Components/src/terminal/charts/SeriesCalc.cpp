@@ -191,7 +191,8 @@ int CSeriesCalc::GetIndicatorTimes(const std::string& name, CIndicatorTimes& tim
         return n;
     }
     std::vector<TimeValue>& made = times.Make(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) made[static_cast<std::size_t>(i)] = begin + i < items ? ItemTime(begin + i) : 0;
+    for (int i = 0; i < n; ++i)
+        made[static_cast<std::size_t>(i)] = begin + i < items ? ItemTime(begin + i) : 0;
     return n;
 }
 

@@ -54,7 +54,8 @@ public:
                                 int compatibility, int& inputPrice);
     // The time of every value of the indicator's first output line; their count. The times stay
     // valid until the bars change.
-    int GetIndicatorTimes(const std::string& name, CIndicatorTimes& times, const SeriesOutputs*& outputs) const;
+    int GetIndicatorTimes(const std::string& name, CIndicatorTimes& times,
+                          const SeriesOutputs*& outputs) const;
     bool GetIndicatorMinMax(const std::string& name, double& min, double& max) const;
 
 private:

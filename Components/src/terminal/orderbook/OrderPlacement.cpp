@@ -408,7 +408,10 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
         if (!expiry.empty()) set("I_SROK", CVarType(expiry.c_str()));
         const bool buy = direction == kStopBuy;
         return SendConditional(
-            context, std::move(order), asked ? nullptr : takeProfit ? "takeprofit" : "stoploss",
+            context, std::move(order),
+            asked        ? nullptr
+            : takeProfit ? "takeprofit"
+                         : "stoploss",
             [&](const QvOrder::SGateOrder& checked) {
                 const std::string levelText = Written(checked, levelField);
                 const std::string priceText = Written(checked, "I_PRICE");
@@ -470,8 +473,8 @@ bool PlaceStopLoss(int clientId, std::string board, std::string secCode, double 
 
 bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, double level,
                      const std::string& priceFormat, int quantity, double pullback, bool margin,
-                     const std::string& expiry, int serverIndex, bool priceGiven, double price,
-                     int direction, bool asked) {
+                     const std::string& expiry, int serverIndex, bool priceGiven, double price, int direction,
+                     bool asked) {
     (void)priceFormat;
     return PlaceConditionalOrder(true, clientId, board, secCode, level, quantity, pullback, margin, expiry,
                                  serverIndex, priceGiven, price, direction, asked);

@@ -49,8 +49,8 @@ bool PlaceStopLoss(int clientId, std::string board, std::string secCode, double 
 // The same with the take-profit's pullback (per cent) and without the stop's own fields.
 bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, double level,
                      const std::string& priceFormat, int quantity, double pullback, bool margin,
-                     const std::string& expiry, int serverIndex, bool priceGiven, double price,
-                     int direction, bool asked = false);
+                     const std::string& expiry, int serverIndex, bool priceGiven, double price, int direction,
+                     bool asked = false);
 // An alert when the price rises to a level above the last price, else falls to it. Neither the
 // availability nor the outside connector stops an alert.
 bool PlaceAlert(int clientId, std::string board, std::string secCode, double level,

@@ -40,6 +40,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include "platform/ui/Cursor.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/core/WindowObject.h"
 #include <QApplication>
@@ -547,8 +548,9 @@ void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
         for (size_t i = 0; i < points.size(); ++i) {
             const QPoint global(points[i].x, points[i].y);
             const bool last = i + 1 == points.size();
-            QMouseEvent event(last ? QEvent::MouseButtonRelease : QEvent::MouseMove, any->mapFromGlobal(global),
-                              global, Qt::LeftButton, last ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent event(last ? QEvent::MouseButtonRelease : QEvent::MouseMove,
+                              any->mapFromGlobal(global), global, Qt::LeftButton,
+                              last ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(any, &event);
         }
     });
@@ -597,7 +599,7 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
             const char* table;
             int server;
             bool taken;
-        } rows[] = {{"QUOTES_TQ", 0, true}, {"ALL_TRADES_TQ", 0, true}, {"*ALL_TRADES_TQ", 0, true},
+        } rows[] = {{"QUOTES_TQ", 0, true},  {"ALL_TRADES_TQ", 0, true},  {"*ALL_TRADES_TQ", 0, true},
                     {"ORDERS_TQ", 0, false}, {"NO_SUCH_TABLE", 0, false}, {"QUOTES_TQ", 1, false}};
         for (const auto& c : rows) {
             SDragDropData record = row;
@@ -620,7 +622,8 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
             // The price pane chosen again for the instrument, as the split had made it a new one.
             const HWND area = GetDlgItem(dialog, IDC_GD_AREA);
             SendMessage(area, CB_SETCURSEL, 0, 0);
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_AREA, CBN_SELCHANGE), reinterpret_cast<LPARAM>(area));
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_AREA, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(area));
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
             if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
             for (const std::string& box : run.boxes) refused += box + "\n";
@@ -632,13 +635,15 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
                   DROPEFFECT_COPY);
         EXPECT_TRUE(onDialog.Seen());
         ASSERT_EQ(refused, "") << "the dialog's OK was refused";
-        ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraph() && !chart->GetGraphConfig().empty(); }, 5s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return chart->GetGraph() && !chart->GetGraphConfig().empty(); }, 5s));
         const auto& instruments = chart->GetGraphConfig()[0].instruments;
         ASSERT_EQ(instruments.size(), 2u);
         EXPECT_EQ(instruments[0].seccode, code);
         EXPECT_EQ(instruments[1].name, added);
-        EXPECT_EQ(std::count_if(run.boxes.begin(), run.boxes.end(),
-                                [](const std::string& box) { return box.find("нормирование") != std::string::npos; }),
+        EXPECT_EQ(std::count_if(
+                      run.boxes.begin(), run.boxes.end(),
+                      [](const std::string& box) { return box.find("нормирование") != std::string::npos; }),
                   1)
             << "the question asked once";
         EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->GetNorm());
@@ -649,9 +654,15 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         EXPECT_EQ(bid->key, "tabQuotes.I_BID");
         EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->HasGraphDraw(bid->key, "TQBR" + added));
         EXPECT_NE(chart->GetFrameTitle().find(added), std::string::npos) << chart->GetFrameTitle();
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
+            Paint(chart->m_hWnd);
+            platform::ui::GrabWindowToPng(GetParent(chart->m_hWnd),
+                                          (std::string(folder) + "/chart-dropped-row.png").c_str());
+        }
 
         // Dropped again, the instrument is there already: no dialog, nothing changes.
-        COnWindow again("Добавление графиков", [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+        COnWindow again("Добавление графиков",
+                        [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
         PlayDrag({PanePoint(*chart, 0), PanePoint(*chart, 0)});
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_NONE);
@@ -671,7 +682,8 @@ POINT IndicatorPoint(CGraphWindow& window, size_t zone) {
         for (int y = plot.top; y < plot.bottom && found.x < 0; ++y) {
             window.GetGraph()->SetMousePoint(POINT{x, y});
             // The press's own test of the line.
-            if (indicator.OnLButtonDown() && !window.GetGraph()->GetSeriesDrawUnderCursor()) found = POINT{x, y};
+            if (indicator.OnLButtonDown() && !window.GetGraph()->GetSeriesDrawUnderCursor())
+                found = POINT{x, y};
         }
     indicator.SetSelected(false);
     return found;
@@ -688,8 +700,8 @@ void AddSma(CGraphWindow& chart, size_t zone) {
     entry.groupkey = "TQBRSBER";
     entry.curvekey = kMinuteLast;
     chart.GetGraphConfig()[zone].mathmodels.push_back(entry);
-    chart.GetGraph()->GetZones()[zone]->AddMathModelDraw(entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"),
-                                                         kMinuteLast, sma);
+    chart.GetGraph()->GetZones()[zone]->AddMathModelDraw(
+        entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"), kMinuteLast, sma);
     chart.RefreshChart();
     Paint(chart.m_hWnd);
 }
@@ -728,11 +740,12 @@ POINT TabOf(const CGraphWindow& chart) {
 }
 
 bool Shows(const SGraphConfigZone& zone, const std::string& code, const char* key) {
-    return std::any_of(zone.instruments.begin(), zone.instruments.end(), [&](const SGraphConfigInstrument& i) {
-        return i.seccode == code && std::any_of(i.params.begin(), i.params.end(), [&](const SGraphConfigParam& p) {
-                   return p.key == key && p.check;
-               });
-    });
+    return std::any_of(
+        zone.instruments.begin(), zone.instruments.end(), [&](const SGraphConfigInstrument& i) {
+            return i.seccode == code &&
+                   std::any_of(i.params.begin(), i.params.end(),
+                               [&](const SGraphConfigParam& p) { return p.key == key && p.check; });
+        });
 }
 
 TEST(ChartEditRun, ASeriesDraggedOutOfItsPaneGoesWhereItIsLetGoAndLeavesItsPane) {
@@ -798,12 +811,14 @@ TEST(ChartEditRun, ASeriesDraggedOutOfItsPaneGoesWhereItIsLetGoAndLeavesItsPane)
                     ASSERT_EQ(config.size(), 2u);
                     EXPECT_TRUE(Shows(config[0], "GAZP", kMinuteLast));
                     EXPECT_TRUE(Shows(config[1], "SBER", kMinuteLast));
-                    EXPECT_EQ(config[1].name, "[2] Область") << "named by the count of panes as it was dropped";
+                    EXPECT_EQ(config[1].name, "[2] Область")
+                        << "named by the count of panes as it was dropped";
                     EXPECT_TRUE(chart->GetGraph()->GetZones()[1]->HasGraphDraw(kMinuteLast, "TQBRSBER"));
                     // The minute close came without its volume: the volume is made, not shown.
                     const auto& params = config[1].instruments.at(0).params;
-                    const auto lots = std::find_if(params.begin(), params.end(),
-                                                   [](const SGraphConfigParam& p) { return p.key == kMinuteLots; });
+                    const auto lots =
+                        std::find_if(params.begin(), params.end(),
+                                     [](const SGraphConfigParam& p) { return p.key == kMinuteLots; });
                     ASSERT_NE(lots, params.end());
                     EXPECT_FALSE(lots->check);
                     EXPECT_TRUE(lots->onlycreate);
@@ -914,9 +929,16 @@ TEST(ChartEditRun, ADroppedRecordIsTakenByValueAndItsPaneIndexOnlyWhereItCameFro
         for (const SGraphConfigParam& p : entry->params) EXPECT_EQ(p.check, p.key == kMinuteLast) << p.key;
 
         const POINT own = PanePoint(chart, 0), next = PanePoint(chart, 1), beside = BesidePanes(chart);
+        const auto cursor = [](int id) { return LoadCursor(nullptr, MAKEINTRESOURCE(id)); };
         EXPECT_FALSE(chart.CanDrop(series, own)) << "its own pane";
+        EXPECT_EQ(GetCursor(), cursor(386));
         EXPECT_TRUE(chart.CanDrop(series, next));
+        EXPECT_EQ(GetCursor(), cursor(389));
         EXPECT_TRUE(chart.CanDrop(series, beside));
+        EXPECT_EQ(GetCursor(), cursor(388)) << "a new pane";
+        chart.DragLeave();
+        EXPECT_EQ(GetCursor(), cursor(581));
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
         // From another chart the same index is a pane of that chart, not of this one.
         SDragDropData foreign = series;
         foreign.sourceWindow = GetParent(chart.m_hWnd);
@@ -927,7 +949,8 @@ TEST(ChartEditRun, ADroppedRecordIsTakenByValueAndItsPaneIndexOnlyWhereItCameFro
         EXPECT_TRUE(chart.Drop(0, foreign, next, effect));
         EXPECT_EQ(effect, CGraphWindow::kDropAccepted);
         EXPECT_TRUE(Shows(chart.GetGraphConfig()[1], "SBER", kMinuteLast));
-        EXPECT_TRUE(Shows(chart.GetGraphConfig()[0], "SBER", kMinuteLast)) << "this chart's pane 0 is not the source's";
+        EXPECT_TRUE(Shows(chart.GetGraphConfig()[0], "SBER", kMinuteLast))
+            << "this chart's pane 0 is not the source's";
         EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
 
         // Records this chart cannot use are refused and change nothing.
@@ -998,7 +1021,8 @@ TEST(ChartEditRun, AnIndicatorsSettingsOpenedFromTheChartGoIntoItsEntryAndItsLin
         std::string shown;
         COnWindow onSheet(kMathModelSheetCaption, [&](HWND sheet) {
             const HWND parameters = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-            shown = platform::ui::WindowText(GetDlgItem(parameters, CMathModelSettingsParameters2::kFirstEdit));
+            shown =
+                platform::ui::WindowText(GetDlgItem(parameters, CMathModelSettingsParameters2::kFirstEdit));
             SetDlgItemText(parameters, CMathModelSettingsParameters2::kFirstEdit, "20");
             SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
         });
@@ -1008,7 +1032,8 @@ TEST(ChartEditRun, AnIndicatorsSettingsOpenedFromTheChartGoIntoItsEntryAndItsLin
         const SGraphConfigMathModel& entry = chart.GetGraphConfig()[0].mathmodels.at(0);
         ASSERT_EQ(entry.config.parameters.size(), 1u);
         EXPECT_EQ(entry.config.parameters[0].GetDouble(), 20.0);
-        const QvGraph::CMathModelDraw& line = *chart.GetGraph()->GetZones()[0]->GetMathModelDraws().begin()->second;
+        const QvGraph::CMathModelDraw& line =
+            *chart.GetGraph()->GetZones()[0]->GetMathModelDraws().begin()->second;
         ASSERT_EQ(line.GetParameters().size(), 1u);
         EXPECT_EQ(line.GetParameters()[0].GetDouble(), 20.0);
         EXPECT_NE(line.GetTitle().find("20"), std::string::npos) << line.GetTitle();
@@ -1033,8 +1058,8 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
                         {QvGraph::kFigureFibRetracement, "3", nullptr, 3, -1, 1935 - 1}};
         for (const auto& d : drawings) {
             SCOPED_TRACE(d.kind);
-            QvGraph::CGraphModelDraw* drawing =
-                pane.AddModelDraw(d.kind, {POINT{midX - 60, midY - 40}, POINT{midX + 60, midY + 40}}, {}, false);
+            QvGraph::CGraphModelDraw* drawing = pane.AddModelDraw(
+                d.kind, {POINT{midX - 60, midY - 40}, POINT{midX + 60, midY + 40}}, {}, false);
             ASSERT_NE(drawing, nullptr);
             Paint(chart.m_hWnd);
             // A point of its top edge clear of the series, which a double click would edit first.
@@ -1085,8 +1110,8 @@ std::string ReadFile(const std::string& path) {
 // The "graph" elements of a saved desktop.
 size_t ChartElements(const std::string& text) {
     const std::regex element("<graph[ >/]");
-    return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), element),
-                                             std::sregex_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), element), std::sregex_iterator()));
 }
 
 TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOneAsItWasSaved) {
@@ -1097,14 +1122,15 @@ TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOne
         ASSERT_NE(chart, nullptr);
         const GraphConfig before = chart->GetGraphConfig();
         const size_t charts = Charts(program).size();
-        COnWindow onAdding("Добавление графиков", [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
+        COnWindow onAdding("Добавление графиков",
+                           [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
         COnWindow onEditing("Редактирование графиков", [](HWND dialog) {
             CGraphDlg* graphDlg = DialogOf<CGraphDlg>(dialog);
             if (!graphDlg) return;
             CPropertyGridCtrl& grid = graphDlg->GetSeriesGrid().Grid();
             for (int r = 0; r < grid.GetItemCount(); ++r) {
-                auto* series =
-                    reinterpret_cast<SGraphConfigParam*>(grid.GetProperty(r, CSeriesGrid::kColCheck)->GetItemData());
+                auto* series = reinterpret_cast<SGraphConfigParam*>(
+                    grid.GetProperty(r, CSeriesGrid::kColCheck)->GetItemData());
                 if (series->key != kMinuteLast) continue;
                 // The style cell's point-and-figure, as the user picks it.
                 grid.SelectItem(r, CSeriesGrid::kColStyle);
@@ -1133,7 +1159,8 @@ TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOne
         for (size_t z = 0; z < after.size(); ++z)
             for (size_t i = 0; i < after[z].instruments.size(); ++i)
                 for (size_t k = 0; k < after[z].instruments[i].params.size(); ++k)
-                    EXPECT_EQ(after[z].instruments[i].params[k].check, before[z].instruments[i].params[k].check)
+                    EXPECT_EQ(after[z].instruments[i].params[k].check,
+                              before[z].instruments[i].params[k].check)
                         << after[z].instruments[i].params[k].key;
         testing_support::TempDir folder;
         const std::string desktop = folder.file("desktop.xml");

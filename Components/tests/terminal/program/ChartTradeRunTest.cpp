@@ -367,7 +367,8 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_NE(chart, nullptr);
         // The end of the history builds the chart again: the order goes in once it is built.
         ASSERT_TRUE(program.PumpUntil(
-            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; }, 20s));
+            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; },
+            20s));
         program.Pump(200ms);
         QvGraph::CGraphModel* model = PriceModel(*chart);
         ASSERT_NE(model, nullptr);
@@ -386,7 +387,8 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
         const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
         ASSERT_GT(step, 0);
-        const double wanted = std::min(axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.4, last.at(0) - 10 * step);
+        const double wanted =
+            std::min(axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.4, last.at(0) - 10 * step);
         const double price = std::floor(wanted / step) * step;
         const std::uint64_t placed =
             PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price);

@@ -82,7 +82,8 @@ TEST(PrintRun, TheActiveChartPreviewsAndPrintsItsPicture) {
         CGraphWindow* chart = OpenRowChart(program);
         ASSERT_NE(chart, nullptr);
         ASSERT_TRUE(program.PumpUntil(
-            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; }, 20s));
+            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; },
+            20s));
         Paint(chart->m_hWnd);
         mainframe::CMainFrame& frame = *program.GetFrame();
         mainframe::CFramePrinting& printing = *frame.GetPrinting();

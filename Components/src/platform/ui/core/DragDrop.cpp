@@ -228,7 +228,8 @@ BOOL RevokeDragDrop(HWND window) {
 
 DWORD DoDragDrop(HWND source, const char* format, const void* record, DWORD allowedEffects) {
     WindowObject* w = FindWindow(source);
-    if (!w || !w->widget || !record || allowedEffects == DROPEFFECT_NONE || g_dragging) return DROPEFFECT_NONE;
+    if (!w || !w->widget || !record || allowedEffects == DROPEFFECT_NONE || g_dragging)
+        return DROPEFFECT_NONE;
     g_dragging = true;
     DragLoop loop(record, DragMimeType(format));
     const DWORD effect = loop.Run();

@@ -49,7 +49,8 @@ HWND DropOwner(HWND window) {
 std::string DropZoneName(size_t entries) {
     const std::string format = platform::ui::LoadStringText(IDS_CHART_ZONE_NAME);
     char name[128];
-    std::snprintf(name, sizeof name, format.empty() ? "[%d] Область" : format.c_str(), static_cast<int>(entries));
+    std::snprintf(name, sizeof name, format.empty() ? "[%d] Область" : format.c_str(),
+                  static_cast<int>(entries));
     return name;
 }
 
@@ -142,7 +143,8 @@ bool CGraphWindow::Drop(DWORD, const SDragDropData& data, POINT point, DWORD& ef
 
 bool CGraphWindow::IsStrategyZone(int zone) const {
     CStrategyController* controller = GetStrategyController();
-    if (!controller || !m_graph || !m_hWnd || zone < 0 || zone >= static_cast<int>(m_graph->GetZones().size()))
+    if (!controller || !m_graph || !m_hWnd || zone < 0 ||
+        zone >= static_cast<int>(m_graph->GetZones().size()))
         return false;
     const QvGraph::CZone& pane = *m_graph->GetZones()[static_cast<size_t>(zone)];
     for (const auto& [name, strategy] : controller->GetStrategies()) {
@@ -216,7 +218,8 @@ void CGraphWindow::StartDragFromChart() {
             return;
         }
         SDragDropData data;
-        if (series ? !FillSeriesDragData(data, series, zone) : !getQvDataObject(data, indicator, zone)) return;
+        if (series ? !FillSeriesDragData(data, series, zone) : !getQvDataObject(data, indicator, zone))
+            return;
         // The draws may be gone when the drag ends (a drop here rebuilds): they are found again by name.
         const std::string model =
             series && series->GetGraphModel() ? series->GetGraphModel()->GetName() : std::string();
@@ -277,10 +280,9 @@ bool CGraphWindow::DropInstrumentRow(const SDragDropData& data) {
     QvController::CBaseDataSrc* source = server->GetDataSource();
     const QvDb2::CTable* table = source ? source->GetTable(tableName.c_str()) : nullptr;
     if (!table) return false;
-    const std::string name =
-        data.serverIndex == 0 && table->GetColumnIndex("I_NAME", -1) >= 0
-            ? std::string(data.values.GetField(*table, "I_NAME").GetString())
-            : std::string();
+    const std::string name = data.serverIndex == 0 && table->GetColumnIndex("I_NAME", -1) >= 0
+                                 ? std::string(data.values.GetField(*table, "I_NAME").GetString())
+                                 : std::string();
     const std::string market = server->GetRowMarketCode(*table, data.values);
     if (!m_graphConfig.empty()) {
         const auto& first = m_graphConfig.front().instruments;
@@ -365,8 +367,9 @@ bool CGraphWindow::DropSeries(const SDragDropData& data, POINT point, DWORD& eff
                 }
         }
         if (axis == 0) AskNormalise(pane);
-        const auto same = std::find_if(zone.instruments.begin(), zone.instruments.end(),
-                                       [&](const SGraphConfigInstrument& i) { return i.ModelName() == model; });
+        const auto same =
+            std::find_if(zone.instruments.begin(), zone.instruments.end(),
+                         [&](const SGraphConfigInstrument& i) { return i.ModelName() == model; });
         size_t index = 0;
         if (same != zone.instruments.end()) {
             auto param = std::find_if(same->params.begin(), same->params.end(),
@@ -403,8 +406,8 @@ bool CGraphWindow::DropMathModel(const SDragDropData& data, POINT point, DWORD& 
     if (!m_graph) return false;
     const int target = m_graph->FindZoneAt(point);
     const auto* dropped = std::any_cast<SGraphConfigMathModel>(&data.entry);
-    if (target >= static_cast<int>(m_graphConfig.size()) || target >= static_cast<int>(m_graph->GetZones().size()) ||
-        !dropped)
+    if (target >= static_cast<int>(m_graphConfig.size()) ||
+        target >= static_cast<int>(m_graph->GetZones().size()) || !dropped)
         return false;
     QvGraph::CGraphModel* model = m_graph->FindGraphModel(dropped->groupkey);
     // Without its series' data here the indicator has nothing to compute on.

@@ -457,8 +457,8 @@ bool CGraphWindow::PrintChart(HDC dc, const RECT& area, double fontScale) {
     try {
         m_graph->InvalidateAll();
         m_graph->Draw(memory, RECT{0, 0, width, height});
-        drawn = StretchBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, 0, 0,
-                           width, height, SRCCOPY) != FALSE;
+        drawn = StretchBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, 0,
+                           0, width, height, SRCCOPY) != FALSE;
     } catch (...) {
         SelectObject(memory, old);
         DeleteObject(picture);
