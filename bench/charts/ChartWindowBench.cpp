@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ChartAverages.h"
 #include "common/PlainCandles.h"
 #include "common/RatioReporter.h"
 #include "platform/ui/Application.h"
@@ -172,26 +173,6 @@ QvDb2::CRow TradeRow(QvDb2::CTable& table, long long key, const std::string& cod
     set("I_TIME", CVarType(FormatLocalTime(time, "%H:%M:%S").c_str()));
     set("I_DATE", CVarType(FormatLocalTime(time, "%d.%m.%Y").c_str()));
     return row;
-}
-
-// Moving averages of 5 to 45 bars over the price series, in its pane, as the chart's configuration
-// has them.
-void AddIndicators(CGraphWindow& chart, const std::string& model) {
-    GraphConfig& config = chart.GetGraphConfig();
-    for (int i = 0; i < kIndicators; ++i) {
-        SGraphConfigMathModel sma;
-        char key[33];
-        std::snprintf(key, sizeof key, "%032X", 0x5100 + i);
-        sma.key = key;
-        sma.groupkey = model;
-        sma.curvekey = kMinuteLast;
-        sma.config.functionName = "SMA";
-        sma.config.axis = 2;
-        sma.config.parameters = {CVarType(5 + 10 * i)};
-        config[0].mathmodels.push_back(sma);
-    }
-    chart.RestoreConfiguration();
-    chart.RefreshChart();
 }
 
 // The same averages of the plain bars' closes.
@@ -434,7 +415,9 @@ void BM_ChartWindow(benchmark::State& state) {
         }
 
         if (QvGraph::CGraphModel* prices = chart->GetGraph()->FindGraphModel(modelName); prices) {
-            AddIndicators(*chart, modelName);
+            AddMovingAverages(*chart, modelName, kMinuteLast, kIndicators, 0x5100);
+            chart->RestoreConfiguration();
+            chart->RefreshChart();
             TrackThumb(*chart, plain, image);
         }
         SwitchPeriod(program, {others.begin(), others.begin() + 4});

@@ -127,6 +127,24 @@ QvGraph::CGraphModelDraw* AddTrendLine(CGraphWindow& window, size_t zone,
     return line;
 }
 
+// An SMA of the period over the pane's SBER minute closes, in the entry and drawn.
+QvGraph::CMathModelDraw* AddSma(CGraphWindow& chart, size_t zone, int period = 5) {
+    QvGraph::CMathModelConfig sma(GetAdminController()->GetIndicatorLibrary());
+    sma.functionName = "SMA";
+    sma.axis = 2;
+    sma.parameters = {CVarType(period)};
+    SGraphConfigMathModel entry(sma);
+    entry.key = "0123456789ABCDEF0123456789ABCDEF";
+    entry.groupkey = "TQBRSBER";
+    entry.curvekey = kMinuteLast;
+    chart.GetGraphConfig()[zone].mathmodels.push_back(entry);
+    QvGraph::CMathModelDraw* draw = chart.GetGraph()->GetZones()[zone]->AddMathModelDraw(
+        entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"), kMinuteLast, sma);
+    chart.RefreshChart();
+    Paint(chart.m_hWnd);
+    return draw;
+}
+
 std::string LastError(program::CProgram& program) {
     return program.GetController()->GetLastErrorRecord().text;
 }
@@ -324,21 +342,11 @@ TEST(ChartEditRun, DeletingAnIndicatorTakesTheDrawingsOnItsLine) {
     WithChart([](program::CProgram&, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         QvGraph::CZone& pane = *chart.GetGraph()->GetZones()[0];
-        QvGraph::CMathModelConfig sma(GetAdminController()->GetIndicatorLibrary());
-        sma.functionName = "SMA";
-        sma.axis = 2;
-        sma.parameters = {CVarType(9)};
-        SGraphConfigMathModel entry(sma);
-        entry.key = "0123456789ABCDEF0123456789ABCDEF";
-        entry.groupkey = "TQBRSBER";
-        entry.curvekey = kMinuteLast;
-        chart.GetGraphConfig()[0].mathmodels.push_back(entry);
-        QvGraph::CMathModelDraw* draw =
-            pane.AddMathModelDraw(entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"), kMinuteLast, sma);
+        QvGraph::CMathModelDraw* draw = AddSma(chart, 0, 9);
         ASSERT_NE(draw, nullptr);
-        ASSERT_NE(AddTrendLine(chart, 0, entry.key), nullptr);
+        ASSERT_NE(AddTrendLine(chart, 0, draw->GetKey()), nullptr);
         SGraphConfigGraphModel saved;
-        saved.calcfundatakey = entry.key;
+        saved.calcfundatakey = draw->GetKey();
         chart.GetGraphConfig()[0].graphmodels.push_back(saved);
 
         chart.GetGraph()->SetSelectedMathModelDraw(draw);
@@ -539,6 +547,28 @@ POINT BesidePanes(const CGraphWindow& chart) {
     return OnScreen(chart, POINT{last.left + (last.right - last.left) / 5, last.bottom + 4});
 }
 
+// With a second chart open over the first: the point of its first pane where it shows, then the first
+// chart in front again. Nothing without a second chart.
+POINT OtherPaneThenFront(CGraphWindow& chart, CGraphWindow* other) {
+    if (!other) return POINT{};
+    const POINT pane = PanePoint(*other, 0);
+    SendMessage(GetParent(GetParent(chart.m_hWnd)), WM_MDIACTIVATE,
+                reinterpret_cast<WPARAM>(GetParent(chart.m_hWnd)), 0);
+    Paint(chart.m_hWnd);
+    return pane;
+}
+
+// The screen point of the chart's tab in the main window's tabs of windows.
+POINT TabOf(const CGraphWindow& chart) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(platform::ui::WidgetOf(GetParent(chart.m_hWnd)));
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar) return POINT{-1, -1};
+    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
+    const QPoint centre = bar->mapToGlobal(bar->tabRect(index).center());
+    return POINT{centre.x(), centre.y()};
+}
+
 // The user's hand once the drag loop runs: the mouse held down over each point in turn and let go
 // at the last. `played` tells whether a drag ran at all.
 void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
@@ -586,14 +616,14 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         CGraphWindow* chart = OpenRowChart(program);
         ASSERT_NE(chart, nullptr);
         const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
+        // The chart's price pane where it shows, before the quotes' tab covers it.
+        Paint(chart->m_hWnd);
+        const POINT pane = PanePoint(*chart, 0);
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
         ASSERT_GT(SendMessage(quotes->GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
-        SendMessage(GetParent(GetParent(chart->m_hWnd)), WM_MDITILE, 0, 0);
-        program.Pump(200ms);
 
         // The rows a chart takes: quotes and all trades of its server.
-        const POINT pane = PanePoint(*chart, 0);
         SDragDropData row = RowRecord(*quotes, 1);
         const struct {
             const char* table;
@@ -630,7 +660,10 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
             SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         });
         run.boxes.clear();
-        PlayDrag({PanePoint(*chart, 0), PanePoint(*chart, 0)});
+        // Over the chart's tab, which comes to the front, then onto its price pane; the tabs first take
+        // their places for the new view's.
+        program.Pump(100ms);
+        PlayDrag({TabOf(*chart), pane, pane});
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_COPY);
         EXPECT_TRUE(onDialog.Seen());
@@ -663,7 +696,7 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         // Dropped again, the instrument is there already: no dialog, nothing changes.
         COnWindow again("Добавление графиков",
                         [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
-        PlayDrag({PanePoint(*chart, 0), PanePoint(*chart, 0)});
+        PlayDrag({pane, pane});
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_NONE);
         EXPECT_FALSE(again.Seen());
@@ -689,23 +722,6 @@ POINT IndicatorPoint(CGraphWindow& window, size_t zone) {
     return found;
 }
 
-// An SMA over the pane's SBER minute closes, in the entry and drawn.
-void AddSma(CGraphWindow& chart, size_t zone) {
-    QvGraph::CMathModelConfig sma(GetAdminController()->GetIndicatorLibrary());
-    sma.functionName = "SMA";
-    sma.axis = 2;
-    sma.parameters = {CVarType(5)};
-    SGraphConfigMathModel entry(sma);
-    entry.key = "0123456789ABCDEF0123456789ABCDEF";
-    entry.groupkey = "TQBRSBER";
-    entry.curvekey = kMinuteLast;
-    chart.GetGraphConfig()[zone].mathmodels.push_back(entry);
-    chart.GetGraph()->GetZones()[zone]->AddMathModelDraw(
-        entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"), kMinuteLast, sma);
-    chart.RefreshChart();
-    Paint(chart.m_hWnd);
-}
-
 // A new empty chart beside those already open.
 CGraphWindow* OpenAnotherChart(program::CProgram& program) {
     const std::vector<CGraphWindow*> before = Charts(program);
@@ -726,17 +742,6 @@ void CloseChart(program::CProgram& program, CGraphWindow* chart) {
     const HWND frame = GetParent(chart->m_hWnd);
     SendMessage(GetParent(frame), WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
     program.Pump(100ms);
-}
-
-// The screen point of the chart's tab in the main window's tabs of windows.
-POINT TabOf(const CGraphWindow& chart) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(platform::ui::WidgetOf(GetParent(chart.m_hWnd)));
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!bar) return POINT{-1, -1};
-    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
-    const QPoint centre = bar->mapToGlobal(bar->tabRect(index).center());
-    return POINT{centre.x(), centre.y()};
 }
 
 bool Shows(const SGraphConfigZone& zone, const std::string& code, const char* key) {
@@ -764,13 +769,7 @@ TEST(ChartEditRun, ASeriesDraggedOutOfItsPaneGoesWhereItIsLetGoAndLeavesItsPane)
                 ASSERT_NE(other, nullptr);
                 AddPane(*other, "LKOH", {kMinuteLast});
             }
-            // The other chart's pane where it shows, before its tab goes behind the first chart's.
-            const POINT otherPane = other ? PanePoint(*other, 0) : POINT{};
-            if (other) {
-                SendMessage(GetParent(GetParent(chart->m_hWnd)), WM_MDIACTIVATE,
-                            reinterpret_cast<WPARAM>(GetParent(chart->m_hWnd)), 0);
-                Paint(chart->m_hWnd);
-            }
+            const POINT otherPane = OtherPaneThenFront(*chart, other);
             const POINT from = SeriesPoint(*chart, 0);
             ASSERT_GE(from.x, 0);
             std::vector<POINT> drag;
@@ -871,12 +870,7 @@ TEST(ChartEditRun, AnIndicatorDraggedGoesToANewPaneOrAChartOfItsInstrumentOnly) 
                 ASSERT_NE(other, nullptr);
                 AddPane(*other, where == kChartOfItsInstrument ? "SBER" : "LKOH", {kMinuteLast});
             }
-            const POINT otherPane = other ? PanePoint(*other, 0) : POINT{};
-            if (other) {
-                SendMessage(GetParent(GetParent(chart->m_hWnd)), WM_MDIACTIVATE,
-                            reinterpret_cast<WPARAM>(GetParent(chart->m_hWnd)), 0);
-                Paint(chart->m_hWnd);
-            }
+            const POINT otherPane = OtherPaneThenFront(*chart, other);
             const POINT from = IndicatorPoint(*chart, 0);
             ASSERT_GE(from.x, 0);
             std::vector<POINT> drag = other ? std::vector<POINT>{TabOf(*other), otherPane, otherPane}
