@@ -17,6 +17,7 @@ namespace QvGraph {
 class CCalcFunData;
 class CGraphDraw;
 class CGraphModel;
+class CIndicatorTimes;
 class CZone;
 
 class CMathModelDraw : public CSelectableGlyph {

@@ -23,6 +23,7 @@
 #include "terminal/charts/ModelDraw.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -1083,8 +1084,12 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
             EXPECT_FALSE(notTheSeries.Seen());
             ASSERT_TRUE(seen) << "the double click on the drawing opened its settings";
             EXPECT_EQ(drawing->GetFont().linewidth, d.lineWidth);
-            if (d.fill >= 0) EXPECT_EQ(drawing->GetFont().transparency, d.fill) << "150 is kept as 100";
-            if (d.levels >= 0) EXPECT_EQ(drawing->GetFibLevels(), d.levels);
+            if (d.fill >= 0) {
+                EXPECT_EQ(drawing->GetFont().transparency, d.fill) << "150 is kept as 100";
+            }
+            if (d.levels >= 0) {
+                EXPECT_EQ(drawing->GetFibLevels(), d.levels);
+            }
             chart.GetGraph()->SetSelectedModelDraw(drawing);
             ASSERT_TRUE(chart.DeleteSelected());
         }
