@@ -305,8 +305,6 @@ public:
     // The record of an indicator draw of the zone: its entry. Throws Win32::CException without a chart,
     // draw or zone, or without the draw's entry.
     bool getQvDataObject(SDragDropData& data, QvGraph::CMathModelDraw* draw, int zone) const;
-    // Whether a strategy attached to this window works in the zone.
-    bool IsStrategyZone(int zone) const;
     // The row's instrument joins the chart through the chart dialog; true when the chart changed.
     bool DropInstrumentRow(const SDragDropData& data);
     // The dropped series or indicator at the client point: into the pane there, or a new pane beside

@@ -141,20 +141,6 @@ bool CGraphWindow::Drop(DWORD, const SDragDropData& data, POINT point, DWORD& ef
     return changed;
 }
 
-bool CGraphWindow::IsStrategyZone(int zone) const {
-    CStrategyController* controller = GetStrategyController();
-    if (!controller || !m_graph || !m_hWnd || zone < 0 ||
-        zone >= static_cast<int>(m_graph->GetZones().size()))
-        return false;
-    const QvGraph::CZone& pane = *m_graph->GetZones()[static_cast<size_t>(zone)];
-    for (const auto& [name, strategy] : controller->GetStrategies()) {
-        if (!strategy || !strategy->HasWindow(m_hWnd)) continue;
-        const SStrategyWindowInfo& info = strategy->GetBindings().at(m_hWnd);
-        if (pane.HasGraphDraw(info.dataKey, info.modelName)) return true;
-    }
-    return false;
-}
-
 // ---- dragging out ----
 
 bool CGraphWindow::FillSeriesDragData(SDragDropData& data, QvGraph::CGraphDraw* draw, int zone) const {
