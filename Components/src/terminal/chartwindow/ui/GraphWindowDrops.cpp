@@ -28,8 +28,6 @@
 #include "terminal/res/charts/Resource.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/server/ServerController.h"
-#include "terminal/strategies/Strategy.h"
-#include "terminal/strategies/StrategyController.h"
 #include "terminal/tables/Table.h"
 
 namespace {
