@@ -272,6 +272,26 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
         SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
         EXPECT_EQ(ViewOf(chart).right, start.total) << "at the end the arrow stops";
 
+        // A line is a twentieth of the visible width, at least a point; a step back from the start
+        // leaves the view at the start.
+        ASSERT_GT(whole.total, 120);
+        const std::pair<std::int64_t, std::int64_t> lines[] = {{39, 1}, {40, 2}, {100, 5}, {10, 1}};
+        for (const auto& [visible, line] : lines) {
+            chart.GetGraph()->SetVisibleRange(visible, whole.total - 10, 0);
+            const SView before = ViewOf(chart);
+            ASSERT_EQ(before.width, visible);
+            SendMessage(chart.m_hWnd, WM_HSCROLL, SB_LINEUP, 1);
+            EXPECT_EQ(ViewOf(chart).right, before.right - line) << visible;
+        }
+        chart.GetGraph()->SetVisibleRange(40, 39, 0);
+        const SView first = ViewOf(chart);
+        for (const WPARAM code : {SB_LINEUP, SB_PAGEUP}) {
+            SendMessage(chart.m_hWnd, WM_HSCROLL, code, 1);
+            EXPECT_EQ(ViewOf(chart).right, first.right) << code;
+            EXPECT_EQ(ViewOf(chart).width, first.width) << code;
+        }
+
+        chart.GetGraph()->SetVisibleRange(start.width, start.total, 0);
         const std::int64_t width = ViewOf(chart).width;
         // Ctrl comes with the message's key state.
         SendMessage(chart.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
