@@ -102,17 +102,6 @@ void AddPane(CGraphWindow& window, const char* code, const std::vector<const cha
     Paint(window.m_hWnd);
 }
 
-// A point on the first pane's series; (-1, -1) when none was found.
-POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
-    const RECT plot = window.GetGraph()->GetZones()[zone]->GetPlotRect();
-    for (int x = (plot.left + plot.right) / 2; x < plot.right; x += 7)
-        for (int y = plot.top; y < plot.bottom; ++y) {
-            window.GetGraph()->SetMousePoint(POINT{x, y});
-            if (window.GetGraph()->GetSeriesDrawUnderCursor()) return POINT{x, y};
-        }
-    return POINT{-1, -1};
-}
-
 // A trend line across the pane, on its series or, with a key, on that indicator's line.
 QvGraph::CGraphModelDraw* AddTrendLine(CGraphWindow& window, size_t zone,
                                        const std::string& indicatorKey = {}) {

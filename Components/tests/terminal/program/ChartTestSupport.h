@@ -10,6 +10,7 @@
 
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
+#include "terminal/charts/Zone.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 
@@ -116,6 +117,18 @@ inline SView ViewOf(const CGraphWindow& window) {
     SView view;
     window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
     return view;
+}
+
+// A point on the pane's series, from the middle of the pane to the right; (-1, -1) when none was
+// found.
+inline POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
+    const RECT plot = window.GetGraph()->GetZones()[zone]->GetPlotRect();
+    for (int x = (plot.left + plot.right) / 2; x < plot.right; x += 7)
+        for (int y = plot.top; y < plot.bottom; ++y) {
+            window.GetGraph()->SetMousePoint(POINT{x, y});
+            if (window.GetGraph()->GetSeriesDrawUnderCursor()) return POINT{x, y};
+        }
+    return POINT{-1, -1};
 }
 
 }  // namespace program_test

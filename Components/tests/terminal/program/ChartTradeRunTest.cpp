@@ -27,6 +27,8 @@
 #include "terminal/tables/Table.h"
 #include "terminal/chartwindow/TradeTickets.h"
 #include "terminal/program/TicketTestSupport.h"
+#include "terminal/program/ChartTestSupport.h"
+#include "terminal/tableview/ui/TableView.h"
 #include "common/TempDir.h"
 #include "terminal/chartwindow/ui/TradeMarkMover.h"
 #include "terminal/charts/Zone.h"
@@ -690,6 +692,59 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         EXPECT_EQ(run.boxes.size(), 1u) << "the removal's own question";
         EXPECT_EQ(RequestsWith(recording, "3 STOPLOSS_TQ 401 ").size(), 1u);
         EXPECT_TRUE(RequestsWith(recording, "2 STOPLOSS_TQ ").empty());
+    });
+}
+
+// "Открыть окно стратегии" on a strategy's equity chart: the trading server's strategies, only the
+// chart's strategy's row, with the strategies' row menu.
+TEST(ChartTradeRun, AStrategyChartsStrategyWindowShowsTheStrategysRowOfTheStrategies) {
+    CDemoRun run(
+        DemoMarket({"--catalog", Scenario("views-catalog.xml"), "--data", Scenario("views-market.txt")}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const size_t before = Charts(program).size();
+        // The key of the strategies row of strategy 101.
+        ::PostMessage(program.GetMainWindow(), WM_USER + 90, 1, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return Charts(program).size() > before; }, 10s));
+        CGraphWindow& chart = *Charts(program).back();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(chart.m_hWnd);
+                return SeriesPoint(chart).x >= 0;
+            },
+            20s));
+        const auto strategyViews = [&] {
+            std::vector<CTableView*> views;
+            for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows()) {
+                const auto* frame = dynamic_cast<mainframe::CChildFrame*>(child);
+                auto* view = frame ? dynamic_cast<CTableView*>(frame->GetView()) : nullptr;
+                if (view && view->GetOptions().table == "S_STRATEGIES") views.push_back(view);
+            }
+            return views;
+        };
+        // Without a series picked the command opens nothing.
+        chart.SetContextMenuZone(0);
+        SendMessage(chart.m_hWnd, WM_COMMAND, 33216, 0);
+        EXPECT_TRUE(strategyViews().empty());
+
+        const POINT point = SeriesPoint(chart);
+        SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+        SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+        chart.SetContextMenuZone(0);
+        SendMessage(chart.m_hWnd, WM_COMMAND, 33216, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !strategyViews().empty(); }, 10s));
+        CTableView& view = *strategyViews().front();
+        EXPECT_EQ(view.GetOptions().ctxMenu, 21);
+        EXPECT_EQ(view.GetOptions().draw, 19);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(view.GetList());
+                return SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0) == 1;
+            },
+            10s))
+            << "the two strategies' rows, one of them the chart's";
+        program.Pump(200ms);
+        EXPECT_EQ(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
     });
 }
 

@@ -380,7 +380,6 @@ private:
     void SaveAsTemplate();
     void OpenSimilarWindow();
     void EditWindowSettings();
-    void ShowNotBuiltYet(const char* window);
     void EditClickedSeries();
     void EditEquitySeries();
     // The instrument of the menu's zone: its first instrument, else its first indicator's; false
@@ -393,6 +392,9 @@ private:
     void OpenLevelTicket(int tableKind, bool alert);
     // The order book of the menu zone's one instrument or one indicator; nothing for more.
     void OpenZoneOrderBook();
+    // The trading server's strategies table showing this strategy chart's strategy; nothing without
+    // a series picked in the menu zone or without the table.
+    void OpenStrategyTable();
     // 0 for a short position in the instrument, 1 otherwise (and without one).
     int GetPositionSign(const std::string& market, const std::string& code) const;
 
