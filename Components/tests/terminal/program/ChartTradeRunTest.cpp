@@ -745,6 +745,7 @@ TEST(ChartTradeRun, AStrategyChartsStrategyWindowShowsTheStrategysRowOfTheStrate
             << "the two strategies' rows, one of them the chart's";
         program.Pump(200ms);
         EXPECT_EQ(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
+        Grab(platform::ui::WidgetOf(GetParent(view.m_hWnd)), "strategy-chart-strategies-table");
     });
 }
 
