@@ -143,39 +143,36 @@ std::string LastError(program::CProgram& program) {
 
 TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHistory) {
     CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        CGraphWindow* chart = OpenRowChart(program);
-        ASSERT_NE(chart, nullptr);
-        const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const std::string code = chart.GetGraphConfig()[0].instruments.at(0).seccode;
         const auto historyDone = [&] {
-            return chart->GetDeferredRequestCount() == 0 && chart->GetPendingHistoryCount() == 0;
+            return chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0;
         };
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
-        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
 
         // One notch forward from 1 minute is 5 minutes.
-        chart->OnMouseWheel(120, true, true);
-        for (const SGraphConfigZone& zone : chart->GetGraphConfig())
+        chart.OnMouseWheel(120, true, true);
+        for (const SGraphConfigZone& zone : chart.GetGraphConfig())
             for (const SGraphConfigInstrument& instrument : zone.instruments) {
                 EXPECT_EQ(instrument.intervalType, kIntervalMinutes);
                 EXPECT_EQ(instrument.intervalPeriod, 5);
             }
-        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 5 мин ");
-        EXPECT_TRUE(chart->HasNoTemplate());
-        EXPECT_GT(chart->GetPendingHistoryCount(), 0u) << "5 minutes lie on another time grid";
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 5 мин ");
+        EXPECT_TRUE(chart.HasNoTemplate());
+        EXPECT_GT(chart.GetPendingHistoryCount(), 0u) << "5 minutes lie on another time grid";
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
         program.Pump(300ms);
-        Paint(chart->m_hWnd);
+        Paint(chart.m_hWnd);
 
-        const QvGraph::CZone& prices = *chart->GetGraph()->GetZones().at(0);
+        const QvGraph::CZone& prices = *chart.GetGraph()->GetZones().at(0);
         const QvGraph::CGraphDraw* candles = nullptr;
         for (const auto& [order, draw] : prices.GetGraphDraws())
             if (draw->GetName() == kMinuteLast) candles = draw.get();
         ASSERT_NE(candles, nullptr);
         EXPECT_EQ(candles->GetInterval(), 300);
         const QvGraph::CCalcFunData* data =
-            chart->GetGraph()->FindGraphModel("TQBR" + code)->FindCalcFunData(kMinuteLast);
+            chart.GetGraph()->FindGraphModel("TQBR" + code)->FindCalcFunData(kMinuteLast);
         ASSERT_NE(data, nullptr);
         const void* items = nullptr;
         const int count = data->GetItems(candles, items);
@@ -184,29 +181,29 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
         for (int i = 0; i < count; ++i) EXPECT_EQ(bars[i].time % 300, 0) << i;
 
         // Days and weeks share their grid: no new history.
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33230, 0);
+        SendMessage(chart.m_hWnd, WM_COMMAND, 33230, 0);
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33231, 0);
-        EXPECT_EQ(chart->GetPendingHistoryCount(), 0u);
-        EXPECT_EQ(chart->GetGraphConfig()[0].instruments[0].intervalType, kIntervalWeeks);
+        SendMessage(chart.m_hWnd, WM_COMMAND, 33231, 0);
+        EXPECT_EQ(chart.GetPendingHistoryCount(), 0u);
+        EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].intervalType, kIntervalWeeks);
         // On weeks the wheel goes on to 1 minute; then back to 5.
-        chart->OnMouseWheel(120, true, true);
-        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
-        chart->OnMouseWheel(120, true, true);
+        chart.OnMouseWheel(120, true, true);
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
+        chart.OnMouseWheel(120, true, true);
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
 
         // Back one notch and once more: 1 minute, then ticks, whose series are those of all trades.
-        chart->OnMouseWheel(-120, true, true);
-        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
-        chart->OnMouseWheel(-60, true, true);
-        chart->OnMouseWheel(-60, true, true);
-        const SGraphConfigInstrument& ticks = chart->GetGraphConfig()[0].instruments.at(0);
+        chart.OnMouseWheel(-120, true, true);
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
+        chart.OnMouseWheel(-60, true, true);
+        chart.OnMouseWheel(-60, true, true);
+        const SGraphConfigInstrument& ticks = chart.GetGraphConfig()[0].instruments.at(0);
         EXPECT_EQ(ticks.intervalType, kIntervalTicks);
         for (const SGraphConfigParam& param : ticks.params)
             if (param.key.rfind("tabTradesMin.", 0) == 0) {
                 EXPECT_FALSE(param.check) << param.key;
             }
-        EXPECT_NE(chart->GetFrameTitle().find("Тики"), std::string::npos);
+        EXPECT_NE(chart.GetFrameTitle().find("Тики"), std::string::npos);
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
     });
 }
@@ -512,11 +509,8 @@ TEST(ChartEditRun, AZoneSentToTheFrameJoinsTheChart) {
 
 TEST(ChartEditRun, AZoneSentWhileTheServerIsAwayJoinsAfterTheNextLoad) {
     CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        CGraphWindow* chart = OpenRowChart(program);
-        ASSERT_NE(chart, nullptr);
-        const size_t zones = chart->GetGraphConfig().size();
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const size_t zones = chart.GetGraphConfig().size();
         SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
         connection.AutoConnection = 1;
         connection.Period = 5;
@@ -524,17 +518,17 @@ TEST(ChartEditRun, AZoneSentWhileTheServerIsAwayJoinsAfterTheNextLoad) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
         SGraphConfigZone zone = GazpZone();
-        SendMessage(GetParent(chart->m_hWnd), mainframe::kAddChartZoneMessage,
-                    reinterpret_cast<WPARAM>(&zone), 0);
-        EXPECT_EQ(chart->GetPendingZoneCount(), 1u);
-        EXPECT_EQ(chart->GetGraphConfig().size(), zones);
+        SendMessage(GetParent(chart.m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone),
+                    0);
+        EXPECT_EQ(chart.GetPendingZoneCount(), 1u);
+        EXPECT_EQ(chart.GetGraphConfig().size(), zones);
 
         run.StartSimulatorAgain();
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraphConfig().size() == zones + 1; }, 20s));
-        EXPECT_EQ(chart->GetPendingZoneCount(), 0u);
-        EXPECT_EQ(chart->GetGraphConfig().back().instruments.at(0).seccode, "GAZP");
-        EXPECT_EQ(chart->GetGraph()->GetZones().size(), zones + 1);
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetGraphConfig().size() == zones + 1; }, 20s));
+        EXPECT_EQ(chart.GetPendingZoneCount(), 0u);
+        EXPECT_EQ(chart.GetGraphConfig().back().instruments.at(0).seccode, "GAZP");
+        EXPECT_EQ(chart.GetGraph()->GetZones().size(), zones + 1);
     });
 }
 
@@ -623,14 +617,11 @@ SDragDropData RowRecord(CTableView& view, int row) {
 
 TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDialog) {
     CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        CGraphWindow* chart = OpenRowChart(program);
-        ASSERT_NE(chart, nullptr);
-        const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const std::string code = chart.GetGraphConfig()[0].instruments.at(0).seccode;
         // The chart's price pane where it shows, before the quotes' tab covers it.
-        Paint(chart->m_hWnd);
-        const POINT pane = PanePoint(*chart, 0);
+        Paint(chart.m_hWnd);
+        const POINT pane = PanePoint(chart, 0);
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
         ASSERT_GT(SendMessage(quotes->GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
@@ -647,7 +638,7 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
             SDragDropData record = row;
             record.name = c.table;
             record.serverIndex = c.server;
-            EXPECT_EQ(chart->CanDrop(record, pane), c.taken) << c.table << " of server " << c.server;
+            EXPECT_EQ(chart.CanDrop(record, pane), c.taken) << c.table << " of server " << c.server;
         }
 
         // The second row's instrument dropped on the price pane: the dialog, with the split off, puts
@@ -675,14 +666,14 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         // Over the chart's tab, which comes to the front, then onto its price pane; the tabs first take
         // their places for the new view's.
         program.Pump(100ms);
-        PlayDrag({TabOf(*chart), pane, pane});
+        PlayDrag({TabOf(chart), pane, pane});
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_COPY);
         EXPECT_TRUE(onDialog.Seen());
         ASSERT_EQ(refused, "") << "the dialog's OK was refused";
         ASSERT_TRUE(
-            program.PumpUntil([&] { return chart->GetGraph() && !chart->GetGraphConfig().empty(); }, 5s));
-        const auto& instruments = chart->GetGraphConfig()[0].instruments;
+            program.PumpUntil([&] { return chart.GetGraph() && !chart.GetGraphConfig().empty(); }, 5s));
+        const auto& instruments = chart.GetGraphConfig()[0].instruments;
         ASSERT_EQ(instruments.size(), 2u);
         EXPECT_EQ(instruments[0].seccode, code);
         EXPECT_EQ(instruments[1].name, added);
@@ -691,17 +682,17 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
                       [](const std::string& box) { return box.find("нормирование") != std::string::npos; }),
                   1)
             << "the question asked once";
-        EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->GetNorm());
+        EXPECT_TRUE(chart.GetGraph()->GetZones()[0]->GetNorm());
         // A quotes row's instrument shows its bid, drawn in the price pane.
         const auto bid = std::find_if(instruments[1].params.begin(), instruments[1].params.end(),
                                       [](const SGraphConfigParam& p) { return p.check; });
         ASSERT_NE(bid, instruments[1].params.end());
         EXPECT_EQ(bid->key, "tabQuotes.I_BID");
-        EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->HasGraphDraw(bid->key, "TQBR" + added));
-        EXPECT_NE(chart->GetFrameTitle().find(added), std::string::npos) << chart->GetFrameTitle();
+        EXPECT_TRUE(chart.GetGraph()->GetZones()[0]->HasGraphDraw(bid->key, "TQBR" + added));
+        EXPECT_NE(chart.GetFrameTitle().find(added), std::string::npos) << chart.GetFrameTitle();
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
-            Paint(chart->m_hWnd);
-            platform::ui::GrabWindowToPng(GetParent(chart->m_hWnd),
+            Paint(chart.m_hWnd);
+            platform::ui::GrabWindowToPng(GetParent(chart.m_hWnd),
                                           (std::string(folder) + "/chart-dropped-row.png").c_str());
         }
 
@@ -712,7 +703,7 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_NONE);
         EXPECT_FALSE(again.Seen());
-        EXPECT_EQ(chart->GetGraphConfig()[0].instruments.size(), 2u);
+        EXPECT_EQ(chart.GetGraphConfig()[0].instruments.size(), 2u);
     });
 }
 
@@ -1126,11 +1117,8 @@ size_t ChartElements(const std::string& text) {
 
 TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOneAsItWasSaved) {
     CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        CGraphWindow* chart = OpenRowChart(program);
-        ASSERT_NE(chart, nullptr);
-        const GraphConfig before = chart->GetGraphConfig();
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const GraphConfig before = chart.GetGraphConfig();
         const size_t charts = Charts(program).size();
         COnWindow onAdding("Добавление графиков",
                            [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
@@ -1152,7 +1140,7 @@ TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOne
                 return;
             }
         });
-        chart->EditZoneWithDialog(0, -1);
+        chart.EditZoneWithDialog(0, -1);
         EXPECT_TRUE(onEditing.Seen());
         EXPECT_TRUE(onAdding.Seen()) << "the adding run for the point-and-figure chart";
         std::string told;
@@ -1163,9 +1151,9 @@ TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOne
         EXPECT_EQ(figures->GetGraph()->GetAxisKind(), QvGraph::kNonLinearAxis);
 
         // This chart shows what it showed, and says so when it is saved.
-        const GraphConfig& after = chart->GetGraphConfig();
+        const GraphConfig& after = chart.GetGraphConfig();
         ASSERT_EQ(after.size(), before.size());
-        ASSERT_EQ(after.size(), chart->GetGraph()->GetZones().size());
+        ASSERT_EQ(after.size(), chart.GetGraph()->GetZones().size());
         for (size_t z = 0; z < after.size(); ++z)
             for (size_t i = 0; i < after[z].instruments.size(); ++i)
                 for (size_t k = 0; k < after[z].instruments[i].params.size(); ++k)

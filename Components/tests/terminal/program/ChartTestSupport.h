@@ -109,6 +109,16 @@ inline void WithChart(const std::function<void(program::CProgram&, CGraphWindow&
     });
 }
 
+// The run of the program with the chart a double click on the first TQBR quotes row opens.
+inline void WithRowChart(CDemoRun& run, const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        body(program, *chart);
+    });
+}
+
 // The chart's time axis view: the point count, the visible width and the right position.
 struct SView {
     std::int64_t total = 0, width = 0, right = 0;
