@@ -202,6 +202,20 @@ TEST(ChartTradeRun, TheDealsTheAveragePriceAndThePreviousCloseOfTheInstrumentAre
     });
 }
 
+// A board whose server has no orders table still shows the stop-losses and take-profits.
+TEST(ChartTradeRun, WithoutAnOrdersTableTheLevelsAreStillMarks) {
+    CDemoRun run(DemoMarket({"--drop-table", "ORDERS_TQ"}));
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        QvGraph::CGraphModel* model = PriceModel(*chart);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->FindTradeMark(101), nullptr) << "no order without its table";
+        EXPECT_NE(model->FindTradeMark(401), nullptr) << "the stop-loss";
+        EXPECT_NE(model->FindTradeMark(501), nullptr) << "the take-profit";
+    });
+}
+
 // The trader's clients' rows are shown; with trading by client only the current client's.
 TEST(ChartTradeRun, TradingByClientShowsOnlyTheCurrentClientsRows) {
     CDemoRun run;

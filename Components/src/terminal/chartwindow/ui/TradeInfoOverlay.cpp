@@ -277,9 +277,8 @@ void CTradeInfoOverlay::RebuildMarket(QvGraph::CGraph& chart, const std::string&
         });
         for (auto& [model, list] : collected) model->AddTrades(list.data(), list.data() + list.size());
     }
-    const std::string orders = tableOf(kOrders);
-    if (!exists(orders)) return;
-    {
+    // Each table on its own: a market without one of them still shows the others.
+    if (const std::string orders = tableOf(kOrders); exists(orders)) {
         QvDb2::CTableFilter filter;
         QvDb2::CTable& table = *m_server->GetDataSource()->GetTable(orders.c_str());
         for (int condition : {12, 13, 15})
@@ -301,9 +300,7 @@ void CTradeInfoOverlay::RebuildMarket(QvGraph::CGraph& chart, const std::string&
             if (found.model) AddMark(chart, found, MakeMark(t, row, kindOf(t, row)));
         });
     };
-    const std::string stops = tableOf(kStopLosses);
-    if (!exists(stops)) return;
-    readStops(stops, StopKind);
+    if (const std::string stops = tableOf(kStopLosses); exists(stops)) readStops(stops, StopKind);
     if (const std::string takes = tableOf(kTakeProfits); exists(takes))
         readStops(takes, [](QvDb2::CTable&, const QvDb2::CRow&) { return int(QvGraph::kMarkTakeProfit); });
 }
