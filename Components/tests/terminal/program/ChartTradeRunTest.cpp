@@ -146,62 +146,6 @@ TEST(ChartTradeRun, TheChartShowsTheTradersOrdersAndLevelsOfItsInstrument) {
     });
 }
 
-// The chart's instrument's deal, average price and previous close: the deal a trade of the price
-// model, a change of it taking its place, not joining it; a deal of another instrument stays off.
-TEST(ChartTradeRun, TheDealsTheAveragePriceAndThePreviousCloseOfTheInstrumentAreOnItsChart) {
-    testing_support::TempDir folder;
-    const std::string rows = folder.file("trade-rows.txt");
-    {
-        std::ofstream out(rows);
-        // The trader's WRYI position (row 301) gets its average price; a deal of 3 WRYI at 3755.
-        out << "data PORTFOLIO_TQ 301 22=3741.5\n"
-               "data DEALS_TQ 901 1=WRYI 2=3 3=3755 4=B 5=101 6=2 7=9001 8=WRYI 9=9901 10=TQBR 14=3\n";
-    }
-    CDemoRun run(DemoMarket({"--data", rows}));
-    run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenInstrumentChart(program);
-        ASSERT_NE(chart, nullptr);
-        QvGraph::CGraphModel* model = PriceModel(*chart);
-        ASSERT_NE(model, nullptr);
-        // Read again once the terminal holds the planned positions of the trader's other client
-        // too, whose WRYI row has no average.
-        chart->GetTradeInfo()->Rebuild();
-        EXPECT_DOUBLE_EQ(model->GetEodPrice(), 3828) << "the quotes' previous close";
-        EXPECT_DOUBLE_EQ(model->GetWadPrice(), 3741.5) << "the position's average price";
-        const auto dealsOf = [&](std::uint64_t key) {
-            std::vector<QvGraph::STradeItem> found;
-            for (const QvGraph::STradeItem& trade : model->GetTrades())
-                if (trade.rowKey == key) found.push_back(trade);
-            return found;
-        };
-        std::vector<QvGraph::STradeItem> deal = dealsOf(901);
-        ASSERT_EQ(deal.size(), 1u);
-        EXPECT_DOUBLE_EQ(deal[0].price, 3755);
-        EXPECT_EQ(deal[0].quantity, 3);
-        EXPECT_TRUE(deal[0].buy);
-        EXPECT_TRUE(dealsOf(201).empty()) << "the OZBX deal";
-
-        // The deal's row changed twice by the feed: one trade, the last row's.
-        QvDb2::CTable* deals =
-            program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("DEALS_TQ");
-        ASSERT_NE(deals, nullptr);
-        std::vector<QvDb2::CRow> all;
-        deals->GetAllRows(all);
-        const auto row = std::find_if(all.begin(), all.end(),
-                                      [](const QvDb2::CRow& r) { return r.GetField(0).GetInt64() == 901; });
-        ASSERT_NE(row, all.end());
-        QvDb2::CRow changed = *row;
-        for (const double price : {3756.0, 3757.5}) {
-            const QvDb2::CRow before = changed;
-            changed.SetField(static_cast<unsigned>(deals->GetColumnIndex("I_PRICE", -1)), CVarType(price));
-            chart->GetTradeInfo()->DoUpdate(*deals, changed, before, true);
-        }
-        deal = dealsOf(901);
-        ASSERT_EQ(deal.size(), 1u);
-        EXPECT_DOUBLE_EQ(deal[0].price, 3757.5);
-    });
-}
-
 // A board whose server has no orders table still shows the stop-losses and take-profits.
 TEST(ChartTradeRun, WithoutAnOrdersTableTheLevelsAreStillMarks) {
     CDemoRun run(DemoMarket({"--drop-table", "ORDERS_TQ"}));
@@ -261,6 +205,68 @@ const QvGraph::CZone* FillPriceZone(CGraphWindow& chart) {
     InvalidateRect(chart.m_hWnd, nullptr, FALSE);
     UpdateWindow(chart.m_hWnd);
     return chart.GetGraph()->GetZones().at(0).get();
+}
+
+// The chart's instrument's deal, average price and previous close: the deal a trade of the price
+// model, a change of it taking its place, not joining it; a deal of another instrument stays off.
+TEST(ChartTradeRun, TheDealsTheAveragePriceAndThePreviousCloseOfTheInstrumentAreOnItsChart) {
+    testing_support::TempDir folder;
+    const std::string rows = folder.file("trade-rows.txt");
+    {
+        std::ofstream out(rows);
+        // The trader's WRYI position (row 301) gets its average price; a deal of 3 WRYI at 3755.
+        out << "data PORTFOLIO_TQ 301 22=3741.5\n"
+               "data DEALS_TQ 901 1=WRYI 2=3 3=3755 4=B 5=101 6=2 7=9001 8=WRYI 9=9901 10=TQBR 14=3\n";
+    }
+    CDemoRun run(DemoMarket({"--data", rows}));
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        QvGraph::CGraphModel* model = PriceModel(*chart);
+        ASSERT_NE(model, nullptr);
+        // Read again once the terminal holds the planned positions of the trader's other client
+        // too, whose WRYI row has no average.
+        chart->GetTradeInfo()->Rebuild();
+        EXPECT_DOUBLE_EQ(model->GetEodPrice(), 3828) << "the quotes' previous close";
+        EXPECT_DOUBLE_EQ(model->GetWadPrice(), 3741.5) << "the position's average price";
+        const auto dealsOf = [&](std::uint64_t key) {
+            std::vector<QvGraph::STradeItem> found;
+            for (const QvGraph::STradeItem& trade : model->GetTrades())
+                if (trade.rowKey == key) found.push_back(trade);
+            return found;
+        };
+        std::vector<QvGraph::STradeItem> deal = dealsOf(901);
+        ASSERT_EQ(deal.size(), 1u);
+        EXPECT_DOUBLE_EQ(deal[0].price, 3755);
+        EXPECT_EQ(deal[0].quantity, 3);
+        EXPECT_TRUE(deal[0].buy);
+        EXPECT_TRUE(dealsOf(201).empty()) << "the OZBX deal";
+
+        // The deal's row changed twice by the feed: one trade, the last row's.
+        QvDb2::CTable* deals =
+            program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("DEALS_TQ");
+        ASSERT_NE(deals, nullptr);
+        std::vector<QvDb2::CRow> all;
+        deals->GetAllRows(all);
+        const auto row = std::find_if(all.begin(), all.end(),
+                                      [](const QvDb2::CRow& r) { return r.GetField(0).GetInt64() == 901; });
+        ASSERT_NE(row, all.end());
+        QvDb2::CRow changed = *row;
+        for (const double price : {3756.0, 3757.5}) {
+            const QvDb2::CRow before = changed;
+            changed.SetField(static_cast<unsigned>(deals->GetColumnIndex("I_PRICE", -1)), CVarType(price));
+            chart->GetTradeInfo()->DoUpdate(*deals, changed, before, true);
+        }
+        deal = dealsOf(901);
+        ASSERT_EQ(deal.size(), 1u);
+        EXPECT_DOUBLE_EQ(deal[0].price, 3757.5);
+        // With both switches on, the two prices are lines of the price pane.
+        QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
+        flags.wad = flags.eod = true;
+        chart->GetGraph()->SetTradeInfoSettings(flags);
+        FillPriceZone(*chart);
+        Grab(platform::ui::WidgetOf(GetParent(chart->m_hWnd)), "chart-deal-average-previous-close");
+    });
 }
 
 // The menu's point a third of the way down the first zone; the price there.
