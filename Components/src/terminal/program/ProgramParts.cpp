@@ -658,6 +658,13 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_panes = std::make_unique<CProgramPanes>(parts, *m_frame);
     m_news = std::make_unique<CProgramNews>(parts, *m_frame);
     m_talking = std::make_unique<CProgramTalking>(parts, *m_frame);
+    m_marketMaker = std::make_unique<CProgramMarketMaker>(parts, *m_frame, settings, [this, settings] {
+        if (!settings) return;
+        if (m_saveSettings)
+            m_saveSettings(*settings);
+        else
+            settings->Save();
+    });
     RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);

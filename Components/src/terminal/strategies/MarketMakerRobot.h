@@ -197,6 +197,8 @@ public:
 
     // ---- read by the view and the dialogs ----
     const SMMSettings& GetSettings() const { return m_settings; }
+    // The name the settings were saved under.
+    void SetConfigurationName(const std::string& name) { m_settings.name = name; }
     bool IsRunning() const { return m_running; }
     const std::string& GetStatus() const { return m_status; }
     const std::deque<SMMJournalEntry>& GetJournal() const { return m_journal; }
