@@ -1,11 +1,13 @@
 #include "terminal/program/ProgramMarketMaker.h"
 
 #include <memory>
+#include <vector>
 
 #include "terminal/app/AdminController.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/strategies/MarketMakerMarket.h"
+#include "terminal/strategies/MarketMakerRobot.h"
 
 namespace program {
 namespace {
@@ -35,6 +37,11 @@ CProgramMarketMaker::CProgramMarketMaker(CServerControllerParts& parts, mainfram
       }),
       m_factory(MakeServices(parts, m_windows, settings, std::move(saveSettings))) {
     frame.SetCommandHandler(kRobotCommand, [this, &frame] { m_factory.OpenRobot(frame.GetMdiClient()); });
+}
+
+void CProgramMarketMaker::StopRobots() {
+    const std::vector<MarketMakerRobot*> robots = m_factory.GetActiveRobots();
+    for (MarketMakerRobot* robot : robots) robot->Stop();
 }
 
 }  // namespace program

@@ -22,6 +22,8 @@ public:
                         std::function<void()> saveSettings);
 
     MarketmakerFactoryImpl& GetFactory() { return m_factory; }
+    // At exit, before the windows go: every working robot stops and cancels its orders.
+    void StopRobots();
 
 private:
     CMarketMakerWindows m_windows;

@@ -631,6 +631,10 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (clients::CClientsView* view = m_clients ? m_clients->GetClientsView() : nullptr)
             view->LoadConfig(&node);
     };
+    // Working robots leave the market while the cancels can still go.
+    services.exiting = [this] {
+        if (m_marketMaker) m_marketMaker->StopRobots();
+    };
     services.isMarketShown = [&parts](const std::string& market) {
         CServerControllerBinding* first = parts.GetBinding(0);
         return !first || !first->GetModel().IsMarketFilterOn() || first->GetModel().IsMarketChosen(market);

@@ -337,7 +337,9 @@ TEST(MarketMakerRobot, FailuresStopTheRobotWithTheirReason) {
         EXPECT_EQ(CRig::Count(robot, c.line), 1);
         EXPECT_TRUE(rig.state.placed.empty()) << "nothing went after the failure";
         EXPECT_EQ(rig.View().errors.size(), c.box ? 1u : 0u);
-        if (!c.box) EXPECT_EQ(CRig::Count(robot, "Робот остановлен в связи с ошибкой."), 1);
+        if (!c.box) {
+            EXPECT_EQ(CRig::Count(robot, "Робот остановлен в связи с ошибкой."), 1);
+        }
     }
 
     // The connection lost: stopped, told in the view's box; the orders wait for the user.

@@ -12,7 +12,7 @@
 #include "terminal/res/strategies/MarketMakerResource.h"
 
 CMarketMakerJournalDlg::CMarketMakerJournalDlg(MarketMakerRobot& robot)
-    : Dialog(IDD_MM_JOURNAL), m_robot(robot) {
+    : Dialog(IDD_MMR_JOURNAL), m_robot(robot) {
     res::RegisterAll();
 }
 

@@ -23,7 +23,7 @@ MarketMakerConfigurations& Configurations(const MarketMakerRobot& robot) {
 }  // namespace
 
 CMarketMakerSaveDlg::CMarketMakerSaveDlg(MarketMakerRobot& robot)
-    : Dialog(IDD_MM_CONFIGURATIONS), m_robot(robot) {
+    : Dialog(IDD_MMR_CONFIGURATIONS), m_robot(robot) {
     res::RegisterAll();
 }
 

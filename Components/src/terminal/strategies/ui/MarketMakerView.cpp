@@ -31,16 +31,17 @@ constexpr const char* kAccountSeparator = "  -  ";
 constexpr int kShareSteps = 1000;  // the scroll bar counts tenths of a per cent
 constexpr COLORREF kBuyColor = RGB(0, 140, 0);
 constexpr COLORREF kSellColor = RGB(180, 0, 0);
-constexpr int kBuyColored[] = {IDC_MM_BUY_LABEL, IDC_MM_BUY_SHARE,       IDC_MM_BID,
-                               IDC_MM_BUY_TOTAL, IDC_MM_BUY_TOTAL_LABEL, IDC_MM_SRC_BID};
-constexpr int kSellColored[] = {IDC_MM_SELL_LABEL, IDC_MM_SELL_SHARE,       IDC_MM_ASK,
-                                IDC_MM_SELL_TOTAL, IDC_MM_SELL_TOTAL_LABEL, IDC_MM_SRC_ASK};
+constexpr int kBuyColored[] = {IDC_MMR_BUY_LABEL, IDC_MMR_BUY_SHARE,       IDC_MMR_BID,
+                               IDC_MMR_BUY_TOTAL, IDC_MMR_BUY_TOTAL_LABEL, IDC_MMR_SRC_BID};
+constexpr int kSellColored[] = {IDC_MMR_SELL_LABEL, IDC_MMR_SELL_SHARE,       IDC_MMR_ASK,
+                                IDC_MMR_SELL_TOTAL, IDC_MMR_SELL_TOTAL_LABEL, IDC_MMR_SRC_ASK};
 constexpr int kSettingControls[] = {
-    IDC_MM_CLIENT,     IDC_MM_ACCOUNT,   IDC_MM_SRC_MARKET, IDC_MM_SRC_INSTRUMENT, IDC_MM_THRESHOLD,
-    IDC_MM_MULTIPLIER, IDC_MM_TIME_FROM, IDC_MM_TIME_TO,    IDC_MM_DEST_MARKET,    IDC_MM_DEST_INSTRUMENT,
-    IDC_MM_SPREAD,     IDC_MM_BUY_SHARE, IDC_MM_SELL_SHARE, IDC_MM_SHARE_BAR,      IDC_MM_DO_BID,
-    IDC_MM_BID_SIZE,   IDC_MM_BUY_CAP,   IDC_MM_DO_ASK,     IDC_MM_ASK_SIZE,       IDC_MM_SELL_CAP};
-constexpr int kHidden[] = {IDC_MM_ORDERS, IDC_MM_PORTFOLIO, IDC_MM_SPIN_1, IDC_MM_SPIN_2};
+    IDC_MMR_CLIENT,      IDC_MMR_ACCOUNT,         IDC_MMR_SRC_MARKET, IDC_MMR_SRC_INSTRUMENT,
+    IDC_MMR_THRESHOLD,   IDC_MMR_MULTIPLIER,      IDC_MMR_TIME_FROM,  IDC_MMR_TIME_TO,
+    IDC_MMR_DEST_MARKET, IDC_MMR_DEST_INSTRUMENT, IDC_MMR_SPREAD,     IDC_MMR_BUY_SHARE,
+    IDC_MMR_SELL_SHARE,  IDC_MMR_SHARE_BAR,       IDC_MMR_DO_BID,     IDC_MMR_BID_SIZE,
+    IDC_MMR_BUY_CAP,     IDC_MMR_DO_ASK,          IDC_MMR_ASK_SIZE,   IDC_MMR_SELL_CAP};
+constexpr int kHidden[] = {IDC_MMR_ORDERS, IDC_MMR_PORTFOLIO, IDC_MMR_SPIN_1, IDC_MMR_SPIN_2};
 // Catalog kinds of a market's quotes and trades tables.
 constexpr int kQuotesKind = 1, kTradesKind = 2;
 
@@ -84,7 +85,7 @@ CMarketMakerView::~CMarketMakerView() {
     if (m_background) DeleteObject(m_background);
 }
 
-std::string CMarketMakerView::GetTitle() { return platform::ui::LoadStringText(IDS_MM_TITLE); }
+std::string CMarketMakerView::GetTitle() { return platform::ui::LoadStringText(IDS_MMR_TITLE); }
 
 HWND CMarketMakerView::CreateViewWindow(HWND parent, const RECT&, DWORD) { return Create(parent); }
 
@@ -116,19 +117,19 @@ void CMarketMakerView::LoadFromRobot() {
     const SMMSettings& s = m_robot->GetSettings();
     ShowSpread(s.spread, s.spread_askbid);
     for (const auto& [id, time] :
-         {std::pair(IDC_MM_TIME_FROM, s.time_from), std::pair(IDC_MM_TIME_TO, s.time_to)}) {
+         {std::pair(IDC_MMR_TIME_FROM, s.time_from), std::pair(IDC_MMR_TIME_TO, s.time_to)}) {
         if (!m_formatSet) SendDlgItemMessage(m_hWnd, id, DTM_SETFORMAT, 0, reinterpret_cast<LPARAM>("HH:mm"));
         SYSTEMTIME shown = time;
         SendDlgItemMessage(m_hWnd, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&shown));
     }
     m_formatSet = true;
-    SetText(IDC_MM_THRESHOLD, Format("%f", s.price_step));
-    SetText(IDC_MM_MULTIPLIER, Format("%f", s.mul));
+    SetText(IDC_MMR_THRESHOLD, Format("%f", s.price_step));
+    SetText(IDC_MMR_MULTIPLIER, Format("%f", s.mul));
 
     QvModel::CMarketMap markets;
     Model().GetAvailableMarkets(markets);
     for (const auto& [id, code] :
-         {std::pair(IDC_MM_SRC_MARKET, s.src_market), std::pair(IDC_MM_DEST_MARKET, s.dest_market)}) {
+         {std::pair(IDC_MMR_SRC_MARKET, s.src_market), std::pair(IDC_MMR_DEST_MARKET, s.dest_market)}) {
         const HWND combo = GetDlgItem(id);
         SendMessage(combo, CB_RESETCONTENT, 0, 0);
         for (const auto& [key, market] : markets) Add(combo, market.name);
@@ -137,19 +138,19 @@ void CMarketMakerView::LoadFromRobot() {
     }
     FillInstrumentsAndAccounts();
 
-    const HWND client = GetDlgItem(IDC_MM_CLIENT);
+    const HWND client = GetDlgItem(IDC_MMR_CLIENT);
     SendMessage(client, CB_RESETCONTENT, 0, 0);
     Add(client, Model().GetCurrentClient().login);
     SendMessage(client, CB_SETCURSEL, 0, 0);
     EnableWindow(client, FALSE);
 
-    CheckDlgButton(m_hWnd, IDC_MM_DO_ASK, s.do_ask ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, IDC_MM_DO_BID, s.do_bid ? BST_CHECKED : BST_UNCHECKED);
-    SetText(IDC_MM_ASK_SIZE, Format("%d", s.asksize));
-    SetText(IDC_MM_BID_SIZE, Format("%d", s.bidsize));
+    CheckDlgButton(m_hWnd, IDC_MMR_DO_ASK, s.do_ask ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, IDC_MMR_DO_BID, s.do_bid ? BST_CHECKED : BST_UNCHECKED);
+    SetText(IDC_MMR_ASK_SIZE, Format("%d", s.asksize));
+    SetText(IDC_MMR_BID_SIZE, Format("%d", s.bidsize));
     // The buy row's cap is the long side's, the sell row's the short side's.
-    SetText(IDC_MM_BUY_CAP, Format("%d", s.max_bid_pos));
-    SetText(IDC_MM_SELL_CAP, Format("%d", s.max_ask_pos));
+    SetText(IDC_MMR_BUY_CAP, Format("%d", s.max_bid_pos));
+    SetText(IDC_MMR_SELL_CAP, Format("%d", s.max_ask_pos));
 }
 
 CMarketMakerView::SMarkets CMarketMakerView::GetSelectedMarkets() const {
@@ -161,7 +162,7 @@ CMarketMakerView::SMarkets CMarketMakerView::GetSelectedMarkets() const {
             if (!text.empty() && market.name == text) return key;
         return std::string();
     };
-    return {code(IDC_MM_SRC_MARKET), code(IDC_MM_DEST_MARKET)};
+    return {code(IDC_MMR_SRC_MARKET), code(IDC_MMR_DEST_MARKET)};
 }
 
 CMarketMakerView::SInstruments CMarketMakerView::GetSelectedInstruments(const SMarkets& markets) const {
@@ -170,14 +171,14 @@ CMarketMakerView::SInstruments CMarketMakerView::GetSelectedInstruments(const SM
         const SSecurityInfo info = Model().GetInstrumentBySecCode(market, ComboText(GetDlgItem(id)));
         return info.rowId == -1 ? std::string() : info.shortName;
     };
-    return {shortName(markets.source, IDC_MM_SRC_INSTRUMENT),
-            shortName(markets.destination, IDC_MM_DEST_INSTRUMENT)};
+    return {shortName(markets.source, IDC_MMR_SRC_INSTRUMENT),
+            shortName(markets.destination, IDC_MMR_DEST_INSTRUMENT)};
 }
 
 void CMarketMakerView::GetSelectedAccount(std::int32_t& client, std::string& account,
                                           std::string& brokerRef) const {
     client = Model().GetCurrentClientId();
-    const std::string text = ComboText(GetDlgItem(IDC_MM_ACCOUNT));
+    const std::string text = ComboText(GetDlgItem(IDC_MMR_ACCOUNT));
     const std::size_t at = text.find(kAccountSeparator);
     account = at == std::string::npos ? text : text.substr(0, at);
     brokerRef =
@@ -206,14 +207,14 @@ void CMarketMakerView::FillInstruments(int id, const std::string& market, const 
 void CMarketMakerView::FillInstrumentsAndAccounts() {
     const SMarkets markets = GetSelectedMarkets();
     const SMMSettings& s = m_robot->GetSettings();
-    FillInstruments(IDC_MM_SRC_INSTRUMENT, markets.source, s.src_instrument);
-    FillInstruments(IDC_MM_DEST_INSTRUMENT, markets.destination, s.dest_instrument);
+    FillInstruments(IDC_MMR_SRC_INSTRUMENT, markets.source, s.src_instrument);
+    FillInstruments(IDC_MMR_DEST_INSTRUMENT, markets.destination, s.dest_instrument);
 
     std::int32_t client = -1;
     std::string account, brokerRef;
     GetSelectedAccount(client, account, brokerRef);
     if (!s.selected_account.empty()) account = s.selected_account;
-    const HWND accounts = GetDlgItem(IDC_MM_ACCOUNT);
+    const HWND accounts = GetDlgItem(IDC_MMR_ACCOUNT);
     std::vector<QvModel::CAccount> list;
     if (!markets.destination.empty()) Model().GetAccounts(client, markets.destination, list);
     SendMessage(accounts, CB_RESETCONTENT, 0, 0);
@@ -230,20 +231,20 @@ void CMarketMakerView::FillInstrumentsAndAccounts() {
     ShowPrices(-1, -1, -1, -1);
 }
 
-double CMarketMakerView::ReadSpread() const { return std::max(0.0, CStringToDouble(Text(IDC_MM_SPREAD))); }
+double CMarketMakerView::ReadSpread() const { return std::max(0.0, CStringToDouble(Text(IDC_MMR_SPREAD))); }
 
 double CMarketMakerView::ReadShare() const {
-    return std::clamp(CStringToDouble(Text(IDC_MM_SELL_SHARE)), 0.0, 100.0);
+    return std::clamp(CStringToDouble(Text(IDC_MMR_SELL_SHARE)), 0.0, 100.0);
 }
 
 void CMarketMakerView::ShowSpread(double spread, double share) {
-    SetText(IDC_MM_SPREAD, Format("%.4f", spread));
-    SetText(IDC_MM_SELL_SHARE, Format("%.2f", share));
-    const HWND bar = GetDlgItem(IDC_MM_SHARE_BAR);
+    SetText(IDC_MMR_SPREAD, Format("%.4f", spread));
+    SetText(IDC_MMR_SELL_SHARE, Format("%.2f", share));
+    const HWND bar = GetDlgItem(IDC_MMR_SHARE_BAR);
     SendMessage(bar, SBM_SETRANGE, 0, kShareSteps);
     const int position = static_cast<int>(std::floor(share * 10));
     if (SendMessage(bar, SBM_GETPOS, 0, 0) != position) SendMessage(bar, SBM_SETPOS, position, TRUE);
-    SetText(IDC_MM_BUY_SHARE, Format("%.2f", 100 - share));
+    SetText(IDC_MMR_BUY_SHARE, Format("%.2f", 100 - share));
 }
 
 void CMarketMakerView::ReadControls() {
@@ -252,14 +253,14 @@ void CMarketMakerView::ReadControls() {
     m_copy.spread = ReadSpread();
     m_copy.spread_askbid = ReadShare();
     for (const auto& [id, time] :
-         {std::pair(IDC_MM_TIME_FROM, &m_copy.time_from), std::pair(IDC_MM_TIME_TO, &m_copy.time_to)}) {
+         {std::pair(IDC_MMR_TIME_FROM, &m_copy.time_from), std::pair(IDC_MMR_TIME_TO, &m_copy.time_to)}) {
         SYSTEMTIME read = *time;
         if (SendDlgItemMessage(m_hWnd, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)) ==
             GDT_VALID)
             *time = read;
     }
-    m_copy.price_step = CStringToDouble(Text(IDC_MM_THRESHOLD));
-    m_copy.mul = CStringToDouble(Text(IDC_MM_MULTIPLIER));
+    m_copy.price_step = CStringToDouble(Text(IDC_MMR_THRESHOLD));
+    m_copy.mul = CStringToDouble(Text(IDC_MMR_MULTIPLIER));
     const SMarkets markets = GetSelectedMarkets();
     const SInstruments instruments = GetSelectedInstruments(markets);
     m_copy.src_market = markets.source;
@@ -267,12 +268,12 @@ void CMarketMakerView::ReadControls() {
     m_copy.src_instrument = instruments.source;
     m_copy.dest_instrument = instruments.destination;
     GetSelectedAccount(m_copy.client_code, m_copy.selected_account, m_copy.broker_ref);
-    m_copy.asksize = CStringToInt(Text(IDC_MM_ASK_SIZE));
-    m_copy.bidsize = CStringToInt(Text(IDC_MM_BID_SIZE));
-    m_copy.max_bid_pos = CStringToInt(Text(IDC_MM_BUY_CAP));
-    m_copy.max_ask_pos = CStringToInt(Text(IDC_MM_SELL_CAP));
-    m_copy.do_ask = IsDlgButtonChecked(m_hWnd, IDC_MM_DO_ASK) == BST_CHECKED;
-    m_copy.do_bid = IsDlgButtonChecked(m_hWnd, IDC_MM_DO_BID) == BST_CHECKED;
+    m_copy.asksize = CStringToInt(Text(IDC_MMR_ASK_SIZE));
+    m_copy.bidsize = CStringToInt(Text(IDC_MMR_BID_SIZE));
+    m_copy.max_bid_pos = CStringToInt(Text(IDC_MMR_BUY_CAP));
+    m_copy.max_ask_pos = CStringToInt(Text(IDC_MMR_SELL_CAP));
+    m_copy.do_ask = IsDlgButtonChecked(m_hWnd, IDC_MMR_DO_ASK) == BST_CHECKED;
+    m_copy.do_bid = IsDlgButtonChecked(m_hWnd, IDC_MMR_DO_BID) == BST_CHECKED;
 }
 
 void CMarketMakerView::RefreshState() {
@@ -280,7 +281,7 @@ void CMarketMakerView::RefreshState() {
     ReadControls();
     const bool running = m_robot->IsRunning();
     const std::string caption = running ? "Стоп" : "Старт";
-    if (Text(IDC_MM_START) != caption) SetText(IDC_MM_START, caption);
+    if (Text(IDC_MMR_START) != caption) SetText(IDC_MMR_START, caption);
     for (const HWND control : m_settingControls) EnableWindow(control, running ? FALSE : TRUE);
 }
 
@@ -319,18 +320,18 @@ void CMarketMakerView::ShowPrices(double sourceAsk, double sourceBid, double ask
         double readAsk = 0, readBid = 0, last = 0;
         bool fromQuotes = true;
         if (ReadQuote(markets.source, source.name, readAsk, readBid, last, fromQuotes) && fromQuotes) {
-            SetText(IDC_MM_SRC_ASK, Format("%g", readAsk));
-            SetText(IDC_MM_SRC_BID, Format("%g", readBid));
+            SetText(IDC_MMR_SRC_ASK, Format("%g", readAsk));
+            SetText(IDC_MMR_SRC_BID, Format("%g", readBid));
         }
     } else if (sourceAsk != -2 || sourceBid != -2) {
-        SetText(IDC_MM_SRC_ASK, Format("%g", sourceAsk));
-        SetText(IDC_MM_SRC_BID, Format("%g", sourceBid));
+        SetText(IDC_MMR_SRC_ASK, Format("%g", sourceAsk));
+        SetText(IDC_MMR_SRC_BID, Format("%g", sourceBid));
     }
     if (ask == -1 || bid == -1) {
-        const double shownBid = CStringToDouble(Text(IDC_MM_SRC_BID));
-        const double shownAsk = CStringToDouble(Text(IDC_MM_SRC_ASK));
+        const double shownBid = CStringToDouble(Text(IDC_MMR_SRC_BID));
+        const double shownAsk = CStringToDouble(Text(IDC_MMR_SRC_ASK));
         SMMSettings s;
-        s.mul = CStringToDouble(Text(IDC_MM_MULTIPLIER));
+        s.mul = CStringToDouble(Text(IDC_MMR_MULTIPLIER));
         s.spread = ReadSpread();
         s.spread_askbid = ReadShare();
         const SMMQuotes q = CalcQuotes(s, (shownAsk + shownBid) * 0.5,
@@ -338,12 +339,12 @@ void CMarketMakerView::ShowPrices(double sourceAsk, double sourceBid, double ask
         ask = q.ask;
         bid = q.bid;
     }
-    SetText(IDC_MM_ASK, Format("%g", ask));
-    SetText(IDC_MM_BID, Format("%g", bid));
+    SetText(IDC_MMR_ASK, Format("%g", ask));
+    SetText(IDC_MMR_BID, Format("%g", bid));
 }
 
 void CMarketMakerView::ShowPosition(int position) {
-    if (m_hWnd) SetText(IDC_MM_POSITION, Format("%d", position));
+    if (m_hWnd) SetText(IDC_MMR_POSITION, Format("%d", position));
 }
 
 void CMarketMakerView::ShowOrderTotals(std::int64_t buyCount, std::int64_t buyVolume, std::int64_t sellCount,
@@ -354,10 +355,10 @@ void CMarketMakerView::ShowOrderTotals(std::int64_t buyCount, std::int64_t buyVo
                    ? Format("%lld (%lld)", static_cast<long long>(volume), static_cast<long long>(count))
                    : Format("%lld", static_cast<long long>(volume));
     };
-    SetText(IDC_MM_SELL_TOTAL, side(sellCount, sellVolume));
-    SetText(IDC_MM_BUY_TOTAL, side(buyCount, buyVolume));
-    SetText(IDC_MM_TOTAL, Format("%lld (%lld)", static_cast<long long>(buyVolume + sellVolume),
-                                 static_cast<long long>(buyCount + sellCount)));
+    SetText(IDC_MMR_SELL_TOTAL, side(sellCount, sellVolume));
+    SetText(IDC_MMR_BUY_TOTAL, side(buyCount, buyVolume));
+    SetText(IDC_MMR_TOTAL, Format("%lld (%lld)", static_cast<long long>(buyVolume + sellVolume),
+                                  static_cast<long long>(buyCount + sellCount)));
 }
 
 void CMarketMakerView::ShowError(const std::string& text) { Box(MB_OK, text, "Ошибка!"); }
@@ -365,7 +366,7 @@ void CMarketMakerView::ShowError(const std::string& text) { Box(MB_OK, text, "О
 // ---- actions ----
 
 void CMarketMakerView::OnScroll(WORD request, int thumb) {
-    const HWND bar = GetDlgItem(IDC_MM_SHARE_BAR);
+    const HWND bar = GetDlgItem(IDC_MMR_SHARE_BAR);
     const int current = static_cast<int>(SendMessage(bar, SBM_GETPOS, 0, 0));
     int position = current;
     switch (request) {
@@ -448,9 +449,9 @@ void CMarketMakerView::ComputeMultiplier() {
     };
     double p = 1.0, q = 0.0;
     if (!price(markets.source, source, p, true) || !price(markets.destination, destination, q, false)) return;
-    SetText(IDC_MM_THRESHOLD, Format("%f", CStringToDouble(Text(IDC_MM_THRESHOLD))));
+    SetText(IDC_MMR_THRESHOLD, Format("%f", CStringToDouble(Text(IDC_MMR_THRESHOLD))));
     // A source without a price gives no multiplier: the one typed stays.
-    if (p > 0 && std::isfinite(q / p)) SetText(IDC_MM_MULTIPLIER, Format("%f", q / p));
+    if (p > 0 && std::isfinite(q / p)) SetText(IDC_MMR_MULTIPLIER, Format("%f", q / p));
     ShowPrices(-2, -2, -1, -1);
 }
 
@@ -481,64 +482,64 @@ LRESULT CMarketMakerView::OnColor(HDC dc, HWND control) {
 
 BOOL CMarketMakerView::OnCommand(WORD id, WORD code, HWND control) {
     switch (id) {
-        case IDC_MM_START:
+        case IDC_MMR_START:
             if (code == BN_CLICKED) OnStartStop();
             return TRUE;
-        case IDC_MM_CANCEL_ALL:
-        case IDC_MM_CANCEL_ASK:
-        case IDC_MM_CANCEL_BID:
+        case IDC_MMR_CANCEL_ALL:
+        case IDC_MMR_CANCEL_ASK:
+        case IDC_MMR_CANCEL_BID:
             if (code == BN_CLICKED)
-                m_robot->CancelOrders(id == IDC_MM_CANCEL_ALL   ? MarketMakerRobot::kAllSides
-                                      : id == IDC_MM_CANCEL_ASK ? MarketMakerRobot::kSellSide
-                                                                : MarketMakerRobot::kBuySide);
+                m_robot->CancelOrders(id == IDC_MMR_CANCEL_ALL   ? MarketMakerRobot::kAllSides
+                                      : id == IDC_MMR_CANCEL_ASK ? MarketMakerRobot::kSellSide
+                                                                 : MarketMakerRobot::kBuySide);
             return TRUE;
-        case IDC_MM_COMPUTE:
+        case IDC_MMR_COMPUTE:
             if (code == BN_CLICKED) ComputeMultiplier();
             return TRUE;
-        case IDC_MM_JOURNAL:
+        case IDC_MMR_JOURNAL:
             if (code == BN_CLICKED) m_robot->ShowJournal();
             return TRUE;
-        case IDC_MM_CONFIGURATIONS:
+        case IDC_MMR_CONFIGURATIONS:
             if (code == BN_CLICKED) OnConfigurations();
             return TRUE;
-        case IDC_MM_DO_ASK:
-        case IDC_MM_DO_BID:
+        case IDC_MMR_DO_ASK:
+        case IDC_MMR_DO_BID:
             if (code == BN_CLICKED) RefreshState();
             return TRUE;
-        case IDC_MM_APPLY:
+        case IDC_MMR_APPLY:
             if (control) break;
             ReadControls();
             m_robot->ApplySettings(m_copy);
             RefreshState();
             return TRUE;
-        case IDC_MM_IGNORED:
+        case IDC_MMR_IGNORED:
             return TRUE;
-        case IDC_MM_SRC_MARKET:
-        case IDC_MM_DEST_MARKET:
+        case IDC_MMR_SRC_MARKET:
+        case IDC_MMR_DEST_MARKET:
             if (code == CBN_SELCHANGE) {
                 FillInstrumentsAndAccounts();
                 RefreshState();
             }
             return TRUE;
-        case IDC_MM_SRC_INSTRUMENT:
-        case IDC_MM_DEST_INSTRUMENT:
+        case IDC_MMR_SRC_INSTRUMENT:
+        case IDC_MMR_DEST_INSTRUMENT:
             if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS) RefreshState();
             return TRUE;
-        case IDC_MM_THRESHOLD:
-        case IDC_MM_MULTIPLIER:
+        case IDC_MMR_THRESHOLD:
+        case IDC_MMR_MULTIPLIER:
             if (code == EN_KILLFOCUS) RefreshState();
             return TRUE;
-        case IDC_MM_SELL_SHARE:
-        case IDC_MM_SPREAD:
+        case IDC_MMR_SELL_SHARE:
+        case IDC_MMR_SPREAD:
             if (code == EN_KILLFOCUS) {
                 ShowSpread(ReadSpread(), ReadShare());
                 RefreshState();
             }
             return TRUE;
-        case IDC_MM_BUY_SHARE:
+        case IDC_MMR_BUY_SHARE:
             if (code == EN_KILLFOCUS) {
                 ShowSpread(ReadSpread(),
-                           std::clamp(100 - CStringToDouble(Text(IDC_MM_BUY_SHARE)), 0.0, 100.0));
+                           std::clamp(100 - CStringToDouble(Text(IDC_MMR_BUY_SHARE)), 0.0, 100.0));
                 RefreshState();
             }
             return TRUE;
@@ -571,7 +572,7 @@ BOOL CMarketMakerView::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
             break;
         }
         case WM_HSCROLL:
-            if (reinterpret_cast<HWND>(lParam) == GetDlgItem(IDC_MM_SHARE_BAR)) {
+            if (reinterpret_cast<HWND>(lParam) == GetDlgItem(IDC_MMR_SHARE_BAR)) {
                 OnScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
                 RefreshState();
                 result = 0;
@@ -581,7 +582,7 @@ BOOL CMarketMakerView::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header && header->code == DTN_DATETIMECHANGE &&
-                (header->idFrom == IDC_MM_TIME_FROM || header->idFrom == IDC_MM_TIME_TO)) {
+                (header->idFrom == IDC_MMR_TIME_FROM || header->idFrom == IDC_MMR_TIME_TO)) {
                 RefreshState();
                 result = 0;
                 return TRUE;
