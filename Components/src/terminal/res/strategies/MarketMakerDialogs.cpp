@@ -23,6 +23,7 @@ constexpr DWORD kModal = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS
 constexpr DWORD kLabel = SS_LEFT;
 constexpr DWORD kPush = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+// A combo box is as tall as its line; its list drops as long as its items.
 constexpr DWORD kList = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kShown = ES_AUTOHSCROLL | ES_READONLY | WS_BORDER;
@@ -38,12 +39,12 @@ const DialogTemplate kMarketMaker{
     DS_SETFONT | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
     {
         {"Button", -1, "Пользователь и счет рынка назначения", 4, 2, 290, 30, BS_GROUPBOX},
-        {"ComboBox", IDC_MMR_CLIENT, "", 10, 14, 90, 80, kList},
-        {"ComboBox", IDC_MMR_ACCOUNT, "", 106, 14, 182, 80, kList},
+        {"ComboBox", IDC_MMR_CLIENT, "", 10, 14, 90, 12, kList},
+        {"ComboBox", IDC_MMR_ACCOUNT, "", 106, 14, 182, 12, kList},
 
         {"Button", -1, "Источник", 4, 34, 145, 120, BS_GROUPBOX},
-        {"ComboBox", IDC_MMR_SRC_MARKET, "", 10, 46, 133, 100, kList},
-        {"ComboBox", IDC_MMR_SRC_INSTRUMENT, "", 10, 62, 133, 120, kList},
+        {"ComboBox", IDC_MMR_SRC_MARKET, "", 10, 46, 133, 12, kList},
+        {"ComboBox", IDC_MMR_SRC_INSTRUMENT, "", 10, 62, 133, 12, kList},
         {"Static", -1, "Порог цены", 10, 80, 58, 8, kLabel},
         {"Edit", IDC_MMR_THRESHOLD, "", 70, 78, 73, 12, kEdit},
         {"Static", -1, "Множитель", 10, 96, 58, 8, kLabel},
@@ -58,8 +59,8 @@ const DialogTemplate kMarketMaker{
         {"Edit", IDC_MMR_SRC_ASK, "", 103, 138, 40, 12, kShown},
 
         {"Button", -1, "Назначение", 153, 34, 141, 120, BS_GROUPBOX},
-        {"ComboBox", IDC_MMR_DEST_MARKET, "", 159, 46, 129, 100, kList},
-        {"ComboBox", IDC_MMR_DEST_INSTRUMENT, "", 159, 62, 129, 120, kList},
+        {"ComboBox", IDC_MMR_DEST_MARKET, "", 159, 46, 129, 12, kList},
+        {"ComboBox", IDC_MMR_DEST_INSTRUMENT, "", 159, 62, 129, 12, kList},
         {"Static", -1, "Держать спред", 159, 80, 56, 8, kLabel},
         {"Edit", IDC_MMR_SPREAD, "", 218, 78, 70, 12, kEdit},
         {"Static", IDC_MMR_BUY_LABEL, "Покупка", 208, 92, 34, 8, kLabel},

@@ -99,6 +99,13 @@ int CMarketMakerView::Box(UINT type, const std::string& text, const std::string&
     return ShowEditorText(m_hWnd, type, text, caption);
 }
 
+SIZE CMarketMakerView::GetFixedSize() const {
+    const platform::ui::DialogTemplate* dialog = platform::ui::FindDialogTemplate(IDD_MARKET_MAKER);
+    RECT rect{0, 0, dialog ? dialog->cx : 0, dialog ? dialog->cy : 0};
+    ::MapDialogRect(m_hWnd, &rect);
+    return {std::max<LONG>(kWidth, rect.right), std::max<LONG>(kHeight, rect.bottom)};
+}
+
 BOOL CMarketMakerView::OnInitDialog(HWND, LPARAM) {
     for (const int id : kHidden) ShowWindow(GetDlgItem(id), SW_HIDE);
     for (const int id : kSettingControls) m_settingControls.push_back(GetDlgItem(id));
@@ -567,8 +574,9 @@ BOOL CMarketMakerView::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
         case WM_SIZE: {
             RECT rect{};
             GetWindowRect(m_hWnd, &rect);
-            if (rect.right - rect.left != kWidth || rect.bottom - rect.top != kHeight)
-                SetWindowPos(m_hWnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+            if (const SIZE size = GetFixedSize();
+                rect.right - rect.left != size.cx || rect.bottom - rect.top != size.cy)
+                SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
             break;
         }
         case WM_HSCROLL:

@@ -21,7 +21,7 @@
 
 class CMarketMakerView : public platform::ui::Dialog, public IChildFrameView, public IMarketMakerView {
 public:
-    // The window keeps this size in pixels.
+    // The window keeps this size in pixels, or its template's where the dialog font makes that larger.
     static constexpr int kWidth = 455;
     static constexpr int kHeight = 470;
     static constexpr UINT_PTR kRefreshTimer = 1;
@@ -33,6 +33,8 @@ public:
     MarketMakerRobot* GetRobot() const { return m_robot; }
     // The copy as the controls gave it last.
     const SMMSettings& GetSettingsCopy() const { return m_copy; }
+    // The size the window keeps, in pixels.
+    SIZE GetFixedSize() const;
 
     // ---- IMarketMakerView ----
     void LoadFromRobot() override;

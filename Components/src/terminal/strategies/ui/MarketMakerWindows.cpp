@@ -14,6 +14,16 @@ IMarketMakerView* CMarketMakerWindows::OpenView(MarketMakerRobot& robot, HWND pa
     CMarketMakerView* made = view.get();
     if (!m_openFrame || !m_openFrame(std::move(view), parent))
         throw Win32::CException("MarketMakerRobot::ShowView", "Не удалось открыть окно робота.");
+    // The frame opens around the whole view, which keeps its size.
+    const HWND frame = made->m_hWnd ? GetParent(made->m_hWnd) : nullptr;
+    if (frame && !IsZoomed(frame)) {
+        RECT outer{}, inner{};
+        GetWindowRect(frame, &outer);
+        GetClientRect(frame, &inner);
+        const SIZE size = made->GetFixedSize();
+        SetWindowPos(frame, nullptr, 0, 0, size.cx + (outer.right - outer.left) - inner.right,
+                     size.cy + (outer.bottom - outer.top) - inner.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    }
     return made;
 }
 
