@@ -1,6 +1,7 @@
 // Four market-maker robots on a server controller of the demo catalog: a feed of TQBR quote rows of
 // 100 instruments stored through the server's data source, one row in a hundred the robots' source,
-// whose price passes their threshold every time, so each of those rows requotes all four. The robots'
+// whose price passes their threshold every time (argument 1), so each of those rows requotes all four,
+// or stays within it (argument 0), so the robots only look at the rows. The robots'
 // orders and cancels are answered at once: their rows are stored into ORDERS_TQ right after the quote
 // row, as the server's echoes would come, and the new pair goes when the cancels' echoes are in.
 // Beside the same feed without robots; ours counts the echoes the robots cause as part of the feed's
@@ -140,12 +141,12 @@ struct SFeed {
                    {"I_ORDERREF", CVarType(echo.reference.c_str())}});
         }
     }
-    // The next row of the feed: the source's every hundredth, a step past the threshold.
+    // The next row of the feed: the source's every hundredth, its move `sourceStep`, back and forth.
     void Next() {
         const int i = static_cast<int>(row++ % kInstruments);
         double& price = prices[static_cast<std::size_t>(i)];
-        price +=
-            i == 0 ? ((row / kInstruments) % 2 ? 0.10 : -0.10) : ((row / kInstruments) % 2 ? 0.01 : -0.01);
+        const double step = i == 0 ? sourceStep : 0.01;
+        price += (row / kInstruments) % 2 ? step : -step;
         if (i == 0) {
             rowStart = Clock::now();
             awaiting = factory != nullptr;
@@ -165,6 +166,8 @@ struct SFeed {
     std::map<std::int64_t, SEcho> live;
     std::int64_t nextNumber = 1;
     long long row = 0;
+    // Past the robots' threshold of 0.05, or within it.
+    double sourceStep = 0.10;
     Clock::time_point rowStart;
     bool awaiting = false;
     // Source row to the first order of the new pair, per requote.
@@ -213,9 +216,11 @@ void Feed(benchmark::State& state, bool robots) {
                 return;
             }
     }
+    const bool requoting = state.range(0) != 0;
+    feed.sourceStep = requoting ? 0.10 : 0.01;
     for (auto _ : state) feed.Next();
     state.SetItemsProcessed(state.iterations());
-    if (!robots) return;
+    if (!robots || !requoting) return;
     const std::size_t requotes = feed.latencies.size();
     const std::size_t sourceRows = static_cast<std::size_t>(feed.row / kInstruments);
     // Every robot requotes at every source row.
@@ -228,8 +233,9 @@ void Feed(benchmark::State& state, bool robots) {
 void QuoteFeed_Ours(benchmark::State& state) { Feed(state, true); }
 void QuoteFeed_Peer(benchmark::State& state) { Feed(state, false); }
 
-BENCHMARK(QuoteFeed_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(QuoteFeed_Peer)->Unit(benchmark::kMicrosecond);
+// 1: every source row passes the threshold and requotes all four; 0: none does.
+BENCHMARK(QuoteFeed_Ours)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QuoteFeed_Peer)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

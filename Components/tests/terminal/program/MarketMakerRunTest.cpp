@@ -407,4 +407,32 @@ TEST(MarketMakerRun, TheJournalFollowsTheRobotAndTheConfigurationsGoToTheSetting
     });
 }
 
+TEST(MarketMakerRun, ExitingStopsAWorkingRobotAndCancelsItsOrders) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    std::vector<std::string> args = program_test::DemoMarket();
+    args.insert(args.end(), {"--record", recording});
+    CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CMarketMakerView* view = OpenRobot(program);
+        ASSERT_NE(view, nullptr);
+        SetUpRobot(program, view->m_hWnd, "KPPK");
+        Type(view->m_hWnd, IDC_MMR_THRESHOLD, "1000");
+        Click(view->m_hWnd, IDC_MMR_START);
+        MarketMakerRobot& robot = *view->GetRobot();
+        const std::string reference = robot.GetSettings().orderref;
+        ASSERT_TRUE(program.PumpUntil([&] { return robot.GetLiveOrders().size() == 2; }, 20s));
+        ASSERT_TRUE(program_test::RequestsOf(recording, "CANCEL_ORDER").empty());
+
+        // The user exits and agrees to leave with active orders: the robot stops and takes them out.
+        ::SendMessage(program.GetMainWindow(), WM_CLOSE, 0, 0);
+        EXPECT_FALSE(robot.IsRunning());
+        EXPECT_EQ(JournalCount(robot, "Робот остановлен"), 1);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return program_test::RequestsOf(recording, "CANCEL_ORDER").size() == 2; }, 20s))
+            << "both cancels reach the server";
+    });
+}
+
 }  // namespace market_maker_run
