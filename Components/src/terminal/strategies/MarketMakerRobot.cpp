@@ -38,11 +38,8 @@ const CVarType& Field(const QvDb2::CRow& row, int index) {
                : empty;
 }
 
-std::string Text(const CVarType& value) {
-    if (value.IsEmpty()) return {};
-    const char* text = value.GetString();
-    return text ? text : "";
-}
+// The field's text where it stands; null when it has none.
+const char* TextOf(const CVarType& value) { return value.IsEmpty() ? nullptr : value.GetString(); }
 
 double Number(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     return Field(row, table.GetColumnIndex(acronym, -1)).GetDouble();
@@ -275,7 +272,9 @@ void MarketMakerRobot::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
 }
 
 void MarketMakerRobot::OnQuoteRow(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    if (m_sourceName.empty() || Text(Field(row, quotes.nameColumn)) != m_sourceName) return;
+    // Every row of the board comes here: the name is compared where it stands.
+    const char* text = TextOf(Field(row, quotes.nameColumn));
+    if (m_sourceName.empty() || !text || m_sourceName != text) return;
     double candidate = Field(row, quotes.lastColumn).GetDouble();
     const double ask = Number(table, row, "I_ASK");
     const double bid = Number(table, row, "I_BID");
@@ -295,9 +294,8 @@ void MarketMakerRobot::OnQuoteRow(QvDb2::CTable& table, const QvDb2::CRow& row) 
 }
 
 void MarketMakerRobot::OnOrderRow(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    if (m_settings.orderref.empty() ||
-        Text(Field(row, table.GetColumnIndex("I_ORDERREF", -1))) != m_settings.orderref)
-        return;
+    const char* text = TextOf(Field(row, table.GetColumnIndex("I_ORDERREF", -1)));
+    if (m_settings.orderref.empty() || !text || m_settings.orderref != text) return;
     const std::int64_t number = Field(row, 0).GetInt64();
     const std::int32_t direction = Field(row, table.GetColumnIndex("I_DIRECTION", -1)).GetLong();
     const bool awaited = !m_pending.empty();
