@@ -22,15 +22,6 @@ constexpr std::int32_t kBuy = 3, kSell = 4;
 // Prices below this are no prices.
 constexpr double kNoPrice = 0.001;
 
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
-
 const CVarType& Field(const QvDb2::CRow& row, int index) {
     static const CVarType empty;
     return index >= 0 && static_cast<unsigned>(index) < row.GetFieldCount()
@@ -59,6 +50,15 @@ int StepDecimals(double step) {
 }
 
 }  // namespace
+
+std::string MarketMakerFormat(const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
 
 // ---- the order numbers ----
 
@@ -331,14 +331,14 @@ void MarketMakerRobot::Requote() {
     CancelOrders(kAllSides);
     if (!m_live.empty() || !m_pending.empty()) {
         if (!m_waiting) {
-            AddJournalLine(Format("Цена изменилась до %f (преодолен порог)!", m_reference));
+            AddJournalLine(MarketMakerFormat("Цена изменилась до %f (преодолен порог)!", m_reference));
             AddJournalLine("Сначала необходимо дождаться снятия всех старых заявок!");
             m_waiting = true;
         }
         return;
     }
     if (m_waiting) {
-        AddJournalLine(Format("Цена изменилась до %f!", m_reference));
+        AddJournalLine(MarketMakerFormat("Цена изменилась до %f!", m_reference));
         m_waiting = false;
     }
     QuoteStep();
@@ -380,15 +380,15 @@ void MarketMakerRobot::QuoteStep() {
     const SMMQuotes q = CalcQuotes(m_settings, m_reference, GetDestination());
     if (m_settings.do_ask && WithinCap(false, m_settings.asksize)) {
         if (!SendOrder(false, q.ask, m_settings.asksize)) return;
-        AddJournalLine(
-            Format("Отправлен приказ на выставление SELL; цена: %f; объем: %d.", q.ask, m_settings.asksize));
+        AddJournalLine(MarketMakerFormat("Отправлен приказ на выставление SELL; цена: %f; объем: %d.", q.ask,
+                                         m_settings.asksize));
     }
     // The gate's question may have let the robot stop meanwhile.
     if (!m_running) return;
     if (m_settings.do_bid && WithinCap(true, m_settings.bidsize)) {
         if (!SendOrder(true, q.bid, m_settings.bidsize)) return;
-        AddJournalLine(
-            Format("Отправлен приказ на выставление BUY; цена: %f; объем: %d.", q.bid, m_settings.bidsize));
+        AddJournalLine(MarketMakerFormat("Отправлен приказ на выставление BUY; цена: %f; объем: %d.", q.bid,
+                                         m_settings.bidsize));
     }
     if (m_view) m_view->ShowPrices(m_sourceAsk, m_sourceBid, q.ask, q.bid);
 }
@@ -430,8 +430,9 @@ void MarketMakerRobot::CancelOrders(int side) {
             m_cancelRequested.Erase(number);
             continue;
         }
-        AddJournalLine(Format("Отправлен приказ на снятие заявки %s по цене %f (%d).",
-                              order.direction == kBuy ? "BUY" : "SELL", order.price, order.remainder));
+        AddJournalLine(MarketMakerFormat("Отправлен приказ на снятие заявки %s по цене %f (%d).",
+                                         order.direction == kBuy ? "BUY" : "SELL", order.price,
+                                         order.remainder));
     }
 }
 
@@ -465,7 +466,7 @@ void MarketMakerRobot::ReadPosition() {
     m_position = position;
     if (m_view) m_view->ShowPosition(position);
     if (!changed) return;
-    AddJournalLine(Format("Позиция в портфеле: %d.", position));
+    AddJournalLine(MarketMakerFormat("Позиция в портфеле: %d.", position));
     if (position >= m_settings.max_bid_pos) AddJournalLine("Позиция в портфеле превысила лимит по покупкам!");
     if (position <= -m_settings.max_ask_pos)
         AddJournalLine("Позиция в портфеле превысила лимит по продажам!");

@@ -96,6 +96,9 @@ SMMQuotes CalcQuotes(const SMMSettings& settings, double reference, const SSecur
 // -1) or a step that is no positive number leaves the price as it is.
 double RoundToPriceStep(double price, const SSecurityInfo& instrument, bool down);
 
+// printf into a string of at most 511 characters, for the journal and the window's texts.
+std::string MarketMakerFormat(const char* format, ...);
+
 // What the robot needs of the server it was made for.
 class IMarketMakerMarket {
 public:

@@ -154,13 +154,28 @@ bool OnDialog(program::CProgram& program, const std::string& caption, const std:
     return seen;
 }
 
+// Once the server has loaded: a robot's window set up on the share, with a threshold the walk does
+// not pass, so the first pair stays. Null when the load or the window did not come.
+CMarketMakerView* OpenSteadyRobot(program::CProgram& program, const std::string& code) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s)) return nullptr;
+    CMarketMakerView* view = OpenRobot(program);
+    if (!view) return nullptr;
+    SetUpRobot(program, view->m_hWnd, code);
+    Type(view->m_hWnd, IDC_MMR_THRESHOLD, "1000");
+    return view;
+}
+
+// The simulator's arguments, with what it receives written into `recording`.
+std::vector<std::string> Recorded(std::vector<std::string> args, const std::string& recording) {
+    args.insert(args.end(), {"--record", recording});
+    return args;
+}
+
 TEST(MarketMakerRun, ARobotQuotesTheShareAndRequotesOnlyOnceTheOldPairIsGone) {
     testing_support::TempDir folder;
     const std::string recording = folder.file("received.bin");
     // Quotes move fast enough for a requote within seconds.
-    std::vector<std::string> args = program_test::BusyMarket();
-    args.insert(args.end(), {"--record", recording});
-    CDemoRun run(args);
+    CDemoRun run(Recorded(program_test::BusyMarket(), recording));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CMarketMakerView* view = OpenRobot(program);
@@ -277,12 +292,9 @@ TEST(MarketMakerRun, ASideStopsAtItsCapAndThePeriodsEndTakesTheOrdersOut) {
 TEST(MarketMakerRun, ALostConnectionStopsTheRobotAndItsOrdersAreReachedAfterTheReconnect) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CMarketMakerView* view = OpenRobot(program);
+        CMarketMakerView* view = OpenSteadyRobot(program, "KPPK");
         ASSERT_NE(view, nullptr);
         const HWND dialog = view->m_hWnd;
-        SetUpRobot(program, dialog, "KPPK");
-        Type(dialog, IDC_MMR_THRESHOLD, "1000");
         Click(dialog, IDC_MMR_START);
         MarketMakerRobot& robot = *view->GetRobot();
         const std::string reference = robot.GetSettings().orderref;
@@ -355,12 +367,9 @@ TEST(MarketMakerRun, TwoRobotsKeepTheirOwnOrdersAndAFifthIsRefused) {
 TEST(MarketMakerRun, TheJournalFollowsTheRobotAndTheConfigurationsGoToTheSettingsFile) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CMarketMakerView* view = OpenRobot(program);
+        CMarketMakerView* view = OpenSteadyRobot(program, "IFRM");
         ASSERT_NE(view, nullptr);
         const HWND dialog = view->m_hWnd;
-        SetUpRobot(program, dialog, "IFRM");
-        Type(dialog, IDC_MMR_THRESHOLD, "1000");
         MarketMakerRobot& robot = *view->GetRobot();
 
         // The journal while the robot starts: its lines come into the open dialog.
@@ -410,18 +419,12 @@ TEST(MarketMakerRun, TheJournalFollowsTheRobotAndTheConfigurationsGoToTheSetting
 TEST(MarketMakerRun, ExitingStopsAWorkingRobotAndCancelsItsOrders) {
     testing_support::TempDir folder;
     const std::string recording = folder.file("received.bin");
-    std::vector<std::string> args = program_test::DemoMarket();
-    args.insert(args.end(), {"--record", recording});
-    CDemoRun run(args);
+    CDemoRun run(Recorded(program_test::DemoMarket(), recording));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CMarketMakerView* view = OpenRobot(program);
+        CMarketMakerView* view = OpenSteadyRobot(program, "KPPK");
         ASSERT_NE(view, nullptr);
-        SetUpRobot(program, view->m_hWnd, "KPPK");
-        Type(view->m_hWnd, IDC_MMR_THRESHOLD, "1000");
         Click(view->m_hWnd, IDC_MMR_START);
         MarketMakerRobot& robot = *view->GetRobot();
-        const std::string reference = robot.GetSettings().orderref;
         ASSERT_TRUE(program.PumpUntil([&] { return robot.GetLiveOrders().size() == 2; }, 20s));
         ASSERT_TRUE(program_test::RequestsOf(recording, "CANCEL_ORDER").empty());
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -44,15 +42,6 @@ constexpr int kSettingControls[] = {
 constexpr int kHidden[] = {IDC_MMR_ORDERS, IDC_MMR_PORTFOLIO, IDC_MMR_SPIN_1, IDC_MMR_SPIN_2};
 // Catalog kinds of a market's quotes and trades tables.
 constexpr int kQuotesKind = 1, kTradesKind = 2;
-
-std::string Format(const char* format, ...) {
-    char text[128];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 std::string ComboText(HWND combo) {
     const LRESULT at = SendMessage(combo, CB_GETCURSEL, 0, 0);
@@ -130,8 +119,8 @@ void CMarketMakerView::LoadFromRobot() {
         SendDlgItemMessage(m_hWnd, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&shown));
     }
     m_formatSet = true;
-    SetText(IDC_MMR_THRESHOLD, Format("%f", s.price_step));
-    SetText(IDC_MMR_MULTIPLIER, Format("%f", s.mul));
+    SetText(IDC_MMR_THRESHOLD, MarketMakerFormat("%f", s.price_step));
+    SetText(IDC_MMR_MULTIPLIER, MarketMakerFormat("%f", s.mul));
 
     QvModel::CMarketMap markets;
     Model().GetAvailableMarkets(markets);
@@ -153,11 +142,11 @@ void CMarketMakerView::LoadFromRobot() {
 
     CheckDlgButton(m_hWnd, IDC_MMR_DO_ASK, s.do_ask ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(m_hWnd, IDC_MMR_DO_BID, s.do_bid ? BST_CHECKED : BST_UNCHECKED);
-    SetText(IDC_MMR_ASK_SIZE, Format("%d", s.asksize));
-    SetText(IDC_MMR_BID_SIZE, Format("%d", s.bidsize));
+    SetText(IDC_MMR_ASK_SIZE, MarketMakerFormat("%d", s.asksize));
+    SetText(IDC_MMR_BID_SIZE, MarketMakerFormat("%d", s.bidsize));
     // The buy row's cap is the long side's, the sell row's the short side's.
-    SetText(IDC_MMR_BUY_CAP, Format("%d", s.max_bid_pos));
-    SetText(IDC_MMR_SELL_CAP, Format("%d", s.max_ask_pos));
+    SetText(IDC_MMR_BUY_CAP, MarketMakerFormat("%d", s.max_bid_pos));
+    SetText(IDC_MMR_SELL_CAP, MarketMakerFormat("%d", s.max_ask_pos));
 }
 
 CMarketMakerView::SMarkets CMarketMakerView::GetSelectedMarkets() const {
@@ -245,13 +234,13 @@ double CMarketMakerView::ReadShare() const {
 }
 
 void CMarketMakerView::ShowSpread(double spread, double share) {
-    SetText(IDC_MMR_SPREAD, Format("%.4f", spread));
-    SetText(IDC_MMR_SELL_SHARE, Format("%.2f", share));
+    SetText(IDC_MMR_SPREAD, MarketMakerFormat("%.4f", spread));
+    SetText(IDC_MMR_SELL_SHARE, MarketMakerFormat("%.2f", share));
     const HWND bar = GetDlgItem(IDC_MMR_SHARE_BAR);
     SendMessage(bar, SBM_SETRANGE, 0, kShareSteps);
     const int position = static_cast<int>(std::floor(share * 10));
     if (SendMessage(bar, SBM_GETPOS, 0, 0) != position) SendMessage(bar, SBM_SETPOS, position, TRUE);
-    SetText(IDC_MMR_BUY_SHARE, Format("%.2f", 100 - share));
+    SetText(IDC_MMR_BUY_SHARE, MarketMakerFormat("%.2f", 100 - share));
 }
 
 void CMarketMakerView::ReadControls() {
@@ -327,12 +316,12 @@ void CMarketMakerView::ShowPrices(double sourceAsk, double sourceBid, double ask
         double readAsk = 0, readBid = 0, last = 0;
         bool fromQuotes = true;
         if (ReadQuote(markets.source, source.name, readAsk, readBid, last, fromQuotes) && fromQuotes) {
-            SetText(IDC_MMR_SRC_ASK, Format("%g", readAsk));
-            SetText(IDC_MMR_SRC_BID, Format("%g", readBid));
+            SetText(IDC_MMR_SRC_ASK, MarketMakerFormat("%g", readAsk));
+            SetText(IDC_MMR_SRC_BID, MarketMakerFormat("%g", readBid));
         }
     } else if (sourceAsk != -2 || sourceBid != -2) {
-        SetText(IDC_MMR_SRC_ASK, Format("%g", sourceAsk));
-        SetText(IDC_MMR_SRC_BID, Format("%g", sourceBid));
+        SetText(IDC_MMR_SRC_ASK, MarketMakerFormat("%g", sourceAsk));
+        SetText(IDC_MMR_SRC_BID, MarketMakerFormat("%g", sourceBid));
     }
     if (ask == -1 || bid == -1) {
         const double shownBid = CStringToDouble(Text(IDC_MMR_SRC_BID));
@@ -346,26 +335,26 @@ void CMarketMakerView::ShowPrices(double sourceAsk, double sourceBid, double ask
         ask = q.ask;
         bid = q.bid;
     }
-    SetText(IDC_MMR_ASK, Format("%g", ask));
-    SetText(IDC_MMR_BID, Format("%g", bid));
+    SetText(IDC_MMR_ASK, MarketMakerFormat("%g", ask));
+    SetText(IDC_MMR_BID, MarketMakerFormat("%g", bid));
 }
 
 void CMarketMakerView::ShowPosition(int position) {
-    if (m_hWnd) SetText(IDC_MMR_POSITION, Format("%d", position));
+    if (m_hWnd) SetText(IDC_MMR_POSITION, MarketMakerFormat("%d", position));
 }
 
 void CMarketMakerView::ShowOrderTotals(std::int64_t buyCount, std::int64_t buyVolume, std::int64_t sellCount,
                                        std::int64_t sellVolume) {
     if (!m_hWnd || !IsWindow(m_hWnd)) return;
     const auto side = [](std::int64_t count, std::int64_t volume) {
-        return count >= 2
-                   ? Format("%lld (%lld)", static_cast<long long>(volume), static_cast<long long>(count))
-                   : Format("%lld", static_cast<long long>(volume));
+        return count >= 2 ? MarketMakerFormat("%lld (%lld)", static_cast<long long>(volume),
+                                              static_cast<long long>(count))
+                          : MarketMakerFormat("%lld", static_cast<long long>(volume));
     };
     SetText(IDC_MMR_SELL_TOTAL, side(sellCount, sellVolume));
     SetText(IDC_MMR_BUY_TOTAL, side(buyCount, buyVolume));
-    SetText(IDC_MMR_TOTAL, Format("%lld (%lld)", static_cast<long long>(buyVolume + sellVolume),
-                                  static_cast<long long>(buyCount + sellCount)));
+    SetText(IDC_MMR_TOTAL, MarketMakerFormat("%lld (%lld)", static_cast<long long>(buyVolume + sellVolume),
+                                             static_cast<long long>(buyCount + sellCount)));
 }
 
 void CMarketMakerView::ShowError(const std::string& text) { Box(MB_OK, text, "Ошибка!"); }
@@ -424,7 +413,8 @@ void CMarketMakerView::OnStartStop() {
     }
     if (RoundToPriceStep(s.spread, destination, true) != s.spread) {
         Box(MB_OK,
-            Format("Спред не соответствует шагу цены для этого инструмента (%f)!", destination.minStep),
+            MarketMakerFormat("Спред не соответствует шагу цены для этого инструмента (%f)!",
+                              destination.minStep),
             "Ошибка!");
         return;
     }
@@ -456,9 +446,9 @@ void CMarketMakerView::ComputeMultiplier() {
     };
     double p = 1.0, q = 0.0;
     if (!price(markets.source, source, p, true) || !price(markets.destination, destination, q, false)) return;
-    SetText(IDC_MMR_THRESHOLD, Format("%f", CStringToDouble(Text(IDC_MMR_THRESHOLD))));
+    SetText(IDC_MMR_THRESHOLD, MarketMakerFormat("%f", CStringToDouble(Text(IDC_MMR_THRESHOLD))));
     // A source without a price gives no multiplier: the one typed stays.
-    if (p > 0 && std::isfinite(q / p)) SetText(IDC_MMR_MULTIPLIER, Format("%f", q / p));
+    if (p > 0 && std::isfinite(q / p)) SetText(IDC_MMR_MULTIPLIER, MarketMakerFormat("%f", q / p));
     ShowPrices(-2, -2, -1, -1);
 }
 
