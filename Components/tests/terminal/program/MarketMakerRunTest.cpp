@@ -402,6 +402,8 @@ TEST(MarketMakerRun, TheJournalFollowsTheRobotAndTheConfigurationsGoToTheSetting
             program, "Сохранение конфигурации", [&] { Click(dialog, IDC_MMR_CONFIGURATIONS); },
             [&](HWND configurations) {
                 SetDlgItemText(configurations, IDC_MMS_NAME, "Робот \"IFRM\" & 10");
+                if (QWidget* widget = platform::ui::WidgetOf(configurations))
+                    program_test::Grab(widget, "market-maker-configurations");
                 Click(configurations, IDOK);
             }));
         EXPECT_EQ(robot.GetSettings().name, "Робот \"IFRM\" & 10");
