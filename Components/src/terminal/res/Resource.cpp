@@ -42,6 +42,7 @@ void RegisterAll() {
         charts::RegisterLevelDialog();
         autostrategies::Register();
         strategies::Register();
+        strategies::RegisterMarketMaker();
         return true;
     }();
     (void)done;
