@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -186,6 +187,13 @@ std::string Format(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     return text;
+}
+
+// A number as the script writes it, whatever the locale.
+std::string NumberText(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
 
 std::string NowText() {
@@ -654,20 +662,23 @@ public:
         *result = r;
         *message = platform::AllocBstrFromCp1251(text);
         const std::string side = Text(direction), code = Text(secCode), board = Text(classCode);
-        const std::string reference = Text(strategy);
+        // A strategy's order is listed under its reference, any other under none.
+        const std::string strategyNumber = Text(strategy);
+        const std::string reference =
+            strategyNumber.empty() || strategyNumber == "0" ? std::string() : "Str" + strategyNumber;
         s.calls.push_back(Format("AddOrder(%d, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %d, %s, %s) = %d",
                                  static_cast<int>(m_number), Text(account).c_str(), side.c_str(),
                                  Text(orderType).c_str(), Text(first).c_str(), Text(second).c_str(),
                                  Text(third).c_str(), board.c_str(), code.c_str(), Text(shortName).c_str(),
-                                 Format("%.10g", price).c_str(), static_cast<int>(quantity), Text(client).c_str(),
-                                 reference.c_str(), static_cast<int>(r)));
+                                 NumberText(price).c_str(), static_cast<int>(quantity), Text(client).c_str(),
+                                 strategyNumber.c_str(), static_cast<int>(r)));
         if (r != 0) return S_OK;
         ++s.nextOrder;
         const std::string lots = std::to_string(quantity), now = NowText();
         std::map<std::string, std::string> order = {
             {"OrderNo", std::to_string(number)}, {"Time", now},     {"Status", "O"},
             {"BuySell", side},                   {"SecBoard", board}, {"SecCode", code},
-            {"Price", Format("%.10g", price)},   {"Quantity", lots}, {"Balance", lots},
+            {"Price", NumberText(price)},   {"Quantity", lots}, {"Balance", lots},
             {"ExtRef", reference}};
         AddRow(s, m_number, "ORDERS", ValuesByName(s, "ORDERS", order));
         if (!s.fill) return S_OK;
@@ -676,7 +687,7 @@ public:
             {"TradeNo", std::to_string(s.nextTrade++)}, {"OrderNo", std::to_string(number)},
             {"Time", now},                              {"SecBoard", board},
             {"SecCode", code},                          {"BuySell", side},
-            {"Quantity", lots},                         {"Price", Format("%.10g", filled)},
+            {"Quantity", lots},                         {"Price", NumberText(filled)},
             {"ExtRef", reference}};
         AddRow(s, m_number, "TRADES", ValuesByName(s, "TRADES", trade));
         order["Status"] = "M";

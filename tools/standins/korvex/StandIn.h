@@ -9,7 +9,8 @@
 //   next|method|result|text   the next call of the method (Open, Connect, Disconnect, AddOrder,
 //                             DeleteOrder, TableOpen, Activate) answers this result and message
 //   fill|0 or 1               an accepted order is only listed (status O), or also traded at once
-//                             (a trade and the order matched, status M; the default)
+//                             (a trade and the order matched, status M; the default); the rows of a
+//                             strategy's order carry the ExtRef "Str<number>", others none
 //   gone|0 or 1               the terminal has gone: PingSlot fails
 //   tables|name,...           the slot's table collection, in order (TRDACC, TRADES, ORDERS,
 //                             HOLDING and SECURITIES at first)

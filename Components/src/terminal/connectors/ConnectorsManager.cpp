@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 
+#include "platform/com/ComError.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
@@ -212,6 +213,19 @@ CRouter* ConnectorInfo::StartRouter() {
         text =
             "Библиотека не содержит необходимых функций.  Возможно, вы пользуетесь старой версией "
             "TRANS2QUIK.dll.  Необходима версия 1.1.0.10 или выше.";
+    } catch (const _com_error&) {
+        caption = "Brevant";
+        text =
+            "Для работы с коннектором Brevant необходимо зарегистрировать COM-сервер.\nДля того, чтобы "
+            "осуществить регистрацию, перейдите в каталог с установленной программой \"Бревант-Трейд\" и "
+            "запустите скрипт \n\"Скрипты\\Reg_COM.bat\"";
+    } catch (const WrongBrevantVersion&) {
+        // The router has told why.
+        m_router.reset();
+        return nullptr;
+    } catch (const BrevantInitError&) {
+        caption = "Brevant";
+        text = "Возможно, открыт запущенный ранее терминал \"Бревант-Трейд\" ";
     } catch (const Win32::CException& e) {
         caption = e.GetWhere();
         text = e.GetMessage();

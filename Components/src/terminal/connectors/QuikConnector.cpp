@@ -532,14 +532,9 @@ void CRouter_Quik::Log(const char* prefix, const std::string& text) {
 }
 
 CRouter_Quik::CRouter_Quik(const std::string& library) : m_entries(std::make_unique<SEntries>()) {
-    std::string folder = GetLogFolder();
-    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-    connectors::IRouteServices* services = Services();
-    CSettings* settings = services ? services->GetSettings() : nullptr;
-    const int megabytes = settings ? settings->m_general.logssize : 100;
     Win32::SLogHeader header;
-    m_log =
-        std::make_unique<Win32::CLogFile>("TMQuikLog", false, folder.c_str(), megabytes * 1048576, &header);
+    m_log = std::make_unique<Win32::CLogFile>("TMQuikLog", false, connectors::ConnectorLogFolder().c_str(),
+                                              connectors::ConnectorLogSizeLimit(), &header);
     Log("event:", "CRouter_Quik constructor");
 
     m_module = LoadLibrary(library.c_str());

@@ -1,5 +1,8 @@
 #include "terminal/connectors/RouteServices.h"
 
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+
 namespace connectors {
 
 namespace {
@@ -9,6 +12,19 @@ IRouteServices* g_services = nullptr;
 Win32::CLogFile*& ActiveConnectorLog() {
     static Win32::CLogFile* log = nullptr;
     return log;
+}
+
+std::string ConnectorLogFolder() {
+    std::string folder = GetLogFolder();
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder;
+}
+
+int ConnectorLogSizeLimit() {
+    IRouteServices* services = GetRouteServices();
+    CSettings* settings = services ? services->GetSettings() : nullptr;
+    const int megabytes = settings ? settings->m_general.logssize : 100;
+    return megabytes * 1048576;
 }
 
 Win32::CLogFile* IRouteServices::GetConnectorLog() { return ActiveConnectorLog(); }

@@ -129,6 +129,10 @@ private:
 // The log the active outside router keeps for itself and the row writers, set and cleared by that
 // router on the GUI thread; null while none does.
 Win32::CLogFile*& ActiveConnectorLog();
+// Where an outside router's log goes: the program's log folder without its closing separator, at most
+// the settings' log size (100 MB without settings).
+std::string ConnectorLogFolder();
+int ConnectorLogSizeLimit();
 
 // The program's services; null outside a run.
 IRouteServices* GetRouteServices();
