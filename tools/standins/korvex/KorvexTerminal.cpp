@@ -130,7 +130,11 @@ struct SState {
               {"Balance", 'i'},
               {"ExtRef", 's'}}},
             {"HOLDING",
-             {{"BrokerRef", 's'}, {"SecCode", 's'}, {"IssueCode", 's'}, {"CurrentPos", 'i'}, {"Ticker", 's'}}},
+             {{"BrokerRef", 's'},
+              {"SecCode", 's'},
+              {"IssueCode", 's'},
+              {"CurrentPos", 'i'},
+              {"Ticker", 's'}}},
             {"SECURITIES", {{"SecBoard", 's'}, {"SecCode", 's'}, {"ShortName", 's'}}},
         };
         rows.clear();
@@ -373,10 +377,10 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return Offer(this, iid, object,
-                        {{IUnknown::kIid, static_cast<ISlotTable*>(this)},
-                         {IDispatch::kIid, static_cast<ISlotTable*>(this)},
-                         {ISlotTable::kIid, static_cast<ISlotTable*>(this)},
-                         {IConnectionPointContainer::kIid, static_cast<IConnectionPointContainer*>(this)}});
+                     {{IUnknown::kIid, static_cast<ISlotTable*>(this)},
+                      {IDispatch::kIid, static_cast<ISlotTable*>(this)},
+                      {ISlotTable::kIid, static_cast<ISlotTable*>(this)},
+                      {IConnectionPointContainer::kIid, static_cast<IConnectionPointContainer*>(this)}});
     }
     ULONG AddRef() override { return Add(); }
     ULONG Release() override { return Drop(); }
@@ -444,7 +448,9 @@ public:
     }
 
     // Under the lock.
-    bool Shows(LONG slot, const std::string& name) const { return m_open && m_slot == slot && m_name == name; }
+    bool Shows(LONG slot, const std::string& name) const {
+        return m_open && m_slot == slot && m_name == name;
+    }
     void SendRow(SState& s, DISPID event, const SRow& row) {
         auto values = std::make_shared<SArguments>();
         values->Long(m_openId);
@@ -481,9 +487,9 @@ public:
     }
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return Offer(this, iid, object,
-                        {{IUnknown::kIid, static_cast<ISlotTables*>(this)},
-                         {IDispatch::kIid, static_cast<ISlotTables*>(this)},
-                         {ISlotTables::kIid, static_cast<ISlotTables*>(this)}});
+                     {{IUnknown::kIid, static_cast<ISlotTables*>(this)},
+                      {IDispatch::kIid, static_cast<ISlotTables*>(this)},
+                      {ISlotTables::kIid, static_cast<ISlotTables*>(this)}});
     }
     ULONG AddRef() override { return Add(); }
     ULONG Release() override { return Drop(); }
@@ -558,10 +564,10 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return Offer(this, iid, object,
-                        {{IUnknown::kIid, static_cast<ISlotFace*>(this)},
-                         {IDispatch::kIid, static_cast<ISlotFace*>(this)},
-                         {ISlotFace::kIid, static_cast<ISlotFace*>(this)},
-                         {IConnectionPointContainer::kIid, static_cast<IConnectionPointContainer*>(this)}});
+                     {{IUnknown::kIid, static_cast<ISlotFace*>(this)},
+                      {IDispatch::kIid, static_cast<ISlotFace*>(this)},
+                      {ISlotFace::kIid, static_cast<ISlotFace*>(this)},
+                      {IConnectionPointContainer::kIid, static_cast<IConnectionPointContainer*>(this)}});
     }
     ULONG AddRef() override { return Add(); }
     ULONG Release() override { return Drop(); }
@@ -625,9 +631,9 @@ public:
         *result = r;
         *message = platform::AllocBstrFromCp1251(text);
         // The password only by its length: the record is read by tests and may be printed.
-        s.calls.push_back(Format("Connect(%d, %s, %s, %s) = %d", static_cast<int>(m_number), Text(host).c_str(),
-                                 Text(login).c_str(), std::string(SysStringLen(password), '*').c_str(),
-                                 static_cast<int>(r)));
+        s.calls.push_back(Format("Connect(%d, %s, %s, %s) = %d", static_cast<int>(m_number),
+                                 Text(host).c_str(), Text(login).c_str(),
+                                 std::string(SysStringLen(password), '*').c_str(), static_cast<int>(r)));
         if (r != Korvex::kConnected) return S_OK;
         m_connected = true;
         m_connectId = s.nextConnect++;
@@ -675,24 +681,33 @@ public:
         if (r != 0) return S_OK;
         ++s.nextOrder;
         const std::string lots = std::to_string(quantity), now = NowText();
-        std::map<std::string, std::string> order = {
-            {"OrderNo", std::to_string(number)}, {"Time", now},     {"Status", "O"},
-            {"BuySell", side},                   {"SecBoard", board}, {"SecCode", code},
-            {"Price", NumberText(price)},   {"Quantity", lots}, {"Balance", lots},
-            {"ExtRef", reference}};
+        std::map<std::string, std::string> order = {{"OrderNo", std::to_string(number)},
+                                                    {"Time", now},
+                                                    {"Status", "O"},
+                                                    {"BuySell", side},
+                                                    {"SecBoard", board},
+                                                    {"SecCode", code},
+                                                    {"Price", NumberText(price)},
+                                                    {"Quantity", lots},
+                                                    {"Balance", lots},
+                                                    {"ExtRef", reference}};
         AddRow(s, m_number, "ORDERS", ValuesByName(s, "ORDERS", order));
         if (!s.fill) return S_OK;
         const double filled = price > 0 ? price : s.prices[code];
-        const std::map<std::string, std::string> trade = {
-            {"TradeNo", std::to_string(s.nextTrade++)}, {"OrderNo", std::to_string(number)},
-            {"Time", now},                              {"SecBoard", board},
-            {"SecCode", code},                          {"BuySell", side},
-            {"Quantity", lots},                         {"Price", NumberText(filled)},
-            {"ExtRef", reference}};
+        const std::map<std::string, std::string> trade = {{"TradeNo", std::to_string(s.nextTrade++)},
+                                                          {"OrderNo", std::to_string(number)},
+                                                          {"Time", now},
+                                                          {"SecBoard", board},
+                                                          {"SecCode", code},
+                                                          {"BuySell", side},
+                                                          {"Quantity", lots},
+                                                          {"Price", NumberText(filled)},
+                                                          {"ExtRef", reference}};
         AddRow(s, m_number, "TRADES", ValuesByName(s, "TRADES", trade));
         order["Status"] = "M";
         order["Balance"] = "0";
-        UpdateRow(s, m_number, "ORDERS", s.rows[m_number]["ORDERS"].back().id, ValuesByName(s, "ORDERS", order));
+        UpdateRow(s, m_number, "ORDERS", s.rows[m_number]["ORDERS"].back().id,
+                  ValuesByName(s, "ORDERS", order));
         return S_OK;
     }
     HRESULT DeleteOrder(LONGLONG number, BSTR* message, LONG* result) override {
@@ -795,9 +810,9 @@ LONG Long(const std::string& text) { return static_cast<LONG>(std::strtol(text.c
 
 const std::map<std::string, std::size_t>& Arity() {
     static const std::map<std::string, std::size_t> arity = {
-        {"version", 1}, {"versions", 2}, {"next", 4},  {"fill", 2},       {"gone", 2},  {"tables", 2},
-        {"format", 2},  {"add", 3},      {"update", 4}, {"price", 3},     {"demo", 2},  {"error", 4},
-        {"reset", 1},   {"disconnect", 2}};
+        {"version", 1}, {"versions", 2}, {"next", 4},  {"fill", 2},      {"gone", 2},
+        {"tables", 2},  {"format", 2},   {"add", 3},   {"update", 4},    {"price", 3},
+        {"demo", 2},    {"error", 4},    {"reset", 1}, {"disconnect", 2}};
     return arity;
 }
 
@@ -866,7 +881,8 @@ int Play(SState& s, const std::string& script) {
 void PlayDemo(SState& s) {
     if (!s.demo || s.demoPlayed) return;
     s.demoPlayed = true;
-    const std::string library = platform::ModuleOsPath(platform::ModuleOfAddress(reinterpret_cast<void*>(&State)));
+    const std::string library =
+        platform::ModuleOsPath(platform::ModuleOfAddress(reinterpret_cast<void*>(&State)));
     std::ifstream in(library.substr(0, library.rfind('/') + 1) + "korvex.txt", std::ios::binary);
     if (!in) return;
     std::ostringstream text;
@@ -883,9 +899,9 @@ public:
     }
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return Offer(this, iid, object,
-                        {{IUnknown::kIid, static_cast<IKorvexTerminal*>(this)},
-                         {IDispatch::kIid, static_cast<IKorvexTerminal*>(this)},
-                         {IKorvexTerminal::kIid, static_cast<IKorvexTerminal*>(this)}});
+                     {{IUnknown::kIid, static_cast<IKorvexTerminal*>(this)},
+                      {IDispatch::kIid, static_cast<IKorvexTerminal*>(this)},
+                      {IKorvexTerminal::kIid, static_cast<IKorvexTerminal*>(this)}});
     }
     ULONG AddRef() override { return Add(); }
     ULONG Release() override { return Drop(); }

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     library = full;
     std::free(full);
     for (const CLSID& clsid : classes)
-        if (platform::com::RegisterInprocServer(clsid, platform::text::Utf8ToCp1251(library)) != ERROR_SUCCESS) {
+        if (platform::com::RegisterInprocServer(clsid, platform::text::Utf8ToCp1251(library)) !=
+            ERROR_SUCCESS) {
             std::fprintf(stderr, "korvex-register: the registry cannot be written\n");
             return 1;
         }

@@ -18,7 +18,8 @@ struct IEnumConnectionPoints;
 struct IConnectionPointContainer;
 
 struct IConnectionPoint : IUnknown {
-    static constexpr IID kIid = {0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr IID kIid = {
+        0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     virtual HRESULT GetConnectionInterface(IID* iid) = 0;
     virtual HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) = 0;
     virtual HRESULT Advise(IUnknown* sink, DWORD* cookie) = 0;
@@ -27,7 +28,8 @@ struct IConnectionPoint : IUnknown {
 };
 
 struct IConnectionPointContainer : IUnknown {
-    static constexpr IID kIid = {0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr IID kIid = {
+        0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     virtual HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) = 0;
     virtual HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) = 0;
 };

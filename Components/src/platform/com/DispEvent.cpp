@@ -67,8 +67,8 @@ public:
         m_dispatch([id, flags, pending] {
             CDispEventSink* sink = pending->proxy->Sink();
             if (!sink) return;
-            DISPPARAMS handed{pending->arguments.data(), nullptr, static_cast<UINT>(pending->arguments.size()),
-                              0};
+            DISPPARAMS handed{pending->arguments.data(), nullptr,
+                              static_cast<UINT>(pending->arguments.size()), 0};
             VARIANT ignored;
             VariantInit(&ignored);
             sink->Invoke(id, IID{}, 0, flags, &handed, &ignored, nullptr, nullptr);
@@ -159,8 +159,8 @@ HRESULT CDispEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 
 HRESULT CDispEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
 
-HRESULT CDispEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
-                               EXCEPINFO*, UINT*) {
+HRESULT CDispEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                               UINT*) {
     static const DISPPARAMS none{nullptr, nullptr, 0, 0};
     return OnEvent(id, params ? *params : none, result);
 }

@@ -271,7 +271,8 @@ HRESULT SafeArrayCopy(SAFEARRAY* source, SAFEARRAY** copy) {
     if (!made) return E_OUTOFMEMORY;
     for (ULONG i = 0; i < bound.cElements; ++i) {
         if (type == VT_VARIANT) VariantClear(static_cast<VARIANT*>(ElementAt(made, i)));
-        const HRESULT result = CopyElement(type, ElementAt(made, i), ElementAt(source, i), source->cbElements);
+        const HRESULT result =
+            CopyElement(type, ElementAt(made, i), ElementAt(source, i), source->cbElements);
         if (FAILED(result)) {
             SafeArrayDestroy(made);
             return result;

@@ -17,7 +17,8 @@ void UnmarkBrevantLogin(const std::string& mark) {
     ConnectorsManager::ConnectorInfo* info = ConnectorsManager::GetActiveConnectorInfo();
     if (!info) return;
     std::string login = info->GetLogin();
-    for (auto at = login.find(mark); at != std::string::npos; at = login.find(mark)) login.erase(at, mark.size());
+    for (auto at = login.find(mark); at != std::string::npos; at = login.find(mark))
+        login.erase(at, mark.size());
     info->SetLogin(login);
 }
 

@@ -93,7 +93,8 @@ private:
 
 class CBrevantCallback_Order_UpdateRow : public CBrevantCallback {
 public:
-    CBrevantCallback_Order_UpdateRow(unsigned generation, const SExtOrder& order, bool added, std::string rowText)
+    CBrevantCallback_Order_UpdateRow(unsigned generation, const SExtOrder& order, bool added,
+                                     std::string rowText)
         : CBrevantCallback(generation), m_order(order), m_added(added), m_rowText(std::move(rowText)) {}
 
 protected:
@@ -122,7 +123,9 @@ class CBrevantCallback_Holding_UpdateRow : public CBrevantCallback {
 public:
     CBrevantCallback_Holding_UpdateRow(unsigned generation, const SExtPosition& position, std::string rowText,
                                        std::int32_t derivatives)
-        : CBrevantCallback(generation), m_position(position), m_rowText(std::move(rowText)),
+        : CBrevantCallback(generation),
+          m_position(position),
+          m_rowText(std::move(rowText)),
           m_derivatives(derivatives) {}
 
 protected:

@@ -119,8 +119,8 @@ std::string BrevantServerLogin() {
 }
 
 // The router is looked up when the order goes, so an action never reaches a router that has gone.
-std::unique_ptr<QvOrder::SOrderAction> MakeBrevantAction(CServerController& server, const SOrderDescription& d,
-                                                         bool cancel) {
+std::unique_ptr<QvOrder::SOrderAction> MakeBrevantAction(CServerController& server,
+                                                         const SOrderDescription& d, bool cancel) {
     return MakeOutsideRouteAction(
         server, d, cancel, kBrevantMessageCaption,
         [](const SOrderDescription& order, bool isCancel, const std::string& price, std::string& failure) {
@@ -218,9 +218,9 @@ bool CRouter_Brevant::FirstMissingDealsTable() {
     if (m_missingDealsTold) return false;
     m_missingDealsTold = true;
     if (connectors::IRouteServices* services = BrevantServices())
-        services->ShowError("Brevant",
-                            "Таблица S_DEALS не получена: сделки Brevant не сверяются с переданными в стратегии.",
-                            kEventError, true, false);
+        services->ShowError(
+            "Brevant", "Таблица S_DEALS не получена: сделки Brevant не сверяются с переданными в стратегии.",
+            kEventError, true, false);
     return true;
 }
 
@@ -254,8 +254,9 @@ bool CRouter_Brevant::CheckTerminalVersion() {
     int major = 0, minor = 0, release = 0, build = 0;
     if (std::sscanf(version.c_str(), "KorvexAPI Client %d.%d.%d.%d", &major, &minor, &release, &build) == 4 &&
         build < BrevantMinimumBuild()) {
-        TellBrevant(BrevantFormat("Для работы с текущей версией Tessamar необходим Бревант-Трейд версии %s или выше.",
-                    BrevantTerminalMinVersion));
+        TellBrevant(
+            BrevantFormat("Для работы с текущей версией Tessamar необходим Бревант-Трейд версии %s или выше.",
+                          BrevantTerminalMinVersion));
         return false;
     }
     return true;
@@ -280,20 +281,24 @@ bool CRouter_Brevant::ConnectSlot(bool derivatives) {
     const std::string& host = derivatives ? s.host_f : s.host;
     const std::string& login = derivatives ? s.login_f : s.login;
     if (opened < 0 || (!derivatives && (host.empty() || login.empty()))) return false;
-    const CKorvexText client(std::string(derivatives ? "SOLTEB2 " : "SOLTEB ") + Win32::GetFileVersionString(nullptr));
+    const CKorvexText client(std::string(derivatives ? "SOLTEB2 " : "SOLTEB ") +
+                             Win32::GetFileVersionString(nullptr));
     Check(slot->SetClientName(client));
     const CKorvexText hostText(host), loginText(login), password(derivatives ? s.password_f : s.password);
     CKorvexText message;
     LONG connected = 0;
     Check(slot->Connect(hostText, loginText, password, message.Out(), &connected));
-    Log("SlotFace:", BrevantFormat("Connect(%d) = %d; ", number, static_cast<int>(connected)) + message.Text());
+    Log("SlotFace:",
+        BrevantFormat("Connect(%d) = %d; ", number, static_cast<int>(connected)) + message.Text());
     if (connected == Korvex::kConnected) {
         if (derivatives)
-            if (CQvAdminController* admin = GetAdminController()) admin->PostToMainWindowLater(kBrevantConnectCheckMessage);
+            if (CQvAdminController* admin = GetAdminController())
+                admin->PostToMainWindowLater(kBrevantConnectCheckMessage);
         return true;
     }
-    TellBrevant(std::string(derivatives ? "Коннектор Brevant(срочный рынок)" : "Коннектор Brevant(фондовый рынок)") +
-         " Подключение не удалось. " + message.Text());
+    TellBrevant(
+        std::string(derivatives ? "Коннектор Brevant(срочный рынок)" : "Коннектор Brevant(фондовый рынок)") +
+        " Подключение не удалось. " + message.Text());
     if (connected == Korvex::kTerminalNotInitialised) {
         if (m_terminal) Check(m_terminal->StopTerminal());
         throw ConnectorsManager::BrevantInitError{};
@@ -414,7 +419,8 @@ void CRouter_Brevant::OnSlotSynchronized(std::int32_t slotNumber) {
     const bool derivatives = m_derivativesSink && m_derivativesSink->IsConnected();
     if (stock != m_stockSynchronised || derivatives != m_derivativesSynchronised) return;
     m_connected = true;
-    if (connectors::IRouteServices* services = BrevantServices()) services->GetStrategies().SynchronizeOnConnect();
+    if (connectors::IRouteServices* services = BrevantServices())
+        services->GetStrategies().SynchronizeOnConnect();
     Log("connector:", "Connector is ready");
 }
 
@@ -516,9 +522,9 @@ bool CRouter_Brevant::MarketSlot(const SOrderDescription& d, bool cancel, ISlotF
     const CSlotEvents* sink = derivatives ? m_derivativesSink.get() : m_stockSink.get();
     if (slot && sink && sink->IsConnected() && !m_terminalLost) return true;
     TellBrevant(std::string(cancel ? "Невозможно снять заявку. " : "Невозможно выставить заявку. ") +
-         (derivatives ? "Отсутствует подключение к срочному рынку(FORTS)."
-                      : "Отсутствует подключение к фондовому рынку(ММВБ).") +
-         " Проверьте настройки подключения к Бреванту.");
+                (derivatives ? "Отсутствует подключение к срочному рынку(FORTS)."
+                             : "Отсутствует подключение к фондовому рынку(ММВБ).") +
+                " Проверьте настройки подключения к Бреванту.");
     return false;
 }
 
@@ -580,18 +586,18 @@ bool CRouter_Brevant::DeliverOrder(const SOrderDescription& order, const std::st
     const std::string strategyText = std::to_string(strategy);
     const LONG quantity = static_cast<LONG>(static_cast<std::uint32_t>(d.quantity));
     const char* direction = d.direction == 1 ? "B" : "S";
-    const CKorvexText accountText(account), directionText(direction), typeText(atMarket ? "M" : "L"), first("S"),
-        second(" "), third("P"), classText(classCode), code(d.secCode), name(shortName), clientText(client),
-        strategyNumber(strategyText);
+    const CKorvexText accountText(account), directionText(direction), typeText(atMarket ? "M" : "L"),
+        first("S"), second(" "), third("P"), classText(classCode), code(d.secCode), name(shortName),
+        clientText(client), strategyNumber(strategyText);
     CKorvexText message;
     LONG result = 0;
-    Check(slot->AddOrder(accountText, directionText, typeText, first, second, third, classText, code, name, value,
-                         quantity, clientText, strategyNumber, message.Out(), &result));
-    Log("SlotFace:", BrevantFormat("AddOrder(%d, ", derivatives ? s.main_slot_f : s.main_slot) + account + ", " +
-                         direction + ", " + (atMarket ? "M, " : "L, ") + "S, ,P, " + classCode + ", " +
+    Check(slot->AddOrder(accountText, directionText, typeText, first, second, third, classText, code, name,
+                         value, quantity, clientText, strategyNumber, message.Out(), &result));
+    Log("SlotFace:", BrevantFormat("AddOrder(%d, ", derivatives ? s.main_slot_f : s.main_slot) + account +
+                         ", " + direction + ", " + (atMarket ? "M, " : "L, ") + "S, ,P, " + classCode + ", " +
                          d.secCode + ", " + shortName + ", " + BrevantFixed(value) + ", " +
-                         BrevantFormat("%d, ", static_cast<int>(quantity)) + client + ", " + strategyText + ", " +
-                         message.Text() + BrevantFormat(") = %d", static_cast<int>(result)));
+                         BrevantFormat("%d, ", static_cast<int>(quantity)) + client + ", " + strategyText +
+                         ", " + message.Text() + BrevantFormat(") = %d", static_cast<int>(result)));
     if (result != 0) {
         TellBrevant(message.Text());
         return false;
@@ -609,7 +615,7 @@ bool CRouter_Brevant::DeliverCancel(const SOrderDescription& d) {
     LONG result = 0;
     Check(slot->DeleteOrder(d.orderNumber, message.Out(), &result));
     Log("SlotFace:", BrevantFormat("DeleteOrder(%d, %lld,", derivatives ? s.main_slot_f : s.main_slot,
-                            static_cast<long long>(d.orderNumber)) +
+                                   static_cast<long long>(d.orderNumber)) +
                          message.Text() + BrevantFormat(") = %d", static_cast<int>(result)));
     // A cancel the terminal refused did not happen: it is told as the terminal says, not as done.
     if (result != 0) {
@@ -652,8 +658,8 @@ bool CheckBrevantComServer() {
     if (NamesX64(version)) {
         if (connectors::IRouteServices* services = BrevantServices())
             services->ShowError("Внимание, пользователь!",
-                                "Для работы необходима x86 версия COM-сервера. У вас установлена x64.", kEventError,
-                                true, true);
+                                "Для работы необходима x86 версия COM-сервера. У вас установлена x64.",
+                                kEventError, true, true);
         return false;
     }
     return true;
@@ -679,7 +685,9 @@ struct SBrevantStoredMarket {
 };
 
 SBrevantStoredMarket ReadBrevantMarket(const Win32::CConfigNode& node, const char* suffix) {
-    const auto text = [&](const char* name) { return node.GetAttribute((std::string(name) + suffix).c_str(), ""); };
+    const auto text = [&](const char* name) {
+        return node.GetAttribute((std::string(name) + suffix).c_str(), "");
+    };
     return {text("host"), text("port"), text("login"),
             ReadStoredPassword(text("password"), EOldPasswordForm::InvertedBase64).password};
 }
@@ -694,6 +702,8 @@ void WriteBrevantPassword(Win32::CConfigNode& node, const char* name, const std:
 }
 
 }  // namespace
+
+CBrevantConnectorSettings::CBrevantConnectorSettings() { Load(*Win32::CConfigNode::Create("Brevant")); }
 
 void CBrevantConnectorSettings::Load(const Win32::CConfigNode& node) {
     host = node.GetAttribute("host", "");
@@ -722,8 +732,9 @@ bool CBrevantConnectorSettings::Save(Win32::CConfigNode& node) {
     try {
         const Win32::CConfigNode* stored = nullptr;
         const auto root = ConnectorsSettings::LoadStoredSettings("Brevant", stored);
-        changed = !(ReadBrevantMarket(*stored, "") == SBrevantStoredMarket{host, port, login, password}) ||
-                  !(ReadBrevantMarket(*stored, "_f") == SBrevantStoredMarket{host_f, port_f, login_f, password_f});
+        changed =
+            !(ReadBrevantMarket(*stored, "") == SBrevantStoredMarket{host, port, login, password}) ||
+            !(ReadBrevantMarket(*stored, "_f") == SBrevantStoredMarket{host_f, port_f, login_f, password_f});
     } catch (...) {
         // A settings file without the block: nothing to compare with.
     }

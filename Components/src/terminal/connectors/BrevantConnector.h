@@ -146,6 +146,8 @@ bool CheckBrevantComServer();
 // The "Brevant" element of "Connectors".
 class CBrevantConnectorSettings : public ConnectorsSettings::ConnectorSettings_Brevant {
 public:
+    // The element's defaults, until a settings file is read.
+    CBrevantConnectorSettings();
     void Load(const Win32::CConfigNode& node) override;
     // Changed when a market's host, port, login or password differs from what the settings file holds.
     bool Save(Win32::CConfigNode& node) override;

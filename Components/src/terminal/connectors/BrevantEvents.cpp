@@ -218,7 +218,7 @@ std::string KorvexValuesText(const std::vector<VARIANT>& values) {
 // The order state of a Status letter; 0 for one outside the table.
 int KorvexOrderState(const std::string& status) {
     static const std::pair<const char*, int> states[] = {{"A", 12}, {"O", 13}, {"M", 14},
-                                                          {"W", 16}, {"N", 19}, {"C", 16}};
+                                                         {"W", 16}, {"N", 19}, {"C", 16}};
     for (const auto& [letter, code] : states)
         if (status == letter) return code;
     return 0;
@@ -247,27 +247,31 @@ public:
         if (!read(m_values[static_cast<std::size_t>(found->second)], use)) m_failed = name;
     }
     void Int64(const char* name, std::int64_t& to) {
-        Column(name, [](const VARIANT& v, std::int64_t& out) { return ReadKorvexInt64(v, out); }, to);
+        Column(
+            name, [](const VARIANT& v, std::int64_t& out) { return ReadKorvexInt64(v, out); }, to);
     }
     template <class Set>
     void Int32(const char* name, Set set) {
         std::int32_t value = 0;
         bool read = false;
-        Column(name, [&](const VARIANT& v, std::int32_t& out) { return read = ReadKorvexInt32(v, out); }, value);
+        Column(
+            name, [&](const VARIANT& v, std::int32_t& out) { return read = ReadKorvexInt32(v, out); }, value);
         if (read) set(value);
     }
     template <class Set>
     void Text(const char* name, Set set) {
         std::string value;
         bool read = false;
-        Column(name, [&](const VARIANT& v, std::string& out) { return read = ReadKorvexText(v, out); }, value);
+        Column(
+            name, [&](const VARIANT& v, std::string& out) { return read = ReadKorvexText(v, out); }, value);
         if (read) set(value);
     }
     template <class Set>
     void Double(const char* name, Set set) {
         double value = 0;
         bool read = false;
-        Column(name, [&](const VARIANT& v, double& out) { return read = ReadKorvexDouble(v, out); }, value);
+        Column(
+            name, [&](const VARIANT& v, double& out) { return read = ReadKorvexDouble(v, out); }, value);
         if (read) set(value);
     }
     void Date(const char* name, std::string& date, std::string& time) {
@@ -341,8 +345,9 @@ void CKorvexAPILogWriter::LogComError(const _com_error& error, const char* event
     const int length = std::snprintf(text, sizeof text, "event: %s HRESULT: %d\nError Message: %s", event,
                                      static_cast<int>(error.Error()), error.ErrorMessage());
     if (length < 0) return;
-    log->Write((m_name + " exception:").c_str(), text,
-               static_cast<DWORD>(std::min<std::size_t>(static_cast<std::size_t>(length), kLongestKorvexLogText)));
+    log->Write(
+        (m_name + " exception:").c_str(), text,
+        static_cast<DWORD>(std::min<std::size_t>(static_cast<std::size_t>(length), kLongestKorvexLogText)));
 }
 
 // ---- the table sink ----
@@ -376,9 +381,9 @@ HRESULT CSlotTableEvents::OnEvent(DISPID id, const DISPPARAMS& p, VARIANT* resul
         case Korvex::kTableReplBegin:
         case Korvex::kTableReplEnd: {
             if (!KorvexLongs(p, {&open})) return DISP_E_TYPEMISMATCH;
-            const char* name = id == Korvex::kTableOpened    ? "Opened"
-                               : id == Korvex::kTableClosed  ? "Closed"
-                               : id == Korvex::kTableClear   ? "Clear"
+            const char* name = id == Korvex::kTableOpened      ? "Opened"
+                               : id == Korvex::kTableClosed    ? "Closed"
+                               : id == Korvex::kTableClear     ? "Clear"
                                : id == Korvex::kTableReplBegin ? "ReplBegin"
                                                                : "ReplEnd";
             Write("event: %s\nOpenID: %d\n", name, open);
@@ -437,9 +442,9 @@ void CSlotTableEvents::OnFormat(const VARIANT& names) {
         m_formatted = true;
     } catch (const _com_error& e) {
         LogComError(e, "Format");
-        PostBrevant(new CBrevantCallback_Error(m_router->GetGeneration(), -1,
-                                        std::string("Ошибка Brevant. Исключение SlotTableEvents::Format. ") +
-                                            e.ErrorMessage()));
+        PostBrevant(new CBrevantCallback_Error(
+            m_router->GetGeneration(), -1,
+            std::string("Ошибка Brevant. Исключение SlotTableEvents::Format. ") + e.ErrorMessage()));
     }
 }
 
@@ -465,8 +470,8 @@ int CSlotTableEvents::OnRow(bool added, std::int32_t rowId, const VARIANT& value
         if (!columns || (m_tableName == "TRADES" && !added)) return 0;
         // A row read against columns it does not have would fill fields from the wrong values.
         if (!m_formatted || row.size() != m_columnCount) {
-            Write("%s row %d has %zu values where its format has %zu: dropped. %s", m_tableName.c_str(), rowId,
-                  row.size(), m_formatted ? m_columnCount : std::size_t{0}, text.c_str());
+            Write("%s row %d has %zu values where its format has %zu: dropped. %s", m_tableName.c_str(),
+                  rowId, row.size(), m_formatted ? m_columnCount : std::size_t{0}, text.c_str());
             return 1;
         }
         CKorvexRowReader r(*columns, row);
@@ -532,10 +537,11 @@ int CSlotTableEvents::OnRow(bool added, std::int32_t rowId, const VARIANT& value
         return 0;
     } catch (const _com_error& e) {
         LogComError(e, added ? "AddRow" : "UpdateRow");
-        PostBrevant(new CBrevantCallback_Error(generation, -1,
-                                        std::string(added ? "Ошибка Brevant. Исключение SlotTableEvents::AddRow. "
-                                                          : "Ошибка Brevant. Исключение SlotTableEvents::UpdateRow. ") +
-                                            e.ErrorMessage()));
+        PostBrevant(new CBrevantCallback_Error(
+            generation, -1,
+            std::string(added ? "Ошибка Brevant. Исключение SlotTableEvents::AddRow. "
+                              : "Ошибка Brevant. Исключение SlotTableEvents::UpdateRow. ") +
+                e.ErrorMessage()));
         return 0;
     }
 }
@@ -602,11 +608,12 @@ HRESULT CSlotEvents::OnEvent(DISPID id, const DISPPARAMS& p, VARIANT* result) {
             Write("event: %s\nOpenID: %d\nSlotID: %d\n", "Format", first, second);
             break;
         case Korvex::kSlotError:
-            if (!KorvexLongs(p, {&first, &code}) || !KorvexTextArgument(p, 2, text)) return DISP_E_TYPEMISMATCH;
+            if (!KorvexLongs(p, {&first, &code}) || !KorvexTextArgument(p, 2, text))
+                return DISP_E_TYPEMISMATCH;
             Write("event: %s\nSlotID: %d\nCode: %d\nDescription: %s\n", "Error", first, code, text.c_str());
-            PostBrevant(new CBrevantCallback_Error(m_router->GetGeneration(), first,
-                                            "Brevant SlotFaceEvent::Error: Code(" + std::to_string(code) +
-                                                ") Desc: " + text));
+            PostBrevant(new CBrevantCallback_Error(
+                m_router->GetGeneration(), first,
+                "Brevant SlotFaceEvent::Error: Code(" + std::to_string(code) + ") Desc: " + text));
             break;
         case 9:
         case 11:
@@ -626,8 +633,8 @@ void CSlotEvents::OnConnected(std::int32_t, std::int32_t connectId) {
     if (ConnectorsManager::ConnectorInfo* info = ConnectorsManager::GetActiveConnectorInfo())
         info->SetLogin(info->GetLogin() + (derivatives ? " СР" : " ФР"));
     PostBrevant(new CBrevantCallback_Сonnected(m_router->GetGeneration(),
-                                        derivatives ? "Коннектор Brevant(срочный рынок) подключен."
-                                                    : "Коннектор Brevant(фондовый рынок) подключен."));
+                                               derivatives ? "Коннектор Brevant(срочный рынок) подключен."
+                                                           : "Коннектор Brevant(фондовый рынок) подключен."));
     m_connected = 1;
 }
 
@@ -653,8 +660,9 @@ int CSlotEvents::OnSynchronized(std::int32_t slotId) {
             VariantInit(&item);
             Check(tables->Item(index, &item));
             ComPtr<ISlotTable> table;
-            const HRESULT found =
-                item.vt == VT_DISPATCH || item.vt == VT_UNKNOWN ? table.QueryFrom(item.punkVal) : E_NOINTERFACE;
+            const HRESULT found = item.vt == VT_DISPATCH || item.vt == VT_UNKNOWN
+                                      ? table.QueryFrom(item.punkVal)
+                                      : E_NOINTERFACE;
             VariantClear(&item);
             Check(found);
             BSTR read = nullptr;
@@ -670,7 +678,8 @@ int CSlotEvents::OnSynchronized(std::int32_t slotId) {
                 BSTR none = SysAllocString(u"");
                 LONG opened = 0, activated = 0;
                 const HRESULT open = table->Open(slotId, none, none, &opened);
-                const HRESULT activate = SUCCEEDED(open) ? table->Activate(slotId, none, none, &activated) : open;
+                const HRESULT activate =
+                    SUCCEEDED(open) ? table->Activate(slotId, none, none, &activated) : open;
                 SysFreeString(none);
                 Check(activate);
                 if (Win32::CLogFile* log = connectors::ActiveConnectorLog()) {
@@ -685,7 +694,8 @@ int CSlotEvents::OnSynchronized(std::int32_t slotId) {
     } catch (const _com_error& e) {
         LogComError(e, "Synchronized");
         PostBrevant(new CBrevantCallback_Error(
-            generation, slotId, std::string("Ошибка Brevant. Исключение CSlotEvents::Synchronized. ") + e.ErrorMessage()));
+            generation, slotId,
+            std::string("Ошибка Brevant. Исключение CSlotEvents::Synchronized. ") + e.ErrorMessage()));
         if (m_connected) {
             PostBrevant(new CBrevantCallback_Disconnected(generation, slotId, ""));
             m_connected = 0;
@@ -711,8 +721,8 @@ void CSlotEvents::OnClosed(std::int32_t openId, std::int32_t slotId) {
         for (STable& t : m_tables) t.sink.reset();
     } catch (const _com_error& e) {
         LogComError(e, "Closed");
-        PostBrevant(new CBrevantCallback_Error(m_router->GetGeneration(), slotId,
-                                        std::string("Ошибка Brevant. Исключение CSlotEvents::Closed. ") +
-                                            e.ErrorMessage()));
+        PostBrevant(new CBrevantCallback_Error(
+            m_router->GetGeneration(), slotId,
+            std::string("Ошибка Brevant. Исключение CSlotEvents::Closed. ") + e.ErrorMessage()));
     }
 }

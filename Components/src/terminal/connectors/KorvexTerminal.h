@@ -11,9 +11,12 @@ namespace Korvex {
 
 inline constexpr CLSID kTerminalClass = {
     0x476C816B, 0x16BB, 0x495A, {0x8E, 0x35, 0xC3, 0xBF, 0xD7, 0xDB, 0xCF, 0xB8}};
-inline constexpr CLSID kSlotClass = {0x2EE964DD, 0x38A2, 0x4983, {0xB9, 0x41, 0x1B, 0x72, 0xA8, 0x59, 0x54, 0xED}};
-inline constexpr IID kSlotEvents = {0x11E5E23E, 0xBB9E, 0x4BE7, {0x83, 0x41, 0x69, 0xDD, 0xF6, 0xD9, 0xF1, 0x03}};
-inline constexpr IID kTableEvents = {0xF4C81732, 0x13BA, 0x407F, {0xAD, 0x7A, 0x8E, 0x8C, 0x9E, 0xB7, 0x60, 0x3B}};
+inline constexpr CLSID kSlotClass = {
+    0x2EE964DD, 0x38A2, 0x4983, {0xB9, 0x41, 0x1B, 0x72, 0xA8, 0x59, 0x54, 0xED}};
+inline constexpr IID kSlotEvents = {
+    0x11E5E23E, 0xBB9E, 0x4BE7, {0x83, 0x41, 0x69, 0xDD, 0xF6, 0xD9, 0xF1, 0x03}};
+inline constexpr IID kTableEvents = {
+    0xF4C81732, 0x13BA, 0x407F, {0xAD, 0x7A, 0x8E, 0x8C, 0x9E, 0xB7, 0x60, 0x3B}};
 
 // Slot events, with their arguments in call order.
 enum ESlotEvent : DISPID {
@@ -52,7 +55,8 @@ constexpr LONG kTerminalNotInitialised = 4;
 }  // namespace Korvex
 
 struct IKorvexTerminal : IDispatch {
-    static constexpr IID kIid = {0xE2D954DD, 0x91F8, 0x42F5, {0xBF, 0x59, 0x7E, 0x14, 0xE9, 0xC6, 0x2F, 0xBC}};
+    static constexpr IID kIid = {
+        0xE2D954DD, 0x91F8, 0x42F5, {0xBF, 0x59, 0x7E, 0x14, 0xE9, 0xC6, 0x2F, 0xBC}};
     // 26: "KorvexAPI Client %d.%d.%d.%d", with "x64" in it for a 64-bit server.
     virtual HRESULT GetVersionText(BSTR* text) = 0;
     // 67: the answer is the server's own; fails once the terminal has gone.
@@ -62,7 +66,8 @@ struct IKorvexTerminal : IDispatch {
 };
 
 struct ISlotTable : IDispatch {
-    static constexpr IID kIid = {0x5DEDDBF1, 0x182D, 0x41BF, {0xAE, 0xA2, 0x21, 0xC5, 0x69, 0x22, 0x12, 0xDB}};
+    static constexpr IID kIid = {
+        0x5DEDDBF1, 0x182D, 0x41BF, {0xAE, 0xA2, 0x21, 0xC5, 0x69, 0x22, 0x12, 0xDB}};
     // 9
     virtual HRESULT GetName(BSTR* name) = 0;
     // 36: the table's rows are sent from now on, after its Format.
@@ -74,7 +79,8 @@ struct ISlotTable : IDispatch {
 };
 
 struct ISlotTables : IDispatch {
-    static constexpr IID kIid = {0x43352A05, 0x1A57, 0x45C2, {0xB3, 0x73, 0xA1, 0x4E, 0x0A, 0xEC, 0x6B, 0x90}};
+    static constexpr IID kIid = {
+        0x43352A05, 0x1A57, 0x45C2, {0xB3, 0x73, 0xA1, 0x4E, 0x0A, 0xEC, 0x6B, 0x90}};
     // 7
     virtual HRESULT Count(LONG* count) = 0;
     // 8: the table (VT_DISPATCH) at an index from 1 to Count.
@@ -82,7 +88,8 @@ struct ISlotTables : IDispatch {
 };
 
 struct ISlotFace : IDispatch {
-    static constexpr IID kIid = {0xB1EC9C18, 0x6EA6, 0x4A6B, {0xAD, 0x7A, 0xF2, 0x9C, 0x26, 0x8C, 0x72, 0x93}};
+    static constexpr IID kIid = {
+        0xB1EC9C18, 0x6EA6, 0x4A6B, {0xAD, 0x7A, 0xF2, 0x9C, 0x26, 0x8C, 0x72, 0x93}};
     // 23
     virtual HRESULT GetTables(ISlotTables** tables) = 0;
     // 30
@@ -98,9 +105,9 @@ struct ISlotFace : IDispatch {
     // 65
     virtual HRESULT Disconnect(BSTR* message, LONG* result) = 0;
     // 73: 0 accepted, otherwise the message says why.
-    virtual HRESULT AddOrder(BSTR account, BSTR direction, BSTR orderType, BSTR first, BSTR second, BSTR third,
-                             BSTR classCode, BSTR secCode, BSTR shortName, double price, LONG quantity,
-                             BSTR client, BSTR strategy, BSTR* message, LONG* result) = 0;
+    virtual HRESULT AddOrder(BSTR account, BSTR direction, BSTR orderType, BSTR first, BSTR second,
+                             BSTR third, BSTR classCode, BSTR secCode, BSTR shortName, double price,
+                             LONG quantity, BSTR client, BSTR strategy, BSTR* message, LONG* result) = 0;
     // 74
     virtual HRESULT DeleteOrder(LONGLONG number, BSTR* message, LONG* result) = 0;
 };

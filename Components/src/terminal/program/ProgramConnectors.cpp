@@ -26,7 +26,8 @@ CProgramConnectors::CProgramConnectors()
       }),
       m_brevantInfo([this] {
           CQvAdminController* admin = GetAdminController();
-          connectors_ui::RunBrevantSettingsDialog(m_brevantSettings, admin ? admin->GetMainWindow() : nullptr);
+          connectors_ui::RunBrevantSettingsDialog(m_brevantSettings,
+                                                  admin ? admin->GetMainWindow() : nullptr);
       }),
       m_zerediInfo([this] {
           CQvAdminController* admin = GetAdminController();

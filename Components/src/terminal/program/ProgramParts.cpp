@@ -930,7 +930,8 @@ STradePageServices CProgramFrame::MakeTradePageServices(CSettings& settings) {
     trade.checkSendAllDeals = [] { ConnectorsSettings::CheckSendAllDealsStrategies(); };
     trade.checkBrevantComServer = [] { return CheckBrevantComServer(); };
     trade.showError = [](const std::string& caption, const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text, kEventError, 0, true, true);
+        if (CQvAdminController* admin = GetAdminController())
+            admin->ShowError(caption, text, kEventError, 0, true, true);
     };
     trade.text = [](UINT id) {
         CQvAdminController* admin = GetAdminController();

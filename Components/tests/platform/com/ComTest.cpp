@@ -165,9 +165,9 @@ TEST(ComEvents, EventsOfTheServersThreadReachTheSinkOnTheApartmentsThreadInOrder
     ASSERT_EQ(source->FireFromThread(200), S_OK);
     ASSERT_TRUE(apartment.PumpUntil([&] { return sink.events.size() == 200; }));
     for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(sink.events[static_cast<std::size_t>(i)],
-                  std::to_string(i) + "|event " + std::to_string(i) + "|" + std::to_string(i) + "|event " +
-                      std::to_string(i));
+        ASSERT_EQ(sink.events[static_cast<std::size_t>(i)], std::to_string(i) + "|event " +
+                                                                std::to_string(i) + "|" + std::to_string(i) +
+                                                                "|event " + std::to_string(i));
     for (const std::thread::id& thread : sink.threads) EXPECT_EQ(thread, std::this_thread::get_id());
 
     // Fired on the apartment's thread itself, an event runs at once.
@@ -245,8 +245,9 @@ TEST(Guid, TextRoundTripsAndAnythingElseIsRefused) {
     GUID again{};
     ASSERT_TRUE(platform::ParseGuid("476C816B-16BB-495A-8E35-C3BFD7DBCFB8", again));
     EXPECT_TRUE(again == read);
-    for (const char* bad : {"", "{476C816B-16BB-495A-8E35-C3BFD7DBCFB}", "{476C816B-16BB-495A-8E35C-3BFD7DBCFB8}",
-                            "{476C816B-16BB-495A-8E35-C3BFD7DBCFBG}", "(476C816B-16BB-495A-8E35-C3BFD7DBCFB8)"}) {
+    for (const char* bad :
+         {"", "{476C816B-16BB-495A-8E35-C3BFD7DBCFB}", "{476C816B-16BB-495A-8E35C-3BFD7DBCFB8}",
+          "{476C816B-16BB-495A-8E35-C3BFD7DBCFBG}", "(476C816B-16BB-495A-8E35-C3BFD7DBCFB8)"}) {
         GUID untouched = read;
         EXPECT_FALSE(platform::ParseGuid(bad, untouched)) << bad;
         EXPECT_TRUE(untouched == read) << bad;

@@ -66,8 +66,9 @@ TEST(BrevantEvents, ASynchronisedSlotOpensTheFourTablesItReadsWhereverTheyAre) {
 // letter's state, a strategy's reference kept and no other attributed.
 TEST(BrevantEvents, OrderRowsAreReadByTheirColumnsNames) {
     SBrevantBench b;
-    b.Play("format|ORDERS|Status:s|ExtRef:s|OrderNo:l|SecCode:s|SecBoard:s|BuySell:s|Balance:i|Quantity:i|"
-           "Price:r|Time:d");
+    b.Play(
+        "format|ORDERS|Status:s|ExtRef:s|OrderNo:l|SecCode:s|SecBoard:s|BuySell:s|Balance:i|Quantity:i|"
+        "Price:r|Time:d");
     ASSERT_NE(b.Start(), nullptr);
     struct SCase {
         const char* status;
@@ -75,8 +76,8 @@ TEST(BrevantEvents, OrderRowsAreReadByTheirColumnsNames) {
         int condition;
         const char* reference;
     } cases[] = {
-        {"A", "Str12", 20, "Str12"}, {"O", "12", 13, ""},  {"M", "", 14, ""},     {"W", "Str", 16, "Str"},
-        {"N", "Str1", 129, "Str1"},  {"C", "x", 16, ""},   {"X", "Str2", 21, "Str2"},
+        {"A", "Str12", 20, "Str12"}, {"O", "12", 13, ""}, {"M", "", 14, ""},         {"W", "Str", 16, "Str"},
+        {"N", "Str1", 129, "Str1"},  {"C", "x", 16, ""},  {"X", "Str2", 21, "Str2"},
     };
     long long number = 7100;
     for (const SCase& c : cases) {
@@ -89,8 +90,9 @@ TEST(BrevantEvents, OrderRowsAreReadByTheirColumnsNames) {
         EXPECT_EQ(b.Number("LOCAL_EXT_ORDERS", number, "I_REMAINDER_SIZE"), 3);
         ++number;
     }
-    EXPECT_NE(b.Log().find("ORDERS; AddRow( 0) A 1) Str12 2) 7100 3) WRYI 4) TQBR 5) S 6) 3 7) 5 8) 3701 9) "),
-              std::string::npos);
+    EXPECT_NE(
+        b.Log().find("ORDERS; AddRow( 0) A 1) Str12 2) 7100 3) WRYI 4) TQBR 5) S 6) 3 7) 5 8) 3701 9) "),
+        std::string::npos);
 }
 
 // The decision: a row whose values do not fit its table's format is logged and dropped, the rows
@@ -98,9 +100,10 @@ TEST(BrevantEvents, OrderRowsAreReadByTheirColumnsNames) {
 TEST(BrevantEvents, ARowThatDoesNotFitItsFormatIsLoggedAndDropped) {
     SBrevantBench b;
     ASSERT_NE(b.Start(), nullptr);
-    b.Play("add|0|TRADES|9300|8300|2024-06-03 10:00:00|TQBR|WRYI|B|2"
-           "\nadd|0|TRADES|9301|8301|2024-06-03 10:00:00|TQBR|WRYI|B|@s:два|3700|"
-           "\nadd|0|TRADES|9302|8302|2024-06-03 10:00:00|TQBR|WRYI|B|2|3700|");
+    b.Play(
+        "add|0|TRADES|9300|8300|2024-06-03 10:00:00|TQBR|WRYI|B|2"
+        "\nadd|0|TRADES|9301|8301|2024-06-03 10:00:00|TQBR|WRYI|B|@s:два|3700|"
+        "\nadd|0|TRADES|9302|8302|2024-06-03 10:00:00|TQBR|WRYI|B|2|3700|");
     EXPECT_FALSE(b.Has("LOCAL_EXT_DEALS", 9300));
     EXPECT_FALSE(b.Has("LOCAL_EXT_DEALS", 9301));
     ASSERT_TRUE(b.Has("LOCAL_EXT_DEALS", 9302));
@@ -110,7 +113,9 @@ TEST(BrevantEvents, ARowThatDoesNotFitItsFormatIsLoggedAndDropped) {
     EXPECT_NE(log.find("the value of Quantity is not of its kind: dropped."), std::string::npos);
 
     CSlotTableEvents unformatted(b.router.get(), "ORDERS", 0);
-    EXPECT_EQ(FireEvent(unformatted, Korvex::kTableAddRow, {EventLong(1), EventLong(1), EventArray({EventLong(7200)})}), 1);
+    EXPECT_EQ(FireEvent(unformatted, Korvex::kTableAddRow,
+                        {EventLong(1), EventLong(1), EventArray({EventLong(7200)})}),
+              1);
     b.Settle();
     EXPECT_FALSE(b.Has("LOCAL_EXT_ORDERS", 7200));
 }
@@ -134,8 +139,9 @@ TEST(BrevantEvents, SlotEventsOfNoConsequencePostNothing) {
     EXPECT_EQ(b.Sent(), before) << "no table was opened";
 
     b.Play("error|0|7|нет связи с биржей");
-    EXPECT_TRUE(b.Told("Сообщение коннектора Brevant: Brevant SlotFaceEvent::Error: Code(7) Desc: нет связи с биржей "
-                       "Slot(0)"));
+    EXPECT_TRUE(
+        b.Told("Сообщение коннектора Brevant: Brevant SlotFaceEvent::Error: Code(7) Desc: нет связи с биржей "
+               "Slot(0)"));
 }
 
 // With the stock market's send-all-deals switch on, a trade the strategies had (S_DEALS) is dropped;
@@ -146,8 +152,9 @@ TEST(BrevantEvents, TheSendAllDealsSwitchDropsTheTradesTheStrategiesHad) {
         b.settings.send_all_deals = 1;
         if (deals) b.bench.Store("S_DEALS", 1, {{"I_ORDER_CODE", CVarType(9400LL)}});
         ASSERT_NE(b.Start(), nullptr);
-        b.Play("add|0|TRADES|9400|8400|2024-06-03 10:00:00|TQBR|WRYI|B|2|3700|"
-               "\nadd|0|TRADES|9401|8401|2024-06-03 10:00:00|TQBR|WRYI|B|2|3700|");
+        b.Play(
+            "add|0|TRADES|9400|8400|2024-06-03 10:00:00|TQBR|WRYI|B|2|3700|"
+            "\nadd|0|TRADES|9401|8401|2024-06-03 10:00:00|TQBR|WRYI|B|2|3700|");
         EXPECT_EQ(b.Has("LOCAL_EXT_DEALS", 9400), !deals);
         EXPECT_TRUE(b.Has("LOCAL_EXT_DEALS", 9401));
         int reports = 0;
@@ -166,8 +173,10 @@ TEST(BrevantEvents, AHandlersComErrorIsLoggedWithItsSignedCode) {
     FireEvent(sink, Korvex::kTableFormat, {EventLong(1), EventLong(5), VARIANT{}});
     b.Settle();
     const std::string log = b.Log();
-    EXPECT_NE(log.find("SlotTableEvents exception: event: Format HRESULT: -2147352571\nError Message: Type mismatch."),
-              std::string::npos)
+    EXPECT_NE(
+        log.find(
+            "SlotTableEvents exception: event: Format HRESULT: -2147352571\nError Message: Type mismatch."),
+        std::string::npos)
         << log;
     EXPECT_TRUE(b.Told("Ошибка Brevant. Исключение SlotTableEvents::Format. Type mismatch. Slot(-1)"));
 

@@ -19,7 +19,8 @@ using brevant_test::SBrevantBench;
 
 constexpr char kBrevantAccounts[] = "add|0|TRDACC|ACC-STOCK|BRK|x\nadd|1|TRDACC|ACC-FUT|BRK|x";
 
-SOrderDescription BrevantOrder(const char* board, const char* code, int type, int direction, std::int64_t lots) {
+SOrderDescription BrevantOrder(const char* board, const char* code, int type, int direction,
+                               std::int64_t lots) {
     SOrderDescription d;
     d.requestKind = 1;
     d.board = board;
@@ -71,8 +72,9 @@ TEST(BrevantRouter, TheSlotsMadeAreThoseOfTheMarketsConfigured) {
             CreateOrder(BrevantOrder(c.refusedBoard, c.stock ? "WRIPH7" : "WRYI", 2, 1, 1));
         order->GetDescription().price = 3700;
         EXPECT_FALSE(order->send());
-        EXPECT_TRUE(b.Told("Сообщение коннектора Brevant: Невозможно выставить заявку. Отсутствует подключение к " +
-                           std::string(c.refused) + " Проверьте настройки подключения к Бреванту."));
+        EXPECT_TRUE(
+            b.Told("Сообщение коннектора Brevant: Невозможно выставить заявку. Отсутствует подключение к " +
+                   std::string(c.refused) + " Проверьте настройки подключения к Бреванту."));
         EXPECT_EQ(b.Sent(), before) << "nothing reached the terminal";
         EXPECT_EQ(b.routes.confirmations, 0) << "refused before the user was asked";
     }
@@ -149,10 +151,12 @@ TEST(BrevantRouter, AnOrderIsSentAsAddOrderWithItsMarketsValues) {
     b.Play("next|AddOrder|1|Недостаточно средств");
     b.routes.errors.clear();
     EXPECT_FALSE(b.router->Deliver(cases[1].d, false, "3701"));
-    EXPECT_EQ(b.routes.errors, (std::vector<std::string>{"Сообщение коннектора Brevant: Недостаточно средств"}));
-    EXPECT_NE(b.Log().find("AddOrder(0, ACC-STOCK, S, L, S, ,P, TQBR, WRYI, МануВол, 3701.000000, 3, TRADER, 12, "
-                           "Недостаточно средств) = 1"),
-              std::string::npos);
+    EXPECT_EQ(b.routes.errors,
+              (std::vector<std::string>{"Сообщение коннектора Brevant: Недостаточно средств"}));
+    EXPECT_NE(
+        b.Log().find("AddOrder(0, ACC-STOCK, S, L, S, ,P, TQBR, WRYI, МануВол, 3701.000000, 3, TRADER, 12, "
+                     "Недостаточно средств) = 1"),
+        std::string::npos);
 }
 
 // Through the order gate: the order's rows come back from the terminal's ORDERS and TRADES; the
@@ -228,8 +232,9 @@ TEST(BrevantRouter, AccountsPositionsAndRowsOfOtherBoards) {
     std::sort(positions.begin(), positions.end());
     EXPECT_EQ(positions, (std::vector<std::string>{"PSFU МануВо-03.27 5", "TQBR МануВол 50"}));
 
-    b.Play("add|0|TRADES|9100|8100|2024-06-03 10:15:30|SPBFUT|Si-6.24|B|2|90000.5|Str4"
-           "\nadd|0|TRADES|9101|8101|2024-06-03 10:15:31|NOWHERE|ZZZZ|S|1|1|");
+    b.Play(
+        "add|0|TRADES|9100|8100|2024-06-03 10:15:30|SPBFUT|Si-6.24|B|2|90000.5|Str4"
+        "\nadd|0|TRADES|9101|8101|2024-06-03 10:15:31|NOWHERE|ZZZZ|S|1|1|");
     ASSERT_TRUE(b.Has("LOCAL_EXT_DEALS", 9100));
     EXPECT_EQ(b.Text("LOCAL_EXT_DEALS", 9100, "TRADEBOARD"), "PSFU");
     EXPECT_EQ(b.Text("LOCAL_EXT_DEALS", 9100, "I_SHORTNAME"), "Si-6.24");
@@ -290,8 +295,9 @@ TEST(BrevantRouter, AFailedPingReleasesTheRouteAndNothingElse) {
     b.Play("gone|1");
     router->ping();
     b.Settle();
-    EXPECT_TRUE(b.Told("Сообщение коннектора Brevant: Терминал \"Бревант-Трейд\" не отвечает. Коннектор Brevant "
-                       "отключен."));
+    EXPECT_TRUE(
+        b.Told("Сообщение коннектора Brevant: Терминал \"Бревант-Трейд\" не отвечает. Коннектор Brevant "
+               "отключен."));
     EXPECT_EQ(b.routes.releases, 1);
     EXPECT_EQ(b.routes.disconnects, 0);
     const std::string before = b.Sent();

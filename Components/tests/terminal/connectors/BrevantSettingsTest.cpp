@@ -62,15 +62,18 @@ TEST(BrevantSettings, TheElementKeepsEveryValueAndNoClearPassword) {
     const auto read = testing_support::Shell(
         "python3 -c \"import sys, xml.etree.ElementTree as E; t = E.parse(sys.argv[1]).getroot()"
         ".find('Connectors/Brevant'); print(' '.join(k + '=' + t.get(k) for k in ['host', 'port', 'login',"
-        " 'strategyid', 'main_slot', 'send_all_deals', 'load_deals_on_connect', 'host_f', 'port_f', 'login_f',"
-        " 'strategyid_f', 'main_slot_f', 'send_all_deals_f', 'load_deals_on_connect_f', 'price_slide_f']))\" '" +
+        " 'strategyid', 'main_slot', 'send_all_deals', 'load_deals_on_connect', 'host_f', 'port_f', "
+        "'login_f',"
+        " 'strategyid_f', 'main_slot_f', 'send_all_deals_f', 'load_deals_on_connect_f', 'price_slide_f']))\" "
+        "'" +
         path + "'");
     EXPECT_EQ(read.output,
               "host=brevant.example port=7800 login=trader&co strategyid=5 main_slot=3 send_all_deals=1 "
               "load_deals_on_connect=0 host_f=fut.example port_f=7800 login_f=trader-f strategyid_f=0 "
               "main_slot_f=4 send_all_deals_f=0 load_deals_on_connect_f=1 price_slide_f=2.500000\n");
     const std::string file = testing_support::ReadAll(path);
-    for (const char* clear : {"pa&quot;ss", "pa\"ss", "секрет"}) EXPECT_EQ(file.find(clear), std::string::npos);
+    for (const char* clear : {"pa&quot;ss", "pa\"ss", "секрет"})
+        EXPECT_EQ(file.find(clear), std::string::npos);
     EXPECT_EQ(file.find("_bex"), std::string::npos) << "no BEX switches";
 
     CBrevantConnectorSettings again;

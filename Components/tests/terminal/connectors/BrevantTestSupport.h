@@ -91,8 +91,9 @@ struct SBrevantBench {
     static std::string Catalog(bool deals) {
         std::string document = txml_test::TxmlCatalog();
         if (deals)
-            document.insert(document.find(" </tables>"),
-                            R"(<S_DEALS type="9"><struct><I_RID num="0"/><I_ORDER_CODE num="1"/></struct></S_DEALS>)");
+            document.insert(
+                document.find(" </tables>"),
+                R"(<S_DEALS type="9"><struct><I_RID num="0"/><I_ORDER_CODE num="1"/></struct></S_DEALS>)");
         return document;
     }
     static void Register(const char* library) {
@@ -143,7 +144,9 @@ struct SBrevantBench {
             if (e.find(part) != std::string::npos) return true;
         return false;
     }
-    std::string Log() { return router ? testing_support::ReadAll(router->GetLog()->GetPath()) : std::string(); }
+    std::string Log() {
+        return router ? testing_support::ReadAll(router->GetLog()->GetPath()) : std::string();
+    }
     QvDb2::CTable& Table(const char* name) { return bench.Table(name); }
     bool Has(const char* name, long long key) {
         const QvDb2::CRowSet* rows = Table(name).GetRowSet();

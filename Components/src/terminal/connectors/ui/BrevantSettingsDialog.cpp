@@ -18,8 +18,8 @@ struct SBrevantMarketControls {
 constexpr SBrevantMarketControls kBrevantMarkets[2] = {
     {IDC_BREVANT_LOGIN, IDC_BREVANT_PASSWORD, IDC_BREVANT_HOST, IDC_BREVANT_PORT, IDC_BREVANT_STRATEGY,
      IDC_BREVANT_SEND_ALL, IDC_BREVANT_LOAD_DEALS},
-    {IDC_BREVANT_LOGIN_F, IDC_BREVANT_PASSWORD_F, IDC_BREVANT_HOST_F, IDC_BREVANT_PORT_F, IDC_BREVANT_STRATEGY_F,
-     IDC_BREVANT_SEND_ALL_F, IDC_BREVANT_LOAD_DEALS_F},
+    {IDC_BREVANT_LOGIN_F, IDC_BREVANT_PASSWORD_F, IDC_BREVANT_HOST_F, IDC_BREVANT_PORT_F,
+     IDC_BREVANT_STRATEGY_F, IDC_BREVANT_SEND_ALL_F, IDC_BREVANT_LOAD_DEALS_F},
 };
 
 // One market's fields of the record.
@@ -31,8 +31,12 @@ struct SBrevantMarketFields {
 SBrevantMarketFields FieldsOf(ConnectorSettings_Brevant& s, int market) {
     if (market == 0)
         return {s.login, s.password, s.host, s.port, s.strategyid, s.send_all_deals, s.load_deals_on_connect};
-    return {s.login_f,      s.password_f,       s.host_f,
-            s.port_f,       s.strategyid_f,     s.send_all_deals_f,
+    return {s.login_f,
+            s.password_f,
+            s.host_f,
+            s.port_f,
+            s.strategyid_f,
+            s.send_all_deals_f,
             s.load_deals_on_connect_f};
 }
 
@@ -73,8 +77,8 @@ BOOL ConnectorSettingsDlg_Brevant::OnInitDialog(HWND, LPARAM) {
     CQvAdminController* admin = GetAdminController();
     m_tipText = admin ? admin->LoadString(IDS_QV_LOAD_DEALS_TIP) : std::string();
     for (int m = 0; m < 2; ++m)
-        m_tips[m] = CreateControlTip(m_hWnd, GetDlgItem(kBrevantMarkets[m].loadDeals), m_tipText, 400, WS_POPUP,
-                                     WS_EX_TOPMOST, 0);
+        m_tips[m] = CreateControlTip(m_hWnd, GetDlgItem(kBrevantMarkets[m].loadDeals), m_tipText, 400,
+                                     WS_POPUP, WS_EX_TOPMOST, 0);
     return TRUE;
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 constexpr char kAttention[] = "Внимание, пользователь!";
 constexpr char kRegisterPlace[] =
-    "Для того, чтобы осуществить регистрацию, перейдите в каталог с установленной программой \"Бревант-Трейд\" "
+    "Для того, чтобы осуществить регистрацию, перейдите в каталог с установленной программой "
+    "\"Бревант-Трейд\" "
     "и запустите скрипт \"Скрипты\\Reg_COM.bat\"";
 
 }  // namespace
@@ -101,7 +102,8 @@ bool CSettingsTradePage::BrevantChosen() const {
 }
 
 bool CSettingsTradePage::KeepBrevantChoice() {
-    if (!BrevantChosen() || !m_services.checkBrevantComServer || m_services.checkBrevantComServer()) return true;
+    if (!BrevantChosen() || !m_services.checkBrevantComServer || m_services.checkBrevantComServer())
+        return true;
     ComboSelect(m_hWnd, IDC_TRADE_CONNECTOR, 0);
     SetCheck(m_hWnd, IDC_TRADE_CONNECTOR_ON, false);
     ConnectorSwitched();
@@ -223,11 +225,12 @@ BOOL CSettingsTradePage::OnCommand(WORD id, WORD code, HWND) {
             if (code == CBN_CLOSEUP) MarkChanged();
             if (code == CBN_SELCHANGE) m_connectorChosen = true;
             // The second of the two notifications of one choice finds the box unchecked already.
-            if ((code == CBN_CLOSEUP || code == CBN_SELCHANGE) && !KeepBrevantChoice() && m_services.showError)
-                m_services.showError(kAttention,
-                                     std::string("Для работы с коннектором Brevant необходимо зарегистрировать "
-                                                 "COM-сервер (x86). ") +
-                                         kRegisterPlace);
+            if ((code == CBN_CLOSEUP || code == CBN_SELCHANGE) && !KeepBrevantChoice() &&
+                m_services.showError)
+                m_services.showError(
+                    kAttention, std::string("Для работы с коннектором Brevant необходимо зарегистрировать "
+                                            "COM-сервер (x86). ") +
+                                    kRegisterPlace);
             return TRUE;
         default:
             return FALSE;
@@ -262,11 +265,12 @@ LRESULT CSettingsTradePage::OnApply() {
 
     const bool group = m_services.connectorsAllowed && m_services.connectorsAllowed();
     if (group && !KeepBrevantChoice()) {
-        ::MessageBox(nullptr,
-                     (std::string("Для работы с коннектором Brevant необходимо зарегистрировать COM-сервер. ") +
-                      kRegisterPlace)
-                         .c_str(),
-                     kAttention, MB_OK);
+        ::MessageBox(
+            nullptr,
+            (std::string("Для работы с коннектором Brevant необходимо зарегистрировать COM-сервер. ") +
+             kRegisterPlace)
+                .c_str(),
+            kAttention, MB_OK);
         return PSNRET_INVALID_NOCHANGEPAGE;
     }
     if (group && m_services.applyConnector) {
