@@ -29,7 +29,7 @@
 
 #include "common/StandInSupport.h"
 #include "platform/com/ComPtr.h"
-#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Objects.h"
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Time.h"
 #include "terminal/connectors/KorvexTerminal.h"
@@ -38,9 +38,12 @@
 
 namespace {
 
-using platform::com::CConnectionPoint;
+using platform::com::CClassFactory;
+using platform::com::CCounted;
+using platform::com::CDispatchWithoutTypes;
 using platform::com::ComPtr;
-using Command = std::vector<std::string>;
+using platform::com::COnePointContainer;
+using standin::Command;
 
 constexpr char kDefaultVersion[] = "KorvexAPI Client 2.0.150.300";
 
@@ -309,46 +312,6 @@ SAFEARRAY* NameArray(const std::vector<SColumn>& columns) {
     return array;
 }
 
-// The vtable is the interface; no dispatch by name.
-template <class I>
-class CVtableOnly : public I {
-public:
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-        if (info) *info = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return DISP_E_MEMBERNOTFOUND;
-    }
-};
-
-// A counted object; TryAdd refuses one whose last reference has gone already.
-class CCounted {
-public:
-    virtual ~CCounted() = default;
-    ULONG Add() { return ++m_references; }
-    ULONG Drop() {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
-    bool TryAdd() {
-        ULONG n = m_references.load();
-        while (n != 0)
-            if (m_references.compare_exchange_weak(n, n + 1)) return true;
-        return false;
-    }
-
-private:
-    std::atomic<ULONG> m_references{1};
-};
-
 template <class T>
 HRESULT Offer(T* self, REFIID iid, void** object, std::initializer_list<std::pair<IID, void*>> offered) {
     if (!object) return E_POINTER;
@@ -362,9 +325,9 @@ HRESULT Offer(T* self, REFIID iid, void** object, std::initializer_list<std::pai
     return E_NOINTERFACE;
 }
 
-class CTable final : public CVtableOnly<ISlotTable>, public IConnectionPointContainer, public CCounted {
+class CTable final : public CDispatchWithoutTypes<ISlotTable>, public COnePointContainer, public CCounted {
 public:
-    explicit CTable(std::string name) : m_name(std::move(name)), m_point(*this, Korvex::kTableEvents) {
+    explicit CTable(std::string name) : COnePointContainer(Korvex::kTableEvents), m_name(std::move(name)) {
         SState& s = State();
         std::lock_guard<std::mutex> guard(s.lock);
         s.tables.push_back(this);
@@ -382,8 +345,8 @@ public:
                       {ISlotTable::kIid, static_cast<ISlotTable*>(this)},
                       {IConnectionPointContainer::kIid, static_cast<IConnectionPointContainer*>(this)}});
     }
-    ULONG AddRef() override { return Add(); }
-    ULONG Release() override { return Drop(); }
+    ULONG AddRef() override { return AddReference(); }
+    ULONG Release() override { return ReleaseReference(); }
 
     HRESULT GetName(BSTR* name) override {
         if (!name) return E_POINTER;
@@ -434,19 +397,6 @@ public:
         return S_OK;
     }
 
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override {
-        if (points) *points = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-        if (!point) return E_POINTER;
-        *point = nullptr;
-        if (!(iid == Korvex::kTableEvents)) return CONNECT_E_NOCONNECTION;
-        m_point.AddRef();
-        *point = &m_point;
-        return S_OK;
-    }
-
     // Under the lock.
     bool Shows(LONG slot, const std::string& name) const {
         return m_open && m_slot == slot && m_name == name;
@@ -463,20 +413,19 @@ private:
     // Under the lock; the table lives until its event has gone. One whose last reference went (it
     // waits for the lock to leave the list) sends nothing.
     void Fire(SState& s, DISPID event, std::shared_ptr<SArguments> arguments) {
-        if (!TryAdd()) return;
+        if (!TryAddRef()) return;
         ComPtr<CTable> self;
         self.Attach(this);
-        Queue(s, [self, event, arguments] { self->m_point.Fire(event, arguments->values); });
+        Queue(s, [self, event, arguments] { self->Point().Fire(event, arguments->values); });
     }
 
     std::string m_name;
-    CConnectionPoint m_point;
     LONG m_slot = -1;
     LONG m_openId = 0;
     bool m_open = false;
 };
 
-class CTables final : public CVtableOnly<ISlotTables>, public CCounted {
+class CTables final : public CDispatchWithoutTypes<ISlotTables>, public CCounted {
 public:
     explicit CTables(const std::vector<std::string>& names) {
         for (const std::string& name : names) {
@@ -491,8 +440,8 @@ public:
                       {IDispatch::kIid, static_cast<ISlotTables*>(this)},
                       {ISlotTables::kIid, static_cast<ISlotTables*>(this)}});
     }
-    ULONG AddRef() override { return Add(); }
-    ULONG Release() override { return Drop(); }
+    ULONG AddRef() override { return AddReference(); }
+    ULONG Release() override { return ReleaseReference(); }
     HRESULT Count(LONG* count) override {
         if (!count) return E_POINTER;
         *count = static_cast<LONG>(m_tables.size());
@@ -549,9 +498,9 @@ int ColumnOf(SState& s, const std::string& table, const char* name) {
     return -1;
 }
 
-class CSlot final : public CVtableOnly<ISlotFace>, public IConnectionPointContainer, public CCounted {
+class CSlot final : public CDispatchWithoutTypes<ISlotFace>, public COnePointContainer, public CCounted {
 public:
-    CSlot() : m_point(*this, Korvex::kSlotEvents) {
+    CSlot() : COnePointContainer(Korvex::kSlotEvents) {
         SState& s = State();
         std::lock_guard<std::mutex> guard(s.lock);
         s.slots.push_back(this);
@@ -569,8 +518,8 @@ public:
                       {ISlotFace::kIid, static_cast<ISlotFace*>(this)},
                       {IConnectionPointContainer::kIid, static_cast<IConnectionPointContainer*>(this)}});
     }
-    ULONG AddRef() override { return Add(); }
-    ULONG Release() override { return Drop(); }
+    ULONG AddRef() override { return AddReference(); }
+    ULONG Release() override { return ReleaseReference(); }
 
     HRESULT GetTables(ISlotTables** tables) override {
         if (!tables) return E_POINTER;
@@ -738,19 +687,6 @@ public:
         return S_OK;
     }
 
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override {
-        if (points) *points = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-        if (!point) return E_POINTER;
-        *point = nullptr;
-        if (!(iid == Korvex::kSlotEvents)) return CONNECT_E_NOCONNECTION;
-        m_point.AddRef();
-        *point = &m_point;
-        return S_OK;
-    }
-
     // Under the lock.
     LONG Number() const { return m_number; }
     void LoseConnection(SState& s) {
@@ -776,13 +712,12 @@ private:
         s.calls.push_back(call);
     }
     void Fire(SState& s, DISPID event, std::shared_ptr<SArguments> arguments) {
-        if (!TryAdd()) return;
+        if (!TryAddRef()) return;
         ComPtr<CSlot> self;
         self.Attach(this);
-        Queue(s, [self, event, arguments] { self->m_point.Fire(event, arguments->values); });
+        Queue(s, [self, event, arguments] { self->Point().Fire(event, arguments->values); });
     }
 
-    CConnectionPoint m_point;
     ComPtr<CTables> m_tables;
     LONG m_number = -1;
     LONG m_openId = 0;
@@ -795,15 +730,6 @@ template <class Act>
 void ForSlots(SState& s, LONG number, Act act) {
     for (CSlot* slot : s.slots)
         if (slot->Number() == number) act(*slot);
-}
-
-Command Split(const std::string& line) {
-    Command fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, '|')) fields.push_back(field);
-    if (!line.empty() && line.back() == '|') fields.emplace_back();
-    return fields;
 }
 
 LONG Long(const std::string& text) { return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 10)); }
@@ -861,18 +787,7 @@ void Apply(SState& s, const Command& c) {
 
 int Play(SState& s, const std::string& script) {
     std::vector<Command> commands;
-    std::istringstream in(script);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        Command c = Split(line);
-        const auto arity = Arity().find(c[0]);
-        if (arity == Arity().end() || c.size() < arity->second) return number;
-        commands.push_back(std::move(c));
-    }
+    if (const int refused = standin::ParseScript(script, Arity(), commands)) return refused;
     for (const Command& c : commands) Apply(s, c);
     return 0;
 }
@@ -890,7 +805,7 @@ void PlayDemo(SState& s) {
     Play(s, text.str());
 }
 
-class CTerminal final : public CVtableOnly<IKorvexTerminal>, public CCounted {
+class CTerminal final : public CDispatchWithoutTypes<IKorvexTerminal>, public CCounted {
 public:
     CTerminal() {
         SState& s = State();
@@ -903,8 +818,8 @@ public:
                       {IDispatch::kIid, static_cast<IKorvexTerminal*>(this)},
                       {IKorvexTerminal::kIid, static_cast<IKorvexTerminal*>(this)}});
     }
-    ULONG AddRef() override { return Add(); }
-    ULONG Release() override { return Drop(); }
+    ULONG AddRef() override { return AddReference(); }
+    ULONG Release() override { return ReleaseReference(); }
 
     HRESULT GetVersionText(BSTR* text) override {
         if (!text) return E_POINTER;
@@ -941,39 +856,11 @@ public:
     }
 };
 
-class CFactory final : public IClassFactory {
-public:
-    explicit CFactory(bool terminal) : m_terminal(terminal) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!(iid == IUnknown::kIid) && !(iid == IClassFactory::kIid)) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    // The factories live as long as the library.
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        IUnknown* made = m_terminal ? static_cast<IUnknown*>(static_cast<IKorvexTerminal*>(new CTerminal))
-                                    : static_cast<IUnknown*>(static_cast<ISlotFace*>(new CSlot));
-        const HRESULT result = made->QueryInterface(iid, object);
-        made->Release();
-        return result;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    bool m_terminal;
-};
-
 }  // namespace
 
 EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    static CFactory terminal(true), slot(false);
+    static CClassFactory terminal([] { return static_cast<IKorvexTerminal*>(new CTerminal); });
+    static CClassFactory slot([] { return static_cast<ISlotFace*>(new CSlot); });
     if (!object) return E_POINTER;
     *object = nullptr;
     if (clsid == Korvex::kTerminalClass) return terminal.QueryInterface(iid, object);

@@ -9,7 +9,7 @@ namespace platform::com {
 
 // What the connection point holds in place of the sink: counted, and cut from the sink when the sink
 // goes or is unadvised, so that events on their way find nothing.
-class CEventProxy final : public IDispatch {
+class CEventProxy final : public CDispatchWithoutTypes<IDispatch> {
 public:
     CEventProxy(CDispEventSink& sink, Dispatcher dispatch)
         : m_sink(&sink), m_dispatch(std::move(dispatch)), m_home(std::this_thread::get_id()) {}
@@ -35,17 +35,6 @@ public:
         if (left == 0) delete this;
         return left;
     }
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-        if (info) *info = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-
     HRESULT Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, UINT* argumentError) override {
         if (!m_dispatch || std::this_thread::get_id() == m_home) {
@@ -145,19 +134,6 @@ HRESULT CDispEventSink::QueryInterface(REFIID iid, void** object) {
     *object = static_cast<IDispatch*>(this);
     return S_OK;
 }
-
-HRESULT CDispEventSink::GetTypeInfoCount(UINT* count) {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT CDispEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT CDispEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
 
 HRESULT CDispEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                                UINT*) {

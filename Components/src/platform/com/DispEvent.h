@@ -9,13 +9,13 @@
 
 #include <memory>
 
-#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Objects.h"
 
 namespace platform::com {
 
 class CEventProxy;
 
-class CDispEventSink : public IDispatch {
+class CDispEventSink : public CDispatchWithoutTypes<IDispatch> {
 public:
     explicit CDispEventSink(REFIID events);
     // Unadvised when still advised; no event reaches it after.
@@ -34,9 +34,6 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
     HRESULT Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, UINT* argumentError) override;
 

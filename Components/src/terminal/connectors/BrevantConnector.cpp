@@ -55,16 +55,6 @@ unsigned NextBrevantGeneration() {
     return ++generation;
 }
 
-std::string BrevantFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string BrevantFormat(const char* format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // A text handed to the terminal, or one it gives back.
 class CKorvexText {
 public:
@@ -250,13 +240,13 @@ bool CRouter_Brevant::CheckTerminalVersion() {
         TellBrevant("Для работы необходима x86 версия COM-сервера. У вас установлена x64.");
         return false;
     }
-    Log("SlotFace", BrevantFormat("Version: %s", version.c_str()));
+    Log("SlotFace", connectors::FormatConnectorText("Version: %s", version.c_str()));
     int major = 0, minor = 0, release = 0, build = 0;
     if (std::sscanf(version.c_str(), "KorvexAPI Client %d.%d.%d.%d", &major, &minor, &release, &build) == 4 &&
         build < BrevantMinimumBuild()) {
-        TellBrevant(
-            BrevantFormat("Для работы с текущей версией Tessamar необходим Бревант-Трейд версии %s или выше.",
-                          BrevantTerminalMinVersion));
+        TellBrevant(connectors::FormatConnectorText(
+            "Для работы с текущей версией Tessamar необходим Бревант-Трейд версии %s или выше.",
+            BrevantTerminalMinVersion));
         return false;
     }
     return true;
@@ -273,11 +263,12 @@ bool CRouter_Brevant::ConnectSlot(bool derivatives) {
     std::unique_ptr<CSlotEvents>& sink = derivatives ? m_derivativesSink : m_stockSink;
     sink = std::make_unique<CSlotEvents>(this, slot.Get(), number, derivatives ? 1 : 0);
     const HRESULT advised = sink->DispEventAdvise(slot.Get());
-    Log("ISlotFaceEvents:", BrevantFormat("DispEventAdvice() = %d", static_cast<int>(advised)));
+    Log("ISlotFaceEvents:",
+        connectors::FormatConnectorText("DispEventAdvice() = %d", static_cast<int>(advised)));
     if (advised != S_OK) return false;
     LONG opened = 0;
     Check(slot->Open(number, &opened));
-    Log("SlotFace", BrevantFormat("Open(%d) = %d", number, static_cast<int>(opened)));
+    Log("SlotFace", connectors::FormatConnectorText("Open(%d) = %d", number, static_cast<int>(opened)));
     const std::string& host = derivatives ? s.host_f : s.host;
     const std::string& login = derivatives ? s.login_f : s.login;
     if (opened < 0 || (!derivatives && (host.empty() || login.empty()))) return false;
@@ -289,7 +280,8 @@ bool CRouter_Brevant::ConnectSlot(bool derivatives) {
     LONG connected = 0;
     Check(slot->Connect(hostText, loginText, password, message.Out(), &connected));
     Log("SlotFace:",
-        BrevantFormat("Connect(%d) = %d; ", number, static_cast<int>(connected)) + message.Text());
+        connectors::FormatConnectorText("Connect(%d) = %d; ", number, static_cast<int>(connected)) +
+            message.Text());
     if (connected == Korvex::kConnected) {
         if (derivatives)
             if (CQvAdminController* admin = GetAdminController())
@@ -380,12 +372,14 @@ void CRouter_Brevant::drop_connection() {
                     CKorvexText message;
                     LONG result = 0;
                     Check(m.slot->Disconnect(message.Out(), &result));
-                    Log("SlotFace:", BrevantFormat("Disconnect(%d) - %s", m.number, message.Text().c_str()));
+                    Log("SlotFace:", connectors::FormatConnectorText("Disconnect(%d) - %s", m.number,
+                                                                     message.Text().c_str()));
                 }
                 if (m.sink->IsOpened()) {
                     LONG result = 0;
                     Check(m.slot->Close(m.sink->GetOpenId(), &result));
-                    Log("SlotFace:", BrevantFormat("Close(%d) = %d", m.number, static_cast<int>(result)));
+                    Log("SlotFace:", connectors::FormatConnectorText("Close(%d) = %d", m.number,
+                                                                     static_cast<int>(result)));
                 }
             }
             m.sink->DispEventUnadvise();
@@ -465,7 +459,8 @@ bool CRouter_Brevant::ResolveRowBoard(SOrderInstrument& block) {
         block.known |= SOrderInstrument::kShortNameKnown;
         return true;
     }
-    Log("SlotTable", BrevantFormat("Add trade failed. Wrong secboard %s.", block.board.c_str()));
+    Log("SlotTable",
+        connectors::FormatConnectorText("Add trade failed. Wrong secboard %s.", block.board.c_str()));
     return false;
 }
 
@@ -503,7 +498,8 @@ void CRouter_Brevant::position_update(SExtPosition& position, bool derivatives, 
     if (instrument.rowId == -1) instrument = model->GetInstrument(board, position.name);
     // An instrument the model lacks has no lot to count the pieces by: the row would be wrong.
     if (instrument.rowId == -1) {
-        Log("SlotTable", BrevantFormat("Add position failed. Unknown instrument %s.", position.name.c_str()));
+        Log("SlotTable", connectors::FormatConnectorText("Add position failed. Unknown instrument %s.",
+                                                         position.name.c_str()));
         return;
     }
     position.instrumentType = 2;
@@ -593,11 +589,13 @@ bool CRouter_Brevant::DeliverOrder(const SOrderDescription& order, const std::st
     LONG result = 0;
     Check(slot->AddOrder(accountText, directionText, typeText, first, second, third, classText, code, name,
                          value, quantity, clientText, strategyNumber, message.Out(), &result));
-    Log("SlotFace:", BrevantFormat("AddOrder(%d, ", derivatives ? s.main_slot_f : s.main_slot) + account +
-                         ", " + direction + ", " + (atMarket ? "M, " : "L, ") + "S, ,P, " + classCode + ", " +
-                         d.secCode + ", " + shortName + ", " + BrevantFixed(value) + ", " +
-                         BrevantFormat("%d, ", static_cast<int>(quantity)) + client + ", " + strategyText +
-                         ", " + message.Text() + BrevantFormat(") = %d", static_cast<int>(result)));
+    Log("SlotFace:",
+        connectors::FormatConnectorText("AddOrder(%d, ", derivatives ? s.main_slot_f : s.main_slot) +
+            account + ", " + direction + ", " + (atMarket ? "M, " : "L, ") + "S, ,P, " + classCode + ", " +
+            d.secCode + ", " + shortName + ", " + BrevantFixed(value) + ", " +
+            connectors::FormatConnectorText("%d, ", static_cast<int>(quantity)) + client + ", " +
+            strategyText + ", " + message.Text() +
+            connectors::FormatConnectorText(") = %d", static_cast<int>(result)));
     if (result != 0) {
         TellBrevant(message.Text());
         return false;
@@ -614,9 +612,10 @@ bool CRouter_Brevant::DeliverCancel(const SOrderDescription& d) {
     CKorvexText message;
     LONG result = 0;
     Check(slot->DeleteOrder(d.orderNumber, message.Out(), &result));
-    Log("SlotFace:", BrevantFormat("DeleteOrder(%d, %lld,", derivatives ? s.main_slot_f : s.main_slot,
-                                   static_cast<long long>(d.orderNumber)) +
-                         message.Text() + BrevantFormat(") = %d", static_cast<int>(result)));
+    Log("SlotFace:",
+        connectors::FormatConnectorText("DeleteOrder(%d, %lld,", derivatives ? s.main_slot_f : s.main_slot,
+                                        static_cast<long long>(d.orderNumber)) +
+            message.Text() + connectors::FormatConnectorText(") = %d", static_cast<int>(result)));
     // A cancel the terminal refused did not happen: it is told as the terminal says, not as done.
     if (result != 0) {
         TellBrevant(message.Text());
@@ -689,16 +688,7 @@ SBrevantStoredMarket ReadBrevantMarket(const Win32::CConfigNode& node, const cha
         return node.GetAttribute((std::string(name) + suffix).c_str(), "");
     };
     return {text("host"), text("port"), text("login"),
-            ReadStoredPassword(text("password"), EOldPasswordForm::InvertedBase64).password};
-}
-
-void WriteBrevantPassword(Win32::CConfigNode& node, const char* name, const std::string& password) {
-    // Without the protection the password is not stored at all, never in clear.
-    if (const std::optional<std::string> sealed = ProtectPassword(password)) {
-        node.SetAttribute(name, sealed->c_str());
-    } else if (CQvAdminController* admin = GetAdminController()) {
-        admin->AddEvent(kEventError, "Пароль коннектора Brevant не сохранен: защита данных недоступна.");
-    }
+            ConnectorsSettings::LoadPassword(node, (std::string("password") + suffix).c_str())};
 }
 
 }  // namespace
@@ -713,8 +703,7 @@ void CBrevantConnectorSettings::Load(const Win32::CConfigNode& node) {
     main_slot = node.GetAttributeInt("main_slot", 0);
     send_all_deals = node.GetAttributeInt("send_all_deals", 0);
     load_deals_on_connect = node.GetAttributeInt("load_deals_on_connect", 0);
-    password =
-        ReadStoredPassword(node.GetAttribute("password", ""), EOldPasswordForm::InvertedBase64).password;
+    password = ConnectorsSettings::LoadPassword(node, "password");
     host_f = node.GetAttribute("host_f", "");
     port_f = node.GetAttribute("port_f", "7800");
     login_f = node.GetAttribute("login_f", "");
@@ -723,8 +712,7 @@ void CBrevantConnectorSettings::Load(const Win32::CConfigNode& node) {
     send_all_deals_f = node.GetAttributeInt("send_all_deals_f", 0);
     load_deals_on_connect_f = node.GetAttributeInt("load_deals_on_connect_f", 0);
     price_slide_f = node.GetAttributeDouble("price_slide_f", 1);
-    password_f =
-        ReadStoredPassword(node.GetAttribute("password_f", ""), EOldPasswordForm::InvertedBase64).password;
+    password_f = ConnectorsSettings::LoadPassword(node, "password_f");
 }
 
 bool CBrevantConnectorSettings::Save(Win32::CConfigNode& node) {
@@ -745,7 +733,7 @@ bool CBrevantConnectorSettings::Save(Win32::CConfigNode& node) {
     node.SetAttributeInt("main_slot", main_slot);
     node.SetAttributeInt("send_all_deals", send_all_deals);
     node.SetAttributeInt("load_deals_on_connect", load_deals_on_connect);
-    WriteBrevantPassword(node, "password", password);
+    ConnectorsSettings::SavePassword(node, "password", password, "Brevant");
     node.SetAttribute("host_f", host_f.c_str());
     node.SetAttribute("port_f", port_f.c_str());
     node.SetAttribute("login_f", login_f.c_str());
@@ -754,6 +742,6 @@ bool CBrevantConnectorSettings::Save(Win32::CConfigNode& node) {
     node.SetAttributeInt("send_all_deals_f", send_all_deals_f);
     node.SetAttributeInt("load_deals_on_connect_f", load_deals_on_connect_f);
     node.SetAttributeDouble("price_slide_f", price_slide_f);
-    WriteBrevantPassword(node, "password_f", password_f);
+    ConnectorsSettings::SavePassword(node, "password_f", password_f, "Brevant");
     return changed;
 }

@@ -10,6 +10,7 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/StoredPasswords.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/foundation/ConfigNode.h"
@@ -416,6 +417,18 @@ void SaveMarketSwitches(const BaseSettings& s, Win32::CConfigNode& node) {
     node.SetAttribute("strategyid", s.strategyid.c_str());
     node.SetAttribute("strategyid_f", s.strategyid_f.c_str());
     node.SetAttribute("strategyid_bex", s.strategyid_bex.c_str());
+}
+
+void SavePassword(Win32::CConfigNode& node, const char* name, const std::string& password,
+                  const std::string& connector) {
+    if (const std::optional<std::string> sealed = ProtectPassword(password))
+        node.SetAttribute(name, sealed->c_str());
+    else
+        LogEvent("Пароль коннектора " + connector + " не сохранен: защита данных недоступна.");
+}
+
+std::string LoadPassword(const Win32::CConfigNode& node, const char* name) {
+    return ReadStoredPassword(node.GetAttribute(name, ""), EOldPasswordForm::InvertedBase64).password;
 }
 
 std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id,

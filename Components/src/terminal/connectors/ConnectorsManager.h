@@ -125,6 +125,13 @@ public:
 void LoadMarketSwitches(BaseSettings& settings, const Win32::CConfigNode& node);
 void SaveMarketSwitches(const BaseSettings& settings, Win32::CConfigNode& node);
 
+// A connector's password in its element: written protected, never in clear (without the protection
+// nothing is written and the loss logged for `connector`); read from that or the older reversible
+// form.
+void SavePassword(Win32::CConfigNode& node, const char* name, const std::string& password,
+                  const std::string& connector);
+std::string LoadPassword(const Win32::CConfigNode& node, const char* name);
+
 // The connector's element of the "Connectors" block as the settings file holds it now; the root it
 // comes with keeps it. Throws Win32::CException (place "ConnectorSettings_<id>::save") when the file
 // cannot be read or lacks either element.

@@ -1,5 +1,8 @@
 #include "terminal/connectors/RouteServices.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 
@@ -25,6 +28,15 @@ int ConnectorLogSizeLimit() {
     CSettings* settings = services ? services->GetSettings() : nullptr;
     const int megabytes = settings ? settings->m_general.logssize : 100;
     return megabytes * 1048576;
+}
+
+std::string FormatConnectorText(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return length < 0 ? std::string() : std::string(text);
 }
 
 Win32::CLogFile* IRouteServices::GetConnectorLog() { return ActiveConnectorLog(); }

@@ -133,6 +133,8 @@ Win32::CLogFile*& ActiveConnectorLog();
 // the settings' log size (100 MB without settings).
 std::string ConnectorLogFolder();
 int ConnectorLogSizeLimit();
+// The text of a printf format, cut at 1023 characters: the routers' log entries and messages.
+std::string FormatConnectorText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The program's services; null outside a run.
 IRouteServices* GetRouteServices();

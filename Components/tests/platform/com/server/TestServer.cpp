@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "TestServer.h"
-#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Objects.h"
 
 namespace {
 
-class CSource final : public ITestSource, public IConnectionPointContainer {
+class CSource final : public ITestSource,
+                      public platform::com::COnePointContainer,
+                      public platform::com::CCounted {
 public:
-    CSource() : m_point(*this, kTestEventsIid) {}
+    CSource() : COnePointContainer(kTestEventsIid) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (!object) return E_POINTER;
@@ -26,12 +28,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
+    ULONG AddRef() override { return AddReference(); }
+    ULONG Release() override { return ReleaseReference(); }
 
     HRESULT FireFromThread(LONG count) override {
         // The thread holds a reference: the last one may be its own.
@@ -48,20 +46,7 @@ public:
     }
     HRESULT SinkCount(LONG* count) override {
         if (!count) return E_POINTER;
-        *count = static_cast<LONG>(m_point.SinkCount());
-        return S_OK;
-    }
-
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override {
-        if (points) *points = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-        if (!point) return E_POINTER;
-        *point = nullptr;
-        if (!(iid == kTestEventsIid)) return CONNECT_E_NOCONNECTION;
-        m_point.AddRef();
-        *point = &m_point;
+        *count = static_cast<LONG>(Point().SinkCount());
         return S_OK;
     }
 
@@ -81,35 +66,9 @@ private:
         SafeArrayPutElement(array, &at, &arguments[1]);
         arguments[2].vt = VT_ARRAY | VT_VARIANT;
         arguments[2].parray = array;
-        m_point.Fire(1, arguments);
+        Point().Fire(1, arguments);
         for (VARIANT& v : arguments) VariantClear(&v);
     }
-
-    std::atomic<ULONG> m_references{1};
-    platform::com::CConnectionPoint m_point;
-};
-
-class CFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!(iid == IUnknown::kIid) && !(iid == IClassFactory::kIid)) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* made = new CSource;
-        const HRESULT result = made->QueryInterface(iid, object);
-        made->Release();
-        return result;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
 }  // namespace
@@ -117,7 +76,7 @@ public:
 #ifndef TEST_SERVER_WITHOUT_ENTRY
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid,
                                                                             void** object) {
-    static CFactory factory;
+    static platform::com::CClassFactory factory([] { return static_cast<ITestSource*>(new CSource); });
     if (!object) return E_POINTER;
     *object = nullptr;
     if (!(clsid == kTestSourceClsid)) return CLASS_E_CLASSNOTAVAILABLE;
