@@ -77,6 +77,8 @@
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/chartwindow/ui/StrategyBoxes.h"
+#include "terminal/strategies/StrategyEditing.h"
+#include "terminal/strategies/ui/StrategyEditOperationsDlg.h"
 #include "terminal/strategies/StrategyController.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
@@ -318,6 +320,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         return view;
     };
     // A chart reads its history through the server's cache when the settings ask for it.
+    services.strategyWizard = [](HWND owner) {
+        std::string chosen;
+        if (IStrategyEditor* editor = GetStrategyEditor()) editor->ShowStrategies(owner, false, chosen);
+    };
+    services.showStrategyChart = [](IChildFrameView& view, const std::string& name, const std::string& client,
+                                    std::int64_t id) {
+        if (auto* chart = dynamic_cast<CGraphWindow*>(&view)) chart->OpenStrategyChart(name, client, id);
+    };
     services.makeChart = [this, &parts](int index, bool askForSeries) -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* binding = parts.GetBinding(index);
         CServerController* server = binding ? &binding->GetController() : nullptr;
@@ -637,8 +647,16 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_database = std::make_unique<CProgramDatabase>(
         parts, [this](int index) -> ITableViewServer* { return GetTableViewServer(index); });
     m_database->AddTo(services);
+    m_extProto = std::make_unique<CProgramExtProto>(parts, [this](CSettings& saved) {
+        if (m_saveSettings)
+            m_saveSettings(saved);
+        else
+            saved.Save();
+    });
+    m_extProto->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
+    m_extProto->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
@@ -1261,12 +1279,19 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
     // The strategies of each server: loaded at start, saved at exit, trading through that server.
     m_services.Set(EServerService::StrategyController, MakeStrategyControllerFactory());
+    // The first server's local table service and data requests.
+    SetExtProtoFactories(m_services);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
+    m_strategyEditor = std::make_unique<CProgramStrategyEditor>();
+    SetStrategyEditor(m_strategyEditor.get());
 }
 
 // The routes outlive the automatic strategies they hand out.
-CProgram::CParts::~CParts() { m_routes.SetStrategies(nullptr); }
+CProgram::CParts::~CParts() {
+    m_routes.SetStrategies(nullptr);
+    if (GetStrategyEditor() == m_strategyEditor.get()) SetStrategyEditor(nullptr);
+}
 
 std::unique_ptr<app::IServerController> CProgram::CParts::CreateServerController(int index) {
     auto server = CServerControllerParts::CreateServerController(index);
