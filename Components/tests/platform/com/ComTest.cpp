@@ -90,15 +90,9 @@ public:
         CoUninitialize();
     }
     // Runs what was handed until `done` holds; false when it did not within the time.
-    bool PumpUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return Until(done, true); }
+    // The same without running anything: what was handed stays waiting.
+    bool WaitUntil(const std::function<bool()>& done) { return Until(done, false); }
     void Pump() {
         std::deque<std::function<void()>> work;
         {
@@ -113,6 +107,16 @@ public:
     }
 
 private:
+    bool Until(const std::function<bool()>& done, bool pump) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (pump) Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
     std::mutex m_lock;
     std::deque<std::function<void()>> m_queue;
 };
@@ -192,7 +196,8 @@ TEST(ComEvents, ASinkUnadvisedOrGoneGetsNoEventNotEvenOneOnItsWay) {
     ASSERT_TRUE(source);
     auto Fired = [&] {
         EXPECT_EQ(source->FireFromThread(5), S_OK);
-        return apartment.PumpUntil([&] { return apartment.Waiting() == 5; });
+        // Left waiting: the sink goes while they are on their way.
+        return apartment.WaitUntil([&] { return apartment.Waiting() == 5; });
     };
 
     CRecordingSink kept;
