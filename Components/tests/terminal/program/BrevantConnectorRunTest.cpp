@@ -122,6 +122,9 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
                             std::string(row.GetField(*portfolio, "I_CURRENT_PORTFOLIO").GetString()) == "50");
         });
         EXPECT_TRUE(held) << "5 lots of 10";
+        // "Инструменты" → "Данные из внешних адаптеров" → "Свой портфель" shows them.
+        EXPECT_NE(program_test::OpenTableView(program, 33642, "LOCAL_EXT_PORTFOLIO", 3), nullptr);
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "brevant-own-portfolio");
 
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, 3700, "%.2lf", 2, false, "", -1, 0,
@@ -149,6 +152,9 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
         deals->GetAllRows(dealRows);
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_ORDER_CODE").GetInt64(), number);
         EXPECT_DOUBLE_EQ(dealRows[0].GetField(*deals, "I_PRICE").GetDouble(), 3700);
+        EXPECT_NE(program_test::OpenTableView(program, 33578, "LOCAL_EXT_ORDERS"), nullptr);
+        EXPECT_NE(program_test::OpenTableView(program, 33579, "LOCAL_EXT_DEALS"), nullptr);
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "brevant-own-deals");
 
         // The main window's timer pings the stock slot's terminal.
         EXPECT_TRUE(program.PumpUntil([&] { return TerminalGot("PingSlot(0)"); }, 15s));
