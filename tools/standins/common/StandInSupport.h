@@ -3,9 +3,11 @@
 // whatever the locale, and the texts they were handed copied out for the test.
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <locale>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +66,17 @@ inline int ParseScript(const std::string& script, const std::map<std::string, st
     }
     commands.insert(commands.end(), read.begin(), read.end());
     return 0;
+}
+
+// 1 once the stand-in's thread has nothing queued and is not busy, 0 when `timeoutMs` passed first;
+// `state` has its lock, the condition `idle` it signals, its `queue` and `busy`.
+template <class State>
+int WaitIdle(State& state, int timeoutMs) {
+    std::unique_lock<std::mutex> held(state.lock);
+    return state.idle.wait_for(held, std::chrono::milliseconds(timeoutMs),
+                               [&] { return state.queue.empty() && !state.busy; })
+               ? 1
+               : 0;
 }
 
 }  // namespace standin

@@ -874,14 +874,7 @@ EXPORT int StandIn_Play(const char* script) {
     return script ? Play(s, script) : 1;
 }
 
-EXPORT int StandIn_Wait(int timeoutMs) {
-    SState& s = State();
-    std::unique_lock<std::mutex> held(s.lock);
-    return s.idle.wait_for(held, std::chrono::milliseconds(timeoutMs),
-                           [&] { return s.queue.empty() && !s.busy; })
-               ? 1
-               : 0;
-}
+EXPORT int StandIn_Wait(int timeoutMs) { return standin::WaitIdle(State(), timeoutMs); }
 
 EXPORT int StandIn_Sent(char* buffer, int size) {
     SState& s = State();

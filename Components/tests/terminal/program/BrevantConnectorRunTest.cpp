@@ -20,6 +20,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "terminal/connectors/BrevantConnector.h"
 #include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/ui/BrevantSettingsDialog.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ProgramTestSupport.h"
