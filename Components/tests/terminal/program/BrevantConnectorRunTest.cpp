@@ -24,6 +24,7 @@
 #include "terminal/connectors/ui/BrevantSettingsDialog.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
 
@@ -107,8 +108,15 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
         EXPECT_EQ(ConnectorsManager::GetActiveConnectorInfo()->GetLogin(),
                   "KorvexAPI Client 2.0.150.300 ФР СР");
         connectors::IRouteServices* services = connectors::GetRouteServices();
-        EXPECT_EQ(services->GetBrevantAccount(false), "L01-00000F00") << "the demo terminal's TRDACC";
-        EXPECT_EQ(services->GetBrevantAccount(true), "SPBFUT00A01");
+        // The TRDACC rows come as the slots' tables load, not with their synchronisation.
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return services->GetBrevantAccount(false) == "L01-00000F00" &&
+                       services->GetBrevantAccount(true) == "SPBFUT00A01";
+            },
+            10s))
+            << "the demo terminal's TRDACC: " << services->GetBrevantAccount(false) << ", "
+            << services->GetBrevantAccount(true);
 
         auto* source = program.GetBinding(0)->GetController().GetServerDataSource();
         QvDb2::CTable* orders = source->FindTable("LOCAL_EXT_ORDERS");
@@ -156,6 +164,22 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
         EXPECT_NE(program_test::OpenTableView(program, 33578, "LOCAL_EXT_ORDERS"), nullptr);
         EXPECT_NE(program_test::OpenTableView(program, 33579, "LOCAL_EXT_DEALS"), nullptr);
         program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "brevant-own-deals");
+
+        // The ticket (F2) names the slot's trading account and the terminal's login, and its order goes
+        // out the same way.
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        const HWND ticket = ticket_test::FillTicket(program, "CCIT", "1300", "1");
+        ASSERT_NE(ticket, nullptr);
+        EXPECT_EQ(ticket_test::TicketText(ticket, IDC_TICKET_ACCOUNT), "L01-00000F00");
+        EXPECT_EQ(ticket_test::TicketText(ticket, IDC_EDITOR_CLIENT), std::to_string(client));
+        if (QWidget* widget = platform::ui::WidgetOf(ticket))
+            program_test::Grab(widget->window(), "brevant-ticket");
+        SendMessage(ticket, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return TerminalGot("AddOrder(0, L01-00000F00, B, L, S,  , P, TQBR, CCIT, "); }, 10s))
+            << program_test::StandInSent(KORVEX_STANDIN);
+        EXPECT_TRUE(program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s))
+            << "the ticket closes once the order went";
 
         // The main window's timer pings the stock slot's terminal.
         EXPECT_TRUE(program.PumpUntil([&] { return TerminalGot("PingSlot(0)"); }, 15s));
