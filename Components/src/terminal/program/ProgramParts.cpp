@@ -34,6 +34,7 @@
 #include "terminal/tableview/menus/TradingMenus.h"
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
+#include "terminal/connectors/BrevantConnector.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
@@ -291,6 +292,11 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.messageBox = peers.messageBox;
     services.restartProgram = peers.restart;
     services.timerJobs.deleteOldLogFiles = [] { DeleteOldLogFiles(); };
+    // The broker's terminal is pinged while its connector's router runs.
+    services.timerJobs.pingConnector = [] {
+        if (!ConnectorsManager::IsRouterCreated() || !ConnectorsManager::IsBrevantConnectorActive()) return;
+        if (CRouter* router = ConnectorsManager::GetActiveRouter()) router->ping();
+    };
     services.timerJobs.externalSystems = [](UINT id) {
         if (connectors::IRouteServices* routes = connectors::GetRouteServices())
             routes->GetStrategies().OnFrameTimer(id);
@@ -613,6 +619,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetDataFolder() : std::string();
     };
+    services.connectRouter = [] { OnBrevantConnectCheck(); };
     // The outside connectors' router goes with the main server's connection; the next load makes it.
     services.releaseRouter = [] {
         if (ConnectorsSettings::ConnectorsEnabled() && ConnectorsManager::IsRouterCreated())
@@ -953,6 +960,11 @@ STradePageServices CProgramFrame::MakeTradePageServices(CSettings& settings) {
         return ConnectorsManager::IsRouterCreated();
     };
     trade.checkSendAllDeals = [] { ConnectorsSettings::CheckSendAllDealsStrategies(); };
+    trade.checkBrevantComServer = [] { return CheckBrevantComServer(); };
+    trade.showError = [](const std::string& caption, const std::string& text) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->ShowError(caption, text, kEventError, 0, true, true);
+    };
     trade.text = [](UINT id) {
         CQvAdminController* admin = GetAdminController();
         return admin ? admin->LoadString(id) : std::string();
