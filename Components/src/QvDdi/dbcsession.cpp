@@ -359,8 +359,10 @@ void CDbcSession::SetClient(std::unique_ptr<CDdiSocket> client) {
 
 void CDbcSession::CloseClient() {
     std::lock_guard lock(m_sendLock);
-    if (m_client) m_client->Close();
+    if (!m_client) return;
+    m_client->Close();
     m_client.reset();
+    // The numbering starts again with the next program, unless pushes come first.
     m_sequence = 0;
     m_connected = false;
 }
