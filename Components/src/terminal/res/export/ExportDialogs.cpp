@@ -185,9 +185,52 @@ const DialogTemplate kDbConnectionDialog{
         {"Button", IDCANCEL, "Отмена", 163, 121, 50, 14, kButton},
     }};
 
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+
+const DialogTemplate kExportTADialog{
+    IDD_EXPORT_TA,
+    "Экспорт в программу ТА",
+    409,
+    239,
+    "Tahoma",
+    8,
+    kDialogStyle,
+    {
+        {"Static", IDC_TA_AVAILABLE_LABEL, "Доступные инструменты:", 7, 7, 170, 8, SS_LEFT},
+        {"SysTreeView32", IDC_TA_AVAILABLE, "", 7, 18, 170, 130, kTreeStyle | WS_GROUP},
+        {"Button", IDC_TA_ADD, "Добавить", 183, 60, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_TA_REMOVE, "Удалить", 183, 80, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_TA_EXPORTED_LABEL, "Экспортируемые инструменты:", 239, 7, 163, 8, SS_LEFT},
+        {"SysTreeView32", IDC_TA_EXPORTED, "", 239, 18, 163, 130, kTreeStyle},
+        {"Button", IDC_TA_BID_ASK, "Экспорт цен покупки и продажи", 7, 154, 200, 10, kCheck},
+        {"Button", IDC_TA_HISTORY, "Экспортировать историю", 7, 166, 200, 10, kCheck},
+        {"Button", IDC_TA_FAST, "Ускоренный экспорт (для Global Server)", 7, 178, 200, 10, kCheck},
+        {"Button", IDC_TA_SEND_AGAIN, "Послать заново", 322, 154, 80, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_TA_HELP_FIRST,
+         "Для начала или завершения экспорта установите курсор на инструменте и нажмите кнопку "
+         "\"Добавить\" или \"Удалить\". Чтобы изменить параметры ",
+         7, 192, 395, 8, SS_LEFT},
+        {"Static", IDC_TA_HELP_SECOND,
+         "экспотируемого инструмента дважды щелкните по нему мышью. По нажатию кнопки "
+         "\"\"Послать заново\"\" вся информация будет экспортирована с начала дня. Кнопка доступна "
+         "только при закрытой программе ТА.",
+         7, 201, 395, 16, SS_LEFT},
+        {"Button", IDOK, "OK", 298, 220, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 352, 220, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const platform::ui::StringEntry kStrings[] = {
+    {IDS_EXPORT_TA_CAPTION, "Ошибка экспорта в ТА"},
+    {IDS_EXPORT_TA_NO_LIBRARY,
+     "Не найдена библиотека сервера котировок (QvDdi.so): экспорт в программу ТА невозможен."},
+    {IDS_EXPORT_TA_NO_STUB, "Не найдена программа vorova.exe: экспорт в программу ТА невозможен."},
+};
+
 }  // namespace
 
 void Register() {
+    platform::ui::RegisterDialogTemplate(kExportTADialog);
+    platform::ui::RegisterStringTable(kStrings);
     platform::ui::RegisterDialogTemplate(kImportOrdersDialog);
     platform::ui::RegisterDialogTemplate(kExportDBListDialog);
     platform::ui::RegisterDialogTemplate(kExportDBDialog);
