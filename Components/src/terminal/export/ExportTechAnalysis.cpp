@@ -334,14 +334,11 @@ std::set<std::string> CExportTechAnalysis::GetRequestedSymbols() {
     return m_requested;
 }
 
-bool CExportTechAnalysis::DescribeQueue(const std::string& symbol, int& state, std::size_t& history,
-                                        std::size_t& live) {
+bool CExportTechAnalysis::DescribeQueue(const std::string& symbol, SQueueState& out) {
     Win32::CLock lock(m_lock);
     CSymbolHistoryQueue* queue = FindQueue(symbol);
     if (!queue) return false;
-    state = queue->GetState();
-    history = queue->GetHistorySize();
-    live = queue->GetLiveSize();
+    out = {queue->GetState(), queue->GetRequestId(), queue->GetHistorySize(), queue->GetLiveSize()};
     return true;
 }
 

@@ -133,8 +133,14 @@ public:
     void SaveLastSentTimes();
     TimeValue GetLastSentTime(const std::string& symbol);
     void SetLastSentTime(const std::string& symbol, TimeValue time);
-    // For the tests and the settings dialog: the queue's state and sizes, false when there is none.
-    bool DescribeQueue(const std::string& symbol, int& state, std::size_t& history, std::size_t& live);
+    // What a symbol's queue holds now; false when the symbol has none.
+    struct SQueueState {
+        int state = 0;
+        std::int32_t requestId = -1;
+        std::size_t history = 0;
+        std::size_t live = 0;
+    };
+    bool DescribeQueue(const std::string& symbol, SQueueState& out);
     std::set<std::string> GetRequestedSymbols();
 
     // ---- history and table events (GUI thread) ----
