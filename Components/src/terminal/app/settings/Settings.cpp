@@ -160,6 +160,8 @@ SExportTASymbol CSettings::GetExportTASymbol(const std::string& symbol) const {
 
 bool CSettings::SetExportTA(const SExportTASettings& settings) {
     if (&settings != &m_exportTA) m_exportTA = settings;
+    // The export's worker reads its pauses from the snapshot.
+    PublishSnapshot();
     return true;
 }
 

@@ -117,8 +117,8 @@ public:
 
     // The technical-analysis export's entry of a symbol; one with empty texts when the map has none.
     SExportTASymbol GetExportTASymbol(const std::string& symbol) const;
-    // Takes the export's switches, pauses, folder and symbol map; does not save (the caller writes the
-    // file as the program does); true.
+    // Takes the export's switches, pauses, folder and symbol map and publishes them to the snapshot;
+    // does not save (the caller writes the file as the program does); true.
     bool SetExportTA(const SExportTASettings& settings);
 
     // The provider library of a security type in the program folder: 1 "qvsecure.so", 2 "QvSec.so",
