@@ -7,6 +7,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/export/ExportTechAnalysis.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
@@ -50,14 +51,7 @@ TimeValue CExportTechAnalysis::DateTimeFromDateAndTime(const CVarType& date, con
         month = broken.wMonth;
         year = broken.wYear;
     }
-    SYSTEMTIME local{};
-    local.wYear = static_cast<WORD>(year);
-    local.wMonth = static_cast<WORD>(month);
-    local.wDay = static_cast<WORD>(day);
-    local.wHour = static_cast<WORD>(hour);
-    local.wMinute = static_cast<WORD>(minute);
-    local.wSecond = static_cast<WORD>(second);
-    const TimeValue result = SystemTimeToTime(local);
+    const TimeValue result = MakeLocalTime(day, month, year, hour, minute, second);
     return result > 0 ? result : 0;
 }
 
@@ -74,7 +68,8 @@ bool CExportTechAnalysis::FindQuotesRow(const SExportTASymbol& entry, SQuotesRow
     m_controller.GetCatalog().GetLinkedObjects(QvMeta::kTable, 1, entry.marketcode.c_str(), tables);
     std::vector<double> values;
     if (tables.size() != 1 ||
-        !m_controller.GetQuoteFields(entry.marketcode, entry.secname, {"I_MIN", "I_MAX", "I_BID", "I_ASK"}, values) ||
+        !m_controller.GetQuoteFields(entry.marketcode, entry.secname, {"I_MIN", "I_MAX", "I_BID", "I_ASK"},
+                                     values) ||
         values.size() != 4)
         return false;
     row = {values[0], values[1], values[2], values[3]};
@@ -197,7 +192,8 @@ void CExportTechAnalysis::OnDisconnected() {
     m_loadComplete = false;
 }
 
-void CExportTechAnalysis::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
+void CExportTechAnalysis::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
+                                   bool) {
     if (!m_running || !m_loadComplete) return;
     if (m_tradesTables.empty()) m_tradesTables = CatalogTables(2);
     if (m_quotesTables.empty()) m_quotesTables = CatalogTables(1);
@@ -213,8 +209,9 @@ void CExportTechAnalysis::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newR
     // A row of a table without them gives no quote.
     if (dateColumn < 0 || timeColumn < 0 || lastColumn < 0) return;
     try {
-        const TimeValue time = DateTimeFromDateAndTime(newRow.GetField(static_cast<unsigned>(dateColumn)),
-                                                       newRow.GetField(static_cast<unsigned>(timeColumn)).GetString());
+        const TimeValue time =
+            DateTimeFromDateAndTime(newRow.GetField(static_cast<unsigned>(dateColumn)),
+                                    newRow.GetField(static_cast<unsigned>(timeColumn)).GetString());
         // A trade whose time cannot be read is dropped, never dated 1970.
         if (time == 0) return;
         {
@@ -222,8 +219,8 @@ void CExportTechAnalysis::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newR
             m_newestTradeTime = std::max(m_newestTradeTime, time);
         }
         const int codeColumn = table.GetColumnIndex("I_SECCODE", -1);
-        const std::string code = newRow.GetFieldOrDefault(table, codeColumn >= 0 ? "I_SECCODE" : "I_NAME", CVarType())
-                                     .GetString();
+        const std::string code =
+            newRow.GetFieldOrDefault(table, codeColumn >= 0 ? "I_SECCODE" : "I_NAME", CVarType()).GetString();
         const CSettings* settings = Settings();
         if (!settings) return;
         const SExportTASymbol* entry = nullptr;
@@ -242,7 +239,8 @@ void CExportTechAnalysis::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newR
         SExportTAQuote quote;
         quote.time = time;
         quote.volume = static_cast<std::int32_t>(
-            newRow.GetFieldOrDefault(table, entry->items ? "I_LASTVOLLOT" : "I_LASTVOLRUB", CVarType()).GetULong());
+            newRow.GetFieldOrDefault(table, entry->items ? "I_LASTVOLLOT" : "I_LASTVOLRUB", CVarType())
+                .GetULong());
         std::vector<QvMeta::CCatalogObject*> linked;
         m_controller.GetCatalog().GetLinkedObjects(QvMeta::kTable, 1, entry->marketcode.c_str(), linked);
         SQuotesRow quotes;
@@ -250,8 +248,8 @@ void CExportTechAnalysis::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newR
         if (linked.size() == 1) {
             fromRow = FindQuotesRow(*entry, quotes);
         } else {
-            quotes = {Real(table, newRow, "I_MIN"), Real(table, newRow, "I_MAX"), Real(table, newRow, "I_BID"),
-                      Real(table, newRow, "I_ASK")};
+            quotes = {Real(table, newRow, "I_MIN"), Real(table, newRow, "I_MAX"),
+                      Real(table, newRow, "I_BID"), Real(table, newRow, "I_ASK")};
             fromRow = true;
         }
         if (fromRow) {
