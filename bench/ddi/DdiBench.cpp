@@ -111,7 +111,8 @@ struct SExportRun {
               services.Set(EServerService::TechAnalysisExport,
                            [this](CServerController& owner) -> std::unique_ptr<IServerService> {
                                return std::make_unique<CExportTechAnalysis>(
-                                   owner, SExportTAPaths{QVDDI_PATH, VOROVA_PATH, folder.file("lasttime.dat")});
+                                   owner,
+                                   SExportTAPaths{QVDDI_PATH, VOROVA_PATH, folder.file("lasttime.dat")});
                            });
           }) {
         ::setenv("TESSAMAR_DDI_PORT", std::to_string(port).c_str(), 1);
@@ -141,10 +142,12 @@ struct SExportRun {
     }
     // The i-th trade, its last price i + 1 ten-thousandths, through the export's table event.
     void Feed(int i) {
-        const QvDb2::CRow row = server_test::MakeRow(
-            *trades, i + 1,
-            {{"I_NAME", CVarType("SBER")}, {"I_DATE", CVarType(date.c_str())}, {"I_TIME", CVarType("12:00:00")},
-             {"I_LAST", CVarType((i + 1) / 10000.0 + 0.00000001)}, {"I_LASTVOLLOT", CVarType(1)}});
+        const QvDb2::CRow row = server_test::MakeRow(*trades, i + 1,
+                                                     {{"I_NAME", CVarType("SBER")},
+                                                      {"I_DATE", CVarType(date.c_str())},
+                                                      {"I_TIME", CVarType("12:00:00")},
+                                                      {"I_LAST", CVarType((i + 1) / 10000.0 + 0.00000001)},
+                                                      {"I_LASTVOLLOT", CVarType(1)}});
         exporter->DoUpdate(*trades, row, row, false);
     }
 
@@ -174,7 +177,8 @@ struct SExportRun {
 long long Percentile(std::vector<long long> values, double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+    return values[std::min(values.size() - 1,
+                           static_cast<std::size_t>(share * static_cast<double>(values.size())))];
 }
 
 void RunExport(benchmark::State& state, int delay, int packet, int quotes, const char* what) {
@@ -226,7 +230,9 @@ void BM_Preset_Export(benchmark::State& state) {
 }
 BENCHMARK(BM_Preset_Export)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Unpaced_Ours(benchmark::State& state) { RunExport(state, 1, 10000, kUnpacedQuotes, "unpaced export"); }
+void BM_Unpaced_Ours(benchmark::State& state) {
+    RunExport(state, 1, 10000, kUnpacedQuotes, "unpaced export");
+}
 BENCHMARK(BM_Unpaced_Ours)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same trade packets, built beforehand, written by a plain loop to a plain listening socket.
@@ -246,13 +252,15 @@ void BM_Unpaced_Peer(benchmark::State& state) {
         qvddi::SDbcUpdate update;
         for (int i = 0; i < kUnpacedQuotes; ++i) {
             update.values[0] = i + 1;
-            packets.push_back(qvddi::TradePacket("SBERX", update, static_cast<std::uint32_t>(i + 1), std::time(nullptr)));
+            packets.push_back(
+                qvddi::TradePacket("SBERX", update, static_cast<std::uint32_t>(i + 1), std::time(nullptr)));
         }
         CReader reader(client, kUnpacedQuotes, nullptr);
         const auto started = Clock::now();
         for (const qvddi::Bytes& packet : packets)
             for (std::size_t sent = 0; sent < packet.size();) {
-                const ssize_t wrote = ::send(connection, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
+                const ssize_t wrote =
+                    ::send(connection, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
                 if (wrote <= 0) break;
                 sent += static_cast<std::size_t>(wrote);
             }

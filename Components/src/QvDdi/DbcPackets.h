@@ -52,8 +52,10 @@ Bytes DaysAnswer();         // 396 bytes, sent as stored
 
 // The trade (L + 169 bytes) and quote (L + 243 bytes) packets of a symbol of L <= 16 characters,
 // stamped with `sequence` and `now`.
-Bytes TradePacket(const std::string& symbol, const SDbcUpdate& update, std::uint32_t sequence, std::time_t now);
-Bytes QuotePacket(const std::string& symbol, const SDbcUpdate& update, std::uint32_t sequence, std::time_t now);
+Bytes TradePacket(const std::string& symbol, const SDbcUpdate& update, std::uint32_t sequence,
+                  std::time_t now);
+Bytes QuotePacket(const std::string& symbol, const SDbcUpdate& update, std::uint32_t sequence,
+                  std::time_t now);
 
 // The banner of the status and login replies, 32 characters.
 extern const char kBanner[];

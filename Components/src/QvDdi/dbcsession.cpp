@@ -44,7 +44,8 @@ std::string TimeText(std::int32_t seconds) {
     const std::time_t time = seconds;
     std::tm local{};
     char text[64];
-    if (!localtime_r(&time, &local) || std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y\n", &local) == 0)
+    if (!localtime_r(&time, &local) ||
+        std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y\n", &local) == 0)
         return "?\n";
     return text;
 }
@@ -237,7 +238,8 @@ bool CDbcSession::DispatchRequest(SMessage& message) {
         switch (value) {
             case 1:
                 if ((result = ReadDailyHistory(body, length, history)))
-                    Trace(Format("%s Daily history: %s - ", history.symbol.c_str(), TimeText(history.from).c_str()) +
+                    Trace(Format("%s Daily history: %s - ", history.symbol.c_str(),
+                                 TimeText(history.from).c_str()) +
                           TimeText(history.to) + "\r\n");
                 break;
             case 2:

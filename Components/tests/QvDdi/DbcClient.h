@@ -19,7 +19,8 @@ namespace ddi_test {
 using Bytes = std::vector<unsigned char>;
 
 inline void Put32(Bytes& bytes, std::size_t at, std::int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
 }
 
 inline std::int32_t Get32(const Bytes& bytes, std::size_t at) {
@@ -74,8 +75,7 @@ public:
     Bytes Read(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         if (!Fill(20, deadline)) return {};
-        const std::size_t total =
-            static_cast<std::size_t>(Get32(m_buffer, m_buffer[0] == 0x44 ? 16 : 8));
+        const std::size_t total = static_cast<std::size_t>(Get32(m_buffer, m_buffer[0] == 0x44 ? 16 : 8));
         if (total < 20 || !Fill(total, deadline)) return {};
         Bytes message(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(total));
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(total));

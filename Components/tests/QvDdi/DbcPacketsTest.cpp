@@ -114,11 +114,13 @@ TEST(DbcPackets, TradeAndQuotePacketsPlaceEveryField) {
         EXPECT_EQ(U16(trade, 38), 1);
         EXPECT_EQ(Text(trade, 40), c.symbol.substr(0, c.written));
         EXPECT_EQ(I32(trade, data), -1);
-        EXPECT_EQ(Bytes(trade.begin() + static_cast<long>(data) + 4, trade.begin() + static_cast<long>(data) + 8),
-                  (Bytes{0, 0, 0x10, 0x3f}));
+        EXPECT_EQ(
+            Bytes(trade.begin() + static_cast<long>(data) + 4, trade.begin() + static_cast<long>(data) + 8),
+            (Bytes{0, 0, 0x10, 0x3f}));
         for (int i = 0; i < 6; ++i) EXPECT_EQ(I32(trade, data + 8 + 4 * i), 1000 * (i + 1));
         for (int i = 0; i < 5; ++i) EXPECT_EQ(I32(trade, data + 48 + 4 * i), 100 + i);
-        EXPECT_EQ(std::string(trade.begin() + static_cast<long>(data) + 84, trade.begin() + static_cast<long>(data) + 87),
+        EXPECT_EQ(std::string(trade.begin() + static_cast<long>(data) + 84,
+                              trade.begin() + static_cast<long>(data) + 87),
                   "ooB");
         ExpectTime(trade, data + 87);
         ExpectTime(trade, data + 121);
@@ -133,7 +135,8 @@ TEST(DbcPackets, TradeAndQuotePacketsPlaceEveryField) {
         for (int i = 0; i < 9; ++i) EXPECT_EQ(I32(quote, data + 8 + 4 * i), 1000 * (i + 1));
         EXPECT_EQ(I32(quote, data + 44), 1000);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(quote, data + 68 + 4 * i), "N/A");
-        EXPECT_EQ(std::string(quote.begin() + static_cast<long>(data) + 84, quote.begin() + static_cast<long>(data) + 87),
+        EXPECT_EQ(std::string(quote.begin() + static_cast<long>(data) + 84,
+                              quote.begin() + static_cast<long>(data) + 87),
                   "ooF");
         ExpectTime(quote, data + 87);
         ExpectTime(quote, data + 121);

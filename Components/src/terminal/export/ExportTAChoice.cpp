@@ -29,8 +29,8 @@ void CExportTAChoice::SetExported(const SExportTASettings& settings,
         auto market = std::find_if(m_exported.begin(), m_exported.end(),
                                    [&](const SExportTAMarket& m) { return m.code == entry.marketcode; });
         if (market == m_exported.end())
-            market = m_exported.insert(m_exported.end(),
-                                       {entry.marketcode, marketName ? marketName(entry.marketcode) : "", {}});
+            market = m_exported.insert(
+                m_exported.end(), {entry.marketcode, marketName ? marketName(entry.marketcode) : "", {}});
         market->instruments.push_back({entry.secname, symbol, entry.items});
     }
     SortMarkets(m_exported, true);
@@ -50,10 +50,11 @@ void CExportTAChoice::Add(const std::vector<SExportTAItem>& selected, const AskS
         if (market == m_available.end()) continue;
         const bool marketShown = std::any_of(m_exported.begin(), m_exported.end(),
                                              [&](const SExportTAMarket& m) { return m.code == item.market; });
-        const bool nameExported = std::any_of(m_exported.begin(), m_exported.end(), [&](const SExportTAMarket& m) {
-            return std::any_of(m.instruments.begin(), m.instruments.end(),
-                               [&](const SExportTAInstrument& i) { return i.secName == item.name; });
-        });
+        const bool nameExported =
+            std::any_of(m_exported.begin(), m_exported.end(), [&](const SExportTAMarket& m) {
+                return std::any_of(m.instruments.begin(), m.instruments.end(),
+                                   [&](const SExportTAInstrument& i) { return i.secName == item.name; });
+            });
         if (marketShown && nameExported) continue;
         int items = 0;
         std::string symbol;
@@ -70,7 +71,8 @@ void CExportTAChoice::Remove(const std::vector<SExportTAItem>& selected) {
         // An item gone already with its market is skipped.
         if (market == m_exported.end()) continue;
         if (!item.name.empty())
-            std::erase_if(market->instruments, [&](const SExportTAInstrument& i) { return i.symbol == item.name; });
+            std::erase_if(market->instruments,
+                          [&](const SExportTAInstrument& i) { return i.symbol == item.name; });
         if (item.name.empty() || market->instruments.empty()) m_exported.erase(market);
     }
 }
@@ -83,7 +85,8 @@ std::string CExportTAChoice::Edit(const SExportTAItem& item, const AskSymbol& as
             if (instrument.symbol != item.name) continue;
             int items = instrument.items;
             std::string symbol;
-            if (!ask(instrument.symbol, items, Symbols(instrument.symbol), symbol) || symbol.empty()) return {};
+            if (!ask(instrument.symbol, items, Symbols(instrument.symbol), symbol) || symbol.empty())
+                return {};
             instrument.symbol = symbol;
             instrument.items = items;
             return symbol;
@@ -96,7 +99,8 @@ std::vector<std::string> CExportTAChoice::Symbols(const std::string& except) con
     std::vector<std::string> symbols;
     for (const SExportTAMarket& market : m_exported)
         for (const SExportTAInstrument& instrument : market.instruments)
-            if (!instrument.symbol.empty() && instrument.symbol != except) symbols.push_back(instrument.symbol);
+            if (!instrument.symbol.empty() && instrument.symbol != except)
+                symbols.push_back(instrument.symbol);
     return symbols;
 }
 
@@ -108,7 +112,8 @@ SExportTASettings CExportTAChoice::Store(const SExportTASettings& current, bool 
     stored.DataFolder = current.DataFolder;
     for (const SExportTAMarket& market : m_exported)
         for (const SExportTAInstrument& instrument : market.instruments)
-            stored.symbols[instrument.symbol] = {market.code, instrument.secName, instrument.symbol, instrument.items};
+            stored.symbols[instrument.symbol] = {market.code, instrument.secName, instrument.symbol,
+                                                 instrument.items};
     // Pauses of another origin survive a visit to the dialog unless the fast export was clicked.
     stored.Delay = fastClicked ? (fastChecked ? 1000 : 1) : current.Delay;
     stored.Packet = fastClicked ? (fastChecked ? 2000 : 15) : current.Packet;

@@ -120,12 +120,15 @@ void CExportTechAnalysis::Post(std::function<void()> work) {
     CCustomCallbackQueue::Instance().Post(new CPosted(m_alive, std::move(work)));
 }
 
-void CExportTechAnalysis::Log(const std::string& text) { m_controller.GetHost().AddEvent(kEventInfo, text, ""); }
+void CExportTechAnalysis::Log(const std::string& text) {
+    m_controller.GetHost().AddEvent(kEventInfo, text, "");
+}
 
 std::vector<std::string> CExportTechAnalysis::CatalogTables(int type) const {
     std::vector<QvMeta::CCatalogObject*> objects;
-    const_cast<CServerController&>(m_controller).GetCatalog().GetObjectsOfKind(QvMeta::kTable, type, nullptr,
-                                                                               objects, true);
+    const_cast<CServerController&>(m_controller)
+        .GetCatalog()
+        .GetObjectsOfKind(QvMeta::kTable, type, nullptr, objects, true);
     std::vector<std::string> names;
     for (const QvMeta::CCatalogObject* object : objects) names.push_back(object->GetName());
     return names;
@@ -148,7 +151,8 @@ bool CExportTechAnalysis::StartExport() {
     m_tradesTables.clear();
     m_quotesTables.clear();
     m_library = ::LoadLibrary(m_paths.library.c_str());
-    const auto exported = m_library ? reinterpret_cast<QvDdiFunction>(::GetProcAddress(m_library, "QvDdi")) : nullptr;
+    const auto exported =
+        m_library ? reinterpret_cast<QvDdiFunction>(::GetProcAddress(m_library, "QvDdi")) : nullptr;
     // A library without its export is as good as none.
     if (!exported) {
         m_controller.SetTAExportStatus(kExportTALibraryMissing);
@@ -169,8 +173,8 @@ bool CExportTechAnalysis::StartExport() {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     std::string commandLine = platform::QuoteCommandLineArgument(m_paths.stub);
-    if (!::CreateProcess(m_paths.stub.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                         &startup, &process)) {
+    if (!::CreateProcess(m_paths.stub.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         nullptr, &startup, &process)) {
         m_controller.SetTAExportStatus(kExportTAStubMissing);
         Stop();
         return false;
@@ -344,8 +348,8 @@ bool CExportTechAnalysis::DescribeQueue(const std::string& symbol, SQueueState& 
 
 // ---- the worker ----
 
-void CExportTechAnalysis::BuildQuoteRecord(const std::string& symbol, const SExportTAQuote& quote, bool bidAsk,
-                                           SDdiQuote& record) {
+void CExportTechAnalysis::BuildQuoteRecord(const std::string& symbol, const SExportTAQuote& quote,
+                                           bool bidAsk, SDdiQuote& record) {
     std::memset(&record, 0, sizeof record);
     record.size = sizeof record;
     std::memcpy(record.symbol, symbol.data(), std::min<std::size_t>(symbol.size(), 15));
@@ -393,8 +397,8 @@ bool CExportTechAnalysis::PickNextQuote(SDdiQuote& record, std::string& symbol, 
     } else {
         queue = walk(m_lastHistory, [&](CSymbolHistoryQueue& q) {
             const int state = q.GetState();
-            return state != CSymbolHistoryQueue::kStreaming && state != CSymbolHistoryQueue::kWaitingForHistory &&
-                   q.PopHistory(quote);
+            return state != CSymbolHistoryQueue::kStreaming &&
+                   state != CSymbolHistoryQueue::kWaitingForHistory && q.PopHistory(quote);
         });
         if (queue) m_lastHistory = queue->GetSymbol();
     }

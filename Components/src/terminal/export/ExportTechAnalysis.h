@@ -95,7 +95,8 @@ class CExportTechAnalysis : public IServerService,
 public:
     static constexpr const char* kStubMutex = "ZIR_VOROVA_STUB_SERVER_MUTEX";
 
-    CExportTechAnalysis(CServerController& controller, SExportTAPaths paths = SExportTAPaths::ProgramDefaults());
+    CExportTechAnalysis(CServerController& controller,
+                        SExportTAPaths paths = SExportTAPaths::ProgramDefaults());
     ~CExportTechAnalysis() override;
 
     // ---- IServerService ----

@@ -83,13 +83,16 @@ void CProgramTechAnalysis::OpenExportSettings() {
         else
             settings->Save();
     };
-    services.log = [admin](int kind, const std::string& text) { admin->GetEventLog().AddEvent(kind, text, ""); };
+    services.log = [admin](int kind, const std::string& text) {
+        admin->GetEventLog().AddEvent(kind, text, "");
+    };
     services.programFolder = GetProgramFolder();
     services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
     CSettingsExportTADlg dialog(std::move(services));
     if (dialog.DoModal(Owner()) != IDOK) return;
     // An export that was not configured starts with its first instrument.
-    if (exporter && !exporter->IsRunning() && !settings->m_exportTA.symbols.empty() && !exporter->StartExport())
+    if (exporter && !exporter->IsRunning() && !settings->m_exportTA.symbols.empty() &&
+        !exporter->StartExport())
         TellStatus(controller.GetTAExportStatus());
 }
 

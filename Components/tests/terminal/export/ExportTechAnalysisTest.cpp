@@ -134,7 +134,9 @@ TimeValue TodayAt(int hour, int minute, int second) {
 }
 
 // Where a trade packet's data begins: after the symbol and its zero byte.
-std::size_t TradeData(const Bytes& trade) { return 40 + static_cast<std::size_t>(trade[36] | trade[37] << 8); }
+std::size_t TradeData(const Bytes& trade) {
+    return 40 + static_cast<std::size_t>(trade[36] | trade[37] << 8);
+}
 
 TEST(ExportTechAnalysis, AnAnalysisProgramGetsTheDaysTradesInOrderAndThenTheLiveOnes) {
     SExportBench run;
@@ -164,9 +166,12 @@ TEST(ExportTechAnalysis, AnAnalysisProgramGetsTheDaysTradesInOrderAndThenTheLive
 
     // A live trade while the history is asked for waits behind it.
     QvDb2::CTable& trades = run.bench.controller->Table("ALL_TRADES_TQ");
-    const QvDb2::CRow live = server_test::MakeRow(
-        trades, 7, {{"I_NAME", CVarType("SBER")}, {"I_DATE", CVarType(Today().c_str())},
-                    {"I_TIME", CVarType("12:00:03")}, {"I_LAST", CVarType(101.5)}, {"I_LASTVOLLOT", CVarType(4)}});
+    const QvDb2::CRow live = server_test::MakeRow(trades, 7,
+                                                  {{"I_NAME", CVarType("SBER")},
+                                                   {"I_DATE", CVarType(Today().c_str())},
+                                                   {"I_TIME", CVarType("12:00:03")},
+                                                   {"I_LAST", CVarType(101.5)},
+                                                   {"I_LASTVOLLOT", CVarType(4)}});
     exporter.DoUpdate(trades, live, live, false);
     // And one whose time cannot be read is dropped.
     const QvDb2::CRow undated = server_test::MakeRow(
@@ -174,7 +179,8 @@ TEST(ExportTechAnalysis, AnAnalysisProgramGetsTheDaysTradesInOrderAndThenTheLive
     exporter.DoUpdate(trades, undated, undated, false);
     EXPECT_TRUE(client->Read(300ms).empty());
 
-    const SHistoryLastVolume history[] = {{1, TodayAt(11, 0, 2), 100.5, 3, 300}, {2, TodayAt(11, 0, 1), 100.0, 2, 200}};
+    const SHistoryLastVolume history[] = {{1, TodayAt(11, 0, 2), 100.5, 3, 300},
+                                          {2, TodayAt(11, 0, 1), 100.0, 2, 200}};
     SHistoryRequest request;
     request.number = queue.requestId;
     exporter.OnHistoryRows(request, SHistoryRows{kHistoryLastVolumes, 2, history});
@@ -201,7 +207,8 @@ TEST(ExportTechAnalysis, AnAnalysisProgramGetsTheDaysTradesInOrderAndThenTheLive
     ASSERT_TRUE(client->Send(Realtime("SBERX", 1)));
     ASSERT_EQ(client->Read().size(), 94u);
     ASSERT_TRUE(PumpUntil([&] { return !exporter.DescribeQueue("SBERX", queue); }));
-    const TimeValue liveTime = CExportTechAnalysis::DateTimeFromDateAndTime(CVarType(Today().c_str()), "12:00:03");
+    const TimeValue liveTime =
+        CExportTechAnalysis::DateTimeFromDateAndTime(CVarType(Today().c_str()), "12:00:03");
     EXPECT_EQ(testing_support::ReadAll(run.lastTimes), "SBERX," + std::to_string(liveTime) + "\n");
     client->Close();
     EXPECT_TRUE(PumpUntil([&] { return run.Told("ТА отключился"); }));
@@ -210,7 +217,8 @@ TEST(ExportTechAnalysis, AnAnalysisProgramGetsTheDaysTradesInOrderAndThenTheLive
     for (const char* told : {"ТА подключился: , ***, , , ", "ТА запросил обновления по SBERX",
                              "ТА прекратил обновления по SBERX"})
         EXPECT_TRUE(run.Told(told)) << told;
-    for (const std::string& event : run.bench.host.events) EXPECT_EQ(event.find("secretpw"), std::string::npos);
+    for (const std::string& event : run.bench.host.events)
+        EXPECT_EQ(event.find("secretpw"), std::string::npos);
 
     // The controller's stop ends and deletes the export: the port and the stub go with it.
     run.bench.controller->Stop();
@@ -233,7 +241,8 @@ TEST(ExportTechAnalysis, AStartThatCannotFindItsFilesSaysWhichAndHoldsNothing) {
         bool library;
         int status;
     };
-    for (const SCase& c : {SCase{"no library", false, kExportTALibraryMissing}, SCase{"no stub", true, kExportTAStubMissing}}) {
+    for (const SCase& c : {SCase{"no library", false, kExportTALibraryMissing},
+                           SCase{"no stub", true, kExportTAStubMissing}}) {
         SCOPED_TRACE(c.what);
         SExportTAPaths paths;
         paths.library = c.library ? std::string(QVDDI_PATH) : "/nonexistent/QvDdi.so";
@@ -267,7 +276,8 @@ TEST(ExportTechAnalysis, LastSentTimesReadUntilAMalformedLineAndWriteOneLineASym
         exporter.SetLastSentTime("ZERO", 0);
         exporter.SaveLastSentTimes();
         // Read back by another reader of comma-separated lines.
-        EXPECT_EQ(testing_support::Shell("awk -F, '{print $1\" \"$2}' " + run.lastTimes).output, c.read) << c.file;
+        EXPECT_EQ(testing_support::Shell("awk -F, '{print $1\" \"$2}' " + run.lastTimes).output, c.read)
+            << c.file;
     }
 }
 

@@ -49,7 +49,8 @@ std::string ItemText(HWND tree, HTREEITEM item) {
 }
 
 HTREEITEM Next(HWND tree, WPARAM how, HTREEITEM from) {
-    return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
 }
 
 // The instrument item of that text under the market item of that text.
@@ -107,9 +108,10 @@ TEST(TechAnalysisRun, TwoInstrumentsChosenInTheDialogReachAnAnalysisProgramAsThe
     ::setenv("TESSAMAR_DDI_PORT", std::to_string(port).c_str(), 1);
     program_test::CDemoRun run(program_test::BusyMarket());
     // The analysis program's data folder is the test's; nothing is exported yet.
-    testing_support::WriteAll(GetConfigFilePath(),
-                              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<QvAdmin><ExportTA DataFolder=\"" +
-                                  folder.folder() + "\" ExportHistory=\"1\"/></QvAdmin>\n");
+    testing_support::WriteAll(
+        GetConfigFilePath(),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<QvAdmin><ExportTA DataFolder=\"" +
+            folder.folder() + "\" ExportHistory=\"1\"/></QvAdmin>\n");
     std::vector<std::string> packets;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
@@ -142,11 +144,10 @@ TEST(TechAnalysisRun, TwoInstrumentsChosenInTheDialogReachAnAnalysisProgramAsThe
         EXPECT_TRUE(program_test::Told(program, "Создан файл " + folder.file("zenti.sym")));
 
         const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
-        testing_support::CChildProcess client({"/usr/bin/python3",
-                                               std::string(root ? root : ".") + "/tools/ddi/dbc_client.py",
-                                               "--port", std::to_string(port), "--json", "--count", "40",
-                                               "--seconds", "90", "--login", "analyst,secret,,,", "WRYI.A",
-                                               "CCIT.A", "NOSUCH"});
+        testing_support::CChildProcess client(
+            {"/usr/bin/python3", std::string(root ? root : ".") + "/tools/ddi/dbc_client.py", "--port",
+             std::to_string(port), "--json", "--count", "40", "--seconds", "90", "--login",
+             "analyst,secret,,,", "WRYI.A", "CCIT.A", "NOSUCH"});
         ASSERT_EQ(client.Error(), "");
         program.PumpUntil(
             [&] {

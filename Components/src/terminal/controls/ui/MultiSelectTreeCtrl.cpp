@@ -52,7 +52,8 @@ HTREEITEM CMultiSelectTreeImpl::InsertItem(HTREEITEM parent, const std::string& 
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT;
     insert.item.pszText = const_cast<char*>(text.c_str());
-    return reinterpret_cast<HTREEITEM>(SendMessage(m_hWnd, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(m_hWnd, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
 HTREEITEM CMultiSelectTreeImpl::GetFirstSelectedItem() const {

@@ -20,11 +20,13 @@ CSettingsExportTADlg::CSettingsExportTADlg(SExportTADialogServices services)
 }
 
 BOOL CSettingsExportTADlg::OnInitDialog(HWND, LPARAM) {
-    for (auto [tree, id] : {std::pair{&m_available, IDC_TA_AVAILABLE}, std::pair{&m_exported, IDC_TA_EXPORTED}}) {
+    for (auto [tree, id] :
+         {std::pair{&m_available, IDC_TA_AVAILABLE}, std::pair{&m_exported, IDC_TA_EXPORTED}}) {
         const HWND window = GetDlgItem(id);
         tree->SubclassWindow(window);
         // The tree draws its own selection.
-        SetWindowLong(window, GWL_STYLE, GetWindowLong(window, GWL_STYLE) & ~static_cast<LONG>(TVS_SHOWSELALWAYS));
+        SetWindowLong(window, GWL_STYLE,
+                      GetWindowLong(window, GWL_STYLE) & ~static_cast<LONG>(TVS_SHOWSELALWAYS));
     }
     m_fastClicked = false;
     // What was sent can be sent again only while no analysis program reads.
@@ -35,8 +37,9 @@ BOOL CSettingsExportTADlg::OnInitDialog(HWND, LPARAM) {
     CheckDlgButton(m_hWnd, IDC_TA_HISTORY, current && current->ExportHistory ? BST_CHECKED : BST_UNCHECKED);
     Fill(m_available, m_choice.GetAvailable(), false, m_availableItems);
     Fill(m_exported, m_choice.GetExported(), true, m_exportedItems);
-    CheckDlgButton(m_hWnd, IDC_TA_FAST,
-                   current && current->Delay == 1000 && current->Packet == 2000 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(
+        m_hWnd, IDC_TA_FAST,
+        current && current->Delay == 1000 && current->Packet == 2000 ? BST_CHECKED : BST_UNCHECKED);
     platform::ui::CenterWindow(m_hWnd);
     return TRUE;
 }
@@ -94,7 +97,8 @@ void CSettingsExportTADlg::OnRemove() {
 void CSettingsExportTADlg::OnEditSymbol() {
     const HTREEITEM first = m_exported.GetFirstSelectedItem();
     const auto found = m_exportedItems.find(first);
-    if (!first || found == m_exportedItems.end() || found->second.name.empty() || !m_services.askSymbol) return;
+    if (!first || found == m_exportedItems.end() || found->second.name.empty() || !m_services.askSymbol)
+        return;
     const std::string symbol = m_choice.Edit(found->second, m_services.askSymbol);
     if (symbol.empty()) return;
     // The item shows its new symbol where it stands; the tree is not sorted again.

@@ -44,12 +44,13 @@ struct SDialogBench {
         settings.m_exportTA.symbols["OLD"] = {"TQBR", "LKOH", "OLD", 0};
         settings.m_exportTA.symbols["ONLY"] = {"PSFU", "RIZ5", "ONLY", 1};
         services.settings = &settings;
-        services.available = {{"TQBR", "Акции", {{"SBER"}, {"GAZP"}, {"LKOH"}}}, {"PSFU", "Фьючерсы", {{"RIZ5"}}}};
+        services.available = {{"TQBR", "Акции", {{"SBER", "", 0}, {"GAZP", "", 0}, {"LKOH", "", 0}}},
+                              {"PSFU", "Фьючерсы", {{"RIZ5", "", 0}}}};
         services.marketName = [](const std::string& code) {
             return code == "TQBR" ? std::string("Акции") : std::string("Фьючерсы");
         };
-        services.askSymbol = [this](const std::string& initial, int& items, const std::vector<std::string>& used,
-                                    std::string& symbol) {
+        services.askSymbol = [this](const std::string& initial, int& items,
+                                    const std::vector<std::string>& used, std::string& symbol) {
             asked.push_back({initial, items, used});
             if (answers.empty()) return false;
             symbol = answers.front().first;
@@ -58,7 +59,9 @@ struct SDialogBench {
             return !symbol.empty();
         };
         services.saveSettings = [this] { ++saves; };
-        services.log = [this](int kind, const std::string& text) { events.push_back(std::to_string(kind) + " " + text); };
+        services.log = [this](int kind, const std::string& text) {
+            events.push_back(std::to_string(kind) + " " + text);
+        };
         services.programFolder = folder.folder();
     }
     testing_support::TempDir folder;
@@ -137,10 +140,12 @@ TEST(SettingsExportTADlg, ChoosesInstrumentsWithTheirSymbolsAndStoresThemWithThe
     EXPECT_EQ(stored.symbols.at("LUK").marketcode, "TQBR");
     const std::string written = bench.folder.file("zenti.sym");
     const std::string expected = bench.folder.file("expected.sym");
-    EXPECT_EQ(testing_support::Shell("printf 'GAZ\\nLUK\\nSBERX\\n' > " + expected + " && cmp " + expected + " " + written)
+    EXPECT_EQ(testing_support::Shell("printf 'GAZ\\nLUK\\nSBERX\\n' > " + expected + " && cmp " + expected +
+                                     " " + written)
                   .status,
               0);
-    EXPECT_EQ(bench.events, (std::vector<std::string>{std::to_string(kEventInfo) + " Создан файл " + written}));
+    EXPECT_EQ(bench.events,
+              (std::vector<std::string>{std::to_string(kEventInfo) + " Создан файл " + written}));
 }
 
 TEST(SettingsExportTADlg, AnUnchangedVisitKeepsOtherPausesAndAFolderThatCannotTakeTheFileIsTold) {
@@ -154,7 +159,8 @@ TEST(SettingsExportTADlg, AnUnchangedVisitKeepsOtherPausesAndAFolderThatCannotTa
     EXPECT_EQ(bench.settings.m_exportTA.Delay, 7);
     EXPECT_EQ(bench.settings.m_exportTA.Packet, 70);
     EXPECT_EQ(bench.settings.m_exportTA.symbols.size(), 2u);
-    EXPECT_EQ(bench.events, (std::vector<std::string>{std::to_string(kEventError) + " cannot create instruments file\n"}));
+    EXPECT_EQ(bench.events,
+              (std::vector<std::string>{std::to_string(kEventError) + " cannot create instruments file\n"}));
 
     // Cancel leaves the settings as they were.
     bench.settings.m_exportTA.symbols.clear();
