@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/kernel/LoopbackPeer.h"
 #include "platform/kernel/Sync.h"
@@ -71,9 +72,9 @@ CDbcSession::CDbcSession(const std::string& host, int port)
                       {"MESSAGE_DISCONNECT", 2},
                       {"UU", 3},
                       {"ROSCOMMAND_OP", 4}};
-    DWORD id = 0;
-    m_thread = ::BeginThread(&CDbcSession::ThreadEntry, this, &id);
-    if (!m_thread) {
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
         ::CloseHandle(m_shutDown);
         throw std::runtime_error("CDbcSession: the thread did not start");
     }
@@ -83,16 +84,12 @@ CDbcSession::~CDbcSession() {
     Trace("_shut_down_signal.Set()\n");
     ::SetEvent(m_shutDown);
     // Every wait of the thread is bounded, so it ends within about half a second: it is never cut off.
-    ::WaitForSingleObject(m_thread, INFINITE);
-    ::CloseHandle(m_thread);
+    // Joined, not waited for: the library may be unloaded as soon as this returns, and the thread
+    // must have left its code by then.
+    m_thread.join();
     CloseClient();
     ::CloseHandle(m_shutDown);
     m_listener.Close();
-}
-
-unsigned CDbcSession::ThreadEntry(void* session) {
-    static_cast<CDbcSession*>(session)->Run();
-    return 0;
 }
 
 bool CDbcSession::IsShutDown() const { return ::WaitForSingleObject(m_shutDown, 0) == WAIT_OBJECT_0; }

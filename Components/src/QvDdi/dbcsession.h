@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "QvDdi/DbcPackets.h"
 #include "QvDdi/DdiSocket.h"
@@ -56,7 +57,6 @@ private:
         Bytes body;
     };
 
-    static unsigned ThreadEntry(void* session);
     void Run();
     bool IsShutDown() const;
     // Binds and listens; false (nothing held) when the port cannot be taken.
@@ -89,7 +89,7 @@ private:
     std::unique_ptr<CDdiSocket> m_client;
 
     std::map<std::string, int> m_messageNames;
-    HANDLE m_thread = nullptr;
+    std::thread m_thread;
     CDdiSocket m_listener;
     std::string m_host;
     int m_port;
