@@ -661,9 +661,16 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             saved.Save();
     });
     m_extProto->AddTo(services);
+    m_techAnalysis = std::make_unique<CProgramTechAnalysis>(parts, [this](CSettings& saved) {
+        if (m_saveSettings)
+            m_saveSettings(saved);
+        else
+            saved.Save();
+    });
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
     m_extProto->Attach(*m_frame);
+    m_techAnalysis->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
@@ -1295,6 +1302,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::StrategyController, MakeStrategyControllerFactory());
     // The first server's local table service and data requests.
     SetExtProtoFactories(m_services);
+    // The first server's export to analysis programs.
+    SetTechAnalysisFactory(m_services);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
     m_strategyEditor = std::make_unique<CProgramStrategyEditor>();

@@ -51,7 +51,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // The option desk.
     33406,
     // Tools.
-    33109, 33373, 33434, 33440, 33473, 33480,
+    33373, 33434, 33440, 33473, 33480,
     // The ticker tape.
     33478,
     // Password, settings, database export, order import.
