@@ -246,6 +246,7 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kLimitTypes);
     platform::ui::RegisterDialogTemplate(kChangePortfolio);
     RegisterReferenceEditors();
+    RegisterFormDialogs();
 }
 
 }  // namespace res::backoffice
