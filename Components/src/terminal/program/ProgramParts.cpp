@@ -330,7 +330,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (!first) return nullptr;
         COptionGraphWindow::SServices graph;
         graph.showError = [](const std::string& where, const std::string& what) {
-            if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, what, 0, 0, true, true);
+            if (CQvAdminController* admin = GetAdminController())
+                admin->ShowError(where, what, 0, 0, true, true);
         };
         graph.refuse = [this](const std::string& text) {
             ::MessageBox(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd, text.c_str(), "",
@@ -668,13 +669,14 @@ void CProgramFrame::RegisterWindowRestorers() {
         return m_frame->OpenChartWindow(static_cast<int>(record.srvtype), record.privateNode.get(), placement,
                                         false);
     });
-    m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind, [this](const CViewConfig& record, bool visible) {
-        mainframe::SChildPlacement placement;
-        placement.window = record.placement;
-        placement.workspace = record.wkspid;
-        placement.visible = visible;
-        return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
-    });
+    m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind,
+                               [this](const CViewConfig& record, bool visible) {
+                                   mainframe::SChildPlacement placement;
+                                   placement.window = record.placement;
+                                   placement.workspace = record.wkspid;
+                                   placement.visible = visible;
+                                   return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
+                               });
     for (const int kind : {kOrderBookExKind, kOldOrderBookKind})
         m_frame->SetWindowRestorer(kind, [this, kind](const CViewConfig& record, bool visible) {
             mainframe::SChildPlacement placement;
@@ -1111,6 +1113,15 @@ bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers,
                            (m_demo.User.empty() ? "demo" : m_demo.User) + "_qv"};
         Put(*connector, m_connectorDemo);
     }
+    const char* strategies = std::getenv("TESSAMAR_DEMO_STRATEGIES");
+    if (m_connector && (peers.demoStrategies ||
+                        (peers.demoServer.empty() && strategies && std::string(strategies) == "1"))) {
+        m_strategies = true;
+        m_userConnectorsEnabled = ConnectorsSettings::ConnectorsEnabled();
+        m_userConnector = ConnectorsSettings::DefaultConnector();
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::DefaultConnector() = "QV";
+    }
     return true;
 }
 
@@ -1140,8 +1151,14 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
     const SConnectionSettings secondNow = second ? *second : SConnectionSettings{};
     const SHostAddress demoAddress{m_connectorDemo.host, std::atoi(m_connectorDemo.port.c_str()),
                                    std::string()};
+    const bool enabledNow = ConnectorsSettings::ConnectorsEnabled();
+    const std::string connectorNow = ConnectorsSettings::DefaultConnector();
     const auto put = [&](bool user) {
         if (first) *record = user ? m_user : m_demo;
+        if (m_strategies) {
+            ConnectorsSettings::ConnectorsEnabled() = user ? m_userConnectorsEnabled : enabledNow;
+            ConnectorsSettings::DefaultConnector() = user ? m_userConnector : connectorNow;
+        }
         if (m_connector) Put(*m_connector, user ? Saved(connector) : connector);
         if (!second) return;
         *second = secondNow;
@@ -1185,7 +1202,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
       }),
       m_goLibrary(GetProgramFolder() + "fo2ls_dll.so"),
       m_modelatorPoints([](const std::string& caption, const std::string& text) {
-          if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text, 0, 0, true, true);
+          if (CQvAdminController* admin = GetAdminController())
+              admin->ShowError(caption, text, 0, 0, true, true);
       }) {
     if (m_program.GetPeers().zerediGatewayPort > 0)
         m_connectors.SetZeredIGatewayPort(m_program.GetPeers().zerediGatewayPort);
@@ -1351,8 +1369,8 @@ void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
         RECT client{};
         GetClientRect(frame.GetMdiClient(), &client);
         const int width = 420, height = 387;
-        MoveWindow(child, std::max(0, (client.right - width) / 2), std::max(0, (client.bottom - height) / 2), width,
-                   height, TRUE);
+        MoveWindow(child, std::max(0, (client.right - width) / 2), std::max(0, (client.bottom - height) / 2),
+                   width, height, TRUE);
     };
 }
 

@@ -166,6 +166,11 @@ private:
     SConnectionSettings m_demo;  // as applied
     // The connector's record and the second server's, which a connect fills from the connector's.
     ConnectorsSettings::ConnectorSettings_QV* m_connector = nullptr;
+    // The connectors' switch and choice as the user's file has them, while the demo runs the
+    // automatic strategies.
+    bool m_strategies = false;
+    bool m_userConnectorsEnabled = false;
+    std::string m_userConnector;
     SConnector m_connectorUser;
     SConnector m_connectorDemo;
     SConnectionSettings m_secondUser;
