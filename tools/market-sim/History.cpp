@@ -292,6 +292,21 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         AnswerTrades(tables, table, *info, message.GetFieldText(2), conditions, code, frames);
         return true;
     }
+    // Whole rows by conditions alone, of a table without dates (a strategy's equity): the table's own
+    // rows that pass every condition.
+    if (!named && columns.empty() && !conditions.empty() && dateField < 0) {
+        std::vector<SFields> rows;
+        for (const SFields& row : tables.Rows(table)) {
+            const bool passes =
+                std::all_of(conditions.begin(), conditions.end(), [&](const STradeCondition& c) {
+                    const auto found = row.find(c.column);
+                    return Passes(c.op, found == row.end() ? std::string() : found->second, c.value);
+                });
+            if (passes) rows.push_back(row);
+        }
+        AnswerRows(table, message.GetFieldText(2), rows, {}, frames);
+        return true;
+    }
     const bool history = EndsWith(table, "__MIN") || daily || (named && dateField >= 0 && timeField >= 0);
     if (!history || dateField < 0 || timeField < 0) return false;
     if (columns.empty())
@@ -318,7 +333,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         } else {
             // No bar of a minute that has not begun: live trades go on from the last one.
             const std::time_t now = std::time(nullptr);
-            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60 && day + second <= now; second += 60 * period)
+            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60 && day + second <= now;
+                 second += 60 * period)
                 times.push_back(day + second);
         }
         CRequestText answer = head;
@@ -332,7 +348,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
                 const auto acronym = acronyms.find(column);
                 if (acronym == acronyms.end()) continue;
                 answer.RsNumber(column, true)
-                    .Us(column == periodField ? std::to_string(period) : ValueOf(acronym->second, code, time, serial));
+                    .Us(column == periodField ? std::to_string(period)
+                                              : ValueOf(acronym->second, code, time, serial));
             }
             if (++inMessage == kRowsPerMessage) {
                 frames.push_back(answer.Fs(nullptr).GetText());

@@ -77,6 +77,8 @@
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/chartwindow/ui/StrategyBoxes.h"
+#include "terminal/strategies/StrategyEditing.h"
+#include "terminal/strategies/ui/StrategyEditOperationsDlg.h"
 #include "terminal/strategies/StrategyController.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
@@ -313,6 +315,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         return view;
     };
     // A chart reads its history through the server's cache when the settings ask for it.
+    services.strategyWizard = [](HWND owner) {
+        std::string chosen;
+        if (IStrategyEditor* editor = GetStrategyEditor()) editor->ShowStrategies(owner, false, chosen);
+    };
+    services.showStrategyChart = [](IChildFrameView& view, const std::string& name, const std::string& client,
+                                    std::int64_t id) {
+        if (auto* chart = dynamic_cast<CGraphWindow*>(&view)) chart->OpenStrategyChart(name, client, id);
+    };
     services.makeChart = [this, &parts](int index, bool askForSeries) -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* binding = parts.GetBinding(index);
         CServerController* server = binding ? &binding->GetController() : nullptr;
@@ -1256,10 +1266,15 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::StrategyController, MakeStrategyControllerFactory());
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
+    m_strategyEditor = std::make_unique<CProgramStrategyEditor>();
+    SetStrategyEditor(m_strategyEditor.get());
 }
 
 // The routes outlive the automatic strategies they hand out.
-CProgram::CParts::~CParts() { m_routes.SetStrategies(nullptr); }
+CProgram::CParts::~CParts() {
+    m_routes.SetStrategies(nullptr);
+    if (GetStrategyEditor() == m_strategyEditor.get()) SetStrategyEditor(nullptr);
+}
 
 std::unique_ptr<app::IServerController> CProgram::CParts::CreateServerController(int index) {
     auto server = CServerControllerParts::CreateServerController(index);

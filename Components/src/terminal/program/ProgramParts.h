@@ -36,6 +36,7 @@ class CServerTableViewServer;
 struct SFileLogServices;
 
 class CStrategyBoxes;
+class IStrategyEditor;
 
 namespace program {
 
@@ -226,6 +227,8 @@ private:
     COrderPacksModel m_orderPacks;
     // The strategies' confirmation and signal boxes of every server.
     std::unique_ptr<CStrategyBoxes> m_strategyBoxes;
+    // The rule-based strategies' editor that the chart windows and the main window reach.
+    std::unique_ptr<IStrategyEditor> m_strategyEditor;
     // The margin library, our stand-in fo2ls_dll.so from the program's folder.
     CGoLibraryClient m_goLibrary;
     // The modelator's named positions: loaded at start, saved at exit.

@@ -80,3 +80,7 @@ void RegisterPacks();
 namespace res::stops {
 void Register();
 }  // namespace res::stops
+// The strategy editor's steps, its order parameters and the strategies list.
+namespace res::strategies {
+void Register();
+}  // namespace res::strategies

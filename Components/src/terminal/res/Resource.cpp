@@ -39,6 +39,7 @@ void RegisterAll() {
         charts::RegisterDialogs();
         charts::RegisterIndicatorDialogs();
         charts::RegisterLevelDialog();
+        strategies::Register();
         return true;
     }();
     (void)done;

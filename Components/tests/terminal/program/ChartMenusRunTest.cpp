@@ -165,7 +165,7 @@ TEST(ChartMenusRun, APaneMenuHoldsTheOrdersThePeriodsTheTemplatesAndTheWorkspace
         EXPECT_TRUE(Has(templates, 43202));
         EXPECT_NE(SubMenu(menu, "Стратегии"), nullptr);
         EXPECT_FALSE(Has(menu, 33545)) << "no strategy runs: nothing to edit";
-        EXPECT_TRUE(Greyed(menu, 33544));
+        EXPECT_FALSE(Greyed(menu, 33544)) << "the editor makes a new strategy";
         // The pane's series, to hide one of, in place of "Удалить график".
         const HMENU graph = SubMenu(menu, "График");
         ASSERT_NE(graph, nullptr);

@@ -33,6 +33,7 @@
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/kernel/Module.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListView.h"
@@ -481,6 +482,22 @@ inline bool Told(program::CProgram& program, const std::string& part) {
     for (const std::string& event : Events(program))
         if (event.find(part) != std::string::npos) return true;
     return false;
+}
+
+// What a stand-in library beside the program (loaded by its name once more, it is the one the program
+// bound) was handed, as its test side StandIn_Sent gives it; empty without the library.
+inline std::string StandInSent(const char* library) {
+    HMODULE module = LoadLibrary(library);
+    auto sent =
+        module ? reinterpret_cast<int (*)(char*, int)>(GetProcAddress(module, "StandIn_Sent")) : nullptr;
+    std::string text;
+    if (sent) {
+        text.assign(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
+        sent(text.data(), static_cast<int>(text.size()));
+        text.pop_back();
+    }
+    if (module) FreeLibrary(module);
+    return text;
 }
 
 // "Подключиться" twice: the connection goes, comes back and has loaded, with the connector chosen

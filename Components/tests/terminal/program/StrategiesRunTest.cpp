@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,13 @@
 #include "platform/ui/controls/ListBox.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
-#include "terminal/chartwindow/ui/StrategyChooser.h"
+#include "terminal/res/strategies/StrategyEditorResource.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/strategies/StrategyController.h"
 #include "terminal/strategies/StrategyStorage.h"
 #include "terminal/tables/Table.h"
@@ -72,20 +74,28 @@ std::vector<QvDb2::CRow> RowsWhere(CServerController& server, const char* table,
     return found;
 }
 
-// "Добавить на график..." with the strategy chosen in "Стратегии": true once the chart has it.
-bool AttachStrategy(program::CProgram& program, CGraphWindow& chart, const char* name) {
+// "Добавить на график..." with the strategy chosen in "Список стратегий": true once the chart has it.
+// The list hands out no robot whose client the server does not know: when it keeps the dialog open
+// after OK, `refused` is set, `onRefused` runs and OK is pressed again.
+bool AttachStrategy(program::CProgram& program, CGraphWindow& chart, const char* name,
+                    const std::function<void()>& onRefused = {}, bool* refused = nullptr) {
     bool chose = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const HWND dialog = GetActiveWindow();
         char title[64] = {};
         if (dialog) GetWindowText(dialog, title, sizeof title);
-        if (std::string(title) != "Стратегии") return;
+        if (std::string(title) != "Список стратегий") return;
         timer.stop();
-        const LRESULT at = SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_FINDSTRINGEXACT,
-                                              static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
-        SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        const LRESULT at = SendDlgItemMessage(dialog, IDC_SL_LIST, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(name));
+        SendDlgItemMessage(dialog, IDC_SL_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        if (IsWindow(dialog)) {
+            if (refused) *refused = true;
+            if (onRefused) onRefused();
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }
         chose = true;
     });
     timer.start(20);
@@ -109,22 +119,28 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
         const std::string code = chart->GetGraphConfig()[0].instruments[0].seccode;
         ASSERT_TRUE(program.PumpUntil([&] { return chart->GetPendingHistoryCount() == 0; }, 20s));
 
-        // "Добавить на график...": the chooser lists the strategies; the program's boxes agree to take
-        // the current client and to let the loaded strategy trade.
-        ASSERT_TRUE(AttachStrategy(program, *chart, "Robot"));
+        // "Добавить на график...": the strategies list, in its adding mode, does not hand out a robot
+        // whose client the server does not know; given the current client, it does. The program's boxes
+        // let the loaded strategy trade.
         CStrategyController* strategies = server.GetStrategyController();
         ASSERT_NE(strategies, nullptr);
         CStrategy* robot = strategies->FindStrategy("Robot");
         ASSERT_NE(robot, nullptr);
+        const std::string login = server.GetValuation().GetModel().GetCurrentClient().login;
+        ASSERT_FALSE(login.empty());
+        bool refused = false;
+        ASSERT_TRUE(AttachStrategy(
+            program, *chart, "Robot", [&] { robot->GetSettings().clientName = login; }, &refused));
+        EXPECT_TRUE(refused);
         EXPECT_TRUE(robot->IsAttached(chart->m_hWnd));
         EXPECT_TRUE(robot->IsTrading());
-        EXPECT_FALSE(robot->GetSettings().clientName.empty());
         const auto asked = [&](const std::string& part) {
             return std::any_of(run.boxes.begin(), run.boxes.end(),
                                [&](const std::string& box) { return box.find(part) != std::string::npos; });
         };
         EXPECT_TRUE(asked("Разрешить ей торговать?")) << ::testing::PrintToString(run.boxes);
-        EXPECT_TRUE(asked("не задан или не найден")) << ::testing::PrintToString(run.boxes);
+        EXPECT_TRUE(asked("выберите клиента, отредактировав стратегию"))
+            << ::testing::PrintToString(run.boxes);
 
         // The next complete candle sends the order, which fills.
         ASSERT_TRUE(program.PumpUntil(

@@ -169,9 +169,6 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
         case kMenuPeriodMenu:
             TrackToolMenu(BuildPeriodMenu());
             return true;
-        case kMenuStrategyNew:
-        case kMenuStrategyEdit:
-            return true;
         default:
             break;
     }

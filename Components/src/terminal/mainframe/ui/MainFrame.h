@@ -357,6 +357,12 @@ struct SFrameServices {
         makeOrderBookEx;
     // A new chart window on the server of that index, without a window yet; null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, bool askForSeries)> makeChart;
+    // The open chart becomes the equity chart of the server strategy of that name, client and id.
+    std::function<void(IChildFrameView& chart, const std::string& name, const std::string& client,
+                       std::int64_t id)>
+        showStrategyChart;
+    // "Мастер стратегий": the strategies list, to create, edit and delete rule-based strategies.
+    std::function<void(HWND owner)> strategyWizard;
     // A new 2-D option graph over the first server's modelled positions, without a window yet; null:
     // the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>()> makeOptionGraph;
@@ -453,7 +459,9 @@ public:
     void SetCommandHandler(UINT id, std::function<void()> handler);
     // WM_USER+85, an order or a selection of orders handed to the order packs; without a handler the
     // frame drops it.
-    void SetOrderToPackHandler(std::function<void(WPARAM, LPARAM)> handler) { m_orderToPack = std::move(handler); }
+    void SetOrderToPackHandler(std::function<void(WPARAM, LPARAM)> handler) {
+        m_orderToPack = std::move(handler);
+    }
     // WM_USER+64, a news item to open in its window, and WM_USER+65, a news item's full text: the
     // handlers take over what the messages carry; without them the frame drops it.
     void SetNewsHandlers(std::function<void(WPARAM, LPARAM)> open, std::function<void(WPARAM, LPARAM)> text) {
@@ -542,8 +550,8 @@ public:
                          const Win32::CConfigNode* element = nullptr, const SChildPlacement& placement = {});
     // The same for the classic order book, with the column widths of a saved desktop.
     HWND OpenOrderBook(int serverIndex, const std::string& board, const std::string& code,
-                       const std::map<int, int>* widths = nullptr, const Win32::CConfigNode* element = nullptr,
-                       const SChildPlacement& placement = {});
+                       const std::map<int, int>* widths = nullptr,
+                       const Win32::CConfigNode* element = nullptr, const SChildPlacement& placement = {});
 
     // MainFrameOrderBook.cpp: a chart window on the server of that index in a new child frame, built
     // from its "graph" element (null: an empty chart); `askForSeries`: an element without zones asks
@@ -670,12 +678,13 @@ private:
     // "Стакан": the book of the instrument selected in the active child.
     void OpenOrderBookOfActiveChild();
     // A book window of the kind (1 classic, 11 extended) that `make` creates, as the two openers open it.
-    HWND OpenBookFrame(int kind, const std::function<std::unique_ptr<IChildFrameView>()>& make, int serverIndex,
-                       const std::string& board, const std::string& code, const Win32::CConfigNode* element,
-                       const SChildPlacement& placement);
+    HWND OpenBookFrame(int kind, const std::function<std::unique_ptr<IChildFrameView>()>& make,
+                       int serverIndex, const std::string& board, const std::string& code,
+                       const Win32::CConfigNode* element, const SChildPlacement& placement);
     // A view in a new child frame with the placement, the icon (when the frame's resources have it) as
     // the frame's; the frame, or null.
-    CChildFrame* OpenViewFrame(std::unique_ptr<IChildFrameView> view, const SChildPlacement& placement, int icon);
+    CChildFrame* OpenViewFrame(std::unique_ptr<IChildFrameView> view, const SChildPlacement& placement,
+                               int icon);
     // MainFrameViews.cpp
     bool OnViewCommand(UINT id);
     bool OnWindowCommand(UINT id);
@@ -818,11 +827,16 @@ private:
     void StartProgram(const std::string& path, const std::string& parameters);
     // WM_USER+101 (strategy id, -1: all), WM_USER+59, WM_USER+39.
     LRESULT OnShowOperatingStrategy(WPARAM, LPARAM, BOOL&);
+    // WM_USER+90: the equity chart of the strategy whose S_STRATEGIES row has the key in wParam.
+    LRESULT OnOpenStrategyChart(WPARAM, LPARAM, BOOL&);
     LRESULT OnOpenMessenger(WPARAM, LPARAM, BOOL&);
     LRESULT OnEditCurrentClient(WPARAM, LPARAM, BOOL&);
     void OnDrawingToolCommand(UINT id);
     // "Графики…": an empty chart of the current server that asks for its first series.
     void OnNewChart();
+    // A chart on the trading server showing the equity of the server strategy of the S_STRATEGIES row
+    // with the key; without the table the chart stays empty and the result is null.
+    HWND OpenStrategyChart(std::int64_t strategyKey);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);
     // The frame's commands whose handlers are not here yet: taken and dropped, never passed to a child.

@@ -46,8 +46,8 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 // still send them: the frame takes them, so no child ever sees a command that is not its own.
 // clang-format off
 constexpr UINT kCommandsWithoutHandler[] = {
-    // The strategy wizard and the option desk.
-    33518, 33406,
+    // The option desk.
+    33406,
     // Tools.
     33109, 33373, 33434, 33440, 33473, 33480,
     // The ticker tape.
@@ -95,7 +95,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 85, &CMainFrame::OnOrderToPack},
         {kTableViewsNotifyMessage, &CMainFrame::OnTableViewsNotify},
         {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
-        {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
+        {WM_USER + 90, &CMainFrame::OnOpenStrategyChart},
         {WM_USER + 99, &CMainFrame::OnIgnored},
         {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
         {WM_USER + 101, &CMainFrame::OnShowOperatingStrategy},
