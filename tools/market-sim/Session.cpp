@@ -470,7 +470,9 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
     CRequestText head;
     head.Fs("220").Gs(table).Us(request);
     std::vector<std::string> frames;
-    if (m_config.tables && table != "CATALOG" && AnswerHistoryRequest(*m_config.tables, message, frames)) {
+    // A file and the catalog are answered in blocks of their own, whatever their conditions look like.
+    if (m_config.tables && table != "CATALOG" && table != "FILES" &&
+        AnswerHistoryRequest(*m_config.tables, message, frames)) {
         SendAllAbout(table, frames);
         return;
     }

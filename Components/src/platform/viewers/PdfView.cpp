@@ -19,9 +19,20 @@ QPdfView* PdfViewOf(HWND view) {
     return qobject_cast<QPdfView*>(w->widget.data());
 }
 
+// The view owns its document and lets it go before itself: a document closed as a child of the view,
+// after the view's own parts have gone, tells the half-destroyed view of its change.
+class OwningPdfView : public QPdfView {
+public:
+    explicit OwningPdfView(QWidget* parent) : QPdfView(parent) { setDocument(new QPdfDocument(this)); }
+    ~OwningPdfView() override {
+        QPdfDocument* owned = document();
+        setDocument(nullptr);
+        delete owned;
+    }
+};
+
 QWidget* CreatePdfView(WindowObject&, const ui::CreateParams& p) {
-    auto* view = new QPdfView(p.parentWidget);
-    view->setDocument(new QPdfDocument(view));
+    auto* view = new OwningPdfView(p.parentWidget);
     view->setPageMode(QPdfView::PageMode::MultiPage);
     view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     return view;

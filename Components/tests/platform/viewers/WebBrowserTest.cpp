@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/TempDir.h"
@@ -267,6 +268,12 @@ TEST(PdfView, ShowsTheDocumentsPagesAndRefusesAFileThatIsNone) {
     EXPECT_FALSE(platform::viewers::LoadPdf(view, fake));
     EXPECT_EQ(platform::viewers::GetPdfPageCount(view), 0);
     EXPECT_FALSE(platform::viewers::LoadPdf(host.browser, pdf)) << "a browser is no PDF view";
+
+    // The view goes with its dialog while it shows a document.
+    ASSERT_TRUE(platform::viewers::LoadPdf(view, pdf));
+    DestroyWindow(std::exchange(host.window, nullptr));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsWindow(view));
 }
 
 }  // namespace
