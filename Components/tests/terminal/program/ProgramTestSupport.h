@@ -408,12 +408,13 @@ public:
             boxes.push_back(caption + ": " + text);
             return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
         };
-        // A document to sign is put aside: its dialog's caption is kept and "Отменить" pressed.
+        // A document to sign is put aside before its dialog shows, so that no run meets it among its
+        // own windows: the dialog's caption is kept and "Отменить" pressed.
         m_peers.signingShown = [this](HWND dialog) {
             char title[256] = {};
             GetWindowText(dialog, title, sizeof title);
             signing.push_back(title);
-            PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         };
     }
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <utility>
 
 #include "platform/kernel/File.h"
@@ -225,17 +224,8 @@ std::function<void(const SLogFile& file, std::function<void()> done)> MakeSignin
             const HWND main = admin ? admin->GetMainWindow() : nullptr;
             if (ChooseSigningDialog(file.localPath) == ESigningDialog::Document) {
                 CTabEdit_Signature dialog(file);
-                // The window while the dialog runs: whoever watches it acts once the dialog is up.
-                auto window = std::make_shared<HWND>(nullptr);
-                if (onShown)
-                    dialog.onShown = [window, onShown](HWND shown) {
-                        *window = shown;
-                        RunSoon([window, onShown] {
-                            if (*window && IsWindow(*window)) onShown(*window);
-                        });
-                    };
+                dialog.onShown = onShown;
                 dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : main);
-                *window = nullptr;
                 if (done) done();
                 return;
             }

@@ -31,7 +31,8 @@ public:
     const SLogFile& GetFile() const { return m_file; }
     // Called once when the dialog ends, with the button that ended it.
     std::function<void(int button)> onEnd;
-    // Called once the dialog is up and shows its document.
+    // Called as the dialog comes up showing its document, before the user sees it; what it does to
+    // the dialog (a command sent) happens before the dialog shows.
     std::function<void(HWND dialog)> onShown;
 
 protected:
@@ -78,8 +79,8 @@ private:
     std::vector<BYTE> m_content;
 };
 
-// The file log's signing: the document's dialog over the main window, shown once the current
-// message is handled; `done` once it has ended. Null: a document type no dialog shows.
+// The file log's signing: the document's dialog over the active window, shown once the current
+// message is handled; `done` once it has ended. `onShown` as the dialog's own.
 std::function<void(const SLogFile& file, std::function<void()> done)> MakeSigningService(
     std::function<void(HWND dialog)> onShown = {});
 
