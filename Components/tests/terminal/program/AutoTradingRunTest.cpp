@@ -207,8 +207,9 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
         QvDb2::CTable* signalRows = Table(program, 1, "S_SIGNALS");
         ASSERT_NE(signalRows, nullptr);
         signalRows->ForEachRow([&](const QvDb2::CRow& row) {
-            if (row.GetField(*signalRows, "I_CLIENT_NAME").GetLong() == 3)
+            if (row.GetField(*signalRows, "I_CLIENT_NAME").GetLong() == 3) {
                 EXPECT_EQ(row.GetField(*signalRows, "I_STATUS").GetLong(), 0);
+            }
         });
 
         // The next signal takes the share back to nothing: its sale follows once the position has.
