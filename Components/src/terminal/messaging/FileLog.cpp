@@ -237,14 +237,23 @@ void CFileLogController::SendRequest(SLogFile file) {
     m_pending.push_back(file);
 }
 
-bool CFileLogController::IsSignableDocument(const std::string& path) {
+CFileLogController::ESigningDialog CFileLogController::ChooseSigningDialog(const std::string& path) {
     const std::string base = BaseName(path);
     const std::size_t dot = base.find_last_of('.');
-    if (dot == std::string::npos || dot == 0) return false;
+    if (dot == std::string::npos || dot == 0) return ESigningDialog::None;
     std::string extension = base.substr(dot + 1);
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == "pdf" || extension == "xls" || extension == "xlsx" || extension == "doc" ||
-           extension == "docx";
+    if (extension == "pdf") return ESigningDialog::Document;
+    if (extension == "xls" || extension == "xlsx" || extension == "doc" || extension == "docx")
+        return ESigningDialog::Simple;
+    return ESigningDialog::None;
+}
+
+void CFileLogController::RequestSigning(const SLogFile& file, bool openInProgram) {
+    if (file.status != kAwaitingSignature) return;
+    m_openInProgram = openInProgram;
+    m_signRequested = true;
+    RequestDownload(file, true, kForSigning);
 }
 
 // A document for signing goes into its dialog, and the queue goes on once the dialog has ended; one
@@ -257,7 +266,7 @@ void CFileLogController::OnFileReceived(LONG request) {
         if (file.request != request) continue;
         if (file.downloadState == kRequestedForSigning) {
             m_awaitingSignature.push_back(file);
-            if (m_services.signDocument && IsSignableDocument(file.localPath)) {
+            if (m_services.signDocument && ChooseSigningDialog(file.localPath) != ESigningDialog::None) {
                 toSign.emplace_back(file, !m_keepCurrent);
             } else {
                 m_server.GetHost().AddEvent(
@@ -278,6 +287,12 @@ void CFileLogController::OnFileReceived(LONG request) {
             OpenInProgram(file);
     }
     for (const auto& [file, automatic] : toSign) {
+        // A spreadsheet or text document, which its dialog only names, is also opened in the desktop's
+        // program once the user has asked for that, and with every later one.
+        if (ChooseSigningDialog(file.localPath) == ESigningDialog::Simple) {
+            if (m_openInProgram) OpenInProgram(file);
+            m_openInProgram = true;
+        }
         std::weak_ptr<bool> alive = m_alive;
         if (automatic) m_automaticDialogOpen = true;
         m_services.signDocument(file, [this, alive, automatic = automatic] {

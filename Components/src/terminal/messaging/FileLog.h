@@ -84,9 +84,14 @@ public:
     // The document types another program may open, by the name's extension: documents, tables and
     // pictures, never a program, a script or a page that could run one.
     static bool IsOpenableDocument(const std::string& path);
-    // The documents a signing dialog shows, by the extension of the local path: PDF documents, and
-    // spreadsheets and text documents, which the dialog only names.
-    static bool IsSignableDocument(const std::string& path);
+    // The signing dialog of a document, by the extension of its local path (never by a part of a
+    // folder's name): a PDF document is shown, a spreadsheet or a text document only named.
+    enum class ESigningDialog { None, Document, Simple };
+    static ESigningDialog ChooseSigningDialog(const std::string& path);
+    // The user's own request to sign a document that awaits the client's signature ("Подписать"),
+    // which also opens a spreadsheet or text document in the desktop's program when `openInProgram`
+    // ("Просмотреть и подписать"); the preview setting does not hold it back.
+    void RequestSigning(const SLogFile& file, bool openInProgram);
     // A received file in the desktop's program for its type, after asking the user: only a document
     // of the list that lies, as itself and not as a link, in the downloads or the viewing folder.
     // True when it was handed over; what is refused goes to the event log.

@@ -209,8 +209,9 @@ std::vector<std::string> RightClickMenu(program::CProgram& program, const SFiles
 }
 
 // The trader's own menu of files: the broker's tariffs are saved where the trader says, byte for
-// byte, and viewed in the desktop's program; a script is not offered for viewing; the server keeps a
-// signed agreement asked to be deleted, and the pane keeps its row; signing waits for its dialogs.
+// byte, and viewed in the desktop's program; a script is not offered for viewing; the agreement that
+// awaits the trader's signature is offered for signing and comes up in its dialog again; the server
+// keeps a signed agreement asked to be deleted, and the pane keeps its row.
 TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
     program_test::CDemoRun run;
     std::vector<std::string> opened;
@@ -261,6 +262,14 @@ TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
         EXPECT_EQ(RightClickMenu(program, pane, tariffs, 3), all);
         ASSERT_TRUE(program.PumpUntil([&] { return !opened.empty(); }, 30s));
         EXPECT_EQ(testing_support::ReadAll(opened[0]), testing_support::ReadAll(original));
+
+        ASSERT_TRUE(program.PumpUntil([&] { return !run.signing.empty(); }, 30s)) << "the automatic one";
+        const std::vector<std::string> agreement = RightClickMenu(program, pane, pane.RowOf(901), 2);
+        ASSERT_EQ(agreement.size(), 5u);
+        EXPECT_EQ(agreement[2], "Подписать");
+        EXPECT_EQ(agreement[4], "Просмотреть и подписать");
+        ASSERT_TRUE(program.PumpUntil([&] { return run.signing.size() == 2; }, 30s));
+        EXPECT_EQ(run.signing[1], "Подпись - agreement-2026.pdf");
 
         RightClickMenu(program, pane, pane.RowOf(905), 1);
         ASSERT_TRUE(program.PumpUntil(

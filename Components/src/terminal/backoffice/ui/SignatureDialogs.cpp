@@ -1,6 +1,5 @@
 #include "terminal/backoffice/ui/SignatureDialogs.h"
 
-#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -14,23 +13,13 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/backoffice/ui/TransactionForms.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/messaging/FileLog.h"
 #include "terminal/protocol/controller/BaseSecurity.h"
 #include "terminal/res/backoffice/FormResource.h"
 #include "terminal/server/ServerController.h"
 
 namespace backoffice {
 namespace {
-
-constexpr char kErrorCaption[] = "Ошибка";
-
-std::string Extension(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
 
 bool ReadWhole(const std::string& path, std::vector<BYTE>& content) {
     std::ifstream in(path, std::ios::binary);
@@ -63,14 +52,6 @@ void RunSoon(std::function<void()> work) {
 }
 
 }  // namespace
-
-ESigningDialog ChooseSigningDialog(const std::string& localPath) {
-    const std::string extension = Extension(localPath);
-    if (extension == "pdf") return ESigningDialog::Document;
-    if (extension == "xls" || extension == "xlsx" || extension == "doc" || extension == "docx")
-        return ESigningDialog::Simple;
-    return ESigningDialog::None;
-}
 
 // ---- the common part ----
 
@@ -222,7 +203,8 @@ std::function<void(const SLogFile& file, std::function<void()> done)> MakeSignin
         RunSoon([file, done, onShown] {
             CQvAdminController* admin = GetAdminController();
             const HWND main = admin ? admin->GetMainWindow() : nullptr;
-            if (ChooseSigningDialog(file.localPath) == ESigningDialog::Document) {
+            if (CFileLogController::ChooseSigningDialog(file.localPath) ==
+                CFileLogController::ESigningDialog::Document) {
                 CTabEdit_Signature dialog(file);
                 dialog.onShown = onShown;
                 dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : main);

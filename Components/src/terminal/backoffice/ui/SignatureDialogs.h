@@ -19,10 +19,6 @@ class CServerController;
 
 namespace backoffice {
 
-// Which dialog a downloaded document takes, by the extension of its local path.
-enum class ESigningDialog { None, Document, Simple };
-ESigningDialog ChooseSigningDialog(const std::string& localPath);
-
 // What the two dialogs share: the file, the answer and its sending.
 class CSignatureDialogBase : public platform::ui::Dialog {
 public:

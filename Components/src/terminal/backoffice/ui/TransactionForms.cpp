@@ -23,8 +23,6 @@
 namespace backoffice {
 namespace {
 
-constexpr char kErrorCaption[] = "Ошибка";
-
 CQvAdminController& Admin() { return *GetAdminController(); }
 
 int Tell(HWND owner, const std::string& text, const std::string& caption, UINT type) {
@@ -36,7 +34,7 @@ std::string Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
     return text;
 }

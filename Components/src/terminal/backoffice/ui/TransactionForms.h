@@ -28,6 +28,9 @@ class CTable;
 
 namespace backoffice {
 
+// The caption of the forms' and the signing dialogs' error messages.
+inline constexpr char kErrorCaption[] = "Ошибка";
+
 // The skeleton both forms share: the page in the browser, filled once it has loaded and after
 // "Очистить", read into a new row of the table on "Добавить", which greys until the server has
 // stored that row (the dialog then ends with IDOK) or the user cancels.
