@@ -474,9 +474,10 @@ void CPrintSink::SetCondition(LONG condition, INT_PTR closeCode) {
         QvDb2::CDataSource* source = m_controller ? m_controller->GetDataSource() : nullptr;
         QvDb2::CTable* table = source ? source->FindTable(m_request.m_strTable.c_str()) : nullptr;
         if (!table) throw Win32::CException("CPrintSink::SetCondition", ("No table " + m_request.m_strTable).c_str());
+        const int column = table->GetColumnIndex("I_ORDER_CONDITION", -1);
+        if (column < 0) throw Win32::CException("CPrintSink::SetCondition", "No column I_ORDER_CONDITION");
         QvDb2::CRow row(*table);
-        row.SetField(static_cast<unsigned>(table->FindColumn("I_ORDER_CONDITION").index),
-                     CVarType(static_cast<int>(condition)));
+        row.SetField(static_cast<unsigned>(column), CVarType(static_cast<int>(condition)));
         row.SetField(0, CVarType(static_cast<long long>(m_request.m_nRowKey)));
         AddTable(m_request.m_strTable.c_str());
         if (!table->UpdateRow(row)) throw Win32::CException("CPrintSink::SetCondition", "Запрос не отправлен на сервер");
