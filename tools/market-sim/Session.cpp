@@ -488,7 +488,8 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
         const SFields row = m_config.tables ? m_config.tables->Row("FILES_INFO", id) : SFields();
         const auto name = nameField < 0 ? row.end() : row.find(nameField);
         std::string bytes;
-        if (name != row.end() && ReadServedFile(name->second, bytes)) AppendFileBlocks(head, bytes, id, frames);
+        if (name != row.end() && ReadServedFile(name->second, bytes))
+            AppendFileBlocks(head, bytes, id, frames);
     } else if (table == "CATALOG") {
         const std::string document = m_config.tables ? m_config.tables->GetCatalogDocument() : std::string();
         // A client that has the catalog's version gets the end of the answer alone.
@@ -733,11 +734,13 @@ bool CSession::ReadServedFile(const std::string& name, std::string& bytes) const
     return !file.bad();
 }
 
-std::string CSession::CheckAgreement(const STableInfo& info, const SFields& stored, const SFields& fields) const {
+std::string CSession::CheckAgreement(const STableInfo& info, const SFields& stored,
+                                     const SFields& fields) const {
     if (m_config.orderSignerAuthority.empty() || FieldText(info, fields, "I_STATUS") != "166") return {};
     std::string document;
     if (!ReadServedFile(FieldText(info, stored, "I_FULLNAME"), document)) return "Документ не найден.";
-    return CheckDocumentSignature(document, FieldText(info, fields, "I_SIGNATURE"), m_config.orderSignerAuthority);
+    return CheckDocumentSignature(document, FieldText(info, fields, "I_SIGNATURE"),
+                                  m_config.orderSignerAuthority);
 }
 
 // Only a row waiting for its content (I_FLAG 1) ends an upload; its file is named by the row's key,

@@ -372,7 +372,8 @@ TEST(Simulator, AnAgreementToADocumentIsTakenOnlyWithItsVerifiedSignature) {
                               "data FILES_INFO 901 1=Agreement 2=0 3=1 4=document.txt 5=45 8=165 9=0\n"
                               "data FILES_INFO 902 1=Other 2=0 3=1 4=document.txt 5=45 8=165 9=0\n");
     CSimulator sim({"--catalog", std::string(TESSAMAR_SCENARIOS) + "/demo-catalog.xml", "--data",
-                    dir.file("files.txt"), "--files", signers.folder.folder(), "--order-signer-ca", signers.Ca()});
+                    dir.file("files.txt"), "--files", signers.folder.folder(), "--order-signer-ca",
+                    signers.Ca()});
     ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
     CClientSide client(sim.Port());
     ASSERT_TRUE(client.Connected());
@@ -392,7 +393,8 @@ TEST(Simulator, AnAgreementToADocumentIsTakenOnlyWithItsVerifiedSignature) {
     for (const auto& c : cases) {
         client.Send(Wire(c.change));
         const std::string answer = client.Next();
-        EXPECT_EQ(answer.substr(0, c.answer.size()), c.answer) << c.what << ": " << protocol_test::Notation(answer);
+        EXPECT_EQ(answer.substr(0, c.answer.size()), c.answer)
+            << c.what << ": " << protocol_test::Notation(answer);
     }
 }
 

@@ -20,7 +20,7 @@
 namespace app {
 namespace {
 
-constexpr UINT kErrorCaption = 40001;              // "Ошибка"
+constexpr UINT kErrorCaption = 40001;  // "Ошибка"
 constexpr char kWorkingCopyName[] = "trans_edit.htm.temp";
 
 constexpr std::array<const char*, 4> kMarkers = {"talvo", "qirm", "fensa", "selvik"};
@@ -33,8 +33,8 @@ bool FieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* a
     return true;
 }
 
-void AddIfColumn(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* placeholder, const char* acronym,
-                 FormFields& fields) {
+void AddIfColumn(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* placeholder,
+                 const char* acronym, FormFields& fields) {
     std::string text;
     if (FieldText(table, row, acronym, text)) fields[placeholder] = text;
 }
@@ -140,10 +140,18 @@ void AddRubleTransferFields(const QvDb2::CTable& table, const QvDb2::CRow& row, 
                             const DictionaryText& dictionary, FormFields& fields) {
     fields["CLIENT_NAME"] = dictionary("clients_list", row.GetField(table, "I_CLIENT_NAME"));
     static const std::pair<const char*, const char*> kRequired[] = {
-        {"AGREEMENTNO", "I_AGREEMENT"},   {"AGREEMENTDATE", "I_AGREEMENTDATE"}, {"EXTERNAL_CODE", "I_EXTREF"},
-        {"ACCOUNT", "I_ACCOUNT"},         {"BROKERREF", "I_BROKERREF"},         {"TO_ACCOUNT", "I_TOACCOUNT"},
-        {"TO_BROKERREF", "I_TOBROKERREF"}, {"TDATE", "I_DATE"},                 {"TTIME", "I_TIME"},
-        {"PRICESIZE", "I_PRICESIZE"},     {"TYPED_QUANTITY", "I_TYPEDQUANTITY"}, {"CRYPTOKEY", "I_CRYPTOKEY"},
+        {"AGREEMENTNO", "I_AGREEMENT"},
+        {"AGREEMENTDATE", "I_AGREEMENTDATE"},
+        {"EXTERNAL_CODE", "I_EXTREF"},
+        {"ACCOUNT", "I_ACCOUNT"},
+        {"BROKERREF", "I_BROKERREF"},
+        {"TO_ACCOUNT", "I_TOACCOUNT"},
+        {"TO_BROKERREF", "I_TOBROKERREF"},
+        {"TDATE", "I_DATE"},
+        {"TTIME", "I_TIME"},
+        {"PRICESIZE", "I_PRICESIZE"},
+        {"TYPED_QUANTITY", "I_TYPEDQUANTITY"},
+        {"CRYPTOKEY", "I_CRYPTOKEY"},
     };
     for (const auto& [placeholder, acronym] : kRequired)
         fields[placeholder] = row.GetField(table, acronym).GetString();
@@ -209,7 +217,8 @@ bool CQvAdminController::EditTransferForm(const SEditRowRequest& request) {
     const std::string market = model ? model->GetCurrentMarketCode() : std::string();
     const LONG client = model ? model->GetCurrentClientId() : -1;
     const LONG keyClient = first ? first->GetLoggedInClientId() : -1;
-    const bool fresh = !m_transferFormStarted || market != m_transferFormMarket || client != m_transferFormClient;
+    const bool fresh =
+        !m_transferFormStarted || market != m_transferFormMarket || client != m_transferFormClient;
     if (!HasTransactionFormDialogs(request)) return true;
     if (fresh) {
         m_transferFormStarted = true;
@@ -251,7 +260,8 @@ bool CQvAdminController::ShowTransactionForm(const SEditRowRequest& request) {
             const QvDb2::CRow row = app::ReadRow(server, request, table);
             const std::string path = GetTransTemplatePath(GetLanguage());
             std::string page;
-            const bool card = ReadTemplateFile(path, page) && app::GetFormVariant(page) == app::kCardDetailsVariant;
+            const bool card =
+                ReadTemplateFile(path, page) && app::GetFormVariant(page) == app::kCardDetailsVariant;
             app::FormFields fields;
             app::AddTransactionViewFields(*table, row, card, fields);
             ShowFilledForm(request, path, fields, derivatives(*table, row));
@@ -260,8 +270,10 @@ bool CQvAdminController::ShowTransactionForm(const SEditRowRequest& request) {
         if (request.m_strTable != "RUR_TRANSACTIONS") return true;
         app::IServerController* first = GetServerController(0);
         QvController::CBaseController* dictionaries = first ? first->GetBaseController() : nullptr;
-        const app::DictionaryText dictionary = [dictionaries](const std::string& name, const CVarType& value) {
-            if (!dictionaries) throw Win32::CException("CQvAdminController::ShowTransactionForm", "No dictionaries");
+        const app::DictionaryText dictionary = [dictionaries](const std::string& name,
+                                                              const CVarType& value) {
+            if (!dictionaries)
+                throw Win32::CException("CQvAdminController::ShowTransactionForm", "No dictionaries");
             return std::string(dictionaries->TranslateDictionaryValue(name, value).GetString());
         };
         app::FormFields fields;

@@ -53,7 +53,8 @@ void AddTextWrite(const SHtmlElement& element, const QvDb2::CTable& table, const
     if (index < 0 || static_cast<unsigned>(index) >= row.GetFieldCount()) return;
     const CVarType& value = row.GetField(static_cast<unsigned>(index));
     if (element.IsTextInput())
-        writes.push_back({element.id, EKind::Value, column == "I_CLIENT_NAME" && name ? name(value) : value.GetString()});
+        writes.push_back(
+            {element.id, EKind::Value, column == "I_CLIENT_NAME" && name ? name(value) : value.GetString()});
     else if (element.IsTextArea())
         writes.push_back({element.id, EKind::Value, value.GetString()});
 }
@@ -138,7 +139,8 @@ bool SameValue(const std::string& sent, const std::string& stored) {
 
 }  // namespace
 
-std::vector<SElementWrite> WritesFromList(const std::vector<SFillEntry>& list, const std::vector<SHtmlElement>& page) {
+std::vector<SElementWrite> WritesFromList(const std::vector<SFillEntry>& list,
+                                          const std::vector<SHtmlElement>& page) {
     std::vector<SElementWrite> writes;
     for (const SFillEntry& entry : list)
         if (const SHtmlElement* element = FindElement(page, entry.id); element && element->IsTextInput())
@@ -152,14 +154,21 @@ std::vector<std::string> RubleFormElementIds(const std::vector<std::string>& col
 
 std::vector<SElementWrite> RubleWritesFromRow(const QvDb2::CTable& table, const QvDb2::CRow& source,
                                               const std::vector<std::string>& columns,
-                                              const std::vector<SHtmlElement>& page, const ClientNameText& name) {
+                                              const std::vector<SHtmlElement>& page,
+                                              const ClientNameText& name) {
     std::vector<SElementWrite> writes;
     for (const std::string& column : columns) {
         const SHtmlElement* element = FindElement(page, column);
         if (!element) continue;
         if (element->IsSelect()) {
             const std::string board = FieldText(table, source, column);
-            writes.push_back({column, EKind::SelectedIndex, {}, false, board == "MAIN" ? 1 : board == "PSFU" ? 2 : 0});
+            writes.push_back({column,
+                              EKind::SelectedIndex,
+                              {},
+                              false,
+                              board == "MAIN"   ? 1
+                              : board == "PSFU" ? 2
+                                                : 0});
         } else {
             AddTextWrite(*element, table, source, column, name, writes);
         }
@@ -167,8 +176,9 @@ std::vector<SElementWrite> RubleWritesFromRow(const QvDb2::CTable& table, const 
     return writes;
 }
 
-bool ReadRubleForm(const QvDb2::CTable& table, const std::vector<std::string>& columns, int mode, ULONG clientId,
-                   const QvDb2::CRow* source, const std::vector<SHtmlElement>& page, QvDb2::CRow& row) {
+bool ReadRubleForm(const QvDb2::CTable& table, const std::vector<std::string>& columns, int mode,
+                   ULONG clientId, const QvDb2::CRow* source, const std::vector<SHtmlElement>& page,
+                   QvDb2::CRow& row) {
     if (mode == kAddMode) {
         row.TrySetField(table, "I_CLIENT_NAME", CVarType(static_cast<unsigned int>(clientId)));
         row.TrySetField(table, "I_TYPE", CVarType(static_cast<int>(kRubleFormType)));
@@ -178,7 +188,8 @@ bool ReadRubleForm(const QvDb2::CTable& table, const std::vector<std::string>& c
     for (const std::string& column : columns) {
         const SHtmlElement* element = FindElement(page, column);
         if (element && element->IsSelect()) {
-            if (!element->value.empty()) row.TrySetField(table, column.c_str(), CVarType(element->value.c_str()));
+            if (!element->value.empty())
+                row.TrySetField(table, column.c_str(), CVarType(element->value.c_str()));
             read = true;
         } else {
             read = ReadText(page, column, table, column, row) || read;
@@ -200,7 +211,8 @@ std::vector<std::string> TransferFormElementIds(const std::vector<std::string>& 
 
 std::vector<SElementWrite> TransferWritesFromRow(const QvDb2::CTable& table, const QvDb2::CRow& source,
                                                  const std::vector<std::string>& columns,
-                                                 const std::vector<SHtmlElement>& page, const ClientNameText& name) {
+                                                 const std::vector<SHtmlElement>& page,
+                                                 const ClientNameText& name) {
     std::vector<SElementWrite> writes;
     if (table.GetColumnIndex("I_PARAM", -1) < 0) return writes;
     const ULONG kind = FieldNumber(table, source, "I_PARAM");
@@ -212,8 +224,10 @@ std::vector<SElementWrite> TransferWritesFromRow(const QvDb2::CTable& table, con
         if (element->IsRadio()) {
             for (const SButton& button : kButtons)
                 if (id == button.id)
-                    writes.push_back(
-                        {id, EKind::Checked, {}, FieldNumber(table, source, column.c_str()) == button.number});
+                    writes.push_back({id,
+                                      EKind::Checked,
+                                      {},
+                                      FieldNumber(table, source, column.c_str()) == button.number});
             return;
         }
         AddTextWrite(*element, table, source, column, name, writes);
@@ -244,7 +258,8 @@ bool ReadTransferForm(const QvDb2::CTable& table, const std::vector<std::string>
     }
     if (!StartRow(mode, source, row)) return false;
     for (const SButton& button : kButtons)
-        if (const SHtmlElement* element = FindElement(page, button.id); element && element->IsRadio() && element->checked)
+        if (const SHtmlElement* element = FindElement(page, button.id);
+            element && element->IsRadio() && element->checked)
             row.TrySetField(table, button.column, CVarType(button.number));
     const int param = table.GetColumnIndex("I_PARAM", -1);
     if (param < 0) return false;
@@ -253,7 +268,8 @@ bool ReadTransferForm(const QvDb2::CTable& table, const std::vector<std::string>
     const ULONG kind = row.GetField(static_cast<unsigned>(param)).GetULong();
     bool read = false;
     for (const std::string& column : columns) {
-        if (column == "I_CLIENT_NAME" || column == "I_BROKERREF" || column == "I_PARAM" || column == "I_TAX_RESIDENT")
+        if (column == "I_CLIENT_NAME" || column == "I_BROKERREF" || column == "I_PARAM" ||
+            column == "I_TAX_RESIDENT")
             continue;
         if (residency && column == "I_ORG_SIGN") continue;
         std::string id = column;
@@ -269,8 +285,9 @@ std::string MakeTransferWorkingCopy(const std::string& templateText, const QvDb2
                                     const QvDb2::CRow& row) {
     std::string text = templateText;
     const auto value = [&](const char* column) { return FieldText(table, row, column); };
-    for (const char* column : {"I_RID", "I_CLIENT_NAME", "I_ACCOUNT", "I_ORDER_NUMBER", "I_DATE", "I_AGREEMENT",
-                               "I_AGREEMENTDATE", "I_INN", "I_FROMACCOUNT", "I_PRICESIZE", "I_VALUTA"})
+    for (const char* column :
+         {"I_RID", "I_CLIENT_NAME", "I_ACCOUNT", "I_ORDER_NUMBER", "I_DATE", "I_AGREEMENT", "I_AGREEMENTDATE",
+          "I_INN", "I_FROMACCOUNT", "I_PRICESIZE", "I_VALUTA"})
         WriteValue(text, column, value(column));
     // Two read-only fields of the template stand at the table's seventh and eighth places.
     const std::pair<const char*, unsigned> kReadOnly[] = {

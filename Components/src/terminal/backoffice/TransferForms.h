@@ -36,7 +36,8 @@ constexpr int kAddMode = 0;
 constexpr int kCopyMode = 1;
 
 // The list's values into the page's text inputs, also the empty ones; other elements keep theirs.
-std::vector<SElementWrite> WritesFromList(const std::vector<SFillEntry>& list, const std::vector<SHtmlElement>& page);
+std::vector<SElementWrite> WritesFromList(const std::vector<SFillEntry>& list,
+                                          const std::vector<SHtmlElement>& page);
 
 // ---- the ruble transfer form ----
 
@@ -50,12 +51,14 @@ std::vector<std::string> RubleFormElementIds(const std::vector<std::string>& col
 // anything else 0).
 std::vector<SElementWrite> RubleWritesFromRow(const QvDb2::CTable& table, const QvDb2::CRow& source,
                                               const std::vector<std::string>& columns,
-                                              const std::vector<SHtmlElement>& page, const ClientNameText& name);
+                                              const std::vector<SHtmlElement>& page,
+                                              const ClientNameText& name);
 // The new row: in add mode the client and the form's type, in copy mode the source row; an empty key;
 // then every column's text input, text area or drop-down list with a non-empty value. False when
 // no such element is on the page.
-bool ReadRubleForm(const QvDb2::CTable& table, const std::vector<std::string>& columns, int mode, ULONG clientId,
-                   const QvDb2::CRow* source, const std::vector<SHtmlElement>& page, QvDb2::CRow& row);
+bool ReadRubleForm(const QvDb2::CTable& table, const std::vector<std::string>& columns, int mode,
+                   ULONG clientId, const QvDb2::CRow* source, const std::vector<SHtmlElement>& page,
+                   QvDb2::CRow& row);
 
 // ---- the transfer form ----
 
@@ -73,7 +76,8 @@ std::vector<std::string> TransferFormElementIds(const std::vector<std::string>& 
 // the second signature for a resident.
 std::vector<SElementWrite> TransferWritesFromRow(const QvDb2::CTable& table, const QvDb2::CRow& source,
                                                  const std::vector<std::string>& columns,
-                                                 const std::vector<SHtmlElement>& page, const ClientNameText& name);
+                                                 const std::vector<SHtmlElement>& page,
+                                                 const ClientNameText& name);
 // The new row as the form gives it; false when no text input or text area gave a value (buttons do
 // not count) or the table has no I_PARAM.
 bool ReadTransferForm(const QvDb2::CTable& table, const std::vector<std::string>& columns, int mode,

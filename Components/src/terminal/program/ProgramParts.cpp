@@ -1332,7 +1332,8 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
     // "Запросить вывод ден. средств…" and "Перечислить денежные средства": a new request in its form.
-    for (const auto& [command, table] : {std::pair<UINT, const char*>{33437, "TRANSACTIONS"}, {33586, "RUR_TRANSACTIONS"}})
+    for (const auto& [command, table] :
+         {std::pair<UINT, const char*>{33437, "TRANSACTIONS"}, {33586, "RUR_TRANSACTIONS"}})
         frame->GetFrame().SetCommandHandler(command, [table = std::string(table)] {
             SEditRowRequest request;
             request.m_nServer = 0;

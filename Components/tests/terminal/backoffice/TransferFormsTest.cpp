@@ -21,20 +21,44 @@ using EKind = SElementWrite::EKind;
 using STable = tables_test::CAcronymTable;
 
 STable Transactions() {
-    return STable("TRANSACTIONS", {{"I_RID", VT_I8},          {"I_CLIENT_NAME", VT_UI4},   {"I_ACCOUNT", VT_BSTR},
-                                   {"I_ORDER_NUMBER", VT_BSTR}, {"I_DATE", VT_BSTR},         {"I_AGREEMENT", VT_BSTR},
-                                   {"I_AGREEMENTDATE", VT_BSTR}, {"I_TIME", VT_BSTR},        {"I_CLIENT_FULLNAME", VT_BSTR},
-                                   {"I_BROKERREF", VT_BSTR},   {"I_PRICESIZE", VT_BSTR},    {"I_TOACCOUNT", VT_BSTR},
-                                   {"I_TOBANK", VT_BSTR},      {"I_TOCORRACCOUNT", VT_BSTR}, {"I_TOCORRBANK", VT_BSTR},
-                                   {"I_PARAM", VT_UI4},        {"I_TAX_RESIDENT", VT_UI4},  {"I_CLIENT_PERSONS", VT_BSTR},
-                                   {"I_CLIENT_SIGN", VT_BSTR}, {"I_ORG_PERSONS", VT_BSTR},  {"I_ORG_SIGN", VT_BSTR},
-                                   {"I_COMMENT", VT_BSTR},     {"I_TYPEDQUANTITY", VT_BSTR}, {"I_CRYPTOKEY", VT_BSTR}});
+    return STable("TRANSACTIONS", {{"I_RID", VT_I8},
+                                   {"I_CLIENT_NAME", VT_UI4},
+                                   {"I_ACCOUNT", VT_BSTR},
+                                   {"I_ORDER_NUMBER", VT_BSTR},
+                                   {"I_DATE", VT_BSTR},
+                                   {"I_AGREEMENT", VT_BSTR},
+                                   {"I_AGREEMENTDATE", VT_BSTR},
+                                   {"I_TIME", VT_BSTR},
+                                   {"I_CLIENT_FULLNAME", VT_BSTR},
+                                   {"I_BROKERREF", VT_BSTR},
+                                   {"I_PRICESIZE", VT_BSTR},
+                                   {"I_TOACCOUNT", VT_BSTR},
+                                   {"I_TOBANK", VT_BSTR},
+                                   {"I_TOCORRACCOUNT", VT_BSTR},
+                                   {"I_TOCORRBANK", VT_BSTR},
+                                   {"I_PARAM", VT_UI4},
+                                   {"I_TAX_RESIDENT", VT_UI4},
+                                   {"I_CLIENT_PERSONS", VT_BSTR},
+                                   {"I_CLIENT_SIGN", VT_BSTR},
+                                   {"I_ORG_PERSONS", VT_BSTR},
+                                   {"I_ORG_SIGN", VT_BSTR},
+                                   {"I_COMMENT", VT_BSTR},
+                                   {"I_TYPEDQUANTITY", VT_BSTR},
+                                   {"I_CRYPTOKEY", VT_BSTR}});
 }
 
-SHtmlElement Text(const std::string& id, const std::string& value) { return {id, true, "INPUT", "TEXT", value}; }
-SHtmlElement Area(const std::string& id, const std::string& value) { return {id, true, "TEXTAREA", "", value}; }
-SHtmlElement Radio(const std::string& id, bool checked) { return {id, true, "INPUT", "RADIO", "on", checked}; }
-SHtmlElement Select(const std::string& id, const std::string& value) { return {id, true, "SELECT", "", value}; }
+SHtmlElement Text(const std::string& id, const std::string& value) {
+    return {id, true, "INPUT", "TEXT", value};
+}
+SHtmlElement Area(const std::string& id, const std::string& value) {
+    return {id, true, "TEXTAREA", "", value};
+}
+SHtmlElement Radio(const std::string& id, bool checked) {
+    return {id, true, "INPUT", "RADIO", "on", checked};
+}
+SHtmlElement Select(const std::string& id, const std::string& value) {
+    return {id, true, "SELECT", "", value};
+}
 
 // A write as one text: "id=value", "id:checked" or "id:unchecked", "id#index".
 std::vector<std::string> Texts(const std::vector<SElementWrite>& writes) {
@@ -74,25 +98,28 @@ TEST(TransferForms, ANewFormsListGoesIntoTheTextInputsOnly) {
 TEST(TransferForms, ACopyWritesTheRowsKindResidencyAndCardFieldsIntoThePage) {
     const STable t = Transactions();
     const std::vector<SHtmlElement> page = {
-        Text("I_CLIENT_NAME", ""),  Text("I_TOACCOUNT", ""),      Text("I_TOACCOUNT_CARD", ""),
-        Radio("I_PARAM", false),    Radio("I_PARAM1", false),     Radio("I_PARAM2", false),
+        Text("I_CLIENT_NAME", ""),      Text("I_TOACCOUNT", ""),        Text("I_TOACCOUNT_CARD", ""),
+        Radio("I_PARAM", false),        Radio("I_PARAM1", false),       Radio("I_PARAM2", false),
         Radio("residentRadio1", false), Radio("residentRadio2", false), Text("I_CLIENT_SIGN", ""),
-        Text("I_CLIENT_SIGN2", ""), Area("I_COMMENT", "")};
+        Text("I_CLIENT_SIGN2", ""),     Area("I_COMMENT", "")};
     const auto name = [](const CVarType& value) { return std::string("клиент ") + value.GetString(); };
     const struct {
         const char* kind;
         const char* resident;
         std::vector<std::string> writes;
     } cases[] = {
-        {"116", "119",
+        {"116",
+         "119",
          {"I_CLIENT_NAME=клиент 2", "I_TOACCOUNT=40817", "I_PARAM:checked", "I_PARAM1:unchecked",
           "I_PARAM2:unchecked", "residentRadio1:unchecked", "residentRadio2:checked", "I_CLIENT_SIGN=Иванов",
           "I_CLIENT_SIGN2=Иванов", "I_COMMENT=срочно"}},
-        {"117", "",
+        {"117",
+         "",
          {"I_CLIENT_NAME=клиент 2", "I_TOACCOUNT=40817", "I_PARAM:unchecked", "I_PARAM1:checked",
-          "I_PARAM2:unchecked", "residentRadio1:unchecked", "residentRadio2:unchecked", "I_CLIENT_SIGN=Иванов",
-          "I_COMMENT=срочно"}},
-        {"175", "118",
+          "I_PARAM2:unchecked", "residentRadio1:unchecked", "residentRadio2:unchecked",
+          "I_CLIENT_SIGN=Иванов", "I_COMMENT=срочно"}},
+        {"175",
+         "118",
          {"I_CLIENT_NAME=клиент 2", "I_TOACCOUNT_CARD=40817", "I_PARAM:unchecked", "I_PARAM1:unchecked",
           "I_PARAM2:checked", "residentRadio1:checked", "residentRadio2:unchecked", "I_CLIENT_SIGN=Иванов",
           "I_CLIENT_SIGN2=Иванов", "I_COMMENT=срочно"}},
@@ -143,7 +170,8 @@ TEST(TransferForms, TheRowReadFromATransferFormFollowsItsKindAndResidency) {
         {"a new card transfer of a resident",
          backoffice::kAddMode,
          with({Radio("I_PARAM2", true), Radio("residentRadio1", true), Text("I_TOACCOUNT", "не тот"),
-               Text("I_TOACCOUNT_CARD", "4276"), Text("I_CLIENT_SIGN", "не та"), Text("I_CLIENT_SIGN2", "Иванов")}),
+               Text("I_TOACCOUNT_CARD", "4276"), Text("I_CLIENT_SIGN", "не та"),
+               Text("I_CLIENT_SIGN2", "Иванов")}),
          {{"I_RID", ""},
           {"I_CLIENT_NAME", "2"},
           {"I_ACCOUNT", "L01-00000F01"},
@@ -157,8 +185,8 @@ TEST(TransferForms, TheRowReadFromATransferFormFollowsItsKindAndResidency) {
           {"I_CLIENT_PERSONS", "Иванов И. И."}}},
         {"a new transfer without a kind",
          backoffice::kAddMode,
-         with({Text("I_TOACCOUNT", "40817"), Text("I_TOACCOUNT_CARD", "4276"), Text("I_CLIENT_SIGN", "Сидоров"),
-               Text("I_CLIENT_SIGN2", "")}),
+         with({Text("I_TOACCOUNT", "40817"), Text("I_TOACCOUNT_CARD", "4276"),
+               Text("I_CLIENT_SIGN", "Сидоров"), Text("I_CLIENT_SIGN2", "")}),
          {{"I_PARAM", ""},
           {"I_TAX_RESIDENT", ""},
           {"I_TOACCOUNT", "40817"},
@@ -167,10 +195,14 @@ TEST(TransferForms, TheRowReadFromATransferFormFollowsItsKindAndResidency) {
         {"the second signature without the residency answered",
          backoffice::kAddMode,
          with({Radio("I_PARAM", true), Text("I_CLIENT_SIGN", "Сидоров"), Text("I_CLIENT_SIGN2", "Иванов")}),
-         {{"I_PARAM", "116"}, {"I_TAX_RESIDENT", ""}, {"I_CLIENT_SIGN", "Иванов"}, {"I_ORG_SIGN", "из страницы"}}},
+         {{"I_PARAM", "116"},
+          {"I_TAX_RESIDENT", ""},
+          {"I_CLIENT_SIGN", "Иванов"},
+          {"I_ORG_SIGN", "из страницы"}}},
         {"a non-resident",
          backoffice::kAddMode,
-         with({Radio("residentRadio2", true), Text("I_CLIENT_SIGN", "Сидоров"), Text("I_CLIENT_SIGN2", "Иванов")}),
+         with({Radio("residentRadio2", true), Text("I_CLIENT_SIGN", "Сидоров"),
+               Text("I_CLIENT_SIGN2", "Иванов")}),
          {{"I_TAX_RESIDENT", "119"}, {"I_CLIENT_SIGN", "Иванов"}, {"I_ORG_SIGN", ""}}},
         {"a copy of a resident's transfer",
          backoffice::kCopyMode,
@@ -187,7 +219,8 @@ TEST(TransferForms, TheRowReadFromATransferFormFollowsItsKindAndResidency) {
     for (const auto& c : cases) {
         CRow row(t.table);
         ASSERT_TRUE(backoffice::ReadTransferForm(t.table, t.names, c.mode, presets,
-                                                 c.mode == backoffice::kCopyMode ? &source : nullptr, c.page, row))
+                                                 c.mode == backoffice::kCopyMode ? &source : nullptr, c.page,
+                                                 row))
             << c.what;
         for (const auto& [acronym, text] : c.expected)
             EXPECT_EQ(t.Text(row, acronym.c_str()), text) << c.what << ": " << acronym;
@@ -196,7 +229,8 @@ TEST(TransferForms, TheRowReadFromATransferFormFollowsItsKindAndResidency) {
     EXPECT_FALSE(backoffice::ReadTransferForm(t.table, t.names, backoffice::kAddMode, presets, nullptr,
                                               {Radio("I_PARAM", true), Select("I_TOACCOUNT", "x")}, row))
         << "buttons alone are no form";
-    EXPECT_FALSE(backoffice::ReadTransferForm(t.table, t.names, backoffice::kCopyMode, presets, nullptr, common, row))
+    EXPECT_FALSE(
+        backoffice::ReadTransferForm(t.table, t.names, backoffice::kCopyMode, presets, nullptr, common, row))
         << "a copy without its source";
 }
 
@@ -211,7 +245,8 @@ TEST(TransferForms, TheRubleFormSelectsByBoardAndReadsItsListsValues) {
                                         {"I_TYPE", VT_I4}});
     const std::vector<SHtmlElement> page = {Select("TRADEBOARD", "PSFU"), Select("I_TOTRADEBOARD", ""),
                                             Text("I_VOLUME", "1500"), Text("I_CLIENT_NAME", "")};
-    const std::pair<const char*, int> boards[] = {{"EQBR", 0}, {"TQBR", 0}, {"MAIN", 1}, {"PSFU", 2}, {"GCRP", 0}};
+    const std::pair<const char*, int> boards[] = {
+        {"EQBR", 0}, {"TQBR", 0}, {"MAIN", 1}, {"PSFU", 2}, {"GCRP", 0}};
     for (const auto& [board, index] : boards) {
         const CRow source = t.Row({{"TRADEBOARD", board}, {"I_CLIENT_NAME", "2"}});
         const std::vector<std::string> writes = Texts(backoffice::RubleWritesFromRow(
@@ -230,7 +265,8 @@ TEST(TransferForms, TheRubleFormSelectsByBoardAndReadsItsListsValues) {
     EXPECT_EQ(t.Text(added, "I_TOTRADEBOARD"), "");
     EXPECT_EQ(t.Text(added, "I_VOLUME"), "1500");
 
-    const CRow source = t.Row({{"I_RID", "7"}, {"I_CLIENT_NAME", "3"}, {"I_TYPE", "186"}, {"I_TOTRADEBOARD", "MAIN"}});
+    const CRow source =
+        t.Row({{"I_RID", "7"}, {"I_CLIENT_NAME", "3"}, {"I_TYPE", "186"}, {"I_TOTRADEBOARD", "MAIN"}});
     CRow copied(t.table);
     ASSERT_TRUE(backoffice::ReadRubleForm(t.table, t.names, backoffice::kCopyMode, 2, &source, page, copied));
     EXPECT_EQ(t.Text(copied, "I_RID"), "");
@@ -246,7 +282,8 @@ TEST(TransferForms, TheRubleFormSelectsByBoardAndReadsItsListsValues) {
 TEST(TransferForms, TheWorkingCopyWritesTheRowIntoTheTemplateAndChoosesItsKind) {
     const STable t = Transactions();
     const std::string page =
-        "<input id=\"I_DATE\"><input id=\"I_PRICESIZE\"><input maxlength=\"5\" id=\"I_AAA\" readonly=\"\" value=\"\">"
+        "<input id=\"I_DATE\"><input id=\"I_PRICESIZE\"><input maxlength=\"5\" id=\"I_AAA\" readonly=\"\" "
+        "value=\"\">"
         "<span id=\"I_TYPEDQUANTITY\"></span>"
         "<input type=\"radio\" id=\"I_PARAM\" onclick=\"ShowElements('account');\" checked=\"checked\">"
         "<input type=\"radio\" id=\"I_PARAM2\" onclick=\"ShowElements('card');\">"
@@ -271,7 +308,8 @@ TEST(TransferForms, TheWorkingCopyWritesTheRowIntoTheTemplateAndChoosesItsKind) 
         "<input type=\"radio\" id=\"I_PARAM\" onclick=\"ShowElements('account');\">"
         "<input type=\"radio\" id=\"I_PARAM2\" onclick=\"ShowElements('card');\" checked=\"checked\">"
         "<script>document.getElementById('I_PARAM2').checked='checked'; ShowElements('card');</script>"
-        "<input id=\"I_TOACCOUNT\"><input id=\"I_TOACCOUNT_CARD\" value=\"4276\"><input id=\"I_CLIENT_PERSONS\" "
+        "<input id=\"I_TOACCOUNT\"><input id=\"I_TOACCOUNT_CARD\" value=\"4276\"><input "
+        "id=\"I_CLIENT_PERSONS\" "
         "value=\"Иванов\"><input id=\"I_CLIENT_SIGN\"><input id=\"I_ORG_SIGN\"><input id=\"I_CRYPTOKEY\">";
     EXPECT_EQ(copy, expected);
 }
@@ -284,9 +322,14 @@ TEST(TransferForms, TheEchoOfASentRowHoldsEveryFieldItGave) {
         std::map<std::string, std::string> stored;
         bool echo;
     } cases[] = {
-        {{{"I_RID", "700"}, {"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "1500.00"}, {"I_TOACCOUNT", "40817"}, {"I_DATE", "x"}},
+        {{{"I_RID", "700"},
+          {"I_CLIENT_NAME", "2"},
+          {"I_PRICESIZE", "1500.00"},
+          {"I_TOACCOUNT", "40817"},
+          {"I_DATE", "x"}},
          true},
-        {{{"I_RID", "701"}, {"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "1500"}, {"I_TOACCOUNT", "40818"}}, false},
+        {{{"I_RID", "701"}, {"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "1500"}, {"I_TOACCOUNT", "40818"}},
+         false},
         {{{"I_RID", "702"}, {"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "150"}, {"I_TOACCOUNT", "40817"}}, false},
         {{{"I_RID", "703"}, {"I_CLIENT_NAME", "2"}, {"I_TOACCOUNT", "40817"}}, false},
     };

@@ -63,7 +63,8 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSi
         EXPECT_EQ(log.GetAwaitingSignature()[0].localPath, path);
         ASSERT_TRUE(program.PumpUntil([&] { return !caption.empty(); }, 30s));
         EXPECT_EQ(caption, "Подпись - agreement-2026.pdf");
-        EXPECT_EQ(shown, testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/files/agreement-2026.pdf"));
+        EXPECT_EQ(shown,
+                  testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/files/agreement-2026.pdf"));
         EXPECT_TRUE(program.PumpUntil([&] { return !std::filesystem::exists(path); }, 30s))
             << "put aside, the local copy goes";
         EXPECT_FALSE(std::filesystem::exists(path + ".part"));

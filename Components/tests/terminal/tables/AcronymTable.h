@@ -28,7 +28,8 @@ public:
     // A row with these fields as texts, the others empty.
     QvDb2::CRow Row(const std::map<std::string, std::string>& fields) const {
         QvDb2::CRow row(table);
-        for (const auto& [acronym, text] : fields) row.TrySetField(table, acronym.c_str(), CVarType(text.c_str()));
+        for (const auto& [acronym, text] : fields)
+            row.TrySetField(table, acronym.c_str(), CVarType(text.c_str()));
         return row;
     }
     std::string Text(const QvDb2::CRow& row, const char* acronym) const {

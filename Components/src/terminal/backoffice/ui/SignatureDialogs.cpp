@@ -158,7 +158,8 @@ BOOL CTabEdit_Signature::OnInitDialog(HWND, LPARAM) {
 
 BOOL CTabEdit_Signature::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                               LRESULT& result) {
-    if ((message == WM_SIZE || message == WM_GETMINMAXINFO) && m_resize.OnMessage(message, wParam, lParam, result))
+    if ((message == WM_SIZE || message == WM_GETMINMAXINFO) &&
+        m_resize.OnMessage(message, wParam, lParam, result))
         return TRUE;
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

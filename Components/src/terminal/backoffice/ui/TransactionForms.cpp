@@ -111,7 +111,7 @@ BOOL CTransactionFormHost::OnInitDialog(HWND, LPARAM) {
     if (const char* caption = GetCaption()) SetWindowText(m_hWnd, caption);
     std::string missing;
     m_table = m_server && m_server->GetDataSource() ? m_server->GetDataSource()->GetTable(m_tableName.c_str())
-                                                     : nullptr;
+                                                    : nullptr;
     if (!m_server)
         missing = "нет соединения с сервером";
     else if (!m_table)
@@ -273,7 +273,8 @@ bool CTabEdit_RurTransactionsHtml::LoadFormData(std::string& missing) {
     return true;
 }
 
-std::vector<SElementWrite> CTabEdit_RurTransactionsHtml::MakeFillWrites(const std::vector<SHtmlElement>& page) {
+std::vector<SElementWrite> CTabEdit_RurTransactionsHtml::MakeFillWrites(
+    const std::vector<SHtmlElement>& page) {
     if (m_request.m_nOperation == kAddMode) return WritesFromList(m_fillList, page);
     QvDb2::CRow source;
     if (!ReadSourceRow(source)) return {};
@@ -293,9 +294,9 @@ bool CTabEdit_RurTransactionsHtml::ReadForm(const std::vector<SHtmlElement>& pag
 
 std::vector<SFillEntry> CTabEdit_Transactions2::s_fillList;
 
-CTabEdit_Transactions2::CTabEdit_Transactions2(const SEditRowRequest& request, LONG clientId, LONG keyClientId,
-                                               const std::string& page, const std::string& templateText,
-                                               bool fresh)
+CTabEdit_Transactions2::CTabEdit_Transactions2(const SEditRowRequest& request, LONG clientId,
+                                               LONG keyClientId, const std::string& page,
+                                               const std::string& templateText, bool fresh)
     : CTransactionFormHost(request, clientId, keyClientId, page, "TRANSACTIONS"),
       m_template(templateText),
       m_variant(app::GetFormVariant(page)),
@@ -320,9 +321,9 @@ bool CTabEdit_Transactions2::LoadFormData(std::string& missing) {
     const bool first = m_variant == 1;
     m_presets.clientId = m_clientId;
     m_presets.accountCode = accounts.empty() ? std::string() : accounts.front().accountCode;
-    m_presets.brokerRef = accounts.empty()  ? std::string()
-                          : first           ? app::GetAccountFormText(accounts.front(), false)
-                                            : accounts.front().brokerRef;
+    m_presets.brokerRef = accounts.empty() ? std::string()
+                          : first          ? app::GetAccountFormText(accounts.front(), false)
+                                           : accounts.front().brokerRef;
     std::string cryptoKey;
     if (first) {
         QvDb2::CRow keyClient;
@@ -331,14 +332,15 @@ bool CTabEdit_Transactions2::LoadFormData(std::string& missing) {
     }
     if (!m_fresh) return true;
     const bool ownAccount = m_variant == 0 || m_variant == 3;
-    s_fillList = {{"I_DATE", Today()},
-                  {"I_AGREEMENTDATE", ClientField(*clients, client, "I_CONTRACT_DATE")},
-                  {"I_AGREEMENT", ClientField(*clients, client, "I_CONTRACT")},
-                  {"I_CLIENT_FULLNAME", first ? std::string() : ClientField(*clients, client, "I_CLIENT_FULLNAME")},
-                  {"I_INN", ClientField(*clients, client, "I_INN")},
-                  {"I_FROMACCOUNT", ownAccount ? m_presets.accountCode : std::string()},
-                  {"I_BROKERREF", m_presets.brokerRef},
-                  {"I_ORG_SIGN", cryptoKey}};
+    s_fillList = {
+        {"I_DATE", Today()},
+        {"I_AGREEMENTDATE", ClientField(*clients, client, "I_CONTRACT_DATE")},
+        {"I_AGREEMENT", ClientField(*clients, client, "I_CONTRACT")},
+        {"I_CLIENT_FULLNAME", first ? std::string() : ClientField(*clients, client, "I_CLIENT_FULLNAME")},
+        {"I_INN", ClientField(*clients, client, "I_INN")},
+        {"I_FROMACCOUNT", ownAccount ? m_presets.accountCode : std::string()},
+        {"I_BROKERREF", m_presets.brokerRef},
+        {"I_ORG_SIGN", cryptoKey}};
     return true;
 }
 
@@ -427,13 +429,17 @@ BOOL CPrintSink::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-BOOL CPrintSink::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if ((message == WM_SIZE || message == WM_GETMINMAXINFO) && m_resize.OnMessage(message, wParam, lParam, result))
+BOOL CPrintSink::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      LRESULT& result) {
+    if ((message == WM_SIZE || message == WM_GETMINMAXINFO) &&
+        m_resize.OnMessage(message, wParam, lParam, result))
         return TRUE;
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
-void CPrintSink::Tell(const std::string& text) { backoffice::Tell(m_hWnd, text, kErrorCaption, MB_ICONERROR | MB_OK); }
+void CPrintSink::Tell(const std::string& text) {
+    backoffice::Tell(m_hWnd, text, kErrorCaption, MB_ICONERROR | MB_OK);
+}
 
 BOOL CPrintSink::OnCommand(WORD id, WORD code, HWND) {
     if (id == IDC_FORM_BROWSER) {
@@ -473,14 +479,16 @@ void CPrintSink::SetCondition(LONG condition, INT_PTR closeCode) {
     try {
         QvDb2::CDataSource* source = m_controller ? m_controller->GetDataSource() : nullptr;
         QvDb2::CTable* table = source ? source->FindTable(m_request.m_strTable.c_str()) : nullptr;
-        if (!table) throw Win32::CException("CPrintSink::SetCondition", ("No table " + m_request.m_strTable).c_str());
+        if (!table)
+            throw Win32::CException("CPrintSink::SetCondition", ("No table " + m_request.m_strTable).c_str());
         const int column = table->GetColumnIndex("I_ORDER_CONDITION", -1);
         if (column < 0) throw Win32::CException("CPrintSink::SetCondition", "No column I_ORDER_CONDITION");
         QvDb2::CRow row(*table);
         row.SetField(static_cast<unsigned>(column), CVarType(static_cast<int>(condition)));
         row.SetField(0, CVarType(static_cast<long long>(m_request.m_nRowKey)));
         AddTable(m_request.m_strTable.c_str());
-        if (!table->UpdateRow(row)) throw Win32::CException("CPrintSink::SetCondition", "Запрос не отправлен на сервер");
+        if (!table->UpdateRow(row))
+            throw Win32::CException("CPrintSink::SetCondition", "Запрос не отправлен на сервер");
     } catch (const Win32::CException& error) {
         fault = error.GetMessage();
     } catch (...) {
@@ -539,9 +547,9 @@ void CTransactionFormDialogs::ShowFormViewer(const SEditRowRequest& request, con
     viewer.DoModal(Owner());
 }
 
-void CTransactionFormDialogs::ShowTransferEditor(const SEditRowRequest& request, LONG clientId, LONG keyClientId,
-                                                 const std::string& page, const std::string& templateText,
-                                                 bool fresh) {
+void CTransactionFormDialogs::ShowTransferEditor(const SEditRowRequest& request, LONG clientId,
+                                                 LONG keyClientId, const std::string& page,
+                                                 const std::string& templateText, bool fresh) {
     CTabEdit_Transactions2 editor(request, clientId, keyClientId, page, templateText, fresh);
     editor.DoModal(Owner());
 }

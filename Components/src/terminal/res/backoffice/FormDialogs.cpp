@@ -49,19 +49,20 @@ const DialogTemplate kTransactionForm{IDD_TRANSACTION_FORM,
                                           {"Button", IDCANCEL, "Отмена", 406, 376, 50, 14, kPush},
                                       }};
 
-const DialogTemplate kSignature{IDD_SIGNATURE,
-                                "Подпись",
-                                434,
-                                355,
-                                "Tahoma",
-                                8,
-                                kSizable,
-                                {
-                                    {kPdfClass, IDC_SIGNATURE_VIEW, "", 4, 4, 426, 324, 0},
-                                    {"Button", IDOK, "Согласен", 260, 334, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-                                    {"Button", IDC_SIGNATURE_REFUSE, "Не согласен", 316, 334, 56, 14, kPush},
-                                    {"Button", IDCANCEL, "Отменить", 378, 334, 50, 14, kPush},
-                                }};
+const DialogTemplate kSignature{
+    IDD_SIGNATURE,
+    "Подпись",
+    434,
+    355,
+    "Tahoma",
+    8,
+    kSizable,
+    {
+        {kPdfClass, IDC_SIGNATURE_VIEW, "", 4, 4, 426, 324, 0},
+        {"Button", IDOK, "Согласен", 260, 334, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_SIGNATURE_REFUSE, "Не согласен", 316, 334, 56, 14, kPush},
+        {"Button", IDCANCEL, "Отменить", 378, 334, 50, 14, kPush},
+    }};
 
 const DialogTemplate kSimpleSignature{
     IDD_SIMPLE_SIGNATURE,

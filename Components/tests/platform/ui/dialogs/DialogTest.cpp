@@ -282,7 +282,9 @@ TEST(Dialog, AModalDialogOverAnotherGivesItsActivationBackWhenItEnds) {
             QTimer::singleShot(0, [&] {
                 underWindow = under.m_hWnd;
                 if (settled) waitFor(under.m_hWnd);
-                over.onInit = [](TestDialog& self) { QTimer::singleShot(0, [&self] { self.EndDialog(IDOK); }); };
+                over.onInit = [](TestDialog& self) {
+                    QTimer::singleShot(0, [&self] { self.EndDialog(IDOK); });
+                };
                 over.DoModal(under.m_hWnd);
                 activeAfter = waitFor(under.m_hWnd);
                 under.EndDialog(IDCANCEL);
