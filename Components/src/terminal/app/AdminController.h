@@ -349,8 +349,8 @@ private:
 
     void RegisterTableCategories();
     bool EditTransferForm(const SEditRowRequest& request);
-    void ShowFilledForm(const SEditRowRequest& request, const std::string& path, const app::FormFields& fields,
-                        bool derivatives);
+    void ShowFilledForm(const SEditRowRequest& request, const std::string& path,
+                        const app::FormFields& fields, bool derivatives);
     bool HasTransactionFormDialogs(const SEditRowRequest& request);
     bool DeleteRequestedRow(const SEditRowRequest& request);
     void ReportMissingEditor(const std::string& editorClass, const std::string& table);

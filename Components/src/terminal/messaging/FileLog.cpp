@@ -270,7 +270,8 @@ void CFileLogController::OnFileReceived(LONG request) {
                 toSign.emplace_back(file, !m_keepCurrent);
             } else {
                 m_server.GetHost().AddEvent(
-                    kEventInfo, "Документ \"" + file.name + "\" ожидает подписи: " + file.localPath, kFileCaption);
+                    kEventInfo, "Документ \"" + file.name + "\" ожидает подписи: " + file.localPath,
+                    kFileCaption);
                 signingHandled = !m_keepCurrent || signingHandled;
             }
         } else if (file.downloadState == kRequestedForViewing) {
