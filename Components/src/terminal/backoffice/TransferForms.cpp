@@ -83,33 +83,10 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
         text.replace(at, what.size(), with);
 }
 
-std::string Escaped(const std::string& value) {
-    std::string escaped;
-    for (const char c : value) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
-
 // Every `id="COLUMN"` of the template gets the column's value after it.
 void WriteValue(std::string& text, const std::string& id, const std::string& value) {
     const std::string fragment = "id=\"" + id + "\"";
-    ReplaceAll(text, fragment, fragment + " value=\"" + Escaped(value) + "\"");
+    ReplaceAll(text, fragment, fragment + " value=\"" + EscapeHtmlText(value) + "\"");
 }
 
 struct SKindScript {
@@ -295,11 +272,11 @@ std::string MakeTransferWorkingCopy(const std::string& templateText, const QvDb2
         {"maxlength=\"50\" id=\"I_AAA\" readonly=\"\" value=\"", 8}};
     for (const auto& [fragment, position] : kReadOnly) {
         const std::string field =
-            position < row.GetFieldCount() ? Escaped(row.GetField(position).GetString()) : std::string();
+            position < row.GetFieldCount() ? EscapeHtmlText(row.GetField(position).GetString()) : std::string();
         ReplaceAll(text, std::string(fragment) + "\"", fragment + field + "\"");
     }
     const std::string quantity = "id=\"I_TYPEDQUANTITY\">";
-    ReplaceAll(text, quantity, quantity + Escaped(value("I_TYPEDQUANTITY")));
+    ReplaceAll(text, quantity, quantity + EscapeHtmlText(value("I_TYPEDQUANTITY")));
 
     // Whatever kind the template had chosen gives way to the row's.
     for (const SKindScript& kind : kKindScripts) {
