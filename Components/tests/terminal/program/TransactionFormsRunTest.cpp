@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "common/UiDialog.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/viewers/WebBrowser.h"
 #include "terminal/app/TransactionForms.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/FormResource.h"
 #include "terminal/tables/Table.h"
 

@@ -1,5 +1,6 @@
 // The templates of the transaction forms' windows and of the document signing dialogs. The browser
 // and the PDF view are the window classes "QvWebBrowser" and "QvPdfView" of the viewers' layer.
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
