@@ -1,6 +1,7 @@
 #include "terminal/backoffice/TransferForms.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <utility>
 
@@ -105,13 +106,18 @@ constexpr std::array<SKindScript, 3> kKindScripts = {{
 constexpr char kEmptyScript[] = "<script></script>";
 constexpr char kChecked[] = " checked=\"checked\"";
 
+// Whole texts of the same number are the same value too; the wire's numbers have a point whatever the
+// user's locale.
 bool SameValue(const std::string& sent, const std::string& stored) {
     if (sent == stored) return true;
-    char* sentEnd = nullptr;
-    char* storedEnd = nullptr;
-    const double a = std::strtod(sent.c_str(), &sentEnd);
-    const double b = std::strtod(stored.c_str(), &storedEnd);
-    return !sent.empty() && !stored.empty() && *sentEnd == '\0' && *storedEnd == '\0' && a == b;
+    const auto number = [](const std::string& text, double& value) {
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        return !text.empty() && error == std::errc() && stop == end;
+    };
+    double a = 0;
+    double b = 0;
+    return number(sent, a) && number(stored, b) && a == b;
 }
 
 }  // namespace
@@ -271,8 +277,9 @@ std::string MakeTransferWorkingCopy(const std::string& templateText, const QvDb2
         {"maxlength=\"5\" id=\"I_AAA\" readonly=\"\" value=\"", 7},
         {"maxlength=\"50\" id=\"I_AAA\" readonly=\"\" value=\"", 8}};
     for (const auto& [fragment, position] : kReadOnly) {
-        const std::string field =
-            position < row.GetFieldCount() ? EscapeHtmlText(row.GetField(position).GetString()) : std::string();
+        const std::string field = position < row.GetFieldCount()
+                                      ? EscapeHtmlText(row.GetField(position).GetString())
+                                      : std::string();
         ReplaceAll(text, std::string(fragment) + "\"", fragment + field + "\"");
     }
     const std::string quantity = "id=\"I_TYPEDQUANTITY\">";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
 #include <string>
 #include <vector>
@@ -333,6 +334,13 @@ TEST(TransferForms, TheEchoOfASentRowHoldsEveryFieldItGave) {
         {{{"I_RID", "702"}, {"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "150"}, {"I_TOACCOUNT", "40817"}}, false},
         {{{"I_RID", "703"}, {"I_CLIENT_NAME", "2"}, {"I_TOACCOUNT", "40817"}}, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(backoffice::IsEchoOfSentRow(sent, t.Row(c.stored)), c.echo) << c.stored.at("I_RID");
+    // The numbers on the wire have a point under a Russian desktop's locale too.
+    for (const char* locale : {"C", "ru_RU.UTF-8"}) {
+        const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+        if (!std::setlocale(LC_NUMERIC, locale)) continue;
+        for (const auto& c : cases)
+            EXPECT_EQ(backoffice::IsEchoOfSentRow(sent, t.Row(c.stored)), c.echo)
+                << c.stored.at("I_RID") << " under " << locale;
+        std::setlocale(LC_NUMERIC, before.c_str());
+    }
 }
