@@ -35,6 +35,7 @@
 #include "terminal/tableview/menus/TradingMenus.h"
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
+#include "terminal/connectors/BrevantConnector.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
@@ -80,6 +81,9 @@
 #include "terminal/strategies/StrategyEditing.h"
 #include "terminal/strategies/ui/StrategyEditOperationsDlg.h"
 #include "terminal/strategies/StrategyController.h"
+#include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
+#include "terminal/strategies/auto/ui/StratSettingsSheet.h"
+#include "terminal/strategies/auto/ui/StrategyMenus.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/templates/TemplateStore.h"
@@ -289,6 +293,11 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.messageBox = peers.messageBox;
     services.restartProgram = peers.restart;
     services.timerJobs.deleteOldLogFiles = [] { DeleteOldLogFiles(); };
+    // The broker's terminal is pinged while its connector's router runs.
+    services.timerJobs.pingConnector = [] {
+        if (!ConnectorsManager::IsRouterCreated() || !ConnectorsManager::IsBrevantConnectorActive()) return;
+        if (CRouter* router = ConnectorsManager::GetActiveRouter()) router->ping();
+    };
     services.timerJobs.externalSystems = [](UINT id) {
         if (connectors::IRouteServices* routes = connectors::GetRouteServices())
             routes->GetStrategies().OnFrameTimer(id);
@@ -611,6 +620,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetDataFolder() : std::string();
     };
+    services.connectRouter = [] { OnBrevantConnectCheck(); };
     // The outside connectors' router goes with the main server's connection; the next load makes it.
     services.releaseRouter = [] {
         if (ConnectorsSettings::ConnectorsEnabled() && ConnectorsManager::IsRouterCreated())
@@ -632,6 +642,10 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (clients::CClientsView* view = m_clients ? m_clients->GetClientsView() : nullptr)
             view->LoadConfig(&node);
     };
+    // Working robots leave the market while the cancels can still go.
+    services.exiting = [this] {
+        if (m_marketMaker) m_marketMaker->StopRobots();
+    };
     services.isMarketShown = [&parts](const std::string& market) {
         CServerControllerBinding* first = parts.GetBinding(0);
         return !first || !first->GetModel().IsMarketFilterOn() || first->GetModel().IsMarketChosen(market);
@@ -648,9 +662,16 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             saved.Save();
     });
     m_extProto->AddTo(services);
+    m_techAnalysis = std::make_unique<CProgramTechAnalysis>(parts, [this](CSettings& saved) {
+        if (m_saveSettings)
+            m_saveSettings(saved);
+        else
+            saved.Save();
+    });
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
     m_extProto->Attach(*m_frame);
+    m_techAnalysis->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
@@ -667,6 +688,13 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_panes = std::make_unique<CProgramPanes>(parts, *m_frame);
     m_news = std::make_unique<CProgramNews>(parts, *m_frame);
     m_talking = std::make_unique<CProgramTalking>(parts, *m_frame);
+    m_marketMaker = std::make_unique<CProgramMarketMaker>(parts, *m_frame, settings, [this, settings] {
+        if (!settings) return;
+        if (m_saveSettings)
+            m_saveSettings(*settings);
+        else
+            settings->Save();
+    });
     RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
@@ -940,6 +968,11 @@ STradePageServices CProgramFrame::MakeTradePageServices(CSettings& settings) {
         return ConnectorsManager::IsRouterCreated();
     };
     trade.checkSendAllDeals = [] { ConnectorsSettings::CheckSendAllDealsStrategies(); };
+    trade.checkBrevantComServer = [] { return CheckBrevantComServer(); };
+    trade.showError = [](const std::string& caption, const std::string& text) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->ShowError(caption, text, kEventError, 0, true, true);
+    };
     trade.text = [](UINT id) {
         CQvAdminController* admin = GetAdminController();
         return admin ? admin->LoadString(id) : std::string();
@@ -1274,6 +1307,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::StrategyController, MakeStrategyControllerFactory());
     // The first server's local table service and data requests.
     SetExtProtoFactories(m_services);
+    // The first server's export to analysis programs.
+    SetTechAnalysisFactory(m_services);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
     m_strategyEditor = std::make_unique<CProgramStrategyEditor>();
@@ -1321,8 +1356,11 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterStopEditors(*admin);
         RegisterDelOrdersEditor(*admin);
         admin->SetTransactionFormDialogs(&m_transactionForms);
+        RegisterStrategyTradeWindow(*admin);
     }
+    SetStrategySettingsSaver([this](CSettings& saved) { m_demo.Save(saved); });
     tablemenus::RegisterTradingTableMenus();
+    RegisterStrategyTableMenus();
     // The template managers edit the extended book's and the chart's templates in their settings sheets.
     RegisterOrderBookExTemplateEditor();
     RegisterGraphTemplateEditor();

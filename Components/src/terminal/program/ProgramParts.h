@@ -25,9 +25,11 @@
 #include "terminal/program/ProgramDatabase.h"
 #include "terminal/program/ProgramExport.h"
 #include "terminal/program/ProgramExtProto.h"
+#include "terminal/program/ProgramMarketMaker.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramNews.h"
 #include "terminal/program/ProgramTalking.h"
+#include "terminal/program/ProgramTechAnalysis.h"
 #include "terminal/program/ProgramPacks.h"
 #include "terminal/program/ProgramPanes.h"
 #include "terminal/program/ProgramRoutes.h"
@@ -68,6 +70,7 @@ public:
     CProgramPacks& GetPacks() { return *m_packs; }
     CProgramExport& GetExport() { return *m_export; }
     CProgramDatabase& GetDatabase() { return *m_database; }
+    CProgramMarketMaker& GetMarketMaker() { return *m_marketMaker; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
     HWND OpenOrderBookEx(const app::TableViewOptions& options) override;
@@ -123,8 +126,12 @@ private:
     std::unique_ptr<CProgramDatabase> m_database;
     // The data requests and the operations archive; the frame's timer 11 and commands call it.
     std::unique_ptr<CProgramExtProto> m_extProto;
+    // "Экспорт в программу тех. анализа…".
+    std::unique_ptr<CProgramTechAnalysis> m_techAnalysis;
     // The menus' services and the hot keys, which the frame uses to the end.
     std::unique_ptr<CProgramMenus> m_menus;
+    // The robots go after the frame, whose closing child frames stop them and pool them.
+    std::unique_ptr<CProgramMarketMaker> m_marketMaker;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
     std::unique_ptr<CProgramClients> m_clients;
     std::unique_ptr<CProgramPacks> m_packs;
