@@ -77,15 +77,23 @@ set(TESSAMAR_TEST_ENV
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1"
     "QT_QPA_PLATFORM=offscreen"
+    # The browser's helper processes refuse to start as root inside their sandbox, and the tests run
+    # as root on CI; the program itself never turns the sandbox off.
+    "QTWEBENGINE_DISABLE_SANDBOX=1"
     "TESSAMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "TESSAMAR_BINARY_DIR=${CMAKE_BINARY_DIR}")
+# The browser engine frees some of its objects with a delete of another size than their new: a test
+# program that shows pages (BROWSER) runs without that one check of the address sanitizer.
+string(REPLACE "ASAN_OPTIONS=" "ASAN_OPTIONS=new_delete_type_mismatch=0:" TESSAMAR_BROWSER_TEST_ENV
+    "${TESSAMAR_TEST_ENV}")
 
-# tessamar_test(<target> SOURCES ... LIBS ... [WAITS] [PROPERTIES <test property> <value> ...])
+
+# tessamar_test(<target> SOURCES ... LIBS ... [WAITS] [BROWSER] [PROPERTIES <test property> <value> ...])
 # PROPERTIES go to every test of the program. WAITS marks a program whose tests spend their time
 # waiting (time-outs, peers): scripts/test builds it first and runs it while the rest compiles.
 add_custom_target(waiting_tests)
 function(tessamar_test target)
-    cmake_parse_arguments(A "WAITS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(A "WAITS;BROWSER" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     if(A_WAITS)
         list(APPEND A_PROPERTIES LABELS waits)
         add_dependencies(waiting_tests ${target})
@@ -100,8 +108,12 @@ function(tessamar_test target)
     tessamar_version_record(${target})
     # The variables go through "cmake -E env" in front of the test program: handed to the discovered
     # tests as their ENVIRONMENT property, the list is split and only its first variable is set.
+    set(environment ${TESSAMAR_TEST_ENV})
+    if(A_BROWSER)
+        set(environment ${TESSAMAR_BROWSER_TEST_ENV})
+    endif()
     set_target_properties(${target} PROPERTIES
-        CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TESSAMAR_TEST_ENV}")
+        CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${environment}")
     # Listing the tests starts the program once; on a loaded machine that takes longer than the
     # default five seconds.
     gtest_discover_tests(${target}

@@ -82,4 +82,11 @@ std::string CheckOrderDocument(const std::string& transaction, const STableInfo&
     return {};
 }
 
+std::string CheckDocumentSignature(const std::string& document, const std::string& signature,
+                                   const std::string& signerAuthority) {
+    if (signature.empty()) return "Документ не подписан.";
+    if (!Verifies(document, signature, signerAuthority)) return "Подпись документа не прошла проверку.";
+    return {};
+}
+
 }  // namespace market_sim

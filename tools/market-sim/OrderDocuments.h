@@ -15,4 +15,9 @@ namespace market_sim {
 std::string CheckOrderDocument(const std::string& transaction, const STableInfo& info, const SFields& fields,
                                const std::set<std::string>& signedOrders, const std::string& signerAuthority);
 
+// Empty when the client's signature (a CMS signature, DER or base64, the document inside or beside
+// it) verifies for the document's bytes against the authority; otherwise why the agreement is refused.
+std::string CheckDocumentSignature(const std::string& document, const std::string& signature,
+                                   const std::string& signerAuthority);
+
 }  // namespace market_sim

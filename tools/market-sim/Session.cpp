@@ -470,7 +470,9 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
     CRequestText head;
     head.Fs("220").Gs(table).Us(request);
     std::vector<std::string> frames;
-    if (m_config.tables && table != "CATALOG" && AnswerHistoryRequest(*m_config.tables, message, frames)) {
+    // A file and the catalog are answered in blocks of their own, whatever their conditions look like.
+    if (m_config.tables && table != "CATALOG" && table != "FILES" &&
+        AnswerHistoryRequest(*m_config.tables, message, frames)) {
         SendAllAbout(table, frames);
         return;
     }
@@ -485,13 +487,9 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
         const int nameField = info ? info->Number({"I_FULLNAME"}) : -1;
         const SFields row = m_config.tables ? m_config.tables->Row("FILES_INFO", id) : SFields();
         const auto name = nameField < 0 ? row.end() : row.find(nameField);
-        // Only a plain name of the files folder is sent.
-        if (name != row.end() && name->second.find_first_of("/\\") == std::string::npos &&
-            name->second != "..") {
-            std::ifstream file(m_config.filesFolder + name->second, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string bytes;
+        if (name != row.end() && ReadServedFile(name->second, bytes))
             AppendFileBlocks(head, bytes, id, frames);
-        }
     } else if (table == "CATALOG") {
         const std::string document = m_config.tables ? m_config.tables->GetCatalogDocument() : std::string();
         // A client that has the catalog's version gets the end of the answer alone.
@@ -629,6 +627,11 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
             SendFrame(StatusFrame(507, "Подписанный документ не удаляется."));
             return;
         }
+        // A client's agreement carries its signature of the document, which the authority checks.
+        if (const std::string refusal = CheckAgreement(*info, stored, fields); !refusal.empty()) {
+            SendFrame(StatusFrame(507, refusal));
+            return;
+        }
     }
     // A conditional order belongs to the client of the login that placed it, and waits.
     if (code == 2 && (info->type == 14 || info->type == 15)) {
@@ -720,6 +723,24 @@ void CSession::KeepUploadRow(const STableInfo& info, const SFields& fields) {
         const std::string text = FieldText(info, fields, slot);
         if (!text.empty()) slots.push_back(text);
     }
+}
+
+// Only a plain name of the files folder is read.
+bool CSession::ReadServedFile(const std::string& name, std::string& bytes) const {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "..") return false;
+    std::ifstream file(m_config.filesFolder + name, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+std::string CSession::CheckAgreement(const STableInfo& info, const SFields& stored,
+                                     const SFields& fields) const {
+    if (m_config.orderSignerAuthority.empty() || FieldText(info, fields, "I_STATUS") != "166") return {};
+    std::string document;
+    if (!ReadServedFile(FieldText(info, stored, "I_FULLNAME"), document)) return "Документ не найден.";
+    return CheckDocumentSignature(document, FieldText(info, fields, "I_SIGNATURE"),
+                                  m_config.orderSignerAuthority);
 }
 
 // Only a row waiting for its content (I_FLAG 1) ends an upload; its file is named by the row's key,

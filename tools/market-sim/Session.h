@@ -164,6 +164,11 @@ private:
     void KeepUploadRow(const STableInfo& info, const SFields& fields);
     // The end of an accepted upload (field 9 set to 0): its slots written out, the row's I_FLAG 2.
     void EndUpload(const STableInfo& info, std::int64_t key, SFields& fields);
+    // The bytes of a file of the files folder by its plain name; false for a path or a file not there.
+    bool ReadServedFile(const std::string& name, std::string& bytes) const;
+    // With --order-signer-ca, a change of a document's row to I_STATUS 166 (the client agrees) must
+    // carry an I_SIGNATURE that verifies for the document: empty when it may go, else why not.
+    std::string CheckAgreement(const STableInfo& info, const SFields& stored, const SFields& fields) const;
     void Walk();
     void AnswerTableRequest(QvComm2::CMessage& message);
     void EchoRowRequest(QvComm2::CMessage& message);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Signers.h"
 #include "common/ChildProcess.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
@@ -359,6 +360,42 @@ TEST(Simulator, GreetsABurstOfClientsConnectingAtOnce) {
     }
     EXPECT_EQ(greeted, kClients);
     for (const pollfd& p : clients) ::close(p.fd);
+}
+
+// With an authority, a client's agreement to a document (I_STATUS 166) is taken only with a signature
+// of that document's bytes by a key the authority issued; the refused change leaves the row as it was,
+// and a refusal of the document (167) needs no signature.
+TEST(Simulator, AnAgreementToADocumentIsTakenOnlyWithItsVerifiedSignature) {
+    market_sim_test::SSigners signers;
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("files.txt"),
+                              "data FILES_INFO 901 1=Agreement 2=0 3=1 4=document.txt 5=45 8=165 9=0\n"
+                              "data FILES_INFO 902 1=Other 2=0 3=1 4=document.txt 5=45 8=165 9=0\n");
+    CSimulator sim({"--catalog", std::string(TESSAMAR_SCENARIOS) + "/demo-catalog.xml", "--data",
+                    dir.file("files.txt"), "--files", signers.folder.folder(), "--order-signer-ca",
+                    signers.Ca()});
+    ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
+    CClientSide client(sim.Port());
+    ASSERT_TRUE(client.Connected());
+    LogIn(client, "trader");
+    const struct {
+        const char* what;
+        std::string change;
+        std::string answer;  // the start of the answer
+    } cases[] = {
+        {"no signature", "|3^FILES_INFO`901~8`166|", Wire("|200^507^Документ не подписан.|")},
+        {"a stranger's signature", "|3^FILES_INFO`901~8`166~10`" + signers.strangerSignature + "|",
+         Wire("|200^507^Подпись документа не прошла проверку.|")},
+        {"the signer's signature", "|3^FILES_INFO`901~8`166~10`" + signers.signerSignature + "|",
+         Wire("|3^FILES_INFO^901~")},
+        {"a refusal", "|3^FILES_INFO`902~8`167|", Wire("|3^FILES_INFO^902~")},
+    };
+    for (const auto& c : cases) {
+        client.Send(Wire(c.change));
+        const std::string answer = client.Next();
+        EXPECT_EQ(answer.substr(0, c.answer.size()), c.answer)
+            << c.what << ": " << protocol_test::Notation(answer);
+    }
 }
 
 // A registered file (status 164) is accepted at once from the login's client; its content rows are

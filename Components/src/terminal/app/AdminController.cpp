@@ -53,9 +53,6 @@ constexpr std::pair<const char*, int> kTableCategories[] = {
     {"RISK_CONTROL_PARAMS", 13},
 };
 
-// The working copy of the transaction forms, removed when the program ends.
-constexpr char kTransEditWorkingCopy[] = "trans_edit.htm.temp";
-
 }  // namespace
 
 CQvAdminController* GetAdminController() {
@@ -111,7 +108,8 @@ CQvAdminController::~CQvAdminController() {
     // After the servers, which play their alarms on it.
     m_soundPlayer.reset();
     if (m_exportManagerHeld) m_parts.ReleaseSharedExportManager();
-    ::DeleteFile((GetTemporaryFilesFolder() + kTransEditWorkingCopy).c_str());
+    // The working copy of the transfer form never outlives the run.
+    ::DeleteFile(app::GetTransEditWorkingCopyPath().c_str());
     m_stores.clear();
     if (::GetFormulaSettings() == m_formulas.get()) SetFormulaSettings(nullptr);
     SetGDIManager(nullptr);

@@ -29,6 +29,7 @@
 #include "terminal/app/ResourceInstances.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/SoundPlayer.h"
+#include "terminal/app/TransactionForms.h"
 #include "terminal/app/WindowSystem.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/controls/GDIManager.h"
@@ -266,6 +267,13 @@ public:
     // table and class re-targets it; any other closes it and opens the new one in its place. True
     // when the delete was sent or answered No, or when the slot asked for holds an editor it opened.
     bool ShowRowEditor(const SEditRowRequest& request, bool secondary = false);
+    // The HTML form of a TRANSACTIONS or RUR_TRANSACTIONS request: operation 5 shows the row's filled
+    // form, any other opens the table's editor (for RUR_TRANSACTIONS operation 1 a copy of the row).
+    // False when the transfer editor's template or working copy could not be read (the user is told);
+    // true otherwise, also for other tables (nothing opens) and after an error (logged).
+    bool ShowTransactionForm(const SEditRowRequest& request);
+    // The windows of the forms; null: none, and the user is told so.
+    void SetTransactionFormDialogs(app::ITransactionFormDialogs* dialogs);
     // Stop-loss and take-profit functions are not there while an external connector is in use: shown
     // and logged, with "Внимание, пользователь!" as caption.
     void ShowExternalConnectorStopsWarning();
@@ -340,6 +348,10 @@ private:
     };
 
     void RegisterTableCategories();
+    bool EditTransferForm(const SEditRowRequest& request);
+    void ShowFilledForm(const SEditRowRequest& request, const std::string& path,
+                        const app::FormFields& fields, bool derivatives);
+    bool HasTransactionFormDialogs(const SEditRowRequest& request);
     bool DeleteRequestedRow(const SEditRowRequest& request);
     void ReportMissingEditor(const std::string& editorClass, const std::string& table);
     void FocusEditor(app::IRowEditor* editor);
@@ -393,6 +405,12 @@ private:
     bool m_connectorsAllowed = false;  // while there is no connector manager
     std::deque<SPendingReport> m_pendingReports;
     std::unique_ptr<CContinuousSoundController> m_soundPlayer;
+    app::ITransactionFormDialogs* m_transactionForms = nullptr;
+    // A transfer form was started from its template in this run, on that market for that client: the
+    // next one on the same goes on from the working copy.
+    bool m_transferFormStarted = false;
+    std::string m_transferFormMarket;
+    LONG m_transferFormClient = -1;
 };
 
 // The controller from the end of its construction to the start of its deletion; null outside, and

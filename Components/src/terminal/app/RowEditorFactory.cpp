@@ -77,6 +77,8 @@ bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool seco
     const HWND main = GetMainWindow();
     if (!m_mainFrame || !main) return false;
     if (request.m_nOperation == SEditRowRequest::kDelete) return DeleteRequestedRow(request);
+    // A transfer request has no row editor: its HTML form is its editor and its view.
+    if (request.m_strTable == "TRANSACTIONS") return ShowTransactionForm(request);
 
     SEditRowRequest copy(request);
     app::IServerController* server = GetServerController(copy.m_nServer);

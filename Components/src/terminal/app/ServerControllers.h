@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Types.h"
 #include "terminal/app/settings/SettingsRecords.h"
 
 namespace QvController {
@@ -93,6 +94,8 @@ public:
     // True when the market became current (it was not before and the model knows it).
     virtual bool SetCurrentMarket(const std::string& code) = 0;
     virtual SClientState GetCurrentClient() = 0;
+    // The id of the client the connection is logged in as; -1 while unknown.
+    virtual LONG GetLoggedInClientId() { return -1; }
     // True when the client became current.
     virtual bool SetCurrentClientId(int id) = 0;
     // The client whose full name equals the text byte for byte; -1 when none.

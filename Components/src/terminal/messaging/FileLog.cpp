@@ -194,7 +194,7 @@ bool CFileLogController::IsAutomaticRequestOutstanding() const {
 // request at a time: the next is made when the current one has arrived.
 void CFileLogController::ProcessQueue() {
     const CSettings* settings = m_server.GetHost().GetSettings();
-    while (m_loaded && !m_queue.empty() && !IsAutomaticRequestOutstanding()) {
+    while (m_loaded && !m_queue.empty() && !IsAutomaticRequestOutstanding() && !m_automaticDialogOpen) {
         if (!settings || !settings->IsWarningOn(kAutomaticSigningWarning)) return;
         const SLogFile newest = m_queue.back();
         m_queue.pop_back();
@@ -237,18 +237,43 @@ void CFileLogController::SendRequest(SLogFile file) {
     m_pending.push_back(file);
 }
 
-// The signing dialogs are not there yet: a document for signing stays in the downloads folder,
-// listed as awaiting its signature, and the event log says where it is.
+CFileLogController::ESigningDialog CFileLogController::ChooseSigningDialog(const std::string& path) {
+    const std::string base = BaseName(path);
+    const std::size_t dot = base.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return ESigningDialog::None;
+    std::string extension = base.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "pdf") return ESigningDialog::Document;
+    if (extension == "xls" || extension == "xlsx" || extension == "doc" || extension == "docx")
+        return ESigningDialog::Simple;
+    return ESigningDialog::None;
+}
+
+void CFileLogController::RequestSigning(const SLogFile& file, bool openInProgram) {
+    if (file.status != kAwaitingSignature) return;
+    m_openInProgram = openInProgram;
+    m_signRequested = true;
+    RequestDownload(file, true, kForSigning);
+}
+
+// A document for signing goes into its dialog, and the queue goes on once the dialog has ended; one
+// that no dialog shows stays in the downloads folder, and the event log says where it is.
 void CFileLogController::OnFileReceived(LONG request) {
     bool signingHandled = false;
     std::vector<SLogFile> viewed;
+    std::vector<std::pair<SLogFile, bool>> toSign;
     for (SLogFile& file : m_pending) {
         if (file.request != request) continue;
         if (file.downloadState == kRequestedForSigning) {
             m_awaitingSignature.push_back(file);
-            m_server.GetHost().AddEvent(
-                kEventInfo, "Документ \"" + file.name + "\" ожидает подписи: " + file.localPath, kFileCaption);
-            signingHandled = !m_keepCurrent || signingHandled;
+            if (m_services.signDocument && ChooseSigningDialog(file.localPath) != ESigningDialog::None) {
+                toSign.emplace_back(file, !m_keepCurrent);
+            } else {
+                m_server.GetHost().AddEvent(
+                    kEventInfo, "Документ \"" + file.name + "\" ожидает подписи: " + file.localPath,
+                    kFileCaption);
+                signingHandled = !m_keepCurrent || signingHandled;
+            }
         } else if (file.downloadState == kRequestedForViewing) {
             m_viewed.push_back(file);
             viewed.push_back(file);
@@ -261,6 +286,21 @@ void CFileLogController::OnFileReceived(LONG request) {
             ShowMarketPortraits(file);
         else
             OpenInProgram(file);
+    }
+    for (const auto& [file, automatic] : toSign) {
+        // A spreadsheet or text document, which its dialog only names, is also opened in the desktop's
+        // program once the user has asked for that, and with every later one.
+        if (ChooseSigningDialog(file.localPath) == ESigningDialog::Simple) {
+            if (m_openInProgram) OpenInProgram(file);
+            m_openInProgram = true;
+        }
+        std::weak_ptr<bool> alive = m_alive;
+        if (automatic) m_automaticDialogOpen = true;
+        m_services.signDocument(file, [this, alive, automatic = automatic] {
+            if (!alive.lock() || !automatic) return;
+            m_automaticDialogOpen = false;
+            ProcessQueue();
+        });
     }
     if (signingHandled) ProcessQueue();
 }

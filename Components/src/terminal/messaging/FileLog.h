@@ -4,6 +4,7 @@
 // the downloads folder once the load is over. GUI thread only.
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ struct SFileLogServices {
     std::function<void(const std::string& title, const std::string& picturePath)> showPicture;
     // Tells the user a text in a message box.
     std::function<void(const std::string& text, const std::string& caption)> tell;
+    // Puts a document received for signing before the user in its signing dialog; `done` once the
+    // dialog has ended. Null: the document stays in the downloads folder, told in the event log.
+    std::function<void(const SLogFile& file, std::function<void()> done)> signDocument;
 };
 
 class CFileLogController : public Win32::CEventController<SLogFile>,
@@ -80,6 +84,14 @@ public:
     // The document types another program may open, by the name's extension: documents, tables and
     // pictures, never a program, a script or a page that could run one.
     static bool IsOpenableDocument(const std::string& path);
+    // The signing dialog of a document, by the extension of its local path (never by a part of a
+    // folder's name): a PDF document is shown, a spreadsheet or a text document only named.
+    enum class ESigningDialog { None, Document, Simple };
+    static ESigningDialog ChooseSigningDialog(const std::string& path);
+    // The user's own request to sign a document that awaits the client's signature ("Подписать"),
+    // which also opens a spreadsheet or text document in the desktop's program when `openInProgram`
+    // ("Просмотреть и подписать"); the preview setting does not hold it back.
+    void RequestSigning(const SLogFile& file, bool openInProgram);
     // A received file in the desktop's program for its type, after asking the user: only a document
     // of the list that lies, as itself and not as a link, in the downloads or the viewing folder.
     // True when it was handed over; what is refused goes to the event log.
@@ -143,6 +155,10 @@ private:
     std::vector<SLogFile> m_pending;
     std::vector<SLogFile> m_viewed;
     std::vector<SLogFile> m_awaitingSignature;
+    // A document the queue brought up is in its dialog: the next waits for it.
+    bool m_automaticDialogOpen = false;
+    // Gone with the file log: a signing dialog that ends later finds no queue to go on with.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 ServerServiceFactory MakeFileLogFactory(SFileLogServices services = {});

@@ -63,6 +63,9 @@ struct SProgramPeers {
     std::function<bool()> restart;
     // Opens a file or an address with the desktop's program for it. Null: the window layer's.
     std::function<bool(const std::string& target)> openDocument;
+    // A document's signing dialog as it comes up, to act on it as its user: a command sent to it ends it
+    // before it shows, one posted once it is up. Null: the user's own.
+    std::function<void(HWND dialog)> signingShown;
     // The ZeredI gateway's port on the loopback; 0: its own, 5554.
     int zerediGatewayPort = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Module.h"
 #include "platform/text/Text.h"
+#include "terminal/backoffice/ui/SignatureDialogs.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/LogManager.h"
@@ -1296,6 +1297,10 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
         return admin && admin->GetWindowSystem().OpenDocument(path);
     };
     SetPortraitServices(files);
+    // A document the server sends for signing is put before the user in its dialog.
+    files.signDocument = backoffice::MakeSigningService([this](HWND dialog) {
+        if (m_program.GetPeers().signingShown) m_program.GetPeers().signingShown(dialog);
+    });
     m_services.Set(EServerService::FileLog, MakeFileLogFactory(std::move(files)));
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
     // The strategies of each server: loaded at start, saved at exit, trading through that server.
@@ -1350,6 +1355,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterOrderEditors(*admin);
         RegisterStopEditors(*admin);
         RegisterDelOrdersEditor(*admin);
+        admin->SetTransactionFormDialogs(&m_transactionForms);
         RegisterStrategyTradeWindow(*admin);
     }
     SetStrategySettingsSaver([this](CSettings& saved) { m_demo.Save(saved); });
@@ -1363,6 +1369,16 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
                                         m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
+    // "Запросить вывод ден. средств…" and "Перечислить денежные средства": a new request in its form.
+    for (const auto& [command, table] :
+         {std::pair<UINT, const char*>{33437, "TRANSACTIONS"}, {33586, "RUR_TRANSACTIONS"}})
+        frame->GetFrame().SetCommandHandler(command, [table = std::string(table)] {
+            SEditRowRequest request;
+            request.m_nServer = 0;
+            request.m_strTable = table;
+            request.m_nOperation = SEditRowRequest::kNew;
+            if (CQvAdminController* admin = GetAdminController()) admin->ShowTransactionForm(request);
+        });
     return frame;
 }
 

@@ -20,6 +20,7 @@
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramAutoTrading.h"
 #include "terminal/program/ProgramClients.h"
+#include "terminal/backoffice/ui/TransactionForms.h"
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramDatabase.h"
 #include "terminal/program/ProgramExport.h"
@@ -242,6 +243,8 @@ private:
     CGoLibraryClient m_goLibrary;
     // The modelator's named positions: loaded at start, saved at exit.
     COptionModelatorPoints m_modelatorPoints;
+    // The windows of the HTML transaction forms, which the application controller opens.
+    backoffice::CTransactionFormDialogs m_transactionForms;
 };
 
 }  // namespace program

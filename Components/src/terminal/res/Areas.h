@@ -44,6 +44,8 @@ void RegisterMenus();
 }  // namespace res::tableview
 namespace res::backoffice {
 void Register();
+// The transaction forms' windows and the signing dialogs; Register calls it.
+void RegisterFormDialogs();
 }  // namespace res::backoffice
 namespace res::messaging {
 void Register();

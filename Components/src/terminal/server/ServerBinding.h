@@ -143,6 +143,7 @@ public:
     std::string GetCurrentMarketCode() override { return GetModel().GetCurrentMarketCode(); }
     bool SetCurrentMarket(const std::string& code) override { return GetModel().SetCurrentMarket(code); }
     app::SClientState GetCurrentClient() override;
+    LONG GetLoggedInClientId() override { return m_controller->GetCurrentClientId(); }
     bool SetCurrentClientId(int id) override { return GetModel().SetCurrentClientId(id); }
     int FindClientByFullName(const std::string& fullName) override;
     bool IsMarketChosen(const std::string& code) override { return GetModel().IsMarketChosen(code); }

@@ -215,7 +215,7 @@ public:
     std::size_t GetPendingFileCount() const { return m_fileDownloads.size(); }
     static constexpr std::size_t kMaxDownloadBytes = std::size_t{256} << 20;
     // The client's answer about a FILES_INFO row, sent protected; false without the table or its
-    // columns, or for a signature holding separator bytes.
+    // columns, for a signature holding separator bytes, and when the request could not be sent.
     bool SetFileStatus(LONG rowKey, bool agreed, const std::string& signature);
     bool SendFileSignature(LONG rowKey, bool agreed, const std::string& signature) {
         return SetFileStatus(rowKey, agreed, signature);

@@ -146,7 +146,8 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
     return true;
 }
 
-// The signing dialogs' answer about a file: 166 agreed, with the signature, 167 refused.
+// The signing dialogs' answer about a file: 166 agreed, with the signature, 167 refused. False when
+// it could not be sent.
 bool CServerController::SetFileStatus(LONG rowKey, bool agreed, const std::string& signature) {
     NextRequestNumber();
     QvDb2::CTable* files = m_dataSource ? m_dataSource->GetTable("FILES_INFO") : nullptr;
@@ -164,6 +165,5 @@ bool CServerController::SetFileStatus(LONG rowKey, bool agreed, const std::strin
         .Us(agreed ? "166" : "167");
     if (agreed) text.Rs(std::to_string(signatureColumn)).Us(signature);
     text.Fs(nullptr);
-    SendText(text.GetText(), true);
-    return true;
+    return SendText(text.GetText(), true) == 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "common/UiDialog.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/app/ProgramFolders.h"
 #include "platform/ui/core/WindowObject.h"
@@ -43,8 +44,16 @@ CFileLogController* AwaitDocument(program::CProgram& program) {
     return &log;
 }
 
-TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
+TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSigning) {
     program_test::CDemoRun run;
+    // What the dialog shows is the downloaded file; the user puts it aside, which removes it.
+    std::string shown;
+    std::string caption;
+    run.Peers().signingShown = [&](HWND dialog) {
+        shown = testing_support::ReadAll(GetDownloadsFolder() + "901agreement-2026.pdf");
+        caption = testing_support::WindowText(dialog);
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
     run.Run([&](program::CProgram& program) {
         CFileLogController* awaiting = AwaitDocument(program);
         ASSERT_NE(awaiting, nullptr);
@@ -52,13 +61,13 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
         CServerController& server = program.GetBinding(0)->GetController();
         const std::string path = GetDownloadsFolder() + "901agreement-2026.pdf";
         EXPECT_EQ(log.GetAwaitingSignature()[0].localPath, path);
-        EXPECT_EQ(testing_support::ReadAll(path),
+        ASSERT_TRUE(program.PumpUntil([&] { return !caption.empty(); }, 30s));
+        EXPECT_EQ(caption, "Подпись - agreement-2026.pdf");
+        EXPECT_EQ(shown,
                   testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/files/agreement-2026.pdf"));
+        EXPECT_TRUE(program.PumpUntil([&] { return !std::filesystem::exists(path); }, 30s))
+            << "put aside, the local copy goes";
         EXPECT_FALSE(std::filesystem::exists(path + ".part"));
-        const std::vector<std::string> events = program_test::Events(program);
-        EXPECT_TRUE(std::count(events.begin(), events.end(),
-                               "Файл: Документ \"agreement-2026.pdf\" ожидает подписи: " + path) == 1)
-            << events.size();
         EXPECT_TRUE(log.GetPending().empty());
         EXPECT_EQ(server.GetPendingFileCount(), 0u);
 
@@ -77,6 +86,13 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
 TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStillComes) {
     program_test::CDemoRun run(
         program_test::DemoMarket({"--data", program_test::Scenario("hostile-files.txt")}));
+    // The downloads folder as it is while the document is in its dialog.
+    std::vector<std::string> names;
+    run.Peers().signingShown = [&](HWND dialog) {
+        for (const auto& entry : std::filesystem::directory_iterator(GetDownloadsFolder()))
+            names.push_back(entry.path().filename().string());
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
     run.Run([&](program::CProgram& program) {
         CFileLogController* awaiting = AwaitDocument(program);
         ASSERT_NE(awaiting, nullptr);
@@ -86,9 +102,7 @@ TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStill
         EXPECT_EQ(log.GetAwaitingSignature()[0].id, 901);
         EXPECT_TRUE(log.GetPending().empty());
         EXPECT_EQ(server.GetPendingFileCount(), 0u);
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(GetDownloadsFolder()))
-            names.push_back(entry.path().filename().string());
+        ASSERT_TRUE(program.PumpUntil([&] { return !names.empty(); }, 30s));
         EXPECT_EQ(names, std::vector<std::string>{"901agreement-2026.pdf"});
         const std::vector<std::string> events = program_test::Events(program);
         for (const std::string name : {"902missing.pdf", "903evil__[2J.pdf"})
@@ -196,8 +210,9 @@ std::vector<std::string> RightClickMenu(program::CProgram& program, const SFiles
 }
 
 // The trader's own menu of files: the broker's tariffs are saved where the trader says, byte for
-// byte, and viewed in the desktop's program; a script is not offered for viewing; the server keeps a
-// signed agreement asked to be deleted, and the pane keeps its row; signing waits for its dialogs.
+// byte, and viewed in the desktop's program; a script is not offered for viewing; the agreement that
+// awaits the trader's signature is offered for signing and comes up in its dialog again; the server
+// keeps a signed agreement asked to be deleted, and the pane keeps its row.
 TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
     program_test::CDemoRun run;
     std::vector<std::string> opened;
@@ -248,6 +263,14 @@ TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
         EXPECT_EQ(RightClickMenu(program, pane, tariffs, 3), all);
         ASSERT_TRUE(program.PumpUntil([&] { return !opened.empty(); }, 30s));
         EXPECT_EQ(testing_support::ReadAll(opened[0]), testing_support::ReadAll(original));
+
+        ASSERT_TRUE(program.PumpUntil([&] { return !run.signing.empty(); }, 30s)) << "the automatic one";
+        const std::vector<std::string> agreement = RightClickMenu(program, pane, pane.RowOf(901), 2);
+        ASSERT_EQ(agreement.size(), 5u);
+        EXPECT_EQ(agreement[2], "Подписать");
+        EXPECT_EQ(agreement[4], "Просмотреть и подписать");
+        ASSERT_TRUE(program.PumpUntil([&] { return run.signing.size() == 2; }, 30s));
+        EXPECT_EQ(run.signing[1], "Подпись - agreement-2026.pdf");
 
         RightClickMenu(program, pane, pane.RowOf(905), 1);
         ASSERT_TRUE(program.PumpUntil(

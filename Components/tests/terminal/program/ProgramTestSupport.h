@@ -409,6 +409,14 @@ public:
             boxes.push_back(caption + ": " + text);
             return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
         };
+        // A document to sign is put aside before its dialog shows, so that no run meets it among its
+        // own windows: the dialog's caption is kept and "Отменить" pressed.
+        m_peers.signingShown = [this](HWND dialog) {
+            char title[256] = {};
+            GetWindowText(dialog, title, sizeof title);
+            signing.push_back(title);
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        };
     }
 
     int Port() const { return m_sim ? m_sim->Port() : m_stoppedPort; }
@@ -461,6 +469,8 @@ public:
     }
 
     std::vector<std::string> boxes;
+    // The captions of the signing dialogs that came up.
+    std::vector<std::string> signing;
 
 private:
     app_testing::CUserHomes m_homes;

@@ -151,6 +151,10 @@ TEST(TxmlConnectorRun, AnOrderGoesToTheConnectorAndItsReportsBecomeOutsideRows) 
 // connector for the accounts (twice, with nothing doubled) and fills the three lists; OK keeps the
 // chosen ones, and the library the dialog loaded leaves with it.
 TEST(TxmlConnectorRun, TheSettingsLinkFillsTheAccountListsFromTheConnector) {
+    // The stand-in keeps the commands it was sent in itself: held open by the test, it keeps them when
+    // the dialog lets it go, whether or not the system would unload it then.
+    const HMODULE held = LoadLibrary("txmlconnector.dll");
+    ASSERT_NE(held, nullptr);
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
@@ -191,6 +195,7 @@ TEST(TxmlConnectorRun, TheSettingsLinkFillsTheAccountListsFromTheConnector) {
         const std::string sent = SentCommands();
         EXPECT_NE(sent.find("<command id=\"disconnect\"/>"), std::string::npos) << "each request ended";
     });
+    FreeLibrary(held);
 }
 
 // Dialog 635 by the user type: 2 has the stored switches, each market's strategy and last deals

@@ -144,8 +144,9 @@ TEST(FileAnswers, TheClientsAnswerAboutAFileNamesItsStatusAndSignatureColumns) {
     server_test::SControllerBench bench(
         0, testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml"));
     bench.controller->Start();
-    EXPECT_TRUE(bench.controller->SetFileStatus(901, true, "U0lH"));
-    EXPECT_TRUE(bench.controller->SetFileStatus(902, false, ""));
+    // The bench has no connection: each answer is made and kept as not sent, and says so.
+    EXPECT_FALSE(bench.controller->SetFileStatus(901, true, "U0lH"));
+    EXPECT_FALSE(bench.controller->SetFileStatus(902, false, ""));
     EXPECT_FALSE(bench.controller->SetFileStatus(903, true, protocol_test::Wire("a~8`166")));
     EXPECT_EQ(bench.controller->notSent,
               (std::vector<std::string>{protocol_test::Wire("|3^FILES_INFO`901~8`166~10`U0lH|"),

@@ -2,8 +2,10 @@
 // units, its keys, its default button, its modal loop.
 #include "platform/ui/dialogs/Dialog.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <cstring>
 
@@ -167,6 +169,12 @@ INT_PTR Dialog::DoModal(HWND owner, LPARAM param) {
 
 INT_PTR Dialog::DoModalIndirect(const DialogTemplate& dialog, HWND owner, LPARAM param) {
     if (m_hWnd) return -1;
+    // The window under the dialog is active again once the dialog has gone, as on Windows (a platform
+    // without a window manager would leave none active): a modal dialog still up, else the window
+    // that was active.
+    QPointer<QWidget> under = QApplication::activeWindow();
+    if (!under)
+        if (QWidget* o = WidgetOf(owner)) under = o->window();
     const HWND h = CreateDialogFromTemplate(dialog, owner, this, param);
     if (!h) return -1;
     DialogState* state = DialogStateOf(h);
@@ -188,6 +196,8 @@ INT_PTR Dialog::DoModalIndirect(const DialogTemplate& dialog, HWND owner, LPARAM
         }
     }
     if (IsWindow(h)) ::DestroyWindow(h);
+    if (QWidget* modal = QApplication::activeModalWidget()) under = modal;
+    if (under && under->isVisible() && QApplication::activeWindow() != under) under->activateWindow();
     return result;
 }
 

@@ -46,8 +46,6 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 // still send them: the frame takes them, so no child ever sees a command that is not its own.
 // clang-format off
 constexpr UINT kCommandsWithoutHandler[] = {
-    // The transfer forms.
-    33437, 33586,
     // The option desk.
     33406,
     // Tools.

@@ -150,9 +150,10 @@ void CFilesDockingWindow::ShowMenu(int item) {
     }
     // Only a document another program may open is offered for viewing.
     if (!CFileLogController::IsOpenableDocument(m_selected.name)) grey(kView);
-    // The signing dialogs are not there yet.
-    grey(kSign);
-    grey(kViewAndSign);
+    if (m_selected.status != CFileLogController::kAwaitingSignature) {
+        grey(kSign);
+        grey(kViewAndSign);
+    }
     POINT cursor{};
     GetCursorPos(&cursor);
     TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(cursor.x, cursor.y),
@@ -191,6 +192,13 @@ void CFilesDockingWindow::OnDelete() {
     } catch (...) {
         server->GetHost().AddEvent(kEventError, "Unknown error accessing table", "");
     }
+    RefreshList();
+}
+
+void CFilesDockingWindow::OnSign(bool openInProgram) {
+    CFileLogController* log = FileLog();
+    if (!log || m_selected.id < 0) return;
+    log->RequestSigning(m_selected, openInProgram);
     RefreshList();
 }
 
@@ -251,6 +259,12 @@ BOOL CFilesDockingWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam
                     return TRUE;
                 case kView:
                     OnView();
+                    return TRUE;
+                case kSign:
+                    OnSign(false);
+                    return TRUE;
+                case kViewAndSign:
+                    OnSign(true);
                     return TRUE;
                 default:
                     return FALSE;

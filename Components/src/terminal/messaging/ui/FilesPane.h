@@ -69,6 +69,8 @@ private:
     void OnSave();
     void OnDelete();
     void OnView();
+    // "Подписать", and with `openInProgram` "Просмотреть и подписать".
+    void OnSign(bool openInProgram);
 
     SFilesPaneServices m_services;
     HWND m_list = nullptr;

@@ -338,9 +338,10 @@ std::vector<UINT> TSContactListDlg::GreyedFileCommands(const SLogFile& file) con
     if (static_cast<LONG>(file.clientId) == m_server.GetCurrentClientId()) greyed = {kSave, kView};
     // Viewing hands the file to another program: only the document types the file log allows.
     if (!CFileLogController::IsOpenableDocument(file.name)) greyed.push_back(kView);
-    // The signing dialogs are not there yet.
-    greyed.push_back(kSign);
-    greyed.push_back(kViewAndSign);
+    if (file.status != CFileLogController::kAwaitingSignature) {
+        greyed.push_back(kSign);
+        greyed.push_back(kViewAndSign);
+    }
     return greyed;
 }
 
@@ -386,6 +387,11 @@ void TSContactListDlg::OnFileCommand(UINT command) {
             break;
         case kView:
             m_server.GetFileLog().RequestDownload(m_currentFile, false, CFileLogController::kForViewing);
+            break;
+        case kSign:
+        case kViewAndSign:
+            m_server.GetFileLog().RequestSigning(m_currentFile, command == kViewAndSign);
+            RefreshFileList();
             break;
         default:
             break;

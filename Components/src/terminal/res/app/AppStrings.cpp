@@ -23,6 +23,8 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_CONFIG_CAPTION, "Файл конфигурации"},
     {IDS_MANUAL_SITE_MISSING,
      "Руководство пользователя не найдено, а адрес сайта с руководством (настройка ManualSite) не задан."},
+    {IDS_TRANS_WORKING_COPY_LOST, "Не удается восстановить последний набранный текст"},
+    {IDS_TRANS_TEMPLATE_MISSING, "Проверьте наличие шаблона"},
 };
 
 }  // namespace

@@ -20,3 +20,6 @@ constexpr UINT IDS_CONFIG_ENTRY_SKIPPED = 48123;
 constexpr UINT IDS_CONFIG_CAPTION = 48124;
 // The online manual needs the address of the site that serves it.
 constexpr UINT IDS_MANUAL_SITE_MISSING = 48125;
+// The transfer editor's working copy and template ("Ошибка", 40001, is their caption).
+constexpr UINT IDS_TRANS_WORKING_COPY_LOST = 40050;
+constexpr UINT IDS_TRANS_TEMPLATE_MISSING = 40051;

@@ -236,6 +236,7 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kLimitTypes);
     platform::ui::RegisterDialogTemplate(kChangePortfolio);
     RegisterReferenceEditors();
+    RegisterFormDialogs();
     RegisterInstrumentEditors();
     RegisterAssignmentEditors();
 }

@@ -225,12 +225,8 @@ LRESULT CTableViewContextMenuDeals::OnCommand(TableViewOptions& options, SEditRo
 
 namespace {
 
-// The transaction form is not part of the program yet: the user is told which window would open.
 void ShowTransactionForm(const SEditRowRequest& request) {
-    Tell("Tessamar",
-         "HTML-форма транзакций (таблица " + request.m_strTable + ", операция " +
-             std::to_string(request.m_nOperation) + ") в этой версии ещё не доступна",
-         false);
+    if (CQvAdminController* admin = GetAdminController()) admin->ShowTransactionForm(request);
 }
 
 }  // namespace

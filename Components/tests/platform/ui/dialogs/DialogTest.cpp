@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -255,6 +257,43 @@ TEST(Dialog, CentresOverItsOwner) {
     EXPECT_LE(std::abs((a.top + a.bottom) - (b.top + b.bottom)), 1);
     DestroyWindow(big);
     EXPECT_FALSE(IsWindow(small)) << "owned windows go with their owner";
+}
+
+}  // namespace
+
+namespace {
+
+// A modal dialog that comes up over another and ends gives the activation back to the one under it,
+// which the user goes on with: also when it came up before the one under it had become active.
+TEST(Dialog, AModalDialogOverAnotherGivesItsActivationBackWhenItEnds) {
+    platform::ui::RegisterDialogTemplate(kEmpty);
+    const auto waitFor = [](HWND window) {
+        QElapsedTimer waited;
+        waited.start();
+        while (GetActiveWindow() != window && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return GetActiveWindow();
+    };
+    for (const bool settled : {true, false}) {
+        TestDialog under(kEmpty.id), over(kEmpty.id);
+        HWND underWindow = nullptr;
+        HWND activeAfter = nullptr;
+        under.onInit = [&](TestDialog&) {
+            QTimer::singleShot(0, [&] {
+                underWindow = under.m_hWnd;
+                if (settled) waitFor(under.m_hWnd);
+                over.onInit = [](TestDialog& self) {
+                    QTimer::singleShot(0, [&self] { self.EndDialog(IDOK); });
+                };
+                over.DoModal(under.m_hWnd);
+                activeAfter = waitFor(under.m_hWnd);
+                under.EndDialog(IDCANCEL);
+            });
+        };
+        EXPECT_EQ(under.DoModal(nullptr), IDCANCEL);
+        EXPECT_NE(underWindow, nullptr) << settled;
+        EXPECT_EQ(activeAfter, underWindow) << settled;
+    }
 }
 
 }  // namespace

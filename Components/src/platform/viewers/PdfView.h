@@ -1,0 +1,19 @@
+#pragma once
+// The PDF view control (kPdfViewClass): the pages of one PDF file, read in the program's own process
+// and shown one under another; nothing of the file runs.
+
+#include <string>
+
+#include "platform/ui/Window.h"
+
+inline constexpr const char* kPdfViewClass = "QvPdfView";
+
+namespace platform::viewers {
+
+// Shows the file; false, the view left empty, for a window that is not a PDF view or a file that is
+// not a PDF document the view can read.
+bool LoadPdf(HWND view, const std::string& path);
+// The pages of the document shown; 0 while none is.
+int GetPdfPageCount(HWND view);
+
+}  // namespace platform::viewers

@@ -1,0 +1,274 @@
+// The withdrawal request's HTML forms in the running program against the demo market: the menu's
+// "Запросить вывод ден. средств…" opens the form filled from the trader's card, "Добавить" sends one
+// row however often it is pressed and the row's echo ends the form; a double click on that row in the
+// requests' view shows it as its filled form, which saves as a file and confirms the request; a ruble
+// transfer's row shows as its own form.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "common/UiDialog.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/viewers/WebBrowser.h"
+#include "terminal/app/TransactionForms.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/backoffice/FormResource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+using namespace program_test;
+using platform::viewers::SElementWrite;
+using platform::viewers::SHtmlElement;
+
+constexpr UINT kRequestWithdrawal = 33437;
+constexpr UINT kWithdrawalRequests = 32931;
+constexpr UINT kTransferRequests = 32999;
+constexpr UINT kViewTransaction = 40503;  // the transfer rows' menu
+
+// Drives the modal window of that caption, once it is the active one, a step at a time from a timer of
+// the test: `step` is called again until it returns true, and the window is cancelled when the time is
+// out. Runs until the window has gone; false when it never showed or had to be cancelled.
+bool DriveModal(program::CProgram& program, const std::string& caption, const std::function<void()>& open,
+                const std::function<bool(HWND window)>& step) {
+    HWND shown = nullptr;
+    bool finished = false;
+    bool timedOut = false;
+    bool stepping = false;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!shown) {
+            const HWND active = GetActiveWindow();
+            if (active && testing_support::WindowText(active) == caption) shown = active;
+        }
+        if (!shown || !IsWindow(shown)) return;
+        if (std::chrono::steady_clock::now() > deadline) {
+            timedOut = true;
+            SendMessage(shown, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        // A step may run a nested loop (a file dialog): the timer does not step again inside it.
+        if (finished || stepping) return;
+        stepping = true;
+        finished = step(shown);
+        stepping = false;
+    });
+    timer.start(50);
+    open();
+    program.PumpUntil([&] { return shown && !IsWindow(shown); }, 90s);
+    timer.stop();
+    return shown && !timedOut && !IsWindow(shown);
+}
+
+// The browser's elements of those ids once its page has loaded, read in turn: empty until they come.
+class CPageReader {
+public:
+    // True once the elements of the last read have come; a new read starts on each call before that.
+    bool Read(HWND browser, const std::vector<std::string>& ids) {
+        if (m_answered) return true;
+        if (!m_asked && platform::viewers::IsDocumentComplete(browser)) {
+            m_asked = true;
+            platform::viewers::ReadElements(browser, ids, [this](std::vector<SHtmlElement> page) {
+                for (const SHtmlElement& element : page) m_values[element.id] = element;
+                m_asked = false;
+                m_answered = true;
+            });
+        }
+        return false;
+    }
+    void Again() { m_answered = false; }
+    const SHtmlElement& operator[](const std::string& id) { return m_values[id]; }
+
+private:
+    bool m_asked = false;
+    bool m_answered = false;
+    std::map<std::string, SHtmlElement> m_values;
+};
+
+// The TRANSACTIONS rows of the trader (client 2) with that amount.
+std::vector<std::int64_t> RequestsOfAmount(program::CProgram& program, double amount) {
+    std::vector<std::int64_t> keys;
+    QvDb2::CTable* table = program.GetBinding(0)->GetController().GetDataSource()->FindTable("TRANSACTIONS");
+    if (!table) return keys;
+    table->ForEachRow([&](const QvDb2::CRow& row) {
+        if (row.GetField(*table, "I_PRICESIZE").GetDouble() == amount &&
+            row.GetField(*table, "I_CLIENT_NAME").GetULong() == 2)
+            keys.push_back(row.GetField(0).GetInt64());
+    });
+    return keys;
+}
+
+// Whether the menu has an item of that text.
+bool MenuHas(HMENU menu, const std::string& text) {
+    for (int k = 0; k < GetMenuItemCount(menu); ++k) {
+        char item[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), item, sizeof item, MF_BYPOSITION);
+        if (item == text) return true;
+    }
+    return false;
+}
+
+// Selects the view's row of that key; false when the view shows none.
+bool SelectRow(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
+        return true;
+    }
+    return false;
+}
+
+// The view of that table opened with its command, once it shows a row; null when none did.
+CTableView* OpenRequestsView(program::CProgram& program, const char* table, UINT command) {
+    ::PostMessage(program.GetMainWindow(), WM_COMMAND, command, 0);
+    CTableView* view = nullptr;
+    const bool shown = program.PumpUntil(
+        [&] {
+            view = FindTableView(*program.GetFrame(), table);
+            if (!view) return false;
+            Paint(view->GetList());
+            return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+        },
+        30s);
+    return shown ? view : nullptr;
+}
+
+// Opens a row's form with `open`, saves it into `file` and ends it with `end`; false when no form came
+// up or it did not close.
+bool SaveShownForm(program::CProgram& program, const std::function<void()>& open, const std::string& file,
+                   const std::function<void(HWND viewer)>& end) {
+    CFileDialogAnswer answer(file);
+    CPageReader page;
+    bool saved = false;
+    return DriveModal(program, "Просмотр формы", open,
+                      [&](HWND viewer) {
+                          if (!page.Read(GetDlgItem(viewer, IDC_FORM_BROWSER), {"MICEX"})) return false;
+                          if (!saved) {
+                              saved = true;
+                              SendMessage(viewer, WM_COMMAND, IDC_FORM_SAVE, 0);
+                              return false;
+                          }
+                          end(viewer);
+                          return true;
+                      }) &&
+           answer.answered;
+}
+
+TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsItsFormAndIsConfirmed) {
+    CDemoRun run;
+    testing_support::TempDir folder;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+
+        // The form comes filled from the trader's card; the trader types the amount and the bank
+        // account, and presses "Добавить" twice.
+        CPageReader form;
+        int stage = 0;
+        const bool sent = DriveModal(
+            program, "Вывод средств",
+            [&] { ::PostMessage(program.GetMainWindow(), WM_COMMAND, kRequestWithdrawal, 0); },
+            [&](HWND dialog) {
+                const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
+                if (stage == 0) {
+                    if (!form.Read(browser, {"I_AGREEMENT", "I_AGREEMENTDATE", "I_INN", "I_DATE"}))
+                        return false;
+                    if (form["I_AGREEMENT"].value.empty()) {  // read before the filling
+                        form.Again();
+                        return false;
+                    }
+                    Grab(platform::ui::FindWindow(dialog)->widget, "transaction-form-filled");
+                    platform::viewers::WriteElements(
+                        browser,
+                        {{"I_PRICESIZE", SElementWrite::EKind::Value, "1500"},
+                         {"I_PARAM", SElementWrite::EKind::Checked, {}, true},
+                         {"I_VALUTA", SElementWrite::EKind::Value, "RUB"},
+                         {"I_TOACCOUNT", SElementWrite::EKind::Value, "40817810<&>"},
+                         {"I_TOBANK", SElementWrite::EKind::Value, "Банк \"Восток\""}},
+                        [&stage] { stage = 2; });
+                    stage = 1;
+                    return false;
+                }
+                if (stage != 2) return false;
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                return true;
+            });
+        ASSERT_TRUE(sent) << "the form ends on its row's echo; " << testing::PrintToString(run.boxes);
+        EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17");
+        EXPECT_EQ(form["I_AGREEMENTDATE"].value, "01.02.2026");
+        EXPECT_EQ(form["I_INN"].value, "770100000017");
+        EXPECT_EQ(form["I_DATE"].value.size(), 10u) << form["I_DATE"].value;
+        program.Pump(500ms);
+        const std::vector<std::int64_t> keys = RequestsOfAmount(program, 1500);
+        ASSERT_EQ(keys.size(), 1u) << "two presses send one row";
+        EXPECT_FALSE(std::filesystem::exists(app::GetTransEditWorkingCopyPath()))
+            << "a sent form is not kept";
+
+        // The requests' view: a double click on the sent row shows its form.
+        CTableView* view = OpenRequestsView(program, "TRANSACTIONS", kWithdrawalRequests);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectRow(*view, keys[0]));
+        const std::string saved = folder.file("request.htm");
+        const auto doubleClick = [&] {
+            view->OnItemDoubleClick(static_cast<int>(SendMessage(view->GetList(), LVM_GETNEXTITEM,
+                                                                 static_cast<WPARAM>(-1), LVNI_SELECTED)),
+                                    0);
+        };
+        const bool confirmed = SaveShownForm(program, doubleClick, saved, [](HWND viewer) {
+            Grab(platform::ui::FindWindow(viewer)->widget, "transaction-form-view");
+            SendMessage(viewer, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_TRUE(confirmed) << "the viewer ends on the changed row; " << testing::PrintToString(run.boxes);
+        const std::string html = testing_support::ReadAll(saved);
+        for (const char* shown : {"1500", "Д-2026/17", "40817810&lt;&amp;&gt;", "Банк &quot;Восток&quot;"})
+            EXPECT_NE(html.find(shown), std::string::npos) << shown << " in " << html;
+        EXPECT_EQ(html.find("<&>"), std::string::npos) << "every value is escaped";
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->FindTable("TRANSACTIONS");
+        EXPECT_EQ(table->GetField(keys[0], "I_ORDER_CONDITION").GetLong(), 14);
+    });
+}
+
+// The demo's ruble transfer of the trader, from the shares board to the futures board, double-clicked
+// in its view: its form names both accounts and boards and the amount; "Отмена" closes it.
+TEST(TransactionFormsRun, ARubleTransfersRowShowsAsItsForm) {
+    CDemoRun run;
+    testing_support::TempDir folder;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->FindTable("RUR_TRANSACTIONS");
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return table->GetRowCount() > 0; }, 60s))
+            << "the session's transfer";
+        CTableView* view = OpenRequestsView(program, "RUR_TRANSACTIONS", kTransferRequests);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectRow(*view, 1));
+        EXPECT_TRUE(MenuHas(view->BuildRowMenu(), "Просмотр")) << "a transfer of the HTML form";
+        const std::string saved = folder.file("transfer.htm");
+        ASSERT_TRUE(SaveShownForm(
+            program, [&] { SendMessage(view->m_hWnd, WM_COMMAND, kViewTransaction, 0); }, saved,
+            [](HWND viewer) { SendMessage(viewer, WM_COMMAND, IDCANCEL, 0); }));
+        const std::string html = testing_support::ReadAll(saved);
+        for (const char* shown : {"Д-2026/17", "L01-00000F00", "TR01", "SPBFUT00017", "TR01F", "120000",
+                                  "сто двадцать тысяч", "Иванов Иван Петрович"})
+            EXPECT_NE(html.find(shown), std::string::npos) << shown;
+        EXPECT_EQ(html.find('#'), std::string::npos) << "every mark filled";
+    });
+}
+
+}  // namespace
