@@ -326,7 +326,7 @@ public:
     void SelectDefaultMarket(const std::string& marketText) override;
     void SelectDefaultClient(const std::string& fullName) override;
     void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items, bool recalculate) override;
-    void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+    bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                    const SDataOnDemandSettings& after) override;
     IMarginLibraryClient* GetMarginLibraryClient() override;
 

@@ -169,7 +169,7 @@ public:
     }
 
     void RebuildDataOnDemandTableKinds() override;
-    void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+    bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                    const SDataOnDemandSettings& after) override;
     void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items, bool recalculate) override;
     void SaveModelledPortfolio() override;

@@ -111,9 +111,12 @@ public:
     // Takes the trade defaults and makes the default market and client current where asked; does not
     // save; true.
     bool SetTradeSettings(const STradeSettings& settings);
-    // Takes the data-on-demand choice and, with `apply`, lets the first server subscribe and release
-    // what changed; does not save (the program configuration stores it); true.
+    // Takes the data-on-demand choice and, with `apply`, first lets the first server subscribe and
+    // release what changed; does not save (the program configuration stores it); true.
     bool SetDataOnDemandSettings(const SDataOnDemandSettings& settings, bool apply);
+    // A dialog's data-on-demand choice: the first server sends what changed, and the choice is taken
+    // only when those requests went out; false, the old choice kept, otherwise.
+    bool ApplyDataOnDemandSettings(const SDataOnDemandSettings& settings);
 
     // The provider library of a security type in the program folder: 1 "qvsecure.so", 2 "QvSec.so",
     // 3 "QvSecMP.so", 4 "qvsecow.so"; an empty text for any other type.

@@ -10,6 +10,7 @@
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/backoffice/DialogStyles.h"
@@ -210,6 +211,50 @@ const DialogTemplate kTrafficControl{
         {"Button", IDCANCEL, "Отмена", 259, 185, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// The list views' one column is made by the dialogs.
+constexpr DWORD kTickerList = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+
+const DialogTemplate kTickers{
+    IDD_TICKERS,
+    "Тикеры",
+    236,
+    214,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | kEditorStyle,
+    {
+        {"Static", 2138, "Информационный блок", 7, 9, 80, 8, SS_LEFT},
+        {"Edit", IDC_TICKERS_BLOCK, "", 90, 7, 139, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER},
+        {"Button", IDC_TICKERS_ALL, "Получать информацию по всем доступным в блоке инструментам", 7, 25, 222,
+         10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_TICKERS_CHOSEN_ONLY, "Получать информацию по выбранным инструментам", 7, 38, 222, 10,
+         BS_AUTORADIOBUTTON},
+        {"Static", 2139, "Список отображаемых инструментов", 7, 54, 160, 8, SS_LEFT},
+        {"SysListView32", IDC_TICKERS_LIST, "", 7, 64, 160, 110, kTickerList | WS_GROUP},
+        {"Button", IDC_TICKERS_ADD, "Добавить...", 174, 64, 55, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_TICKERS_REMOVE, "Удалить", 174, 82, 55, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_TICKERS_MESSAGE, "", 7, 178, 222, 16, SS_LEFT},
+        {"Button", IDOK, "OK", 125, 195, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 179, 195, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kAddTickers{
+    IDD_ADD_TICKERS,
+    "Добавить инструменты",
+    200,
+    200,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | kEditorStyle,
+    {
+        {"Static", 2138, "Информационный блок", 7, 9, 80, 8, SS_LEFT},
+        {"Edit", IDC_TICKERS_BLOCK, "", 90, 7, 103, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER},
+        {"Static", 2139, "Список инструментов", 7, 26, 120, 8, SS_LEFT},
+        {"SysListView32", IDC_ADD_TICKERS_LIST, "", 7, 36, 186, 140, kTickerList},
+        {"Button", IDOK, "Добавить", 89, 181, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 143, 181, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 const DialogTemplate kAbout{
     IDD_ABOUTBOX,
     "About",
@@ -231,6 +276,8 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kAbout);
     platform::ui::RegisterDialogTemplate(kViewMarkets);
     platform::ui::RegisterDialogTemplate(kTrafficControl);
+    platform::ui::RegisterDialogTemplate(kTickers);
+    platform::ui::RegisterDialogTemplate(kAddTickers);
     for (const DialogTemplate& dialog : kNameLists) platform::ui::RegisterDialogTemplate(dialog);
     platform::ui::RegisterDialogTemplate(kBlacklist);
     platform::ui::RegisterDialogTemplate(kLimitTypes);

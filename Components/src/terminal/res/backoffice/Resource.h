@@ -79,3 +79,15 @@ constexpr int IDC_TRAFFIC_CHOSEN = 1559;
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDC_ABOUT_PROGRAM = 1188;
 constexpr int IDC_ABOUT_TEXT = 2138;
+
+// "Тикеры" and "Добавить инструменты"
+constexpr int IDD_TICKERS = 479;
+constexpr int IDD_ADD_TICKERS = 480;
+constexpr int IDC_TICKERS_BLOCK = 1565;
+constexpr int IDC_TICKERS_ALL = 1558;
+constexpr int IDC_TICKERS_CHOSEN_ONLY = 1428;
+constexpr int IDC_TICKERS_LIST = 1564;
+constexpr int IDC_TICKERS_ADD = 1560;
+constexpr int IDC_TICKERS_REMOVE = 1561;
+constexpr int IDC_TICKERS_MESSAGE = 1566;
+constexpr int IDC_ADD_TICKERS_LIST = 1568;
