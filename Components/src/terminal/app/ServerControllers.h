@@ -135,6 +135,12 @@ public:
         return {};
     }
 
+    // ---- new clients ----
+    // A client whose insert went out: it becomes the current client once its row arrives.
+    virtual void AddPendingNewClient(const std::string& fullName, const std::string& login) {
+        (void)fullName;
+        (void)login;
+    }
     // ---- data on demand and the option calculator ----
     // The data-on-demand manager rebuilds its list of table kinds in the current language.
     virtual void RebuildDataOnDemandTableKinds() = 0;

@@ -168,6 +168,12 @@ public:
         return m_controller->GetCatalogTransactionName(type, market);
     }
 
+    void AddPendingNewClient(const std::string& fullName, const std::string& login) override {
+        QvModel::SClientInfo client;
+        client.fullName = fullName;
+        client.login = login;
+        m_controller->AddPendingNewClient(client);
+    }
     void RebuildDataOnDemandTableKinds() override;
     bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                    const SDataOnDemandSettings& after) override;

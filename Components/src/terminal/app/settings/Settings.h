@@ -137,6 +137,8 @@ public:
     std::map<int, SRequestDataItem> m_requestData;  // saved data requests by ordinal
     bool m_strategyJournal = false;
     SGoLibrarySettings m_goLibrary;
+    // The password the client card gives a new or reset client; the file keeps it protected.
+    std::string m_clientInitialPassword = "ZVQ";
     bool m_optionsCalcDialogShow = true;
     std::map<std::string, SOptionsCalcItem> m_optionsCalcItems;  // by underlying
     SDataOnDemandSettings m_dataOnDemand;

@@ -7,6 +7,7 @@
 #include "terminal/backoffice/ui/AssignmentEditors.h"
 #include "terminal/backoffice/ui/BackOfficeEditors.h"
 #include "terminal/backoffice/ui/BexEditors.h"
+#include "terminal/backoffice/ui/ClientCardEditor.h"
 #include "terminal/backoffice/ui/ClientRowEditors.h"
 #include "terminal/backoffice/ui/CommissionEditors.h"
 #include "terminal/backoffice/ui/DiscountEditor.h"
@@ -67,6 +68,7 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Tariffs", Creator<CTabEdit_Tariffs>());
     controller.RegisterRowEditor("CTabEdit_XCommissions", Creator<CTabEdit_XCommissions>());
     controller.RegisterRowEditor("CTabEdit_Users", Creator<CTabEdit_Users>());
+    controller.RegisterRowEditor("CTabEdit_Clients3", Creator<CTabEdit_Clients3>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

@@ -13,7 +13,9 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
+#include "terminal/res/backoffice/ClientCardResource.h"
 #include "terminal/res/backoffice/DialogStyles.h"
+#include "terminal/res/backoffice/OperationResource.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
 
@@ -285,6 +287,8 @@ void Register() {
     RegisterReferenceEditors();
     RegisterInstrumentEditors();
     RegisterAssignmentEditors();
+    RegisterClientCard();
+    RegisterOperationEditors();
 }
 
 }  // namespace res::backoffice
