@@ -52,7 +52,7 @@ CTabEdit_Clients3* Card(program::CProgram& program) {
     return dynamic_cast<CTabEdit_Clients3*>(program.GetController()->GetOpenEditor());
 }
 
-HWND Page(program::CProgram& program, int index) {
+HWND CardPage(program::CProgram& program, int index) {
     return Card(program) ? Card(program)->GetPage(index) : nullptr;
 }
 
@@ -103,7 +103,7 @@ TEST(BackOfficeCardRun, ANewClientIsCheckedSentAndBecomesCurrentByItsOwnRow) {
         ASSERT_TRUE(program.PumpUntil([&] { return Card(program) != nullptr; }, 10s));
         const HWND dialog = CBackOfficeRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Учетные данные клиентов");
-        const HWND basic = Page(program, 0), extra = Page(program, 1);
+        const HWND basic = CardPage(program, 0), extra = CardPage(program, 1);
         EXPECT_TRUE(::IsWindowVisible(basic));
         EXPECT_FALSE(::IsWindowVisible(extra));
         EXPECT_FALSE(CBackOfficeRun::Enabled(basic, IDC_CARD_PASSWORD));
@@ -173,11 +173,11 @@ TEST(BackOfficeCardRun, AnEditSendsAPasswordOnlyAfterReset) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         HWND dialog = CBackOfficeRun::Open(program, 3, SEditRowRequest::kEdit, "CLIENTS");
         ASSERT_NE(dialog, nullptr);
-        HWND basic = Page(program, 0);
+        HWND basic = CardPage(program, 0);
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_LOGIN), "petrova");
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_PASSWORD), "") << "the stored password stays out";
         Card(program)->ShowPage(1);
-        EXPECT_TRUE(::IsWindowVisible(Page(program, 1)));
+        EXPECT_TRUE(::IsWindowVisible(CardPage(program, 1)));
         EXPECT_FALSE(::IsWindowVisible(basic));
         EXPECT_EQ(::SendMessage(::GetDlgItem(dialog, IDC_CARD_TABS), TCM_GETCURSEL, 0, 0), 1);
         Card(program)->ShowPage(0);
@@ -186,14 +186,14 @@ TEST(BackOfficeCardRun, AnEditSendsAPasswordOnlyAfterReset) {
 
         dialog = CBackOfficeRun::Open(program, 3, SEditRowRequest::kEdit, "CLIENTS");
         ASSERT_NE(dialog, nullptr);
-        basic = Page(program, 0);
+        basic = CardPage(program, 0);
         CBackOfficeRun::Click(basic, IDC_CARD_RESET);
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 
         dialog = CBackOfficeRun::Open(program, 3, SEditRowRequest::kCopy, "CLIENTS");
         ASSERT_NE(dialog, nullptr);
-        basic = Page(program, 0);
+        basic = CardPage(program, 0);
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_PASSWORD), "ZVQ");
         EXPECT_FALSE(CBackOfficeRun::Enabled(basic, IDC_CARD_PASSWORD));
         CBackOfficeRun::Click(dialog, IDCANCEL);

@@ -52,7 +52,8 @@ bool SameClient(const QvDb2::CRow& row, const QvDb2::CTable& table, unsigned cli
 
 std::string FixedText(double value, int decimals) {
     char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     return error == std::errc() ? std::string(text, end) : std::string();
 }
 
@@ -78,8 +79,8 @@ std::string CTabEdit_MoneyDemand::ComposeNotice(const QvDb2::CRow& row, const Qv
     const auto client = static_cast<unsigned>(FieldValue(row, table, "I_CLIENT_NAME"));
     const QvDb2::CTable* margins = nullptr;
     const std::vector<QvDb2::CRow> margin = RowsOf(
-        source, "MAIN_MARGIN", [&](const QvDb2::CRow& r, const QvDb2::CTable& t) { return SameClient(r, t, client); },
-        &margins);
+        source, "MAIN_MARGIN",
+        [&](const QvDb2::CRow& r, const QvDb2::CTable& t) { return SameClient(r, t, client); }, &margins);
     const auto marginField = [&](const char* field) {
         return margin.empty() ? 0.0 : FieldValue(margin.front(), *margins, field);
     };
@@ -89,16 +90,22 @@ std::string CTabEdit_MoneyDemand::ComposeNotice(const QvDb2::CRow& row, const Qv
         const std::string limit = FieldText(row, table, "I_MARGIN_LIMIT");
         const std::string deadline = FieldText(row, table, "I_SROK");
         const ULONG limitType =
-            model ? model->GetLimitTypes(static_cast<LONG>(client), board == "ALLM" ? "TQBR" : board).limitType : 0;
+            model
+                ? model->GetLimitTypes(static_cast<LONG>(client), board == "ALLM" ? "TQBR" : board).limitType
+                : 0;
         if (limitType == 201) {
-            const double debt = FieldValue(row, table, "I_START_MARGIN") - FieldValue(row, table, "I_CURRENT_MARGIN");
-            return "Уведомляем Вас о том, что стоимость портфеля " + current + " опустилась ниже начальной маржи " +
-                   FieldText(row, table, "I_START_MARGIN") + " и задолженность составляет " + FixedText(debt, 6) +
-                   ". Рекомендуем довнести денежные средства в размере/ценные бумаги, либо закрыть позиции для "
+            const double debt =
+                FieldValue(row, table, "I_START_MARGIN") - FieldValue(row, table, "I_CURRENT_MARGIN");
+            return "Уведомляем Вас о том, что стоимость портфеля " + current +
+                   " опустилась ниже начальной маржи " + FieldText(row, table, "I_START_MARGIN") +
+                   " и задолженность составляет " + FixedText(debt, 6) +
+                   ". Рекомендуем довнести денежные средства в размере/ценные бумаги, либо закрыть позиции "
+                   "для "
                    "того, чтобы увеличить долю собственных средств в портфеле. При уменьшение стоимости "
                    "портфеля ниже минимальной маржи " +
                    FieldText(row, table, "I_MIN_MARGIN") +
-                   " мы будем вынуждены совершить сделки, направленные на уменьшение объема Ваших обязательств.";
+                   " мы будем вынуждены совершить сделки, направленные на уменьшение объема Ваших "
+                   "обязательств.";
         }
         const std::string amount = table.GetColumnIndex("I_REQUIRED_MONEY", -1) >= 0
                                        ? " в размере " + FieldText(row, table, "I_REQUIRED_MONEY")
@@ -110,9 +117,11 @@ std::string CTabEdit_MoneyDemand::ComposeNotice(const QvDb2::CRow& row, const Qv
                "допустимого значения в " +
                limit + " % и составляет " + current + " %. Рекомендуем Вам до " + deadline +
                " довнести денежные средства" + amount +
-               " либо закрыть позиции для того, чтобы увеличить долю собственных средств в портфеле до " + share +
-               " %. При падении уровня текущей маржи ниже " + FixedText(marginField("I_DISCOUNT"), 2) +
-               " % мы будем вынуждены совершить сделки, направленные на уменьшение объема Ваших обязательств.";
+               " либо закрыть позиции для того, чтобы увеличить долю собственных средств в портфеле до " +
+               share + " %. При падении уровня текущей маржи ниже " +
+               FixedText(marginField("I_DISCOUNT"), 2) +
+               " % мы будем вынуждены совершить сделки, направленные на уменьшение объема Ваших "
+               "обязательств.";
     }
 
     const std::string account = FieldText(row, table, "I_ACCOUNT");
@@ -125,7 +134,7 @@ std::string CTabEdit_MoneyDemand::ComposeNotice(const QvDb2::CRow& row, const Qv
         const QvDb2::CTable* found = nullptr;
         for (const QvDb2::CRow& position : RowsOf(
                  source, positions,
-                 [&](const QvDb2::CRow& r, const QvDb2::CTable& t) {
+                 [&](const QvDb2::CRow&r, const QvDb2::CTable&t) {
                      return SameClient(r, t, client) && FieldText(r, t, "I_ACCOUNT") == account &&
                             FieldText(r, t, "I_BROKERREF") == brokerRef;
                  },
@@ -137,10 +146,11 @@ std::string CTabEdit_MoneyDemand::ComposeNotice(const QvDb2::CRow& row, const Qv
     }
     const std::string excess = FixedText(std::fabs(reserved - marginField("I_MARGIN_LIMIT_PSFU")), 6);
     const std::string fullName = model ? model->GetClient(static_cast<LONG>(client)).fullName : std::string();
-    return "Внимание! Сумма зарезервированных денежных средств на рынке " + market.name + " по клиенту " + fullName +
-           ", счет: " + account + "-" + brokerRef + " по состоянию на " + FieldText(row, table, "I_DATE") + " " +
-           FieldText(row, table, "I_TIME") + " превышает текущий лимит на " + excess +
-           ". Необходимо внести денежные средства в сумме " + excess + ", или сократить позиции.";
+    return "Внимание! Сумма зарезервированных денежных средств на рынке " + market.name + " по клиенту " +
+           fullName + ", счет: " + account + "-" + brokerRef + " по состоянию на " +
+           FieldText(row, table, "I_DATE") + " " + FieldText(row, table, "I_TIME") +
+           " превышает текущий лимит на " + excess + ". Необходимо внести денежные средства в сумме " +
+           excess + ", или сократить позиции.";
 }
 
 void CTabEdit_MoneyDemand::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {

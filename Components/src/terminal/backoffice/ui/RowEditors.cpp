@@ -13,10 +13,12 @@
 #include "terminal/backoffice/ui/DiscountEditor.h"
 #include "terminal/backoffice/ui/LiquidityEditors.h"
 #include "terminal/backoffice/ui/MarginEditors.h"
+#include "terminal/backoffice/ui/MoneyDemandEditor.h"
 #include "terminal/backoffice/ui/NameListEditors.h"
 #include "terminal/backoffice/ui/PriceEditors.h"
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/backoffice/ui/RejectListEditor.h"
+#include "terminal/backoffice/ui/RepoCancelEditor.h"
 #include "terminal/backoffice/ui/SecurityEditors.h"
 
 namespace {
@@ -69,6 +71,8 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_XCommissions", Creator<CTabEdit_XCommissions>());
     controller.RegisterRowEditor("CTabEdit_Users", Creator<CTabEdit_Users>());
     controller.RegisterRowEditor("CTabEdit_Clients3", Creator<CTabEdit_Clients3>());
+    controller.RegisterRowEditor("CTabEdit_MoneyDemand", Creator<CTabEdit_MoneyDemand>());
+    controller.RegisterRowEditor("CTabEdit_REPO_Cancel_Deal", Creator<CTabEdit_REPO_Cancel_Deal>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

@@ -11,25 +11,24 @@ namespace {
 
 using platform::ui::DialogTemplate;
 
-const DialogTemplate kMoneyDemand{
-    IDD_MONEY_DEMAND,
-    "Список требований о довнесении средств",
-    227,
-    135,
-    "Tahoma",
-    8,
-    kEditorStyle,
-    {
-        {"Static", IDC_DEMAND_NOTICE, "Static", 4, 4, 218, 76, SS_CENTER},
-        {"Static", 2138, "Требуемая маржа:", 7, 88, 70, 8, SS_LEFT},
-        {"Edit", IDC_DEMAND_MARGIN, "", 80, 86, 60, 12, kEditStyle},
-        {"Static", 2139, "До:", 148, 88, 14, 8, SS_LEFT},
-        {DATETIMEPICK_CLASS, IDC_DEMAND_DEADLINE, "", 164, 86, 58, 13,
-         DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
-        {"Button", IDOK, "OK", 64, 110, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {"Button", IDC_DEMAND_WITHDRAW, "Снять", 118, 110, 50, 14, kPushStyle},
-        {"Button", IDCANCEL, "Отмена", 172, 110, 50, 14, kPushStyle},
-    }};
+const DialogTemplate kMoneyDemand{IDD_MONEY_DEMAND,
+                                  "Список требований о довнесении средств",
+                                  227,
+                                  135,
+                                  "Tahoma",
+                                  8,
+                                  kEditorStyle,
+                                  {
+                                      {"Static", IDC_DEMAND_NOTICE, "Static", 4, 4, 218, 76, SS_CENTER},
+                                      {"Static", 2138, "Требуемая маржа:", 7, 88, 70, 8, SS_LEFT},
+                                      {"Edit", IDC_DEMAND_MARGIN, "", 80, 86, 60, 12, kEditStyle},
+                                      {"Static", 2139, "До:", 148, 88, 14, 8, SS_LEFT},
+                                      {DATETIMEPICK_CLASS, IDC_DEMAND_DEADLINE, "", 164, 86, 58, 13,
+                                       DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
+                                      {"Button", IDOK, "OK", 64, 110, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                                      {"Button", IDC_DEMAND_WITHDRAW, "Снять", 118, 110, 50, 14, kPushStyle},
+                                      {"Button", IDCANCEL, "Отмена", 172, 110, 50, 14, kPushStyle},
+                                  }};
 
 const DialogTemplate kRepoCancel{
     IDD_REPO_CANCEL,
