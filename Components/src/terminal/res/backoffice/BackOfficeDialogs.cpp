@@ -10,7 +10,6 @@
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
-#include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/backoffice/ClientCardResource.h"
@@ -213,8 +212,9 @@ const DialogTemplate kTrafficControl{
         {"Button", IDCANCEL, "Отмена", 259, 185, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-// The list views' one column is made by the dialogs.
-constexpr DWORD kTickerList = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+// The list views' styles, by their numbers: report view, the selection always shown; their one
+// column is made by the dialogs.
+constexpr DWORD kTickerList = 0x1 | 0x8 | WS_BORDER | WS_TABSTOP;
 
 const DialogTemplate kTickers{
     IDD_TICKERS,
