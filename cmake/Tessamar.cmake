@@ -59,6 +59,9 @@ function(tessamar_version_record target)
     target_sources(${target} PRIVATE ${TESSAMAR_VERSION_SOURCE})
 endfunction()
 
+# The code that the build generates, which sources include; scripts/check-alone makes it first.
+add_custom_target(generated_code)
+
 # tessamar_area(<target> SOURCES ... [DEPS ...])
 function(tessamar_area target)
     cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})

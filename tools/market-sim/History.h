@@ -5,8 +5,8 @@
 // day for daily tables), each day in its own messages of at most 300 rows, then the end message. An
 // all-trades table asked for whole rows by conditions alone is answered with the instrument's trades of
 // today: made-up ones, one a minute, before the simulator started, then the table's own; each passing the
-// request's conditions. A table without dates asked by conditions alone is answered with its own rows that
-// pass them.
+// request's conditions. A client's portfolios, orders, deals, stop-losses and take-profits asked so are
+// answered with their rows that pass the conditions (a row without a date is today's).
 
 #include <string>
 #include <vector>

@@ -642,8 +642,16 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_database = std::make_unique<CProgramDatabase>(
         parts, [this](int index) -> ITableViewServer* { return GetTableViewServer(index); });
     m_database->AddTo(services);
+    m_extProto = std::make_unique<CProgramExtProto>(parts, [this](CSettings& saved) {
+        if (m_saveSettings)
+            m_saveSettings(saved);
+        else
+            saved.Save();
+    });
+    m_extProto->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
+    m_extProto->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
@@ -1300,6 +1308,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
     // The strategies of each server: loaded at start, saved at exit, trading through that server.
     m_services.Set(EServerService::StrategyController, MakeStrategyControllerFactory());
+    // The first server's local table service and data requests.
+    SetExtProtoFactories(m_services);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
     m_strategyEditor = std::make_unique<CProgramStrategyEditor>();

@@ -23,6 +23,7 @@
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramDatabase.h"
 #include "terminal/program/ProgramExport.h"
+#include "terminal/program/ProgramExtProto.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramNews.h"
 #include "terminal/program/ProgramTalking.h"
@@ -121,6 +122,8 @@ private:
     std::unique_ptr<CProgramExport> m_export;
     // The database export's dialogs and the order import; the frame's desktop and timers call them.
     std::unique_ptr<CProgramDatabase> m_database;
+    // The data requests and the operations archive; the frame's timer 11 and commands call it.
+    std::unique_ptr<CProgramExtProto> m_extProto;
     // The menus' services and the hot keys, which the frame uses to the end.
     std::unique_ptr<CProgramMenus> m_menus;
     std::unique_ptr<mainframe::CMainFrame> m_frame;

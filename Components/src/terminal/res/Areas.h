@@ -35,6 +35,9 @@ void RegisterLevelDialog();
 namespace res::exports {
 void Register();
 }  // namespace res::exports
+namespace res::extproto {
+void Register();
+}  // namespace res::extproto
 namespace res::tableview {
 void Register();
 void RegisterMenus();

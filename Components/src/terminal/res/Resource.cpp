@@ -18,6 +18,7 @@ void RegisterAll() {
         tableview::RegisterTableSettings();
         tableview::Register();
         exports::Register();
+        extproto::Register();
         tableview::RegisterMenus();
         tableview::RegisterTemplateDialogs();
         tableview::RegisterTotalsDialogs();

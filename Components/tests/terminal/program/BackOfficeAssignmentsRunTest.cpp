@@ -126,8 +126,9 @@ TEST(BackOfficeAssignmentsRun, ATraderAssignedFromTheMenuGoesToEachMarketChosen)
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
-        if (program.GetModel(0)->GetCurrentClientId() != 2)
+        if (program.GetModel(0)->GetCurrentClientId() != 2) {
             ASSERT_TRUE(program.GetController()->SetCurrentClient(2));
+        }
         ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAssignTrader, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 10s));
         const HWND dialog = CBackOfficeRun::Editor(program);

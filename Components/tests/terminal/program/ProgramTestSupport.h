@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "terminal/app/UserHomes.h"
+#include "common/LoopbackPort.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
@@ -102,17 +103,7 @@ inline std::string Scenario(const std::string& name) {
 }
 
 // A loopback port nothing listens on now.
-inline int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using testing_support::FreeLoopbackPort;
 
 // The demo market as scripts/run starts it; `extra` adds simulator options.
 inline std::vector<std::string> DemoMarket(std::vector<std::string> extra = {}) {

@@ -75,7 +75,7 @@ void Click(HWND dialog, int id) {
                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-void Grab(HWND window, const std::string& name) { program_test::Grab(platform::ui::WidgetOf(window), name); }
+void GrabWindow(HWND window, const std::string& name) { program_test::Grab(platform::ui::WidgetOf(window), name); }
 
 // The wizard of a new strategy: its name, an SMA, the SMA a signal for entering long, an advisor.
 void MakeStrategy(HWND sheet, const std::string& name) {
@@ -90,11 +90,11 @@ void MakeStrategy(HWND sheet, const std::string& name) {
         if (TreeItemText(catalogue, item) == "SMA")
             SendMessage(catalogue, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     OnWindow("Параметры индикатора", [](HWND settings) {
-        Grab(settings, "strategy-indicator-settings");
+        GrabWindow(settings, "strategy-indicator-settings");
         SendMessage(settings, PSM_PRESSBUTTON, PSBTN_OK, 0);
     });
     Click(page, IDC_SIS_ADD);
-    Grab(sheet, "strategy-wizard-1");
+    GrabWindow(sheet, "strategy-wizard-1");
     Press(sheet, PSBTN_NEXT);
     const HWND grid = GetDlgItem(Page(sheet), IDC_SE_SIGNALS_GRID);
     for (const int column : {1, 3}) {
@@ -105,11 +105,11 @@ void MakeStrategy(HWND sheet, const std::string& name) {
         SendMessage(grid, WM_LBUTTONUP, 0, point);
     }
     Pump();
-    Grab(sheet, "strategy-wizard-2");
+    GrabWindow(sheet, "strategy-wizard-2");
     Press(sheet, PSBTN_NEXT);
-    Grab(sheet, "strategy-wizard-3");
+    GrabWindow(sheet, "strategy-wizard-3");
     Press(sheet, PSBTN_NEXT);
-    Grab(sheet, "strategy-wizard-4");
+    GrabWindow(sheet, "strategy-wizard-4");
     Press(sheet, PSBTN_FINISH);
 }
 
@@ -145,7 +145,7 @@ TEST(StrategyEditorRun, TheWizardMakesAStrategyAChartTakesItAndAnEditReachesTheC
             OnWindow("Шаг 1.", [](HWND sheet) { MakeStrategy(sheet, "Средняя"); });
             Click(list, IDC_SL_CREATE);
             EXPECT_EQ(ListNames(list), std::vector<std::string>{"Средняя"});
-            Grab(list, "strategy-list");
+            GrabWindow(list, "strategy-list");
             listed = true;
             Click(list, IDCANCEL);
         });

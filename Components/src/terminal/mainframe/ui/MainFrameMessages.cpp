@@ -54,8 +54,8 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33109, 33373, 33434, 33440, 33473, 33480,
     // The ticker tape.
     33478,
-    // Password, settings, database export, order import, exports and archives.
-    33018, 33017, 33036, 33159, 33161,
+    // Password, settings, database export, order import.
+    33018, 33017, 33036,
     // The market maker's robot.
     33547,
     // The order packs and market scanners views.
