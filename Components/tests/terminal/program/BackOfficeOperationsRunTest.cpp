@@ -1,6 +1,6 @@
 // The back office's operation editors in the running program against the demo market with its
-// back-office tables: a margin call set and withdrawn with its notice, and a REPO deal's refusal
-// report.
+// back-office tables: a margin call set and withdrawn with its notice, a REPO deal's refusal
+// report and the portfolio change of a board.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "terminal/backoffice/ui/MoneyDemandEditor.h"
 #include "terminal/program/BackOfficeTestSupport.h"
 #include "terminal/res/backoffice/OperationResource.h"
+#include "terminal/res/backoffice/Resource.h"
 
 namespace {
 
@@ -26,6 +27,32 @@ testing::AssertionResult OperationClosed(program::CProgram& program) {
     if (program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "still open: " << CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER);
+}
+
+constexpr UINT kChangePortfolio = 32791;
+
+// Field `field` of the row `key` of one of the server's tables as it stands.
+std::string FieldOf(program::CProgram& program, const char* table, std::int64_t key, const char* field) {
+    QvDb2::CTable* found = program.GetBinding(0)->GetController().GetDataSource()->GetTable(table);
+    if (!found) return "no " + std::string(table);
+    const QvDb2::CRow row = found->GetRow(CVarType(static_cast<long long>(key)));
+    const char* text = row.GetFieldCount() ? row.GetField(*found, field).GetString() : nullptr;
+    return text ? text : "";
+}
+
+// "Изменить портфель…" on the board, for client 2 (the demo trader).
+HWND OpenPortfolioChange(program::CProgram& program, const char* board) {
+    program.GetController()->SetCurrentMarket(0, board);
+    program.GetController()->SetCurrentClient(2);
+    ::PostMessage(program.GetMainWindow(), WM_COMMAND, kChangePortfolio, 0);
+    program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
+    return CBackOfficeRun::Editor(program);
+}
+
+void Choose(HWND dialog, int radio) {
+    for (int id : {IDC_PORTFOLIO_MONEY, IDC_PORTFOLIO_PLEDGE, IDC_PORTFOLIO_SECURITY, IDC_PORTFOLIO_SPOT})
+        ::CheckDlgButton(dialog, id, id == radio ? BST_CHECKED : BST_UNCHECKED);
+    CBackOfficeRun::Click(dialog, radio);
 }
 
 std::vector<std::string> RequestsOf(CBackOfficeRun& office, const std::string& table) {
@@ -141,4 +168,112 @@ TEST(BackOfficeOperationsRun, ARepoDealsRefusalIsReportedByItsDirection) {
     EXPECT_EQ(RequestsOf(office, "CANCEL_TRADE"),
               (std::vector<std::string>{"2 CANCEL_TRADE - 1=7001 2=B 3=1500 4=1 5=3",
                                         "2 CANCEL_TRADE - 1=7002 2=S 3=250 4=1 5=4"}));
+}
+
+// On TQBR the change raises the client's roubles by what was typed: the request names the board, the
+// client, the direction (44 up, 45 down), the reason and the settlement type; the board's money row
+// moves and the journal gains the change. An instrument is lowered by its short name; an amount that
+// is no number is refused before anything is sent.
+TEST(BackOfficeOperationsRun, APortfolioChangeMovesTheBoardsPortfolioAndJournalsIt) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_EQ(FieldOf(program, "PORTFOLIO_TQ", 300, "I_CURRENT_PORTFOLIO"), "1500000");
+        HWND dialog = OpenPortfolioChange(program, "TQBR");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Изменение портфеля");
+        // No account on a share board; the reason, the settlement types and the roubles are offered.
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_PORTFOLIO_ACCOUNT)));
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_PORTFOLIO_SETTLE)));
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_PORTFOLIO_SETTLE, CB_GETCOUNT, 0, 0), 3);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_REASON), "Перевод между счетами");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_CURRENCY), "Рубль");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_CURRENCY_CODE), "RUB");
+        EXPECT_TRUE(Checked(dialog, IDC_PORTFOLIO_INCREASE));
+        EXPECT_TRUE(Checked(dialog, IDC_PORTFOLIO_MONEY));
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_EDITOR_INSTRUMENT));
+        if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/portfolio-change-tqbr.png").c_str());
+
+        ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "1000");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(OperationClosed(program));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return FieldOf(program, "PORTFOLIO_TQ", 300, "I_CURRENT_PORTFOLIO") == "1501000"; }, 20s))
+            << FieldOf(program, "PORTFOLIO_TQ", 300, "I_CURRENT_PORTFOLIO");
+
+        dialog = OpenPortfolioChange(program, "TQBR");
+        ASSERT_NE(dialog, nullptr);
+        ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "abc");
+        CBackOfficeRun::Click(dialog, IDOK);
+        program.Pump(300ms);
+        EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+        EXPECT_NE(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER).find("не число"), std::string::npos);
+
+        Choose(dialog, IDC_PORTFOLIO_SECURITY);
+        EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_EDITOR_INSTRUMENT));
+        const HWND instruments = ::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT);
+        ASSERT_NE(::SendMessage(instruments, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>("WRYI")),
+                  CB_ERR);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(instruments));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_SHORT_NAME), "МануВол");
+        ::CheckDlgButton(dialog, IDC_PORTFOLIO_INCREASE, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_PORTFOLIO_DECREASE, BST_CHECKED);
+        ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "20");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(OperationClosed(program));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return FieldOf(program, "PORTFOLIO_TQ", 301, "I_CURRENT_PORTFOLIO") == "450"; }, 20s))
+            << FieldOf(program, "PORTFOLIO_TQ", 301, "I_CURRENT_PORTFOLIO");
+        QvDb2::CTable* journal =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable("QV_CHANGEPORTFOLIO");
+        ASSERT_NE(journal, nullptr);
+        EXPECT_EQ(journal->GetRowCount(), 2u);
+    });
+    // Nothing went for "abc"; the average price and volume left empty are not sent.
+    EXPECT_EQ(
+        RequestsOf(office, "QV_CHANGEPORTFOLIO"),
+        (std::vector<std::string>{
+            "2 QV_CHANGEPORTFOLIO - 1=2 2=TQBR 3=1 4=44 5=1000 6=Перевод между счетами 8=1 12=206",
+            "2 QV_CHANGEPORTFOLIO - 1=2 2=TQBR 3=1 4=45 5=20 6=Перевод между счетами 7=МануВол 8=2 12=206"}));
+}
+
+// On a futures board the change goes to the futures account: the money of the account chosen as
+// I_LOP, signed for "Уменьшить", the pledged money as I_PRICESIZE; there is no instrument, reason or
+// average price to give.
+TEST(BackOfficeOperationsRun, AFuturesPortfolioChangeGoesToTheAccountsMoney) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        for (const int radio : {IDC_PORTFOLIO_MONEY, IDC_PORTFOLIO_PLEDGE}) {
+            const HWND dialog = OpenPortfolioChange(program, "PSFU");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_PORTFOLIO_ACCOUNT)));
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_PORTFOLIO_REASON)));
+            EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_MONEY), "Рубли:");
+            EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_PORTFOLIO_AVERAGE));
+            ASSERT_FALSE(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_ACCOUNT).empty());
+            Choose(dialog, radio);
+            ::CheckDlgButton(dialog, IDC_PORTFOLIO_INCREASE, BST_UNCHECKED);
+            ::CheckDlgButton(dialog, IDC_PORTFOLIO_DECREASE, BST_CHECKED);
+            ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "1000");
+            if (radio == IDC_PORTFOLIO_MONEY)
+                if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
+                    platform::ui::GrabWindowToPng(dialog,
+                                                  (std::string(grab) + "/portfolio-change-psfu.png").c_str());
+            CBackOfficeRun::Click(dialog, IDOK);
+            ASSERT_TRUE(OperationClosed(program));
+        }
+    });
+    const std::vector<std::string> sent = RequestsOf(office, "FUTCHANGECLIENTMONEY");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find(" 5=-1000"), std::string::npos) << sent[0];
+    EXPECT_EQ(sent[0].find(" 6="), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find(" 6=-1000"), std::string::npos) << sent[1];
+    EXPECT_EQ(sent[1].find(" 5="), std::string::npos) << sent[1];
+    for (const std::string& line : sent)
+        EXPECT_EQ(line.rfind("2 FUTCHANGECLIENTMONEY - 1=2 2=", 0), 0u) << line;
 }

@@ -140,7 +140,6 @@ BOOL CTabEdit_Clients3::OnInitDialog(HWND, LPARAM) {
     }
     ShowPage(0);
 
-    QvController::CBaseController* controller = GetController();
     const std::pair<int, const char*> lists[] = {
         {IDC_CARD_STATUS, "broker_statuses"},
         {IDC_CARD_CRYPTO, "security_types"},

@@ -15,6 +15,7 @@
 #include "terminal/backoffice/ui/MarginEditors.h"
 #include "terminal/backoffice/ui/MoneyDemandEditor.h"
 #include "terminal/backoffice/ui/NameListEditors.h"
+#include "terminal/backoffice/ui/PortfolioChangeEditor.h"
 #include "terminal/backoffice/ui/PriceEditors.h"
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/backoffice/ui/RejectListEditor.h"

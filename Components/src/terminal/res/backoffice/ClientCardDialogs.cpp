@@ -16,8 +16,8 @@ constexpr DWORD kPageStyle = DS_SETFONT | WS_CHILD;
 constexpr DWORD kPickerStyle = WS_TABSTOP;
 constexpr DWORD kNumberStyle = kEditStyle | ES_NUMBER;
 
-DialogItem Label(int id, const char* text, int x, int y, int width) {
-    return {"Static", id, text, x, y + 2, width, 8, SS_LEFT};
+DialogItem Label(int id, const char* text, short x, short y, short width) {
+    return {"Static", id, text, x, static_cast<short>(y + 2), width, 8, SS_LEFT};
 }
 
 // Two columns of labelled rows, 14 units apart.
