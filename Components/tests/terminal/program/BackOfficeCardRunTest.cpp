@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,4 +207,32 @@ TEST(BackOfficeCardRun, AnEditSendsAPasswordOnlyAfterReset) {
     EXPECT_EQ(Field(sent[0], kPassword), "<none>");
     EXPECT_EQ(Field(sent[0], kLogin), "petrova");
     EXPECT_EQ(Field(sent[1], kPassword), "ZVQ");
+}
+
+// The password the server stores for a client (the demo's "Sekret-7341" of orlov) never reaches the
+// terminal's own CLIENTS row, so neither the card, nor a view's copy or export, nor a file the
+// program writes can carry it.
+TEST(BackOfficeCardRun, TheStoredPasswordIsKeptNowhere) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        QvDb2::CTable* clients = program.GetBinding(0)->GetController().GetDataSource()->GetTable("CLIENTS");
+        ASSERT_NE(clients, nullptr);
+        const QvDb2::CRow row = clients->GetRow(CVarType(11LL));
+        ASSERT_GT(row.GetFieldCount(), 0u);
+        const char* login = row.GetField(*clients, "I_LOGIN").GetString();
+        EXPECT_STREQ(login ? login : "", "orlov");
+        EXPECT_TRUE(row.GetField(*clients, "I_PASSWORD").IsEmpty());
+        const HWND dialog = CBackOfficeRun::Open(program, 11, SEditRowRequest::kEdit, "CLIENTS");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CBackOfficeRun::Text(CardPage(program, 0), IDC_CARD_PASSWORD), "");
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+    });
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(office.run.Homes().Dir().folder())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("Sekret-7341"), std::string::npos) << entry.path();
+    }
 }
