@@ -29,28 +29,6 @@ using namespace res::backoffice;
 
 constexpr UINT kAddClient = 32787;
 
-std::vector<std::string>* g_boxes = nullptr;
-
-// The message boxes the card shows, answered OK.
-class CBoxes {
-public:
-    CBoxes() {
-        g_boxes = &texts;
-        m_before = platform::SetMessageBoxHandler([](HWND, const char* text, const char*, UINT) {
-            if (g_boxes) g_boxes->emplace_back(text);
-            return IDOK;
-        });
-    }
-    ~CBoxes() {
-        platform::SetMessageBoxHandler(m_before);
-        g_boxes = nullptr;
-    }
-    std::vector<std::string> texts;
-
-private:
-    platform::MessageBoxHandler m_before;
-};
-
 CTabEdit_Clients3* Card(program::CProgram& program) {
     return dynamic_cast<CTabEdit_Clients3*>(program.GetController()->GetOpenEditor());
 }

@@ -277,3 +277,79 @@ TEST(BackOfficeOperationsRun, AFuturesPortfolioChangeGoesToTheAccountsMoney) {
     for (const std::string& line : sent)
         EXPECT_EQ(line.rfind("2 FUTCHANGECLIENTMONEY - 1=2 2=", 0), 0u) << line;
 }
+
+// "Ввод сделки" works on FEV, whatever the current market, and leaves that alone: a buy of the
+// forex instrument at a price typed with a comma goes with its quantity in pieces and waits for its
+// row; a quantity that is no number sends nothing; an edit loads its row and changes it under its key.
+TEST(BackOfficeOperationsRun, AForexDealIsEnteredAndEditedOnItsBoard) {
+    CBackOfficeRun office(true, nullptr, "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB,FEV");
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        program.GetController()->SetCurrentClient(2);
+        program.GetController()->GetSettings()->SetWarning("order", true);
+        SEditRowRequest request;
+        request.m_strTable = "DEALS_FEV";
+        request.m_strMarket = "FEV";
+        request.m_nOperation = SEditRowRequest::kNew;
+        program.GetController()->ShowRowEditor(request);
+        HWND dialog = CBackOfficeRun::Editor(program);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Ввод сделки");
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_INSTRUMENT), "EURUSD");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_NAME), "EUR/USD");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_LOT), "100000");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_ACCOUNT), "FX-00000F00  -  TR01X");
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_DEAL_QUANTITY, CB_GETCOUNT, 0, 0), 19);
+        ::SetDlgItemText(dialog, IDC_DEAL_PRICE, "1,0812");
+        {
+            CBoxes boxes(IDNO);
+            ::SetDlgItemText(dialog, IDC_DEAL_QUANTITY, "abc");
+            CBackOfficeRun::Click(dialog, IDOK);
+            // No at the confirmation keeps the deal unsent and the dialog as it was.
+            ::SetDlgItemText(dialog, IDC_DEAL_QUANTITY, "0.05M");
+            CBackOfficeRun::Click(dialog, IDOK);
+            ASSERT_EQ(boxes.texts.size(), 2u);
+            EXPECT_EQ(boxes.texts[0], "Количество задано неверно");
+            EXPECT_EQ(
+                boxes.texts[1],
+                "Вы уверены, что хотите выставить сделку с параметрами:\n\nРынок: Форекс\nИнструмент: "
+                "EURUSD\nКлиент: " +
+                    CBackOfficeRun::Text(dialog, IDC_EDITOR_CLIENT) +
+                    "\nСчет: FX-00000F00  -  TR01X\nНазвание: EUR/USD\nРазмер лота: 100000\nНаправление: "
+                    "Покупка\nЦена: 1,0812\nКоличество: 0.05M");
+            EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+            EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_PRICE), "1,0812");
+        }
+        {
+            CBoxes boxes(IDYES);
+            program_test::Grab(platform::ui::WidgetOf(dialog), "deal-entry");
+            CBackOfficeRun::Click(dialog, IDOK);
+            ASSERT_TRUE(OperationClosed(program));
+        }
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
+
+        request.m_nOperation = SEditRowRequest::kEdit;
+        request.m_nRowKey = 1;
+        program.GetController()->ShowRowEditor(request);
+        dialog = CBackOfficeRun::Editor(program);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_PRICE), "1.0805");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_QUANTITY), "100000");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_INSTRUMENT), "EURUSD");
+        ::CheckDlgButton(dialog, IDC_DEAL_BUY, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_DEAL_SELL, BST_CHECKED);
+        ::SetDlgItemText(dialog, IDC_DEAL_QUANTITY, "2t");
+        // Without the warning nothing is asked.
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        CBoxes boxes(IDNO);
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(OperationClosed(program));
+        EXPECT_TRUE(boxes.texts.empty());
+    });
+    EXPECT_EQ(
+        RequestsOf(office, "DEALS_FEV"),
+        (std::vector<std::string>{"2 DEALS_FEV - 1=3 2=FX-00000F00 3=TR01X 4=1.0812 5=50000 6=EUR/USD",
+                                  "3 DEALS_FEV 1 0=1 1=4 2=FX-00000F00 3=TR01X 4=1.0805 5=2000 6=EUR/USD"}));
+}

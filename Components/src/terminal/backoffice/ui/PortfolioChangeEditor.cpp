@@ -45,8 +45,6 @@ bool IsNumber(std::string text) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-std::string Text(HWND control) { return platform::ui::WindowText(control); }
-
 }  // namespace
 
 UINT CTabEdit_QvChangePortfolio::GetDialogId() const { return IDD_CHANGE_PORTFOLIO; }
@@ -249,7 +247,7 @@ void CTabEdit_QvChangePortfolio::OnCurrencySelected() {
 
 void CTabEdit_QvChangePortfolio::OnInstrumentSelected() {
     QvModel::CModel* model = GetModel();
-    const std::string code = Text(GetDlgItem(IDC_EDITOR_INSTRUMENT));
+    const std::string code = platform::ui::WindowText(GetDlgItem(IDC_EDITOR_INSTRUMENT));
     const std::string name = model && !code.empty()
                                  ? model->GetInstrumentBySecCode(MarketToSave(), code).shortName
                                  : std::string();
@@ -530,14 +528,14 @@ void CTabEdit_QvChangePortfolio::FillControlsFromRow(const QvDb2::CRow& row, QvD
 
 std::string CTabEdit_QvChangePortfolio::CheckInput(bool derivatives) const {
     const bool spot = derivatives && Checked(m_hWnd, IDC_PORTFOLIO_SPOT);
-    if (!spot && !IsNumber(Text(::GetDlgItem(m_hWnd, IDC_PORTFOLIO_AMOUNT))))
+    if (!spot && !IsNumber(platform::ui::WindowText(::GetDlgItem(m_hWnd, IDC_PORTFOLIO_AMOUNT))))
         return "Сумма изменения не число: изменение не отправлено.";
-    if (derivatives && Text(::GetDlgItem(m_hWnd, IDC_PORTFOLIO_ACCOUNT)).empty())
+    if (derivatives && platform::ui::WindowText(::GetDlgItem(m_hWnd, IDC_PORTFOLIO_ACCOUNT)).empty())
         return "Не выбран счет: изменение не отправлено.";
-    if (spot && Text(::GetDlgItem(m_hWnd, IDC_PORTFOLIO_SPOT_VALUE)).empty())
+    if (spot && platform::ui::WindowText(::GetDlgItem(m_hWnd, IDC_PORTFOLIO_SPOT_VALUE)).empty())
         return "Не выбран инструмент спота: изменение не отправлено.";
     if (!derivatives && Checked(m_hWnd, IDC_PORTFOLIO_SECURITY) &&
-        Text(::GetDlgItem(m_hWnd, IDC_PORTFOLIO_SHORT_NAME)).empty())
+        platform::ui::WindowText(::GetDlgItem(m_hWnd, IDC_PORTFOLIO_SHORT_NAME)).empty())
         return "Инструмент не известен на рынке: изменение не отправлено.";
     return {};
 }
@@ -581,10 +579,10 @@ QvDb2::CTable& FindServerTable(QvController::CBaseController* controller, const 
 }  // namespace
 
 void CTabEdit_QvChangePortfolio::SendDerivativesChange(const std::string& market) {
-    std::string amount = Text(GetDlgItem(IDC_PORTFOLIO_AMOUNT));
+    std::string amount = platform::ui::WindowText(GetDlgItem(IDC_PORTFOLIO_AMOUNT));
     if (Checked(m_hWnd, IDC_PORTFOLIO_DECREASE)) amount = "-" + amount;
     std::string account, brokerRef;
-    SplitCodeAndName(Text(GetDlgItem(IDC_PORTFOLIO_ACCOUNT)), account, brokerRef);
+    SplitCodeAndName(platform::ui::WindowText(GetDlgItem(IDC_PORTFOLIO_ACCOUNT)), account, brokerRef);
     const bool spot = Checked(m_hWnd, IDC_PORTFOLIO_SPOT);
     QvDb2::CTable& table =
         FindServerTable(GetController(), spot ? SpotTransaction(market) : MoneyTransaction(market));
@@ -648,7 +646,7 @@ void CTabEdit_QvChangePortfolio::SendChange(const std::string& market) {
         instrumentType();
     }
     const std::string portfolio = PortfolioTable(market);
-    const std::string currency = Text(GetDlgItem(IDC_PORTFOLIO_CURRENCY_CODE));
+    const std::string currency = platform::ui::WindowText(GetDlgItem(IDC_PORTFOLIO_CURRENCY_CODE));
     if ((portfolio == "PORTFOLIO" || portfolio == "PORTFOLIO_TQ") && Checked(m_hWnd, IDC_PORTFOLIO_MONEY) &&
         !currency.empty() && currency != "RUB") {
         row.TrySetField(table, "I_NAME", CVarType(currency.c_str()));

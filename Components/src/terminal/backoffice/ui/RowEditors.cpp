@@ -10,6 +10,7 @@
 #include "terminal/backoffice/ui/ClientCardEditor.h"
 #include "terminal/backoffice/ui/ClientRowEditors.h"
 #include "terminal/backoffice/ui/CommissionEditors.h"
+#include "terminal/backoffice/ui/DealEditor.h"
 #include "terminal/backoffice/ui/DiscountEditor.h"
 #include "terminal/backoffice/ui/LiquidityEditors.h"
 #include "terminal/backoffice/ui/MarginEditors.h"
@@ -51,6 +52,7 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_MarketpriceDelta", Creator<CTabEdit_MarketpriceDelta>());
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
+    controller.RegisterRowEditor("CTabEdit_Deals", Creator<CTabEdit_Deals>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());
     controller.RegisterRowEditor("CTabEdit_MarginListContent", Creator<CTabEdit_MarginListContent>());
     controller.RegisterRowEditor("CTabEdit_MarginWhiteList", Creator<CTabEdit_MarginWhiteList>());

@@ -1,7 +1,10 @@
-// The templates of the back office's operation editors: the money demand and the REPO deal
-// refusal report.
+// The templates of the back office's operation editors: the money demand, the REPO deal refusal
+// report and the deal entry.
 #include "platform/ui/Resource.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/backoffice/DialogStyles.h"
 #include "terminal/res/backoffice/OperationResource.h"
@@ -62,11 +65,46 @@ const DialogTemplate kRepoCancel{
         {"Button", IDCANCEL, "Закрыть", 163, 155, 50, 14, kPushStyle},
     }};
 
+// The market stands fixed; the instrument's name and lot size are shown, not typed.
+const DialogTemplate kDeal{
+    IDD_DEAL,
+    "Ввод сделки",
+    293,
+    121,
+    "Tahoma",
+    8,
+    kEditorStyle,
+    {
+        {"Static", IDC_DEAL_MARKET_LABEL, "Рынок", 7, 9, 50, 8, SS_LEFT},
+        {"Edit", IDC_DEAL_MARKET, "", 60, 7, 85, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_DISABLED},
+        {"Static", IDC_DEAL_CLIENT_LABEL, "Клиент", 7, 26, 50, 8, SS_LEFT},
+        {"ComboBox", IDC_CLIENT_SELECTOR, "", 60, 24, 85, 100, kListStyle | CBS_SORT},
+        {"Static", IDC_DEAL_ACCOUNT_LABEL, "Счет", 7, 43, 50, 8, SS_LEFT},
+        {"ComboBox", IDC_DEAL_ACCOUNT, "", 60, 41, 85, 100, kListStyle | CBS_SORT},
+        {"Static", IDC_DEAL_INSTRUMENT_LABEL, "Инструмент", 7, 60, 50, 8, SS_LEFT},
+        {"ComboBox", IDC_INSTRUMENT_SELECTOR, "", 60, 58, 85, 100, kListStyle | CBS_SORT},
+        {"Static", IDC_DEAL_NAME_LABEL, "Название", 152, 9, 50, 8, SS_LEFT},
+        {"Edit", IDC_DEAL_NAME, "", 205, 7, 81, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER},
+        {"Static", IDC_DEAL_LOT_LABEL, "Размер лота", 152, 26, 50, 8, SS_LEFT},
+        {"Edit", IDC_DEAL_LOT, "", 205, 24, 81, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER},
+        {"Static", IDC_DEAL_PRICE_LABEL, "Цена", 152, 43, 50, 8, SS_LEFT},
+        {"Edit", IDC_DEAL_PRICE, "", 205, 41, 81, 12, kEditStyle},
+        {"Static", IDC_DEAL_QUANTITY_LABEL, "Количество", 152, 60, 50, 8, SS_LEFT},
+        {"ComboBox", IDC_DEAL_QUANTITY, "", 205, 58, 81, 120, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+        {"Button", IDC_DEAL_DIRECTION, "Направление", 7, 76, 138, 26, BS_GROUPBOX},
+        {"Button", IDC_DEAL_BUY, "Покупка", 14, 88, 55, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_DEAL_SELL, "Продажа", 80, 88, 55, 10, BS_AUTORADIOBUTTON},
+        {"Button", IDC_DEAL_PORTFOLIO, "Портфель", 152, 78, 50, 14, kPushStyle | WS_GROUP},
+        {"Button", IDOK, "Послать", 182, 100, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 236, 100, 50, 14, kPushStyle},
+    }};
+
 }  // namespace
 
 void RegisterOperationEditors() {
     platform::ui::RegisterDialogTemplate(kMoneyDemand);
     platform::ui::RegisterDialogTemplate(kRepoCancel);
+    platform::ui::RegisterDialogTemplate(kDeal);
 }
 
 }  // namespace res::backoffice
