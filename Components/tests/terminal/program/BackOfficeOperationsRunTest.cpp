@@ -353,3 +353,34 @@ TEST(BackOfficeOperationsRun, AForexDealIsEnteredAndEditedOnItsBoard) {
         (std::vector<std::string>{"2 DEALS_FEV - 1=3 2=FX-00000F00 3=TR01X 4=1.0812 5=50000 6=EUR/USD",
                                   "3 DEALS_FEV 1 0=1 1=4 2=FX-00000F00 3=TR01X 4=1.0805 5=2000 6=EUR/USD"}));
 }
+
+// A portfolio row opens the change of its own board and client, the terminal's current ones left
+// alone: an instrument row chooses the instrument, the money row the roubles.
+TEST(BackOfficeOperationsRun, APortfolioRowOpensTheChangeOfItsBoard) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        program.GetController()->SetCurrentMarket(0, "PSFU");
+        HWND dialog = CBackOfficeRun::Open(program, 301, SEditRowRequest::kEdit, "PORTFOLIO_TQ");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "PSFU");
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_PORTFOLIO_ACCOUNT))) << "laid out for TQBR";
+        EXPECT_TRUE(Checked(dialog, IDC_PORTFOLIO_SECURITY));
+        EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_EDITOR_INSTRUMENT));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_SHORT_NAME), "МануВол");
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+
+        dialog = CBackOfficeRun::Open(program, 300, SEditRowRequest::kEdit, "PORTFOLIO_TQ");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(Checked(dialog, IDC_PORTFOLIO_MONEY));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_CURRENCY_CODE), "RUB");
+        ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "5");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(OperationClosed(program));
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "PSFU");
+    });
+    const std::vector<std::string> sent = RequestsOf(office, "QV_CHANGEPORTFOLIO");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("2 QV_CHANGEPORTFOLIO - 1=2 2=TQBR 3=1 4=44 5=5 ", 0), 0u) << sent[0];
+}
