@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/MessageBox.h"
@@ -80,6 +81,32 @@ std::string Text(HWND control) { return platform::ui::WindowText(control); }
 
 // The card's switches of 118 and 119.
 CVarType YesNo(bool on) { return CVarType(on ? kFlagYes : kFlagNo); }
+
+// The second page's texts and the columns they show.
+constexpr std::pair<int, const char*> kExtraFields[] = {
+    {IDC_CARD_PERSONS, "I_CLIENT_PERSONS"},
+    {IDC_CARD_PHONE, "I_CLIENT_PHONE"},
+    {IDC_CARD_COMMENT, "I_COMMENT"},
+    {IDC_CARD_NOTICE, "I_NOTICE"},
+    {IDC_CARD_EMAIL, "I_EMAIL"},
+    {IDC_CARD_ADDRESS, "I_ADDRESS"},
+    {IDC_CARD_NATIONALITY, "I_NATIONALITY"},
+    {IDC_CARD_DOC_NAME, "I_DOC_NAME"},
+    {IDC_CARD_SERIE, "I_SERIE"},
+    {IDC_CARD_DOC_NUMBER, "I_DOC_NUMBER"},
+    {IDC_CARD_ORG, "I_ORG"},
+    {IDC_CARD_DOC_DATE, "I_DOC_DATE"},
+    {IDC_CARD_CONTRACT, "I_CONTRACT"},
+    {IDC_CARD_CONTRACT_DATE, "I_CONTRACT_DATE"},
+    {IDC_CARD_SIGNATURE_DATE, "I_SIGNATURE_DATE"},
+    {IDC_CARD_BANK_ACCOUNT, "I_BANK_ACCOUNT"},
+    {IDC_CARD_INN, "I_INN"},
+    {IDC_CARD_TEXT, "I_TEXT"},
+    {IDC_CARD_TEXT1, "I_TEXT1"},
+    {IDC_CARD_TEXT2, "I_TEXT2"},
+    {IDC_CARD_TEXT3, "I_TEXT3"},
+    {IDC_CARD_VIEWER, "I_VIEWER"},
+};
 
 }  // namespace
 
@@ -232,24 +259,7 @@ void CTabEdit_Clients3::CheckColumns() {
             Enable(Basic(id), forts);
         if (forts && GetEditContext().m_nOperation == SEditRowRequest::kNew) SetFortsDefaults();
         // The optional fields of the second page where the server has them.
-        for (const auto& [id, field] :
-             std::initializer_list<std::pair<int, const char*>>{{IDC_CARD_ADDRESS, "I_ADDRESS"},
-                                                                {IDC_CARD_NATIONALITY, "I_NATIONALITY"},
-                                                                {IDC_CARD_DOC_NAME, "I_DOC_NAME"},
-                                                                {IDC_CARD_SERIE, "I_SERIE"},
-                                                                {IDC_CARD_DOC_NUMBER, "I_DOC_NUMBER"},
-                                                                {IDC_CARD_ORG, "I_ORG"},
-                                                                {IDC_CARD_DOC_DATE, "I_DOC_DATE"},
-                                                                {IDC_CARD_CONTRACT, "I_CONTRACT"},
-                                                                {IDC_CARD_CONTRACT_DATE, "I_CONTRACT_DATE"},
-                                                                {IDC_CARD_SIGNATURE_DATE, "I_SIGNATURE_DATE"},
-                                                                {IDC_CARD_BANK_ACCOUNT, "I_BANK_ACCOUNT"},
-                                                                {IDC_CARD_INN, "I_INN"},
-                                                                {IDC_CARD_TEXT, "I_TEXT"},
-                                                                {IDC_CARD_TEXT1, "I_TEXT1"},
-                                                                {IDC_CARD_TEXT2, "I_TEXT2"},
-                                                                {IDC_CARD_TEXT3, "I_TEXT3"},
-                                                                {IDC_CARD_VIEWER, "I_VIEWER"}})
+        for (const auto& [id, field] : kExtraFields)
             if (!Has(table, field)) Enable(Extra(id), false);
     } catch (const Win32::CException& e) {
         ReportError(e.GetMessage(), false);
@@ -521,31 +531,7 @@ void CTabEdit_Clients3::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTabl
             FieldToControl(Basic(IDC_CARD_ENTER_BLOCKED_DATE), row, table, "I_ENTERBLOCKED", nullptr);
     }
     Enable(Basic(IDC_CARD_ENTER_BLOCKED_DATE), IsOn(Basic(IDC_CARD_ENTER_BLOCKED)));
-    const std::pair<int, const char*> extra[] = {
-        {IDC_CARD_PERSONS, "I_CLIENT_PERSONS"},
-        {IDC_CARD_PHONE, "I_CLIENT_PHONE"},
-        {IDC_CARD_COMMENT, "I_COMMENT"},
-        {IDC_CARD_NOTICE, "I_NOTICE"},
-        {IDC_CARD_EMAIL, "I_EMAIL"},
-        {IDC_CARD_ADDRESS, "I_ADDRESS"},
-        {IDC_CARD_NATIONALITY, "I_NATIONALITY"},
-        {IDC_CARD_DOC_NAME, "I_DOC_NAME"},
-        {IDC_CARD_SERIE, "I_SERIE"},
-        {IDC_CARD_DOC_NUMBER, "I_DOC_NUMBER"},
-        {IDC_CARD_ORG, "I_ORG"},
-        {IDC_CARD_DOC_DATE, "I_DOC_DATE"},
-        {IDC_CARD_CONTRACT, "I_CONTRACT"},
-        {IDC_CARD_CONTRACT_DATE, "I_CONTRACT_DATE"},
-        {IDC_CARD_SIGNATURE_DATE, "I_SIGNATURE_DATE"},
-        {IDC_CARD_BANK_ACCOUNT, "I_BANK_ACCOUNT"},
-        {IDC_CARD_INN, "I_INN"},
-        {IDC_CARD_TEXT, "I_TEXT"},
-        {IDC_CARD_TEXT1, "I_TEXT1"},
-        {IDC_CARD_TEXT2, "I_TEXT2"},
-        {IDC_CARD_TEXT3, "I_TEXT3"},
-        {IDC_CARD_VIEWER, "I_VIEWER"},
-    };
-    for (const auto& [id, field] : extra) {
+    for (const auto& [id, field] : kExtraFields) {
         if (Has(table, field))
             FieldToControl(Extra(id), row, table, field, nullptr);
         else
