@@ -2,6 +2,8 @@
 // The settings tests' surroundings: the user's folders in a temporary place, a host that records what
 // the settings ask of the program, and settings files written as text or by Python's XML library.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
