@@ -633,6 +633,10 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (clients::CClientsView* view = m_clients ? m_clients->GetClientsView() : nullptr)
             view->LoadConfig(&node);
     };
+    // Working robots leave the market while the cancels can still go.
+    services.exiting = [this] {
+        if (m_marketMaker) m_marketMaker->StopRobots();
+    };
     services.isMarketShown = [&parts](const std::string& market) {
         CServerControllerBinding* first = parts.GetBinding(0);
         return !first || !first->GetModel().IsMarketFilterOn() || first->GetModel().IsMarketChosen(market);
@@ -669,6 +673,13 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_panes = std::make_unique<CProgramPanes>(parts, *m_frame);
     m_news = std::make_unique<CProgramNews>(parts, *m_frame);
     m_talking = std::make_unique<CProgramTalking>(parts, *m_frame);
+    m_marketMaker = std::make_unique<CProgramMarketMaker>(parts, *m_frame, settings, [this, settings] {
+        if (!settings) return;
+        if (m_saveSettings)
+            m_saveSettings(*settings);
+        else
+            settings->Save();
+    });
     RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);

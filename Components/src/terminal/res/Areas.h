@@ -84,4 +84,6 @@ void Register();
 // The strategy editor's steps, its order parameters and the strategies list.
 namespace res::strategies {
 void Register();
+// The market-maker robot's view, its configurations and its journal.
+void RegisterMarketMaker();
 }  // namespace res::strategies

@@ -41,6 +41,7 @@ void RegisterAll() {
         charts::RegisterIndicatorDialogs();
         charts::RegisterLevelDialog();
         strategies::Register();
+        strategies::RegisterMarketMaker();
         return true;
     }();
     (void)done;

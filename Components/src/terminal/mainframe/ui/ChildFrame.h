@@ -111,7 +111,7 @@ public:
     HMENU GetMenu() const override { return nullptr; }
     int GetViewType() const override { return m_view ? m_view->GetViewType() : kViewPicture; }
     bool SetDragData(const SDragDropData& data) override;
-    bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) override;
 
 protected:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

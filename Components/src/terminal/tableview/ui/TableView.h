@@ -472,8 +472,8 @@ public:
     using InstrumentOrder = std::map<std::string, std::map<std::string, int>>;
 
     // The frame's drop target asks these with the cursor's place and the keys held.
-    bool CanDrop(const SDragDropData& data) override;
-    bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
+    bool CanDrop(const SDragDropData& data, POINT point) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) override;
     void DragLeave() override;
     // A row of this view dragged to that point of the list: true when it would move there. With Shift
     // the rows from the dragged one to the one under the point are selected instead.
