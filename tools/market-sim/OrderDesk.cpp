@@ -700,6 +700,54 @@ std::int64_t DeskFindRow(const CServerTables& tables, const std::string& table,
 
 }  // namespace
 
+void COrderDesk::ChangePortfolio(const SFields& request, std::vector<SMarketChange>& changes) {
+    const STableInfo* journal = m_tables.Info("QV_CHANGEPORTFOLIO");
+    if (!journal) return;
+    const std::string client = DeskFieldOf(*journal, request, "I_CLIENT_NAME");
+    const std::string board = DeskFieldOf(*journal, request, "TRADEBOARD");
+    std::string amountText = DeskFieldOf(*journal, request, "I_PRICESIZE");
+    std::replace(amountText.begin(), amountText.end(), ',', '.');
+    char* end = nullptr;
+    const double amount = std::strtod(amountText.c_str(), &end);
+    if (client.empty() || board.empty() || amountText.empty() || *end) return;
+    const double sign = DeskFieldOf(*journal, request, "I_DIRECTION") == "45" ? -1 : 1;
+    std::string name = DeskFieldOf(*journal, request, "I_NAME");
+    const bool money = DeskFieldOf(*journal, request, "I_INSTRUMENT_TYPE") != "2";
+    if (money && name.empty()) name = "RUB";
+    std::string table = m_tables.Info("PORTFOLIO") ? "PORTFOLIO" : "";
+    for (const std::string& candidate : m_tables.TablesOfType(kDeskPositionsType))
+        if (table.empty() && m_tables.Info(candidate)->market == board) table = candidate;
+    const STableInfo* portfolio = table.empty() ? nullptr : m_tables.Info(table);
+    const int current = portfolio ? portfolio->Number({"I_CURRENT_PORTFOLIO"}) : -1;
+    if (current <= 0) return;
+    std::int64_t key = -1;
+    SFields held;
+    for (const SFields& row : m_tables.Rows(table)) {
+        const bool mine = DeskFieldOf(*portfolio, row, "I_CLIENT_NAME") == client &&
+                          (DeskFieldOf(*portfolio, row, "TRADEBOARD").empty() ||
+                           DeskFieldOf(*portfolio, row, "TRADEBOARD") == board);
+        const bool named = DeskFieldOf(*portfolio, row, "I_NAME") == name ||
+                           (!money && DeskFieldOf(*portfolio, row, "I_SHORTNAME") == name);
+        if (mine && named) {
+            key = std::atoll(row.at(0).c_str());
+            held = row;
+        }
+    }
+    const bool added = key < 0;
+    if (added) key = m_tables.NextKey(table);
+    SFields moved;
+    if (added) {
+        Put(*portfolio, moved, "I_CLIENT_NAME", client);
+        Put(*portfolio, moved, "TRADEBOARD", board);
+        Put(*portfolio, moved, "I_INSTRUMENT_TYPE", money && name == "RUB" ? "1" : "2");
+        for (const char* acronym : {"I_NAME", "I_SHORTNAME"}) Put(*portfolio, moved, acronym, name);
+    }
+    for (const char* acronym : {"I_CURRENT_PORTFOLIO", "I_PLANNED_PORTFOLIO", "I_TOTAL"})
+        if (const int field = portfolio->Number({acronym}); field > 0)
+            moved[field] = DeskNumber(FieldNumber(held, field, 0) + sign * amount);
+    Change(added ? 2 : 3, table, key, moved, changes);
+}
+
 // An active order holds the money of what it may still trade (its lots' value at its price): whatever that
 // changes by between the order's rows before and after moves the client's buy or sell reserve of the
 // board in COMMON_SUM. The positions' I_IN_BUY_ORDERS and I_IN_SELL_ORDERS are left alone: the terminal

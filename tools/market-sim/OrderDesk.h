@@ -50,6 +50,10 @@ public:
     // A QV_CLOSEPOSITIONS row: the client's active orders on its board are cancelled and each of its
     // positions there is closed by an order at the market.
     void ClosePositions(const SFields& request, std::vector<SMarketChange>& changes);
+    // A QV_CHANGEPORTFOLIO row: the client's money (type 1, or a currency named in I_NAME) or
+    // instrument position (type 2, by short name) on its board grows (44) or shrinks (45) by
+    // I_PRICESIZE; a position the board has no row of yet gets one.
+    void ChangePortfolio(const SFields& request, std::vector<SMarketChange>& changes);
     // The key of the CLIENTS row of the login; "1" when there is none.
     std::string ClientOfLogin(const std::string& login) const;
     // A stop-loss, alert or take-profit row a client inserts gets what the server adds to one: its

@@ -648,6 +648,14 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     m_config.tables->Set(table, key, fields);
     SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
     if (code == 2 && table == "MESSAGES") AnswerMessage(*info, fields);
+    if (code == 2 && table == "QV_CHANGEPORTFOLIO") {
+        std::vector<SMarketChange> moved;
+        COrderDesk(*m_config.tables).ChangePortfolio(m_config.tables->Row(table, key), moved);
+        std::string batch;
+        for (const SMarketChange& change : moved)
+            Queue(batch, change.table, RowFrame(change.code, change.table, change.key, change.fields));
+        Flush(batch);
+    }
     if (code == 2 && (table == "DEL_ORDERS" || table == "QVORDER" || table == "QV_CLOSEPOSITIONS")) {
         std::vector<SMarketChange> cancelled;
         COrderDesk desk(*m_config.tables);

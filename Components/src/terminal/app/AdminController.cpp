@@ -358,10 +358,10 @@ void CQvAdminController::SetUnderlyingItems(const std::map<std::string, SOptions
         server->SetUnderlyingItems(items, recalculate);
 }
 
-void CQvAdminController::ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+bool CQvAdminController::ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                                    const SDataOnDemandSettings& after) {
-    if (app::IServerController* server = GetServerController(0))
-        server->ApplyDataOnDemandRequests(before, after);
+    app::IServerController* server = GetServerController(0);
+    return server && server->ApplyDataOnDemandRequests(before, after);
 }
 
 IMarginLibraryClient* CQvAdminController::GetMarginLibraryClient() {

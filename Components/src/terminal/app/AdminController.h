@@ -183,6 +183,9 @@ public:
     void OpenRequestDataChart(int request);
     void OpenDataRequestChart(int request) { OpenRequestDataChart(request); }
     HWND OpenTableView(const app::TableViewOptions& options, Win32::CConfigNode* node);
+    // The client's FEV portfolio (every client's for a client of broker status 4) in the server's
+    // table of it, of FEV's own board alone when FEV is traded through the broker.
+    void OpenFevPortfolio(int server, const QvDb2::CTable& table, const QvModel::CModel& model, LONG client);
     void OpenManual(int topic, bool showManual);
 
     // ---- servers, current market and client ----
@@ -202,7 +205,9 @@ public:
     bool SetCurrentClient(int clientId);
     // The account text account lists start from (the first item beginning with it); null while none
     // is remembered.
-    const std::string* GetRememberedAccount() const { return m_hasRememberedAccount ? &m_rememberedAccount : nullptr; }
+    const std::string* GetRememberedAccount() const {
+        return m_hasRememberedAccount ? &m_rememberedAccount : nullptr;
+    }
     void SetRememberedAccount(const std::string* text) {
         m_hasRememberedAccount = text != nullptr;
         m_rememberedAccount = text ? *text : std::string();
@@ -280,7 +285,9 @@ public:
     void ShowStopOrdersUnavailable() { ShowExternalConnectorStopsWarning(); }
     // The program's editors, by class; a second creator of a class replaces the first.
     void RegisterRowEditor(const std::string& editorClass, app::RowEditorCreator creator);
-    bool HasRowEditor(const std::string& editorClass) const { return m_editorCreators.count(editorClass) != 0; }
+    bool HasRowEditor(const std::string& editorClass) const {
+        return m_editorCreators.count(editorClass) != 0;
+    }
     // The row editor factory keeps the editors it opened here.
     void SetOpenEditor(app::IRowEditor* editor) { m_openEditor = editor; }
     void SetSecondEditor(app::IRowEditor* editor) { m_secondEditor = editor; }
@@ -334,7 +341,7 @@ public:
     void SelectDefaultMarket(const std::string& marketText) override;
     void SelectDefaultClient(const std::string& fullName) override;
     void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items, bool recalculate) override;
-    void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+    bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                    const SDataOnDemandSettings& after) override;
     IMarginLibraryClient* GetMarginLibraryClient() override;
 

@@ -13,6 +13,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/res/app/Resource.h"
+#include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 
 namespace {
@@ -195,6 +196,24 @@ void CQvAdminController::OpenRequestDataChart(int request) {
     options.instrument = server->GetInstrumentName(it->second.marketcode, it->second.seccode);
     Win32::CConfigNode node(kChartNode);
     m_mainFrame->OpenDataRequestChart(options, &node, request);
+}
+
+void CQvAdminController::OpenFevPortfolio(int server, const QvDb2::CTable& table,
+                                          const QvModel::CModel& model, LONG client) {
+    const QvModel::CMarket fev = model.GetMarket("FEV");
+    QvDb2::CTableFilter filter;
+    filter.SetFilterValue(table, "I_CLIENT_NAME",
+                          CVarType(model.GetClient(client).brokerStatus == 4 ? 0 : client));
+    if (fev.kind != 0) filter.SetFilterValue(table, "TRADEBOARD", CVarType(fev.code.c_str()));
+    app::TableViewOptions options;
+    options.serverIndex = server;
+    options.table = table.GetName();
+    options.market = fev.code;
+    options.filter = &filter;
+    options.draw = 5;
+    options.ctxMenu = 1;
+    options.totals = 4;
+    OpenTableView(options, nullptr);
 }
 
 HWND CQvAdminController::OpenTableView(const app::TableViewOptions& options, Win32::CConfigNode* node) {

@@ -138,11 +138,17 @@ public:
         return {};
     }
 
+    // ---- new clients ----
+    // A client whose insert went out: it becomes the current client once its row arrives.
+    virtual void AddPendingNewClient(const std::string& fullName, const std::string& login) {
+        (void)fullName;
+        (void)login;
+    }
     // ---- data on demand and the option calculator ----
     // The data-on-demand manager rebuilds its list of table kinds in the current language.
     virtual void RebuildDataOnDemandTableKinds() = 0;
-    // It subscribes and releases what changed between the two choices.
-    virtual void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+    // It subscribes and releases what changed between the two choices; whether the requests went out.
+    virtual bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                            const SDataOnDemandSettings& after) = 0;
     // The option calculator takes the items (when there is a calculator).
     virtual void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items,

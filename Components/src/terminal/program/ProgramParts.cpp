@@ -20,6 +20,7 @@
 #include "terminal/backoffice/ui/AboutDlg.h"
 #include "terminal/backoffice/ui/AllTradesHistoryDlg.h"
 #include "terminal/backoffice/ui/MarketsDlg.h"
+#include "terminal/backoffice/ui/TickersDlg.h"
 #include "terminal/backoffice/ui/TrafficControlDlg.h"
 #include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
 #include "terminal/server/DataOnDemand.h"
@@ -33,6 +34,7 @@
 #include "terminal/chartwindow/ui/GraphTemplateEditor.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/tableview/menus/TradingMenus.h"
+#include "terminal/tableview/ui/TableView.h"
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/connectors/BrevantConnector.h"
@@ -677,6 +679,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
     m_frame->SetCommandHandler(kChooseMarketsCommand, [this] { OpenMarketsChoice(); });
     m_frame->SetCommandHandler(kTrafficControlCommand, [this] { OpenTrafficControl(); });
+    CTableView::Openers().tickers = [this](CTableView& view) { OpenTickers(view.GetOptions().table); };
     m_frame->SetCommandHandler(kBookExportCommand, [this] { OpenBookExportSettings(); });
     m_frame->SetCommandHandler(kOptionDeskCommand, [this] { OpenOptionDesk(m_parts, *m_frame); });
     m_frame->SetCommandHandler(kAboutCommand, [this] {
@@ -842,10 +845,47 @@ void CProgramFrame::OpenTrafficControl() {
     services.stored = [settings] { return settings->m_dataOnDemand; };
     // The manager compares the stored and the new choice and sends what the difference calls for.
     services.store = [settings](const SDataOnDemandSettings& choice) {
-        settings->SetDataOnDemandSettings(choice, true);
+        return settings->ApplyDataOnDemandSettings(choice);
     };
     services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
     Tab_Traffic_Control dialog(std::move(services));
+    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+}
+
+void CProgramFrame::OpenTickers(const std::string& table) {
+    CQvAdminController* admin = GetAdminController();
+    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    CServerControllerBinding* first = m_parts.GetBinding(0);
+    if (!settings || !first) return;
+    CServerController& controller = first->GetController();
+    auto* manager = controller.FindService<CDataOnDemandManager>(EServerService::DataOnDemand);
+    if (!manager) return;
+    STickersServices services;
+    services.blockOf = [manager](const std::string& name) { return manager->FindTableName(name); };
+    services.requestedBlocks = [manager] {
+        std::vector<std::string> names;
+        manager->GetRequestedTables(names);
+        return names;
+    };
+    // The main server's catalog and instruments, whichever server the view shows.
+    services.instruments = [&controller](const std::string& name) {
+        std::vector<std::string> names;
+        const QvMeta::CCatalogObject* object = controller.GetCatalog().FindObject(name, QvMeta::kTable);
+        if (!object) return names;
+        const QvMeta::CNameList& parents = object->GetParents();
+        for (int i = 0; i < parents.GetCount(); ++i) {
+            std::map<std::string, SSecurityInfo> found;
+            if (controller.LoadInstruments(parents.GetAt(i), found))
+                for (const auto& [key, info] : found) names.push_back(info.name);
+        }
+        return names;
+    };
+    services.stored = [settings] { return settings->m_dataOnDemand; };
+    services.apply = [settings](const SDataOnDemandSettings& choice) {
+        return settings->ApplyDataOnDemandSettings(choice);
+    };
+    services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
+    Tab_Tickers dialog(table, std::move(services));
     dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
 }
 
@@ -988,6 +1028,7 @@ void CProgramFrame::OpenFormulaMaster() {
 }
 
 CProgramFrame::~CProgramFrame() {
+    CTableView::Openers().tickers = nullptr;
     m_news.reset();
     m_panes.reset();
     m_packs.reset();

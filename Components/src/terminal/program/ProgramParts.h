@@ -100,6 +100,8 @@ private:
     void OpenMarketsChoice();
     // "Регулировать трафик...": the incoming traffic of the first server, over the active window.
     void OpenTrafficControl();
+    // "Тикеры" of a table view: the information block of the view's table, over the active window.
+    void OpenTickers(const std::string& table);
     // "Экспорт КВП в Excel..." (dialog 601) over the current server's book export.
     void OpenBookExportSettings();
     // The password change of the current server, over the active window.

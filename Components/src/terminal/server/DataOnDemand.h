@@ -81,8 +81,8 @@ public:
     bool SetRequestedMarkets(const std::vector<std::string>& marketCodes) override;
     // Nothing, and false, while the first server's connection is not running.
     bool Resubscribe(const SDataOnDemandSettings& settings);
-    void ApplyRequests(const SDataOnDemandSettings& before, const SDataOnDemandSettings& after) override {
-        ApplyRequestChanges(before, after);
+    bool ApplyRequests(const SDataOnDemandSettings& before, const SDataOnDemandSettings& after) override {
+        return ApplyRequestChanges(before, after);
     }
     bool ApplyRequestChanges(const SDataOnDemandSettings& before, const SDataOnDemandSettings& after);
     static void CompareBoards(const SDataOnDemandSettings& after, const SDataOnDemandSettings& before,

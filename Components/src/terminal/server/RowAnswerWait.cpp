@@ -1,5 +1,6 @@
 #include "terminal/server/RowAnswerWait.h"
 
+#include "terminal/protocol/controller/StoredSecrets.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -55,10 +56,11 @@ bool CRowAnswerWait::TakeDeleted(const QvDb2::CTable& table, const QvDb2::CRow& 
 
 bool CRowAnswerWait::TakeRow(const QvDb2::CTable& table, const QvDb2::CRow& row, bool added) {
     if (!m_pending || m_delete || table.GetName() != m_table || row.GetFieldCount() == 0) return false;
+    const int secret = QvController::StoredSecretColumn(table);
     if (m_key == kAnyRow) {
-        if (!Carries(row)) return false;
+        if (!Carries(row, secret)) return false;
     } else if (m_key < 0) {
-        if (!added || !Carries(row)) return false;
+        if (!added || !Carries(row, secret)) return false;
     } else if (!HasKey(row, m_key)) {
         return false;
     }
@@ -72,8 +74,10 @@ bool CRowAnswerWait::TakeRefusal() {
     return true;
 }
 
-bool CRowAnswerWait::Carries(const QvDb2::CRow& row) const {
+bool CRowAnswerWait::Carries(const QvDb2::CRow& row, int secret) const {
     for (const auto& [index, value] : m_fields)
-        if (index >= row.GetFieldCount() || !SameValue(value, row.GetField(index))) return false;
+        if (static_cast<int>(index) != secret &&
+            (index >= row.GetFieldCount() || !SameValue(value, row.GetField(index))))
+            return false;
     return true;
 }

@@ -41,7 +41,8 @@ public:
     bool TakeRefusal();
 
 private:
-    bool Carries(const QvDb2::CRow& row) const;
+    // Every field sent but the table's stored secret (-1: none), which never comes back.
+    bool Carries(const QvDb2::CRow& row, int secret) const;
 
     bool m_pending = false;
     bool m_delete = false;

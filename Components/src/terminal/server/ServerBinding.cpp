@@ -86,10 +86,10 @@ void CServerControllerBinding::RebuildDataOnDemandTableKinds() {
         manager->BuildBoardTable();
 }
 
-void CServerControllerBinding::ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+bool CServerControllerBinding::ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                                          const SDataOnDemandSettings& after) {
-    if (auto* manager = m_controller->FindService<CDataOnDemandManager>(EServerService::DataOnDemand))
-        manager->ApplyRequests(before, after);
+    auto* manager = m_controller->FindService<CDataOnDemandManager>(EServerService::DataOnDemand);
+    return manager && manager->ApplyRequests(before, after);
 }
 
 void CServerControllerBinding::SaveModelledPortfolio() {

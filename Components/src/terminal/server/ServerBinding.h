@@ -169,8 +169,14 @@ public:
         return m_controller->GetCatalogTransactionName(type, market);
     }
 
+    void AddPendingNewClient(const std::string& fullName, const std::string& login) override {
+        QvModel::SClientInfo client;
+        client.fullName = fullName;
+        client.login = login;
+        m_controller->AddPendingNewClient(client);
+    }
     void RebuildDataOnDemandTableKinds() override;
-    void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+    bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                    const SDataOnDemandSettings& after) override;
     void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items, bool recalculate) override;
     void SaveModelledPortfolio() override;

@@ -128,8 +128,9 @@ public:
     virtual bool SetRequestedMarkets(const std::vector<std::string>& marketCodes) = 0;
     // The list of table kinds again, in the interface language.
     virtual void RebuildTableKinds() = 0;
-    // Subscribes and releases what changed between the two choices.
-    virtual void ApplyRequests(const SDataOnDemandSettings& before, const SDataOnDemandSettings& after) = 0;
+    // Subscribes and releases what changed between the two choices; false when the requests could not
+    // go out (the first server's connection is down).
+    virtual bool ApplyRequests(const SDataOnDemandSettings& before, const SDataOnDemandSettings& after) = 0;
 };
 
 // What the application asks of the option calculator.

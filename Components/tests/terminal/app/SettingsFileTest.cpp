@@ -68,7 +68,7 @@ void ExpectNoPasswordsIn(const fs::path& folder, const std::vector<std::string>&
 
 std::string WithoutSealedValues(const std::string& text) {
     // In the file the values are quoted, in the Python dump they end at a blank.
-    static const std::regex sealed("(Passwd|password|password_f)=(\"[^\"]*\"|[^ \"\n]*)");
+    static const std::regex sealed("(Passwd|password|password_f|InitialPassword)=(\"[^\"]*\"|[^ \"\n]*)");
     return std::regex_replace(text, sealed, "$1=*");
 }
 
@@ -203,7 +203,7 @@ TEST_F(SettingsTest, EverySectionIsSavedAsWellFormedWindows1251AndReadBackAsItWa
     const std::vector<std::string> order = {
         "Connectors",  "General",        "Trade",       "Plugins", "PrintFont", "ExportTA",
         "RequestData", "Warnings",       "Strategies",  "Alarms",  "Templates", "OptionsCalc",
-        "GOLibrary",   "OperStrategies", "MarketMaker", "Server0", "Server1"};
+        "GOLibrary",   "OperStrategies", "MarketMaker", "Server0", "Server1",   "ClientCard"};
     EXPECT_EQ(TopLevel(dump.output), order);
     // An outside reader sees the texts as written (its UTF-8 turned back into CP1251 here).
     EXPECT_EQ(Elements(dump.output, "/QvAdmin/Trade/Controls/Control"),
@@ -506,9 +506,10 @@ TEST_F(SettingsTest, SavedFileReadsBackAsItWasWritten) {
         first.Load();
         c.change(first);
         first.Save();
-        const std::string written = ReadConfig();
+        // A sealed value is sealed afresh with every save.
+        const std::string written = WithoutSealedValues(ReadConfig());
         Reloaded()->Save();
-        EXPECT_EQ(ReadConfig(), written) << c.name;
+        EXPECT_EQ(WithoutSealedValues(ReadConfig()), written) << c.name;
     }
 }
 
@@ -550,7 +551,8 @@ TEST_F(SettingsTest, PasswordSealedUnderAnotherKeyIsLostNotMisread) {
     host.events.clear();
     const auto again = Reloaded();
     EXPECT_EQ(again->m_servers[0].Connection.Passwd, "");
-    ASSERT_EQ(host.events.size(), 1u);
+    // The login's password and the client card's initial one, each lost with its own warning.
+    ASSERT_EQ(host.events.size(), 2u);
     EXPECT_EQ(host.events[0].first, kEventWarning);
     EXPECT_NE(host.events[0].second.find("Server0/Host"), std::string::npos);
     // The connect command asks for the password with the same warning.
@@ -577,9 +579,10 @@ TEST_F(SettingsTest, PasswordIsLeftOutWhenTheProtectionCannotBeHad) {
     fs::create_directory(GetProtectionKeyPath());  // no key file can be made
     settings.Save();
     ExpectNoPasswordsIn(homes.Dir().path(), {kLoginPassword, kGoPassword});
+    // The login's, the library's and the client card's initial password.
     EXPECT_EQ(std::count_if(host.events.begin(), host.events.end(),
                             [](const auto& e) { return e.first == kEventError; }),
-              2);
+              3);
     EXPECT_EQ(Reloaded()->m_servers[0].Connection.Passwd, "");
 }
 

@@ -310,6 +310,18 @@ TEST_F(SettingsTest, TradeDefaultsSelectTheMarketAndClientWithoutSaving) {
     settings.SetDataOnDemandSettings(SDataOnDemandSettings(), true);
     EXPECT_EQ(host.calls.back(), "data on demand 1 -> 0");
     EXPECT_EQ(host.calls.size(), 3u);
+
+    // A dialog's choice is taken only when its requests went out.
+    settings.SetDataOnDemandSettings(onDemand, false);
+    host.dataOnDemandSent = false;
+    SDataOnDemandSettings whole;
+    EXPECT_FALSE(settings.ApplyDataOnDemandSettings(whole));
+    ASSERT_EQ(settings.m_dataOnDemand.blocks.count("EQ"), 1u);
+    EXPECT_EQ(settings.m_dataOnDemand.blocks.at("EQ").tickers, std::vector<std::string>{"SBER"});
+    host.dataOnDemandSent = true;
+    EXPECT_TRUE(settings.ApplyDataOnDemandSettings(whole));
+    EXPECT_TRUE(settings.m_dataOnDemand.blocks.empty());
+    EXPECT_EQ(host.calls.back(), "data on demand 1 -> 0");
 }
 
 TEST_F(SettingsTest, StoredControlOrderMovesTheEntriesTheListHas) {

@@ -2,6 +2,8 @@
 // The settings tests' surroundings: the user's folders in a temporary place, a host that records what
 // the settings ask of the program, and settings files written as text or by Python's XML library.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -36,6 +38,7 @@ public:
     IMarginLibraryClient* marginLibrary = nullptr;
     std::map<std::string, SOptionsCalcItem> underlyings;
     bool recalculated = false;
+    bool dataOnDemandSent = true;  // whether the first server sends the data-on-demand requests
     LOGFONT guiFont{};
     bool hasGuiFont = false;
 
@@ -56,10 +59,11 @@ public:
         underlyings = items;
         recalculated = recalculate;
     }
-    void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+    bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                    const SDataOnDemandSettings& after) override {
         calls.push_back("data on demand " + std::to_string(before.blocks.size()) + " -> " +
                         std::to_string(after.blocks.size()));
+        return dataOnDemandSent;
     }
     IMarginLibraryClient* GetMarginLibraryClient() override { return marginLibrary; }
     bool GetDefaultGuiFont(LOGFONT& font) override {

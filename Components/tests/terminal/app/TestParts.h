@@ -92,9 +92,10 @@ public:
         return it == instruments.end() ? std::string() : it->second;
     }
     void RebuildDataOnDemandTableKinds() override { Note("RebuildDataOnDemandTableKinds"); }
-    void ApplyDataOnDemandRequests(const SDataOnDemandSettings&,
+    bool ApplyDataOnDemandRequests(const SDataOnDemandSettings&,
                                    const SDataOnDemandSettings& after) override {
         Note("ApplyDataOnDemandRequests " + std::to_string(after.blocks.size()));
+        return true;
     }
     void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>&, bool) override {}
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/MessageBox.h"
 #include "common/TempDir.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
@@ -93,6 +94,35 @@ inline SBackOfficeSetup WithCurrencyBoard(bool announcesCets) {
     if (announcesCets) setup.extra.insert(setup.extra.end(), {"--server-param", "QV_CETS=1"});
     return setup;
 }
+
+// The message boxes the editors show, their texts kept: OK for a message, `yesNo` for a question.
+class CBoxes {
+public:
+    explicit CBoxes(int yesNo = IDYES) {
+        Current() = this;
+        m_yesNo = yesNo;
+        m_before = platform::SetMessageBoxHandler([](HWND, const char* text, const char*, UINT type) {
+            if (!Current()) return IDOK;
+            Current()->texts.emplace_back(text);
+            return (type & 0xF) == MB_YESNO ? Current()->m_yesNo : IDOK;
+        });
+    }
+    ~CBoxes() {
+        platform::SetMessageBoxHandler(m_before);
+        Current() = nullptr;
+    }
+    CBoxes(const CBoxes&) = delete;
+    CBoxes& operator=(const CBoxes&) = delete;
+    std::vector<std::string> texts;
+
+private:
+    static CBoxes*& Current() {
+        static CBoxes* current = nullptr;
+        return current;
+    }
+    platform::MessageBoxHandler m_before;
+    int m_yesNo = IDYES;
+};
 
 class CBackOfficeRun {
 public:

@@ -111,7 +111,7 @@ TEST(TotalsRun, TheOrdersViewShowsTheBuyAndSellSumsOfTheActiveOrdersItShows) {
             },
             20s);
         EXPECT_TRUE(matched) << ItemText(strip, IDC_TOTALS_BUY) << " / " << ItemText(strip, IDC_TOTALS_SELL);
-        Grab(platform::ui::WidgetOf(GetParent(view->m_hWnd)), "totals-orders-run");
+        program_test::Grab(platform::ui::WidgetOf(GetParent(view->m_hWnd)), "totals-orders-run");
     });
 }
 
@@ -242,7 +242,7 @@ TEST(TotalsRun, ThePortfolioAndMarginViewsShowTheirTotals) {
         EXPECT_EQ(ItemText(strip, IDC_TOTALS_CURRENT), sums[0]);
         EXPECT_EQ(ItemText(strip, IDC_TOTALS_ENTRY), sums[1]);
         EXPECT_EQ(ItemText(strip, IDC_TOTALS_YIELD), sums[2]);
-        Grab(platform::ui::WidgetOf(GetParent(view->m_hWnd)), "totals-portfolio-run");
+        program_test::Grab(platform::ui::WidgetOf(GetParent(view->m_hWnd)), "totals-portfolio-run");
 
         const HWND margin =
             StripOf(program, OpenTableView(program, TotalsView("MAIN_MARGIN_TQ", kTotalsMargin), 3));

@@ -26,7 +26,7 @@ public:
         return true;
     }
     void RebuildTableKinds() override {}
-    void ApplyRequests(const SDataOnDemandSettings&, const SDataOnDemandSettings&) override {}
+    bool ApplyRequests(const SDataOnDemandSettings&, const SDataOnDemandSettings&) override { return true; }
 
 private:
     std::vector<std::string>& m_requested;

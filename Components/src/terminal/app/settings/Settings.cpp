@@ -174,9 +174,16 @@ bool CSettings::SetTradeSettings(const STradeSettings& settings) {
 }
 
 bool CSettings::SetDataOnDemandSettings(const SDataOnDemandSettings& settings, bool apply) {
-    const SDataOnDemandSettings before = m_dataOnDemand;
-    if (&settings != &m_dataOnDemand) m_dataOnDemand = settings;
-    if (apply) Host().ApplyDataOnDemandRequests(before, m_dataOnDemand);
+    const SDataOnDemandSettings after = settings;
+    if (apply) Host().ApplyDataOnDemandRequests(m_dataOnDemand, after);
+    m_dataOnDemand = after;
+    return true;
+}
+
+bool CSettings::ApplyDataOnDemandSettings(const SDataOnDemandSettings& settings) {
+    const SDataOnDemandSettings after = settings;
+    if (!Host().ApplyDataOnDemandRequests(m_dataOnDemand, after)) return false;
+    m_dataOnDemand = after;
     return true;
 }
 

@@ -115,9 +115,12 @@ public:
     // Takes the trade defaults and makes the default market and client current where asked; does not
     // save; true.
     bool SetTradeSettings(const STradeSettings& settings);
-    // Takes the data-on-demand choice and, with `apply`, lets the first server subscribe and release
-    // what changed; does not save (the program configuration stores it); true.
+    // Takes the data-on-demand choice and, with `apply`, first lets the first server subscribe and
+    // release what changed; does not save (the program configuration stores it); true.
     bool SetDataOnDemandSettings(const SDataOnDemandSettings& settings, bool apply);
+    // A dialog's data-on-demand choice: the first server sends what changed, and the choice is taken
+    // only when those requests went out; false, the old choice kept, otherwise.
+    bool ApplyDataOnDemandSettings(const SDataOnDemandSettings& settings);
 
     // The technical-analysis export's entry of a symbol; one with empty texts when the map has none.
     SExportTASymbol GetExportTASymbol(const std::string& symbol) const;
@@ -146,6 +149,8 @@ public:
     std::map<int, SRequestDataItem> m_requestData;  // saved data requests by ordinal
     bool m_strategyJournal = false;
     SGoLibrarySettings m_goLibrary;
+    // The password the client card gives a new or reset client; the file keeps it protected.
+    std::string m_clientInitialPassword = "ZVQ";
     bool m_optionsCalcDialogShow = true;
     std::map<std::string, SOptionsCalcItem> m_optionsCalcItems;  // by underlying
     SDataOnDemandSettings m_dataOnDemand;

@@ -286,6 +286,9 @@ void CSettings::ReadTree(const CConfigNode& root) {
     ReadTemplates(root.FindChild("Templates"));
     ReadOptionsCalc(root.FindChild("OptionsCalc"));
     ReadGoLibrary(root.FindChild("GOLibrary"));
+    if (const CConfigNode* card = root.FindChild("ClientCard"); card && card->HasAttribute("InitialPassword"))
+        m_clientInitialPassword =
+            ReadPassword(*card, "InitialPassword", EOldPasswordForm::Clear, "ClientCard");
     m_operStrategies.clear();
     ReadOperStrategies(root.FindChild("OperStrategies"));
 }
@@ -680,6 +683,7 @@ void CSettings::Save() {
     m_goLibrary.FillEmptyCodes();  // empty codes would read back as these
     SetText(goLibrary, "login", m_goLibrary.login);
     WritePassword(goLibrary, "password", m_goLibrary.password, "GOLibrary");
+    WritePassword(*root->AddChild("ClientCard"), "InitialPassword", m_clientInitialPassword, "ClientCard");
     SetText(goLibrary, "firmcode", m_goLibrary.firmcode);
     SetText(goLibrary, "clientcode", m_goLibrary.clientcode);
     goLibrary.SetAttributeUInt("using", m_goLibrary.Using ? 1 : 0);

@@ -83,10 +83,12 @@ public:
         (void)recalculate;
     }
     // The first server's data-on-demand manager subscribes and releases what changed.
-    virtual void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+    // Whether the requests went out.
+    virtual bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                            const SDataOnDemandSettings& after) {
         (void)before;
         (void)after;
+        return false;
     }
     // The controller's margin library client; null when there is none.
     virtual IMarginLibraryClient* GetMarginLibraryClient() { return nullptr; }

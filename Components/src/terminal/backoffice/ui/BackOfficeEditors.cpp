@@ -16,12 +16,6 @@
 #include "terminal/res/backoffice/Resource.h"
 #include "terminal/tables/Table.h"
 
-namespace {
-
-std::string CurrentMarketCode(QvModel::CModel* model) { return model ? model->GetCurrentMarketCode() : ""; }
-
-}  // namespace
-
 // ---- the black list ----
 
 UINT CTabEdit_Blacklist::GetDialogId() const { return IDD_BLACKLIST; }
@@ -194,39 +188,4 @@ void CTabEdit_LimitTypes::OnOK() {
         row.TrySetField(table, "I_PARAM2", Flag(m_hWnd, IDC_LIMIT_REPO));
         row.TrySetField(table, "I_PARAM3", Flag(m_hWnd, IDC_LIMIT_CHECK_T0));
     });
-}
-
-// ---- the portfolio change ----
-
-UINT CTabEdit_QvChangePortfolio::GetDialogId() const { return IDD_CHANGE_PORTFOLIO; }
-
-BOOL CTabEdit_QvChangePortfolio::OnInitDialog(HWND, LPARAM) {
-    CQvAdminController* controller = GetAdminController();
-    platform::ui::CenterWindow(m_hWnd, controller ? controller->GetMainWindow() : nullptr);
-    ::ShowWindow(m_hWnd, SW_SHOW);
-    InitDialogControls();
-    return TRUE;
-}
-
-void CTabEdit_QvChangePortfolio::BindControls() {
-    const std::string market = CurrentMarketCode(GetModel());
-    app::IServerController* server = GetServer();
-    std::string transaction = server ? server->GetCatalogTransactionName(11, market) : std::string();
-    if (transaction.empty()) transaction = "QV_CHANGEPORTFOLIO";
-    ClearControlStates();
-    BindControlToField(IDC_PORTFOLIO_AVERAGE, transaction, "I_AVER");
-    BindControlToField(IDC_PORTFOLIO_VOLUME, transaction, "I_POSITION_VOLUME");
-    std::string money = "FUTCHANGECLIENTMONEY";
-    std::string vcb = "FUTCHANGECLIENTVCB";
-    if (QvModel::CModel::IsEtDerivativesMarket(market)) {
-        money += "ETS";
-        vcb += "ETS";
-    } else if (market == "UXFU" || market == "UXOP") {
-        money += "UX";
-        vcb += "UX";
-    }
-    BindControlToField(IDC_PORTFOLIO_SPOT_MONEY, money, "I_SPOT_LIMIT");
-    for (int id : {IDC_PORTFOLIO_SPOT_LIMIT, IDC_PORTFOLIO_SPOT, IDC_PORTFOLIO_SPOT_VALUE})
-        BindControlToField(id, vcb, "I_SPOT_LIMIT");
-    ApplyControlStates();
 }

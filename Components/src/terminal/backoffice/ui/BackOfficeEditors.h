@@ -1,6 +1,6 @@
 #pragma once
-// Three editors of the back office: the table access (a client's login paired with trading boards),
-// the limit type of a client on a board, and the change of a client's portfolio.
+// Two editors of the back office: the table access (a client's login paired with trading boards) and
+// the limit type of a client on a board.
 
 #include <map>
 #include <string>
@@ -52,19 +52,4 @@ private:
     void ApplyCetsServerRule(const std::string& market);
     bool m_groupsReady = false;
     bool m_rowShown = false;
-};
-
-// Binds the average price and volume to the market's change-portfolio transaction and the spot
-// controls to the futures-account transactions of the market; it centres and shows itself.
-class CTabEdit_QvChangePortfolio : public CQvDlgBase, public CDialogHiders<CTabEdit_QvChangePortfolio> {
-public:
-    const char* GetEditorClass() const override { return "CTabEdit_QvChangePortfolio"; }
-    UINT GetDialogId() const override;
-    bool ShowAfterCreate() override { return false; }
-    void BindControls() override;
-
-    void DefineGroups() {}
-
-protected:
-    BOOL OnInitDialog(HWND focus, LPARAM param) override;
 };

@@ -7,15 +7,20 @@
 #include "terminal/backoffice/ui/AssignmentEditors.h"
 #include "terminal/backoffice/ui/BackOfficeEditors.h"
 #include "terminal/backoffice/ui/BexEditors.h"
+#include "terminal/backoffice/ui/ClientCardEditor.h"
 #include "terminal/backoffice/ui/ClientRowEditors.h"
 #include "terminal/backoffice/ui/CommissionEditors.h"
+#include "terminal/backoffice/ui/DealEditor.h"
 #include "terminal/backoffice/ui/DiscountEditor.h"
 #include "terminal/backoffice/ui/LiquidityEditors.h"
 #include "terminal/backoffice/ui/MarginEditors.h"
+#include "terminal/backoffice/ui/MoneyDemandEditor.h"
 #include "terminal/backoffice/ui/NameListEditors.h"
+#include "terminal/backoffice/ui/PortfolioChangeEditor.h"
 #include "terminal/backoffice/ui/PriceEditors.h"
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/backoffice/ui/RejectListEditor.h"
+#include "terminal/backoffice/ui/RepoCancelEditor.h"
 #include "terminal/backoffice/ui/SecurityEditors.h"
 
 namespace {
@@ -47,6 +52,7 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_MarketpriceDelta", Creator<CTabEdit_MarketpriceDelta>());
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
+    controller.RegisterRowEditor("CTabEdit_Deals", Creator<CTabEdit_Deals>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());
     controller.RegisterRowEditor("CTabEdit_MarginListContent", Creator<CTabEdit_MarginListContent>());
     controller.RegisterRowEditor("CTabEdit_MarginWhiteList", Creator<CTabEdit_MarginWhiteList>());
@@ -67,6 +73,9 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Tariffs", Creator<CTabEdit_Tariffs>());
     controller.RegisterRowEditor("CTabEdit_XCommissions", Creator<CTabEdit_XCommissions>());
     controller.RegisterRowEditor("CTabEdit_Users", Creator<CTabEdit_Users>());
+    controller.RegisterRowEditor("CTabEdit_Clients3", Creator<CTabEdit_Clients3>());
+    controller.RegisterRowEditor("CTabEdit_MoneyDemand", Creator<CTabEdit_MoneyDemand>());
+    controller.RegisterRowEditor("CTabEdit_REPO_Cancel_Deal", Creator<CTabEdit_REPO_Cancel_Deal>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

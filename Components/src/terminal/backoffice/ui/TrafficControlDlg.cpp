@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TreeView.h"
@@ -118,6 +119,10 @@ SDataOnDemandSettings Tab_Traffic_Control::BuildSettings() const {
 }
 
 void Tab_Traffic_Control::OnOK() {
-    if (m_services.store) m_services.store(BuildSettings());
+    if (!m_services.store || !m_services.store(BuildSettings())) {
+        MessageBox(m_hWnd, "Запросы не отправлены на сервер: настройки трафика не изменены.", "Ошибка",
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
     EndDialog(IDOK);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // "Настройка входящего трафика" (478): which instruments of the requested information blocks the
 // terminal receives: everything the server offers, or the instruments moved into the right tree. OK
-// stores the data-on-demand settings and has the first server's data-on-demand manager send what the
-// change calls for.
+// has the first server's data-on-demand manager send what the change calls for and stores the
+// settings only when those requests went out; otherwise it says so and stays open.
 
 #include <functional>
 #include <map>
@@ -21,9 +21,10 @@ struct STrafficControlServices {
     // The names of the block's instruments on the boards its table serves (only chosen boards while
     // the market filter is on); none when the catalog lacks the table.
     std::function<std::vector<std::string>(const std::string& block)> instruments;
-    // The stored settings, and the new ones stored with the requests their difference calls for.
+    // The stored settings, and the new ones stored once the requests their difference calls for went
+    // out; false when they did not (the stored ones stay).
     std::function<SDataOnDemandSettings()> stored;
-    std::function<void(const SDataOnDemandSettings& settings)> store;
+    std::function<bool(const SDataOnDemandSettings& settings)> store;
     // The manual's topic (never shown).
     std::function<void(int topic)> openManual;
 };

@@ -212,21 +212,7 @@ void CTabEdit_Order2::OnShowPortfolio() {
     const std::string table = server->GetMarketTableName("FEV", 10);
     QvDb2::CTable* shown = table.empty() ? nullptr : server->GetDataSource()->FindTable(table.c_str());
     if (!shown) return;
-    const QvModel::CMarket fev = model->GetMarket("FEV");
-    const LONG own = server->GetCurrentClientId();
-    QvDb2::CTableFilter filter;
-    filter.SetFilterValue(*shown, "I_CLIENT_NAME",
-                          CVarType(model->GetClient(own).brokerStatus == 4 ? 0 : own));
-    if (fev.kind != 0) filter.SetFilterValue(*shown, "TRADEBOARD", CVarType(fev.code.c_str()));
-    app::TableViewOptions options;
-    options.serverIndex = GetEditContext().m_nServer;
-    options.table = table;
-    options.market = fev.code;
-    options.filter = &filter;
-    options.draw = 5;
-    options.ctxMenu = 1;
-    options.totals = 4;
-    controller->OpenTableView(options, nullptr);
+    controller->OpenFevPortfolio(GetEditContext().m_nServer, *shown, *model, server->GetCurrentClientId());
 }
 
 // ---- the sticky quantity ----

@@ -19,6 +19,7 @@
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/protocol/controller/CommMessage.h"
 #include "terminal/protocol/controller/SecurityLog.h"
+#include "terminal/protocol/controller/StoredSecrets.h"
 
 namespace QvController {
 namespace {
@@ -453,12 +454,13 @@ bool CBaseController::OnRowMessage(QvComm2::CMessage& message, bool add) {
     const QvMeta::CStructure& structure = catalogTable->GetStructure();
     QvDb2::CRow row(*table);
     const int fields = message.GetFieldCount();
+    const int secret = StoredSecretColumn(*table);
     int column = -1;
     for (int i = 3; i < fields; ++i) {
         const char separator = message.GetByte(i);
         if (separator == QvComm2::RS) {
             column = GetColumnIndex(structure, message.GetIntField(i));
-            if (column >= table->GetColumnCount()) column = -1;
+            if (column >= table->GetColumnCount() || column == secret) column = -1;
         } else if (separator == QvComm2::US && column >= 0) {
             SetFieldFromText(*table, row, column, message.GetFieldText(i), message.GetFieldLength(i));
             column = -1;
@@ -488,6 +490,7 @@ void CBaseController::ReadRows(QvComm2::CMessage& message, int from, QvDb2::CTab
                                std::vector<QvDb2::CRow>* marked, int markColumn) {
     const int fields = message.GetFieldCount();
     const int columnCount = table.GetColumnCount();
+    const int secret = StoredSecretColumn(table);
     QvDb2::CRow row(table);
     SNameColumns names;
     if (m_englishNames) names = NameColumns(table);
@@ -506,7 +509,7 @@ void CBaseController::ReadRows(QvComm2::CMessage& message, int from, QvDb2::CTab
             opened = true;
         } else if (separator == QvComm2::RS) {
             column = GetColumnIndex(structure, message.GetIntField(i));
-            if (column >= columnCount) column = -1;
+            if (column >= columnCount || column == secret) column = -1;
         } else if (separator == QvComm2::US && column >= 0) {
             const char* text = message.GetFieldText(i);
             if (m_englishNames && (column == names.name || column == names.shortName)) {

@@ -12,7 +12,9 @@
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
+#include "terminal/res/backoffice/ClientCardResource.h"
 #include "terminal/res/backoffice/DialogStyles.h"
+#include "terminal/res/backoffice/OperationResource.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
 
@@ -35,18 +37,6 @@ DialogTemplate NameList(int id, const char* caption, const char* label, int edit
                 {"Button", IDOK, "OK", 109, 37, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
                 {"Button", IDCANCEL, "Отмена", 163, 37, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
             }};
-}
-
-// The client and market selectors at the top of a 260-unit wide editor, then the editor's own items.
-std::vector<platform::ui::DialogItem> WithSelectors(std::initializer_list<platform::ui::DialogItem> items) {
-    std::vector<platform::ui::DialogItem> all = {
-        {"Static", 2138, "Клиент", 7, 9, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_CLIENT_SELECTOR, "", 70, 7, 183, 14, kListStyle},
-        {"Static", 2139, "Рынок", 7, 26, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_MARKET_SELECTOR, "", 70, 24, 183, 14, kListStyle},
-    };
-    all.insert(all.end(), items);
-    return all;
 }
 
 const DialogTemplate kNameLists[] = {
@@ -107,31 +97,67 @@ const DialogTemplate kLimitTypes{
         {"Button", IDCANCEL, "Отмена", 203, 129, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// The eight sections of the portfolio change stand one below the other; the values to set share
+// their rows by market (the credit or the liquidity, the guarantee or the claims, the spot money limit
+// or the liabilities), only one of each pair is shown.
 const DialogTemplate kChangePortfolio{
     IDD_CHANGE_PORTFOLIO,
     "Изменение портфеля",
-    260,
-    178,
+    219,
+    319,
     "Tahoma",
     8,
     kEditorStyle,
-    WithSelectors({
-        {"Button", IDC_PORTFOLIO_MONEY, "Деньги", 7, 44, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {"ComboBox", IDC_PORTFOLIO_CURRENCY, "", 70, 42, 183, 14, kListStyle},
-        {"Button", IDC_PORTFOLIO_SECURITY, "Бумаги", 7, 61, 60, 10, BS_AUTORADIOBUTTON},
-        {"ComboBox", IDC_INSTRUMENT_SELECTOR, "", 70, 59, 183, 14, kListStyle},
-        {"Static", 2140, "Средняя цена", 7, 78, 60, 8, SS_LEFT},
-        {"Edit", IDC_PORTFOLIO_AVERAGE, "", 70, 76, 80, 12, kEditStyle},
-        {"Static", 2141, "Объем позиции", 7, 95, 60, 8, SS_LEFT},
-        {"Edit", IDC_PORTFOLIO_VOLUME, "", 70, 93, 80, 12, kEditStyle},
-        {"Button", IDC_PORTFOLIO_PLEDGE, "Залоговые рубли:", 7, 112, 90, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-        {"Edit", IDC_PORTFOLIO_SPOT_MONEY, "", 100, 110, 80, 12, kEditStyle},
-        {"Button", IDC_PORTFOLIO_SPOT, "Спот", 7, 129, 90, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-        {"Edit", IDC_PORTFOLIO_SPOT_LIMIT, "", 100, 127, 80, 12, kEditStyle},
-        {"Edit", IDC_PORTFOLIO_SPOT_VALUE, "", 183, 127, 70, 12, kEditStyle},
-        {"Button", IDOK, "OK", 149, 157, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {"Button", IDCANCEL, "Отмена", 203, 157, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    })};
+    {
+        {"Static", 2138, "Клиент:", 7, 9, 50, 8, SS_LEFT},
+        {"ComboBox", IDC_CLIENT_SELECTOR, "", 60, 7, 152, 100, kListStyle},
+        {"Static", IDC_PORTFOLIO_ACCOUNT_LABEL, "Счет:", 7, 26, 50, 8, SS_LEFT},
+        {"ComboBox", IDC_PORTFOLIO_ACCOUNT, "", 60, 24, 152, 100, kListStyle},
+        {"Button", IDC_PORTFOLIO_ACTION_GROUP, "Действие", 7, 42, 205, 30, BS_GROUPBOX},
+        {"Button", IDC_PORTFOLIO_INCREASE, "Увеличить", 14, 55, 55, 10,
+         BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_PORTFOLIO_DECREASE, "Уменьшить", 72, 55, 55, 10, BS_AUTORADIOBUTTON},
+        {"Static", IDC_PORTFOLIO_BY_LABEL, "на", 130, 56, 10, 8, SS_LEFT | WS_GROUP},
+        {"Edit", IDC_PORTFOLIO_AMOUNT, "", 142, 54, 63, 12, kEditStyle},
+        {"Button", IDC_PORTFOLIO_TYPE_GROUP, "Тип инструмента", 7, 76, 205, 74, BS_GROUPBOX},
+        {"Button", IDC_PORTFOLIO_MONEY, "Рубли:", 14, 89, 80, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_PORTFOLIO_PLEDGE, "Залоговые рубли:", 14, 104, 80, 10, BS_AUTORADIOBUTTON},
+        {"Button", IDC_PORTFOLIO_SECURITY, "", 14, 119, 12, 10, BS_AUTORADIOBUTTON},
+        {"Button", IDC_PORTFOLIO_SPOT, "Спот", 14, 134, 32, 10, BS_AUTORADIOBUTTON},
+        {"ComboBox", IDC_PORTFOLIO_CURRENCY, "", 98, 87, 80, 100, kListStyle | WS_GROUP},
+        {"Static", IDC_PORTFOLIO_CURRENCY_CODE, "", 182, 89, 25, 8, SS_LEFT},
+        {"ComboBox", IDC_INSTRUMENT_SELECTOR, "", 30, 117, 80, 100, kListStyle},
+        {"Static", IDC_PORTFOLIO_SHORT_NAME, "", 114, 119, 93, 8, SS_LEFT},
+        {"ComboBox", IDC_PORTFOLIO_SPOT_VALUE, "", 50, 132, 80, 100, kListStyle},
+        {"Button", IDC_PORTFOLIO_SETTLE_GROUP, "Тип расчёта", 7, 154, 205, 28, BS_GROUPBOX},
+        {"ComboBox", IDC_PORTFOLIO_SETTLE, "", 14, 165, 190, 100, kListStyle},
+        {"Button", IDC_PORTFOLIO_SET_GROUP, "Установить", 7, 184, 205, 66, BS_GROUPBOX},
+        {"Static", IDC_PORTFOLIO_CREDIT_LABEL, "Максимальный кредит:", 14, 198, 108, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_CREDIT, "", 124, 196, 81, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_LIQUIDITY_LABEL, "Коэффициент ликвидности:", 14, 198, 108, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_LIQUIDITY, "", 124, 196, 81, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_GUARANTEE_LABEL, "q", 14, 211, 108, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_GUARANTEE, "", 124, 209, 81, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_DEBIT_LABEL, "Требование", 14, 211, 108, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_DEBIT, "", 124, 209, 81, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_SPOT_MONEY_LABEL, "Лимит на покупку для Спота:", 14, 224, 108, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_SPOT_MONEY, "", 124, 222, 81, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_CREDIT_DUE_LABEL, "Обязательства", 14, 224, 108, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_CREDIT_DUE, "", 124, 222, 81, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_SPOT_LIMIT_LABEL, "Лимит на продажу для Спота:", 14, 237, 108, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_SPOT_LIMIT, "", 124, 235, 81, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_LOP_LABEL, "СЛОП:", 14, 237, 108, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_LOP, "", 124, 235, 81, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_REASON_LABEL, "Причина для перевода:", 7, 256, 90, 8, SS_LEFT},
+        {"ComboBox", IDC_PORTFOLIO_REASON, "", 100, 254, 112, 100,
+         CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+        {"Edit", IDC_PORTFOLIO_AVERAGE, "", 100, 270, 60, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_AVERAGE_LABEL, "Ср. цена позиции:", 7, 272, 90, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_VOLUME, "", 100, 284, 60, 12, kEditStyle},
+        {"Static", IDC_PORTFOLIO_VOLUME_LABEL, "Ср. объем цены позиции:", 7, 286, 90, 8, SS_LEFT},
+        {"Button", IDOK, "OK", 108, 300, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 162, 300, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
 
 }  // namespace
 
@@ -210,6 +236,51 @@ const DialogTemplate kTrafficControl{
         {"Button", IDCANCEL, "Отмена", 259, 185, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// The list views' styles, by their numbers: report view, the selection always shown; their one
+// column is made by the dialogs.
+constexpr DWORD kTickerList = 0x1 | 0x8 | WS_BORDER | WS_TABSTOP;
+
+const DialogTemplate kTickers{
+    IDD_TICKERS,
+    "Тикеры",
+    236,
+    214,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | kEditorStyle,
+    {
+        {"Static", 2138, "Информационный блок", 7, 9, 80, 8, SS_LEFT},
+        {"Edit", IDC_TICKERS_BLOCK, "", 90, 7, 139, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER},
+        {"Button", IDC_TICKERS_ALL, "Получать информацию по всем доступным в блоке инструментам", 7, 25, 222,
+         10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_TICKERS_CHOSEN_ONLY, "Получать информацию по выбранным инструментам", 7, 38, 222, 10,
+         BS_AUTORADIOBUTTON},
+        {"Static", 2139, "Список отображаемых инструментов", 7, 54, 160, 8, SS_LEFT},
+        {"SysListView32", IDC_TICKERS_LIST, "", 7, 64, 160, 110, kTickerList | WS_GROUP},
+        {"Button", IDC_TICKERS_ADD, "Добавить...", 174, 64, 55, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_TICKERS_REMOVE, "Удалить", 174, 82, 55, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_TICKERS_MESSAGE, "", 7, 178, 222, 16, SS_LEFT},
+        {"Button", IDOK, "OK", 125, 195, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 179, 195, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kAddTickers{
+    IDD_ADD_TICKERS,
+    "Добавить инструменты",
+    200,
+    200,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | kEditorStyle,
+    {
+        {"Static", 2138, "Информационный блок", 7, 9, 80, 8, SS_LEFT},
+        {"Edit", IDC_TICKERS_BLOCK, "", 90, 7, 103, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER},
+        {"Static", 2139, "Список инструментов", 7, 26, 120, 8, SS_LEFT},
+        {"SysListView32", IDC_ADD_TICKERS_LIST, "", 7, 36, 186, 140, kTickerList},
+        {"Button", IDOK, "Добавить", 89, 181, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 143, 181, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 const DialogTemplate kAbout{
     IDD_ABOUTBOX,
     "About",
@@ -231,6 +302,8 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kAbout);
     platform::ui::RegisterDialogTemplate(kViewMarkets);
     platform::ui::RegisterDialogTemplate(kTrafficControl);
+    platform::ui::RegisterDialogTemplate(kTickers);
+    platform::ui::RegisterDialogTemplate(kAddTickers);
     for (const DialogTemplate& dialog : kNameLists) platform::ui::RegisterDialogTemplate(dialog);
     platform::ui::RegisterDialogTemplate(kBlacklist);
     platform::ui::RegisterDialogTemplate(kLimitTypes);
@@ -239,6 +312,8 @@ void Register() {
     RegisterFormDialogs();
     RegisterInstrumentEditors();
     RegisterAssignmentEditors();
+    RegisterClientCard();
+    RegisterOperationEditors();
 }
 
 }  // namespace res::backoffice

@@ -30,18 +30,50 @@ constexpr int IDC_LIMIT_NO_UNCOVERED = 2118;
 constexpr int IDC_LIMIT_TYPE_200 = 1426;
 constexpr int IDC_LIMIT_TYPE_201 = 1428;
 
-// The portfolio change ("Изменение портфеля").
+// The portfolio change ("Изменение портфеля"): the account, the action and its amount, the kind of
+// position, the settlement type, the values to set, the reason and the average price and volume.
 constexpr int IDD_CHANGE_PORTFOLIO = 252;
-constexpr int IDC_PORTFOLIO_CURRENCY = 1054;
+constexpr int IDC_PORTFOLIO_ACCOUNT_LABEL = 1001;
+constexpr int IDC_PORTFOLIO_ACCOUNT = 1003;
+constexpr int IDC_PORTFOLIO_ACTION_GROUP = 1625;
+constexpr int IDC_PORTFOLIO_INCREASE = 1066;
+constexpr int IDC_PORTFOLIO_DECREASE = 1067;
+constexpr int IDC_PORTFOLIO_BY_LABEL = 1073;
+constexpr int IDC_PORTFOLIO_AMOUNT = 1065;
+constexpr int IDC_PORTFOLIO_TYPE_GROUP = 1626;
 constexpr int IDC_PORTFOLIO_MONEY = 1061;
 constexpr int IDC_PORTFOLIO_SECURITY = 1062;
 constexpr int IDC_PORTFOLIO_PLEDGE = 1070;
-constexpr int IDC_PORTFOLIO_AVERAGE = 1717;
-constexpr int IDC_PORTFOLIO_VOLUME = 1718;
-constexpr int IDC_PORTFOLIO_SPOT_MONEY = 1760;
-constexpr int IDC_PORTFOLIO_SPOT_LIMIT = 1761;
-constexpr int IDC_PORTFOLIO_SPOT = 1764;
+constexpr int IDC_PORTFOLIO_SHORT_NAME = 1064;
 constexpr int IDC_PORTFOLIO_SPOT_VALUE = 1765;
+constexpr int IDC_PORTFOLIO_SPOT = 1764;
+constexpr int IDC_PORTFOLIO_CURRENCY_CODE = 1075;
+constexpr int IDC_PORTFOLIO_CURRENCY = 1054;
+constexpr int IDC_PORTFOLIO_SETTLE_GROUP = 2041;
+constexpr int IDC_PORTFOLIO_SETTLE = 2040;
+constexpr int IDC_PORTFOLIO_SET_GROUP = 1183;
+constexpr int IDC_PORTFOLIO_CREDIT_LABEL = 1040;
+constexpr int IDC_PORTFOLIO_CREDIT = 1039;
+constexpr int IDC_PORTFOLIO_LIQUIDITY_LABEL = 1068;
+constexpr int IDC_PORTFOLIO_LIQUIDITY = 1057;
+constexpr int IDC_PORTFOLIO_GUARANTEE_LABEL = 1069;
+constexpr int IDC_PORTFOLIO_GUARANTEE = 1014;
+constexpr int IDC_PORTFOLIO_LOP_LABEL = 1071;
+constexpr int IDC_PORTFOLIO_LOP = 1072;
+constexpr int IDC_PORTFOLIO_SPOT_MONEY_LABEL = 1762;
+constexpr int IDC_PORTFOLIO_SPOT_MONEY = 1760;
+constexpr int IDC_PORTFOLIO_SPOT_LIMIT_LABEL = 1763;
+constexpr int IDC_PORTFOLIO_SPOT_LIMIT = 1761;
+constexpr int IDC_PORTFOLIO_DEBIT_LABEL = 1074;
+constexpr int IDC_PORTFOLIO_DEBIT = 1016;
+constexpr int IDC_PORTFOLIO_CREDIT_DUE_LABEL = 1766;
+constexpr int IDC_PORTFOLIO_CREDIT_DUE = 1015;
+constexpr int IDC_PORTFOLIO_REASON_LABEL = 1002;
+constexpr int IDC_PORTFOLIO_REASON = 1004;
+constexpr int IDC_PORTFOLIO_AVERAGE = 1717;
+constexpr int IDC_PORTFOLIO_AVERAGE_LABEL = 1719;
+constexpr int IDC_PORTFOLIO_VOLUME = 1718;
+constexpr int IDC_PORTFOLIO_VOLUME_LABEL = 1720;
 
 // "История сделок"
 constexpr int IDD_ALL_TRADES_HISTORY = 517;
@@ -79,3 +111,15 @@ constexpr int IDC_TRAFFIC_CHOSEN = 1559;
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDC_ABOUT_PROGRAM = 1188;
 constexpr int IDC_ABOUT_TEXT = 2138;
+
+// "Тикеры" and "Добавить инструменты"
+constexpr int IDD_TICKERS = 479;
+constexpr int IDD_ADD_TICKERS = 480;
+constexpr int IDC_TICKERS_BLOCK = 1565;
+constexpr int IDC_TICKERS_ALL = 1558;
+constexpr int IDC_TICKERS_CHOSEN_ONLY = 1428;
+constexpr int IDC_TICKERS_LIST = 1564;
+constexpr int IDC_TICKERS_ADD = 1560;
+constexpr int IDC_TICKERS_REMOVE = 1561;
+constexpr int IDC_TICKERS_MESSAGE = 1566;
+constexpr int IDC_ADD_TICKERS_LIST = 1568;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/backoffice/ui/ChoiceTreesDriver.h"
@@ -31,6 +32,7 @@ struct TrafficFixture {
     std::vector<std::string> hidden;
     SDataOnDemandSettings stored;
     std::vector<SDataOnDemandSettings> stores;
+    bool sent = true;  // whether the requests go out
     std::vector<int> topics;
 
     STrafficControlServices Services() {
@@ -43,7 +45,10 @@ struct TrafficFixture {
         };
         services.instruments = [this](const std::string& block) { return instruments[block]; };
         services.stored = [this] { return stored; };
-        services.store = [this](const SDataOnDemandSettings& settings) { stores.push_back(settings); };
+        services.store = [this](const SDataOnDemandSettings& settings) {
+            if (sent) stores.push_back(settings);
+            return sent;
+        };
         services.openManual = [this](int topic) { topics.push_back(topic); };
         return services;
     }
@@ -129,5 +134,34 @@ TEST(TrafficControlDlg, HelpOpensTheTopicAndGoesNoFurther) {
     });
     EXPECT_EQ(answer, TRUE);
     EXPECT_EQ(f.topics, (std::vector<int>{Tab_Traffic_Control::kHelpTopic, Tab_Traffic_Control::kHelpTopic}));
+    EXPECT_TRUE(f.stores.empty());
+}
+
+// Requests that could not go out keep the stored choice: the dialog says so and stays open.
+TEST(TrafficControlDlg, ARefusedSendKeepsTheDialogOpenAndTheOldSettings) {
+    TrafficFixture f;
+    f.sent = false;
+    std::vector<std::string> boxes;
+    static std::vector<std::string>* shown = nullptr;
+    shown = &boxes;
+    const platform::MessageBoxHandler before =
+        platform::SetMessageBoxHandler([](HWND, const char* text, const char*, UINT) {
+            shown->emplace_back(text);
+            return IDOK;
+        });
+    Tab_Traffic_Control dialog(f.Services());
+    bool openAfterOk = false;
+    RunModal(dialog, [&](HWND window) {
+        CheckDlgButton(window, IDC_TRAFFIC_ALL, BST_UNCHECKED);
+        CheckDlgButton(window, IDC_TRAFFIC_CHOSEN_ONLY, BST_CHECKED);
+        Press(window, IDC_TRAFFIC_CHOSEN_ONLY);
+        Press(window, IDOK);
+        openAfterOk = IsWindow(window) && IsWindowVisible(window);
+        Press(window, IDCANCEL);
+    });
+    platform::SetMessageBoxHandler(before);
+    EXPECT_TRUE(openAfterOk);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("не изменены"), std::string::npos);
     EXPECT_TRUE(f.stores.empty());
 }
