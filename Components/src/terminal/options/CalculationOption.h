@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -18,6 +19,8 @@
 #include "terminal/options/BlackScholes.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerServices.h"
+#include "terminal/tableview/OptionDesk.h"
+#include "terminal/templates/OptCalcTemplate.h"
 
 namespace QvDb2 {
 class CTable;
@@ -100,6 +103,7 @@ class COptionModelatorPoints;
 class CCalculationOption : public QvController::CDataConsumer,
                            public IServerService,
                            public IOptionsCalcItems,
+                           public IOptionDesk,
                            public STablePointers,
                            public SAcronymIndexes,
                            public CBlackScholes {
@@ -166,6 +170,21 @@ public:
     void SaveModelledPortfolio() override;
     void LoadModelledPortfolio();
     bool HasModelled() const { return m_modelledReady; }
+
+    // ---- the calculator windows (CalculatorWindows.cpp) ----
+    bool RegisterWindow(HWND window, const std::vector<IOptionDeskView*>& views) override;
+    bool UnregisterWindow(HWND window) override;
+    bool FindWindowTemplate(HWND window, COptCalcTemplateData*& found) override;
+    bool RefreshWindow(HWND window) override;
+    bool ApplyTemplateToWindow(HWND window, const std::string& name) override;
+    void RegisterUnderlying(const std::string& emitent) override { AddEmitent(emitent); }
+    void UnregisterUnderlying(const std::string& emitent) override { RemoveEmitent(emitent); }
+    void SetCollapsedOptions(const std::vector<std::string>& names) override { AddCollapsedNames(names); }
+    bool StoreDeskRows(const std::string& table, const std::vector<QvDb2::CRow>& rows) override;
+    bool IsDeskLoaded() const override { return m_active; }
+    // Where the registry posts to a window; the window layer's by default.
+    using WindowPoster = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
+    void SetWindowPoster(WindowPoster poster) { m_poster = std::move(poster); }
 
     // Why the implied volatility of the option `code` in the option desk's column `acronym` was not
     // found, for the cell's tip; empty for a found one, another table or column.
@@ -264,6 +283,10 @@ private:
     COptionModelatorPoints* m_points = nullptr;
     // Per source table: (source column, desk column) of the acronyms both have.
     std::map<const QvDb2::CTable*, std::vector<std::pair<int, int>>> m_portfolioCopies;
+    // The calculator windows: their views (the windows own them) and their templates.
+    std::map<HWND, std::vector<IOptionDeskView*>> m_windowViews;
+    std::map<HWND, COptCalcTemplateData> m_windowTemplates;
+    WindowPoster m_poster;
 };
 
 // `points`: the store of the modelled groups, or null.
