@@ -43,6 +43,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/res/mainframe/DeskResource.h"
@@ -273,6 +274,10 @@ inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string
         const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
         auto* view = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr;
         if (view && view->GetOptions().table == table) return view;
+        // The panes of an option desk, the first of the table.
+        if (const auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child))
+            for (CTableView_OptionCalculator* pane : split->CollectPaneViews())
+                if (pane->GetOptions().table == table) return pane;
     }
     return nullptr;
 }

@@ -1190,7 +1190,8 @@ LRESULT GetItem(ListWidget& l, LVITEM* item) {
     if (item->mask & LVIF_TEXT) CopyOut(m.Text(item->iItem, item->iSubItem), item->pszText, item->cchTextMax);
     const Row* r = m.RowAt(item->iItem);
     if (item->mask & LVIF_PARAM) item->lParam = r ? r->data : 0;
-    if (item->mask & LVIF_IMAGE) item->iImage = r ? r->image : -1;
+    // An owner-data row's image is the parent's to say.
+    if (item->mask & LVIF_IMAGE) item->iImage = r ? r->image : m.Image(item->iItem);
     if (item->mask & LVIF_STATE) item->state = ItemState(l, item->iItem, item->stateMask);
     return TRUE;
 }

@@ -1,6 +1,5 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 
-#include "platform/ui/DragDrop.h"
 #include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/frame/Frame.h"
 #include "terminal/app/AdminController.h"
@@ -45,34 +44,6 @@ IChildFrameHost& ApplicationChildFrameHost() {
     static CApplicationChildFrameHost host;
     return host;
 }
-
-class CChildFrame::CDropTarget : public platform::ui::IDropTarget {
-public:
-    explicit CDropTarget(CChildFrame& frame) : m_frame(frame) {}
-
-    DWORD DragEnter(const void* record, DWORD keyState, POINT point) override {
-        DWORD effect = DROPEFFECT_NONE;
-        if (!record) return effect;
-        const SDragDropData data = *static_cast<const SDragDropData*>(record);
-        if (m_frame.SetDragData(data)) m_frame.OnDragOver(keyState, point, effect);
-        return effect;
-    }
-    DWORD DragOver(DWORD keyState, POINT point) override {
-        DWORD effect = DROPEFFECT_NONE;
-        m_frame.OnDragOver(keyState, point, effect);
-        return effect;
-    }
-    void DragLeave() override { m_frame.OnDragLeave(); }
-    bool Drop(const void* record, DWORD keyState, POINT, DWORD& effect) override {
-        effect = DROPEFFECT_NONE;
-        if (!record) return false;
-        const SDragDropData data = *static_cast<const SDragDropData*>(record);
-        return m_frame.Drop(keyState, data, effect);
-    }
-
-private:
-    CChildFrame& m_frame;
-};
 
 CChildFrame::CChildFrame(std::unique_ptr<IChildFrameView> view, const WINDOWPLACEMENT* initialPlacement,
                          int workspaceId, IChildFrameHost* host)
@@ -189,7 +160,7 @@ LRESULT CChildFrame::OnCreate() {
     if (m_clientWindow) ShowWindow(m_clientWindow, SW_SHOW);
     m_host.RegisterChildWindow(this);
     if (GetLinkKind() != kLinkNone) RegisterLinkedWindow();
-    m_dropTarget = std::make_unique<CDropTarget>(*this);
+    m_dropTarget = std::make_unique<CFrameDropTarget<CChildFrame>>(*this);
     platform::ui::RegisterDragDrop(m_hWnd, kDragDropDataFormat, m_dropTarget.get());
     m_ownedByWindow = true;
     return 0;

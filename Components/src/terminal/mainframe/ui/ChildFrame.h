@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Window.h"
 #include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/controls/ChildFrameView.h"
@@ -63,6 +64,38 @@ private:
 // The host of frames made outside the main frame: the application controller's registration and its
 // main window. Without a main window to post to, a frame is deleted at once.
 IChildFrameHost& ApplicationChildFrameHost();
+
+// Hands the drags of the program's records over a frame to the frame: the frame keeps the record
+// (SetDragData), says what a drop there would do (OnDragOver), hears the drag leave (OnDragLeave) and
+// takes the drop (Drop).
+template <class Frame>
+class CFrameDropTarget : public platform::ui::IDropTarget {
+public:
+    explicit CFrameDropTarget(Frame& frame) : m_frame(frame) {}
+
+    DWORD DragEnter(const void* record, DWORD keyState, POINT point) override {
+        DWORD effect = DROPEFFECT_NONE;
+        if (!record) return effect;
+        const SDragDropData data = *static_cast<const SDragDropData*>(record);
+        if (m_frame.SetDragData(data)) m_frame.OnDragOver(keyState, point, effect);
+        return effect;
+    }
+    DWORD DragOver(DWORD keyState, POINT point) override {
+        DWORD effect = DROPEFFECT_NONE;
+        m_frame.OnDragOver(keyState, point, effect);
+        return effect;
+    }
+    void DragLeave() override { m_frame.OnDragLeave(); }
+    bool Drop(const void* record, DWORD keyState, POINT, DWORD& effect) override {
+        effect = DROPEFFECT_NONE;
+        if (!record) return false;
+        const SDragDropData data = *static_cast<const SDragDropData*>(record);
+        return m_frame.Drop(keyState, data, effect);
+    }
+
+private:
+    Frame& m_frame;
+};
 
 class CChildFrame : public platform::ui::WindowImpl,
                     public IChildWindowConfiguration,
@@ -161,9 +194,7 @@ private:
     HWND m_lastWindow = nullptr;
     int m_workspaceId;
     std::unique_ptr<SDragDropData> m_pendingDrag;
-    // Hands the drags of the program's records over the frame to the frame.
-    class CDropTarget;
-    std::unique_ptr<CDropTarget> m_dropTarget;
+    std::unique_ptr<CFrameDropTarget<CChildFrame>> m_dropTarget;
     std::unique_ptr<IChildFrameView> m_view;
     HWND m_mdiClient = nullptr;
     HWND m_clientWindow = nullptr;

@@ -95,8 +95,9 @@ bool HasStoredTableFile(const std::string& folder, const std::string& table) {
     return stored;
 }
 
-// The options a saved table view opens with; the filter and the placement are the caller's.
-TableViewOptions OptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filter,
+}  // namespace
+
+TableViewOptions TableViewOptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filter,
                            WINDOWPLACEMENT& placement) {
     TableViewOptions options;
     options.serverIndex = static_cast<int>(record.srvtype);
@@ -147,7 +148,6 @@ TableViewOptions OptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filte
     return options;
 }
 
-}  // namespace
 
 std::string CMainFrame::GetExitDesktopPath() {
     const SGeneralSettings* general = GeneralSettings();
@@ -413,7 +413,7 @@ void CMainFrame::RestoreWindow(const CViewConfig& entry, bool& marketWarning) {
                 marketWarning = true;
             QvDb2::CTableFilter filter;
             WINDOWPLACEMENT placement{};
-            const TableViewOptions options = OptionsOf(entry, filter, placement);
+            const TableViewOptions options = TableViewOptionsOf(entry, filter, placement);
             const HWND window =
                 OpenTableView(options, entry.atype == kKindStoredTable, entry.privateNode.get());
             if (window) m_restoredPlacements[window] = entry.placement;

@@ -12,6 +12,11 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_OPTION_SETTLE_PREMIUM, "С уплатой премии"},
     {IDS_PORTFOLIO_GROUP_HEADER, "%s %s (До экспирации %d )"},
     {IDS_OPTGRAPH_TITLE, "График"},
+    {IDS_OPTION_DESK_TITLE, "Менеджер опционов "},
+    {IDS_MODULATOR_HINT,
+     "Для создания в моделяторе виртуальной позиции перетяните, зажав клавишу CTRL, в эту область "
+     "фьючерс//опцион из раздела котировок или портфеля."},
+    {IDS_TEMPLATE_FAILURE, "Ошибка установления шаблона таблицы"},
 };
 
 }  // namespace

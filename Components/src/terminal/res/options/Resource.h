@@ -10,6 +10,14 @@ constexpr UINT IDS_OPTION_SETTLE_PREMIUM = 40384;
 // A portfolio group's header: the futures, the nearest maturity and the days to it.
 constexpr UINT IDS_PORTFOLIO_GROUP_HEADER = 40385;
 
+// The option desk window: its title before the issuer, the empty modulator's hint, and the failure to
+// apply a template.
+constexpr UINT IDS_OPTION_DESK_TITLE = 40376;
+constexpr UINT IDS_MODULATOR_HINT = 40393;
+constexpr UINT IDS_TEMPLATE_FAILURE = 40216;
+// The option desk window's icon.
+constexpr int IDI_OPTION_DESK = 535;
+
 // The option model page of the settings, in the normal and the compact page sets.
 constexpr int IDD_SETTINGS_OPTMODEL = 510;
 constexpr int IDD_SETTINGS_OPTMODEL_COMPACT = 668;

@@ -35,6 +35,9 @@
 #include "terminal/tables/representations/TableRepresentationBase.h"
 #include "terminal/templates/TableViewTemplates.h"
 
+// Whether a column of that value type shows its values against the right edge.
+bool IsRightAlignedColumn(VARTYPE type, bool firstColumn);
+
 class CTableView : public platform::ui::WindowImpl,
                    public IChildFrameView,
                    public QvDb2::IRepresentationEvents,
@@ -161,6 +164,14 @@ protected:
     // The rows the list shows: the representation's, unless a view keeps rows of its own.
     virtual int DisplayedRowCount() const;
     CCountMemListViewCtrl& GetListControl() { return m_list; }
+    // The width of a displayed column: the saved one, else what its caption needs in the list's font.
+    int EstimateColumnWidth(int shown, int baseIndex, const std::string& caption, HDC dc,
+                            const TEXTMETRIC& metrics) const;
+    // The list's tip away from the cells the server explains.
+    std::string m_dragHint;
+
+    // The option desk's views open, lay out and describe themselves their own way over the same parts.
+    friend class CTableView_OptionCalculator;
 
     // ---- the view's look, header images, number column, dragged rows, hot keys, help, totals ----
 public:

@@ -1,0 +1,123 @@
+#pragma once
+// CTableView_OptionCalculator: a table view of the option desk, one of the calculator window's panes
+// (futures, calls, strikes, puts, the calculator portfolio, the modulator, quotes). It shows one of the
+// option calculator's tables with its group rows, which fold and unfold their members; its columns and
+// look come from the template its calculator window shares with its other views, not from the view's
+// own templates; and the calls, strikes and puts keep each other scrolled and selected through the
+// window, whose frame answers the messages the lists post to it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "terminal/tableview/OptionDesk.h"
+#include "terminal/tableview/ui/TableView.h"
+
+class COptCalcTemplateData;
+struct SOptCalcViewSettings;
+struct SOptCalcSubSettings;
+
+// The calculator view kinds: what "octype" says of a desk view.
+enum EOptionViewKind {
+    kOptionViewNone = 0,
+    kOptionViewFutures = 1,
+    kOptionViewCalls = 2,
+    kOptionViewStrikes = 3,
+    kOptionViewPuts = 4,
+    kOptionViewPortfolio = 5,
+    kOptionViewModulator = 6,
+    kOptionViewQuotes = 7,
+};
+
+// The template's table of a view kind (EOptCalcTableKind), -1 for none; and the column group of an
+// option list (call 0, strike 1, put 2), -1 for any other kind.
+int OptionViewTemplateTable(int viewKind);
+int OptionViewPart(int viewKind);
+// The menu kind a restored desk view takes for its view kind; 0 for none.
+int OptionViewMenuKind(int viewKind);
+
+// What a desk view posts to its calculator window: the option lists follow the sender's scroll (wParam
+// the view kind, lParam the wheel's delta or 0) and select the sender's row (wParam the view kind,
+// lParam the row or -1).
+constexpr UINT kOptionDeskScrollMessage = WM_USER + 400;
+constexpr UINT kOptionDeskSelectMessage = WM_USER + 401;
+// To the window: apply the calculator template named by the text in wParam, which the window frees.
+constexpr UINT kOptionDeskApplyTemplateMessage = WM_USER + 76;
+
+class CTableView_OptionCalculator : public CTableView, public IOptionDeskView {
+public:
+    // The bitmap of the group images: 0 folded, 1 unfolded, 11 pixels wide.
+    static constexpr int kGroupImagesBitmap = 509;
+    static constexpr int kGroupImageSize = 11;
+
+    // The view keeps a copy of the options; the desk is the calculator that keeps its tables.
+    CTableView_OptionCalculator(const TableViewOptions& options, ITableViewServer& server, IOptionDesk* desk,
+                                HWND mainWindow = nullptr);
+    ~CTableView_OptionCalculator() override;
+
+    int GetViewKind() const { return m_viewKind; }
+    // The calculator window whose template the view reads and to which it posts; given before the
+    // view's window is made.
+    void SetCalculatorWindow(HWND window) { m_calculatorWindow = window; }
+    HWND GetCalculatorWindow() const { return m_calculatorWindow; }
+    IOptionDesk* GetDesk() const { return m_desk; }
+    const std::string& GetUnderlying() const { return m_underlying; }
+    // The window's template; null while it has none.
+    COptCalcTemplateData* FindTemplate() const;
+    // The template's record of the view's kind, and of its column group; null when there is none.
+    const SOptCalcViewSettings* FindTableSettings() const;
+    const SOptCalcSubSettings* FindSubSettings() const;
+    HWND GetFiller() const { return m_filler; }
+    HIMAGELIST GetGroupImages() const { return m_groupImages; }
+
+    // ---- the view's own overrides ----
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+    void RebuildColumns() override;
+    void ApplyViewSettings() override;
+    int InsertNumberColumn() override { return 0; }
+    void GetNumberColumnText(LVITEM&) const override {}
+    std::unique_ptr<Win32::CConfigNode> CreateConfigDataNode(bool templateOnly) override;
+    bool LoadState(const Win32::CConfigNode* element) override;
+    // The list has the keyboard focus.
+    bool HasFocus() const override;
+
+    // The window's template's column set of the view's table, then the puts' mirror order.
+    void ApplyTemplateColumns();
+    void MirrorPutColumns();
+    // IOptionDeskView
+    bool ApplyTemplateByName(const std::string& name) override;
+    void ReloadDeskView() override { ApplyViewSettings(); }
+    HWND GetDeskViewWindow() const override { return m_hWnd; }
+
+    // The folded options of the calls' underlying (their I_NAME), which the desktop keeps.
+    void CollectCollapsedNames(std::vector<std::string>& names);
+    // The list and the filler strip under it, so that the option lists' last rows stay level.
+    void LayoutList();
+    // Folds or unfolds the group of a displayed row, as a click on it does.
+    bool ToggleGroup(int row);
+
+private:
+    LRESULT OnCreate();
+    void OnSize(WPARAM type);
+    void OnDestroy();
+    LRESULT OnNotify(NMHDR& header, bool& handled);
+    void OnGetDispInfo(NMLVDISPINFO& info);
+    LRESULT OnItemChanged(const NMLISTVIEW& record);
+    LRESULT OnApplyTemplateMessage(WPARAM wParam);
+    void SetupDeskHeader();
+    // The group image of a displayed group row: 1 unfolded, 0 folded; -1 for a member row or a view
+    // without images.
+    int GroupImage(int row);
+    bool IsGroupRow(int row) const;
+    void FoldOptions(const std::vector<std::string>& names);
+    void WarnOfQuoteLists();
+    void PostToCalculator(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+    IOptionDesk* m_desk;
+    int m_viewKind;
+    HWND m_calculatorWindow = nullptr;
+    HIMAGELIST m_groupImages = nullptr;
+    HWND m_filler = nullptr;
+    std::string m_underlying;
+};
