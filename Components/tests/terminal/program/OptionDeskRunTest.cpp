@@ -22,6 +22,8 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"
+#include "common/Shell.h"
+#include "common/TempDir.h"
 
 using program_test::CDemoRun;
 using program_test::OptionsMarket;
@@ -234,5 +236,83 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
         const std::vector<double> first = greeks();
         EXPECT_TRUE(program.PumpUntil([&] { return greeks() != first; }, 90s));
         program_test::Grab(platform::ui::WidgetOf(view->GetList()), "option-portfolio");
+    });
+}
+
+// The desk as the user opens it: one window of seven panes with the issuer's rows, the calls green and
+// the puts red; a series folds in the three lists; the desktop keeps it and brings it back.
+TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        frame.OnIdle();
+        ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
+            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }));
+        const auto desk = [&]() -> mainframe::CSplitChildFrame* {
+            for (IChildWindowConfiguration* child : frame.GetChildWindows())
+                if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) return split;
+            return nullptr;
+        };
+        const auto pane = [&](int kind) -> CTableView_OptionCalculator* {
+            if (!desk()) return nullptr;
+            for (CTableView_OptionCalculator* view : desk()->CollectPaneViews())
+                if (view->GetViewKind() == kind) return view;
+            return nullptr;
+        };
+        const auto rows = [&](int kind) {
+            CTableView_OptionCalculator* view = pane(kind);
+            return view ? static_cast<int>(view->GetRepresentation()->GetCachedRowCount()) : -1;
+        };
+        ASSERT_NE(desk(), nullptr);
+        EXPECT_EQ(desk()->CollectPaneViews().size(), 7u);
+        char title[128] = {};
+        GetWindowText(desk()->m_hWnd, title, sizeof title);
+        EXPECT_STREQ(title, "Менеджер опционов МануВо");
+        // Two expiries of nine strikes, each under its series' row; the trader's positions.
+        ASSERT_TRUE(program.PumpUntil([&] { return rows(kOptionViewCalls) == 20 && rows(kOptionViewPuts) == 20; }, 20s));
+        EXPECT_EQ(rows(kOptionViewStrikes), 20);
+        EXPECT_GE(rows(kOptionViewFutures), 1);
+        EXPECT_GE(rows(kOptionViewQuotes), 1);
+        EXPECT_TRUE(program.PumpUntil([&] { return rows(kOptionViewPortfolio) >= 2; }, 10s));
+        program.Pump(300ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-window");
+
+        // A series folds in all three lists.
+        ASSERT_TRUE(pane(kOptionViewPuts)->ToggleGroup(0));
+        EXPECT_TRUE(program.PumpUntil([&] { return rows(kOptionViewCalls) == 11; }, 5s));
+        EXPECT_EQ(rows(kOptionViewStrikes), 11);
+        EXPECT_EQ(rows(kOptionViewPuts), 11);
+
+        testing_support::TempDir dir;
+        const std::string file = dir.file("desktop.xml");
+        ASSERT_TRUE(frame.SaveDesktopToFile(file));
+        const auto xpath = [&](const char* path) {
+            std::string out =
+                testing_support::Shell("xmllint --xpath '" + std::string(path) + "' '" + file + "'").output;
+            while (!out.empty() && out.back() == '\n') out.pop_back();
+            return out;
+        };
+        EXPECT_EQ(xpath("count(//*[@atype=\"7\"])"), "1");
+        EXPECT_EQ(xpath("count(//*[@atype=\"7\"]/split//tableconfig)"), "7");
+        EXPECT_EQ(xpath("count(//expandedgroups/group)"), "18") << "the series' calls and puts";
+        SDesktopConfig saved;
+        ASSERT_TRUE(frame.CaptureDesktop(saved));
+        frame.CloseAllWindows();
+        program.Pump(200ms);
+        ASSERT_EQ(desk(), nullptr);
+        EXPECT_EQ(Desk(program)->GetEmitentCount("МануВо"), 0);
+        frame.RestoreDesktop(saved);
+        ASSERT_TRUE(program.PumpUntil([&] { return desk() != nullptr; }, 5s));
+        ShowWindow(desk()->m_hWnd, SW_SHOW);
+        EXPECT_EQ(desk()->CollectPaneViews().size(), 7u);
+        EXPECT_TRUE(program.PumpUntil([&] { return rows(kOptionViewCalls) == 11 && rows(kOptionViewPuts) == 11; }, 20s))
+            << "back with its series folded";
+        EXPECT_EQ(Desk(program)->GetEmitentCount("МануВо"), 1);
+        program.Pump(300ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-restored");
     });
 }
