@@ -70,8 +70,9 @@ void BM_DeskFrames_Ours(benchmark::State& state) {
             return;
         }
         CServerController& server = program.GetBinding(0)->GetController();
-        program.PumpUntil([&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); },
-                          std::chrono::seconds(20));
+        program.PumpUntil(
+            [&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); },
+            std::chrono::seconds(20));
         mainframe::CMainFrame& frame = *program.GetFrame();
         frame.OnIdle();
         program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
@@ -118,7 +119,8 @@ void BM_DeskFrames_Ours(benchmark::State& state) {
                 const Clock::time_point start = Clock::now();
                 for (int i = 0; i < kChangesPerFrame; ++i, ++count) {
                     QvDb2::CRow row = options[static_cast<size_t>(count * 7) % options.size()];
-                    const double price = row.GetField(static_cast<unsigned>(last)).GetDouble() + (count % 11 - 5);
+                    const double price =
+                        row.GetField(static_cast<unsigned>(last)).GetDouble() + (count % 11 - 5);
                     row.SetField(static_cast<unsigned>(last), CVarType(price));
                     row.SetField(static_cast<unsigned>(bid), CVarType(price - 5));
                     row.SetField(static_cast<unsigned>(ask), CVarType(price + 5));
@@ -211,7 +213,7 @@ int main(int argc, char** argv) {
             "option desk, %d options at 1000 changes/s: change to frame p50 %.2f ms, p99 %.2f ms (peer %.2f, "
             "%.2f; p99 ours/peer %.2f; targets p99 under 33 ms and within 1.5x); paint of the three lists "
             "%.3f ms, peer %.3f ms\n",
-            g_ours.rows, g_ours.p50, g_ours.p99, g_peer.p50, g_peer.p99, g_ours.p99 / g_peer.p99, g_ours.paint,
-            g_peer.paint);
+            g_ours.rows, g_ours.p50, g_ours.p99, g_peer.p50, g_peer.p99, g_ours.p99 / g_peer.p99,
+            g_ours.paint, g_peer.paint);
     return 0;
 }

@@ -101,7 +101,8 @@ bool ChooseOptionIssuer(CServerControllerParts& parts, mainframe::CMainFrame& fr
     CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
     if (!desk || !desk->IsReady() || !desk->optionSecurities) return false;
     CEmitentSelectionDlg dialog(OptionIssuers(*desk->optionSecurities));
-    if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : frame.m_hWnd) != IDOK || dialog.GetIssuer().empty())
+    if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : frame.m_hWnd) != IDOK ||
+        dialog.GetIssuer().empty())
         return false;
     issuer = dialog.GetIssuer();
     instruments.clear();
@@ -311,7 +312,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (!first) return nullptr;
         COptionGraphWindow::SServices graph;
         graph.showError = [](const std::string& where, const std::string& what) {
-            if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, what, 0, 0, true, true);
+            if (CQvAdminController* admin = GetAdminController())
+                admin->ShowError(where, what, 0, 0, true, true);
         };
         graph.refuse = [this](const std::string& text) {
             ::MessageBox(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd, text.c_str(), "",
@@ -657,16 +659,18 @@ void CProgramFrame::RegisterWindowRestorers() {
         return m_frame->OpenChartWindow(static_cast<int>(record.srvtype), record.privateNode.get(), placement,
                                         false);
     });
-    m_frame->SetWindowRestorer(mainframe::CSplitChildFrame::kWindowKind, [this](const CViewConfig& record, bool visible) {
-        return m_frame->CreateOptionCalculatorViewer(record, visible);
-    });
-    m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind, [this](const CViewConfig& record, bool visible) {
-        mainframe::SChildPlacement placement;
-        placement.window = record.placement;
-        placement.workspace = record.wkspid;
-        placement.visible = visible;
-        return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
-    });
+    m_frame->SetWindowRestorer(mainframe::CSplitChildFrame::kWindowKind,
+                               [this](const CViewConfig& record, bool visible) {
+                                   return m_frame->CreateOptionCalculatorViewer(record, visible);
+                               });
+    m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind,
+                               [this](const CViewConfig& record, bool visible) {
+                                   mainframe::SChildPlacement placement;
+                                   placement.window = record.placement;
+                                   placement.workspace = record.wkspid;
+                                   placement.visible = visible;
+                                   return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
+                               });
     for (const int kind : {kOrderBookExKind, kOldOrderBookKind})
         m_frame->SetWindowRestorer(kind, [this, kind](const CViewConfig& record, bool visible) {
             mainframe::SChildPlacement placement;
@@ -1169,7 +1173,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
       }),
       m_goLibrary(GetProgramFolder() + "fo2ls_dll.so"),
       m_modelatorPoints([](const std::string& caption, const std::string& text) {
-          if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text, 0, 0, true, true);
+          if (CQvAdminController* admin = GetAdminController())
+              admin->ShowError(caption, text, 0, 0, true, true);
       }) {
     if (m_program.GetPeers().zerediGatewayPort > 0)
         m_connectors.SetZeredIGatewayPort(m_program.GetPeers().zerediGatewayPort);
@@ -1264,7 +1269,8 @@ void CProgram::CParts::RegisterModulatorMenu() {
         if (named) node->SetAttribute("TemplateName", name.c_str());
         node->SetAttributeInt("showpos", 1);
         node->SetAttributeInt("ogxatype", 0);
-        for (const std::string& position : positions) node->AddChild("pos")->SetAttribute("pname", position.c_str());
+        for (const std::string& position : positions)
+            node->AddChild("pos")->SetAttribute("pname", position.c_str());
         frame->GetFrame().OpenOptionGraphWindow(node.get());
     };
     openers.graph3D = [this](const std::string& position) { OpenOptionGraph3DWindow(m_program, position); };
@@ -1351,8 +1357,8 @@ void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
         RECT client{};
         GetClientRect(frame.GetMdiClient(), &client);
         const int width = 420, height = 387;
-        MoveWindow(child, std::max(0, (client.right - width) / 2), std::max(0, (client.bottom - height) / 2), width,
-                   height, TRUE);
+        MoveWindow(child, std::max(0, (client.right - width) / 2), std::max(0, (client.bottom - height) / 2),
+                   width, height, TRUE);
     };
 }
 

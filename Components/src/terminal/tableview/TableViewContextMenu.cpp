@@ -115,8 +115,10 @@ namespace {
 
 // The fields of a row by acronym, null for one its table lacks; false when the row cannot be read or
 // lacks the first field.
-bool ReadCalculatorFields(QvDb2::CTableRepresentationBase* representation, const QvDb2::SRepresentationEntry& entry,
-                          std::initializer_list<const char*> acronyms, CVarType (&fields)[3], bool (&present)[3]) {
+bool ReadCalculatorFields(QvDb2::CTableRepresentationBase* representation,
+                          const QvDb2::SRepresentationEntry& entry,
+                          std::initializer_list<const char*> acronyms, CVarType (&fields)[3],
+                          bool (&present)[3]) {
     if (!representation) return false;
     try {
         QvDb2::CTable& table = representation->GetTableByTableIndex(static_cast<int>(entry.tableIndex));
@@ -143,7 +145,8 @@ bool LessByNameAndKind(QvDb2::CTableRepresentationBase* representation, const Qv
                        const QvDb2::SRepresentationEntry& b) {
     CVarType x[3], y[3];
     bool hasX[3] = {}, hasY[3] = {};
-    const std::initializer_list<const char*> acronyms{"I_POSITION_NAME_CALCOPTION", "I_COLUMN_TYPE_CALCOPTION"};
+    const std::initializer_list<const char*> acronyms{"I_POSITION_NAME_CALCOPTION",
+                                                      "I_COLUMN_TYPE_CALCOPTION"};
     const bool readA = ReadCalculatorFields(representation, a, acronyms, x, hasX);
     const bool readB = ReadCalculatorFields(representation, b, acronyms, y, hasY);
     return ReadableFirst(readA, readB, [&] {
@@ -163,7 +166,8 @@ bool CCustomSortLessCalculationOptions::operator()(const QvDb2::SRepresentationE
     const bool readB = ReadCalculatorFields(m_representation, b, acronyms, y, hasY);
     return ReadableFirst(readA, readB, [&] {
         if (const int order = CompareTexts(x[0], y[0]); order != 0) return order < 0;
-        if (hasX[1] && hasY[1] && x[1].GetULong() != y[1].GetULong()) return x[1].GetULong() < y[1].GetULong();
+        if (hasX[1] && hasY[1] && x[1].GetULong() != y[1].GetULong())
+            return x[1].GetULong() < y[1].GetULong();
         return hasX[2] && hasY[2] && x[2] < y[2];
     });
 }

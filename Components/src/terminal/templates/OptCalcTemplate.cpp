@@ -25,14 +25,14 @@ struct SRecordPlace {
     int kind;
 };
 constexpr SRecordPlace kRecords[] = {
-    {"view_settings_future", kOptCalcFutures},       {"view_settings_option", kOptCalcOptions},
-    {"view_settings_quotes", kOptCalcQuotes},        {"view_settings_portfolio", kOptCalcPortfolio},
+    {"view_settings_future", kOptCalcFutures},      {"view_settings_option", kOptCalcOptions},
+    {"view_settings_quotes", kOptCalcQuotes},       {"view_settings_portfolio", kOptCalcPortfolio},
     {"view_settings_modulator", kOptCalcModulator},
 };
 constexpr const char* kSubElements[] = {"view_subsettings_call", "view_subsettings_strike",
                                         "view_subsettings_pull"};
-constexpr const char* kCalculatorTables[] = {"FUTURES_CALCOPTION", "OPTION_CALCOPTION", "PORTFOLIO_CALCOPTION",
-                                             "DIDEDEZ_CALCOPTION"};
+constexpr const char* kCalculatorTables[] = {"FUTURES_CALCOPTION", "OPTION_CALCOPTION",
+                                             "PORTFOLIO_CALCOPTION", "DIDEDEZ_CALCOPTION"};
 
 LOGFONT GuiFont() {
     LOGFONT font{};
@@ -129,7 +129,8 @@ void LoadRecord(const CConfigNode& element, SOptCalcViewSettings& record) {
     record.vGridColor = Colour(element, "vgridcolor");
     if (record.subSettings.size() != std::size(kSubElements)) throw Win32::CException(kWhere, kSettingsError);
     for (size_t i = 0; i < std::size(kSubElements); ++i)
-        if (const CConfigNode* sub = element.FindChild(kSubElements[i])) LoadSubSettings(*sub, record.subSettings[i]);
+        if (const CConfigNode* sub = element.FindChild(kSubElements[i]))
+            LoadSubSettings(*sub, record.subSettings[i]);
     const unsigned kind = element.GetAttributeUInt("optcalctype", 0);
     if (kind <= kOptCalcQuotes) record.kind = static_cast<int>(kind);
 }
@@ -204,14 +205,30 @@ const std::vector<std::string>* COptCalcTemplateData::DefaultColumns(const std::
           "I_PUT_CALL_VOLUMERATIO_CALCOPTION",
           "I_PUT_CALL_OPENINTRATIO_CALCOPTION"}},
         {"OPTION_CALCOPTION",
-         {"I_SHORTNAME", "I_TIME", "I_VOLSHT", "I_VOLOPEN", "I_PREV_CALCOPTION", "I_MAX", "I_MIN",
-          "I_DEPRICATION_CALCOPTION", "I_THETA_CALCOPTION", "I_VEGA_CALCOPTION", "I_GAMMA_CALCOPTION",
-          "I_DELTA_CALCOPTION", "I_IV_CALCOPTION", "I_IV_ASK_CALCOPTION", "I_IV_BID_CALCOPTION",
-          "I_PREVPERCENT_CALCOPTION", "I_LAST", "I_THEOR_DEPRICATION_CALCOPTION", "I_ASK", "I_BID"}},
+         {"I_SHORTNAME",
+          "I_TIME",
+          "I_VOLSHT",
+          "I_VOLOPEN",
+          "I_PREV_CALCOPTION",
+          "I_MAX",
+          "I_MIN",
+          "I_DEPRICATION_CALCOPTION",
+          "I_THETA_CALCOPTION",
+          "I_VEGA_CALCOPTION",
+          "I_GAMMA_CALCOPTION",
+          "I_DELTA_CALCOPTION",
+          "I_IV_CALCOPTION",
+          "I_IV_ASK_CALCOPTION",
+          "I_IV_BID_CALCOPTION",
+          "I_PREVPERCENT_CALCOPTION",
+          "I_LAST",
+          "I_THEOR_DEPRICATION_CALCOPTION",
+          "I_ASK",
+          "I_BID"}},
         {"PORTFOLIO_CALCOPTION",
          {"I_NAME", "I_PDATE_CALCOPTION", "I_CALLPUT_CALCOPTION", "I_STRIKE_CALCOPTION", "I_DELTA_CALCOPTION",
-          "I_GAMMA_CALCOPTION", "I_THETA_CALCOPTION", "I_VEGA_CALCOPTION", "I_DATE_EX_CALCOPTION", "I_PLANNED",
-          "I_PLANNED_PORTFOLIO_RUB", "I_SHORTNAME", "I_VM", "I_CLIENT_NAME", "I_BROKERREF"}},
+          "I_GAMMA_CALCOPTION", "I_THETA_CALCOPTION", "I_VEGA_CALCOPTION", "I_DATE_EX_CALCOPTION",
+          "I_PLANNED", "I_PLANNED_PORTFOLIO_RUB", "I_SHORTNAME", "I_VM", "I_CLIENT_NAME", "I_BROKERREF"}},
     };
     const auto found = kLists.find(table);
     return found == kLists.end() ? nullptr : &found->second;
@@ -301,7 +318,8 @@ void COptCalcTemplateData::Load(const CConfigNode& tree) {
     InitTableColumns();
     if (m_viewSettings.size() != std::size(kRecords)) throw Win32::CException(kWhere, kSettingsError);
     for (size_t i = 0; i < std::size(kRecords); ++i)
-        if (const CConfigNode* element = tree.FindChild(kRecords[i].element)) LoadRecord(*element, m_viewSettings[i]);
+        if (const CConfigNode* element = tree.FindChild(kRecords[i].element))
+            LoadRecord(*element, m_viewSettings[i]);
 
     m_columnSets.clear();
     if (const CConfigNode* sets = tree.FindChild("column_settings")) {

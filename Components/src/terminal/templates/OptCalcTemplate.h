@@ -116,8 +116,10 @@ public:
     const std::vector<SOptCalcModel>& GetModels() const { return m_models; }
 
     // The listed acronyms in their order and visible, every other field after them hidden.
-    static void MarkDefaultColumns(std::vector<SOptCalcColumn>& columns, const std::vector<std::string>& listed);
-    static void OrderDefaultColumns(std::vector<SOptCalcColumn>& columns, const std::vector<std::string>& listed);
+    static void MarkDefaultColumns(std::vector<SOptCalcColumn>& columns,
+                                   const std::vector<std::string>& listed);
+    static void OrderDefaultColumns(std::vector<SOptCalcColumn>& columns,
+                                    const std::vector<std::string>& listed);
     // The acronyms a reset shows first for a calculator table; null for a table without a list.
     static const std::vector<std::string>* DefaultColumns(const std::string& table);
 

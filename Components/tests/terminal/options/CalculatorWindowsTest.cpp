@@ -20,7 +20,9 @@ struct CRecordingView : IOptionDeskView {
         journal.push_back("apply " + std::to_string(id) + " " + name);
         return true;
     }
-    HWND GetDeskViewWindow() const override { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(100 + id)); }
+    HWND GetDeskViewWindow() const override {
+        return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(100 + id));
+    }
     std::vector<std::string>& journal;
     int id;
 };
@@ -62,7 +64,8 @@ TEST(CalculatorWindows, ARefreshReloadsEveryViewThenTellsTheWindowItsTemplateIsL
     b.Load();
     std::vector<std::string> journal;
     std::vector<std::tuple<HWND, UINT>> posted;
-    b.engine->SetWindowPoster([&](HWND window, UINT message, WPARAM, LPARAM) { posted.emplace_back(window, message); });
+    b.engine->SetWindowPoster(
+        [&](HWND window, UINT message, WPARAM, LPARAM) { posted.emplace_back(window, message); });
     CRecordingView first(journal, 1), second(journal, 2);
     ASSERT_TRUE(b.engine->RegisterWindow(Window(7), {&first, &second}));
     ASSERT_TRUE(b.engine->RefreshWindow(Window(7)));

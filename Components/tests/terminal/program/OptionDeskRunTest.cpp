@@ -164,7 +164,8 @@ TEST(OptionDeskRun, TheMarginLibraryPageLogsInWithTheDemoLoginAndReportsARefused
             TypeEdited(page, IDC_GOLIBRARY_LOGIN, "guest");
         }));
         EXPECT_TRUE(program.PumpUntil(
-            [&] { return Logged(program, "Ошибка при запуске библиотеки ГО login guest is not accepted"); }, 5s));
+            [&] { return Logged(program, "Ошибка при запуске библиотеки ГО login guest is not accepted"); },
+            5s));
         for (const std::string& event : program_test::Events(program))
             EXPECT_EQ(event.find("p4ss-demo"), std::string::npos) << event;
     });
@@ -211,7 +212,8 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
             },
             20s));
         std::map<std::string, QvDb2::CRow> now = rows();
-        for (const char* member : {"header", "WRIPH7", "WR390000C1", "WR380000P1", "WR380000P3", "WR400000C3"})
+        for (const char* member :
+             {"header", "WRIPH7", "WR390000C1", "WR380000P1", "WR380000P3", "WR400000C3"})
             EXPECT_EQ(now.count(member), 1u) << member;
         EXPECT_STREQ(now["header"].GetField(*desk, "I_POSITION_NAME_CALCOPTION").GetString(), "WRIPH7");
         EXPECT_EQ(value(now["WRIPH7"], "I_GO_CALCOPTION"), 80000);
@@ -222,7 +224,8 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
         CTableView* view = program_test::FindTableView(*program.GetFrame(), "PORTFOLIO_CALCOPTION");
         ASSERT_NE(view, nullptr);
         // The header and the five members.
-        EXPECT_TRUE(program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() == 6; }, 10s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() == 6; }, 10s));
 
         // The futures walk: the options' position Greeks move with them.
         const auto greeks = [&] {
@@ -273,7 +276,8 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         GetWindowText(desk()->m_hWnd, title, sizeof title);
         EXPECT_STREQ(title, "Менеджер опционов МануВо");
         // Two expiries of nine strikes, each under its series' row; the trader's positions.
-        ASSERT_TRUE(program.PumpUntil([&] { return rows(kOptionViewCalls) == 20 && rows(kOptionViewPuts) == 20; }, 20s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return rows(kOptionViewCalls) == 20 && rows(kOptionViewPuts) == 20; }, 20s));
         EXPECT_EQ(rows(kOptionViewStrikes), 20);
         EXPECT_GE(rows(kOptionViewFutures), 1);
         EXPECT_GE(rows(kOptionViewQuotes), 1);
@@ -309,7 +313,8 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         ASSERT_TRUE(program.PumpUntil([&] { return desk() != nullptr; }, 5s));
         ShowWindow(desk()->m_hWnd, SW_SHOW);
         EXPECT_EQ(desk()->CollectPaneViews().size(), 7u);
-        EXPECT_TRUE(program.PumpUntil([&] { return rows(kOptionViewCalls) == 11 && rows(kOptionViewPuts) == 11; }, 20s))
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return rows(kOptionViewCalls) == 11 && rows(kOptionViewPuts) == 11; }, 20s))
             << "back with its series folded";
         EXPECT_EQ(Desk(program)->GetEmitentCount("МануВо"), 1);
         program.Pump(300ms);

@@ -95,8 +95,8 @@ std::vector<long long> CalculatorOrder(int kind, const std::vector<std::pair<con
                                        const std::vector<std::vector<CVarType>>& rows) {
     tables_test::CRecordingDataSource source(nullptr);
     auto columns = MakeColumns(VT_I8, fields);
-    QvDb2::CTable* table = source.CreateTable("DESK", "", columns.data(), static_cast<int>(columns.size()), false,
-                                              true, true, false);
+    QvDb2::CTable* table = source.CreateTable("DESK", "", columns.data(), static_cast<int>(columns.size()),
+                                              false, true, true, false);
     table->Open();
     std::vector<QvDb2::SRepresentationEntry> entries{{99, {}, 0}};
     for (const std::vector<CVarType>& values : rows) {
@@ -109,7 +109,8 @@ std::vector<long long> CalculatorOrder(int kind, const std::vector<std::pair<con
     representation.Connect();
     std::unique_ptr<QvDb2::CCustomSortLess> less = CreateCustomSortLess(kind);
     less->SetRepresentation(&representation);
-    std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return (*less)(a, b); });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const auto& a, const auto& b) { return (*less)(a, b); });
     std::vector<long long> keys;
     for (const auto& e : entries) keys.push_back(e.key);
     return keys;
@@ -131,12 +132,13 @@ TEST(SortFactory, TheDeskOrdersSeriesByExpiryTextSettlementAndStrikeAndPositions
                               {{call, CVarType(110.0)}, {call, CVarType(95.0)}, {call, CVarType(0.0)}}),
               (std::vector<long long>{3, 2, 1, 99}));
     for (const int kind : {kSortCalculationPortfolio, kSortCalculationModule})
-        EXPECT_EQ(CalculatorOrder(kind, {{"I_POSITION_NAME_CALCOPTION", VT_BSTR}, {"I_COLUMN_TYPE_CALCOPTION", VT_I4}},
-                                  {{CVarType("Стрэддл"), CVarType(1)},
-                                   {CVarType("Стрэддл"), CVarType(0)},
-                                   {CVarType("Стр"), CVarType(1)},
-                                   {CVarType("Стр"), CVarType(0)},
-                                   {CVarType("WRIPH7"), CVarType(1)}}),
+        EXPECT_EQ(CalculatorOrder(
+                      kind, {{"I_POSITION_NAME_CALCOPTION", VT_BSTR}, {"I_COLUMN_TYPE_CALCOPTION", VT_I4}},
+                      {{CVarType("Стрэддл"), CVarType(1)},
+                       {CVarType("Стрэддл"), CVarType(0)},
+                       {CVarType("Стр"), CVarType(1)},
+                       {CVarType("Стр"), CVarType(0)},
+                       {CVarType("WRIPH7"), CVarType(1)}}),
                   (std::vector<long long>{5, 4, 3, 2, 1, 99}))
             << "byte-wise, a prefix first; the header before its members: " << kind;
 }

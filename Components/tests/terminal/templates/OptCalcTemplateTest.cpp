@@ -79,16 +79,21 @@ TEST_F(OptCalcTemplateTest, AResetListsTheCatalogsCalculatorTablesWithTheListedC
               (std::vector<std::string>{"I_SHORTNAME", "I_TIME", "I_VOLSHT", "I_BID"}));
     EXPECT_EQ(Acronyms(data, "FUTURES_CALCOPTION", false),
               (std::vector<std::string>{"I_SHORTNAME", "I_RID", "I_LAST"}));
-    EXPECT_EQ(Acronyms(data, "FUTURES_CALCOPTION", true), (std::vector<std::string>{"I_SHORTNAME", "I_LAST"}));
+    EXPECT_EQ(Acronyms(data, "FUTURES_CALCOPTION", true),
+              (std::vector<std::string>{"I_SHORTNAME", "I_LAST"}));
     // The modulator has no list: the catalog's visibility stands.
-    EXPECT_EQ(Acronyms(data, "DIDEDEZ_CALCOPTION", true), (std::vector<std::string>{"I_POSITION_NAME_CALCOPTION"}));
+    EXPECT_EQ(Acronyms(data, "DIDEDEZ_CALCOPTION", true),
+              (std::vector<std::string>{"I_POSITION_NAME_CALCOPTION"}));
     EXPECT_EQ(data.GetColumnSets().count("PORTFOLIO_CALCOPTION"), 0u) << "the catalog has no such table";
 
     ASSERT_EQ(data.GetViewSettings().size(), 5u);
     const struct {
         int kind;
         size_t record;
-    } places[] = {{kOptCalcFutures, 0}, {kOptCalcOptions, 1}, {kOptCalcPortfolio, 3}, {kOptCalcModulator, 4},
+    } places[] = {{kOptCalcFutures, 0},
+                  {kOptCalcOptions, 1},
+                  {kOptCalcPortfolio, 3},
+                  {kOptCalcModulator, 4},
                   {kOptCalcQuotes, 2}};
     for (const auto& p : places) {
         EXPECT_EQ(data.GetTableSettings(p.kind), &data.GetViewSettings()[p.record]) << p.kind;
@@ -125,7 +130,8 @@ TEST_F(OptCalcTemplateTest, ListedAcronymsTheTableLacksLeaveTheirPlacesToTheSwap
     COptCalcTemplateData::MarkDefaultColumns(columns, listed);
     COptCalcTemplateData::OrderDefaultColumns(columns, listed);
     std::vector<std::string> order;
-    for (const SOptCalcColumn& column : columns) order.push_back(column.acronym + (column.visible ? "+" : ""));
+    for (const SOptCalcColumn& column : columns)
+        order.push_back(column.acronym + (column.visible ? "+" : ""));
     EXPECT_EQ(order, (std::vector<std::string>{"A", "C+", "B", "D"}));
 }
 
@@ -145,7 +151,8 @@ TEST_F(OptCalcTemplateTest, AFileOfTheFormatLoadsAndIsWrittenBackAsItWas) {
     EXPECT_TRUE(data.GetTableSettings(kOptCalcQuotes)->hide);
     EXPECT_EQ(Acronyms(data, "OPTION_CALCOPTION", false),
               (std::vector<std::string>{"I_BID", "I_TIME", "I_NAME", "I_SHORTNAME", "I_VOLSHT", "I_RID"}));
-    EXPECT_EQ(Acronyms(data, "OPTION_CALCOPTION", true), (std::vector<std::string>{"I_BID", "I_NAME", "I_VOLSHT"}));
+    EXPECT_EQ(Acronyms(data, "OPTION_CALCOPTION", true),
+              (std::vector<std::string>{"I_BID", "I_NAME", "I_VOLSHT"}));
     EXPECT_EQ(data.GetColumnSets().size(), 1u) << "only the tables the file names";
     ASSERT_EQ(data.GetModels().size(), 2u);
     EXPECT_EQ(data.GetModels()[1].name, "Тест");

@@ -1401,7 +1401,8 @@ BOOL GetOwnScrollInfo(ListWidget& l, int bar, SCROLLINFO* info) {
     const int pos = vertical ? (l.Model().Count() > 0 ? l.TopRow() : 0) : l.horizontalScrollBar()->value();
     if (info->fMask & SIF_RANGE) {
         info->nMin = 0;
-        info->nMax = vertical ? std::max(0, l.Model().Count() - 1) : std::max(0, l.horizontalHeader()->length() - 1);
+        info->nMax =
+            vertical ? std::max(0, l.Model().Count() - 1) : std::max(0, l.horizontalHeader()->length() - 1);
     }
     if (info->fMask & SIF_PAGE)
         info->nPage = static_cast<UINT>(std::max(0, vertical ? l.RowsPerPage() : l.viewport()->width()));

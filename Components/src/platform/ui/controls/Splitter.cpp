@@ -35,9 +35,10 @@ int Space(const QSplitter& splitter) { return std::max(0, Extent(splitter) - kSp
 // The position is the pixel value; the extended style's measure follows it.
 void KeepPosition(SplitterState& state, const QSplitter& splitter) {
     const int space = Space(splitter);
-    state.proportion = space > 0 ? static_cast<int>(static_cast<long long>(state.position) *
-                                                    kSplitterProportionalScale / space)
-                                 : 0;
+    state.proportion =
+        space > 0
+            ? static_cast<int>(static_cast<long long>(state.position) * kSplitterProportionalScale / space)
+            : 0;
     state.proportion = std::clamp(state.proportion, 0, kSplitterProportionalScale);
     state.secondSize = std::max(0, Extent(splitter) - state.position);
 }
@@ -137,8 +138,8 @@ LRESULT SplitterProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             return state.position;
         case SPM_SETPROPORTIONALPOS: {
             const int proportion = std::clamp(static_cast<int>(wParam), 0, kSplitterProportionalScale);
-            state.position = splitter ? static_cast<int>(static_cast<long long>(proportion) * Space(*splitter) /
-                                                         kSplitterProportionalScale)
+            state.position = splitter ? static_cast<int>(static_cast<long long>(proportion) *
+                                                         Space(*splitter) / kSplitterProportionalScale)
                                       : 0;
             if (splitter) KeepPosition(state, *splitter);
             // The share asked for stays the share, whatever the pixels made of it.

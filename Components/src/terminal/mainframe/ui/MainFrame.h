@@ -465,7 +465,9 @@ public:
     void SetCommandHandler(UINT id, std::function<void()> handler);
     // WM_USER+85, an order or a selection of orders handed to the order packs; without a handler the
     // frame drops it.
-    void SetOrderToPackHandler(std::function<void(WPARAM, LPARAM)> handler) { m_orderToPack = std::move(handler); }
+    void SetOrderToPackHandler(std::function<void(WPARAM, LPARAM)> handler) {
+        m_orderToPack = std::move(handler);
+    }
     // WM_USER+64, a news item to open in its window, and WM_USER+65, a news item's full text: the
     // handlers take over what the messages carry; without them the frame drops it.
     void SetNewsHandlers(std::function<void(WPARAM, LPARAM)> open, std::function<void(WPARAM, LPARAM)> text) {
@@ -554,8 +556,8 @@ public:
                          const Win32::CConfigNode* element = nullptr, const SChildPlacement& placement = {});
     // The same for the classic order book, with the column widths of a saved desktop.
     HWND OpenOrderBook(int serverIndex, const std::string& board, const std::string& code,
-                       const std::map<int, int>* widths = nullptr, const Win32::CConfigNode* element = nullptr,
-                       const SChildPlacement& placement = {});
+                       const std::map<int, int>* widths = nullptr,
+                       const Win32::CConfigNode* element = nullptr, const SChildPlacement& placement = {});
 
     // MainFrameOrderBook.cpp: a chart window on the server of that index in a new child frame, built
     // from its "graph" element (null: an empty chart); `askForSeries`: an element without zones asks
@@ -687,12 +689,13 @@ private:
     // "Стакан": the book of the instrument selected in the active child.
     void OpenOrderBookOfActiveChild();
     // A book window of the kind (1 classic, 11 extended) that `make` creates, as the two openers open it.
-    HWND OpenBookFrame(int kind, const std::function<std::unique_ptr<IChildFrameView>()>& make, int serverIndex,
-                       const std::string& board, const std::string& code, const Win32::CConfigNode* element,
-                       const SChildPlacement& placement);
+    HWND OpenBookFrame(int kind, const std::function<std::unique_ptr<IChildFrameView>()>& make,
+                       int serverIndex, const std::string& board, const std::string& code,
+                       const Win32::CConfigNode* element, const SChildPlacement& placement);
     // A view in a new child frame with the placement, the icon (when the frame's resources have it) as
     // the frame's; the frame, or null.
-    CChildFrame* OpenViewFrame(std::unique_ptr<IChildFrameView> view, const SChildPlacement& placement, int icon);
+    CChildFrame* OpenViewFrame(std::unique_ptr<IChildFrameView> view, const SChildPlacement& placement,
+                               int icon);
     // MainFrameViews.cpp
     bool OnViewCommand(UINT id);
     bool OnWindowCommand(UINT id);

@@ -98,7 +98,7 @@ bool HasStoredTableFile(const std::string& folder, const std::string& table) {
 }  // namespace
 
 TableViewOptions TableViewOptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filter,
-                           WINDOWPLACEMENT& placement) {
+                                    WINDOWPLACEMENT& placement) {
     TableViewOptions options;
     options.serverIndex = static_cast<int>(record.srvtype);
     options.table = record.table;
@@ -147,7 +147,6 @@ TableViewOptions TableViewOptionsOf(const CViewConfig& record, QvDb2::CTableFilt
     if (placement.length != 0) options.savedPlacement = &placement;
     return options;
 }
-
 
 std::string CMainFrame::GetExitDesktopPath() {
     const SGeneralSettings* general = GeneralSettings();
@@ -341,7 +340,8 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     m_desktopExports.clear();
     for (const auto& element : record.exports) m_desktopExports.push_back(element->Clone());
     m_desktopImport = record.importSettings ? record.importSettings->Clone() : nullptr;
-    if (m_services.loadDesktopExports) m_services.loadDesktopExports(record.exports, record.importSettings.get());
+    if (m_services.loadDesktopExports)
+        m_services.loadDesktopExports(record.exports, record.importSettings.get());
 
     // The current desk's windows show, and its remembered tab comes to the front.
     for (const HWND window : m_desks.GetWindows(m_desks.GetCurrent())) {

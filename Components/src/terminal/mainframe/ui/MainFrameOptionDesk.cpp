@@ -29,7 +29,8 @@ constexpr char kMissingTable[] = "Таблица %s не найдена, пос�
 constexpr int kCallKind = 121;
 constexpr int kPutKind = 122;
 constexpr const char* kQuotesFamilies[] = {"QUOTES*", "QUOTES_TQ*", "QUOTES_PSFU*"};
-constexpr const char* kQuotesShown[] = {"TRADEBOARD", "I_NAME", "I_BID", "I_ASK", "I_LASTVOLLOT", "I_LAST", "I_VOLOPEN"};
+constexpr const char* kQuotesShown[] = {"TRADEBOARD",   "I_NAME", "I_BID",    "I_ASK",
+                                        "I_LASTVOLLOT", "I_LAST", "I_VOLOPEN"};
 
 // One pane of the desk: its view kind and what its options carry.
 struct SDeskPane {
@@ -39,8 +40,8 @@ struct SDeskPane {
     int drawer;
     int menu;
 };
-constexpr SDeskPane kFuturesPane{kOptionViewFutures, "FUTURES_CALCOPTION*", kSortNone, kDrawerCalculatorFutures,
-                                 kMenuCalculationFutures};
+constexpr SDeskPane kFuturesPane{kOptionViewFutures, "FUTURES_CALCOPTION*", kSortNone,
+                                 kDrawerCalculatorFutures, kMenuCalculationFutures};
 constexpr SDeskPane kCallsPane{kOptionViewCalls, "OPTION_CALCOPTION*", kSortCalculationOptions,
                                kDrawerCalculatorOption, kMenuCalculationOptions};
 constexpr SDeskPane kStrikesPane{kOptionViewStrikes, "OPTION_CALCOPTION*", kSortCalculationOptions,
@@ -101,12 +102,14 @@ void CMainFrame::OnOptionManager() {
         }
     std::string issuer;
     std::vector<std::string> instruments;
-    if (!m_services.chooseOptionIssuer || !m_services.chooseOptionIssuer(issuer, instruments) || issuer.empty())
+    if (!m_services.chooseOptionIssuer || !m_services.chooseOptionIssuer(issuer, instruments) ||
+        issuer.empty())
         return;
     try {
         const std::string title = platform::ui::LoadStringText(IDS_OPTION_DESK_TITLE) + issuer;
         const CVarType root(issuer.c_str());
-        QvDb2::CTableFilter futuresFilter, callsFilter, putsFilter, quotesFilter, portfolioFilter, modulatorFilter;
+        QvDb2::CTableFilter futuresFilter, callsFilter, putsFilter, quotesFilter, portfolioFilter,
+            modulatorFilter;
         AddCondition(futuresFilter, *futures, "I_EMITENT", {root});
         for (auto [filter, side] : {std::pair{&callsFilter, kCallKind}, {&putsFilter, kPutKind}}) {
             AddCondition(*filter, *options, "I_ROOT", {root});
@@ -115,14 +118,16 @@ void CMainFrame::OnOptionManager() {
         }
         // The client's own positions of the issuer, and those no issuer claims.
         if (const std::int64_t client = server->GetCurrentClientId(); client >= 0)
-            AddCondition(portfolioFilter, *portfolio, "I_CLIENT_NAME", {CVarType(static_cast<long long>(client))});
+            AddCondition(portfolioFilter, *portfolio, "I_CLIENT_NAME",
+                         {CVarType(static_cast<long long>(client))});
         AddCondition(portfolioFilter, *portfolio, "I_EMITENT_CALCOPTION", {root, CVarType("")});
         AddCondition(portfolioFilter, *portfolio, "I_EXTRACTED_CALCOPTION", {CVarType(1)});
         if (const QvDb2::CTable* modulator = source.GetTable("DIDEDEZ_CALCOPTION");
             modulator && modulator->GetColumnIndex("I_EXTRACTED_CALCOPTION", -1) >= 0 &&
             modulator->GetColumnIndex("I_EMITENT_CALCOPTION", -1) >= 0) {
             AddCondition(modulatorFilter, *modulator, "I_EXTRACTED_CALCOPTION", {CVarType(1)});
-            AddCondition(modulatorFilter, *modulator, "I_EMITENT_CALCOPTION", {root, CVarType("EMPTY_EMITENT")});
+            AddCondition(modulatorFilter, *modulator, "I_EMITENT_CALCOPTION",
+                         {root, CVarType("EMPTY_EMITENT")});
         }
 
         TableViewOptions futuresOptions = PaneOptions(kFuturesPane, issuer, title);
@@ -153,7 +158,8 @@ void CMainFrame::OnOptionManager() {
                              std::end(kQuotesShown);
             if (column.visible) quotesOptions.columns.push_back(static_cast<int>(i));
             if (column.acronym == "I_NAME")
-                for (const std::string& name : instruments) quotesFilter.SetFilterValueAt(static_cast<int>(i), CVarType(name.c_str()));
+                for (const std::string& name : instruments)
+                    quotesFilter.SetFilterValueAt(static_cast<int>(i), CVarType(name.c_str()));
             quotesOptions.compositeDefinition.columns.push_back(std::move(column));
         }
         for (size_t m = 0; m < families.size(); ++m)
@@ -191,9 +197,11 @@ void CMainFrame::OnOptionManager() {
             SPaneNode::Split(
                 0, 0, 25,
                 SPaneNode::Split(1, 0, 60,
-                                 SPaneNode::Split(1, SPS_EX_RIGHTALIGNED, 730, std::move(callsLeaf), std::move(strikesLeaf)),
+                                 SPaneNode::Split(1, SPS_EX_RIGHTALIGNED, 730, std::move(callsLeaf),
+                                                  std::move(strikesLeaf)),
                                  std::move(putsLeaf)),
-                SPaneNode::Split(0, 0, 66, SPaneNode::Split(0, 0, 50, std::move(quotesLeaf), std::move(portfolioLeaf)),
+                SPaneNode::Split(0, 0, 66,
+                                 SPaneNode::Split(0, 0, 50, std::move(quotesLeaf), std::move(portfolioLeaf)),
                                  std::move(modulatorLeaf))));
         auto frame = std::make_unique<CSplitChildFrame>(std::move(tree), nullptr, -1, desk, this);
         CSplitChildFrame& split = *frame;
@@ -216,8 +224,8 @@ void CMainFrame::OnOptionManager() {
         GetClientRect(m_mdiClient, &area);
         const int width = frameRect.right - frameRect.left;
         const int height = frameRect.bottom - frameRect.top + 10;
-        SetWindowPos(window, nullptr, std::max(0, (area.right - width) / 2), std::max(0, (area.bottom - height) / 2),
-                     width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, std::max(0, (area.right - width) / 2),
+                     std::max(0, (area.bottom - height) / 2), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (puts->m_hWnd) PostMessage(puts->m_hWnd, WM_SIZE, SIZE_RESTORED, 0);
     } catch (const Win32::CException& e) {
         server->ShowError("", std::string("OPTION_CALCOPTION : DB : ") + e.GetMessage());
@@ -227,8 +235,8 @@ void CMainFrame::OnOptionManager() {
 namespace option_desk {
 
 // The live pane tree of a saved one; a leaf whose record names no table is left out as its split.
-std::unique_ptr<SPaneNode> BuildPaneTree(const SSplitLayoutNode& saved, ITableViewServer& server, IOptionDesk* desk,
-                                         HWND mainWindow, IHotKeysManager* hotKeys) {
+std::unique_ptr<SPaneNode> BuildPaneTree(const SSplitLayoutNode& saved, ITableViewServer& server,
+                                         IOptionDesk* desk, HWND mainWindow, IHotKeysManager* hotKeys) {
     if (saved.leaf) {
         QvDb2::CTableFilter filter;
         WINDOWPLACEMENT placement{};
@@ -272,7 +280,8 @@ HWND CMainFrame::CreateOptionCalculatorViewer(const CViewConfig& record, bool vi
         if (!desk) throw Win32::CException("CMainFrame::createOptionCalculatorViewer", "NULL == pCOManager");
         auto tree = BuildPaneTree(*record.split, *server, desk, m_hWnd, m_services.menus.hotKeys);
         const WINDOWPLACEMENT* placement = record.placement.length != 0 ? &record.placement : nullptr;
-        auto frame = std::make_unique<CSplitChildFrame>(std::move(tree), placement, record.wkspid, desk, this);
+        auto frame =
+            std::make_unique<CSplitChildFrame>(std::move(tree), placement, record.wkspid, desk, this);
         CSplitChildFrame& split = *frame;
         DWORD style = CChildFrame::kFrameStyle & ~WS_VISIBLE;
         if (visible) style |= WS_VISIBLE;
@@ -281,7 +290,8 @@ HWND CMainFrame::CreateOptionCalculatorViewer(const CViewConfig& record, bool vi
         std::vector<const CViewConfig*> leaves;
         CollectLeaves(*record.split, leaves);
         const std::vector<CTableView_OptionCalculator*> views = split.CollectPaneViews();
-        for (size_t i = 0; i < views.size() && i < leaves.size(); ++i) views[i]->LoadState(leaves[i]->privateNode.get());
+        for (size_t i = 0; i < views.size() && i < leaves.size(); ++i)
+            views[i]->LoadState(leaves[i]->privateNode.get());
         desk->RefreshWindow(window);
         return window;
     } catch (const Win32::CException& e) {

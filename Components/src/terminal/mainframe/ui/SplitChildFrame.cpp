@@ -20,7 +20,8 @@ namespace mainframe {
 namespace split_frame {
 
 constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr char kSplitsError[] = "Splits configuration error detected in CSplitChildFrame. Cannot build config.";
+constexpr char kSplitsError[] =
+    "Splits configuration error detected in CSplitChildFrame. Cannot build config.";
 
 // What a splitter of the desk's layout shows.
 enum class EPanes { Both, FirstOnly, SecondOnly };
@@ -37,7 +38,8 @@ std::unique_ptr<SPaneNode> SPaneNode::Leaf(std::unique_ptr<CTableView_OptionCalc
     return node;
 }
 
-std::unique_ptr<SPaneNode> SPaneNode::Split(int type, int exStyle, int percent, std::unique_ptr<SPaneNode> first,
+std::unique_ptr<SPaneNode> SPaneNode::Split(int type, int exStyle, int percent,
+                                            std::unique_ptr<SPaneNode> first,
                                             std::unique_ptr<SPaneNode> second) {
     auto node = std::make_unique<SPaneNode>();
     node->splitType = type;
@@ -48,8 +50,8 @@ std::unique_ptr<SPaneNode> SPaneNode::Split(int type, int exStyle, int percent, 
     return node;
 }
 
-CSplitChildFrame::CSplitChildFrame(std::unique_ptr<SPaneNode> root, const WINDOWPLACEMENT* placement, int workspaceId,
-                                   IOptionDesk* desk, IChildFrameHost* host)
+CSplitChildFrame::CSplitChildFrame(std::unique_ptr<SPaneNode> root, const WINDOWPLACEMENT* placement,
+                                   int workspaceId, IOptionDesk* desk, IChildFrameHost* host)
     : m_host(host ? *host : ApplicationChildFrameHost()),
       m_desk(desk),
       m_workspaceId(workspaceId),
@@ -102,7 +104,8 @@ CTableView_OptionCalculator* CSplitChildFrame::GetPaneViewAtCursor() const {
         if (!view->m_hWnd || !IsWindowVisible(view->m_hWnd)) continue;
         POINT point = cursor;
         RECT client{};
-        if (ScreenToClient(view->m_hWnd, &point) && GetClientRect(view->m_hWnd, &client) && PtInRect(&client, point))
+        if (ScreenToClient(view->m_hWnd, &point) && GetClientRect(view->m_hWnd, &client) &&
+            PtInRect(&client, point))
             return view;
     }
     return nullptr;
@@ -122,19 +125,21 @@ HWND CSplitChildFrame::BuildPanes(HWND parent, SPaneNode& node, const RECT& rect
         return node.view->CreateViewWindow(parent, rect, kPaneStyle);
     }
     const bool vertical = node.splitType != 0;
-    const HWND splitter = CreateWindowEx(0, SPLITTER_CLASS, nullptr, kPaneStyle | (vertical ? 0 : SPS_HORIZONTAL),
-                                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                         parent, nullptr, nullptr, nullptr);
+    const HWND splitter = CreateWindowEx(
+        0, SPLITTER_CLASS, nullptr, kPaneStyle | (vertical ? 0 : SPS_HORIZONTAL), rect.left, rect.top,
+        rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
     if (!splitter) return nullptr;
     // Without a style of their own the panes keep their shares as the frame is sized.
-    const DWORD exStyle = node.splitExStyle != 0 ? static_cast<DWORD>(node.splitExStyle) : SPS_EX_PROPORTIONAL;
+    const DWORD exStyle =
+        node.splitExStyle != 0 ? static_cast<DWORD>(node.splitExStyle) : SPS_EX_PROPORTIONAL;
     SendMessage(splitter, SPM_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(exStyle));
     if (vertical && node.splitExStyle != 0)
         SendMessage(splitter, SPM_SETPOS, static_cast<WPARAM>((rect.right - rect.left) * 9 / 10), TRUE);
     else
-        SendMessage(splitter, SPM_SETPROPORTIONALPOS,
-                    static_cast<WPARAM>(std::clamp(node.splitPosPct, 0, 100) * kSplitterProportionalScale / 100),
-                    TRUE);
+        SendMessage(
+            splitter, SPM_SETPROPORTIONALPOS,
+            static_cast<WPARAM>(std::clamp(node.splitPosPct, 0, 100) * kSplitterProportionalScale / 100),
+            TRUE);
     m_splitters.push_back(splitter);
     m_orientations.push_back(vertical ? 1 : 0);
     const RECT inside{0, 0, rect.right - rect.left, rect.bottom - rect.top};
@@ -188,7 +193,8 @@ void CSplitChildFrame::SetCaption(const char* text) {
 
 // ---- messages ----
 
-BOOL CSplitChildFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+BOOL CSplitChildFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+                                            LRESULT& result) {
     switch (message) {
         case WM_CREATE:
             if (OnCreate() == 0) return FALSE;
@@ -262,7 +268,8 @@ bool CSplitChildFrame::OnSize(WPARAM type) {
     if (type != SIZE_MINIMIZED && m_clientWindow) {
         RECT client{};
         GetClientRect(m_hWnd, &client);
-        SetWindowPos(m_clientWindow, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(m_clientWindow, nullptr, 0, 0, client.right, client.bottom,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (type == SIZE_MAXIMIZED) {
         RECT area{};
@@ -277,7 +284,9 @@ bool CSplitChildFrame::OnSize(WPARAM type) {
 void CSplitChildFrame::OnMDIActivate(LPARAM activated) {
     const bool active = reinterpret_cast<HWND>(activated) == m_hWnd;
     if (CTableView_OptionCalculator* view = GetFocusedPaneView()) view->Activate(active);
-    if (active) m_host.PostToMainWindow(WM_TABLEVIEW_EXPORT_STATE, kExportStateOtherView, reinterpret_cast<LPARAM>(m_hWnd));
+    if (active)
+        m_host.PostToMainWindow(WM_TABLEVIEW_EXPORT_STATE, kExportStateOtherView,
+                                reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CSplitChildFrame::OnFinalMessage(HWND window) {
@@ -302,10 +311,12 @@ void CSplitChildFrame::ApplyTemplateByName(const std::string& name) {
 }
 
 void CSplitChildFrame::ApplyTemplateLayout(const COptCalcTemplateData& data) {
-    if (m_splitters.size() != 6 || m_orientations[1] != 0 || m_orientations[4] != 0 || m_orientations[5] != 0) return;
+    if (m_splitters.size() != 6 || m_orientations[1] != 0 || m_orientations[4] != 0 || m_orientations[5] != 0)
+        return;
     bool hidden[5] = {};
     for (int table = 0; table < 5; ++table)
-        if (const SOptCalcViewSettings* settings = data.GetTableSettings(table)) hidden[table] = settings->hide;
+        if (const SOptCalcViewSettings* settings = data.GetTableSettings(table))
+            hidden[table] = settings->hide;
     const bool h0 = hidden[kOptCalcFutures], h1 = hidden[kOptCalcOptions], h2 = hidden[kOptCalcPortfolio],
                h3 = hidden[kOptCalcModulator], h4 = hidden[kOptCalcQuotes];
     const auto mode = [](bool second, bool first) {
@@ -351,15 +362,18 @@ void CSplitChildFrame::OnSyncScroll(int sourceKind) {
     CTableView_OptionCalculator* strikes = ListOfKind(kOptionViewStrikes);
     CTableView_OptionCalculator* puts = ListOfKind(kOptionViewPuts);
     if (!calls || !strikes || !puts) return;
-    CTableView_OptionCalculator* source =
-        sourceKind == kOptionViewCalls ? calls : sourceKind == kOptionViewStrikes ? strikes : puts;
-    CTableView_OptionCalculator* compared = sourceKind == kOptionViewCalls || sourceKind == kOptionViewStrikes ? puts : calls;
+    CTableView_OptionCalculator* source = sourceKind == kOptionViewCalls     ? calls
+                                          : sourceKind == kOptionViewStrikes ? strikes
+                                                                             : puts;
+    CTableView_OptionCalculator* compared =
+        sourceKind == kOptionViewCalls || sourceKind == kOptionViewStrikes ? puts : calls;
     int row = GetScrollPos(source->GetList(), SB_VERT);
     const int other = GetScrollPos(compared->GetList(), SB_VERT);
     // Down: the row at the bottom of the source's page shows in the others.
     if (row >= other) row += static_cast<int>(SendMessage(source->GetList(), LVM_GETCOUNTPERPAGE, 0, 0)) - 1;
     for (CTableView_OptionCalculator* follower : {puts, strikes, calls})
-        if (follower != source) SendMessage(follower->GetList(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(std::max(row, 0)), FALSE);
+        if (follower != source)
+            SendMessage(follower->GetList(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(std::max(row, 0)), FALSE);
 }
 
 void CSplitChildFrame::OnSyncSelection(int sourceKind, int row) {
@@ -385,7 +399,8 @@ void CSplitChildFrame::OnSyncSelection(int sourceKind, int row) {
 
 // ---- the main frame's calls ----
 
-void CSplitChildFrame::SavePanes(const SPaneNode& live, SSplitLayoutNode& saved, DWORD flags, size_t& cursor) const {
+void CSplitChildFrame::SavePanes(const SPaneNode& live, SSplitLayoutNode& saved, DWORD flags,
+                                 size_t& cursor) const {
     if (live.view) {
         saved.leaf = std::make_unique<CViewConfig>();
         live.view->GetWindowDescription(*saved.leaf, flags);
@@ -393,7 +408,8 @@ void CSplitChildFrame::SavePanes(const SPaneNode& live, SSplitLayoutNode& saved,
     }
     saved.splitType = static_cast<DWORD>(live.splitType);
     saved.splitExStyle = static_cast<DWORD>(live.splitExStyle);
-    if (cursor >= m_splitters.size()) throw Win32::CException("CSplitChildFrame::getPaneConfig", kSplitsError);
+    if (cursor >= m_splitters.size())
+        throw Win32::CException("CSplitChildFrame::getPaneConfig", kSplitsError);
     const HWND splitter = m_splitters[cursor];
     RECT client{};
     GetClientRect(splitter, &client);

@@ -35,11 +35,14 @@ struct SPaneNode {
     std::unique_ptr<SPaneNode> pane2;
 
     static std::unique_ptr<SPaneNode> Leaf(std::unique_ptr<CTableView_OptionCalculator> view);
-    static std::unique_ptr<SPaneNode> Split(int type, int exStyle, int percent, std::unique_ptr<SPaneNode> first,
+    static std::unique_ptr<SPaneNode> Split(int type, int exStyle, int percent,
+                                            std::unique_ptr<SPaneNode> first,
                                             std::unique_ptr<SPaneNode> second);
 };
 
-class CSplitChildFrame : public platform::ui::WindowImpl, public IChildWindowConfiguration, public CPostedObject {
+class CSplitChildFrame : public platform::ui::WindowImpl,
+                         public IChildWindowConfiguration,
+                         public CPostedObject {
 public:
     static constexpr int kWindowKind = 7;
     static constexpr int kHelpId = 10013;

@@ -21,8 +21,8 @@ void CTableViewContextCalculationDidedez::BuildMenu(SEditRowRequest& row, HMENU 
         Append(menu, kCmdModulatorGraph3D, kGraph3DText);
 }
 
-LRESULT CTableViewContextCalculationDidedez::OnCommand(TableViewOptions&, SEditRowRequest& row, UINT, UINT command,
-                                                       HWND, bool& handled, CTableView*) {
+LRESULT CTableViewContextCalculationDidedez::OnCommand(TableViewOptions&, SEditRowRequest& row, UINT,
+                                                       UINT command, HWND, bool& handled, CTableView*) {
     if (command != kCmdModulatorGraph && command != kCmdModulatorGraph3D) {
         handled = false;
         return 0;
@@ -30,7 +30,8 @@ LRESULT CTableViewContextCalculationDidedez::OnCommand(TableViewOptions&, SEditR
     QvDb2::CTable* table = nullptr;
     QvDb2::CRow clicked;
     const bool read = ReadSelectedRow(row, table, clicked);
-    const std::string position = read ? FieldText(*table, clicked, "I_POSITION_NAME_CALCOPTION") : std::string();
+    const std::string position =
+        read ? FieldText(*table, clicked, "I_POSITION_NAME_CALCOPTION") : std::string();
     if (command == kCmdModulatorGraph3D) {
         if (m_openers.graph3D) m_openers.graph3D(position);
         return 0;
@@ -38,7 +39,8 @@ LRESULT CTableViewContextCalculationDidedez::OnCommand(TableViewOptions&, SEditR
     // The curves need an expiry: a row without one has nothing to draw.
     if (!read || FieldText(*table, clicked, "I_PDATE_CALCOPTION").empty() || !m_openers.graph) return 0;
     std::vector<std::string> positions;
-    if (FieldNumber(*table, clicked, "I_COLUMN_TYPE_CALCOPTION", -1) == kPositionRow) positions.push_back(position);
+    if (FieldNumber(*table, clicked, "I_COLUMN_TYPE_CALCOPTION", -1) == kPositionRow)
+        positions.push_back(position);
     m_openers.graph(positions);
     return 0;
 }

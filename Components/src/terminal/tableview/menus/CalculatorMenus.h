@@ -25,8 +25,8 @@ public:
     explicit CTableViewContextCalculationDidedez(SOpeners openers) : m_openers(std::move(openers)) {}
 
     void BuildMenu(SEditRowRequest& row, HMENU menu) override;
-    LRESULT OnCommand(TableViewOptions& options, SEditRowRequest& row, UINT notifyCode, UINT command, HWND list,
-                      bool& handled, CTableView* view) override;
+    LRESULT OnCommand(TableViewOptions& options, SEditRowRequest& row, UINT notifyCode, UINT command,
+                      HWND list, bool& handled, CTableView* view) override;
 
 private:
     SOpeners m_openers;

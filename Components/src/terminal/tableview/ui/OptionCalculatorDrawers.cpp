@@ -66,7 +66,8 @@ void CCustomDrawerOCBase::ApplySettings() {
     const SOptCalcViewSettings* settings = TableSettings();
     const SOptCalcSubSettings* row = RowSettings();
     if (!settings || !row) return;
-    if (m_view.GetList()) m_listFont = reinterpret_cast<HFONT>(SendMessage(m_view.GetList(), WM_GETFONT, 0, 0));
+    if (m_view.GetList())
+        m_listFont = reinterpret_cast<HFONT>(SendMessage(m_view.GetList(), WM_GETFONT, 0, 0));
     DeleteObject(m_hGridPen);
     DeleteObject(m_vGridPen);
     m_hGridPen = CreatePen(PS_SOLID, 1, settings->hGridColor);
@@ -103,7 +104,8 @@ void CCustomDrawerOCBase::PaintIconCell(NMLVCUSTOMDRAW& record, HWND list, COLOR
     const int item = DrawnItem(record);
     const int image = ItemImage(list, item);
     RECT icon{LVIR_ICON, 0, 0, 0};
-    if (!SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&icon))) return;
+    if (!SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&icon)))
+        return;
     icon.right += 1;
     icon.left = 0;
     if (settings && settings->useGrid) {
@@ -120,7 +122,8 @@ void CCustomDrawerOCBase::PaintIconCell(NMLVCUSTOMDRAW& record, HWND list, COLOR
     ImageList_Draw(images, image, record.nmcd.hdc, icon.left, (icon.top + icon.bottom) / 2 - height / 2,
                    ILD_TRANSPARENT);
     // An unfolded group's image runs into its members below it.
-    if (image == 1) FillColour(record.nmcd.hdc, RECT{icon.left, icon.bottom - 2, icon.right, icon.bottom}, fill);
+    if (image == 1)
+        FillColour(record.nmcd.hdc, RECT{icon.left, icon.bottom - 2, icon.right, icon.bottom}, fill);
 }
 
 void CCustomDrawerOCBase::PaintSelectedIconCell(NMLVCUSTOMDRAW& record, HWND list, bool withImage) {
@@ -141,7 +144,8 @@ void CCustomDrawerOCBase::DrawModulatorHint(NMLVCUSTOMDRAW& record, HWND list) {
     const HFONT font = CreateFontIndirect(&logFont);
     const HGDIOBJ oldFont = SelectObject(dc, font);
     const COLORREF oldText = SetTextColor(dc, kHintColour);
-    const COLORREF oldBack = SetBkColor(dc, ContrastTextColor(settings ? settings->bgColor : RGB(255, 255, 255)));
+    const COLORREF oldBack =
+        SetBkColor(dc, ContrastTextColor(settings ? settings->bgColor : RGB(255, 255, 255)));
     RECT client = ListClientRect(list);
     const std::string hint = platform::ui::LoadStringText(IDS_MODULATOR_HINT);
     DrawText(dc, hint.c_str(), static_cast<int>(hint.size()), &client,
@@ -160,11 +164,13 @@ void CCustomDrawerOCBase::FillBelowAndBeside(NMLVCUSTOMDRAW& record, HWND list, 
     const int columns = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
     const bool lastColumn = record.iSubItem == columns - 1;
     if (lastItem) {
-        const RECT below{std::max<LONG>(cell.left, 0), cell.bottom, std::min(cell.right, client.right), client.bottom};
+        const RECT below{std::max<LONG>(cell.left, 0), cell.bottom, std::min(cell.right, client.right),
+                         client.bottom};
         ::FillRect(dc, &below, m_background);
     }
     if (lastColumn) {
-        const RECT beside{cell.right, std::max<LONG>(cell.top, 0), client.right, std::min(cell.bottom, client.bottom)};
+        const RECT beside{cell.right, std::max<LONG>(cell.top, 0), client.right,
+                          std::min(cell.bottom, client.bottom)};
         ::FillRect(dc, &beside, m_background);
     }
     if (lastItem && lastColumn) {
@@ -190,7 +196,8 @@ void CCustomDrawerOCBase::PaintGrid(NMLVCUSTOMDRAW& record, HWND list) {
         case CDDS_SUBITEM | CDDS_ITEMPREPAINT: {
             if (!settings->useGrid) return;
             RECT bounds{record.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, record.iSubItem, 0, 0};
-            if (!SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(DrawnItem(record)), reinterpret_cast<LPARAM>(&bounds)))
+            if (!SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(DrawnItem(record)),
+                             reinterpret_cast<LPARAM>(&bounds)))
                 return;
             AddCellRect(bounds);
             FillBelowAndBeside(record, list, bounds);
@@ -201,7 +208,8 @@ void CCustomDrawerOCBase::PaintGrid(NMLVCUSTOMDRAW& record, HWND list) {
     }
 }
 
-LRESULT CCustomDrawerOCBase::PaintGroupTableCell(const STableViewPage& page, NMLVCUSTOMDRAW& record, HWND list) {
+LRESULT CCustomDrawerOCBase::PaintGroupTableCell(const STableViewPage& page, NMLVCUSTOMDRAW& record,
+                                                 HWND list) {
     const SOptCalcSubSettings* row = RowSettings();
     if (!row) return CDRF_DODEFAULT;
     m_rowSettings = &row->rows;
@@ -234,7 +242,8 @@ LRESULT CCustomDrawerOCBase::OnCustomDraw(const STableViewPage& page, NMLVCUSTOM
                 PaintGroupIconCell(record, list);
             return CDRF_DODEFAULT;
         case CDDS_POSTPAINT:
-            if (ViewKind() == kOptionViewModulator && ListItemCount(list) == 0) DrawModulatorHint(record, list);
+            if (ViewKind() == kOptionViewModulator && ListItemCount(list) == 0)
+                DrawModulatorHint(record, list);
             return CDRF_DODEFAULT;
         case CDDS_SUBITEM | CDDS_ITEMPREPAINT:
             return PaintGroupTableCell(page, record, list);
@@ -286,17 +295,21 @@ void CCustomDrawerOCOption::DrawPositionName(const STableViewPage& page, NMLVCUS
     const std::string text = name ? name->GetString() : "";
     if (text.empty()) return;
     RECT label{LVIR_LABEL, 0, 0, 0};
-    if (!SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(DrawnItem(record)), reinterpret_cast<LPARAM>(&label)))
+    if (!SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(DrawnItem(record)),
+                     reinterpret_cast<LPARAM>(&label)))
         return;
     label.left += 1;
     label.right = ListClientRect(list).right;
     const HDC dc = record.nmcd.hdc;
     const bool white = DrawnItem(record) == SelectedItem(list) && GetFocus() == list;
     const SOptCalcSubSettings* row = RowSettings();
-    const COLORREF oldText = SetTextColor(dc, white ? RGB(255, 255, 255) : row ? row->rows.row.fontColor : RGB(0, 0, 0));
+    const COLORREF oldText = SetTextColor(dc, white ? RGB(255, 255, 255)
+                                              : row ? row->rows.row.fontColor
+                                                    : RGB(0, 0, 0));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ oldFont = m_rowFont ? SelectObject(dc, m_rowFont) : nullptr;
-    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &label,
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     if (oldFont) SelectObject(dc, oldFont);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldText);
@@ -358,7 +371,8 @@ void CCustomDrawerOCOption::PaintGrid(NMLVCUSTOMDRAW& record, HWND list) {
     if (IsCellStage(record)) {
         if (!settings->useGrid) return;
         RECT bounds{record.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, record.iSubItem, 0, 0};
-        if (!SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&bounds)))
+        if (!SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item),
+                         reinterpret_cast<LPARAM>(&bounds)))
             return;
         if (!IsGroupRow(page, item)) AddCellRect(bounds);
         FillBelowAndBeside(record, list, bounds);
@@ -367,7 +381,8 @@ void CCustomDrawerOCOption::PaintGrid(NMLVCUSTOMDRAW& record, HWND list) {
     if (record.nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT && settings->useGrid && IsEmpty() && item > 0 &&
         page.Holds(item - 1) && !IsGroupRow(page, item - 1)) {
         RECT bounds{LVIR_BOUNDS, 0, 0, 0};
-        if (SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&bounds))) {
+        if (SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item),
+                        reinterpret_cast<LPARAM>(&bounds))) {
             const HGDIOBJ old = SelectObject(record.nmcd.hdc, m_hGridPen);
             MoveToEx(record.nmcd.hdc, bounds.left, bounds.top, nullptr);
             LineTo(record.nmcd.hdc, bounds.right, bounds.top);

@@ -22,9 +22,11 @@
 
 namespace option_desk_view {
 
-constexpr DWORD kDeskListStyle = WS_CHILD | 0x04000000 /* WS_CLIPSIBLINGS */ | 0x02000000 /* WS_CLIPCHILDREN */ |
-                                 LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_REPORT;
-constexpr char kDeskDragHint[] = "Зажмите Ctrl и потяните мышкой, чтобы перетащить выбранную строку в другое окно";
+constexpr DWORD kDeskListStyle = WS_CHILD | 0x04000000 /* WS_CLIPSIBLINGS */ |
+                                 0x02000000 /* WS_CLIPCHILDREN */ | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                                 LVS_SINGLESEL | LVS_REPORT;
+constexpr char kDeskDragHint[] =
+    "Зажмите Ctrl и потяните мышкой, чтобы перетащить выбранную строку в другое окно";
 constexpr char kDeskTemplateFailure[] = "Ошибка установления шаблона таблицы";
 constexpr char kDeskWarningCaption[] = "Предупреждение";
 constexpr char kEmptyQuotesWarning[] =
@@ -90,7 +92,8 @@ std::vector<const char*> GroupKey(const std::string& table, const QvDb2::CTable&
         if (rows.GetColumnIndex("I_SETTLETYPE", -1) >= 0) key.push_back("I_SETTLETYPE");
         return key;
     }
-    if (table == "PORTFOLIO_CALCOPTION" || table == "DIDEDEZ_CALCOPTION") return {"I_POSITION_NAME_CALCOPTION"};
+    if (table == "PORTFOLIO_CALCOPTION" || table == "DIDEDEZ_CALCOPTION")
+        return {"I_POSITION_NAME_CALCOPTION"};
     return {};
 }
 
@@ -145,8 +148,9 @@ int OptionViewMenuKind(int viewKind) {
     }
 }
 
-CTableView_OptionCalculator::CTableView_OptionCalculator(const TableViewOptions& options, ITableViewServer& server,
-                                                         IOptionDesk* desk, HWND mainWindow)
+CTableView_OptionCalculator::CTableView_OptionCalculator(const TableViewOptions& options,
+                                                         ITableViewServer& server, IOptionDesk* desk,
+                                                         HWND mainWindow)
     : CTableView(options, server, mainWindow), m_desk(desk), m_viewKind(options.optionViewType) {
     // Captions take two lines while any caption of the header has a line break.
     m_header.m_wordWrap = 2;
@@ -181,8 +185,8 @@ void CTableView_OptionCalculator::PostToCalculator(UINT message, WPARAM wParam, 
 
 bool CTableView_OptionCalculator::HasFocus() const { return m_list.m_hWnd && GetFocus() == m_list.m_hWnd; }
 
-BOOL CTableView_OptionCalculator::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                       LRESULT& result) {
+BOOL CTableView_OptionCalculator::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
+                                                       LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_CREATE:
             result = OnCreate();
@@ -242,8 +246,8 @@ LRESULT CTableView_OptionCalculator::OnCreate() {
             m_representation = std::make_unique<QvDb2::CCompositeTableRepresentation>(
                 source, CompositeTableInfo(source, m_options.compositeDefinition), this, this);
         else
-            m_representation =
-                std::make_unique<QvDb2::CFormulaTableRepresentation>(source, m_options.table.c_str(), this, this);
+            m_representation = std::make_unique<QvDb2::CFormulaTableRepresentation>(
+                source, m_options.table.c_str(), this, this);
         m_representation->SetColumns(m_options.columns);
         m_representation->SetSortOrder(m_options.sort, m_options.order);
         if (m_hasFilter) m_representation->SetFilter(m_filter);
@@ -278,7 +282,8 @@ LRESULT CTableView_OptionCalculator::OnCreate() {
 }
 
 void CTableView_OptionCalculator::OnDestroy() {
-    if (m_viewKind == kOptionViewFutures && m_desk && !m_underlying.empty()) m_desk->UnregisterUnderlying(m_underlying);
+    if (m_viewKind == kOptionViewFutures && m_desk && !m_underlying.empty())
+        m_desk->UnregisterUnderlying(m_underlying);
     m_underlying.clear();
     if (m_groupImages) {
         if (m_list.m_hWnd) SendMessage(m_list.m_hWnd, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
@@ -356,7 +361,8 @@ LRESULT CTableView_OptionCalculator::OnNotify(NMHDR& header, bool& handled) {
             const auto& click = reinterpret_cast<NMITEMACTIVATE&>(header);
             OnItemClick(click);
             // Only the icon column of a portfolio or modulator group folds it; any column of a series.
-            const bool columnZeroOnly = m_viewKind == kOptionViewPortfolio || m_viewKind == kOptionViewModulator;
+            const bool columnZeroOnly =
+                m_viewKind == kOptionViewPortfolio || m_viewKind == kOptionViewModulator;
             if (click.iItem >= 0 && (!columnZeroOnly || click.iSubItem == 0)) ToggleGroup(click.iItem);
             return 0;
         }
@@ -370,7 +376,8 @@ bool CTableView_OptionCalculator::IsGroupRow(int row) const {
         return false;
     try {
         if (m_representation->GetBaseAcronymIndex("I_COLUMN_TYPE_CALCOPTION") < 0) return false;
-        const CVarType& type = m_representation->GetBaseField(static_cast<unsigned>(row), "I_COLUMN_TYPE_CALCOPTION");
+        const CVarType& type =
+            m_representation->GetBaseField(static_cast<unsigned>(row), "I_COLUMN_TYPE_CALCOPTION");
         return type.HasValue() && type.GetLong() == 0;
     } catch (const Win32::CException&) {
         return false;
@@ -432,10 +439,12 @@ bool CTableView_OptionCalculator::ToggleGroup(int row) {
         if (key.empty() || extracted < 0) return false;
         for (const char* acronym : key)
             if (table.GetColumnIndex(acronym, -1) < 0) return false;
-        std::vector<QvDb2::CRow> members = GroupMembers(table, group, key, m_viewKind == kOptionViewPortfolio);
+        std::vector<QvDb2::CRow> members =
+            GroupMembers(table, group, key, m_viewKind == kOptionViewPortfolio);
         for (QvDb2::CRow& member : members)
-            member.SetField(static_cast<unsigned>(extracted),
-                            CVarType(member.GetField(static_cast<unsigned>(extracted)).GetLong() != 0 ? 0 : 1));
+            member.SetField(
+                static_cast<unsigned>(extracted),
+                CVarType(member.GetField(static_cast<unsigned>(extracted)).GetLong() != 0 ? 0 : 1));
         SetListRedraw(false);
         const bool stored = m_desk->StoreDeskRows(m_options.table, members);
         SetListRedraw(true);
@@ -490,16 +499,20 @@ void CTableView_OptionCalculator::RebuildColumns() {
         const auto type = static_cast<VARTYPE>(info.GetProperty(kDeskValueType).GetLong());
         int width = EstimateColumnWidth(i, baseIndex, caption, dc, metrics);
         const auto* described =
-            catalog ? dynamic_cast<const QvMeta::CAcronym*>(catalog->FindObject(acronym, QvMeta::kAcronym)) : nullptr;
+            catalog ? dynamic_cast<const QvMeta::CAcronym*>(catalog->FindObject(acronym, QvMeta::kAcronym))
+                    : nullptr;
         const std::string title = described ? described->GetTitle() : std::string();
         if (!title.empty())
             caption = title + "\n" + caption;
         else if (IsOptionList(m_viewKind))
             caption += "\n";  // every caption of an option list takes two lines
         const bool centred = i == 0 && HasGroupImages(m_viewKind);
-        const bool right = info.GetProperty(kDeskDictionary).GetLong() == 0 && IsRightAlignedColumn(type, i == 0);
+        const bool right =
+            info.GetProperty(kDeskDictionary).GetLong() == 0 && IsRightAlignedColumn(type, i == 0);
         LVCOLUMN column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM,
-                        centred ? LVCFMT_CENTER : right ? LVCFMT_RIGHT : LVCFMT_LEFT,
+                        centred ? LVCFMT_CENTER
+                        : right ? LVCFMT_RIGHT
+                                : LVCFMT_LEFT,
                         width,
                         caption.data(),
                         0,
@@ -568,7 +581,8 @@ void CTableView_OptionCalculator::ApplyViewSettings() {
     }
     SendMessage(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(settings->bgColor));
     // With the template's grid the drawers paint their own coloured lines.
-    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, settings->useGrid ? 0 : LVS_EX_GRIDLINES);
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES,
+                settings->useGrid ? 0 : LVS_EX_GRIDLINES);
     ApplyTemplateColumns();
     RebuildColumns();
     SetupDeskHeader();
@@ -664,7 +678,8 @@ std::unique_ptr<Win32::CConfigNode> CTableView_OptionCalculator::CreateConfigDat
             std::vector<std::string> names;
             CollectCollapsedNames(names);
             Win32::CConfigNode* groups = node->AddChild("expandedgroups");
-            for (const std::string& name : names) groups->AddChild("group")->SetAttribute("name", name.c_str());
+            for (const std::string& name : names)
+                groups->AddChild("group")->SetAttribute("name", name.c_str());
         }
     }
     node->SetAttributeUInt64("clientwnd", static_cast<ULONGLONG>(reinterpret_cast<std::uintptr_t>(m_hWnd)));
@@ -696,7 +711,8 @@ bool CTableView_OptionCalculator::LoadState(const Win32::CConfigNode* element) {
         if (element) {
             if (const Win32::CConfigNode* calculator = element->FindChild("optioncalculator"))
                 m_viewKind = calculator->GetAttributeInt("octype", 0);
-            if (m_options.ctxMenu < kMenuCalculationDidedez || m_options.ctxMenu > kMenuCalculationPortfolio) {
+            if (m_options.ctxMenu < kMenuCalculationDidedez ||
+                m_options.ctxMenu > kMenuCalculationPortfolio) {
                 if (const int menu = OptionViewMenuKind(m_viewKind)) {
                     m_options.ctxMenu = menu;
                     SetContextMenu(CreateTableViewContextMenu(menu));
@@ -708,7 +724,8 @@ bool CTableView_OptionCalculator::LoadState(const Win32::CConfigNode* element) {
                 if (!found) return false;
                 found->Load(*element);
                 ApplyViewSettings();
-                if (m_viewKind == kOptionViewModulator) PostToCalculator(kOptionDeskTemplateLoadedMessage, 0, 0);
+                if (m_viewKind == kOptionViewModulator)
+                    PostToCalculator(kOptionDeskTemplateLoadedMessage, 0, 0);
             }
         } else if (CTemplateStore* store = GetTemplateStore()) {
             name = store->GetHost().GetDefaultTemplateName(kTemplateOptionCalc, 0);
@@ -728,7 +745,8 @@ bool CTableView_OptionCalculator::LoadState(const Win32::CConfigNode* element) {
         if (const Win32::CConfigNode* groups = element ? element->FindChild("expandedgroups") : nullptr;
             groups && m_viewKind == kOptionViewCalls) {
             std::vector<std::string> names;
-            for (int i = 0; i < groups->GetChildCount(); ++i) names.emplace_back(groups->GetChild(i)->GetAttribute("name", ""));
+            for (int i = 0; i < groups->GetChildCount(); ++i)
+                names.emplace_back(groups->GetChild(i)->GetAttribute("name", ""));
             FoldOptions(names);
         }
         if (m_viewKind == kOptionViewFutures) WarnOfQuoteLists();
@@ -749,7 +767,8 @@ void CTableView_OptionCalculator::FoldOptions(const std::vector<std::string>& na
         if (extracted < 0) return;
         std::vector<QvDb2::CRow> folded;
         table.ForEachRow([&](const QvDb2::CRow& row) {
-            if (KindOf(table, row) != 1 || FieldOf(table, row, "I_EXTRACTED_CALCOPTION").GetLong() == 0) return;
+            if (KindOf(table, row) != 1 || FieldOf(table, row, "I_EXTRACTED_CALCOPTION").GetLong() == 0)
+                return;
             if (std::find(names.begin(), names.end(), TextOf(table, row, "I_NAME")) == names.end()) return;
             folded.push_back(row);
             folded.back().SetField(static_cast<unsigned>(extracted), CVarType(0));
@@ -769,11 +788,13 @@ void CTableView_OptionCalculator::WarnOfQuoteLists() {
     if (!futures || !options || options->GetColumnIndex("I_CALLPUT", -1) < 0) return;
     const auto any = [&](QvDb2::CTable& table, const char* acronym) {
         bool found = false;
-        table.ForEachRow([&](const QvDb2::CRow& row) { found = found || TextOf(table, row, acronym) == m_underlying; });
+        table.ForEachRow(
+            [&](const QvDb2::CRow& row) { found = found || TextOf(table, row, acronym) == m_underlying; });
         return found;
     };
     std::string message;
-    if (!any(*futures, "I_EMITENT") || !any(*options, "I_ROOT")) message = Format(kEmptyQuotesWarning, m_underlying);
+    if (!any(*futures, "I_EMITENT") || !any(*options, "I_ROOT"))
+        message = Format(kEmptyQuotesWarning, m_underlying);
     int calls = 0, puts = 0;
     options->ForEachRow([&](const QvDb2::CRow& row) {
         if (TextOf(*options, row, "I_ROOT") != m_underlying) return;

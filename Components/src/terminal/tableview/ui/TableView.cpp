@@ -368,7 +368,6 @@ void CTableView::SetupHeader() {
     SendMessage(m_list.m_hWnd, WM_SETREDRAW, TRUE, 0);
 }
 
-
 TOOLINFO CTableView::ListTool() {
     TOOLINFO tool{};
     tool.cbSize = sizeof tool;
@@ -473,14 +472,16 @@ void CTableView::RebuildColumns() {
 
 int CTableView::EstimateColumnWidth(int shown, int baseIndex, const std::string& caption, HDC dc,
                                     const TEXTMETRIC& metrics) const {
-    if (const auto saved = m_options.sizes.find(baseIndex); saved != m_options.sizes.end() && saved->second != 0)
+    if (const auto saved = m_options.sizes.find(baseIndex);
+        saved != m_options.sizes.end() && saved->second != 0)
         return saved->second;
     const int n = static_cast<int>(caption.size());
     RECT r{0, 0, 0, 0};
     DrawText(dc, caption.c_str(), n, &r, DT_CALCRECT | DT_SINGLELINE);
     // The estimate alone cuts a long caption short: the column takes at least the whole caption.
-    const bool marked = HeaderImageIndex(m_representation->IsColumnFiltered(static_cast<unsigned>(shown)),
-                                         m_representation->GetColumnSortState(static_cast<unsigned>(shown))) != 0;
+    const bool marked =
+        HeaderImageIndex(m_representation->IsColumnFiltered(static_cast<unsigned>(shown)),
+                         m_representation->GetColumnSortState(static_cast<unsigned>(shown))) != 0;
     return std::max(CaptionColumnWidth(n, r.right - r.left, metrics.tmAveCharWidth),
                     WholeCaptionWidth(r.right - r.left, marked ? kTableViewHeaderImageSize : 0));
 }

@@ -27,8 +27,8 @@ inline std::vector<std::string> ManyOptions(int count) {
         const std::string strike = std::to_string(60000 + 500 * i);
         for (const char kind : {'y', 'z'}) {
             const std::string code = "WRX" + strike + (kind == 'y' ? "C" : "P");
-            rows.push_back(options_test::OptionRow(1000 + 2 * i + (kind == 'z'), code.c_str(), "WRIPH7", "МануВо",
-                                                   strike.c_str(), kind, "1500", "25"));
+            rows.push_back(options_test::OptionRow(1000 + 2 * i + (kind == 'z'), code.c_str(), "WRIPH7",
+                                                   "МануВо", strike.c_str(), kind, "1500", "25"));
         }
     }
     return rows;

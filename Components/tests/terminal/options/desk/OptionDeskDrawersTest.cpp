@@ -40,7 +40,8 @@ int LastColumn(HWND list) {
     RECT client{};
     GetClientRect(list, &client);
     for (int column = static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1; column > 0; --column)
-        if (const RECT cell = Cell(list, 0, column); cell.left >= 0 && cell.right < client.right - 20) return column;
+        if (const RECT cell = Cell(list, 0, column); cell.left >= 0 && cell.right < client.right - 20)
+            return column;
     return 0;
 }
 
@@ -86,7 +87,8 @@ TEST(OptionDeskDrawers, CallsPutsSeriesAndEvenRowsTakeTheTemplatesColours) {
     EXPECT_EQ(Inside(putsPicture, Cell(puts.GetList(), 1, 1)), kEven) << "the second row, marked even";
     EXPECT_EQ(Inside(putsPicture, Cell(puts.GetList(), 3, 1)), kEven);
     EXPECT_EQ(Inside(putsPicture, Cell(puts.GetList(), 4, 1)), RGB(255, 128, 128));
-    EXPECT_NE(Inside(callsPicture, Cell(calls.GetList(), 2, shown)), RGB(128, 255, 128)) << "the selection's colour";
+    EXPECT_NE(Inside(callsPicture, Cell(calls.GetList(), 2, shown)), RGB(128, 255, 128))
+        << "the selection's colour";
 }
 
 TEST(OptionDeskDrawers, TheGridRunsBetweenMembersAndNotThroughTheSeriesRow) {
@@ -118,8 +120,7 @@ TEST(OptionDeskDrawers, TheSelectedRowsIconCellShowsTheFocusAndTheEmptyModulator
     ASSERT_EQ(SDeskWindow::Rows(modulator), 0);
     const QImage hint = Picture(modulator);
     int red = 0;
-    for (int x = 0; x < hint.width(); ++x)
-        red += At(hint, x, hint.height() / 2) == RGB(255, 0, 0);
+    for (int x = 0; x < hint.width(); ++x) red += At(hint, x, hint.height() / 2) == RGB(255, 0, 0);
     EXPECT_GT(red, 20) << "the hint's red letters across the middle";
     const QImage futures = Picture(*w.Pane(kOptionViewFutures));
     EXPECT_EQ(At(futures, futures.width() - 2, futures.height() - 2), RGB(255, 255, 255)) << "the background";

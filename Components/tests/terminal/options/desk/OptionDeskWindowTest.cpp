@@ -48,8 +48,9 @@ TEST(OptionDeskWindow, TheManagerOpensTheIssuersDeskInOneSplitWindowOfSevenPanes
     EXPECT_STREQ(title, "Менеджер опционов МануВо");
     std::vector<int> kinds;
     for (CTableView_OptionCalculator* view : frame->CollectPaneViews()) kinds.push_back(view->GetViewKind());
-    EXPECT_EQ(kinds, (std::vector<int>{kOptionViewFutures, kOptionViewCalls, kOptionViewStrikes, kOptionViewPuts,
-                                       kOptionViewQuotes, kOptionViewPortfolio, kOptionViewModulator}));
+    EXPECT_EQ(kinds,
+              (std::vector<int>{kOptionViewFutures, kOptionViewCalls, kOptionViewStrikes, kOptionViewPuts,
+                                kOptionViewQuotes, kOptionViewPortfolio, kOptionViewModulator}));
     EXPECT_EQ(frame->GetSplitters().size(), 6u);
     COptCalcTemplateData* shared = nullptr;
     EXPECT_TRUE(w.engine->FindWindowTemplate(frame->m_hWnd, shared)) << "the panes are registered";
@@ -145,7 +146,8 @@ TEST(OptionDeskWindow, CaptionsTakeTitlesOnTwoLinesAndThePutsMirrorTheCalls) {
     bool oneLine = false;
     const size_t modulatorColumns = Shown(modulator).size();
     for (size_t c = 0; c < modulatorColumns; ++c)
-        oneLine = oneLine || SDeskWindow::HeaderText(modulator.GetList(), static_cast<int>(c)).find('\n') == std::string::npos;
+        oneLine = oneLine || SDeskWindow::HeaderText(modulator.GetList(), static_cast<int>(c)).find('\n') ==
+                                 std::string::npos;
     EXPECT_TRUE(oneLine);
 }
 
@@ -153,9 +155,10 @@ TEST(OptionDeskWindow, AModulatorMemberLeavesThePositionsNameToItsGroupRow) {
     SDeskWindow w;
     ASSERT_NE(w.Open(), nullptr);
     w.engine->AddEmptyPosition("Стрэддл");
-    ASSERT_GE(w.engine->AddPositionToDidedez("OPTION_CALCOPTION*", w.Row("OPTION_CALCOPTION", "WR100C", "PSOP"), 0,
-                                             true, true, {"Стрэддл", 1}),
-              0);
+    ASSERT_GE(
+        w.engine->AddPositionToDidedez("OPTION_CALCOPTION*", w.Row("OPTION_CALCOPTION", "WR100C", "PSOP"), 0,
+                                       true, true, {"Стрэддл", 1}),
+        0);
     CTableView_OptionCalculator& modulator = *w.Pane(kOptionViewModulator);
     ASSERT_TRUE(testing_support::WaitUntil([&] { return SDeskWindow::Rows(modulator) == 2; }));
     const std::vector<int> columns = Shown(modulator);
@@ -213,7 +216,8 @@ TEST(OptionDeskWindow, TheOtherListsFollowTheScrollOfOneDownToItsLastRowAndUpToI
     for (const int kind : {kOptionViewPuts, kOptionViewStrikes}) {
         CTableView_OptionCalculator& follower = *w.Pane(kind);
         const int followerPage = static_cast<int>(SendMessage(follower.GetList(), LVM_GETCOUNTPERPAGE, 0, 0));
-        EXPECT_EQ(top(follower), 30 + page - 1 - followerPage + 1) << kind << ": row " << 30 + page - 1 << " shows";
+        EXPECT_EQ(top(follower), 30 + page - 1 - followerPage + 1)
+            << kind << ": row " << 30 + page - 1 << " shows";
     }
     SendMessage(calls.GetList(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5), 0);
     EXPECT_TRUE(testing_support::WaitUntil([&] { return top(*w.Pane(kOptionViewPuts)) == 5; }));
@@ -277,8 +281,9 @@ TEST(OptionDeskWindow, TheDesktopKeepsTheDesksLayoutAndFoldsAndBringsItBack) {
     ASSERT_NE(frame, nullptr);
     std::vector<int> kinds;
     for (CTableView_OptionCalculator* view : frame->CollectPaneViews()) kinds.push_back(view->GetViewKind());
-    EXPECT_EQ(kinds, (std::vector<int>{kOptionViewFutures, kOptionViewCalls, kOptionViewStrikes, kOptionViewPuts,
-                                       kOptionViewQuotes, kOptionViewPortfolio, kOptionViewModulator}));
+    EXPECT_EQ(kinds,
+              (std::vector<int>{kOptionViewFutures, kOptionViewCalls, kOptionViewStrikes, kOptionViewPuts,
+                                kOptionViewQuotes, kOptionViewPortfolio, kOptionViewModulator}));
     EXPECT_EQ(Count(*w.Pane(kOptionViewFutures)), 1);
     EXPECT_EQ(Count(*w.Pane(kOptionViewCalls)), 1) << "the calls fold again";
     EXPECT_EQ(Shown(*w.Pane(kOptionViewStrikes)).size(), 1u);

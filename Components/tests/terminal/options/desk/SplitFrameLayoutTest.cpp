@@ -33,7 +33,8 @@ COptCalcTemplateData& WindowTemplate(SDeskWindow& w, HWND window) {
 }
 
 void HideAreas(COptCalcTemplateData& data, bool hide) {
-    for (int table = kOptCalcFutures; table <= kOptCalcQuotes; ++table) data.GetTableSettings(table)->hide = hide;
+    for (int table = kOptCalcFutures; table <= kOptCalcQuotes; ++table)
+        data.GetTableSettings(table)->hide = hide;
 }
 
 // A frame in the main frame's client over a tree of futures panes, shaped by `shape`: 'S' a split whose
@@ -52,7 +53,8 @@ struct STreeFrame {
             TableViewOptions options;
             options.table = "FUTURES_CALCOPTION*";
             options.optionViewType = kOptionViewFutures;
-            return SPaneNode::Leaf(std::make_unique<CTableView_OptionCalculator>(options, w.viewServer, w.engine));
+            return SPaneNode::Leaf(
+                std::make_unique<CTableView_OptionCalculator>(options, w.viewServer, w.engine));
         }
         auto first = Build(shape, at);
         auto second = Build(shape, at);
@@ -70,15 +72,15 @@ TEST(SplitFrameLayout, HiddenAreasLeaveOnlyTheirNeighboursAndShownAgainComeBackI
     COptCalcTemplateData& data = WindowTemplate(w, frame->m_hWnd);
     HideAreas(data, true);
     frame->ApplyTemplateLayout(data);
-    EXPECT_EQ(SinglePanes(*frame), (std::vector<int>{SPS_PANE_SECOND, SPS_PANE_SECOND, SPS_PANE_NONE, SPS_PANE_NONE,
-                                                     SPS_PANE_FIRST, SPS_PANE_SECOND}));
+    EXPECT_EQ(SinglePanes(*frame), (std::vector<int>{SPS_PANE_SECOND, SPS_PANE_SECOND, SPS_PANE_NONE,
+                                                     SPS_PANE_NONE, SPS_PANE_FIRST, SPS_PANE_SECOND}));
     // The futures alone hidden: the rest below them.
     HideAreas(data, false);
     data.GetTableSettings(kOptCalcFutures)->hide = true;
     data.GetTableSettings(kOptCalcQuotes)->hide = true;
     frame->ApplyTemplateLayout(data);
-    EXPECT_EQ(SinglePanes(*frame), (std::vector<int>{SPS_PANE_SECOND, SPS_PANE_NONE, SPS_PANE_NONE, SPS_PANE_NONE,
-                                                     SPS_PANE_NONE, SPS_PANE_SECOND}));
+    EXPECT_EQ(SinglePanes(*frame), (std::vector<int>{SPS_PANE_SECOND, SPS_PANE_NONE, SPS_PANE_NONE,
+                                                     SPS_PANE_NONE, SPS_PANE_NONE, SPS_PANE_SECOND}));
     HideAreas(data, false);
     frame->ApplyTemplateLayout(data);
     EXPECT_EQ(SinglePanes(*frame), std::vector<int>(6, SPS_PANE_NONE));
@@ -87,22 +89,24 @@ TEST(SplitFrameLayout, HiddenAreasLeaveOnlyTheirNeighboursAndShownAgainComeBackI
     const HWND first = frame->GetSplitters()[0];
     RECT client{};
     GetClientRect(first, &client);
-    EXPECT_NEAR(static_cast<int>(SendMessage(first, SPM_GETPOS, 0, 0)), (client.bottom - kSplitterBarWidth) / 2, 1);
+    EXPECT_NEAR(static_cast<int>(SendMessage(first, SPM_GETPOS, 0, 0)),
+                (client.bottom - kSplitterBarWidth) / 2, 1);
     EXPECT_TRUE(IsWindowVisible(w.Pane(kOptionViewFutures)->m_hWnd));
 }
 
 TEST(SplitFrameLayout, OnlyTheDesksShapeOfSixSplittersTakesTheLayout) {
     SDeskWindow w;
     // Five, seven, and six whose second is vertical.
-    for (const std::string& shape : {std::string("SLSSLLSSLLL"), std::string("SLSSSLLLSSLLSLL"),
-                                     std::string("SLVSSLLLSSLLL")}) {
+    for (const std::string& shape :
+         {std::string("SLSSLLSSLLL"), std::string("SLSSSLLLSSLLSLL"), std::string("SLVSSLLLSSLLL")}) {
         SCOPED_TRACE(shape);
         STreeFrame tree(w, shape);
         ASSERT_NE(tree.window, nullptr);
         COptCalcTemplateData& data = WindowTemplate(w, tree.window);
         HideAreas(data, true);
         tree.frame->ApplyTemplateLayout(data);
-        EXPECT_EQ(SinglePanes(*tree.frame), std::vector<int>(tree.frame->GetSplitters().size(), SPS_PANE_NONE));
+        EXPECT_EQ(SinglePanes(*tree.frame),
+                  std::vector<int>(tree.frame->GetSplitters().size(), SPS_PANE_NONE));
         tree.frame->Close();
         testing_support::Pump(20);
     }
@@ -130,10 +134,10 @@ TEST(SplitFrameLayout, TheSplitterThatKeepsItsSecondPaneSavesAboutNinetyPercent)
     SDeskWindow w;
     auto made = std::make_unique<CSplitChildFrame>(
         SPaneNode::Split(1, SPS_EX_RIGHTALIGNED, 730,
-                         SPaneNode::Leaf(std::make_unique<CTableView_OptionCalculator>(TableViewOptions(), w.viewServer,
-                                                                                      w.engine)),
-                         SPaneNode::Leaf(std::make_unique<CTableView_OptionCalculator>(TableViewOptions(), w.viewServer,
-                                                                                      w.engine))),
+                         SPaneNode::Leaf(std::make_unique<CTableView_OptionCalculator>(
+                             TableViewOptions(), w.viewServer, w.engine)),
+                         SPaneNode::Leaf(std::make_unique<CTableView_OptionCalculator>(
+                             TableViewOptions(), w.viewServer, w.engine))),
         nullptr, -1, w.engine, w.main.get());
     CSplitChildFrame& frame = *made;
     ASSERT_NE(CSplitChildFrame::Open(std::move(made), w.main->GetMdiClient()), nullptr);
@@ -142,7 +146,8 @@ TEST(SplitFrameLayout, TheSplitterThatKeepsItsSecondPaneSavesAboutNinetyPercent)
     ASSERT_TRUE(record.split);
     EXPECT_EQ(record.split->splitType, 1u);
     EXPECT_EQ(record.split->splitExStyle, SPS_EX_RIGHTALIGNED);
-    EXPECT_NEAR(static_cast<int>(record.split->splitPosPct), 90, 5) << "the frame grew after its panes were made";
+    EXPECT_NEAR(static_cast<int>(record.split->splitPosPct), 90, 5)
+        << "the frame grew after its panes were made";
     CViewConfig placementOnly;
     ASSERT_TRUE(frame.GetConfiguration(placementOnly, 1));
     EXPECT_FALSE(placementOnly.split);
@@ -176,8 +181,8 @@ TEST(SplitFrameLayout, ATemplateNamedForTheWindowLaysItOutAndALostOneGivesTheDef
     ASSERT_TRUE(testing_support::WaitUntil([&] { return SinglePanes(*frame)[0] == SPS_PANE_SECOND; }));
     EXPECT_EQ(WindowTemplate(w, frame->m_hWnd).GetName(), "Без фьючерсов");
     const size_t before = w.bench.host.events.size();
-    PostMessage(frame->m_hWnd, kOptionDeskApplyTemplateMessage, reinterpret_cast<WPARAM>(new std::string("Нет такого")),
-                0);
+    PostMessage(frame->m_hWnd, kOptionDeskApplyTemplateMessage,
+                reinterpret_cast<WPARAM>(new std::string("Нет такого")), 0);
     ASSERT_TRUE(testing_support::WaitUntil([&] { return SinglePanes(*frame)[0] == SPS_PANE_NONE; }));
     EXPECT_EQ(WindowTemplate(w, frame->m_hWnd).GetName(), "Исходный");
     ASSERT_GT(w.bench.host.events.size(), before);
