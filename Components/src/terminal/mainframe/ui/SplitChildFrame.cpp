@@ -52,16 +52,11 @@ std::unique_ptr<SPaneNode> SPaneNode::Split(int type, int exStyle, int percent,
 
 CSplitChildFrame::CSplitChildFrame(std::unique_ptr<SPaneNode> root, const WINDOWPLACEMENT* placement,
                                    int workspaceId, IOptionDesk* desk, IChildFrameHost* host)
-    : m_host(host ? *host : ApplicationChildFrameHost()),
+    : CMdiChildFrame(placement, workspaceId, host),
       m_desk(desk),
-      m_workspaceId(workspaceId),
-      m_root(root ? std::move(root) : std::make_unique<SPaneNode>()) {
-    if (placement) m_placement = *placement;
-}
+      m_root(root ? std::move(root) : std::make_unique<SPaneNode>()) {}
 
-CSplitChildFrame::~CSplitChildFrame() {
-    if (m_hWnd) m_host.UnregisterChildWindow(this);
-}
+CSplitChildFrame::~CSplitChildFrame() = default;
 
 HWND CSplitChildFrame::Open(std::unique_ptr<CSplitChildFrame> frame, HWND mdiClient, DWORD style) {
     if (!frame) return nullptr;
@@ -170,25 +165,8 @@ LRESULT CSplitChildFrame::OnCreate() {
         SetCaption(views.front()->GetTitle().c_str());
         if (m_desk) m_desk->RegisterWindow(m_hWnd, std::vector<IOptionDeskView*>(views.begin(), views.end()));
     }
-    if (m_placement) {
-        const bool visible = (GetWindowLong(m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
-        const WINDOWPLACEMENT placement = CChildFrame::PlacementForCreation(*m_placement, visible);
-        SetWindowPlacement(m_hWnd, &placement);
-    }
-    if (m_clientWindow) ShowWindow(m_clientWindow, SW_SHOW);
-    m_host.RegisterChildWindow(this);
-    m_dropTarget = std::make_unique<CFrameDropTarget<CSplitChildFrame>>(*this);
-    platform::ui::RegisterDragDrop(m_hWnd, kDragDropDataFormat, m_dropTarget.get());
-    m_ownedByWindow = true;
+    FinishCreation(m_clientWindow);
     return 0;
-}
-
-void CSplitChildFrame::SetCaption(const char* text) {
-    if (!text) return;
-    SetWindowText(m_hWnd, text);
-    if (m_mdiClient)
-        ::SendMessage(m_mdiClient, TabTextChangeMessage(), reinterpret_cast<WPARAM>(m_hWnd),
-                      reinterpret_cast<LPARAM>(text));
 }
 
 // ---- messages ----
@@ -277,7 +255,7 @@ bool CSplitChildFrame::OnSize(WPARAM type) {
             SetWindowPos(m_hWnd, nullptr, 0, 0, area.right, area.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
         return true;
     }
-    if (type == SIZE_MINIMIZED && m_placement) SetWindowPlacement(m_hWnd, &*m_placement);
+    if (type == SIZE_MINIMIZED && m_initialPlacement) SetWindowPlacement(m_hWnd, &*m_initialPlacement);
     return false;
 }
 
@@ -290,10 +268,9 @@ void CSplitChildFrame::OnMDIActivate(LPARAM activated) {
 }
 
 void CSplitChildFrame::OnFinalMessage(HWND window) {
-    m_lastWindow = window;
     m_clientWindow = nullptr;
-    m_host.UnregisterChildWindow(this);
-    if (m_ownedByWindow) m_host.PostForDeletion(this);
+    LeaveHost(window);
+    PostForDeletion();
 }
 
 // ---- the template's layout ----
@@ -430,7 +407,7 @@ bool CSplitChildFrame::GetConfiguration(CViewConfig& config, DWORD flags) {
     placement.length = sizeof(placement);
     if (m_hWnd) GetWindowPlacement(m_hWnd, &placement);
     config.placement = placement;
-    config.wkspid = m_workspaceId;
+    config.wkspid = GetWorkspaceId();
     if (flags) return true;
     auto root = std::make_unique<SSplitLayoutNode>();
     size_t cursor = 0;
@@ -439,30 +416,12 @@ bool CSplitChildFrame::GetConfiguration(CViewConfig& config, DWORD flags) {
     return true;
 }
 
-int CSplitChildFrame::Close() {
-    if (!m_hWnd || !m_mdiClient) return 0;
-    return static_cast<int>(::SendMessage(m_mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0));
-}
-
-int CSplitChildFrame::Hide() { return m_hWnd ? ShowWindow(m_hWnd, SW_HIDE) : 0; }
-
-int CSplitChildFrame::Show() { return m_hWnd ? ShowWindow(m_hWnd, SW_SHOW) : 0; }
-
 LRESULT CSplitChildFrame::SendFrameMessage(UINT message, WPARAM, LPARAM) {
-    if (message == WM_MDIACTIVATE && m_hWnd && m_mdiClient)
-        PostMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    if (message == WM_MDIACTIVATE) PostActivation();
     return 0;
 }
 
 // ---- drag and drop ----
-
-bool CSplitChildFrame::SetDragData(const SDragDropData& data) {
-    if (m_pendingDrag)
-        *m_pendingDrag = data;
-    else
-        m_pendingDrag = std::make_unique<SDragDropData>(data);
-    return true;
-}
 
 void CSplitChildFrame::OnDragOver(DWORD, POINT, DWORD& effect) {
     CTableView_OptionCalculator* view = GetPaneViewAtCursor();

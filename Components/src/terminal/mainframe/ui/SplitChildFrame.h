@@ -6,8 +6,7 @@
 // commands, keys, activation and drops to the pane concerned; and saves its layout as window kind 7,
 // a "split" tree whose leaves are the views' own records.
 //
-// As a CChildFrame, the frame belongs to its window once made: the window's last message unregisters
-// it and posts it to the main frame for deletion. It owns its views.
+// As every child frame it belongs to its window once made (CMdiChildFrame). It owns its views.
 
 #include <memory>
 #include <optional>
@@ -40,9 +39,7 @@ struct SPaneNode {
                                             std::unique_ptr<SPaneNode> second);
 };
 
-class CSplitChildFrame : public platform::ui::WindowImpl,
-                         public IChildWindowConfiguration,
-                         public CPostedObject {
+class CSplitChildFrame : public CMdiChildFrame {
 public:
     static constexpr int kWindowKind = 7;
     static constexpr int kHelpId = 10013;
@@ -54,8 +51,7 @@ public:
     ~CSplitChildFrame() override;
 
     // As CChildFrame::Open: the window, or null (the frame then deleted).
-    static HWND Open(std::unique_ptr<CSplitChildFrame> frame, HWND mdiClient,
-                     DWORD style = CChildFrame::kFrameStyle);
+    static HWND Open(std::unique_ptr<CSplitChildFrame> frame, HWND mdiClient, DWORD style = kFrameStyle);
 
     // The leaf views in depth-first order, pane1 before pane2.
     std::vector<CTableView_OptionCalculator*> CollectPaneViews() const;
@@ -77,21 +73,14 @@ public:
     void OnSyncSelection(int sourceKind, int row);
 
     // The drop target's calls, handed to the view under the cursor.
-    void OnDragOver(DWORD keyState, POINT point, DWORD& effect);
-    void OnDragLeave();
+    void OnDragOver(DWORD keyState, POINT point, DWORD& effect) override;
+    void OnDragLeave() override;
 
     // IChildWindowConfiguration: a record of kind 7 with its "split" tree (placement only when flags
     // is set); throws Win32::CException when the tree and the splitters disagree.
     bool GetConfiguration(CViewConfig& config, DWORD flags) override;
-    int Close() override;
-    int Hide() override;
-    int Show() override;
     LRESULT SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    HWND GetWindowHandle() const override { return m_hWnd ? m_hWnd : m_lastWindow; }
-    int GetWorkspaceId() const override { return m_workspaceId; }
-    HMENU GetMenu() const override { return nullptr; }
     int GetViewType() const override { return kViewSplitFrame; }
-    bool SetDragData(const SDragDropData& data) override;
     bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
 
 protected:
@@ -105,22 +94,13 @@ private:
     void SavePanes(const SPaneNode& live, SSplitLayoutNode& saved, DWORD flags, size_t& cursor) const;
     bool OnSize(WPARAM type);
     void OnMDIActivate(LPARAM activated);
-    void SetCaption(const char* text);
     CTableView_OptionCalculator* ListOfKind(int kind) const;
 
-    IChildFrameHost& m_host;
     IOptionDesk* m_desk;
-    std::optional<WINDOWPLACEMENT> m_placement;
-    HWND m_lastWindow = nullptr;
-    int m_workspaceId;
     std::unique_ptr<SPaneNode> m_root;
     std::vector<HWND> m_splitters;
     std::vector<int> m_orientations;  // 1 vertical, 0 horizontal, as the splitters
     HWND m_clientWindow = nullptr;
-    HWND m_mdiClient = nullptr;
-    std::unique_ptr<SDragDropData> m_pendingDrag;
-    std::unique_ptr<CFrameDropTarget<CSplitChildFrame>> m_dropTarget;
-    bool m_ownedByWindow = false;
 };
 
 }  // namespace mainframe

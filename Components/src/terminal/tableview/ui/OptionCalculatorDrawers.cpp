@@ -225,16 +225,31 @@ LRESULT CCustomDrawerOCBase::PaintGroupTableCell(const STableViewPage& page, NML
     return CDRF_NEWFONT;
 }
 
-LRESULT CCustomDrawerOCBase::OnCustomDraw(const STableViewPage& page, NMLVCUSTOMDRAW& record, HWND list) {
+bool CCustomDrawerOCBase::BeginStage(NMLVCUSTOMDRAW& record, HWND list, LRESULT& answer) {
     const SOptCalcViewSettings* settings = ViewKind() != kOptionViewNone ? TableSettings() : nullptr;
-    if (!settings) return CDRF_DODEFAULT;
+    answer = CDRF_DODEFAULT;
+    if (!settings) return true;
     m_highlights = &settings->highlights;
     PaintGrid(record, list);
+    if (record.nmcd.dwDrawStage == CDDS_PREPAINT) answer = kNotifyBoth;
+    if (record.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) answer = kNotifySubItems;
+    return answer != CDRF_DODEFAULT;
+}
+
+bool CCustomDrawerOCBase::ApplyDeskPriceHighlight(const STableViewPage& page, NMLVCUSTOMDRAW& record) {
+    try {
+        if (!ApplyPriceChangeHighlight(page, record)) return false;
+    } catch (const Win32::CException&) {
+        return false;
+    }
+    ShadeSelectedRow(record, -100);
+    ShadeSelectedCell(record, -100);
+    return true;
+}
+
+LRESULT CCustomDrawerOCBase::OnCustomDraw(const STableViewPage& page, NMLVCUSTOMDRAW& record, HWND list) {
+    if (LRESULT answer = CDRF_DODEFAULT; BeginStage(record, list, answer)) return answer;
     switch (record.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT:
-            return kNotifyBoth;
-        case CDDS_ITEMPREPAINT:
-            return kNotifySubItems;
         case CDDS_ITEMPOSTPAINT:
             if (DrawnItem(record) == SelectedItem(list))
                 PaintSelectedIconCell(record, list, true);
@@ -255,28 +270,14 @@ LRESULT CCustomDrawerOCBase::OnCustomDraw(const STableViewPage& page, NMLVCUSTOM
 // ---- futures ----
 
 LRESULT CCustomDrawerOCFutures::OnCustomDraw(const STableViewPage& page, NMLVCUSTOMDRAW& record, HWND list) {
-    const SOptCalcViewSettings* settings = ViewKind() != kOptionViewNone ? TableSettings() : nullptr;
-    if (!settings) return CDRF_DODEFAULT;
-    m_highlights = &settings->highlights;
-    PaintGrid(record, list);
+    if (LRESULT answer = CDRF_DODEFAULT; BeginStage(record, list, answer)) return answer;
     switch (record.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT:
-            return kNotifyBoth;
-        case CDDS_ITEMPREPAINT:
-            return kNotifySubItems;
         case CDDS_ITEMPOSTPAINT:
             if (DrawnItem(record) == SelectedItem(list)) PaintSelectedIconCell(record, list, false);
             return CDRF_DODEFAULT;
         case CDDS_SUBITEM | CDDS_ITEMPREPAINT: {
             if (DrawnItem(record) == SelectedItem(list)) return CDRF_NOTIFYPOSTPAINT;
-            try {
-                if (ApplyPriceChangeHighlight(page, record)) {
-                    ShadeSelectedRow(record, -100);
-                    ShadeSelectedCell(record, -100);
-                    return CDRF_NEWFONT;
-                }
-            } catch (const Win32::CException&) {
-            }
+            if (ApplyDeskPriceHighlight(page, record)) return CDRF_NEWFONT;
             if (const SOptCalcSubSettings* row = RowSettings()) m_rowSettings = &row->rows;
             ApplyRowColors(record, true);
             ShadeSelectedRow(record, -100);
@@ -316,16 +317,9 @@ void CCustomDrawerOCOption::DrawPositionName(const STableViewPage& page, NMLVCUS
 }
 
 LRESULT CCustomDrawerOCOption::OnCustomDraw(const STableViewPage& page, NMLVCUSTOMDRAW& record, HWND list) {
-    const SOptCalcViewSettings* settings = ViewKind() != kOptionViewNone ? TableSettings() : nullptr;
-    if (!settings) return CDRF_DODEFAULT;
-    m_highlights = &settings->highlights;
-    PaintGrid(record, list);
+    if (LRESULT answer = CDRF_DODEFAULT; BeginStage(record, list, answer)) return answer;
     const int kind = ViewKind();
     switch (record.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT:
-            return kNotifyBoth;
-        case CDDS_ITEMPREPAINT:
-            return kNotifySubItems;
         case CDDS_ITEMPOSTPAINT:
             if (DrawnItem(record) == SelectedItem(list))
                 PaintSelectedIconCell(record, list, true);
@@ -337,14 +331,7 @@ LRESULT CCustomDrawerOCOption::OnCustomDraw(const STableViewPage& page, NMLVCUST
             const SOptCalcSubSettings* row = RowSettings();
             if (!row) return CDRF_DODEFAULT;
             if (DrawnItem(record) == SelectedItem(list)) return CDRF_NOTIFYPOSTPAINT;
-            try {
-                if (ApplyPriceChangeHighlight(page, record)) {
-                    ShadeSelectedRow(record, -100);
-                    ShadeSelectedCell(record, -100);
-                    return CDRF_NEWFONT;
-                }
-            } catch (const Win32::CException&) {
-            }
+            if (ApplyDeskPriceHighlight(page, record)) return CDRF_NEWFONT;
             if (IsGroupRow(page, DrawnItem(record))) {
                 record.clrTextBk = row->groupColor;
                 record.clrText = row->rows.row.fontColor;
@@ -396,29 +383,15 @@ void CCustomDrawerOCOption::PaintGrid(NMLVCUSTOMDRAW& record, HWND list) {
 // ---- quotes ----
 
 LRESULT CCustomDrawerOCQuotes::OnCustomDraw(const STableViewPage& page, NMLVCUSTOMDRAW& record, HWND list) {
-    const SOptCalcViewSettings* settings = ViewKind() != kOptionViewNone ? TableSettings() : nullptr;
-    if (!settings) return CDRF_DODEFAULT;
-    m_highlights = &settings->highlights;
-    PaintGrid(record, list);
+    if (LRESULT answer = CDRF_DODEFAULT; BeginStage(record, list, answer)) return answer;
     switch (record.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT:
-            return kNotifyBoth;
-        case CDDS_ITEMPREPAINT:
-            return kNotifySubItems;
         case CDDS_SUBITEM | CDDS_ITEMPREPAINT: {
             const SOptCalcSubSettings* row = RowSettings();
             if (!row) return CDRF_DODEFAULT;
             m_rowSettings = &row->rows;
             ApplyRowColors(record, true);
             if (DrawnItem(record) == SelectedItem(list)) return CDRF_NOTIFYPOSTPAINT;
-            bool highlighted = false;
-            try {
-                highlighted = ApplyPriceChangeHighlight(page, record);
-            } catch (const Win32::CException&) {
-            }
-            if (!highlighted) return CDRF_NEWFONT;
-            ShadeSelectedRow(record, -100);
-            ShadeSelectedCell(record, -100);
+            ApplyDeskPriceHighlight(page, record);
             return CDRF_NEWFONT;
         }
         default:

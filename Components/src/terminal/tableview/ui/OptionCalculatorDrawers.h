@@ -22,6 +22,12 @@ public:
     void PaintGrid(NMLVCUSTOMDRAW& record, HWND list) override;
 
 protected:
+    // What every desk drawer does first: nothing of its own without a template (answer
+    // CDRF_DODEFAULT); else the template's highlights and grid, and the page and item stages asking
+    // for the sub-items. True when `answer` is the whole answer.
+    bool BeginStage(NMLVCUSTOMDRAW& record, HWND list, LRESULT& answer);
+    // A price cell's change in the template's highlight, the selection shaded; false when none applied.
+    bool ApplyDeskPriceHighlight(const STableViewPage& page, NMLVCUSTOMDRAW& record);
     CTableView_OptionCalculator* DeskView() const;
     int ViewKind() const;
     // The template's record of the view's table and its column group's (the first for other tables);

@@ -476,9 +476,7 @@ LRESULT CTableView_OptionCalculator::OnItemChanged(const NMLISTVIEW& record) {
 void CTableView_OptionCalculator::RebuildColumns() {
     const HWND list = m_list.m_hWnd;
     if (!list) return;
-    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
-    for (int c = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1 : -1; c >= 0; --c)
-        SendMessage(list, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
+    DeleteListColumns();
     if (!m_representation || !m_representation->IsConnected()) return;
     if (HasGroupImages(m_viewKind) && m_groupImages)
         SendMessage(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_groupImages));
@@ -525,13 +523,7 @@ void CTableView_OptionCalculator::RebuildColumns() {
     SelectObject(dc, oldFont);
     ReleaseDC(list, dc);
 
-    m_list.SetPendingCount(DisplayedRowCount(), 0);
-    if (DisplayedRowCount() > 0) SelectRow(0, true);
-    if (m_drawer) {
-        m_drawer->ClearSelection();
-        m_drawer->SetGrid(list);
-        m_drawer->Attach(list);
-    }
+    ShowRebuiltRows();
     if (m_viewKind == kOptionViewCalls) {
         // The calls show their right-hand columns, those next to the strikes.
         SCROLLINFO bar{};

@@ -421,12 +421,27 @@ void CTableView::UpdateCellHint(LPARAM point) {
     SendMessage(m_toolTip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+void CTableView::DeleteListColumns() {
+    const HWND list = m_list.m_hWnd;
+    const HWND header = list ? reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)) : nullptr;
+    for (int c = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1 : -1; c >= 0; --c)
+        SendMessage(list, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
+}
+
+void CTableView::ShowRebuiltRows() {
+    m_list.SetPendingCount(DisplayedRowCount(), 0);
+    if (DisplayedRowCount() > 0) SelectRow(0, true);
+    if (m_drawer) {
+        m_drawer->ClearSelection();
+        m_drawer->SetGrid(m_list.m_hWnd);
+        m_drawer->Attach(m_list.m_hWnd);
+    }
+}
+
 void CTableView::RebuildColumns() {
     const HWND list = m_list.m_hWnd;
     if (!list) return;
-    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
-    for (int c = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1 : -1; c >= 0; --c)
-        SendMessage(list, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
+    DeleteListColumns();
     if (!m_representation || !m_representation->IsConnected()) return;
 
     const HDC dc = GetDC(list);
@@ -459,15 +474,9 @@ void CTableView::RebuildColumns() {
     SelectObject(dc, oldFont);
     ReleaseDC(list, dc);
 
-    m_list.SetPendingCount(DisplayedRowCount(), 0);
     m_contentFitPending = true;
     SetFocus(list);
-    if (DisplayedRowCount() > 0) SelectRow(0, true);
-    if (m_drawer) {
-        m_drawer->ClearSelection();
-        m_drawer->SetGrid(list);
-        m_drawer->Attach(list);
-    }
+    ShowRebuiltRows();
 }
 
 int CTableView::EstimateColumnWidth(int shown, int baseIndex, const std::string& caption, HDC dc,

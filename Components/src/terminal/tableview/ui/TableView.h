@@ -169,6 +169,9 @@ protected:
                             const TEXTMETRIC& metrics) const;
     // The list's tip away from the cells the server explains.
     std::string m_dragHint;
+    void DeleteListColumns();
+    // After the columns were made: the list's row count, row 0 selected, the drawer on the list.
+    void ShowRebuiltRows();
 
     // The option desk's views open, lay out and describe themselves their own way over the same parts.
     friend class CTableView_OptionCalculator;
