@@ -9,6 +9,7 @@
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/res/options/Resource.h"
