@@ -89,15 +89,6 @@ struct SAcronymIndexes {
         futuresDeskTheor = -1, optionDeskFullName = -1, securityRoot = -1;
 };
 
-// What the caller of AddPositionToDidedez chose for a desk or portfolio row: the group, the quantity
-// (negative for a short), and when an existing member changes, its key and opening price.
-struct SModelledEntry {
-    std::string group;
-    double quantity = 0;
-    std::int64_t memberKey = -1;
-    double openPrice = 0;
-};
-
 class COptionModelatorPoints;
 
 class CCalculationOption : public QvController::CDataConsumer,
@@ -157,7 +148,7 @@ public:
     // ---- modelled positions (DIDEDEZ_CALCOPTION) ----
     // The store the groups are kept in between sessions; null: none.
     void SetModelatorPoints(COptionModelatorPoints* points) { m_points = points; }
-    void AddEmptyPosition(const std::string& group);
+    void AddEmptyPosition(const std::string& group) override;
     // Mode 0 adds a member from a row of FUTURES_CALCOPTION*, OPTION_CALCOPTION*, PORTFOLIO_CALCOPTION
     // or DIDEDEZ_CALCOPTION (whose row carries its own group and quantity) and answers its key; mode 1
     // re-prices a DIDEDEZ_CALCOPTION member, or puts the desk row's instrument in place of the member
@@ -182,6 +173,11 @@ public:
     void SetCollapsedOptions(const std::vector<std::string>& names) override { AddCollapsedNames(names); }
     bool StoreDeskRows(const std::string& table, const std::vector<QvDb2::CRow>& rows) override;
     bool IsDeskLoaded() const override { return m_active; }
+    std::int64_t AddPositionToModulator(const std::string& table, const QvDb2::CRow& row, int mode,
+                                        const SModelledEntry& entry) override {
+        return AddPositionToDidedez(table, row, mode, true, true, entry);
+    }
+    bool DeleteModulatorRows(const std::vector<std::int64_t>& keys, const std::string& position) override;
     // Where the registry posts to a window; the window layer's by default.
     using WindowPoster = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
     void SetWindowPoster(WindowPoster poster) { m_poster = std::move(poster); }

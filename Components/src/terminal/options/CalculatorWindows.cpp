@@ -1,11 +1,13 @@
 // The registry of calculator windows: each window's views and the template they share, and the stores
 // with which the views fold and unfold the desk's groups.
 #include <exception>
+#include <set>
 
 #include "platform/ui/Messages.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/options/CalculationOption.h"
+#include "terminal/options/ModelatorPoints.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -83,4 +85,29 @@ bool CCalculationOption::StoreDeskRows(const std::string& table, const std::vect
         return stored;
     }
     return false;
+}
+
+bool CCalculationOption::DeleteModulatorRows(const std::vector<std::int64_t>& keys,
+                                             const std::string& position) {
+    if (!m_ready || !m_modelledReady || !m_dataSource || !modelledDesk) return false;
+    const int nameColumn = modelledColumns.positionName;
+    bool removed = true;
+    std::set<std::string> groups;
+    for (const std::int64_t key : keys) {
+        try {
+            const QvDb2::CRow row = modelledDesk->GetRow(CVarType(static_cast<long long>(key)));
+            if (nameColumn >= 0 && static_cast<unsigned>(nameColumn) < row.GetFieldCount())
+                groups.insert(row.GetField(static_cast<unsigned>(nameColumn)).GetString());
+            removed = m_dataSource->DeleteRowAndExport(modelledDesk, &row, true) && removed;
+        } catch (const Win32::CException&) {
+            removed = false;
+        }
+    }
+    m_dataSource->RefreshTable(modelledDesk);
+    // What is left of a position totals again; a position deleted whole has nothing left.
+    if (position.empty())
+        for (const std::string& group : groups) RecalcDidedezGroupMargin(group);
+    else if (m_points)
+        m_points->Delete(position);
+    return removed;
 }

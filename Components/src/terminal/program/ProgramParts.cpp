@@ -19,12 +19,14 @@
 #include "terminal/backoffice/ui/AboutDlg.h"
 #include "terminal/backoffice/ui/AllTradesHistoryDlg.h"
 #include "terminal/backoffice/ui/MarketsDlg.h"
+#include "terminal/backoffice/ui/OptionPositionDialogs.h"
 #include "terminal/backoffice/ui/TrafficControlDlg.h"
 #include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/history/HistoryCache.h"
 #include "terminal/server/history/HistoryProvider.h"
 #include "terminal/backoffice/ui/RowEditors.h"
+#include "terminal/tableview/ui/OptionCalculatorView.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
@@ -1254,7 +1256,7 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
 }
 
 // The modulator's graphs: the 2-D graph of the clicked position in the default look of its kind, and
-// its 3-D graph while the surface library is there.
+// its 3-D graph while the surface library is there; and the dialogs with which its positions are built.
 void CProgram::CParts::RegisterModulatorMenu() {
     tablemenus::CTableViewContextCalculationDidedez::SOpeners openers;
     openers.graph = [this](const std::vector<std::string>& positions) {
@@ -1281,6 +1283,29 @@ void CProgram::CParts::RegisterModulatorMenu() {
     RegisterTableViewContextMenu(kMenuCalculationDidedez, [openers] {
         return std::make_unique<tablemenus::CTableViewContextCalculationDidedez>(openers);
     });
+
+    // The modulator's position dialogs, the second asked while the settings say so.
+    CTableView_OptionCalculator::SDeskOpeners& desk = CTableView_OptionCalculator::DeskOpeners();
+    desk.positionName = [](HWND owner, std::string& name) {
+        CTabEdit_AddOptionPosition dialog;
+        if (dialog.DoModal(owner) != IDOK) return false;
+        name = dialog.GetPositionName();
+        return true;
+    };
+    desk.askPositionRecord = [this] {
+        CSettings* settings = m_host.GetSettings();
+        return !settings || settings->m_optionsCalcDialogShow;
+    };
+    desk.positionRecord = [this](HWND owner, const std::string& instrument, double bid, double offer,
+                                 double& price, int& quantity) {
+        CTabEdit_Add_Position_Record dialog(instrument, bid, offer, [this](bool show) {
+            if (CSettings* settings = m_host.GetSettings()) settings->SetOptionsCalcDialogShow(show);
+        });
+        if (dialog.DoModal(owner) != IDOK) return false;
+        price = dialog.GetPrice();
+        quantity = dialog.GetQuantity();
+        return true;
+    };
 }
 
 std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {

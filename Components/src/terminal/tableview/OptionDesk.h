@@ -4,15 +4,43 @@
 // the underlyings the desks show; the options a restored desk shows folded; and the stores that fold
 // and unfold the desk's groups. All of it on the GUI thread.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/Types.h"
+#include "terminal/foundation/FileNames.h"
 
 class COptCalcTemplateData;
 namespace QvDb2 {
 class CRow;
 }
+
+// What the caller of AddPositionToDidedez chose for a desk or portfolio row: the group, the quantity
+// (negative for a short), and when an existing member changes, its key and opening price.
+struct SModelledEntry {
+    std::string group;
+    double quantity = 0;
+    std::int64_t memberKey = -1;
+    double openPrice = 0;
+};
+
+// Why a modelled position's name cannot be the name of its point file "<name>.pt"; None when it can.
+EFileNameFault CheckPositionName(std::string_view name);
+
+// The text of a typed number as the modulator's cells store it: every "," read as ".". A text is
+// numeric when it holds only digits, at most one "." and a "-" only in front; an empty text is too.
+std::string TypedNumberText(std::string_view text);
+bool IsNumericText(std::string_view text);
+
+// The strikes a call or put can take, each value once (the first text of it), the highest first;
+// texts that are no number are left out.
+std::vector<std::string> OrderStrikes(const std::vector<std::string>& texts);
+
+// The quotes family whose markets a dragged desk row's table stands for: the futures desk's
+// "QUOTES_PSFU*", the options desk's "QUOTES_PSOP"; any other name as it is.
+std::string MapCalcTableToQuotes(const std::string& table);
 
 // One view of a calculator window, as the registry reaches it.
 class IOptionDeskView {
@@ -59,6 +87,18 @@ public:
     virtual bool StoreDeskRows(const std::string& table, const std::vector<QvDb2::CRow>& rows) = 0;
     // The calculator's server has ended its initial load since it connected.
     virtual bool IsDeskLoaded() const = 0;
+
+    // ---- the modulator's positions (DIDEDEZ_CALCOPTION) ----
+    // A position of that name without instruments.
+    virtual void AddEmptyPosition(const std::string& name) = 0;
+    // Mode 0 adds an instrument to the entry's position from a row of a desk table, the portfolio or
+    // the modulator itself; mode 1 puts the desk row's instrument, quantity and opening price in place
+    // of the member `entry.memberKey`. The key stored, -1 when nothing new was.
+    virtual std::int64_t AddPositionToModulator(const std::string& table, const QvDb2::CRow& row, int mode,
+                                                const SModelledEntry& entry) = 0;
+    // Removes the modulator's rows of these keys and totals what is left of their positions; with a
+    // position's name its point file goes too. False when a row could not be removed.
+    virtual bool DeleteModulatorRows(const std::vector<std::int64_t>& keys, const std::string& position) = 0;
 
 protected:
     ~IOptionDesk() = default;

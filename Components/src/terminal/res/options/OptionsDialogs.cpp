@@ -1,5 +1,6 @@
 // The option model page of the settings sheet, in both page sets: the same controls, the compact one
-// wider and lower.
+// wider and lower; the issuer of a new desk; the option graph's panels; the modulator's position
+// dialogs.
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
@@ -66,8 +67,8 @@ std::vector<DialogItem> GoLibraryItems() {
 
 const DialogTemplate kGoLibraryPage{IDD_SETTINGS_GOLIBRARY, "Расчет ГО", 219, 355, "Tahoma", 8, kPageStyle,
                                     GoLibraryItems()};
-const DialogTemplate kGoLibraryCompactPage{IDD_SETTINGS_GOLIBRARY_COMPACT, "Расчет ГО", 219, 111, "Tahoma", 8,
-                                           kPageStyle, GoLibraryItems()};
+const DialogTemplate kGoLibraryCompactPage{
+    IDD_SETTINGS_GOLIBRARY_COMPACT, "Расчет ГО", 219, 111, "Tahoma", 8, kPageStyle, GoLibraryItems()};
 
 const DialogTemplate kEmitentSelection{
     IDD_EMITENT_SELECTION,
@@ -83,6 +84,47 @@ const DialogTemplate kEmitentSelection{
          LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
         {"Button", IDOK, "OK", 67, 149, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отмена", 123, 149, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+// The modulator's position dialogs: a new position's name, and how an instrument joins a position.
+constexpr DWORD kModalStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kNumberEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+
+const DialogTemplate kAddPosition{
+    IDD_ADD_OPTION_POSITION,
+    "Добавление позиции",
+    186,
+    66,
+    "Tahoma",
+    8,
+    kModalStyle,
+    {
+        {"Button", IDC_POSITION_GROUP, "Позиция", 5, 3, 176, 38, BS_GROUPBOX},
+        {"Static", IDC_POSITION_NAME_LABEL, "Название позиции:", 12, 19, 66, 8, SS_LEFT},
+        {"Edit", IDC_POSITION_NAME, "", 80, 17, 94, 12, kNumberEdit},
+        {"Button", IDOK, "OK", 75, 46, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 131, 46, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kAddPositionRecord{
+    IDD_ADD_POSITION_RECORD,
+    "Добавление в позицию",
+    200,
+    104,
+    "Tahoma",
+    8,
+    kModalStyle,
+    {
+        {"Button", IDC_POSITION_BUY, "Купить", 7, 7, 186, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_POSITION_SELL, "Продать", 7, 20, 186, 10, BS_AUTORADIOBUTTON},
+        {"Static", IDC_POSITION_QUANTITY_LABEL, "Количество:", 7, 39, 50, 8, SS_LEFT | WS_GROUP},
+        {"Edit", IDC_POSITION_QUANTITY, "", 60, 37, 70, 12, kNumberEdit},
+        {"Static", IDC_POSITION_PRICE_LABEL, "Цена:", 7, 56, 50, 8, SS_LEFT},
+        {"Edit", IDC_POSITION_PRICE, "", 60, 54, 70, 12, kNumberEdit},
+        {"Button", IDC_POSITION_HIDE_DIALOG, "Скрыть диалог, добавлять по умолчанию", 7, 71, 186, 10,
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDOK, "OK", 87, 85, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 143, 85, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 // The option graph's panels sit above its chart as borderless child dialogs.
@@ -151,6 +193,8 @@ void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kGraphPositions);
     platform::ui::RegisterDialogTemplate(kGraphSmile);
     platform::ui::RegisterDialogTemplate(kGraphTabs);
+    platform::ui::RegisterDialogTemplate(kAddPosition);
+    platform::ui::RegisterDialogTemplate(kAddPositionRecord);
 }
 
 }  // namespace res::options

@@ -18,6 +18,34 @@ constexpr UINT IDS_TEMPLATE_FAILURE = 40216;
 // The option desk window's icon.
 constexpr int IDI_OPTION_DESK = 535;
 
+// "Добавление позиции" and "Добавление в позицию".
+constexpr int IDD_ADD_OPTION_POSITION = 502;
+constexpr int IDC_POSITION_GROUP = 2138;
+constexpr int IDC_POSITION_NAME_LABEL = 2139;
+constexpr int IDC_POSITION_NAME = 1657;
+constexpr int IDD_ADD_POSITION_RECORD = 551;
+constexpr int IDC_POSITION_BUY = 1059;
+constexpr int IDC_POSITION_SELL = 1028;
+constexpr int IDC_POSITION_QUANTITY_LABEL = 2138;
+constexpr int IDC_POSITION_QUANTITY = 1018;
+constexpr int IDC_POSITION_PRICE_LABEL = 2139;
+constexpr int IDC_POSITION_PRICE = 1005;
+constexpr int IDC_POSITION_HIDE_DIALOG = 1758;
+
+// The modulator's positions: an existing name, and the questions before a deletion.
+constexpr UINT IDS_POSITION_NAME_TAKEN = 40027;
+constexpr UINT IDS_DESK_USER_ATTENTION = 40028;
+constexpr UINT IDS_DELETE_POSITION = 40171;
+constexpr UINT IDS_DELETE_POSITION_FROM = 40172;
+constexpr UINT IDS_DELETE_INSTRUMENT_CAPTION = 40173;
+constexpr UINT IDS_DELETE_INSTRUMENT = 40174;
+constexpr UINT IDS_DELETE_INSTRUMENT_FROM = 40175;
+// The desk views' menus.
+constexpr UINT IDS_DESK_APPLY_TEMPLATE = 40180;
+constexpr UINT IDS_DESK_MANAGE_TEMPLATES = 40181;
+constexpr UINT IDS_DESK_SAVE_TEMPLATE = 40182;
+constexpr UINT IDS_DESK_WINDOW_SETTINGS = 40237;
+
 // The option model page of the settings, in the normal and the compact page sets.
 constexpr int IDD_SETTINGS_OPTMODEL = 510;
 constexpr int IDD_SETTINGS_OPTMODEL_COMPACT = 668;

@@ -192,6 +192,8 @@ BOOL CTableView_OptionCalculator::ProcessWindowMessage(HWND window, UINT message
             result = OnCreate();
             return TRUE;
         case WM_DESTROY:
+            EndCellEdit(false);
+            ReleaseClosedEditors();
             OnDestroy();
             return CTableView::ProcessWindowMessage(window, message, wParam, lParam, result);
         case WM_SIZE:
@@ -204,17 +206,40 @@ BOOL CTableView_OptionCalculator::ProcessWindowMessage(HWND window, UINT message
             if (handled) return TRUE;
             return CTableView::ProcessWindowMessage(window, message, wParam, lParam, result);
         }
+        case WM_COMMAND:
+            if (OnDeskCommand(LOWORD(wParam), HIWORD(wParam), result)) return TRUE;
+            return CTableView::ProcessWindowMessage(window, message, wParam, lParam, result);
+        case WM_CONTEXTMENU:
+            OnDeskContextMenu();
+            result = 0;
+            return TRUE;
+        case WM_KEYDOWN:
+            if (OnDeskKeyDown(wParam)) {
+                result = 1;
+                return TRUE;
+            }
+            return CTableView::ProcessWindowMessage(window, message, wParam, lParam, result);
+        case WM_LBUTTONDOWN:
+            if (m_list.m_hWnd) SetFocus(m_list.m_hWnd);
+            return CTableView::ProcessWindowMessage(window, message, wParam, lParam, result);
+        case kReleaseEditorsMessage:
+            ReleaseClosedEditors();
+            result = 0;
+            return TRUE;
         case WM_VSCROLL:
             // The list scrolls as it would; the other option lists follow once it has.
+            EndCellEdit(true);
             PostToCalculator(kOptionDeskScrollMessage, static_cast<WPARAM>(m_viewKind), 0);
             result = 0;
             return TRUE;
         case WM_MOUSEWHEEL:
+            EndCellEdit(true);
             PostToCalculator(kOptionDeskScrollMessage, static_cast<WPARAM>(m_viewKind),
                              static_cast<LPARAM>(static_cast<short>(HIWORD(wParam))));
             result = 0;
             return TRUE;
         case WM_HSCROLL:
+            EndCellEdit(true);
             result = 0;
             return TRUE;
         case WM_TABLEVIEW_APPLY_TEMPLATE:
@@ -336,6 +361,7 @@ void CTableView_OptionCalculator::LayoutList() {
 
 LRESULT CTableView_OptionCalculator::OnNotify(NMHDR& header, bool& handled) {
     if (header.code == HDN_ITEMCHANGING) {
+        EndCellEdit(true);
         if (IsOptionList(m_viewKind)) {
             const SOptCalcViewSettings* settings = FindTableSettings();
             if (m_viewKind == kOptionViewCalls && settings && settings->useGrid) {
@@ -356,16 +382,30 @@ LRESULT CTableView_OptionCalculator::OnNotify(NMHDR& header, bool& handled) {
         case LVN_ITEMCHANGED:
             handled = true;
             return OnItemChanged(reinterpret_cast<NMLISTVIEW&>(header));
-        case NM_CLICK: {
+        case NM_CLICK:
+            handled = true;
+            OnDeskClick(reinterpret_cast<NMITEMACTIVATE&>(header));
+            return 0;
+        case NM_DBLCLK: {
             handled = true;
             const auto& click = reinterpret_cast<NMITEMACTIVATE&>(header);
-            OnItemClick(click);
-            // Only the icon column of a portfolio or modulator group folds it; any column of a series.
-            const bool columnZeroOnly =
-                m_viewKind == kOptionViewPortfolio || m_viewKind == kOptionViewModulator;
-            if (click.iItem >= 0 && (!columnZeroOnly || click.iSubItem == 0)) ToggleGroup(click.iItem);
+            OnDeskDoubleClick(click.iItem, click.iSubItem);
             return 0;
         }
+        case NM_RCLICK:
+            handled = true;
+            OnDeskContextMenu();
+            return 0;
+        case LVN_KEYDOWN:
+            // The view's own keys come to it from the list; the table view's key handling of the list
+            // does not run.
+            handled = true;
+            return 0;
+        case LVN_COLUMNCLICK:
+            handled = true;
+            if (m_representation && m_representation->IsConnected())
+                OnDeskHeaderClick(reinterpret_cast<NMLISTVIEW&>(header).iSubItem);
+            return 0;
         default:
             return 0;
     }

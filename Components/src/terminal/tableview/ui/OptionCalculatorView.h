@@ -6,10 +6,13 @@
 // own templates; and the calls, strikes and puts keep each other scrolled and selected through the
 // window, whose frame answers the messages the lists post to it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "terminal/controls/ui/EditEx.h"
+#include "terminal/controls/ui/MsgGrabber.h"
 #include "terminal/tableview/OptionDesk.h"
 #include "terminal/tableview/ui/TableView.h"
 
@@ -46,6 +49,28 @@ constexpr UINT kOptionDeskApplyTemplateMessage = WM_USER + 76;
 
 class CTableView_OptionCalculator : public CTableView, public IOptionDeskView {
 public:
+    // The dialogs of other windows the desk views open; without one the view goes on without asking
+    // (no new position, a quantity of 1) or does nothing (the settings).
+    struct SDeskOpeners {
+        // "Добавление позиции": the new position's name; false when cancelled.
+        std::function<bool(HWND owner, std::string& name)> positionName;
+        // "Добавление в позицию" for an instrument at its bid and offer: the price and the quantity,
+        // negative for a sale; false when cancelled.
+        std::function<bool(HWND owner, const std::string& instrument, double bid, double offer, double& price,
+                           int& quantity)>
+            positionRecord;
+        // Whether "Добавление в позицию" is asked before an instrument is added.
+        std::function<bool()> askPositionRecord;
+        // The calculator settings over the window's template: mode 0 its look, 3 opened on its columns;
+        // true after OK.
+        std::function<bool(CTableView_OptionCalculator& view, int mode)> settings;
+    };
+    static SDeskOpeners& DeskOpeners();
+
+    // The editors of the modulator's cells.
+    enum ECellEditor { kCellEditorNumeric = 0, kCellEditorCombo = 1, kCellEditorNone = 2 };
+    static constexpr int kCellEditorId = 10001;
+
     // The bitmap of the group images: 0 folded, 1 unfolded, 11 pixels wide.
     static constexpr int kGroupImagesBitmap = 509;
     static constexpr int kGroupImageSize = 11;
@@ -97,6 +122,37 @@ public:
     // Folds or unfolds the group of a displayed row, as a click on it does.
     bool ToggleGroup(int row);
 
+    // ---- menus and commands (OptionCalculatorCommands.cpp) ----
+    // The context menu of a displayed row (-1: none) in the view's popup; null when the view shows
+    // none: no bound representation, or a calculator window without a template.
+    HMENU BuildDeskMenu(int row);
+    // The header menu of a displayed column, which the caller destroys; null where the view has none.
+    HMENU BuildDeskHeaderMenu(int column);
+    // A double click on a displayed cell (row -1: below the rows).
+    void OnDeskDoubleClick(int row, int column);
+
+    // ---- the modulator's cells, its positions, deletions and drops (OptionCalculatorEditing.cpp) ----
+    // An editor over a member's cell (kind 0 a numeric edit, 1 a list); 1 when a list was asked for
+    // an empty cell, else 0.
+    int BeginCellEdit(int row, int column, int kind);
+    // Closes the open editor; with `apply` a changed value goes to the calculator.
+    void EndCellEdit(bool apply);
+    int GetCellEditorKind() const { return m_editorKind; }
+    HWND GetCellEditor() const;
+    void FillEditCombo(const std::string& text, int column);
+    void InvalidateCell(int row, int column);
+    // Asks for a new position's name and adds it; false when none was added.
+    bool AddNewPosition(bool afterDrop, std::string& name);
+    void DeleteDidedezRow();
+    void RemoveQuoteInstrument();
+    // The dragged row of a desk view; in the strikes view it carries no option type.
+    bool GetRowDragData(int row, int column, SDragDropData& data) override;
+    bool CanDrop(const SDragDropData& data) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
+    // Whether the view takes the record, and the drop at a point of its list.
+    bool AcceptsDrop(const SDragDropData& data);
+    bool DropAt(const SDragDropData& data, POINT listPoint);
+
 private:
     LRESULT OnCreate();
     void OnSize(WPARAM type);
@@ -114,10 +170,43 @@ private:
     void WarnOfQuoteLists();
     void PostToCalculator(UINT message, WPARAM wParam, LPARAM lParam) const;
 
+    // To the view itself: the editors closed since are freed.
+    static constexpr UINT kReleaseEditorsMessage = WM_USER + 402;
+    // The commands, keys and clicks of the desk's map; false for what the table view handles.
+    bool OnDeskCommand(UINT command, UINT code, LRESULT& result);
+    bool OnDeskKeyDown(WPARAM key);
+    void OnDeskClick(const NMITEMACTIVATE& click);
+    void OnDeskContextMenu();
+    void OnDeskHeaderClick(int column);
+    void OnColumnsCommand();
+    void OnWindowSettings();
+    void OnDeleteRecord();
+    bool OpenRowInstrument(int row, bool orderBook);
+    // The modulator's row under the list point, -1 for none.
+    int RowAt(POINT listPoint) const;
+    QvDb2::CTable* ModulatorTable() const;
+    bool DropOnQuotes(const SDragDropData& data);
+    bool DropOnModulator(const SDragDropData& data, POINT listPoint);
+    void ApplyCellEdit(QvDb2::CRow& row, const std::string& base, const std::string& text);
+    void CloseEditorWindow();
+    void ReleaseClosedEditors();
+
     IOptionDesk* m_desk;
     int m_viewKind;
     HWND m_calculatorWindow = nullptr;
     HIMAGELIST m_groupImages = nullptr;
     HWND m_filler = nullptr;
     std::string m_underlying;
+
+    // The editor of a modulator cell: its row and displayed column, its kind, and its control; a
+    // closed editor waits for the next message before it is freed, as it may be closing in its own.
+    int m_editedRow = -1;
+    int m_editedColumn = -1;
+    bool m_editorOpen = false;
+    int m_editorKind = kCellEditorNone;
+    using CCellEdit = CMsgOpGrabber<CEditEx>;
+    std::unique_ptr<CCellEdit> m_cellEdit;
+    HWND m_cellCombo = nullptr;
+    std::vector<std::unique_ptr<CCellEdit>> m_closedEdits;
+    std::vector<HWND> m_closedCombos;
 };

@@ -37,6 +37,9 @@
 
 // Whether a column of that value type shows its values against the right edge.
 bool IsRightAlignedColumn(VARTYPE type, bool firstColumn);
+// The items of the first pop-up of the menu resource `id`, appended to the target (texts up to 64
+// characters).
+void AppendMenuTemplate(HMENU target, UINT id);
 
 class CTableView : public platform::ui::WindowImpl,
                    public IChildFrameView,
@@ -375,6 +378,9 @@ public:
 private:
     void FillPage();
     LRESULT OnItemClick(const NMITEMACTIVATE& record);
+    // The rows and cells a click selects: Ctrl toggles the row, Shift extends to it, a plain click
+    // selects the cell.
+    void SelectClickedCell(const NMITEMACTIVATE& record);
     LRESULT OnItemChanged(const NMLISTVIEW& record);
     // A header click sorts by the column (the other way when already sorted by it); with Ctrl held it
     // opens the column's filter pop-up.

@@ -97,26 +97,6 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) 
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
 
-// The loaded menu's first pop-up, appended item by item (texts up to 64 characters).
-void AppendMenuTemplate(HMENU target, UINT id) {
-    const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id)));
-    if (!loaded) return;
-    const HMENU items = GetSubMenu(loaded, 0);
-    for (int k = 0, n = items ? GetMenuItemCount(items) : 0; k < n; ++k) {
-        char text[65] = {};
-        MENUITEMINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
-        info.dwTypeData = text;
-        info.cch = sizeof text;
-        if (!GetMenuItemInfo(items, static_cast<UINT>(k), TRUE, &info)) continue;
-        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
-        info.dwTypeData = text;
-        InsertMenuItem(target, static_cast<UINT>(GetMenuItemCount(target)), TRUE, &info);
-    }
-    DestroyMenu(loaded);
-}
-
 void Remove(HMENU menu, UINT command) { RemoveMenu(menu, command, MF_BYCOMMAND); }
 
 void Grey(HMENU menu, UINT command) { EnableMenuItem(menu, command, MF_BYCOMMAND | MF_GRAYED); }
@@ -135,6 +115,25 @@ std::string Upper(std::string text) {
 }
 
 }  // namespace
+
+void AppendMenuTemplate(HMENU target, UINT id) {
+    const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id)));
+    if (!loaded) return;
+    const HMENU items = GetSubMenu(loaded, 0);
+    for (int k = 0, n = items ? GetMenuItemCount(items) : 0; k < n; ++k) {
+        char text[65] = {};
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        if (!GetMenuItemInfo(items, static_cast<UINT>(k), TRUE, &info)) continue;
+        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
+        info.dwTypeData = text;
+        InsertMenuItem(target, static_cast<UINT>(GetMenuItemCount(target)), TRUE, &info);
+    }
+    DestroyMenu(loaded);
+}
 
 CTableView::SOpeners& CTableView::Openers() {
     static SOpeners openers;
