@@ -237,6 +237,9 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
             int digits = 0;
             if (fromModelled) {
                 CopyFields(source, row);
+                // The position's folding, not the copied row's (a member read back from its point file
+                // has none).
+                Set(row, mc.extracted, CVarType(extracted));
                 digits = Decimals(Field(source, mc.last));
                 const bool futures = Kind(source, mc.callPut) == 0;
                 Set(row, mc.go, CVarType(PositionMargin(Text(source, mc.shortName), q, futures)));

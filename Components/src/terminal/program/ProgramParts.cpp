@@ -1292,6 +1292,11 @@ void CProgram::CParts::RegisterModulatorMenu() {
         name = dialog.GetPositionName();
         return true;
     };
+    desk.messageBox = [](HWND owner, const std::string& text, const std::string& caption, UINT type) {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? admin->MessageBoxText(owner, text, caption, type)
+                     : MessageBox(owner, text.c_str(), caption.c_str(), type);
+    };
     desk.askPositionRecord = [this] {
         CSettings* settings = m_host.GetSettings();
         return !settings || settings->m_optionsCalcDialogShow;

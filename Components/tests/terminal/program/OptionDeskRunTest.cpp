@@ -4,6 +4,8 @@
 // follow the moving quotes, and "Расчет ГО" logs in to our stand-in of the margin library.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -22,6 +24,9 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/app/ProgramFolders.h"
+#include "platform/text/Text.h"
+#include "terminal/tableview/ui/OptionCalculatorView.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 
@@ -59,6 +64,26 @@ constexpr int kGoLibraryPage = 6;
 void TypeEdited(HWND page, int id, const char* text) {
     SetDlgItemText(page, id, text);
     SendMessage(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+// Runs `open`, which shows a modal window, and acts on that window once it has the caption.
+bool ActOnModal(program::CProgram& program, const std::string& caption, const std::function<void()>& open,
+                const std::function<void(HWND window)>& act) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND window = GetActiveWindow();
+        char title[256] = {};
+        if (window) GetWindowText(window, title, sizeof title);
+        if (caption != title) return;
+        timer.stop();
+        act(window);
+        done = true;
+    });
+    timer.start(20);
+    open();
+    program.Pump(100ms);
+    return done;
 }
 
 bool Logged(program::CProgram& program, const std::string& text) {
@@ -319,5 +344,148 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         EXPECT_EQ(Desk(program)->GetEmitentCount("МануВо"), 1);
         program.Pump(300ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-restored");
+    });
+}
+
+// A position named in the modulator and filled by a drop from the calls keeps its instruments in its
+// point file, from which the next run brings it back; deleted, it takes the file with it.
+TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPointFile) {
+    CDemoRun run(OptionsMarket());
+    const std::string file = GetModelatorPointsFolder() + platform::text::Cp1251ToUtf8("Стрэддл.pt");
+    const auto members = [](program::CProgram& program) {
+        std::vector<std::string> found;
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->FindTable("DIDEDEZ_CALCOPTION");
+        if (!table) return found;
+        table->ForEachRow([&](const QvDb2::CRow& row) {
+            if (std::string(row.GetField(*table, "I_POSITION_NAME_CALCOPTION").GetString()) != "Стрэддл")
+                return;
+            if (row.GetField(*table, "I_COLUMN_TYPE_CALCOPTION").GetLong() == 0) {
+                found.insert(found.begin(), "group");
+                return;
+            }
+            char text[96];
+            std::snprintf(text, sizeof text, "%s %ld %g",
+                          row.GetField(*table, "I_NAME_CALCOPTION").GetString(),
+                          static_cast<long>(row.GetField(*table, "I_QUANTITY_CALCOPTION").GetLong()),
+                          row.GetField(*table, "I_OPEN_PRICE_CALCOPTION").GetDouble());
+            found.emplace_back(text);
+        });
+        return found;
+    };
+    const auto openDesk = [](program::CProgram& program) -> mainframe::CSplitChildFrame* {
+        if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+        if (!program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s))
+            return nullptr;
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        frame.OnIdle();
+        const auto found = [&]() -> mainframe::CSplitChildFrame* {
+            for (IChildWindowConfiguration* child : frame.GetChildWindows())
+                if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) return split;
+            return nullptr;
+        };
+        // The desktop of the last run brings its desk back.
+        if (program.PumpUntil([&] { return found() != nullptr; }, 1s)) return found();
+        program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
+            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        return found();
+    };
+    const auto pane = [](mainframe::CSplitChildFrame& desk, int kind) -> CTableView_OptionCalculator* {
+        for (CTableView_OptionCalculator* view : desk.CollectPaneViews())
+            if (view->GetViewKind() == kind) return view;
+        return nullptr;
+    };
+
+    run.Run([&](program::CProgram& program) {
+        mainframe::CSplitChildFrame* desk = openDesk(program);
+        ASSERT_NE(desk, nullptr);
+        ShowWindow(desk->m_hWnd, SW_MAXIMIZE);
+        CTableView_OptionCalculator& modulator = *pane(*desk, kOptionViewModulator);
+        CTableView_OptionCalculator& calls = *pane(*desk, kOptionViewCalls);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return calls.GetRepresentation()->GetCachedRowCount() == 20; }, 20s));
+
+        // A double click in the empty modulator asks for the position's name.
+        ASSERT_TRUE(ActOnModal(
+            program, "Добавление позиции", [&] { modulator.OnDeskDoubleClick(-1, -1); },
+            [](HWND dialog) {
+                SetDlgItemText(dialog, IDC_POSITION_NAME, "Стрэддл");
+                ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            }));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return members(program) == std::vector<std::string>{"group"}; }, 5s));
+
+        // The first call dropped onto it, sold three at its bid.
+        SDragDropData data;
+        ASSERT_TRUE(calls.GetRowDragData(1, -1, data));
+        ASSERT_TRUE(modulator.AcceptsDrop(data));
+        RECT group{LVIR_BOUNDS, 0, 0, 0};
+        ASSERT_TRUE(SendMessage(modulator.GetList(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&group)));
+        std::string asked;
+        ASSERT_TRUE(ActOnModal(
+            program, "Добавление в позицию",
+            [&] {
+                modulator.DropAt(data, POINT{group.left + 5, (group.top + group.bottom) / 2});
+            },
+            [&](HWND dialog) {
+                char text[64] = {};
+                GetDlgItemText(dialog, IDC_POSITION_SELL, text, sizeof text);
+                asked = text;
+                CheckDlgButton(dialog, IDC_POSITION_BUY, BST_UNCHECKED);
+                CheckDlgButton(dialog, IDC_POSITION_SELL, BST_CHECKED);
+                ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_POSITION_SELL, BN_CLICKED), 0);
+                SetDlgItemText(dialog, IDC_POSITION_QUANTITY, "3");
+                ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            }));
+        EXPECT_EQ(asked, "Продать WR370000C1");
+        ASSERT_TRUE(program.PumpUntil([&] { return members(program).size() == 2; }, 5s));
+        EXPECT_EQ(members(program), (std::vector<std::string>{"group", "WR370000C1 -3 28616"}));
+
+        // Its quantity typed in place.
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return modulator.GetRepresentation()->GetCachedRowCount() == 2; }, 5s));
+        QvDb2::CTableRepresentationBase& shown = *modulator.GetRepresentation();
+        int quantity = 0;
+        while (quantity < shown.GetDisplayedColumnCount() &&
+               shown.GetBaseColumnIndex(static_cast<unsigned>(quantity)) !=
+                   shown.GetBaseAcronymIndex("I_QUANTITY_CALCOPTION"))
+            ++quantity;
+        modulator.BeginCellEdit(1, quantity, CTableView_OptionCalculator::kCellEditorNumeric);
+        EXPECT_NE(modulator.GetCellEditor(), nullptr);
+        program.Pump(200ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-position");
+        modulator.EndCellEdit(false);
+        // Closed before the run ends: a window still open when a program of this process ends is not
+        // freed before the next one starts.
+        program.GetFrame()->CloseAllWindows();
+        program.Pump(300ms);
+    });
+    EXPECT_EQ(testing_support::Shell("test -f '" + file + "'").status, 0) << file;
+
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->HasModelled(); }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return members(program) == std::vector<std::string>{"group", "WR370000C1 -3 28616"};
+            },
+            20s));
+        mainframe::CSplitChildFrame* desk = openDesk(program);
+        ASSERT_NE(desk, nullptr);
+        CTableView_OptionCalculator& modulator = *pane(*desk, kOptionViewModulator);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return modulator.GetRepresentation()->GetCachedRowCount() == 2; }, 10s))
+            << "read back unfolded";
+        modulator.SelectRow(0, false);
+        run.boxes.clear();
+        ::SendMessage(modulator.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+        EXPECT_EQ(run.boxes,
+                  std::vector<std::string>{
+                      "Удаление инструмента: Позиция Стрэддл будет удалена из моделятора позиций"});
+        EXPECT_TRUE(program.PumpUntil([&] { return members(program).empty(); }, 5s));
+        EXPECT_NE(testing_support::Shell("test -f '" + file + "'").status, 0)
+            << "the point file went with it";
     });
 }

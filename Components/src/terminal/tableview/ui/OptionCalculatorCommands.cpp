@@ -91,7 +91,8 @@ HMENU CTableView_OptionCalculator::BuildDeskMenu(int row) {
         request.m_pRepresentation = m_representation.get();
         m_contextMenu->AddItems(request, menu);
     }
-    AppendMenu(menu, MF_STRING, odc::kWindowSettings,
+    // Greyed while the program gives no settings sheet.
+    AppendMenu(menu, MF_STRING | (DeskOpeners().settings ? 0 : MF_GRAYED), odc::kWindowSettings,
                odc::Text(IDS_DESK_WINDOW_SETTINGS, "Настройки окна").c_str());
 
     std::vector<std::string> names;
@@ -151,10 +152,13 @@ HMENU CTableView_OptionCalculator::BuildDeskHeaderMenu(int column) {
     const int sort = m_representation->GetColumnSortState(shown);
     if (sort > 0) CheckMenuItem(menu, odc::kSortAscending, MF_BYCOMMAND | MF_CHECKED);
     if (sort < 0) CheckMenuItem(menu, odc::kSortDescending, MF_BYCOMMAND | MF_CHECKED);
-    // Only the quotes filter and sort by the header: the other views keep the calculator's order.
-    if (m_viewKind != kOptionViewQuotes)
+    // Only the quotes filter and sort by the header: the other views keep the calculator's order. Their
+    // columns are the settings sheet's, greyed while the program gives none.
+    if (m_viewKind != kOptionViewQuotes) {
         for (UINT command : {odc::kSortAscending, odc::kSortDescending, odc::kColumnFilter})
             RemoveMenu(menu, command, MF_BYCOMMAND);
+        if (!DeskOpeners().settings) EnableMenuItem(menu, odc::kColumns, MF_BYCOMMAND | MF_GRAYED);
+    }
     return menu;
 }
 

@@ -112,6 +112,12 @@ QvDb2::CTable* CTableView_OptionCalculator::ModulatorTable() const {
     return m_server.GetDataSource().GetTable(ode::kModulatorTable);
 }
 
+int CTableView_OptionCalculator::AskUser(HWND owner, const std::string& text, const std::string& caption,
+                                         UINT type) const {
+    if (DeskOpeners().messageBox) return DeskOpeners().messageBox(owner, text, caption, type);
+    return MessageBox(owner, text.c_str(), caption.c_str(), type);
+}
+
 int CTableView_OptionCalculator::RowAt(POINT listPoint) const {
     LVHITTESTINFO hit{listPoint, 0, -1, -1};
     SendMessage(m_list.m_hWnd, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
@@ -432,10 +438,10 @@ bool CTableView_OptionCalculator::AddNewPosition(bool afterDrop, std::string& na
                            {"I_POSITION_NAME_CALCOPTION", CVarType(name.c_str())}},
                           [&](const QvDb2::CRow&) { taken = true; });
     if (taken) {
-        MessageBox(GetActiveWindow(),
-                   ode::Text(IDS_POSITION_NAME_TAKEN, "Позиция с таким именем уже существует").c_str(),
-                   ode::Text(IDS_DESK_USER_ATTENTION, "Внимание, пользователь!").c_str(),
-                   afterDrop ? MB_ICONWARNING : MB_OK);
+        AskUser(GetActiveWindow(),
+                ode::Text(IDS_POSITION_NAME_TAKEN, "Позиция с таким именем уже существует"),
+                ode::Text(IDS_DESK_USER_ATTENTION, "Внимание, пользователь!"),
+                afterDrop ? MB_ICONWARNING : MB_OK);
         return false;
     }
     m_desk->AddEmptyPosition(name);
@@ -460,14 +466,14 @@ void CTableView_OptionCalculator::DeleteDidedezRow() {
                                          ode::TextOf(ode::FieldOf(table, values, "I_SHORTNAME_CALCOPTION")) +
                                          ode::Text(IDS_DELETE_INSTRUMENT_FROM, " будет удален из позиций ") +
                                          position;
-            if (MessageBox(m_hWnd, question.c_str(), caption.c_str(), MB_YESNO) != IDYES) return;
+            if (AskUser(m_hWnd, question, caption, MB_YESNO) != IDYES) return;
             m_desk->DeleteModulatorRows({values.GetField(0).GetInt64()}, std::string());
             return;
         }
         const std::string question =
             ode::Text(IDS_DELETE_POSITION, "Позиция ") + position +
             ode::Text(IDS_DELETE_POSITION_FROM, " будет удалена из моделятора позиций");
-        if (MessageBox(m_hWnd, question.c_str(), caption.c_str(), MB_YESNO) != IDYES) return;
+        if (AskUser(m_hWnd, question, caption, MB_YESNO) != IDYES) return;
         std::vector<std::int64_t> keys;
         ode::ForEachMatch(*modulator, {{"I_POSITION_NAME_CALCOPTION", CVarType(position.c_str())}},
                           [&](const QvDb2::CRow& row) { keys.push_back(row.GetField(0).GetInt64()); });

@@ -64,6 +64,10 @@ public:
         // The calculator settings over the window's template: mode 0 its look, 3 opened on its columns;
         // true after OK.
         std::function<bool(CTableView_OptionCalculator& view, int mode)> settings;
+        // The program's message boxes (owner, text, caption, MB_ flags) -> the button; the window
+        // layer's without one.
+        std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>
+            messageBox;
     };
     static SDeskOpeners& DeskOpeners();
 
@@ -182,6 +186,7 @@ private:
     void OnWindowSettings();
     void OnDeleteRecord();
     bool OpenRowInstrument(int row, bool orderBook);
+    int AskUser(HWND owner, const std::string& text, const std::string& caption, UINT type) const;
     // The modulator's row under the list point, -1 for none.
     int RowAt(POINT listPoint) const;
     QvDb2::CTable* ModulatorTable() const;

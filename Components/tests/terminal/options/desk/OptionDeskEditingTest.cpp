@@ -215,6 +215,9 @@ TEST(OptionDeskEditing, TheHeaderMenuSortsAndFiltersOnlyInTheQuotesAndTheStrikes
         }
         ASSERT_NE(menu, nullptr) << c.kind;
         EXPECT_EQ(Items(menu), *c.items) << c.kind;
+        // The calculator's columns come with its settings sheet, which the program does not give yet.
+        EXPECT_EQ((GetMenuState(menu, 32947, MF_BYCOMMAND) & MF_GRAYED) != 0, c.kind != kOptionViewQuotes)
+            << c.kind;
         DestroyMenu(menu);
     }
 }
