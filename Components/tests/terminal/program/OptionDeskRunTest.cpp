@@ -66,26 +66,6 @@ void TypeEdited(HWND page, int id, const char* text) {
     SendMessage(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
-// Runs `open`, which shows a modal window, and acts on that window once it has the caption.
-bool ActOnModal(program::CProgram& program, const std::string& caption, const std::function<void()>& open,
-                const std::function<void(HWND window)>& act) {
-    bool done = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const HWND window = GetActiveWindow();
-        char title[256] = {};
-        if (window) GetWindowText(window, title, sizeof title);
-        if (caption != title) return;
-        timer.stop();
-        act(window);
-        done = true;
-    });
-    timer.start(20);
-    open();
-    program.Pump(100ms);
-    return done;
-}
-
 bool Logged(program::CProgram& program, const std::string& text) {
     const std::vector<std::string> events = program_test::Events(program);
     return std::any_of(events.begin(), events.end(),
@@ -319,12 +299,7 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         testing_support::TempDir dir;
         const std::string file = dir.file("desktop.xml");
         ASSERT_TRUE(frame.SaveDesktopToFile(file));
-        const auto xpath = [&](const char* path) {
-            std::string out =
-                testing_support::Shell("xmllint --xpath '" + std::string(path) + "' '" + file + "'").output;
-            while (!out.empty() && out.back() == '\n') out.pop_back();
-            return out;
-        };
+        const auto xpath = [&](const char* path) { return program_test::XPathOf(file, path); };
         EXPECT_EQ(xpath("count(//*[@atype=\"7\"])"), "1");
         EXPECT_EQ(xpath("count(//*[@atype=\"7\"]/split//tableconfig)"), "7");
         EXPECT_EQ(xpath("count(//expandedgroups/group)"), "18") << "the series' calls and puts";
@@ -408,7 +383,7 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
             program.PumpUntil([&] { return calls.GetRepresentation()->GetCachedRowCount() == 20; }, 20s));
 
         // A double click in the empty modulator asks for the position's name.
-        ASSERT_TRUE(ActOnModal(
+        ASSERT_TRUE(program_test::ActOnModal(
             program, "Добавление позиции", [&] { modulator.OnDeskDoubleClick(-1, -1); },
             [](HWND dialog) {
                 SetDlgItemText(dialog, IDC_POSITION_NAME, "Стрэддл");
@@ -424,7 +399,7 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
         RECT group{LVIR_BOUNDS, 0, 0, 0};
         ASSERT_TRUE(SendMessage(modulator.GetList(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&group)));
         std::string asked;
-        ASSERT_TRUE(ActOnModal(
+        ASSERT_TRUE(program_test::ActOnModal(
             program, "Добавление в позицию",
             [&] {
                 modulator.DropAt(data, POINT{group.left + 5, (group.top + group.bottom) / 2});

@@ -141,17 +141,8 @@ HMENU CTableView_OptionCalculator::BuildDeskHeaderMenu(int column) {
         m_viewKind > kOptionViewQuotes || column < 0 || !m_representation ||
         !m_representation->IsConnected() || column >= m_representation->GetDisplayedColumnCount())
         return nullptr;
-    const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDR_TABLEVIEW_HEADER_MENU)));
-    if (!loaded) return nullptr;
-    const HMENU menu = GetSubMenu(loaded, 0);
-    RemoveMenu(loaded, 0, MF_BYPOSITION);
-    DestroyMenu(loaded);
-    const auto shown = static_cast<unsigned>(column);
-    if (m_representation->IsColumnFiltered(shown))
-        CheckMenuItem(menu, odc::kColumnFilter, MF_BYCOMMAND | MF_CHECKED);
-    const int sort = m_representation->GetColumnSortState(shown);
-    if (sort > 0) CheckMenuItem(menu, odc::kSortAscending, MF_BYCOMMAND | MF_CHECKED);
-    if (sort < 0) CheckMenuItem(menu, odc::kSortDescending, MF_BYCOMMAND | MF_CHECKED);
+    const HMENU menu = LoadHeaderMenu(column);
+    if (!menu) return nullptr;
     // Only the quotes filter and sort by the header: the other views keep the calculator's order. Their
     // columns are the settings sheet's, greyed while the program gives none.
     if (m_viewKind != kOptionViewQuotes) {

@@ -279,22 +279,15 @@ void CTableView_OptionCalculator::EndCellEdit(bool apply) {
             column >= 0 && column < m_representation->GetDisplayedColumnCount()) {
             const std::string old = CellText(row, column);
             typed = platform::ui::WindowText(editor);
-            if (apply && typed != old) {
-                if (m_editorKind == kCellEditorCombo) {
-                    QvDb2::CRow values;
-                    m_representation->GetTableAndRow(static_cast<unsigned>(row), &values, nullptr);
-                    const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
-                    ApplyCellEdit(values,
-                                  m_representation->GetBaseColumn().at(static_cast<size_t>(base)).acronym,
-                                  typed);
-                } else if (const std::string number = TypedNumberText(typed); IsNumericText(number)) {
-                    QvDb2::CRow values;
-                    m_representation->GetTableAndRow(static_cast<unsigned>(row), &values, nullptr);
-                    const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
-                    ApplyCellEdit(values,
-                                  m_representation->GetBaseColumn().at(static_cast<size_t>(base)).acronym,
-                                  number);
-                }
+            // A number typed is read with its commas as points; one that is no number changes nothing.
+            const bool numeric = m_editorKind == kCellEditorNumeric;
+            const std::string value = numeric ? TypedNumberText(typed) : typed;
+            if (apply && typed != old && (!numeric || IsNumericText(value))) {
+                QvDb2::CRow values;
+                m_representation->GetTableAndRow(static_cast<unsigned>(row), &values, nullptr);
+                const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+                ApplyCellEdit(values, m_representation->GetBaseColumn().at(static_cast<size_t>(base)).acronym,
+                              value);
             }
         }
     } catch (const Win32::CException& e) {

@@ -429,6 +429,9 @@ public:
     const CIconedMenu& GetRowMenu() const { return m_popup; }
     // The header menu of a displayed column (a popup the caller destroys); null for none.
     HMENU BuildHeaderMenu(int column);
+    // The header menu "top" of a displayed column with its filter and sort checked as they stand, before
+    // a view takes out what it does not offer; null without a bound representation.
+    HMENU LoadHeaderMenu(int column) const;
     // The template submenu of kind 5 (look) or 6 (columns); the caller destroys it.
     HMENU BuildTemplateMenu(int kind);
     // A double click on a displayed cell (row -1: below the rows).

@@ -609,7 +609,7 @@ void CTableView::OnItemDoubleClick(int row, int subItem) {
 
 // ---- the header menu and the column commands ----
 
-HMENU CTableView::BuildHeaderMenu(int column) {
+HMENU CTableView::LoadHeaderMenu(int column) const {
     if (column < 0 || !m_representation || !m_representation->IsConnected()) return nullptr;
     const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDR_TABLEVIEW_HEADER_MENU)));
     if (!loaded) return nullptr;
@@ -619,12 +619,18 @@ HMENU CTableView::BuildHeaderMenu(int column) {
     const auto shown = static_cast<unsigned>(column);
     if (m_representation->IsColumnFiltered(shown))
         CheckMenuItem(menu, kColumnFilter, MF_BYCOMMAND | MF_CHECKED);
-    else
-        Remove(menu, kResetColumnFilter);
-    if (m_representation->GetFilter().IsEmpty()) Remove(menu, kResetAllColumnFilters);
     const int sort = m_representation->GetColumnSortState(shown);
     if (sort > 0) CheckMenuItem(menu, kSortAscending, MF_BYCOMMAND | MF_CHECKED);
     if (sort < 0) CheckMenuItem(menu, kSortDescending, MF_BYCOMMAND | MF_CHECKED);
+    return menu;
+}
+
+HMENU CTableView::BuildHeaderMenu(int column) {
+    const HMENU menu = LoadHeaderMenu(column);
+    if (!menu) return nullptr;
+    const auto shown = static_cast<unsigned>(column);
+    if (!m_representation->IsColumnFiltered(shown)) Remove(menu, kResetColumnFilter);
+    if (m_representation->GetFilter().IsEmpty()) Remove(menu, kResetAllColumnFilters);
     if (m_diskMode) {
         QvDb2::CTable* table = m_server.GetDataSource().GetTable(m_baseTableName.c_str());
         if (!table) {
