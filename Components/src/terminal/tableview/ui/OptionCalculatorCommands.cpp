@@ -6,6 +6,8 @@
 #include <map>
 
 #include "platform/kernel/Resource.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Header.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/res/options/Resource.h"

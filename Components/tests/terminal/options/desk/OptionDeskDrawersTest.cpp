@@ -113,8 +113,9 @@ TEST(OptionDeskDrawers, TheSelectedRowsIconCellShowsTheFocusAndTheEmptyModulator
     SetFocus(nullptr);
     EXPECT_EQ(At(Picture(calls), 1, (icon.top + icon.bottom) / 2), GetSysColor(COLOR_BTNFACE));
     SetFocus(calls.GetList());
-    if (GetFocus() == calls.GetList())
+    if (GetFocus() == calls.GetList()) {
         EXPECT_EQ(At(Picture(calls), 1, (icon.top + icon.bottom) / 2), GetSysColor(COLOR_HIGHLIGHT));
+    }
 
     CTableView_OptionCalculator& modulator = *w.Pane(kOptionViewModulator);
     ASSERT_EQ(SDeskWindow::Rows(modulator), 0);

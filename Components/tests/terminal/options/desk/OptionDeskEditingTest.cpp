@@ -184,6 +184,7 @@ using desk_editing_test::g_answer;
 using desk_editing_test::g_asked;
 using desk_editing_test::Items;
 using desk_editing_test::SEditedDesk;
+using desk_test::SDeskWindow;
 
 TEST(OptionDeskEditing, TheHeaderMenuSortsAndFiltersOnlyInTheQuotesAndTheStrikesHaveNone) {
     SEditedDesk w;
@@ -289,7 +290,9 @@ TEST(OptionDeskEditing, ADoubleClickOpensTheBookOnTheShortNameAChartElsewhereAnd
         w.namesAsked = 0;
         CTableView_OptionCalculator& view = *w.Pane(c.kind);
         const int row = c.code ? SEditedDesk::RowOf(view, c.key, c.code) : -1;
-        if (c.code) ASSERT_GE(row, 0) << c.code;
+        if (c.code) {
+            ASSERT_GE(row, 0) << c.code;
+        }
         view.OnDeskDoubleClick(row, SEditedDesk::ColumnOf(view, c.acronym));
         EXPECT_EQ(w.opened, c.opened) << c.kind << " " << c.acronym;
         EXPECT_EQ(w.namesAsked, c.namesAsked) << c.kind;
