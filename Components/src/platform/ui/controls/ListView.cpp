@@ -1522,6 +1522,9 @@ LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             return TRUE;
         case kGetWindowScrollInfoMessage:
             return GetOwnScrollInfo(l, static_cast<int>(wParam), reinterpret_cast<SCROLLINFO*>(lParam));
+        case WM_COMMAND:
+            // A control its owner lays over a cell tells the owner, as it would from the owner's window.
+            return w.parent ? SendMessage(w.parent, WM_COMMAND, wParam, lParam) : 0;
         case WM_VSCROLL:
             return Scroll(l, l.verticalScrollBar(), wParam);
         case WM_HSCROLL:

@@ -176,7 +176,11 @@ bool CTableView_OptionCalculator::OnDeskCommand(UINT command, UINT code, LRESULT
     const bool bound = m_representation && m_representation->IsConnected();
     try {
         if (command == kCellEditorId) {
-            if ((code == EN_KILLFOCUS || code == CBN_KILLFOCUS) && m_editorOpen) EndCellEdit(true);
+            // A list dropped down keeps its combo box open, wherever the window system puts the focus.
+            const bool dropped = code == CBN_KILLFOCUS && m_cellCombo &&
+                                 SendMessage(m_cellCombo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+            if ((code == EN_KILLFOCUS || code == CBN_KILLFOCUS) && m_editorOpen && !dropped)
+                EndCellEdit(true);
             return true;
         }
         switch (command) {

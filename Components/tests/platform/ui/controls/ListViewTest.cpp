@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Host.h"
 #include "common/UiSupport.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ScrollBar.h"
 
@@ -553,6 +555,30 @@ TEST(ListView, ItsOwnScrollBarsReadInRowsAndPixels) {
     ASSERT_TRUE(GetScrollInfo(narrow, SB_HORZ, &horizontal));
     EXPECT_GT(static_cast<int>(horizontal.nPage), horizontal.nMax) << "two columns fit";
     EXPECT_FALSE(GetScrollInfo(host.m_hWnd, SB_VERT, &vertical)) << "a window without bars of its own";
+}
+
+TEST(ListView, TheCommandsOfAControlOverItsCellsReachItsParent) {
+    Host host;
+    std::vector<std::pair<WPARAM, LPARAM>> commands;
+    host.onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message != WM_COMMAND) return false;
+        commands.emplace_back(wParam, lParam);
+        result = 7;
+        return true;
+    };
+    const HWND list = MakeList(host, 0, 3);
+    const HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 20, 60, 16, list,
+                                     reinterpret_cast<HMENU>(10001), nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    const WPARAM killFocus = MAKEWPARAM(10001, EN_KILLFOCUS);
+    EXPECT_EQ(SendMessage(list, WM_COMMAND, killFocus, reinterpret_cast<LPARAM>(edit)), 7);
+    SetFocus(edit);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return GetFocus() == edit; }));
+    SetFocus(list);
+    EXPECT_TRUE(testing_support::WaitUntil([&] {
+        return std::count(commands.begin(), commands.end(),
+                          std::pair{killFocus, reinterpret_cast<LPARAM>(edit)}) >= 2;
+    })) << "the edit's own notice passes the list";
 }
 
 }  // namespace

@@ -346,6 +346,41 @@ TEST(OptionDeskEditing, AMembersQuantityAndOpenPriceAreTypedInPlaceAndEveryClosi
     }
 }
 
+TEST(OptionDeskEditing, AnEditorLosingTheFocusAppliesWhatWasTypedAndAScrollClosesIt) {
+    SEditedDesk w;
+    ASSERT_NE(w.frame, nullptr);
+    CTableView_OptionCalculator& modulator = *w.Pane(kOptionViewModulator);
+    const std::int64_t key = w.MemberKey("WR100C");
+    const auto quantity = [&] {
+        return w.Modulator()
+            .GetRow(CVarType(static_cast<long long>(key)))
+            .GetField(w.Modulator(), "I_QUANTITY_CALCOPTION")
+            .GetLong();
+    };
+    const auto open = [&] {
+        SDeskWindow::Click(modulator.GetList(), w.MemberRow(),
+                           SEditedDesk::ColumnOf(modulator, "I_QUANTITY_CALCOPTION"));
+        EXPECT_TRUE(testing_support::WaitUntil([&] { return GetFocus() == modulator.GetCellEditor(); }));
+        return modulator.GetCellEditor();
+    };
+    HWND edit = open();
+    ASSERT_NE(edit, nullptr);
+    SetWindowText(edit, "");
+    QTest::keyClicks(platform::ui::WidgetOf(edit), QStringLiteral("5"));
+    SetFocus(w.Pane(kOptionViewCalls)->GetList());
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return modulator.GetCellEditor() == nullptr; }));
+    EXPECT_EQ(quantity(), 5);
+
+    edit = open();
+    ASSERT_NE(edit, nullptr);
+    SetWindowText(edit, "9");
+    SendMessage(modulator.GetList(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(modulator.GetCellEditor(), nullptr);
+    EXPECT_EQ(quantity(), 9);
+    testing_support::Pump(20);
+    EXPECT_FALSE(IsWindow(edit)) << "the closed editor is freed once its own message is over";
+}
+
 TEST(OptionDeskEditing, AMemberChangesItsTypeAndStrikeFromListsOfTheQuotedOptionsKeepingItsRow) {
     SEditedDesk w;
     ASSERT_NE(w.frame, nullptr);
