@@ -35,6 +35,14 @@ if(TESSAMAR_SANITIZE)
     add_compile_options(${TESSAMAR_DEBUG_INFO})
 endif()
 
+# The run build keeps line tables only (file and line in a debugger's and the crash log's backtraces);
+# full debug information doubles the time of some of its compiles.
+set(TESSAMAR_RUN_DEBUG_INFO -g1 CACHE STRING "Debug information of the optimised build with debug information")
+foreach(language C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1${TESSAMAR_RUN_DEBUG_INFO}\\2" CMAKE_${language}_FLAGS_RELWITHDEBINFO
+           "${CMAKE_${language}_FLAGS_RELWITHDEBINFO}")
+endforeach()
+
 # lld links the test programs in a fraction of the default linker's time; used when installed.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld TESSAMAR_HAVE_LLD)
@@ -50,6 +58,9 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/version_record.cpp.in ${TESSAMAR_VERSIO
 function(tessamar_version_record target)
     target_sources(${target} PRIVATE ${TESSAMAR_VERSION_SOURCE})
 endfunction()
+
+# The code that the build generates, which sources include; scripts/check-alone makes it first.
+add_custom_target(generated_code)
 
 # tessamar_area(<target> SOURCES ... [DEPS ...])
 function(tessamar_area target)
@@ -80,6 +91,10 @@ function(tessamar_test target)
         add_dependencies(waiting_tests ${target})
     endif()
     add_executable(${target} ${A_SOURCES})
+    # A position-dependent test program has its addresses fixed at link time: a position-independent
+    # one carries millions of relative relocations (the sanitizer's descriptors of every global),
+    # some 30 % of its size, that every start of each of its tests applies again.
+    target_link_options(${target} PRIVATE -no-pie)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/Components/tests)
     tessamar_version_record(${target})

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/RatioReporter.h"
+#include "connectors/TimedRoutes.h"
 #include "platform/kernel/Module.h"
 #include "terminal/app/UserHomes.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -29,37 +30,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_routes::Clock;
 
 constexpr int kTableRows = 100000;
 constexpr int kReports = 10000;
 
-// The route services with the library thread's work queued, each item with the time it was handed.
-class CQueuedRoutes : public route_test::CTestRoutes {
-public:
-    using CTestRoutes::CTestRoutes;
-    void PostToGui(std::function<void()> work) override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_posted.emplace_back(Clock::now(), std::move(work));
-    }
-    // Runs what is queued; the latency of each item into `latencies` (microseconds).
-    std::size_t Drain(std::vector<double>& latencies) {
-        std::deque<std::pair<Clock::time_point, std::function<void()>>> posted;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            posted.swap(m_posted);
-        }
-        for (auto& [at, work] : posted) {
-            work();
-            latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - at).count());
-        }
-        return posted.size();
-    }
-
-private:
-    std::mutex m_lock;
-    std::deque<std::pair<Clock::time_point, std::function<void()>>> m_posted;
-};
+using CQueuedRoutes = bench_routes::CTimedRoutes;
 
 // A derivatives order report of the settings' account: new (status 1) with its number.
 std::string ReportLine(std::int64_t number) {

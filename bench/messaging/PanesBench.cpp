@@ -7,10 +7,14 @@
 // of the log's lock by a page's CopyRange. The run ends with ours per second over the peer's.
 // - ErrorAppend: 5,000 reports appended to the error window, beside a QTextEdit appending the same
 //   texts; counters first_ms and last_ms, the time of the first and of the 5,000th append.
+// - MessageLayout: a 100,000-character message of the talking system laid out as the log's cards
+//   (cut into chunks, each measured and cut to a card, the rows measured), beside a QTextDocument
+//   laying out the same text at the same width; counter layout_ms, the time of one layout.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -25,6 +29,7 @@
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/EventLog.h"
@@ -32,6 +37,7 @@
 #include "terminal/messaging/ui/ErrorMessageDlg.h"
 #include "terminal/messaging/ui/EventsPane.h"
 #include "terminal/messaging/ui/NewsView.h"
+#include "terminal/messaging/ui/SmartListBox.h"
 
 namespace {
 
@@ -257,8 +263,95 @@ void ErrorAppend_Peer(benchmark::State& state) {
     });
 }
 
+// ---- the talking system's message cards ----
+
+constexpr size_t kMessageCharacters = 100000;
+constexpr int kLogWidth = 400;
+constexpr int kLogHeight = 600;
+
+std::string LongMessageBody() {
+    std::string text;
+    for (int word = 0; text.size() < kMessageCharacters; ++word) {
+        text += "сообщение брокера ";
+        if (word % 23 == 22) text += "\n";
+    }
+    text.resize(kMessageCharacters);
+    return text;
+}
+
+STSMessage LongMessage() {
+    STSMessage message;
+    STSMessagePart part;
+    part.id = 1;
+    part.messageNumber = 1;
+    part.code2 = 5;
+    part.time = "12:00:00";
+    part.blockCount = 1;
+    part.blockNumber = 1;
+    part.text = LongMessageBody();
+    message.MergePart(part, [](int) { return std::string("Оператор"); });
+    return message;
+}
+
+// The log's list box in a popup that hands its owner drawing on, as the log dialog does.
+class CLogHost : public platform::ui::WindowImpl {
+public:
+    CLogHost() {
+        Create(nullptr, RECT{0, 0, kLogWidth, kLogHeight}, "log", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+        const HWND box = CreateWindowEx(
+            0, "ListBox", "",
+            WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT, 0, 0,
+            kLogWidth, kLogHeight, m_hWnd, reinterpret_cast<HMENU>(30), nullptr, nullptr);
+        list.SubclassWindow(box);
+        list.InitMetrics();
+    }
+    ~CLogHost() override {
+        if (m_hWnd) DestroyWindow();
+    }
+    CSmartListBox list;
+
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        return list.ForwardOwnerDraw(message, wParam, lParam, result);
+    }
+};
+
+template <class Layout>
+void TimeLayouts(benchmark::State& state, Layout&& layout) {
+    double longest = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        layout();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["layout_ms"] = longest;
+    state.SetItemsProcessed(state.iterations());
+}
+
+void MessageLayout_Ours(benchmark::State& state) {
+    const STSMessage message = LongMessage();
+    CLogHost host;
+    QApplication::processEvents();
+    TimeLayouts(state, [&] {
+        host.list.Clear();
+        host.list.AddMessage(message);
+    });
+    state.counters["cards"] = static_cast<double>(host.list.GetViews().size());
+}
+
+void MessageLayout_Peer(benchmark::State& state) {
+    const QString text = platform::gdi::ToQString(LongMessageBody());
+    TimeLayouts(state, [&] {
+        QTextDocument document;
+        document.setPlainText(text);
+        document.setTextWidth(kLogWidth);
+        benchmark::DoNotOptimize(document.size());
+    });
+}
+
 BENCHMARK(ErrorAppend_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ErrorAppend_Peer)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MessageLayout_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(MessageLayout_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(EventsScroll_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(EventsScroll_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewsScroll_Ours)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,12 @@
 // A strategy's tick on a minute chart of 10^4 candles with five indicators and eight conditions: the
 // strategy's step (its calculator's UpdateAll, then every condition's Check) beside the chart's own
 // update of the same five indicators on the same data set, each after the same new trade; with the
-// time a tick takes at the 50th and 99th percentile as counters. Then the indicator record's reads
-// back from its cursor and by time over 10^4 entries. The strategy's step builds its candles and
-// computes each indicator over the whole history on every tick, leaving the data set as it found it,
-// where the chart's draws stay attached and take the new value alone: it stays far behind the chart.
+// time a tick takes at the 50th and 99th percentile as counters. The strategy keeps its own candles
+// and indicators on the data set while it is attached, so a trade updates them as it updates the
+// chart's: its tick costs the chart's update again, and the peer has the chart's draws alone. Then
+// attaching (its indicators over the whole history, and its conditions replayed candle by candle)
+// and the indicators alone beside the chart computing them once; ten strategies' tick; the indicator
+// record's reads back from its cursor and by time over 10^4 entries.
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +38,10 @@ double Price(int i) { return 250.0 + (i * 7919 % 1000) / 100.0 - (i * 104729 % 7
 // A chart of 10^4 minute candles whose draws show five indicators, and a strategy on it.
 struct SChart {
     explicit SChart(int candles = kCandles)
-        : chart(nullptr, &library, QvGraph::kTimeAxis, 0, 3, nullptr), window(chart), count(candles), next(candles) {
+        : chart(nullptr, &library, QvGraph::kTimeAxis, 0, 3, nullptr),
+          window(chart),
+          count(candles),
+          next(candles) {
         chart.AddGraphModel(kModel, "SBER");
         QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
         model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, kKey, kKey, true));
@@ -120,9 +125,10 @@ void BM_StrategyTick_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_StrategyTick_Ours);
 
-// The chart's draws update their indicators as the trade comes in.
+// The chart's draws update their indicators as the trade comes in; no strategy is attached.
 void BM_StrategyTick_Peer(benchmark::State& state) {
     SChart c;
+    c.strategy.ReleaseCalculator();
     std::vector<double> micros;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
@@ -154,9 +160,39 @@ void BM_StrategyAttach_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_StrategyAttach_Ours)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The indicators alone, as attaching computes them (the calculator attached anew each time).
+void BM_StrategyIndicators_Ours(benchmark::State& state) {
+    SChart c(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        c.strategy.ReleaseCalculator();
+        c.strategy.CreateCalculator().SetWindowInfo(Window(), c.binding);
+        c.strategy.GetCalculator()->CalculateAll(Window(), c.strategy.GetIndicators());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StrategyIndicators_Ours)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_StrategyIndicators_Peer(benchmark::State& state) {
+    SChart c(static_cast<int>(state.range(0)));
+    c.strategy.ReleaseCalculator();
+    int token = 0;
+    for (auto _ : state) {
+        c.data->Attach(&token, QvGraph::kGraphCandles, 60, 0, 0, 0, 0, 0);
+        for (const auto& [name, indicator] : c.strategy.GetIndicators()) {
+            int compatibility = 0, input = 0;
+            c.data->AttachIndicator(name, &token, indicator.functionName, indicator.parameters, compatibility,
+                                    input);
+        }
+        c.data->Detach(&token);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StrategyIndicators_Peer)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 // The chart computing the same five indicators once on the same data.
 void BM_StrategyAttach_Peer(benchmark::State& state) {
     SChart c(static_cast<int>(state.range(0)));
+    c.strategy.ReleaseCalculator();
     int token = 0;
     for (auto _ : state) {
         c.data->Attach(&token, QvGraph::kGraphCandles, 60, 0, 0, 0, 0, 0);

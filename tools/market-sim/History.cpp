@@ -161,6 +161,24 @@ struct STradeCondition {
     std::string value;
 };
 
+// Whether the row passes every condition; dates compare in date order, and a row without a date is
+// of the day `today` names.
+bool PassesAll(const SFields& row, const std::vector<STradeCondition>& conditions, int dateField,
+               const std::string& today) {
+    for (const STradeCondition& condition : conditions) {
+        const auto found = row.find(condition.column);
+        std::string value = found == row.end() ? std::string() : found->second;
+        std::string bound = condition.value;
+        if (condition.column == dateField) {
+            if (value.empty()) value = today;
+            value = DayOrder(value);
+            bound = DayOrder(bound);
+        }
+        if (!Passes(condition.op, value, bound)) return false;
+    }
+    return true;
+}
+
 // The trades of one instrument in an all-trades table: those of today before the simulator started,
 // made up one a minute about the instrument's last price, then the table's own rows of it, in key
 // order; each passing every condition. A row without a date is today's.
@@ -182,20 +200,7 @@ void AnswerTrades(const CServerTables& tables, const std::string& table, const S
     }
     const std::time_t today = Today();
     const std::string todayText = ValueOf("I_DATE", code, today, 0);
-    auto passes = [&](const SFields& row) {
-        for (const STradeCondition& condition : conditions) {
-            const auto found = row.find(condition.column);
-            std::string value = found == row.end() ? std::string() : found->second;
-            std::string bound = condition.value;
-            if (condition.column == dateField) {
-                if (value.empty()) value = todayText;
-                value = DayOrder(value);
-                bound = DayOrder(bound);
-            }
-            if (!Passes(condition.op, value, bound)) return false;
-        }
-        return true;
-    };
+    auto passes = [&](const SFields& row) { return PassesAll(row, conditions, dateField, todayText); };
     std::vector<SFields> rows;
     const int minutes = static_cast<int>(std::min<std::time_t>(kStarted - today, 24 * 3600) / 60);
     for (int minute = 0; minute < minutes; ++minute) {
@@ -287,6 +292,17 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         AnswerRows(table, message.GetFieldText(2), rows, columns, frames);
         return true;
     }
+    // A client's own tables (portfolios, orders, deals, stop-losses, take-profits) asked by conditions
+    // alone, as the operations archive asks them: their rows that pass every condition.
+    if ((info->type == 10 || info->type == 11 || info->type == 12 || info->type == 14 || info->type == 15) &&
+        columns.empty()) {
+        const std::string today = ValueOf("I_DATE", "", Today(), 0);
+        std::vector<SFields> rows;
+        for (const SFields& row : tables.Rows(table))
+            if (PassesAll(row, conditions, dateField, today)) rows.push_back(row);
+        AnswerRows(table, message.GetFieldText(2), rows, {}, frames);
+        return true;
+    }
     // Whole rows by conditions alone name no columns; a chart's request for the table names its own.
     if (info->type == 2 && named && columns.empty()) {
         AnswerTrades(tables, table, *info, message.GetFieldText(2), conditions, code, frames);
@@ -318,7 +334,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         } else {
             // No bar of a minute that has not begun: live trades go on from the last one.
             const std::time_t now = std::time(nullptr);
-            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60 && day + second <= now; second += 60 * period)
+            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60 && day + second <= now;
+                 second += 60 * period)
                 times.push_back(day + second);
         }
         CRequestText answer = head;
@@ -332,7 +349,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
                 const auto acronym = acronyms.find(column);
                 if (acronym == acronyms.end()) continue;
                 answer.RsNumber(column, true)
-                    .Us(column == periodField ? std::to_string(period) : ValueOf(acronym->second, code, time, serial));
+                    .Us(column == periodField ? std::to_string(period)
+                                              : ValueOf(acronym->second, code, time, serial));
             }
             if (++inMessage == kRowsPerMessage) {
                 frames.push_back(answer.Fs(nullptr).GetText());

@@ -113,7 +113,8 @@ std::string DropCatalogTables(const std::string& catalog, const std::vector<std:
 
 const char* const kUsage =
     "usage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]\n"
-    "                  [--scenario FILE] [--data FILE]... [--ping-interval MS] [--greeting CODE]\n"
+    "                  [--scenario FILE] [--scenario-for LOGIN=FILE]... [--data FILE]...\n"
+    "                  [--ping-interval MS] [--greeting CODE]\n"
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
     "                   [--stall-tls] [--before-tls FRAME] [--handshake-timeout MS]] [--record FILE]\n"
     "                  [--catalog FILE] [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
@@ -141,6 +142,9 @@ const char* const kUsage =
     "  --user NAME:PASSWORD  a user who may log in; may be given again for more users\n"
     "  --users FILE          users from a file, one NAME:PASSWORD a line, \"#\" starts a comment\n"
     "  --scenario FILE       what to play after the login (see scenarios/example.txt)\n"
+    "  --scenario-for LOGIN=FILE  what the sessions of that login play instead; the file's data lines are\n"
+    "                        the login's own rows: its sessions get them in place of the market's rows of\n"
+    "                        the same table and key, the market never holds them; may be given again\n"
     "  --data FILE           rows the tables hold from the start: the scenario's \"data\" lines and nothing\n"
     "                        else (scenarios/demo-data.txt is a whole account); may be given again\n"
     "  --files DIR           the files that FILES_INFO names (default: \"files\" beside the first --data)\n"
@@ -274,16 +278,19 @@ void SetServerParameter(SConfig& config, const std::string& utf8Entry) {
             throw std::runtime_error("the server parameter \"" + utf8Entry + "\" holds a frame separator");
     const std::string name = "\x1d" + entry.substr(0, equals + 1);
     const std::string parametersFrame = std::string(1, '\x1c') + "200" + '\x1d' + "2006";
-    for (SStep& step : config.scenario) {
-        if (step.kind != SStep::Frame || step.bytes.rfind(parametersFrame, 0) != 0) continue;
-        const auto at = step.bytes.find(name);
-        if (at == std::string::npos) {
-            step.bytes.insert(step.bytes.size() - 1, "\x1d" + entry);
-        } else {
-            const auto end = step.bytes.find_first_of("\x1c\x1d", at + 1);
-            step.bytes.replace(at + 1, end - at - 1, entry);
+    std::vector<std::vector<SStep>*> scenarios = {&config.scenario};
+    for (auto& [login, scenario] : config.scenarioFor) scenarios.push_back(&scenario);
+    for (std::vector<SStep>* scenario : scenarios)
+        for (SStep& step : *scenario) {
+            if (step.kind != SStep::Frame || step.bytes.rfind(parametersFrame, 0) != 0) continue;
+            const auto at = step.bytes.find(name);
+            if (at == std::string::npos) {
+                step.bytes.insert(step.bytes.size() - 1, "\x1d" + entry);
+            } else {
+                const auto end = step.bytes.find_first_of("\x1c\x1d", at + 1);
+                step.bytes.replace(at + 1, end - at - 1, entry);
+            }
         }
-    }
 }
 
 }  // namespace
@@ -335,6 +342,19 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--scenario") {
             fromFile(value(),
                      [&](const std::string& text) { options.config.scenario = ParseScenario(text); });
+        } else if (arg == "--scenario-for") {
+            const std::string& entry = value();
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos || equals == 0 || equals + 1 == entry.size() ||
+                !platform::text::IsCp1251Representable(entry.substr(0, equals)))
+                throw std::runtime_error("--scenario-for is LOGIN=FILE, not \"" + entry + "\"");
+            const std::string login = platform::text::Utf8ToCp1251(entry.substr(0, equals));
+            if (options.config.scenarioFor.count(login))
+                throw std::runtime_error("--scenario-for names the login \"" + entry.substr(0, equals) +
+                                         "\" twice");
+            fromFile(entry.substr(equals + 1), [&](const std::string& text) {
+                options.config.scenarioFor[login] = ParseScenario(text);
+            });
         } else if (arg == "--files") {
             options.config.filesFolder = value() + "/";
         } else if (arg == "--uploads") {

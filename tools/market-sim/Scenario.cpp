@@ -44,26 +44,32 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
+// "{head}", "{head+N}" or "{head-N}": true with N (0 for none) in `offset`.
+bool ReadOffset(const std::string& value, const std::string& head, long long& offset) {
+    const std::string open = "{" + head;
+    if (value.rfind(open, 0) != 0 || value.back() != '}') return false;
+    const std::string text = value.substr(open.size(), value.size() - open.size() - 1);
+    offset = 0;
+    if (text.empty()) return true;
+    std::size_t used = 0;
+    try {
+        offset = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    return (text[0] == '+' || text[0] == '-') && used == text.size();
+}
+
 // "{today}", "{today+N}" or "{today-N}": that local date as dd.mm.yyyy, so that a demo's dates hold
 // whenever it runs; any other value as it stands.
 std::string ExpandDate(const std::string& value) {
-    if (value.rfind("{today", 0) != 0 || value.back() != '}') return value;
-    const std::string offset = value.substr(6, value.size() - 7);
-    int days = 0;
-    if (!offset.empty()) {
-        std::size_t used = 0;
-        try {
-            days = std::stoi(offset, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if ((offset[0] != '+' && offset[0] != '-') || used != offset.size()) return value;
-    }
+    long long days = 0;
+    if (!ReadOffset(value, "today", days)) return value;
     const std::time_t now = std::time(nullptr);
     std::tm date{};
     localtime_r(&now, &date);
     date.tm_hour = 12;
-    date.tm_mday += days;
+    date.tm_mday += static_cast<int>(days);
     std::mktime(&date);
     char text[16];
     std::strftime(text, sizeof text, "%d.%m.%Y", &date);
@@ -85,10 +91,15 @@ void ParseRow(SStep& step, const std::string& text, Fail&& fail) {
     }
     if (words.size() < 2) fail("a row key is missing");
     std::size_t used = 0;
-    try {
-        step.key = std::stoll(words[1], &used);
-    } catch (const std::exception&) {
-        used = 0;
+    if (words[1] == "+" && step.kind == SStep::Insert) {
+        step.key = SStep::kNextKey;
+        used = 1;
+    } else {
+        try {
+            step.key = std::stoll(words[1], &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
     }
     if (used == 0 || used != words[1].size()) fail("not a row key: " + words[1]);
     if (!withFields && words.size() > 2) fail("delete takes the table and the key");
@@ -115,6 +126,17 @@ void ParseRow(SStep& step, const std::string& text, Fail&& fail) {
 }
 
 }  // namespace
+
+std::string ExpandTime(const std::string& value) {
+    long long seconds = 0;
+    if (!ReadOffset(value, "now", seconds)) return value;
+    const std::time_t when = std::time(nullptr) + static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y.%m.%d %H:%M:%S", &local);
+    return text;
+}
 
 std::string DecodeFrame(const std::string& notation) {
     // Escapes first on the UTF-8 text, so an escaped byte is never taken for part of a character.
@@ -314,10 +336,28 @@ std::vector<SStep> ParseScenario(const std::string& text) {
         } else if (word == "await") {
             if (rest != "load") fail("await takes load");
             steps.push_back({SStep::AwaitLoad});
+        } else if (word == "repeat") {
+            if (!rest.empty()) fail("repeat takes no argument");
+            for (const SStep& earlier : steps)
+                if (earlier.kind == SStep::Repeat) fail("a scenario repeats once");
+            steps.push_back({SStep::Repeat});
+        } else if (word == "follow") {
+            const std::vector<std::string> tables = Words(rest);
+            if (tables.size() != 2) fail("follow takes the following table and the positions table");
+            SStep step{SStep::Follow, tables[1]};
+            step.table = tables[0];
+            steps.push_back(std::move(step));
         } else {
             fail("unknown step: " + word);
         }
     }
+    // Repeated steps that never wait would busy the session for good.
+    bool repeating = false, waits = false;
+    for (const SStep& step : steps) {
+        if (step.kind == SStep::Repeat) repeating = true;
+        if (repeating && (step.kind == SStep::Pause && step.number > 0)) waits = true;
+    }
+    if (repeating && !waits) throw std::runtime_error("the steps after repeat need a pause");
     return steps;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -27,8 +28,12 @@ struct SStep {
         AwaitLoad,
         Start,
         Refuse,
-        Data
+        Data,
+        Repeat,
+        Follow
     };
+    // The key of an insert written "+": the table's next key when the row is played.
+    static constexpr std::int64_t kNextKey = INT64_MIN;
     SStep(Kind k, std::string b = {}, int n = 0) : kind(k), bytes(std::move(b)), number(n) {}
     Kind kind;
     std::string bytes;  // Frame: the wire bytes; Status and Refuse: the detail text (CP1251)
@@ -36,7 +41,8 @@ struct SStep {
     // Start: the table, as if the client had started the table it loaded. The row steps and Data: the table,
     // the row's key and its fields by number (CP1251). Refuse: not played but held for the whole session:
     // an insert or change of the table whose fields have these values is answered with status 507 and
-    // the text, and nothing is stored.
+    // the text, and nothing is stored. Repeat: the steps after it play again and again. Follow: the
+    // table whose positions follow, `bytes` the positions table they follow.
     std::string table;
     std::int64_t key = 0;
     SFields fields;
@@ -47,6 +53,10 @@ struct SStep {
 // Throws std::runtime_error on a malformed escape.
 std::string DecodeFrame(const std::string& notation);
 std::string EncodeFrame(const std::string& wire);
+
+// A value "{now+N}" (or "{now-N}", "{now}") is the local time N seconds from when the row is played,
+// "%Y.%m.%d %H:%M:%S"; any other value as it stands.
+std::string ExpandTime(const std::string& value);
 
 // Whether a refusal step takes a row request of that table with those fields.
 bool Refuses(const SStep& refusal, const std::string& table, const SFields& fields);

@@ -229,7 +229,7 @@ void CSession::Serve(QvComm2::CInputStream& input) {
             const bool wasLoggedIn = m_loggedIn;
             Handle(*message);
             message->Release();
-            if (!wasLoggedIn && m_loggedIn && !m_config.scenario.empty()) {
+            if (!wasLoggedIn && m_loggedIn && !Scenario().empty()) {
                 const std::size_t from = PlayLeadingFrames();
                 scenario = std::thread([this, from] { PlayScenario(from); });
             }
@@ -255,6 +255,7 @@ void CSession::Serve(QvComm2::CInputStream& input) {
     if (m_bookFeed.joinable()) m_bookFeed.join();
     if (m_clock.joinable()) m_clock.join();
     if (m_dropper.joinable()) m_dropper.join();
+    if (m_follower.joinable()) m_follower.join();
 }
 
 void CSession::Handle(QvComm2::CMessage& message) {
@@ -364,7 +365,7 @@ void CSession::Subscribe(int code, const std::string& table) {
         m_served.insert(table);
         if (code == 101) m_started.insert(table);
     }
-    const std::vector<SFields> rows = m_config.tables ? m_config.tables->Rows(table) : std::vector<SFields>();
+    const std::vector<SFields> rows = RowsOf(table);
     std::string batch;
     for (const std::string& frame : SnapshotFrames(code + 100, table, rows, CServerTables::kBatch)) {
         if (m_closing) return;
@@ -399,7 +400,7 @@ void CSession::StartTable(const std::string& table) {
     if (served || !m_config.tables) return;
     // A table started without a snapshot (the orders tables, a continuation) gets its rows as new rows.
     std::string batch;
-    for (const SFields& row : m_config.tables->Rows(table)) {
+    for (const SFields& row : RowsOf(table)) {
         if (m_closing) return;
         if (!Wanted(table, row)) continue;
         const std::int64_t key = std::atoll(row.at(0).c_str());
@@ -536,7 +537,7 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
             }
             return true;
         };
-        for (const SFields& row : m_config.tables->Rows(table)) {
+        for (const SFields& row : RowsOf(table)) {
             if (byTransaction && txField >= 0) {
                 const auto tx = row.find(txField);
                 if (tx == row.end() || std::atoll(tx->second.c_str()) <= since) continue;
@@ -577,7 +578,7 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         }
     }
     // A refusal of the scenario answers with its text, and nothing is stored.
-    for (const SStep& step : m_config.scenario)
+    for (const SStep& step : Scenario())
         if ((code == 2 || code == 3) && Refuses(step, table, fields)) {
             SendFrame(StatusFrame(507, step.bytes));
             return;
@@ -970,6 +971,16 @@ void CSession::Login(QvComm2::CMessage& message) {
     const std::string answer = StatusFrame(accepted ? 1 : 2);
     Write(answer.data(), static_cast<int>(answer.size()), true);
     if (accepted) {
+        const auto own = m_config.scenarioFor.find(m_login);
+        if (own != m_config.scenarioFor.end()) {
+            m_scenario = &own->second;
+            for (const SStep& step : own->second)
+                if (step.kind == SStep::Data) {
+                    SFields& row = m_ownRows[step.table][step.key];
+                    row = step.fields;
+                    row[0] = std::to_string(step.key);
+                }
+        }
         m_loggedIn = true;
         NoteLogin(m_login);
     } else {
@@ -988,7 +999,7 @@ bool CSession::Pause(int milliseconds) {
 
 std::size_t CSession::PlayLeadingFrames() {
     std::size_t played = 0;
-    for (const SStep& step : m_config.scenario) {
+    for (const SStep& step : Scenario()) {
         if (step.kind == SStep::Frame) {
             Write(step.bytes.data(), static_cast<int>(step.bytes.size()), true);
         } else if (step.kind == SStep::Status) {
@@ -1005,8 +1016,14 @@ std::size_t CSession::PlayLeadingFrames() {
 }
 
 void CSession::PlayScenario(std::size_t from) {
-    for (std::size_t index = from; index < m_config.scenario.size(); ++index) {
-        const SStep& step = m_config.scenario[index];
+    const std::vector<SStep>& scenario = Scenario();
+    std::size_t repeatFrom = scenario.size();
+    for (std::size_t index = from;; ++index) {
+        if (index >= scenario.size()) {
+            if (repeatFrom >= scenario.size()) return;
+            index = repeatFrom;
+        }
+        const SStep& step = scenario[index];
         if (m_closing) return;
         switch (step.kind) {
             case SStep::Frame:
@@ -1046,6 +1063,16 @@ void CSession::PlayScenario(std::size_t from) {
             case SStep::Clear:
                 PlayRow(step);
                 break;
+            case SStep::Repeat:
+                repeatFrom = index + 1;
+                break;
+            case SStep::Follow: {
+                std::lock_guard<std::mutex> lock(m_followLock);
+                m_follows.emplace_back(step.table, step.bytes);
+                if (!m_follower.joinable() && m_config.tables)
+                    m_follower = std::thread([this] { FollowPositions(); });
+                break;
+            }
             case SStep::Data:
             case SStep::Refuse:
                 break;
@@ -1075,8 +1102,68 @@ void CSession::PlayRow(const SStep& step) {
             if (tables) tables->Clear(step.table);
             break;
     }
-    if (tables && (code == 2 || code == 3)) tables->Set(step.table, step.key, step.fields);
-    SendAbout(step.table, RowFrame(code, step.table, step.key, step.fields));
+    const std::int64_t key = step.key != SStep::kNextKey ? step.key
+                             : tables                    ? tables->NextKey(step.table)
+                                                         : 1;
+    SFields fields = step.fields;
+    for (auto& [number, value] : fields) value = ExpandTime(value);
+    if (tables && (code == 2 || code == 3)) tables->Set(step.table, key, fields);
+    SendAbout(step.table, RowFrame(code, step.table, key, fields));
+}
+
+std::vector<SFields> CSession::RowsOf(const std::string& table) const {
+    std::vector<SFields> rows = m_config.tables ? m_config.tables->Rows(table) : std::vector<SFields>();
+    const auto own = m_ownRows.find(table);
+    if (own == m_ownRows.end()) return rows;
+    std::map<std::int64_t, SFields> merged;
+    for (SFields& row : rows) merged[std::atoll(row[0].c_str())] = std::move(row);
+    for (const auto& [key, row] : own->second) merged[key] = row;
+    rows.clear();
+    for (auto& [key, row] : merged) rows.push_back(std::move(row));
+    return rows;
+}
+
+void CSession::FollowPositions() {
+    CServerTables& tables = *m_config.tables;
+    while (Pause(500)) {
+        std::vector<std::pair<std::string, std::string>> follows;
+        {
+            std::lock_guard<std::mutex> lock(m_followLock);
+            follows = m_follows;
+        }
+        std::string batch;
+        for (const auto& [table, source] : follows) {
+            const STableInfo* info = tables.Info(table);
+            const STableInfo* from = tables.Info(source);
+            if (!info || !from) continue;
+            const int client = info->Number({"I_CLIENT_NAME"}), name = info->Number({"I_SHORTNAME"});
+            const int current = info->Number({"I_CURRENT_PORTFOLIO"});
+            // The positions tables name an instrument by its code.
+            const int fromClient = from->Number({"I_CLIENT_NAME"}),
+                      fromName = from->Number({"I_SECCODE", "I_SHORTNAME"});
+            const int fromCurrent = from->Number({"I_CURRENT_PORTFOLIO"});
+            if (client <= 0 || name <= 0 || current <= 0 || fromClient <= 0 || fromName <= 0 ||
+                fromCurrent <= 0)
+                continue;
+            const std::vector<SFields> positions = tables.Rows(source);
+            for (const SFields& row : tables.Rows(table)) {
+                const auto field = [](const SFields& r, int number) {
+                    const auto found = r.find(number);
+                    return found == r.end() ? std::string() : found->second;
+                };
+                double held = 0;
+                for (const SFields& position : positions)
+                    if (field(position, fromClient) == field(row, client) &&
+                        field(position, fromName) == field(row, name))
+                        held = FieldNumber(position, fromCurrent, 0);
+                if (held == FieldNumber(row, current, 0)) continue;
+                const std::int64_t key = std::atoll(field(row, 0).c_str());
+                tables.Set(table, key, {{current, std::to_string(static_cast<long long>(held))}});
+                Queue(batch, table, RowFrame(3, table, key, tables.Row(table, key)));
+            }
+        }
+        Flush(batch);
+    }
 }
 
 }  // namespace market_sim

@@ -33,6 +33,10 @@ struct SConfig {
     // Name to password. Empty: every login is accepted.
     std::map<std::string, std::string> users;
     std::vector<SStep> scenario;
+    // The sessions of a login (CP1251) play its own scenario in place of `scenario`; that scenario's
+    // data lines are the login's own rows, sent to its sessions in place of the market's rows of the
+    // same table and key and never stored in the market.
+    std::map<std::string, std::vector<SStep>> scenarioFor;
     // Milliseconds of client silence after which the simulator pings; a second silent period ends
     // the session. 0: no pings of its own.
     int pingInterval = 0;
@@ -120,6 +124,13 @@ private:
     std::size_t PlayLeadingFrames();
     void PlayScenario(std::size_t from);
     void PlayRow(const SStep& step);
+    // The scenario of the session's login.
+    const std::vector<SStep>& Scenario() const { return m_scenario ? *m_scenario : m_config.scenario; }
+    // The table's rows as this session sees them: the login's own rows over the market's.
+    std::vector<SFields> RowsOf(const std::string& table) const;
+    // Twice a second, while the session lasts: each row of a following table takes the position of
+    // the positions table's row of the same client and instrument, and the change goes out.
+    void FollowPositions();
     // Sends a frame about `table`, inside the envelope when the catalog marks the table addressed.
     void SendAbout(const std::string& table, const std::string& frame);
     void SendFrame(const std::string& frame);
@@ -189,6 +200,12 @@ private:
     std::thread m_bookFeed;
     std::thread m_clock;
     std::thread m_dropper;
+    std::thread m_follower;
+    const std::vector<SStep>* m_scenario = nullptr;
+    std::map<std::string, std::map<std::int64_t, SFields>> m_ownRows;
+    // The (following table, positions table) pairs of the scenario's follow steps.
+    std::mutex m_followLock;
+    std::vector<std::pair<std::string, std::string>> m_follows;
     // What the client asked of the tables: the started ones, those that had their rows, the
     // instrument filters, and the instrument requests by number.
     std::mutex m_requestsLock;

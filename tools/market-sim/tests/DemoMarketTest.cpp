@@ -495,7 +495,7 @@ TEST(TicketMarket, EachBoardHasItsOrderTransactionAndEveryRowFitsTheMergedCatalo
     for (const market_sim::SFields& user : tables.Rows("USERS"))
         kaseReferences += user.at(2) == "KASE" && user.at(3) == "T01-KASE";
     EXPECT_EQ(kaseReferences, 1001u) << "more broker references than the ticket lists";
-    EXPECT_EQ(tables.GetCatalogVersion(), "25") << "the demo's version, the higher";
+    EXPECT_EQ(tables.GetCatalogVersion(), "26") << "the demo's version, the higher";
 }
 
 // The views' tables laid over the demo: every row fits the merged catalog, the order monitor belongs to
@@ -525,6 +525,35 @@ TEST(ViewsMarket, EveryRowFitsTheMergedCatalogAndADroppedTableLeavesWithItsRows)
     EXPECT_NE(smaller.GetCatalogVersion(), tables.GetCatalogVersion());
     for (const market_sim::SStep& row : dropped.data)
         EXPECT_TRUE(row.table != "COMMON_LIMITS" && row.table != "POSITIONS") << row.table;
+}
+
+// The strategies server laid over the demo: its rows and the connector login's own rows fit the
+// merged catalog, which is a version of its own; the strategy portfolios serve their boards.
+TEST(StrategiesMarket, EveryRowFitsTheMergedCatalogUnderAVersionOfItsOwn) {
+    const std::vector<std::string> strategies = {
+        "--catalog",      kDemoFolder + "demo-catalog.xml",
+        "--catalog",      kDemoFolder + "strategies-catalog.xml",
+        "--data",         kDemoFolder + "demo-market.txt",
+        "--data",         kDemoFolder + "strategies-market.txt",
+        "--scenario-for", "trader_qv=" + kDemoFolder + "strategies-session.txt"};
+    market_sim::CServerTables tables;
+    LoadFittingRows(strategies, tables);
+    EXPECT_NE(tables.GetCatalogVersion(), SDemoMarket().tables.GetCatalogVersion());
+    EXPECT_EQ(tables.Info("S_PORTFOLIO")->type, 34);
+    EXPECT_EQ(tables.Info("S_PORTFOLIO")->market, "TQBR");
+    EXPECT_EQ(tables.Info("S_PORTFOLIO_PSFU")->market, "PSFU");
+    const market_sim::SOptions options = market_sim::ParseOptions(strategies);
+    const std::vector<market_sim::SStep>& own = options.config.scenarioFor.at("trader_qv");
+    int ownRows = 0;
+    for (const market_sim::SStep& step : own) {
+        if (step.kind != market_sim::SStep::Data && step.kind != market_sim::SStep::Insert) continue;
+        ownRows += step.kind == market_sim::SStep::Data;
+        for (const auto& [number, value] : step.fields)
+            EXPECT_EQ(tables.Info(step.table)->fields.count(number), 1u) << step.table << " field " << number;
+    }
+    EXPECT_EQ(ownRows, 1);
+    // The trader's own row is the market's, the connector's login is the session's alone.
+    EXPECT_EQ(tables.Row("CLIENTS", 2).at(4), "trader");
 }
 
 // The option board laid over the demo: its rows fit the merged catalog, expire 30 and 90 days from

@@ -167,6 +167,13 @@ TEST(Options, RefusesBadArgumentsWithAClearMessage) {
         {{"--table", ""}, "--table needs a table name"},
         {{"--data", dir.file("play.txt")}, dir.file("play.txt") + ", line 2: unknown step: fly"},
         {{"--data", dir.file("rows.txt")}, dir.file("rows.txt") + ", only data lines belong in a data file"},
+        {{"--scenario-for", "qv"}, "--scenario-for is LOGIN=FILE, not \"qv\""},
+        {{"--scenario-for", "=" + dir.file("play.txt")},
+         "--scenario-for is LOGIN=FILE, not \"=" + dir.file("play.txt") + "\""},
+        {{"--scenario-for", "qv=" + dir.file("play.txt")},
+         dir.file("play.txt") + ", line 2: unknown step: fly"},
+        {{"--scenario-for", "qv=" + dir.file("rows.txt"), "--scenario-for", "qv=" + dir.file("rows.txt")},
+         "--scenario-for names the login \"qv\" twice"},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.args), c.error) << c.args[0];
 }
@@ -177,13 +184,17 @@ TEST(Options, ServerParametersChangeOrJoinTheParametersFrame) {
     testing_support::TempDir dir;
     testing_support::WriteAll(dir.file("play.txt"),
                               "frame |200^2006^QV_VERSION=27^DISK=0|\nframe |200^2005^X=1|\n");
-    const auto options = ParseOptions({"--scenario", dir.file("play.txt"), "--server-param", "DISK=1",
-                                       "--server-param", "TESSAMAR_DIR=http://127.0.0.1:8000/upd/",
-                                       "--server-param", "TESSAMAR_VERSION=0.2.0.0"});
+    const auto options =
+        ParseOptions({"--scenario", dir.file("play.txt"), "--scenario-for", "qv=" + dir.file("play.txt"),
+                      "--server-param", "DISK=1", "--server-param", "TESSAMAR_DIR=http://127.0.0.1:8000/upd/",
+                      "--server-param", "TESSAMAR_VERSION=0.2.0.0"});
     ASSERT_EQ(options.config.scenario.size(), 2u);
     EXPECT_EQ(
         market_sim::EncodeFrame(options.config.scenario[0].bytes),
         "|200^2006^QV_VERSION=27^DISK=1^TESSAMAR_DIR=http://127.0.0.1:8000/upd/^TESSAMAR_VERSION=0.2.0.0|");
     EXPECT_EQ(market_sim::EncodeFrame(options.config.scenario[1].bytes), "|200^2005^X=1|");
+    // A login's own scenario takes them too.
+    EXPECT_EQ(market_sim::EncodeFrame(options.config.scenarioFor.at("qv")[0].bytes),
+              market_sim::EncodeFrame(options.config.scenario[0].bytes));
     EXPECT_NE(ErrorOf({"--server-param", "NOVALUE"}).find("NAME=VALUE"), std::string::npos);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/text/Text.h"
 
@@ -28,6 +30,30 @@ TEST(Scenario, ParsesEveryStep) {
     EXPECT_EQ(steps[6].kind, SStep::Close);
 }
 
+TEST(Scenario, RepeatsFollowsAndTakesTheNextKeyAndTheTimeWhenPlayed) {
+    const auto steps = market_sim::ParseScenario(
+        "follow S_PORTFOLIO PORTFOLIO_TQ\nrepeat\ninsert S_SIGNALS + 8={now+3600} 9={now} 10={now+x}\npause "
+        "10\n");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].kind, SStep::Follow);
+    EXPECT_EQ(steps[0].table, "S_PORTFOLIO");
+    EXPECT_EQ(steps[0].bytes, "PORTFOLIO_TQ");
+    EXPECT_EQ(steps[1].kind, SStep::Repeat);
+    EXPECT_EQ(steps[2].key, SStep::kNextKey);
+    EXPECT_EQ(steps[2].fields.at(8), "{now+3600}");  // expanded as the row goes, not as it is read
+    EXPECT_EQ(market_sim::ExpandTime("{now+x}"), "{now+x}");
+    EXPECT_EQ(market_sim::ExpandTime("later"), "later");
+    const std::time_t now = std::time(nullptr);
+    for (const auto& [value, offset] :
+         {std::pair{"{now}", 0}, std::pair{"{now+3600}", 3600}, std::pair{"{now-60}", -60}}) {
+        const std::string text = market_sim::ExpandTime(value);
+        std::tm parts{};
+        ASSERT_NE(strptime(text.c_str(), "%Y.%m.%d %H:%M:%S", &parts), nullptr) << text;
+        parts.tm_isdst = -1;
+        EXPECT_NEAR(static_cast<double>(std::mktime(&parts) - now), offset, 5) << value;
+    }
+}
+
 TEST(Scenario, NamesTheLineOfAFault) {
     const struct {
         const char* text;
@@ -40,6 +66,11 @@ TEST(Scenario, NamesTheLineOfAFault) {
         {"\n\nframe |1^\\x4|\n", "line 3: bad escape at \\x4|"},
         {"status 200 a\\x1Cb\nstatus x\n", "line 2: not a number: x"},
         {"ping now\n", "line 1: ping takes no argument"},
+        {"change T + 1=a\n", "line 1: not a row key: +"},
+        {"follow S_PORTFOLIO\n", "line 1: follow takes the following table and the positions table"},
+        {"repeat\npause 5\nrepeat\n", "line 3: a scenario repeats once"},
+        {"repeat\ninsert T + 1=a\n", "the steps after repeat need a pause"},
+        {"repeat\npause 0\n", "the steps after repeat need a pause"},
     };
     for (const auto& c : cases) {
         try {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,6 +224,85 @@ TEST(ServerTables, TheServerTimeTableTicksTheBoardsAskedForOnceStarted) {
         const std::string time = frame.substr(std::string("|3^TESYSTIME^1~0`1~2`").size());
         EXPECT_EQ(time.size(), std::string("15.12.2026 10:00:00|").size()) << frame;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The frames a client gets until one holds `part` (true), or `most` frames went by.
+bool SeeFrame(CClient& client, const std::string& part, std::vector<std::string>* seen = nullptr,
+              int most = 400) {
+    for (int i = 0; i < most; ++i) {
+        const std::string frame = Notation(client.Next());
+        if (seen) seen->push_back(frame);
+        if (frame.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The own-server connector's login of the strategies demo: a scenario of its own, its own view of a
+// client's row over the one market, a repeated insert under new keys with a time of its own, and a
+// portfolio that follows the market's positions as another session changes them.
+TEST(ServerTables, ALoginPlaysItsOwnScenarioWithItsOwnRowsOverTheOneMarket) {
+    const std::string scenarios = std::string(TESSAMAR_SCENARIOS) + "/";
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("own.txt"),
+                              "data CLIENTS 2 1=TR01 4=trader_qv 8=2\n"
+                              "follow S_PORTFOLIO PORTFOLIO_TQ\n"
+                              "repeat\n"
+                              "insert S_SIGNALS + 1=1 2=2 3=NFHH 8={now+3600}\n"
+                              "pause 100\n");
+    CSimulator sim({"--catalog", scenarios + "demo-catalog.xml", "--catalog",
+                    scenarios + "strategies-catalog.xml", "--data", scenarios + "demo-market.txt", "--data",
+                    scenarios + "strategies-market.txt", "--scenario-for",
+                    "trader_qv=" + dir.file("own.txt")});
+    ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
+    CClient trader(sim.Port()), qv(sim.Port());
+    for (auto [client, login] : {std::pair{&trader, "trader"}, std::pair{&qv, "trader_qv"}}) {
+        EXPECT_EQ(Notation(client->Next()), "|200^2004|");
+        client->Send(std::string("|100^1`") + login + "`x|");
+        EXPECT_EQ(Notation(client->Next()), "|200^1|");
+        client->Send("|101^CLIENTS|");
+    }
+    std::vector<std::string> traderSees, qvSees;
+    ASSERT_TRUE(SeeFrame(trader, "|201^CLIENTS|", &traderSees));
+    ASSERT_TRUE(SeeFrame(qv, "|201^CLIENTS|", &qvSees));
+    const auto holds = [](const std::vector<std::string>& frames, const std::string& part) {
+        for (const std::string& f : frames)
+            if (f.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(traderSees, "~0`2~1`TR01~2`")) << traderSees.front();
+    EXPECT_TRUE(holds(traderSees, "~4`trader~"));
+    EXPECT_FALSE(holds(traderSees, "trader_qv"));
+    EXPECT_TRUE(holds(qvSees, "~0`2~1`TR01~4`trader_qv~8`2"));
+    EXPECT_FALSE(holds(qvSees, "~4`trader~"));
+
+    // New keys each round, good for an hour from when each row went.
+    std::vector<std::int64_t> keys;
+    for (int i = 0; i < 400 && keys.size() < 2; ++i) {
+        const std::string frame = Notation(qv.Next());
+        if (frame.rfind("|2^S_SIGNALS^", 0) != 0) continue;
+        keys.push_back(std::atoll(frame.c_str() + 13));
+        const std::size_t at = frame.find("~8`");
+        ASSERT_NE(at, std::string::npos) << frame;
+        std::tm parts{};
+        ASSERT_NE(strptime(frame.substr(at + 3, 19).c_str(), "%Y.%m.%d %H:%M:%S", &parts), nullptr) << frame;
+        parts.tm_isdst = -1;
+        EXPECT_NEAR(static_cast<double>(std::mktime(&parts) - std::time(nullptr)), 3600, 30) << frame;
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_GT(keys[1], keys[0]);
+
+    // The trader's position of NFHH (PORTFOLIO_TQ 303) moves: the follower's strategy portfolio
+    // follows it.
+    trader.Send("|3^PORTFOLIO_TQ`303~3`12|");
+    EXPECT_TRUE(SeeFrame(trader, "|3^PORTFOLIO_TQ^303"));
+    std::vector<std::string> followed;
+    EXPECT_TRUE(SeeFrame(qv, "|3^S_PORTFOLIO^1~", &followed));
+    EXPECT_NE(followed.back().find("~4`12"), std::string::npos) << followed.back();
+    EXPECT_FALSE(holds(followed, "|3^S_PORTFOLIO^2~"));  // Petrova holds nothing: her row stays
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/StandInSupport.h"
+
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -108,13 +110,7 @@ Command Split(const std::string& line) {
 
 long long Integer(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
-double Number(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double value = 0;
-    in >> value;
-    return value;
-}
+using standin::Number;
 
 std::string Field(const Command& c, std::size_t i) { return i < c.size() ? c[i] : std::string(); }
 
@@ -357,14 +353,7 @@ extern "C" __attribute__((visibility("default"))) int StandIn_Wait(int timeoutMs
 extern "C" __attribute__((visibility("default"))) int StandIn_Sent(char* buffer, int size) {
     SState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
-    std::string all;
-    for (const std::string& text : s.sent) all += text + "\n";
-    if (buffer && size > 0) {
-        const std::size_t n = std::min(all.size(), static_cast<std::size_t>(size - 1));
-        std::memcpy(buffer, all.data(), n);
-        buffer[n] = '\0';
-    }
-    return static_cast<int>(all.size()) + 1;
+    return standin::CopyLines(s.sent, buffer, size);
 }
 
 // ---- the library's entry points ----

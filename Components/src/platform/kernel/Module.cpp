@@ -113,11 +113,10 @@ std::string OsPrettyName() {
 
 }  // namespace platform
 
-HMODULE LoadLibrary(const char* name) {
-    if (!name || !*name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+namespace {
+
+// The file LoadLibrary opens for a name, as the OS names it.
+std::string LibraryOsPath(const char* name) {
     std::string file = platform::OsPath(name);
     const auto dot = file.rfind('.');
     if (dot != std::string::npos && (file.compare(dot, std::string::npos, ".dll") == 0 ||
@@ -132,7 +131,21 @@ HMODULE LoadLibrary(const char* name) {
         const std::string program = platform::text::Cp1251ToUtf8(platform::ModulePath(nullptr));
         file = program.substr(0, program.rfind('/') + 1) + file;
     }
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return file;
+}
+
+}  // namespace
+
+std::string platform::LibraryFilePath(const char* name) {
+    return name && *name ? text::Utf8ToCp1251(LibraryOsPath(name)) : std::string();
+}
+
+HMODULE LoadLibrary(const char* name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    void* handle = dlopen(LibraryOsPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
     return handle;
 }

@@ -43,6 +43,9 @@ namespace platform {
 // The module whose code or data holds `address` (null for the program itself).
 HMODULE ModuleOfAddress(const void* address);
 
+// The file LoadLibrary loads for the name, as a narrow CP1251 text; empty for an empty name.
+std::string LibraryFilePath(const char* name);
+
 // The module's full path as a narrow CP1251 text; empty when it cannot be found.
 std::string ModulePath(HMODULE module);
 // The same path as the OS names it (UTF-8; the program's with every link resolved), byte for byte:

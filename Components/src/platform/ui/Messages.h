@@ -99,13 +99,13 @@ constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 // The multiple-document interface: to the MDI client, and WM_MDIACTIVATE also to the children.
 constexpr UINT WM_MDICREATE = 0x0220;
-constexpr UINT WM_MDIDESTROY = 0x0221;    // wParam the child
-constexpr UINT WM_MDIACTIVATE = 0x0222;   // to the client: wParam the child; to a child: wParam the one
-                                          // losing, lParam the one gaining the activation
-constexpr UINT WM_MDIRESTORE = 0x0223;    // wParam the child
-constexpr UINT WM_MDINEXT = 0x0224;       // wParam the child (null: the active one), lParam non-zero: back
-constexpr UINT WM_MDIMAXIMIZE = 0x0225;   // wParam the child
-constexpr UINT WM_MDITILE = 0x0226;       // wParam MDITILE_VERTICAL or MDITILE_HORIZONTAL
+constexpr UINT WM_MDIDESTROY = 0x0221;   // wParam the child
+constexpr UINT WM_MDIACTIVATE = 0x0222;  // to the client: wParam the child; to a child: wParam the one
+                                         // losing, lParam the one gaining the activation
+constexpr UINT WM_MDIRESTORE = 0x0223;   // wParam the child
+constexpr UINT WM_MDINEXT = 0x0224;      // wParam the child (null: the active one), lParam non-zero: back
+constexpr UINT WM_MDIMAXIMIZE = 0x0225;  // wParam the child
+constexpr UINT WM_MDITILE = 0x0226;      // wParam MDITILE_VERTICAL or MDITILE_HORIZONTAL
 constexpr UINT WM_MDICASCADE = 0x0227;
 constexpr UINT WM_MDIICONARRANGE = 0x0228;
 constexpr UINT WM_MDIGETACTIVE = 0x0229;  // the active child; lParam, when not null, a BOOL set to maximised
@@ -155,6 +155,7 @@ constexpr WPARAM SC_PREVWINDOW = 0xF050;
 constexpr WPARAM SC_CLOSE = 0xF060;
 // lParam the character whose menu opens (Alt with a letter).
 constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr WPARAM SC_CONTEXTHELP = 0xF180;
 
 // Hit-test codes: the low word of WM_SETCURSOR's lParam
 constexpr WORD HTCLIENT = 1;

@@ -261,6 +261,9 @@ namespace platform::ui {
 
 // The window's whole text (GetWindowText without a buffer to size).
 std::string WindowText(HWND window);
+// The text of a list box's or a combo box's entry; empty for an index it does not have.
+std::string ListBoxItemText(HWND list, int index);
+std::string ComboBoxItemText(HWND combo, int index);
 
 // A window implementation: the C++ object that handles a window's messages. It attaches to an
 // existing window (SubclassWindow) or makes its own (Create); the implementation attached last sees a

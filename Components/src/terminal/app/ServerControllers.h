@@ -123,6 +123,11 @@ public:
         (void)table, (void)key, (void)row;
         return false;
     }
+    // The answer to the delete about to be sent of the row of that key, as AwaitRowAnswer's.
+    virtual bool AwaitRowDelete(const std::string& table, std::int64_t key) {
+        (void)table, (void)key;
+        return false;
+    }
     virtual void CancelRowAnswer() {}
     // The first catalog transaction of that operation type linked to the market; empty when none.
     virtual std::string GetCatalogTransactionName(int type, const std::string& market) {

@@ -49,14 +49,24 @@ CSeriesCalc::CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, 
                                                             });
     } else if (graphType == kGraphColumns) {
         m_calc = std::make_unique<VolumeCalc>(interval, data);
+        // Every candle calculator of the interval that has no volume yet takes this one: the chart's
+        // candles and a strategy's beside them alike.
         if (interval != 0 && field == kLastVolumeField)
-            if (CSeriesCalc* candles = FindPartnerCalc()) candles->GetCalc()->SetVolumeCalc(m_calc.get());
+            if (const CCalcFunData* partner = m_data->FindPartner())
+                for (const auto& [consumer, calc] : partner->GetSeriesCalcs())
+                    if (calc->GetInterval() == interval && calc->GetGraphType() != kGraphColumns &&
+                        calc->GetCalc() && !calc->GetCalc()->GetVolumeCalc())
+                        calc->GetCalc()->SetVolumeCalc(m_calc.get());
     }
 }
 
 CSeriesCalc::~CSeriesCalc() {
-    if (m_graphType == kGraphColumns && m_interval != 0 && m_data->GetFieldName() == kLastVolumeField)
-        if (CSeriesCalc* candles = FindPartnerCalc()) candles->GetCalc()->ResetVolumeCalc();
+    // No candle calculator keeps the volume that goes.
+    if (m_graphType == kGraphColumns && m_calc)
+        if (const CCalcFunData* partner = m_data->FindPartner())
+            for (const auto& [consumer, calc] : partner->GetSeriesCalcs())
+                if (calc->GetCalc() && calc->GetCalc()->GetVolumeCalc() == m_calc.get())
+                    calc->GetCalc()->ResetVolumeCalc();
 }
 
 CSeriesCalc* CSeriesCalc::FindPartnerCalc() const {

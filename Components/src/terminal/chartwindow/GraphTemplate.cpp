@@ -97,6 +97,10 @@ const SGraphFieldEntry& SGraphFieldSettings::Find(const std::string& acronym) co
     return defaultEntry;
 }
 
+bool SGraphFieldSettings::HasEntry(const std::string& acronym) const {
+    return &Find(acronym) != &defaultEntry;
+}
+
 // ---- the template ----
 
 CGraphTemplateData::CGraphTemplateData(CIndicatorLibrary* library) : m_library(library) {}

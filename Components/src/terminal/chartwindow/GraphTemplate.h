@@ -52,6 +52,7 @@ struct SGraphFieldSettings {
 
     // The entry of a field acronym, compared exactly; the default entry when none has it.
     const SGraphFieldEntry& Find(const std::string& acronym) const;
+    bool HasEntry(const std::string& acronym) const;
 };
 
 class CGraphTemplateData : public CTemplateData {

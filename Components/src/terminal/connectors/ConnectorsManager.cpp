@@ -8,6 +8,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/foundation/ConfigNode.h"
@@ -379,6 +380,51 @@ bool CConnectorsSection::Save(Win32::CConfigNode& element) {
     return changed;
 }
 
+void LoadMarketSwitches(BaseSettings& s, const Win32::CConfigNode& node) {
+    s.send_all_deals = node.GetAttributeInt("send_all_deals", 0);
+    s.send_all_deals_f = node.GetAttributeInt("send_all_deals_f", 0);
+    s.send_all_deals_bex = node.GetAttributeInt("send_all_deals_bex", 0);
+    s.load_deals_on_connect = node.GetAttributeInt("load_deals_on_connect", 0);
+    s.load_deals_on_connect_f = node.GetAttributeInt("load_deals_on_connect_f", 0);
+    s.load_deals_on_connect_bex = node.GetAttributeInt("load_deals_on_connect_bex", 0);
+    s.strategyid = node.GetAttribute("strategyid", "0");
+    s.strategyid_f = node.GetAttribute("strategyid_f", "0");
+    s.strategyid_bex = node.GetAttribute("strategyid_bex", "0");
+}
+
+void SaveMarketSwitches(const BaseSettings& s, Win32::CConfigNode& node) {
+    node.SetAttributeInt("send_all_deals", s.send_all_deals);
+    node.SetAttributeInt("send_all_deals_f", s.send_all_deals_f);
+    node.SetAttributeInt("send_all_deals_bex", s.send_all_deals_bex);
+    node.SetAttributeInt("load_deals_on_connect", s.load_deals_on_connect);
+    node.SetAttributeInt("load_deals_on_connect_f", s.load_deals_on_connect_f);
+    node.SetAttributeInt("load_deals_on_connect_bex", s.load_deals_on_connect_bex);
+    node.SetAttribute("strategyid", s.strategyid.c_str());
+    node.SetAttribute("strategyid_f", s.strategyid_f.c_str());
+    node.SetAttribute("strategyid_bex", s.strategyid_bex.c_str());
+}
+
+std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id,
+                                                       const Win32::CConfigNode*& element) {
+    element = nullptr;
+    const std::string place = "ConnectorSettings_" + id + "::save";
+    std::unique_ptr<Win32::CConfigNode> root;
+    try {
+        root = Win32::CConfigNode::Load(GetConfigFilePath().c_str());
+    } catch (...) {
+    }
+    if (!root) throw Win32::CException(place.c_str(), "Cannot load xml file");
+    const Win32::CConfigNode* connectors = root->FindChild("Connectors");
+    if (!connectors)
+        throw Win32::CException(place.c_str(), "Cannot find connectors settings block in xml file");
+    element = connectors->FindChild(id.c_str());
+    if (!element)
+        throw Win32::CException(
+            place.c_str(),
+            ("Cannot find " + id + " settings block in connectors settings in xml file").c_str());
+    return root;
+}
+
 int GetTMUserType(long clientId) {
     try {
         CServerController* trading = TradingServer();
@@ -394,6 +440,12 @@ int GetTMUserType(long clientId) {
         LogEvent("Unknown error while ConnectorsSettings::GetTMUserType()");
     }
     return 0;
+}
+
+int GetCurrentTMUserType() {
+    CServerController* server = Server(0);
+    const long client = server ? server->GetCurrentClientId() : -1;
+    return client > 0 ? GetTMUserType(client) : 0;
 }
 
 void SetSendAllDeals(int value, const std::string& board) {
@@ -472,5 +524,9 @@ bool IsSendAllDealsStrategy(const std::string& board, const std::string& strateg
 }
 
 }  // namespace ConnectorsSettings
+
+ConnectorsSettings::ConnectorSettings_TXML* GetTxmlConnectorSettings() {
+    return dynamic_cast<ConnectorsSettings::ConnectorSettings_TXML*>(ConnectorsSettings::GetSettings("TXML"));
+}
 
 bool IsPsfuBoard(const std::string& board) { return board == "PSFU"; }

@@ -114,8 +114,21 @@ public:
     bool Save(Win32::CConfigNode& element) override;
 };
 
+// The three markets' send-all-deals and load-deals switches and strategy numbers of a connector's
+// element (defaults 0 and "0").
+void LoadMarketSwitches(BaseSettings& settings, const Win32::CConfigNode& node);
+void SaveMarketSwitches(const BaseSettings& settings, Win32::CConfigNode& node);
+
+// The connector's element of the "Connectors" block as the settings file holds it now; the root it
+// comes with keeps it. Throws Win32::CException (place "ConnectorSettings_<id>::save") when the file
+// cannot be read or lacks either element.
+std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id,
+                                                       const Win32::CConfigNode*& element);
+
 // 2 for a client whose CLIENTS row has I_ISALERT 'v', 1 for any other, 0 after an error (logged).
 int GetTMUserType(long clientId);
+// The type of server 0's current client; 0 without one.
+int GetCurrentTMUserType();
 
 void SetSendAllDeals(int value, const std::string& board);
 void SetLoadDealsOnConnect(int value);
@@ -130,5 +143,8 @@ bool HasSendAllDealsStrategy(const std::string& board);
 bool IsSendAllDealsStrategy(const std::string& board, const std::string& strategy);
 
 }  // namespace ConnectorsSettings
+
+// The record of the Transaq XML connector ("TXML"), entered empty when there is none; null then.
+ConnectorsSettings::ConnectorSettings_TXML* GetTxmlConnectorSettings();
 
 bool IsPsfuBoard(const std::string& board);

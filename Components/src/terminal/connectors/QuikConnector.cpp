@@ -101,10 +101,7 @@ long CurrentClient() {
     return server ? server->GetCurrentClientId() : -1;
 }
 
-int UserType() {
-    const long client = CurrentClient();
-    return client > 0 ? ConnectorsSettings::GetTMUserType(client) : 0;
-}
+int UserType() { return ConnectorsSettings::GetCurrentTMUserType(); }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -917,26 +914,9 @@ bool CRouter_Quik::order_prepare(COrder* order) {
     return true;
 }
 
-bool CRouter_Quik::order_send(COrder* order) {
-    try {
-        if (!order || !order_prepare(order)) return false;
-        return QvOrder::SendReadyOrders(*order->GetReadyAction());
-    } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->AddEvent(kEventError, e.GetMessage(), "Exception in CRouter_Quik::order_send.");
-    }
-    return false;
-}
+bool CRouter_Quik::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_Quik"); }
 
-void CRouter_Quik::order_cancel(COrder* order) {
-    connectors::IRouteServices* services = Services();
-    CServerController* server = Server0();
-    if (!order || !services || !server) return;
-    SOrderDescription& d = order->GetDescription();
-    if (d.board.empty()) connectors::ResolveOrderInstrument(*services, d);
-    auto action = MakeAction(*server, d, true);
-    QvOrder::SendOrders(*action);
-}
+void CRouter_Quik::order_cancel(COrder* order) { SendOutsideCancel(order, MakeAction); }
 
 // ---- the connector ----
 
@@ -990,16 +970,8 @@ void CQuikConnectorSettings::Load(const Win32::CConfigNode& node) {
     account = node.GetAttribute("account", "");
     acc_f = node.GetAttribute("acc_f", "");
     acc_bex = node.GetAttribute("acc_bex", "");
-    send_all_deals = node.GetAttributeInt("send_all_deals", 0);
-    send_all_deals_f = node.GetAttributeInt("send_all_deals_f", 0);
-    send_all_deals_bex = node.GetAttributeInt("send_all_deals_bex", 0);
-    load_deals_on_connect = node.GetAttributeInt("load_deals_on_connect", 0);
-    load_deals_on_connect_f = node.GetAttributeInt("load_deals_on_connect_f", 0);
-    load_deals_on_connect_bex = node.GetAttributeInt("load_deals_on_connect_bex", 0);
+    ConnectorsSettings::LoadMarketSwitches(*this, node);
     send_shortname_f = node.GetAttributeInt("send_shortname_f", 0);
-    strategyid = node.GetAttribute("strategyid", "0");
-    strategyid_f = node.GetAttribute("strategyid_f", "0");
-    strategyid_bex = node.GetAttribute("strategyid_bex", "0");
     accounts.clear();
     if (const Win32::CConfigNode* list = node.FindChild("Accounts")) {
         for (int i = 0; i < list->GetChildCount(); ++i) {
@@ -1019,20 +991,8 @@ void CQuikConnectorSettings::Load(const Win32::CConfigNode& node) {
 bool CQuikConnectorSettings::Save(Win32::CConfigNode& node) {
     bool changed = false;
     try {
-        std::unique_ptr<Win32::CConfigNode> root;
-        try {
-            root = Win32::CConfigNode::Load(GetConfigFilePath().c_str());
-        } catch (...) {
-        }
-        if (!root) throw Win32::CException("ConnectorSettings_Quik::save", "Cannot load xml file");
-        const Win32::CConfigNode* connectors = root->FindChild("Connectors");
-        if (!connectors)
-            throw Win32::CException("ConnectorSettings_Quik::save",
-                                    "Cannot find connectors settings block in xml file");
-        const Win32::CConfigNode* quik = connectors->FindChild("Quik");
-        if (!quik)
-            throw Win32::CException("ConnectorSettings_Quik::save",
-                                    "Cannot find Quik settings block in connectors settings in xml file");
+        const Win32::CConfigNode* quik = nullptr;
+        const auto root = ConnectorsSettings::LoadStoredSettings("Quik", quik);
         changed = quik->GetAttribute("dir", "./") != dir;
     } catch (...) {
         // Nothing stored yet: the folder counts as the default, so a profile without a settings file
@@ -1046,16 +1006,8 @@ bool CQuikConnectorSettings::Save(Win32::CConfigNode& node) {
     node.SetAttribute("account", account.c_str());
     node.SetAttribute("acc_f", acc_f.c_str());
     node.SetAttribute("acc_bex", acc_bex.c_str());
-    node.SetAttributeInt("send_all_deals", send_all_deals);
-    node.SetAttributeInt("send_all_deals_f", send_all_deals_f);
-    node.SetAttributeInt("send_all_deals_bex", send_all_deals_bex);
-    node.SetAttributeInt("load_deals_on_connect", load_deals_on_connect);
-    node.SetAttributeInt("load_deals_on_connect_f", load_deals_on_connect_f);
-    node.SetAttributeInt("load_deals_on_connect_bex", load_deals_on_connect_bex);
+    ConnectorsSettings::SaveMarketSwitches(*this, node);
     node.SetAttributeInt("send_shortname_f", send_shortname_f);
-    node.SetAttribute("strategyid", strategyid.c_str());
-    node.SetAttribute("strategyid_f", strategyid_f.c_str());
-    node.SetAttribute("strategyid_bex", strategyid_bex.c_str());
     Win32::CConfigNode* list = node.AddChild("Accounts");
     for (const ConnectorsSettings::SQuikAccount& entry : accounts) {
         Win32::CConfigNode* child = list->AddChild("account");

@@ -122,8 +122,9 @@ bool BuildQvOrder(connectors::IRouteServices& services, SOrderDescription& d, Qv
         // A market served through the broker's own board (a QVMARKETS market) trades by BROK's
         // transaction of its kind 3.
         const bool broker = model->GetMarket(d.board).kind != 0;
-        const int operation =
-            d.board == "PSFU" && IsMultiLeg(*server, d.board, d.secCode) ? 7 : broker ? 3 : 1;
+        const int operation = d.board == "PSFU" && IsMultiLeg(*server, d.board, d.secCode) ? 7
+                              : broker                                                     ? 3
+                                                                                           : 1;
         built.transaction = server->GetCatalogTransactionName(operation, broker ? "BROK" : d.board);
 
         auto* source = server->GetServerDataSource();
@@ -244,30 +245,6 @@ void CRouter_QV::order_cancel(COrder* order) {
 
 // ---- settings ----
 
-namespace {
-
-// The settings file's "QV" element as it is now; null when the file or either element is missing.
-std::unique_ptr<Win32::CConfigNode> StoredQvElement(const Win32::CConfigNode*& qv) {
-    qv = nullptr;
-    std::unique_ptr<Win32::CConfigNode> root;
-    try {
-        root = Win32::CConfigNode::Load(GetConfigFilePath().c_str());
-    } catch (...) {
-        throw Win32::CException("ConnectorSettings_QV::save", "Cannot load xml file");
-    }
-    const Win32::CConfigNode* connectors = root ? root->FindChild("Connectors") : nullptr;
-    if (!connectors)
-        throw Win32::CException("ConnectorSettings_QV::save",
-                                "Cannot find connectors settings block in xml file");
-    qv = connectors->FindChild("QV");
-    if (!qv)
-        throw Win32::CException("ConnectorSettings_QV::save",
-                                "Cannot find QV settings block in connectors settings in xml file");
-    return root;
-}
-
-}  // namespace
-
 void CQvConnectorSettings::Load(const Win32::CConfigNode& node) {
     host = node.GetAttribute("host", "");
     port = node.GetAttribute("port", "2960");
@@ -283,7 +260,7 @@ bool CQvConnectorSettings::Save(Win32::CConfigNode& node) {
     bool changed = false;
     try {
         const Win32::CConfigNode* stored = nullptr;
-        const auto root = StoredQvElement(stored);
+        const auto root = ConnectorsSettings::LoadStoredSettings("QV", stored);
         changed = stored->GetAttribute("host", "") != host || stored->GetAttribute("port", "2960") != port ||
                   stored->GetAttribute("login", "") != login ||
                   ReadStoredPassword(stored->GetAttribute("password", ""), EOldPasswordForm::InvertedBase64)

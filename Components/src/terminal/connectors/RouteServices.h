@@ -119,12 +119,16 @@ public:
     // Any thread: runs `work` on the GUI thread.
     virtual void PostToGui(std::function<void()> work) = 0;
     // The connector log; null when none is open.
-    virtual Win32::CLogFile* GetConnectorLog() { return nullptr; }
+    virtual Win32::CLogFile* GetConnectorLog();
     virtual IStrategyOrders& GetStrategies() { return m_noStrategies; }
 
 private:
     IStrategyOrders m_noStrategies;
 };
+
+// The log the active outside router keeps for itself and the row writers, set and cleared by that
+// router on the GUI thread; null while none does.
+Win32::CLogFile*& ActiveConnectorLog();
 
 // The program's services; null outside a run.
 IRouteServices* GetRouteServices();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
@@ -291,6 +293,28 @@ std::unique_ptr<QvOrder::SOrderAction> MakeOutsideRouteAction(CServerController&
         return deliver(d, cancel, price, failure);
     };
     return action;
+}
+
+bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName) {
+    try {
+        if (!order || !router.order_prepare(order)) return false;
+        return QvOrder::SendReadyOrders(*order->GetReadyAction());
+    } catch (const Win32::CException& e) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->AddEvent(kEventError, e.GetMessage(),
+                            std::string("Exception in ") + routerName + "::order_send.");
+    }
+    return false;
+}
+
+void SendOutsideCancel(COrder* order, const OutsideAction& make) {
+    IRouteServices* services = GetRouteServices();
+    CServerController* server = services ? services->GetServerController(0) : nullptr;
+    if (!order || !server) return;
+    SOrderDescription& d = order->GetDescription();
+    if (d.board.empty()) connectors::ResolveOrderInstrument(*services, d);
+    const auto action = make(*server, d, true);
+    QvOrder::SendOrders(*action);
 }
 
 namespace ConnectionManager {

@@ -21,6 +21,8 @@ namespace Win32 {
 class CLogFile;
 }
 
+class CRouter;
+
 class COrder : public app::IOrderConfirmRequest {
 public:
     explicit COrder(const SOrderDescription& description);
@@ -128,6 +130,15 @@ using OutsideDelivery = std::function<bool(const SOrderDescription& d, bool canc
 std::unique_ptr<QvOrder::SOrderAction> MakeOutsideRouteAction(CServerController& server,
                                                               const SOrderDescription& d, bool cancel,
                                                               std::string caption, OutsideDelivery deliver);
+
+// An outside route's order: readied by its router's order_prepare, then sent through the gate; false
+// when it did not go. An exception on the way is logged as the router's (`routerName`).
+bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName);
+// An outside route's cancel through the gate, the order's board found when it is not known; `make`
+// builds the route's cancel action.
+using OutsideAction = std::function<std::unique_ptr<QvOrder::SOrderAction>(
+    CServerController& server, const SOrderDescription& d, bool cancel)>;
+void SendOutsideCancel(COrder* order, const OutsideAction& make);
 
 namespace ConnectionManager {
 // The active router's order_cancel. Throws Win32::CException when no router exists.

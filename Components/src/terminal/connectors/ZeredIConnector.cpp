@@ -534,16 +534,7 @@ bool CRouter_ZeredI::order_prepare(COrder* order) {
     return true;
 }
 
-bool CRouter_ZeredI::order_send(COrder* order) {
-    try {
-        if (!order || !order_prepare(order)) return false;
-        return QvOrder::SendReadyOrders(*order->GetReadyAction());
-    } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->AddEvent(kEventError, e.GetMessage(), "Exception in CRouter_ZeredI::order_send.");
-    }
-    return false;
-}
+bool CRouter_ZeredI::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_ZeredI"); }
 
 void CRouter_ZeredI::order_drop(COrder* order) {
     connectors::IRouteServices* services = GatewayServices();

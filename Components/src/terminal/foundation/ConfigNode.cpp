@@ -178,7 +178,7 @@ CConfigNode* CConfigNode::GetChild(int index) const {
 CConfigNode* CConfigNode::FindChild(const char* name) const {
     if (!name) return nullptr;
     for (const auto& child : m_children)
-        if (child->m_name == name) return child.get();
+        if (std::strcmp(child->m_name.c_str(), name) == 0) return child.get();
     return nullptr;
 }
 
@@ -378,16 +378,16 @@ std::unique_ptr<CConfigNode> CConfigNodeExpatParser::Load(const char* buffer, si
     return std::move(m_root);
 }
 
-void CConfigNodeExpatParser::OnStartElement(const char16_t* name, const char16_t** attributes) {
+void CConfigNodeExpatParser::OnStartElementUtf8(const char* name, const char** attributes) {
     if (++m_depth > CConfigNode::kMaxDepth)
         throw CException("CConfigNodeExpatParser::Load",
                          ("Xml elements nested deeper than " + std::to_string(CConfigNode::kMaxDepth) +
                           " levels. Line: " + std::to_string(GetCurrentLine()))
                              .c_str());
-    auto node = CConfigNode::Create(platform::text::Utf16ToCp1251(name).c_str());
-    for (const char16_t** a = attributes; a[0] && a[1]; a += 2)
-        node->SetAttribute(platform::text::Utf16ToCp1251(a[0]).c_str(),
-                           platform::text::Utf16ToCp1251(a[1]).c_str());
+    auto node = CConfigNode::Create(platform::text::Utf8ToCp1251(name).c_str());
+    for (const char** a = attributes; a[0] && a[1]; a += 2)
+        node->SetAttribute(platform::text::Utf8ToCp1251(a[0]).c_str(),
+                           platform::text::Utf8ToCp1251(a[1]).c_str());
     if (m_current) {
         m_current = m_current->AppendChild(std::move(node));
     } else if (!m_root) {
@@ -396,14 +396,14 @@ void CConfigNodeExpatParser::OnStartElement(const char16_t* name, const char16_t
     }
 }
 
-void CConfigNodeExpatParser::OnEndElement(const char16_t*) {
+void CConfigNodeExpatParser::OnEndElementUtf8(const char*) {
     --m_depth;
     if (m_current && m_current->GetParent()) m_current = m_current->GetParent();
 }
 
-void CConfigNodeExpatParser::OnCharacterData(const char16_t* text, int length) {
+void CConfigNodeExpatParser::OnCharacterDataUtf8(const char* text, int length) {
     if (!m_current || m_current->GetChildCount() > 0) return;
-    const std::string cp1251 = platform::text::Utf16ToCp1251({text, static_cast<size_t>(length)});
+    const std::string cp1251 = platform::text::Utf8ToCp1251({text, static_cast<size_t>(length)});
     m_current->AppendText(cp1251.data(), cp1251.size());
 }
 

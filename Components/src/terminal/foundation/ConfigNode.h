@@ -90,9 +90,10 @@ public:
     std::unique_ptr<CConfigNode> Load(const char* buffer, size_t length);
 
 protected:
-    void OnStartElement(const char16_t* name, const char16_t** attributes) override;
-    void OnEndElement(const char16_t* name) override;
-    void OnCharacterData(const char16_t* text, int length) override;
+    // Straight from expat's UTF-8 to the nodes' CP1251.
+    void OnStartElementUtf8(const char* name, const char** attributes) override;
+    void OnEndElementUtf8(const char* name) override;
+    void OnCharacterDataUtf8(const char* text, int length) override;
 
 private:
     std::unique_ptr<CConfigNode> m_root;

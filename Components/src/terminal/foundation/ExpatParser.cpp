@@ -47,32 +47,37 @@ void CExpatParser::Guarded(F&& call) {
 
 void CExpatParser::StartHandler(void* self, const char* name, const char** attributes) {
     auto* parser = static_cast<CExpatParser*>(self);
-    parser->Guarded([&] {
-        parser->m_name = platform::text::Utf8ToUtf16(name);
-        parser->m_attributeTexts.clear();
-        for (const char** a = attributes; *a; ++a)
-            parser->m_attributeTexts.push_back(platform::text::Utf8ToUtf16(*a));
-        parser->m_attributes.clear();
-        for (const auto& text : parser->m_attributeTexts) parser->m_attributes.push_back(text.c_str());
-        parser->m_attributes.push_back(nullptr);
-        parser->OnStartElement(parser->m_name.c_str(), parser->m_attributes.data());
-    });
+    parser->Guarded([&] { parser->OnStartElementUtf8(name, attributes); });
 }
 
 void CExpatParser::EndHandler(void* self, const char* name) {
     auto* parser = static_cast<CExpatParser*>(self);
-    parser->Guarded([&] {
-        parser->m_name = platform::text::Utf8ToUtf16(name);
-        parser->OnEndElement(parser->m_name.c_str());
-    });
+    parser->Guarded([&] { parser->OnEndElementUtf8(name); });
 }
 
 void CExpatParser::CharacterHandler(void* self, const char* text, int length) {
     auto* parser = static_cast<CExpatParser*>(self);
-    parser->Guarded([&] {
-        const std::u16string utf16 = platform::text::Utf8ToUtf16({text, static_cast<size_t>(length)});
-        parser->OnCharacterData(utf16.data(), static_cast<int>(utf16.size()));
-    });
+    parser->Guarded([&] { parser->OnCharacterDataUtf8(text, length); });
+}
+
+void CExpatParser::OnStartElementUtf8(const char* name, const char** attributes) {
+    m_name = platform::text::Utf8ToUtf16(name);
+    m_attributeTexts.clear();
+    for (const char** a = attributes; *a; ++a) m_attributeTexts.push_back(platform::text::Utf8ToUtf16(*a));
+    m_attributes.clear();
+    for (const auto& text : m_attributeTexts) m_attributes.push_back(text.c_str());
+    m_attributes.push_back(nullptr);
+    OnStartElement(m_name.c_str(), m_attributes.data());
+}
+
+void CExpatParser::OnEndElementUtf8(const char* name) {
+    m_name = platform::text::Utf8ToUtf16(name);
+    OnEndElement(m_name.c_str());
+}
+
+void CExpatParser::OnCharacterDataUtf8(const char* text, int length) {
+    const std::u16string utf16 = platform::text::Utf8ToUtf16({text, static_cast<size_t>(length)});
+    OnCharacterData(utf16.data(), static_cast<int>(utf16.size()));
 }
 
 bool CExpatParser::Feed(const char* data, int length, bool final) {

@@ -11,8 +11,9 @@ namespace Win32 {
 
 // One expat parser. The document's declaration chooses the encoding; a name that expat does not
 // know itself ("windows-1251" in practice) is read as code page 1251. Names, attributes and text
-// reach the handlers as UTF-16. Every XML reader of the program derives from this class, so the
-// program links one expat build only.
+// reach the handlers as UTF-16, or as expat gives them (UTF-8, whatever the document's encoding) to a
+// reader that takes the UTF-8 handlers instead. Every XML reader of the program derives from this
+// class, so the program links one expat build only.
 class CExpatParser {
 public:
     CExpatParser();
@@ -31,10 +32,16 @@ public:
 
 protected:
     // `attributes`: alternating names and values, ended by a null pointer.
-    virtual void OnStartElement(const char16_t* name, const char16_t** attributes) = 0;
-    virtual void OnEndElement(const char16_t* name) = 0;
+    virtual void OnStartElement(const char16_t* name, const char16_t** attributes) {
+        (void)name, (void)attributes;
+    }
+    virtual void OnEndElement(const char16_t* name) { (void)name; }
     // `length` counts UTF-16 units; the text is not zero-terminated.
-    virtual void OnCharacterData(const char16_t* text, int length) = 0;
+    virtual void OnCharacterData(const char16_t* text, int length) { (void)text, (void)length; }
+    // The same in UTF-8 (`length` in bytes); by default turned into UTF-16 for the handlers above.
+    virtual void OnStartElementUtf8(const char* name, const char** attributes);
+    virtual void OnEndElementUtf8(const char* name);
+    virtual void OnCharacterDataUtf8(const char* text, int length);
 
 private:
     static void StartHandler(void* self, const char* name, const char** attributes);

@@ -51,6 +51,10 @@ struct SProgramPeers {
     std::string demoUser;
     // The demo login's password, for a demo server that names its users; empty: none.
     std::string demoPassword;
+    // The demo runs the automatic strategies: the own-server connector is on and chosen for this run
+    // (the settings file keeps the user's choice). False: TESSAMAR_DEMO_STRATEGIES=1 of the
+    // environment asks for it.
+    bool demoStrategies = false;
     // Every message box of the controller, the frame and the crash report: (text, caption, MB_
     // flags) -> the button pressed. Null: the window layer's boxes.
     std::function<int(const std::string& text, const std::string& caption, UINT type)> messageBox;

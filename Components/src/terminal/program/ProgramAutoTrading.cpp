@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/sound/Sound.h"
+#include "platform/ui/Messages.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/MainFrameTimers.h"
 #include "terminal/app/Model.h"
@@ -17,6 +19,7 @@
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/values/RowSet.h"
 
 namespace program {
 
@@ -26,7 +29,9 @@ CVarType Field(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* a
     return row.GetFieldOrDefault(table, acronym, CVarType());
 }
 
+// By the key where the table keeps its rows in memory: an import of n rows stays linear.
 bool HoldsKey(QvDb2::CTable& table, const CVarType& key) {
+    if (const QvDb2::CRowSet* rows = table.GetRowSet()) return rows->FindRow(key.GetInt64()) != nullptr;
     QvDb2::CTableFilter filter;
     filter.SetFilterValueAt(0, key);
     QvDb2::CRow found(table);
@@ -52,10 +57,12 @@ void CProgramAutoTrading::OnServerLost(int index) { m_manager->OnConnectionLost(
 
 CServerController* CProgramAutoTrading::Server(int index) { return m_routes.GetServerController(index); }
 
-CServerController* CProgramAutoTrading::TradingServer() {
-    CServerController* trading = ConnectorsManager::IsQvConnectorActive() ? Server(1) : nullptr;
-    return trading ? trading : Server(0);
+// The strategy tables' server: the own-server connector's connection while that connector is active.
+int CProgramAutoTrading::TradingServerIndex() {
+    return ConnectorsManager::IsQvConnectorActive() && Server(1) ? 1 : 0;
 }
+
+CServerController* CProgramAutoTrading::TradingServer() { return Server(TradingServerIndex()); }
 
 QvDb2::CTable* CProgramAutoTrading::OrdersTable() {
     CServerController* server = Server(0);
@@ -303,6 +310,120 @@ bool CProgramAutoTrading::SendOrder(const SOrderDescription& request, int kind) 
                     : kind == 1 ? CreateTmSynchOrder(request)
                                 : CreateTmSimpleOrder(request);
     return SendLiveOrder(order);
+}
+
+// ---- the strategy tables, the market and the connector ----
+
+QvDb2::CTable* CProgramAutoTrading::FindTable(EServer server, const char* name) {
+    CServerController* controller = server == kTradingServer ? TradingServer() : Server(0);
+    CServerDataSource* source = controller ? controller->GetServerDataSource() : nullptr;
+    return source ? source->FindTable(name) : nullptr;
+}
+
+bool CProgramAutoTrading::LookupDictionary(const char* dictionary, std::int64_t key, std::string& text) {
+    CServerController* trading = TradingServer();
+    if (!trading) return false;
+    const CVarType value = trading->TranslateByDictionary(dictionary, CVarType(static_cast<long long>(key)));
+    if (value.IsEmpty()) return false;
+    text = value.GetString();
+    return true;
+}
+
+std::string CProgramAutoTrading::GetPortfolioTableName(const std::string& board) {
+    CServerController* trading = TradingServer();
+    return trading ? trading->GetMarketTableName(board, 34) : std::string();
+}
+
+// The instruments and quotes are the order server's, whose market the orders go to.
+bool CProgramAutoTrading::GetInstrument(const std::string& board, const std::string& code,
+                                        SSecurityInfo& info) {
+    QvModel::CModel* model = m_routes.GetModel(0);
+    if (!model) return false;
+    info = model->GetInstrumentBySecCode(board, code);
+    return info.rowId != -1;
+}
+
+// The table's markets are the strategy server's; its instrument records, when it keeps none of its
+// own, the order server's.
+bool CProgramAutoTrading::GetInstrumentOfTable(const std::string& table, const std::string& code,
+                                               std::string& board, SSecurityInfo& info) {
+    QvModel::CModel* trading = m_routes.GetModel(TradingServerIndex());
+    if (trading && trading->GetInstrumentsOfTable(table, code, board, info)) return true;
+    QvModel::CModel* orders = m_routes.GetModel(0);
+    return orders && orders != trading && orders->GetInstrumentsOfTable(table, code, board, info);
+}
+
+bool CProgramAutoTrading::GetQuote(const std::string& board, const std::string& code, SQuoteInfo& quote) {
+    CServerController* server = Server(0);
+    return server && server->GetValuation().GetFullQuoteByMarketCode(board, code, quote);
+}
+
+long long CProgramAutoTrading::GetServerTimeOffset() {
+    CServerController* server = Server(0);
+    return server ? server->GetServerTimeOffset() : 0;
+}
+
+bool CProgramAutoTrading::IsTradingServerLoggedIn() {
+    CServerController* trading = TradingServer();
+    return trading && trading->IsLoggedIn();
+}
+
+bool CProgramAutoTrading::IsOwnClient(std::int64_t client) {
+    const std::int64_t own = GetTradingClientId();
+    if (own == -1 || own == 0) return false;
+    if (client == own) return true;
+    QvModel::CModel* model = m_routes.GetModel(TradingServerIndex());
+    return model && model->GetClient(static_cast<LONG>(client)).brokerCode == own;
+}
+
+bool CProgramAutoTrading::IsRouterCreated() { return ConnectorsManager::IsRouterCreated(); }
+
+bool CProgramAutoTrading::IsConnectorWorking() {
+    return ConnectorsManager::IsTradingReady() || ConnectorsManager::IsTxmlConnectorActive();
+}
+
+std::string CProgramAutoTrading::GetConnectorName() {
+    const ConnectorsManager::ConnectorInfo* info = ConnectorsManager::GetActiveConnectorInfo();
+    return info ? info->GetDisplayName() : std::string();
+}
+
+std::string CProgramAutoTrading::GetConnectorLogin() {
+    CRouter* router = ConnectorsManager::GetActiveRouter();
+    return router ? router->get_login() : std::string();
+}
+
+bool CProgramAutoTrading::IsQuikConnectorActive() { return ConnectorsManager::IsQuikConnectorActive(); }
+
+bool CProgramAutoTrading::IsSendAllDeals(const std::string& board, const std::string& account,
+                                         const std::string& clientCode, std::string& strategy) {
+    if (!ConnectorsSettings::IsSendAllDeals(board)) return false;
+    ConnectorsSettings::GetSendAllDealsStrategy(board, account, clientCode, strategy);
+    return true;
+}
+
+bool CProgramAutoTrading::IsLoadDealsOnConnect(const std::string& board) {
+    return ConnectorsSettings::IsLoadDealsOnConnect(board);
+}
+
+void CProgramAutoTrading::NotifySignal(long strategy) {
+    if (CQvAdminController* admin = GetAdminController())
+        admin->PostToMainWindow(WM_USER + 92, static_cast<WPARAM>(strategy), 0);
+}
+
+void CProgramAutoTrading::PlaySignalSound() {
+    if (!::Beep(1000, 100)) ::MessageBeep(0xFFFFFFFF);
+}
+
+// The synchronisation question's window and the synchronisation itself are not built yet: the user
+// is told, and the signal goes on with what the cap allows.
+bool CProgramAutoTrading::AskSynchronization(const std::string& question, bool& dontAskAgain) {
+    dontAskAgain = false;
+    ShowMessage("Предупреждение", question + "\n\nСинхронизация портфелей в этой версии не выполняется.", 2);
+    return false;
+}
+
+void CProgramAutoTrading::SynchronizePortfolio(std::int32_t, std::int64_t, const std::string&) {
+    ShowMessage("Предупреждение", "Синхронизация портфелей в этой версии не выполняется.", 2);
 }
 
 }  // namespace program

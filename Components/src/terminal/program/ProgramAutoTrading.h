@@ -60,9 +60,33 @@ public:
     void ResolveRequest(SOrderDescription& request) override;
     void CancelOrder(const SOrderDescription& request) override;
     bool SendOrder(const SOrderDescription& request, int kind) override;
+    QvDb2::CTable* FindTable(EServer server, const char* name) override;
+    bool LookupDictionary(const char* dictionary, std::int64_t key, std::string& text) override;
+    std::string GetPortfolioTableName(const std::string& board) override;
+    bool GetInstrument(const std::string& board, const std::string& code, SSecurityInfo& info) override;
+    bool GetInstrumentOfTable(const std::string& table, const std::string& code, std::string& board,
+                              SSecurityInfo& info) override;
+    bool GetQuote(const std::string& board, const std::string& code, SQuoteInfo& quote) override;
+    long long GetServerTimeOffset() override;
+    bool IsTradingServerLoggedIn() override;
+    bool IsOwnClient(std::int64_t client) override;
+    bool IsRouterCreated() override;
+    bool IsConnectorWorking() override;
+    std::string GetConnectorName() override;
+    std::string GetConnectorLogin() override;
+    bool IsQuikConnectorActive() override;
+    bool IsSendAllDeals(const std::string& board, const std::string& account, const std::string& clientCode,
+                        std::string& strategy) override;
+    bool IsLoadDealsOnConnect(const std::string& board) override;
+    void NotifySignal(long strategy) override;
+    void PlaySignalSound() override;
+    bool AskSynchronization(const std::string& question, bool& dontAskAgain) override;
+    void SynchronizePortfolio(std::int32_t strategy, std::int64_t client,
+                              const std::string& portfolioTable) override;
 
 private:
     CServerController* Server(int index);
+    int TradingServerIndex();
     CServerController* TradingServer();
     QvDb2::CTable* OrdersTable();
     std::string SecCodeOf(const std::string& board, const std::string& shortName);

@@ -6,6 +6,7 @@
 #include "terminal/connectors/Router.h"
 #include "terminal/connectors/ui/QuikSettingsDialog.h"
 #include "terminal/connectors/ui/QvSettingsDialog.h"
+#include "terminal/connectors/ui/TxmlSettingsDialog.h"
 #include "terminal/connectors/ui/ZeredISettingsDialog.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/server/ServerController.h"
@@ -16,6 +17,10 @@ CProgramConnectors::CProgramConnectors()
     : m_qvInfo([this] {
           CQvAdminController* admin = GetAdminController();
           connectors_ui::RunQvSettingsDialog(m_qvSettings, admin ? admin->GetMainWindow() : nullptr);
+      }),
+      m_txmlInfo([this] {
+          CQvAdminController* admin = GetAdminController();
+          connectors_ui::RunTxmlSettingsDialog(m_txmlSettings, admin ? admin->GetMainWindow() : nullptr);
       }),
       m_zerediInfo([this] {
           CQvAdminController* admin = GetAdminController();
@@ -38,9 +43,11 @@ CProgramConnectors::~CProgramConnectors() {
 void CProgramConnectors::RegisterConnectors() {
     ConnectorsManager::Reset();
     ConnectorsManager::RegisterConnector(&m_qvInfo);
+    ConnectorsManager::RegisterConnector(&m_txmlInfo);
     ConnectorsManager::RegisterConnector(&m_zerediInfo);
     ConnectorsManager::RegisterConnector(&m_quikInfo);
     ConnectorsSettings::RegisterSettings(&m_qvSettings);
+    ConnectorsSettings::RegisterSettings(&m_txmlSettings);
     ConnectorsSettings::RegisterSettings(&m_zerediSettings);
     ConnectorsSettings::RegisterSettings(&m_quikSettings);
     if (CQvAdminController* admin = GetAdminController())

@@ -1,6 +1,7 @@
 #pragma once
 // The program's trading connectors: the connector descriptions and settings records it owns (the
-// own-server connector "QV", the ZeredI gateway's "ZeredI" and the QUIK terminal's "Quik"), registered at
+// own-server connector "QV", the Transaq XML connector's "TXML", the ZeredI gateway's "ZeredI" and the
+// QUIK terminal's "Quik"), registered at
 // Init with the connector manager and the settings' "Connectors" block; the route the server's order rows ask
 // about; and the router made when the first server has loaded.
 
@@ -10,6 +11,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/QuikConnector.h"
 #include "terminal/connectors/QvConnector.h"
+#include "terminal/connectors/TxmlConnector.h"
 #include "terminal/connectors/ZeredIConnector.h"
 #include "terminal/server/orders/ServerOrders.h"
 
@@ -41,6 +43,7 @@ public:
 
     CQvConnectorSettings& GetQvSettings() { return m_qvSettings; }
     CQuikConnectorSettings& GetQuikSettings() { return m_quikSettings; }
+    CTxmlConnectorSettings& GetTxmlSettings() { return m_txmlSettings; }
     CZeredIConnectorSettings& GetZeredISettings() { return m_zerediSettings; }
     // The ZeredI gateway's port on the loopback for the routers made from now on.
     void SetZeredIGatewayPort(int port) { m_zerediInfo.SetPort(port); }
@@ -48,6 +51,8 @@ public:
 private:
     QV_connector_info m_qvInfo;
     CQvConnectorSettings m_qvSettings;
+    TXML_connector_info m_txmlInfo;
+    CTxmlConnectorSettings m_txmlSettings;
     ZeredI_connector_info m_zerediInfo;
     CZeredIConnectorSettings m_zerediSettings;
     Quik_connector_info m_quikInfo;

@@ -81,6 +81,8 @@
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/chartwindow/ui/StrategyBoxes.h"
+#include "terminal/strategies/StrategyEditing.h"
+#include "terminal/strategies/ui/StrategyEditOperationsDlg.h"
 #include "terminal/strategies/StrategyController.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
@@ -297,6 +299,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         return view;
     };
     // A chart reads its history through the server's cache when the settings ask for it.
+    services.strategyWizard = [](HWND owner) {
+        std::string chosen;
+        if (IStrategyEditor* editor = GetStrategyEditor()) editor->ShowStrategies(owner, false, chosen);
+    };
+    services.showStrategyChart = [](IChildFrameView& view, const std::string& name, const std::string& client,
+                                    std::int64_t id) {
+        if (auto* chart = dynamic_cast<CGraphWindow*>(&view)) chart->OpenStrategyChart(name, client, id);
+    };
     services.makeChart = [this, &parts](int index, bool askForSeries) -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* binding = parts.GetBinding(index);
         CServerController* server = binding ? &binding->GetController() : nullptr;
@@ -623,8 +633,16 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_database = std::make_unique<CProgramDatabase>(
         parts, [this](int index) -> ITableViewServer* { return GetTableViewServer(index); });
     m_database->AddTo(services);
+    m_extProto = std::make_unique<CProgramExtProto>(parts, [this](CSettings& saved) {
+        if (m_saveSettings)
+            m_saveSettings(saved);
+        else
+            saved.Save();
+    });
+    m_extProto->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
+    m_extProto->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
@@ -1040,10 +1058,18 @@ HWND CProgramFrame::OpenOrderBookEx(const app::TableViewOptions& options) {
     return m_frame->OpenOrderBookEx(options.serverIndex, options.market, options.instrument);
 }
 
-// The request's series come with the chart's configuration; until then its chart opens empty.
+// The chart opens empty and the request's instrument and range go to its chart dialog; cancelled, the
+// chart stays empty.
 HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions& options, Win32::CConfigNode* node,
-                                         int) {
-    return m_frame->OpenChartWindow(options.serverIndex, node, mainframe::SChildPlacement(), false);
+                                         int request) {
+    const HWND window =
+        m_frame->OpenChartWindow(options.serverIndex, node, mainframe::SChildPlacement(), false);
+    for (IChildWindowConfiguration* child : m_frame->GetChildWindows())
+        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child);
+            frame && child->GetWindowHandle() == window)
+            if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView()))
+                chart->OpenDataRequestChart(request);
+    return window;
 }
 
 // The controller's options name the server, table, market, instrument, filter and the drawer, menu and
@@ -1101,6 +1127,15 @@ bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers,
                            (m_demo.User.empty() ? "demo" : m_demo.User) + "_qv"};
         Put(*connector, m_connectorDemo);
     }
+    const char* strategies = std::getenv("TESSAMAR_DEMO_STRATEGIES");
+    if (m_connector && (peers.demoStrategies ||
+                        (peers.demoServer.empty() && strategies && std::string(strategies) == "1"))) {
+        m_strategies = true;
+        m_userConnectorsEnabled = ConnectorsSettings::ConnectorsEnabled();
+        m_userConnector = ConnectorsSettings::DefaultConnector();
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::DefaultConnector() = "QV";
+    }
     return true;
 }
 
@@ -1130,8 +1165,14 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
     const SConnectionSettings secondNow = second ? *second : SConnectionSettings{};
     const SHostAddress demoAddress{m_connectorDemo.host, std::atoi(m_connectorDemo.port.c_str()),
                                    std::string()};
+    const bool enabledNow = ConnectorsSettings::ConnectorsEnabled();
+    const std::string connectorNow = ConnectorsSettings::DefaultConnector();
     const auto put = [&](bool user) {
         if (first) *record = user ? m_user : m_demo;
+        if (m_strategies) {
+            ConnectorsSettings::ConnectorsEnabled() = user ? m_userConnectorsEnabled : enabledNow;
+            ConnectorsSettings::DefaultConnector() = user ? m_userConnector : connectorNow;
+        }
         if (m_connector) Put(*m_connector, user ? Saved(connector) : connector);
         if (!second) return;
         *second = secondNow;
@@ -1223,12 +1264,19 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
     // The strategies of each server: loaded at start, saved at exit, trading through that server.
     m_services.Set(EServerService::StrategyController, MakeStrategyControllerFactory());
+    // The first server's local table service and data requests.
+    SetExtProtoFactories(m_services);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
+    m_strategyEditor = std::make_unique<CProgramStrategyEditor>();
+    SetStrategyEditor(m_strategyEditor.get());
 }
 
 // The routes outlive the automatic strategies they hand out.
-CProgram::CParts::~CParts() { m_routes.SetStrategies(nullptr); }
+CProgram::CParts::~CParts() {
+    m_routes.SetStrategies(nullptr);
+    if (GetStrategyEditor() == m_strategyEditor.get()) SetStrategyEditor(nullptr);
+}
 
 std::unique_ptr<app::IServerController> CProgram::CParts::CreateServerController(int index) {
     auto server = CServerControllerParts::CreateServerController(index);

@@ -23,6 +23,7 @@
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramDatabase.h"
 #include "terminal/program/ProgramExport.h"
+#include "terminal/program/ProgramExtProto.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramNews.h"
 #include "terminal/program/ProgramTalking.h"
@@ -35,6 +36,7 @@ class CServerTableViewServer;
 struct SFileLogServices;
 
 class CStrategyBoxes;
+class IStrategyEditor;
 
 namespace program {
 
@@ -118,6 +120,8 @@ private:
     std::unique_ptr<CProgramExport> m_export;
     // The database export's dialogs and the order import; the frame's desktop and timers call them.
     std::unique_ptr<CProgramDatabase> m_database;
+    // The data requests and the operations archive; the frame's timer 11 and commands call it.
+    std::unique_ptr<CProgramExtProto> m_extProto;
     // The menus' services and the hot keys, which the frame uses to the end.
     std::unique_ptr<CProgramMenus> m_menus;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
@@ -165,6 +169,11 @@ private:
     SConnectionSettings m_demo;  // as applied
     // The connector's record and the second server's, which a connect fills from the connector's.
     ConnectorsSettings::ConnectorSettings_QV* m_connector = nullptr;
+    // The connectors' switch and choice as the user's file has them, while the demo runs the
+    // automatic strategies.
+    bool m_strategies = false;
+    bool m_userConnectorsEnabled = false;
+    std::string m_userConnector;
     SConnector m_connectorUser;
     SConnector m_connectorDemo;
     SConnectionSettings m_secondUser;
@@ -221,6 +230,8 @@ private:
     COrderPacksModel m_orderPacks;
     // The strategies' confirmation and signal boxes of every server.
     std::unique_ptr<CStrategyBoxes> m_strategyBoxes;
+    // The rule-based strategies' editor that the chart windows and the main window reach.
+    std::unique_ptr<IStrategyEditor> m_strategyEditor;
     // The margin library, our stand-in fo2ls_dll.so from the program's folder.
     CGoLibraryClient m_goLibrary;
     // The modelator's named positions: loaded at start, saved at exit.

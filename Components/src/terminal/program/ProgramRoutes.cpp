@@ -58,6 +58,15 @@ std::string CProgramRoutes::GetActiveConnectorId() {
 }
 
 std::string CProgramRoutes::GetConnectorSetting(const std::string& connector, const std::string& name) {
+    if (connector == "TXML") {
+        const ConnectorsSettings::ConnectorSettings_TXML* txml = GetTxmlConnectorSettings();
+        if (!txml) return {};
+        if (name == "login") return txml->login;
+        if (name == "account") return txml->account;
+        if (name == "account_f") return txml->account_f;
+        if (name == "account_bex") return txml->account_bex;
+        return {};
+    }
     const auto* quik = connector == "Quik" ? dynamic_cast<const ConnectorsSettings::ConnectorSettings_Quik*>(
                                                  ConnectorsSettings::FindSettings(connector))
                                            : nullptr;

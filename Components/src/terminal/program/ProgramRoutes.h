@@ -27,7 +27,8 @@ public:
     CRouter* GetActiveRouter() override;
     bool IsExternalConnectorActive() override;
     std::string GetActiveConnectorId() override;
-    // The QUIK record's codes and accounts by their attribute names.
+    // The QUIK record's codes and accounts, and the TXML record's login and accounts, by their
+    // attribute names.
     std::string GetConnectorSetting(const std::string& connector, const std::string& name) override;
     void ReleaseRouter() override;
     CServerController* GetServerController(int index) override;

@@ -35,6 +35,9 @@ void RegisterLevelDialog();
 namespace res::exports {
 void Register();
 }  // namespace res::exports
+namespace res::extproto {
+void Register();
+}  // namespace res::extproto
 namespace res::tableview {
 void Register();
 void RegisterMenus();
@@ -78,3 +81,7 @@ void RegisterPacks();
 namespace res::stops {
 void Register();
 }  // namespace res::stops
+// The strategy editor's steps, its order parameters and the strategies list.
+namespace res::strategies {
+void Register();
+}  // namespace res::strategies

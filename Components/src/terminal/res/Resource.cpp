@@ -18,6 +18,7 @@ void RegisterAll() {
         tableview::RegisterTableSettings();
         tableview::Register();
         exports::Register();
+        extproto::Register();
         tableview::RegisterMenus();
         tableview::RegisterTemplateDialogs();
         tableview::RegisterTotalsDialogs();
@@ -39,6 +40,7 @@ void RegisterAll() {
         charts::RegisterDialogs();
         charts::RegisterIndicatorDialogs();
         charts::RegisterLevelDialog();
+        strategies::Register();
         return true;
     }();
     (void)done;

@@ -17,6 +17,7 @@ bool SameValue(const CVarType& sent, const CVarType& echoed) {
 void CRowAnswerWait::Start(const std::string& table, std::int64_t key, const QvDb2::CRow& sent) {
     m_table = table;
     m_key = key;
+    m_delete = false;
     m_fields.clear();
     for (unsigned i = 1; i < sent.GetFieldCount(); ++i) {
         const CVarType& value = sent.GetField(i);
@@ -28,15 +29,38 @@ void CRowAnswerWait::Start(const std::string& table, std::int64_t key, const QvD
     m_pending = true;
 }
 
+void CRowAnswerWait::StartDelete(const std::string& table, std::int64_t key) {
+    m_table = table;
+    m_key = key;
+    m_delete = true;
+    m_fields.clear();
+    m_pending = true;
+}
+
+namespace {
+
+bool HasKey(const QvDb2::CRow& row, std::int64_t key) {
+    if (row.GetFieldCount() == 0) return false;
+    CVarType field = row.GetField(0);
+    return field.ChangeType(VT_I8) && field.GetInt64() == key;
+}
+
+}  // namespace
+
+bool CRowAnswerWait::TakeDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (!m_pending || !m_delete || table.GetName() != m_table || !HasKey(row, m_key)) return false;
+    m_pending = false;
+    return true;
+}
+
 bool CRowAnswerWait::TakeRow(const QvDb2::CTable& table, const QvDb2::CRow& row, bool added) {
-    if (!m_pending || table.GetName() != m_table || row.GetFieldCount() == 0) return false;
+    if (!m_pending || m_delete || table.GetName() != m_table || row.GetFieldCount() == 0) return false;
     if (m_key == kAnyRow) {
         if (!Carries(row)) return false;
     } else if (m_key < 0) {
         if (!added || !Carries(row)) return false;
-    } else {
-        CVarType key = row.GetField(0);
-        if (!key.ChangeType(VT_I8) || key.GetInt64() != m_key) return false;
+    } else if (!HasKey(row, m_key)) {
+        return false;
     }
     m_pending = false;
     return true;

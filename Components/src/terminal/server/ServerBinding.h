@@ -159,6 +159,10 @@ public:
         m_controller->AwaitRowAnswer(table, key, row);
         return true;
     }
+    bool AwaitRowDelete(const std::string& table, std::int64_t key) override {
+        m_controller->AwaitRowDelete(table, key);
+        return true;
+    }
     void CancelRowAnswer() override { m_controller->CancelRowAnswer(); }
     std::string GetCatalogTransactionName(int type, const std::string& market) override {
         return m_controller->GetCatalogTransactionName(type, market);

@@ -80,6 +80,8 @@ constexpr EServerService kDestructionOrder[] = {
     EServerService::DatabaseExport,
     EServerService::TechAnalysisExport,
     EServerService::ExtProtoServer,
+    // The history consumers go before the provider they are bound to.
+    EServerService::RequestData,
     EServerService::HistoryCache,
     EServerService::HistoryProvider,
     EServerService::TrustManager,
@@ -90,7 +92,6 @@ constexpr EServerService kDestructionOrder[] = {
     EServerService::DynamicOrders,
     EServerService::MessageLog,
     EServerService::NewsLog,
-    EServerService::RequestData,
     EServerService::OptionCalculator,
     EServerService::OrderBookExcelExport,
 };
@@ -283,6 +284,7 @@ bool CServerController::StopController() {
 
     DeleteService(EServerService::OrderBookMonitor, false, false);
     DeleteService(EServerService::TechAnalysisExport, true, false);
+    DeleteService(EServerService::RequestData, false, false);
     DeleteService(EServerService::HistoryCache, false, false);
     DeleteService(EServerService::HistoryProvider, false, false);
     DeleteService(EServerService::DynamicOrders, false, false);

@@ -267,6 +267,9 @@ public:
     void AwaitRowAnswer(const std::string& tableName, std::int64_t rowKey, const QvDb2::CRow& row) {
         m_rowAnswer.Start(tableName, rowKey, row);
     }
+    void AwaitRowDelete(const std::string& tableName, std::int64_t rowKey) {
+        m_rowAnswer.StartDelete(tableName, rowKey);
+    }
     void CancelRowAnswer() { m_rowAnswer.Cancel(); }
     bool IsRowAnswerPending() const { return m_rowAnswer.IsPending(); }
     void RequestServerTime();
@@ -334,7 +337,8 @@ public:
     bool ForgetActiveClient(QvDb2::CTable& table, const QvDb2::CRow& row);
     // The notices of stop-loss (with price alerts) and take-profit rows: a reached condition's box and
     // alarm. Always true.
-    bool OnStopLossRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change);
+    bool OnStopLossRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                       int change);
     bool OnTakeProfitRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                          int change);
     // A withdrawal (TRANSACTIONS, waiting in 13) or transfer (RUR_TRANSACTIONS, waiting in 20) request:
@@ -347,7 +351,8 @@ public:
                              int change);
     // A margin call (MONEY_DEMAND, active in 20): one alert of the row while it is active, with its
     // event-log line, withdrawn when it leaves the state or is deleted. Always true.
-    bool OnMoneyDemandRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change);
+    bool OnMoneyDemandRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                          int change);
     bool ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2::CRow& row);
 
     // ---- services ----
@@ -604,15 +609,17 @@ protected:
     // The notice box, when the warning "take_stop_alert_go" is on.
     void PostLevelNotice(const char* format, const QvDb2::CTable& table, const QvDb2::CRow& row,
                          const char* levelColumn);
-    bool IsRequestWaiting(const QvDb2::CTable& table, const QvDb2::CRow& row, ULONG waiting, SAlertInfo& alert);
-    void RaiseRequestAlert(const SAlertInfo& alert, const std::string& logText, const std::string& logCaption);
+    bool IsRequestWaiting(const QvDb2::CTable& table, const QvDb2::CRow& row, ULONG waiting,
+                          SAlertInfo& alert);
+    void RaiseRequestAlert(const SAlertInfo& alert, const std::string& logText,
+                           const std::string& logCaption);
     // The columns the notices read, by the table's generation (-1: the table lacks it).
     struct SNoticeColumns {
         int condition = -1, shortName = -1, board = -1, alertLevel = -1, marketLevel = -1, activation = -1;
     };
     const SNoticeColumns& NoticeColumns(const QvDb2::CTable& table);
-    LONG AnnouncedCondition(const SNoticeColumns& columns, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                            int change);
+    LONG AnnouncedCondition(const SNoticeColumns& columns, const QvDb2::CRow& newRow,
+                            const QvDb2::CRow& oldRow, int change);
     void WithdrawRequestAlert(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void CreateService(EServerService slot);
     void StartServices();

@@ -90,6 +90,10 @@ void CServerController::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& ro
     m_valuation->OnQuoteRow(table, row);
     RunStage("OnRowDeleted handler", table, [&] { ProcessRowDelete(table, row); });
     RunStage("OnRowDeleted consumers", table, [&] { NotifyRowDeleted(table, row); });
+    RunStage("OnRowDeleted answer", table, [&] {
+        if (m_rowAnswer.TakeDeleted(table, row))
+            m_host->NotifyRowAnswer(m_index, table.GetName(), row.GetField(0).GetInt64(), &row, {});
+    });
     RunStage("OnRowDeleted export", table, [&] {
         if (m_exportDB) m_exportDB->OnRowDeleted(table.GetName(), row.GetField(0).GetInt64());
     });

@@ -16,7 +16,8 @@ namespace {
 constexpr UINT kDoNothingText = 40269;
 
 void Log(IStrategyEventLog* log, int event, TimeValue candleTime) {
-    if (log) log->LogStrategyEvent(event, static_cast<TimeValue>(std::time(nullptr)), 0, candleTime, {});
+    if (log && log->IsLogging())
+        log->LogStrategyEvent(event, static_cast<TimeValue>(std::time(nullptr)), 0, candleTime, {});
 }
 
 // Comparisons with a value that is not there fail, whichever way they go.

@@ -47,59 +47,23 @@ void StoreSeries(const QvGraph::CCalcFunData& data, const void* token, const std
 
 TimeValue ShiftTime(TimeValue time, TimeValue shift) { return time + shift < 0 ? time : time + shift; }
 
-// One window's data set with the candle calculator attached under the calculator's token for the
-// frame's life.
-class CStrategyIndicatorCalculator::CFrame {
-public:
-    // Without an entry or a data set the frame is closed and holds nothing.
-    CFrame(const CStrategyIndicatorCalculator& owner, StrategySource window)
-        : m_info(owner.FindWindowInfo(window)), m_data(owner.GetCalcData(window)), m_token(&owner) {
-        if (!m_info) m_data = nullptr;
-        if (m_data)
-            m_data->Attach(m_token, kCandleKind, m_info->interval, kBoxSize, kReversal, kPriceType,
-                           kGroupSize, kStep);
-    }
-    ~CFrame() {
-        if (m_data) m_data->Detach(m_token);
-    }
-    CFrame(const CFrame&) = delete;
-    CFrame& operator=(const CFrame&) = delete;
+CStrategyIndicatorCalculator::~CStrategyIndicatorCalculator() {
+    while (!m_attached.empty()) Detach(m_attached.begin()->first);
+}
 
-    bool IsOpen() const { return m_data != nullptr; }
-    QvGraph::CCalcFunData* Data() const { return m_data; }
-    const void* Token() const { return m_token; }
-    int Interval() const { return m_info->interval; }
-    IStrategyWindow* Window() const { return m_info->window; }
+void CStrategyIndicatorCalculator::SetWindowInfo(StrategySource window, const SStrategyWindowInfo& info) {
+    // Another data set or interval: the candles of the old one go.
+    const SStrategyWindowInfo* old = FindWindowInfo(window);
+    if (old && (old->window != info.window || old->modelName != info.modelName ||
+                old->dataKey != info.dataKey || old->interval != info.interval))
+        Detach(window);
+    m_windows[window] = info;
+}
 
-    // The indicator under its display name while the scope lives.
-    class CModel {
-    public:
-        CModel(const CFrame& frame, const SIndicatorValuesEx& indicator)
-            : m_frame(frame), m_key(indicator.GetDisplayName()) {
-            int compatibility = indicator.settlementEmaType;
-            int inputPrice = indicator.inputPriceType;
-            m_attached = frame.Data()->AttachIndicator(m_key, frame.Token(), indicator.functionName,
-                                                       indicator.parameters, compatibility, inputPrice);
-        }
-        ~CModel() {
-            if (m_attached) m_frame.Data()->DetachIndicator(m_frame.Token(), m_key);
-        }
-        CModel(const CModel&) = delete;
-        CModel& operator=(const CModel&) = delete;
-        bool IsAttached() const { return m_attached; }
-        const std::string& Key() const { return m_key; }
-
-    private:
-        const CFrame& m_frame;
-        std::string m_key;
-        bool m_attached = false;
-    };
-
-private:
-    const SStrategyWindowInfo* m_info;
-    QvGraph::CCalcFunData* m_data;
-    const void* m_token;
-};
+void CStrategyIndicatorCalculator::RemoveWindow(StrategySource window) {
+    Detach(window);
+    m_windows.erase(window);
+}
 
 const SStrategyWindowInfo* CStrategyIndicatorCalculator::FindWindowInfo(StrategySource window) const {
     const auto found = m_windows.find(window);
@@ -112,72 +76,117 @@ QvGraph::CCalcFunData* CStrategyIndicatorCalculator::GetCalcData(StrategySource 
     return info->window->GetCalcData(info->modelName, info->dataKey);
 }
 
-void CStrategyIndicatorCalculator::Calculate(const CFrame& frame, StrategySource window,
-                                             SIndicatorValuesEx& indicator) {
-    // A failure ends the computation with what was stored until then; the scopes detach all the same.
+int CStrategyIndicatorCalculator::Interval(StrategySource window) const {
+    const SStrategyWindowInfo* info = FindWindowInfo(window);
+    return info ? info->interval : 0;
+}
+
+QvGraph::CCalcFunData* CStrategyIndicatorCalculator::Candles(StrategySource window) const {
+    QvGraph::CCalcFunData* data = GetCalcData(window);
+    if (!data) return nullptr;
+    SAttachment& attached = m_attached[window];
+    // The set is asked whether it still holds the candles: a set the chart made anew in the old one's
+    // place holds none.
+    if (attached.data == data && attached.interval == Interval(window) && data->FindSeriesCalc(this))
+        return data;
+    attached = {data, Interval(window), {}};
+    data->Attach(this, kCandleKind, attached.interval, kBoxSize, kReversal, kPriceType, kGroupSize, kStep);
+    return data;
+}
+
+bool CStrategyIndicatorCalculator::AttachIndicator(StrategySource window, QvGraph::CCalcFunData& data,
+                                                   const SIndicatorValuesEx& indicator) const {
+    const std::string& key = indicator.GetDisplayName();
+    SAttachment& attached = m_attached[window];
+    if (attached.indicators.count(key) && data.HasIndicator(this, key)) return true;
+    int compatibility = indicator.settlementEmaType;
+    int inputPrice = indicator.inputPriceType;
+    if (!data.AttachIndicator(key, this, indicator.functionName, indicator.parameters, compatibility,
+                              inputPrice))
+        return false;
+    attached.indicators.insert(key);
+    return true;
+}
+
+void CStrategyIndicatorCalculator::Detach(StrategySource window) {
+    const auto found = m_attached.find(window);
+    if (found == m_attached.end()) return;
+    const SAttachment attached = found->second;
+    m_attached.erase(found);
+    // Only the set the calculator attached to, and only while the window still shows it.
+    if (attached.data && GetCalcData(window) == attached.data) attached.data->Detach(this);
+}
+
+void CStrategyIndicatorCalculator::Calculate(StrategySource window, QvGraph::CCalcFunData& data,
+                                             SIndicatorValuesEx& indicator) const {
+    // A failure ends the computation with what was stored until then.
     try {
-        CFrame::CModel model(frame, indicator);
-        if (!model.IsAttached()) return;
-        StoreSeries(*frame.Data(), frame.Token(), model.Key(), frame.Interval(), window, indicator);
+        if (AttachIndicator(window, data, indicator))
+            StoreSeries(data, this, indicator.GetDisplayName(), Interval(window), window, indicator);
     } catch (const std::exception&) {
     }
 }
 
-void CStrategyIndicatorCalculator::Update(const CFrame& frame, StrategySource window,
-                                          SIndicatorValuesEx& indicator) {
+void CStrategyIndicatorCalculator::Update(StrategySource window, QvGraph::CCalcFunData& data,
+                                          SIndicatorValuesEx& indicator) const {
     // A line the function does not have gives nothing, as in the full computation.
     if (indicator.GetLineIndex() >= OutputCount(indicator.functionName)) return;
     double value = 0.0;
     TimeValue time = 0;
     try {
-        CFrame::CModel model(frame, indicator);
-        if (!model.IsAttached() ||
-            !frame.Data()->GetLastIndicatorValue(frame.Token(), model.Key(),
-                                                 static_cast<int>(indicator.GetLineIndex()), value, time))
+        if (!AttachIndicator(window, data, indicator) ||
+            !data.GetLastIndicatorValue(this, indicator.GetDisplayName(),
+                                        static_cast<int>(indicator.GetLineIndex()), value, time))
             return;
     } catch (const std::exception&) {
         return;
     }
-    const TimeValue shift = static_cast<TimeValue>(indicator.displacementOX) * frame.Interval();
+    const TimeValue shift = static_cast<TimeValue>(indicator.displacementOX) * Interval(window);
     indicator.AddValue(window, ShiftTime(time, shift), CVarType(value + indicator.displacementOY));
 }
 
 void CStrategyIndicatorCalculator::CalculateIndicator(StrategySource window,
                                                       SIndicatorValuesEx& indicator) const {
     indicator.ClearValues(window);
-    CFrame frame(*this, window);
-    if (frame.IsOpen()) Calculate(frame, window, indicator);
+    if (QvGraph::CCalcFunData* data = Candles(window)) Calculate(window, *data, indicator);
 }
 
 void CStrategyIndicatorCalculator::UpdateIndicator(StrategySource window,
                                                    SIndicatorValuesEx& indicator) const {
-    CFrame frame(*this, window);
-    if (frame.IsOpen()) Update(frame, window, indicator);
+    if (QvGraph::CCalcFunData* data = Candles(window)) Update(window, *data, indicator);
 }
 
-// One frame serves every indicator: the candles are built once, and each indicator is attached,
-// read and detached in turn, as on its own.
 void CStrategyIndicatorCalculator::CalculateAll(StrategySource window, Indicators& indicators) const {
     for (auto& [name, indicator] : indicators) indicator.ClearValues(window);
-    CFrame frame(*this, window);
-    if (!frame.IsOpen()) return;
-    for (auto& [name, indicator] : indicators) Calculate(frame, window, indicator);
+    QvGraph::CCalcFunData* data = Candles(window);
+    if (!data) return;
+    // Indicators the strategy no longer has stop being computed.
+    SAttachment& attached = m_attached[window];
+    for (auto it = attached.indicators.begin(); it != attached.indicators.end();)
+        if (indicators.count(*it)) {
+            ++it;
+        } else {
+            data->DetachIndicator(this, *it);
+            it = attached.indicators.erase(it);
+        }
+    for (auto& [name, indicator] : indicators) Calculate(window, *data, indicator);
 }
 
 void CStrategyIndicatorCalculator::UpdateAll(StrategySource window, Indicators& indicators) const {
-    CFrame frame(*this, window);
-    if (!frame.IsOpen()) return;
-    for (auto& [name, indicator] : indicators) Update(frame, window, indicator);
+    QvGraph::CCalcFunData* data = Candles(window);
+    if (!data) return;
+    for (auto& [name, indicator] : indicators) Update(window, *data, indicator);
 }
 
 void CStrategyIndicatorCalculator::GetCandleValues(StrategySource window, int field, TimeValue from,
                                                    TimeValue to, std::vector<CVarType>& values) const {
     values.clear();
-    CFrame frame(*this, window);
-    if (!frame.IsOpen() || !frame.Window()->GetGraph() || frame.Interval() <= 0) return;
-    for (TimeValue t = from; t <= to; t += frame.Interval()) {
-        const auto* candle =
-            static_cast<const QvGraph::SCandle*>(frame.Data()->FindItemContaining(frame.Token(), t));
+    const SStrategyWindowInfo* info = FindWindowInfo(window);
+    if (!info || !info->window || !info->window->GetGraph() || info->interval <= 0) return;
+    QvGraph::CCalcFunData* data = Candles(window);
+    if (!data) return;
+    for (TimeValue t = from; t <= to; t += info->interval) {
+        const auto* candle = static_cast<const QvGraph::SCandle*>(data->FindItemContaining(this, t));
         if (!candle) {
             values.clear();
             return;
@@ -200,16 +209,19 @@ void CStrategyIndicatorCalculator::GetCandleValues(StrategySource window, int fi
 }
 
 TimeValue CStrategyIndicatorCalculator::GetNextCandleTime(StrategySource window, TimeValue time) const {
-    CFrame frame(*this, window);
-    if (!frame.IsOpen() || !frame.Window()->GetGraph()) return 0;
-    return frame.Data()->GetNextItemTime(frame.Token(), time);
+    const SStrategyWindowInfo* info = FindWindowInfo(window);
+    if (!info || !info->window || !info->window->GetGraph()) return 0;
+    QvGraph::CCalcFunData* data = Candles(window);
+    return data ? data->GetNextItemTime(this, time) : 0;
 }
 
-void CStrategyIndicatorCalculator::GetCandleTimes(StrategySource window, std::vector<TimeValue>& times) const {
+void CStrategyIndicatorCalculator::GetCandleTimes(StrategySource window,
+                                                  std::vector<TimeValue>& times) const {
     times.clear();
-    CFrame frame(*this, window);
-    if (!frame.IsOpen() || !frame.Window()->GetGraph()) return;
-    for (TimeValue t = frame.Data()->GetNextItemTime(frame.Token(), 0); t != 0;
-         t = frame.Data()->GetNextItemTime(frame.Token(), t))
+    const SStrategyWindowInfo* info = FindWindowInfo(window);
+    if (!info || !info->window || !info->window->GetGraph()) return;
+    QvGraph::CCalcFunData* data = Candles(window);
+    if (!data) return;
+    for (TimeValue t = data->GetNextItemTime(this, 0); t != 0; t = data->GetNextItemTime(this, t))
         times.push_back(t);
 }

@@ -126,7 +126,7 @@ void SIndicatorValuesEx::AddValue(StrategySource source, TimeValue time, const C
     SSourceValues& s = Get(source);
     // Values come in time order as a rule: the end is tried first.
     if (!s.times.empty() && s.times.back() == time) {
-        s.values.back().push_back(value);
+        s.values.back() = value;
         return;
     }
     const auto at = s.times.empty() || s.times.back() < time
@@ -134,11 +134,11 @@ void SIndicatorValuesEx::AddValue(StrategySource source, TimeValue time, const C
                         : std::lower_bound(s.times.begin(), s.times.end(), time);
     const auto index = at - s.times.begin();
     if (at != s.times.end() && *at == time) {
-        s.values[index].push_back(value);
+        s.values[index] = value;
         return;
     }
     s.times.insert(at, time);
-    s.values.insert(s.values.begin() + index, std::vector<CVarType>{value});
+    s.values.insert(s.values.begin() + index, value);
     s.cursor = s.times.size();
 }
 
@@ -161,15 +161,25 @@ size_t SIndicatorValuesEx::GetValueCount(StrategySource source) const {
     return s ? s->times.size() : 0;
 }
 
+size_t SIndicatorValuesEx::IndexOf(const SSourceValues& s, TimeValue time) {
+    const size_t size = s.times.size();
+    size_t at = s.hint;
+    // The hinted entry or the next one, else a search.
+    if (at < size && s.times[at] != time) ++at;
+    if (at >= size || s.times[at] != time)
+        at = static_cast<size_t>(std::lower_bound(s.times.begin(), s.times.end(), time) - s.times.begin());
+    if (at >= size || s.times[at] != time) return kNoIndex;
+    s.hint = at;
+    return at;
+}
+
 bool SIndicatorValuesEx::GetValueAt(StrategySource source, TimeValue time, CVarType& value) const {
     value = CVarType(-1);
     const SSourceValues* s = Find(source);
     if (!s) return false;
-    const auto at = std::lower_bound(s->times.begin(), s->times.end(), time);
-    if (at == s->times.end() || *at != time) return false;
-    const auto& list = s->values[at - s->times.begin()];
-    if (list.empty()) return false;
-    value = list.back();
+    const size_t at = IndexOf(*s, time);
+    if (at == kNoIndex) return false;
+    value = s->values[at];
     return true;
 }
 
@@ -207,17 +217,14 @@ bool SIndicatorValuesEx::GetValueBack(StrategySource source, unsigned n, CVarTyp
     if (further > before) return false;
     const size_t at = before - further;
     time = s->times[at];
-    const auto& list = s->values[at];
-    if (list.empty()) return false;
-    value = list.back();
+    value = s->values[at];
     return true;
 }
 
 int SIndicatorValuesEx::GetBarsFromEnd(StrategySource source, TimeValue time) const {
     const SSourceValues* s = Find(source);
     if (!s || s->times.empty() || time < s->times.front()) return -1;
-    const auto at = std::lower_bound(s->times.begin(), s->times.end(), time);
-    if (at == s->times.end() || *at != time) return -1;
-    const auto position = at - s->times.begin();
+    const size_t position = IndexOf(*s, time);
+    if (position == kNoIndex) return -1;
     return static_cast<int>(s->times.size()) - displacementOX - static_cast<int>(position) - 1;
 }

@@ -80,12 +80,18 @@ struct SIndicatorValuesEx : public QvGraph::CMathModelConfig {
     size_t GetValueCount(StrategySource source) const;
 
 private:
-    // Times ascending, each with the values added for it; the cursor an index, size() the end.
+    // Times ascending, each with the last value added for it (the only one ever read); the cursor an
+    // index, size() the end.
     struct SSourceValues {
         std::vector<TimeValue> times;
-        std::vector<std::vector<CVarType>> values;
+        std::vector<CVarType> values;
         size_t cursor = 0;
+        // Where the last search by time ended: a replay asks for one candle after another.
+        mutable size_t hint = 0;
     };
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    // The index of the time, or kNoIndex.
+    static size_t IndexOf(const SSourceValues& s, TimeValue time);
     using Sources = std::vector<std::pair<StrategySource, SSourceValues>>;
 
     const SSourceValues* Find(StrategySource source) const;

@@ -5,6 +5,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/foundation/FileNames.h"
 #include "terminal/strategies/StrategyMarket.h"
 
 namespace {
@@ -95,7 +96,8 @@ bool CStrategyController::SaveStrategies() {
 }
 
 bool CStrategyController::AddStrategy(std::unique_ptr<CStrategy> strategy) {
-    if (!strategy || m_strategies.count(strategy->GetName())) return false;
+    if (!strategy || m_strategies.count(strategy->GetName()) || !IsValidFileName(strategy->GetName()))
+        return false;
     strategy->SetMarket(m_market);
     const std::string name = strategy->GetName();
     m_strategies.emplace(name, std::move(strategy));

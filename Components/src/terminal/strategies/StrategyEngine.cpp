@@ -34,7 +34,7 @@ TimeValue CStrategy::Now() const { return m_clock ? m_clock() : static_cast<Time
 
 void CStrategy::Log(StrategySource window, int event, const std::string& text) const {
     const auto found = m_windows.find(window);
-    if (found != m_windows.end() && found->second.window)
+    if (found != m_windows.end() && found->second.window && found->second.window->IsLogging())
         found->second.window->LogStrategyEvent(event, Now(), 0, 0, text);
 }
 

@@ -39,16 +39,19 @@ bool CServerStrategyMarket::IsOrderWarningOn() const {
     return !settings || settings->IsWarningOn("order");
 }
 
-std::int32_t CServerStrategyMarket::FindClient(const std::string& login) const {
+std::int32_t FindStrategyClient(const QvModel::CModel& model, const std::string& login) {
     if (login.empty()) return -1;
     QvModel::CClientMap clients;
-    m_server.GetValuation().GetModel().GetClients(clients);
-    // The exact login: "IVAN" is not "IVANOV".
+    model.GetClients(clients);
     for (const auto& [id, client] : clients)
         if (client.login == login) return static_cast<std::int32_t>(id);
     for (const auto& [id, client] : clients)
         if (client.login.empty() && client.fullName == login) return static_cast<std::int32_t>(id);
     return -1;
+}
+
+std::int32_t CServerStrategyMarket::FindClient(const std::string& login) const {
+    return FindStrategyClient(m_server.GetValuation().GetModel(), login);
 }
 
 bool CServerStrategyMarket::GetPositions(const std::string& market, const std::string& security,

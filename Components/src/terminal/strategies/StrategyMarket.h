@@ -9,6 +9,13 @@
 #include "terminal/strategies/StrategyTrade.h"
 
 class CServerController;
+namespace QvModel {
+class CModel;
+}
+
+// The model's client that a strategy names: the one with exactly that login ("IVAN" is not
+// "IVANOV"), or, among clients without a login, by full name; -1 for none or an empty login.
+std::int32_t FindStrategyClient(const QvModel::CModel& model, const std::string& login);
 
 // The order confirmation and signal boxes, as windows show them.
 class IStrategyBoxes {

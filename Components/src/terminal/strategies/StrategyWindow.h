@@ -26,6 +26,8 @@ enum EStrategyLogEvent : int {
 class IStrategyEventLog {
 public:
     virtual ~IStrategyEventLog() = default;
+    // False while the log writes nothing: the events are not even made.
+    virtual bool IsLogging() const { return true; }
     // The event with the current time, a zero word, the candle time and a text (empty for 6 to 12).
     virtual void LogStrategyEvent(int event, TimeValue now, int zero, TimeValue candleTime,
                                   const std::string& text) = 0;

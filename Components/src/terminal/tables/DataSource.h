@@ -125,6 +125,10 @@ private:
     std::unordered_map<std::string_view, CTable*> m_byName;
     std::uint64_t m_schemaVersion;
     std::map<std::string, RepresentationSet, std::less<>> m_pending;
+    // The old row of a change whose sink reads it, kept between changes so that a row of the same
+    // width is copied into fields already there; a sink storing a row meanwhile takes one of its own.
+    CRow m_oldRow;
+    bool m_oldRowTaken = false;
 };
 
 }  // namespace QvDb2

@@ -67,6 +67,9 @@ TEST(KernelModules, ABareNameLoadsFromTheProgramsFolderOnly) {
     ASSERT_NE(probe, nullptr);
     EXPECT_NE(GetProcAddress(probe, "zlibVersion"), nullptr);
     FreeLibrary(probe);
+    // The file whose version a caller checks is the one the name loads.
+    EXPECT_EQ(platform::LibraryFilePath("KernelModuleProbe.dll"), beside.string());
+    EXPECT_EQ(platform::LibraryFilePath("/opt/Лib/x.dll"), "/opt/Лib/x.so");
 }
 
 TEST(KernelModules, OsVersionComesFromTheKernelRelease) {

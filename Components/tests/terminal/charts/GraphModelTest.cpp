@@ -291,6 +291,31 @@ TEST_F(GraphModelTest, LastPriceCandlesAndVolumeBarsOfOneIntervalLinkWhicheverCo
     // The model goes with its calculators still linked.
 }
 
+// The chart's candles and a strategy's beside them on one set: each takes the volume of its interval,
+// and none keeps volume bars that went.
+TEST_F(GraphModelTest, EveryCandleCalculatorOfTheIntervalTakesTheVolumeAndNoneKeepsItOnceGone) {
+    CCalcFunData& price = Set(kPrice);
+    CCalcFunData& lots = Set(kLots);
+    auto candleLink = [&](int consumer) {
+        return price.FindSeriesCalc(Consumer(consumer))->GetCalc()->GetVolumeCalc();
+    };
+    price.Attach(Consumer(1), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    price.Attach(Consumer(2), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    lots.Attach(Consumer(0), kGraphColumns, 60, 0, 0, 0, 0, 0);
+    EXPECT_EQ(candleLink(1), lots.FindSeriesCalc(Consumer(0))->GetCalc());
+    EXPECT_EQ(candleLink(2), lots.FindSeriesCalc(Consumer(0))->GetCalc());
+    // A second volume of the interval leaves the candles with the first.
+    lots.Attach(Consumer(5), kGraphColumns, 60, 0, 0, 0, 0, 0);
+    EXPECT_EQ(candleLink(1), lots.FindSeriesCalc(Consumer(0))->GetCalc());
+    lots.Detach(Consumer(5));
+    EXPECT_EQ(candleLink(2), lots.FindSeriesCalc(Consumer(0))->GetCalc());
+    // Candles that came after the volume, then the volume going.
+    price.Attach(Consumer(3), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    EXPECT_EQ(candleLink(3), lots.FindSeriesCalc(Consumer(0))->GetCalc());
+    lots.Detach(Consumer(0));
+    for (const int consumer : {1, 2, 3}) EXPECT_EQ(candleLink(consumer), nullptr) << consumer;
+}
+
 TEST_F(GraphModelTest, IndicatorsAreFiledByNameOnAConsumersCalculator) {
     CCalcFunData& price = Set(kPrice);
     int compatibility = 0, input = 0;

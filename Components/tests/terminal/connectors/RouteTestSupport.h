@@ -2,13 +2,18 @@
 // The route services over the orders bench's controller: the test sets the router, the answer to a
 // confirmation, the clients' codes and the connector, and reads the errors shown and the strategies'
 // calls. GUI work posted runs at once.
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/connectors/RouterOrders.h"
@@ -107,6 +112,43 @@ public:
 
 private:
     orders_test::SOrdersBench& m_bench;
+};
+
+// Work posted from an outside system's thread waits for the test's thread, as the program's queue
+// does. The active router is the test's, else the connector manager's.
+class CQueuedRoutes : public CTestRoutes {
+public:
+    using CTestRoutes::CTestRoutes;
+    CRouter* GetActiveRouter() override { return active ? active : ConnectorsManager::GetActiveRouter(); }
+    void PostToGui(std::function<void()> work) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_posted.push_back(std::move(work));
+    }
+    // Runs what was posted until `done` holds; false when it did not within the time.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            std::deque<std::function<void()>> posted;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                posted.swap(m_posted);
+            }
+            for (auto& work : posted) work();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void Pump(std::chrono::milliseconds time) {
+        PumpUntil([] { return false; }, time);
+    }
+
+    CRouter* active = nullptr;
+
+private:
+    std::mutex m_lock;
+    std::deque<std::function<void()>> m_posted;
 };
 
 }  // namespace route_test

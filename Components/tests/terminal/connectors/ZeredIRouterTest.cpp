@@ -54,7 +54,8 @@ TEST(ZeredIFraming, SplitsTheStreamIntoPayloadsAsTheyArrive) {
          {{}, {}, {std::string(3000, 'x')}},
          0},
         {"a long frame over many reads, the next frame in its last",
-         {Frame(std::string(100000, 'z')).substr(0, 50000), Frame(std::string(100000, 'z')).substr(50000) + b},
+         {Frame(std::string(100000, 'z')).substr(0, 50000),
+          Frame(std::string(100000, 'z')).substr(50000) + b},
          {{}, {std::string(100000, 'z'), "{\"b\":2}"}},
          0},
         {"a length that is not decimal resynchronises at the next start",
@@ -215,38 +216,7 @@ std::string ZeredICatalog() {
     return document;
 }
 
-// Work posted from the client thread waits for the test's thread, as the program's queue does.
-class CQueuedRoutes : public route_test::CTestRoutes {
-public:
-    using CTestRoutes::CTestRoutes;
-    CRouter* GetActiveRouter() override { return ConnectorsManager::GetActiveRouter(); }
-    void PostToGui(std::function<void()> work) override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_posted.push_back(std::move(work));
-    }
-    // Runs what was posted until `done` holds; false when it did not within the time.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            std::deque<std::function<void()>> posted;
-            {
-                std::lock_guard<std::mutex> guard(m_lock);
-                posted.swap(m_posted);
-            }
-            for (auto& work : posted) work();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(5ms);
-        }
-    }
-    void Pump(std::chrono::milliseconds time) {
-        PumpUntil([] { return false; }, time);
-    }
-
-private:
-    std::mutex m_lock;
-    std::deque<std::function<void()>> m_posted;
-};
+using route_test::CQueuedRoutes;
 
 Json Envelope(int type, Json body) {
     Json message = Json::object();

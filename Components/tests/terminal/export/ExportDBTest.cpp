@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Postgres.h"
 #include "common/ScopedVariable.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
@@ -24,6 +25,7 @@ namespace {
 
 using QvAdmin::CDBHelper;
 using QvAdmin::FormatScaled;
+using testing_support::CPostgres;
 using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::ThrownText;
@@ -37,14 +39,9 @@ TEST(DBHelperTest, QuotesNamesByTheDriversQuoteAndRefusesWhatCannotBeWritten) {
         const char* quote;
         const char* quoted;  // null: refused
     } cases[] = {
-        {"PRICE", "\"", "\"PRICE\""},
-        {"a\"b", "\"", "\"a\"\"b\""},
-        {"a]b [c]", "\"", "\"a]b [c]\""},
-        {"tab`le", "`", "`tab``le`"},
-        {"plain_1", " ", "plain_1"},
-        {"not plain", " ", nullptr},
-        {"", "\"", nullptr},
-        {"bad\nname", "\"", nullptr},
+        {"PRICE", "\"", "\"PRICE\""}, {"a\"b", "\"", "\"a\"\"b\""}, {"a]b [c]", "\"", "\"a]b [c]\""},
+        {"tab`le", "`", "`tab``le`"}, {"plain_1", " ", "plain_1"},  {"not plain", " ", nullptr},
+        {"", "\"", nullptr},          {"bad\nname", "\"", nullptr},
     };
     for (const Case& c : cases) {
         if (c.quoted)
@@ -68,14 +65,15 @@ TEST(DBHelperTest, StripsOneTrailingStarAndMasksPasswords) {
 // the calendar against its datetime from 1899-12-30.
 TEST(DBHelperTest, ConversionsAgreeWithPython) {
     const std::vector<std::pair<double, int>> numbers = {
-        {1.115, 2}, {2.675, 2}, {-2.5, 0}, {0.5, 0}, {-0.004, 2}, {123456.78915, 4}, {0.00005, 4},
-        {9.995, 2}, {-9.995, 2}, {1e-7, 3}, {42, 0}, {99.99999, 3}, {1234567890.123456, 6}, {0.125, 2}};
+        {1.115, 2}, {2.675, 2},  {-2.5, 0}, {0.5, 0}, {-0.004, 2},   {123456.78915, 4},      {0.00005, 4},
+        {9.995, 2}, {-9.995, 2}, {1e-7, 3}, {42, 0},  {99.99999, 3}, {1234567890.123456, 6}, {0.125, 2}};
     std::string script = "from decimal import Decimal, ROUND_HALF_UP\n";
     for (const auto& [value, scale] : numbers) {
         char line[200];
-        std::snprintf(line, sizeof line,
-                      "print(Decimal(repr(%.17g)).quantize(Decimal(1).scaleb(-%d), rounding=ROUND_HALF_UP))\n",
-                      value, scale);
+        std::snprintf(
+            line, sizeof line,
+            "print(Decimal(repr(%.17g)).quantize(Decimal(1).scaleb(-%d), rounding=ROUND_HALF_UP))\n", value,
+            scale);
         script += line;
     }
     const auto decimals = Shell("python3 -c '" + script + "'");
@@ -97,13 +95,15 @@ TEST(DBHelperTest, ConversionsAgreeWithPython) {
     }
     EXPECT_EQ(got, cleaned);
 
-    const std::vector<double> dates = {1.0, 2.5, 36526.0, 45000.999994, 45000.75, 2958465.5, 60.0, 61.0, 0.25};
+    const std::vector<double> dates = {1.0,       2.5,  36526.0, 45000.999994, 45000.75,
+                                       2958465.5, 60.0, 61.0,    0.25};
     std::string dateScript = "import datetime, math\n";
     for (const double date : dates) {
         char line[300];
         std::snprintf(line, sizeof line,
                       "d=%.17g; w=math.trunc(d); s=math.floor(abs(d-w)*86400+0.5); "
-                      "print((datetime.datetime(1899,12,30)+datetime.timedelta(days=w, seconds=s)).strftime('%%Y-%%m-%%d %%H:%%M:%%S'))\n",
+                      "print((datetime.datetime(1899,12,30)+datetime.timedelta(days=w, "
+                      "seconds=s)).strftime('%%Y-%%m-%%d %%H:%%M:%%S'))\n",
                       date);
         dateScript += line;
     }
@@ -147,7 +147,8 @@ TEST(ExportDBSettingsTest, RoundTripsWithThePasswordProtected) {
     const std::string file = testing_support::ReadAll(dir.file("desk.xml"));
     EXPECT_EQ(file.find("secret"), std::string::npos) << file;
     // A well-formed document that keeps every list, empty or not.
-    const auto lint = Shell("xmllint --xpath 'count(/config/export/columns/*)' '" + dir.file("desk.xml") + "'");
+    const auto lint =
+        Shell("xmllint --xpath 'count(/config/export/columns/*)' '" + dir.file("desk.xml") + "'");
     EXPECT_EQ(lint.output, "3\n");
 
     const auto loaded = Win32::CConfigNode::Load(dir.file("desk.xml").c_str());
@@ -206,11 +207,12 @@ void PutRow(CExportDB& exportDB, QvDb2::CTable& table, int key, double price, co
 class ExportDBSqliteTest : public ::testing::Test {
 protected:
     ExportDBSqliteTest() : source(nullptr) {
-        const auto columns = MakeColumns(VT_I4, {{"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
-        quotes = source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false, false,
-                                    true, false);
-        deals = source.CreateTable("DEALS", "", columns.data(), static_cast<int>(columns.size()), false, false,
-                                   true, false);
+        const auto columns =
+            MakeColumns(VT_I4, {{"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
+        quotes = source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false,
+                                    false, true, false);
+        deals = source.CreateTable("DEALS", "", columns.data(), static_cast<int>(columns.size()), false,
+                                   false, true, false);
         quotes->Open();
         deals->Open();
         Sql("create table \"Out \"\"Q\"\" [1]\" (id integer, src varchar(20), \"the price\" numeric(12,2), "
@@ -226,7 +228,8 @@ protected:
     }
 
     std::string Sql(const std::string& statement) {
-        const auto result = Shell("sqlite3 -separator '|' '" + database + "' '" + Escape(statement) + "' 2>&1");
+        const auto result =
+            Shell("sqlite3 -separator '|' '" + database + "' '" + Escape(statement) + "' 2>&1");
         EXPECT_EQ(result.status, 0) << result.output;
         return result.output;
     }
@@ -236,8 +239,9 @@ protected:
         return out;
     }
     std::string Rows() {
-        return Sql("select id, src, \"the price\", name, strftime(\"%Y-%m-%d %H:%M:%S\", t) from "
-                   "\"Out \"\"Q\"\" [1]\" order by src, id");
+        return Sql(
+            "select id, src, \"the price\", name, strftime(\"%Y-%m-%d %H:%M:%S\", t) from "
+            "\"Out \"\"Q\"\" [1]\" order by src, id");
     }
 
     SExportDBSettings Entry(bool composite) {
@@ -245,7 +249,8 @@ protected:
         s.DisplayName = "Quotes";
         s.ConnectionString = "DRIVER=SQLite3;Database=" + database;
         s.OutputTableName = "Out \"Q\" [1]";
-        s.columns = MakeColumns(VT_I4, {{"I_NONE", VT_I4}, {"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
+        s.columns = MakeColumns(
+            VT_I4, {{"I_NONE", VT_I4}, {"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
         s.output = {"id", composite ? "src" : "", "the price", "name", "t"};
         s.Composite = composite;
         s.tables = {{"QUOTES*", {}}};
@@ -316,8 +321,9 @@ TEST_F(ExportDBSqliteTest, CompositeEntryKeepsTablesApartByTheirName) {
     exportDB->AddExport(Entry(true));
     exportDB->SetActive(0, true);
     exportDB->WaitIdle();
-    EXPECT_EQ(Rows(), "1|DEALS|2|D1|2023-03-15 00:00:00\n2|DEALS|3|D2|2023-03-15 00:00:00\n"
-                      "1|QUOTES|1|Q1|2023-03-15 00:00:00\n");
+    EXPECT_EQ(Rows(),
+              "1|DEALS|2|D1|2023-03-15 00:00:00\n2|DEALS|3|D2|2023-03-15 00:00:00\n"
+              "1|QUOTES|1|Q1|2023-03-15 00:00:00\n");
     exportDB->OnRowDeleted("DEALS", 1);
     Put(*quotes, 1, 5, "Q1", 45000, false);
     exportDB->WaitIdle();
@@ -378,62 +384,16 @@ TEST_F(ExportDBSqliteTest, TheTickCounterWrappingRetriesAtOnce) {
 
 // ---- the export against a PostgreSQL server of the test's own ----
 
-namespace {
-
-// initdb and pg_ctl in a folder of the test, on a free port of the loopback, as an unprivileged user
-// (the server refuses to run as root).
-class CPostgres {
-public:
-    CPostgres() {
-        const std::string bin = "/usr/lib/postgresql/15/bin/";
-        if (!std::filesystem::exists(bin + "initdb")) return;
-        m_as = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
-        m_data = dir.file("data");
-        if (::geteuid() == 0) Shell("chown postgres '" + dir.path().string() + "'");
-        if (Shell(m_as + bin + "initdb -A trust -U postgres -D '" + m_data + "' >/dev/null 2>&1").status != 0) return;
-        for (int attempt = 0; attempt < 5 && !m_running; ++attempt) {
-            port = 20000 + static_cast<int>((::getpid() * 7 + attempt * 131) % 20000);
-            const std::string options = "-p " + std::to_string(port) + " -k '" + dir.path().string() +
-                                        "' -c listen_addresses=127.0.0.1";
-            m_running = Shell(m_as + bin + "pg_ctl -w -D '" + m_data + "' -o \"" + options + "\" -l '" +
-                              dir.file("log") + "' start >/dev/null 2>&1")
-                            .status == 0;
-        }
-    }
-    ~CPostgres() {
-        if (m_running) Shell(m_as + "/usr/lib/postgresql/15/bin/pg_ctl -w -D '" + m_data + "' stop -m fast >/dev/null 2>&1");
-    }
-    bool Running() const { return m_running; }
-    std::string Psql(const std::string& statement) const {
-        return Shell("psql -h 127.0.0.1 -p " + std::to_string(port) + " -U postgres -At -F '|' -c '" + statement +
-                     "' postgres 2>&1")
-            .output;
-    }
-    std::string ConnectionString() const {
-        return "DRIVER=PostgreSQL Unicode;Server=127.0.0.1;Port=" + std::to_string(port) +
-               ";Database=postgres;UID=postgres";
-    }
-
-    TempDir dir;
-    int port = 0;
-
-private:
-    std::string m_as;
-    std::string m_data;
-    bool m_running = false;
-};
-
-}  // namespace
-
 TEST(ExportDBPostgresTest, MirrorsRowsWithQuotedNamesAndRoundedDecimals) {
     CPostgres server;
     if (!server.Running()) GTEST_SKIP() << "no PostgreSQL server could be started here";
-    server.Psql("create table \"Out \"\"Q\"\" [1]\" (id bigint, src varchar(20), \"the price\" numeric(12,2), "
-                "name varchar(8), t timestamp)");
+    server.Psql(
+        "create table \"Out \"\"Q\"\" [1]\" (id bigint, src varchar(20), \"the price\" numeric(12,2), "
+        "name varchar(8), t timestamp)");
     CRecordingDataSource source(nullptr);
     const auto columns = MakeColumns(VT_I4, {{"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
-    QvDb2::CTable* quotes =
-        source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false, false, true, false);
+    QvDb2::CTable* quotes = source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()),
+                                               false, false, true, false);
     quotes->Open();
     std::mutex lock;
     std::vector<std::string> log;
@@ -450,7 +410,8 @@ TEST(ExportDBPostgresTest, MirrorsRowsWithQuotedNamesAndRoundedDecimals) {
     s.DisplayName = "Quotes";
     s.ConnectionString = server.ConnectionString();
     s.OutputTableName = "Out \"Q\" [1]";
-    s.columns = MakeColumns(VT_I4, {{"I_NONE", VT_I4}, {"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
+    s.columns =
+        MakeColumns(VT_I4, {{"I_NONE", VT_I4}, {"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
     s.output = {"id", "", "the price", "name", "t"};
     s.tables = {{"QUOTES", {}}};
     const auto put = [&](int key, double price, const char* name, bool isNew) {

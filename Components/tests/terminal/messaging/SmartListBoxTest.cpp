@@ -40,16 +40,7 @@ protected:
     }
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override {
-        if (message == WM_MEASUREITEM && list.m_hWnd) {
-            list.OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-            result = TRUE;
-            return TRUE;
-        }
-        if (message == WM_DRAWITEM && list.m_hWnd) {
-            list.OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-            result = TRUE;
-            return TRUE;
-        }
+        if (list.ForwardOwnerDraw(message, wParam, lParam, result)) return TRUE;
         return TestDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
     }
 };

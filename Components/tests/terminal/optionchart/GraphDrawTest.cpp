@@ -94,7 +94,9 @@ TEST(CurveDraw, EachTypeDrawsItsForm) {
         EXPECT_EQ(between > 0, c.between) << c.type;
         EXPECT_EQ(t.canvas.at(p.x + 1, (p.y + t.ZeroY()) / 2) == kCurve, c.besideBar) << c.type;
         EXPECT_EQ(t.canvas.at(p.x - 3, p.y) == kCurve, c.circleEdge) << c.type;
-        if (c.type == 7) EXPECT_EQ(t.CountInPlot(kCurve), 0);
+        if (c.type == 7) {
+            EXPECT_EQ(t.CountInPlot(kCurve), 0);
+        }
     }
 }
 
@@ -137,7 +139,9 @@ TEST(CurveDraw, ALoneSampleIsAPixelOrAnEllipseOfThePenWidth) {
         const int expected = pen == 1 ? 1 : testing_support::CountIn(plain, plain.rect(), kCurve);
         EXPECT_EQ(t.CountInPlot(kCurve), expected) << pen;
         EXPECT_EQ(t.canvas.at(p.x, p.y) == kCurve || pen == 3, true);
-        if (pen == 3) EXPECT_GT(expected, 1);
+        if (pen == 3) {
+            EXPECT_GT(expected, 1);
+        }
     }
 }
 
@@ -204,7 +208,9 @@ TEST(CurveDraw, SamplesNearAPixelPassZerosOnlyWhenTheCurveSkipsThem) {
         EXPECT_EQ(t.Curve().FindSamplesNear(t.Left() + c.column, samples), c.found) << c.name;
         std::vector<float> xs;
         for (const SSample& s : samples) xs.push_back(s.x);
-        if (c.found) EXPECT_EQ(xs, c.xs) << c.name;
+        if (c.found) {
+            EXPECT_EQ(xs, c.xs) << c.name;
+        }
     }
 }
 

@@ -69,7 +69,9 @@ TEST(ChartMouse, ASelectionWiderThanFivePixelsZoomsTheXAxisToIt) {
         t.chart.OnLButtonDown();
         ASSERT_TRUE(t.chart.IsSelecting()) << c.name;
         t.chart.OnMouseMove({c.to, t.FreeRow()});
-        if (c.to > right) EXPECT_EQ(t.chart.GetZoomSelection().right, right) << c.name;
+        if (c.to > right) {
+            EXPECT_EQ(t.chart.GetZoomSelection().right, right) << c.name;
+        }
         EXPECT_FALSE(t.chart.OnLButtonUp());
         EXPECT_FALSE(t.chart.IsSelecting());
         const auto after = t.VisibleX();

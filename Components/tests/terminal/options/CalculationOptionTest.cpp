@@ -119,7 +119,9 @@ TEST(CalculationOption, AnImpliedVolatilityNotFoundNamesItsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + c.acronym);
         EXPECT_EQ(b.engine->GetImpliedVolatilityHint(c.table, c.code, c.acronym), c.hint);
-        if (*c.hint) EXPECT_TRUE(b.Option(c.code, c.acronym).IsNull()) << "the cell stays empty";
+        if (*c.hint) {
+            EXPECT_TRUE(b.Option(c.code, c.acronym).IsNull()) << "the cell stays empty";
+        }
     }
     // A price the search finds again clears the reason.
     b.Answer("QUOTES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "PSOP"}, {3, "5045.9609"}})});

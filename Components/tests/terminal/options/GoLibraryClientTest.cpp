@@ -107,8 +107,9 @@ TEST(GoLibraryClient, OpensOnlyAnIdleLibraryAndHandsItGoIniByAbsolutePathWithout
         ASSERT_TRUE(getcwd(after, sizeof after));
         EXPECT_STREQ(after, before);
         for (const std::string& call : fake.Calls())
-            if (call.rfind("Forts.7(", 0) == 0)
+            if (call.rfind("Forts.7(", 0) == 0) {
                 EXPECT_NE(call.find(std::string(" in ") + before), std::string::npos);
+            }
     }
 }
 

@@ -29,108 +29,12 @@
 #include "terminal/tables/Table.h"
 #include "terminal/tableview/ui/TableView.h"
 
+#include "terminal/program/BackOfficeTestSupport.h"
+
 namespace {
 
 using namespace std::chrono_literals;
-using program_test::CDemoRun;
-
-constexpr UINT kDiscountPlanView = 33613;
-constexpr UINT kRowAdd = 32776;
-
-// The demo session's own status comes once the load is over; an editor's row sent before it would
-// take it for the server's refusal, as it takes any error status before the echo.
-bool ReadyForEdits(program::CProgram& program) {
-    if (!program_test::CDemoRun::LoggedInAndLoaded(program)) return false;
-    for (const std::string& event : program_test::Events(program))
-        if (event.find("Торговая сессия открыта") != std::string::npos) return true;
-    return false;
-}
-
-// The demo market as scripts/run serves it, over `catalog` in place of the demo's own and
-// `backOffice` in place of the back office's, the server naming `markets` its markets.
-std::vector<std::string> BackOffice(const std::string& recording, const std::string& catalog,
-                                    const std::string& backOffice, const std::string& markets) {
-    std::vector<std::string> args = program_test::DemoMarket(
-        {"--catalog", backOffice, "--data", program_test::Scenario("backoffice-market.txt"), "--record",
-         recording, "--server-param", "QV_MARKETS=" + markets, "--server-param", "RISK_CONTROL_PARAM=1"});
-    args[1] = catalog;
-    return args;
-}
-
-// The scenario's catalog, or a copy of it without `cut`.
-std::string CutCatalog(const testing_support::TempDir& folder, const char* scenario, const char* cut) {
-    const std::string original = program_test::Scenario(scenario);
-    if (!cut) return original;
-    std::ifstream in(original, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string catalog = text.str();
-    const std::string removed = cut;
-    EXPECT_NE(catalog.find(removed), std::string::npos) << removed;
-    if (catalog.find(removed) != std::string::npos) catalog.erase(catalog.find(removed), removed.size());
-    const std::string path = folder.file(scenario);
-    std::ofstream(path, std::ios::binary) << catalog;
-    return path;
-}
-
-constexpr const char* kBackOfficeMarkets = "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB";
-
-class CBackOfficeRun {
-public:
-    // withMinimums: the demo's discount plans keep their minimum discounts; backOfficeCut: what the
-    // back office's catalog lacks.
-    explicit CBackOfficeRun(bool withMinimums = true, const char* backOfficeCut = nullptr,
-                            const char* markets = kBackOfficeMarkets)
-        : run(BackOffice(
-              m_folder.file("received.bin"),
-              CutCatalog(
-                  m_folder, "demo-catalog.xml",
-                  withMinimums ? nullptr : "<I_MIN_DISCOUNT_BUY num=\"7\"/><I_MIN_DISCOUNT_SELL num=\"8\"/>"),
-              CutCatalog(m_folder, "backoffice-catalog.xml", backOfficeCut), markets)) {}
-
-    std::vector<std::string> Requests() const {
-        return program_test::RowRequests(m_folder.file("received.bin"));
-    }
-
-    static QvDb2::CTable& Plans(program::CProgram& program) {
-        QvDb2::CTable* table =
-            program.GetBinding(0)->GetController().GetDataSource()->GetTable("DISCOUNT_PLAN");
-        EXPECT_NE(table, nullptr);
-        return *table;
-    }
-    static std::string Field(program::CProgram& program, std::int64_t key, const char* field) {
-        const QvDb2::CRow row = Plans(program).GetRow(CVarType(static_cast<long long>(key)));
-        const char* text = row.GetFieldCount() ? row.GetField(Plans(program), field).GetString() : nullptr;
-        return text ? text : "";
-    }
-    static HWND Editor(program::CProgram& program) {
-        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
-        return editor ? editor->GetEditorWindow() : nullptr;
-    }
-    static HWND Open(program::CProgram& program, std::int64_t key, int operation,
-                     const char* table = "DISCOUNT_PLAN") {
-        SEditRowRequest request;
-        request.m_strTable = table;
-        request.m_nRowKey = key;
-        request.m_nOperation = operation;
-        program.GetController()->ShowRowEditor(request);
-        return Editor(program);
-    }
-    static void Click(HWND dialog, int id) {
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-    }
-    static std::string Text(HWND dialog, int id) {
-        return platform::ui::WindowText(::GetDlgItem(dialog, id));
-    }
-    static bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
-
-private:
-    testing_support::TempDir m_folder;
-
-public:
-    CDemoRun run;
-};
+using namespace backoffice_test;
 
 TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesItsEditor) {
     CBackOfficeRun office;
@@ -203,7 +107,16 @@ TEST(BackOfficeRun, TheViewsOfTheTablesOpenTheirEditorsFromTheirRowMenus) {
                  {33119, "Добавление банковской ставки"},
                  {33060, "Запрещенные контрагенты"},
                  {32910, "Индивидуальный запр.список"},
-                 {33598, "Типы лимитов"}};
+                 {33598, "Типы лимитов"},
+                 {33604, "Дисконты"},
+                 {32924, "Инструменты"},
+                 {32917, "Инструменты в запрещенных списках"},
+                 {219, "Закрепить трейдера/дов.лицо"},
+                 {32913, "Параметры тарифных планов"},
+                 {32907, "Комиссия биржи"},
+                 {225, "Присвоение рынка/счета"},
+                 {33041, "Присвоение рынка/счета"},
+                 {32939, "Доступ к таблицам"}};
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
@@ -217,6 +130,7 @@ TEST(BackOfficeRun, TheViewsOfTheTablesOpenTheirEditorsFromTheirRowMenus) {
             const HWND dialog = CBackOfficeRun::Editor(program);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), v.caption);
+            program_test::Grab(platform::ui::WidgetOf(dialog), "editor-" + std::to_string(v.command));
             CBackOfficeRun::Click(dialog, IDCANCEL);
         }
     });
@@ -555,86 +469,6 @@ TEST(BackOfficeRun, ACalendarDayKeepsItsMarketAndSendsItsDateInDayMonthYear) {
     });
     EXPECT_EQ(office.Requests(),
               (std::vector<std::string>{"3 TRADING_CALENDAR 3 0=3 1=CETS 2=04.01.2027 3=211"}));
-}
-
-// The editors of a client's or an instrument's rows on one market, one after another in one run:
-// a shown row keeps its market and client and leaves the terminal's alone, a new one takes the
-// current ones at OK; what each shows and what its OK sends ("{market}" and "{client}" the
-// terminal's current ones).
-struct SMarketRowCase {
-    const char* name;
-    const char* table;
-    std::int64_t key;  // -1: added
-    std::vector<std::pair<int, const char*>> shown;
-    std::vector<std::pair<int, bool>> enabled;
-    std::vector<std::pair<int, const char*>> typed;
-    std::vector<std::pair<int, const char*>> chosen;  // combo box items selected
-    int count;                                        // items of the first chosen combo; -1 unchecked
-    const char* sent;
-    std::vector<std::pair<int, bool>> checked = {};  // check boxes as they are shown, then as set
-    std::vector<std::pair<int, bool>> set = {};
-};
-
-// The text with "{market}" and "{client}" replaced.
-std::string WithCurrent(std::string text, const std::string& market, const std::string& client) {
-    for (const auto& [mark, value] : {std::pair{std::string("{market}"), market}, {"{client}", client}})
-        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
-            text.replace(at, mark.size(), value);
-    return text;
-}
-
-// Each case's row opened (or a new one), checked, changed and sent; the terminal's market stays.
-void EditEach(program::CProgram& program, const std::vector<SMarketRowCase>& cases, const std::string& market,
-              const std::string& client) {
-    const auto fill = [&](const char* text) { return WithCurrent(text, market, client); };
-    for (const SMarketRowCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const HWND dialog = CBackOfficeRun::Open(
-            program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
-        ASSERT_NE(dialog, nullptr);
-        for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), fill(text)) << id;
-        for (const auto& [id, on] : c.enabled) EXPECT_EQ(CBackOfficeRun::Enabled(dialog, id), on) << id;
-        for (const auto& [id, on] : c.checked)
-            EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, on) << id;
-        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), market);
-        for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text);
-        for (const auto& [id, on] : c.set) ::CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-        for (const auto& [id, text] : c.chosen) {
-            const HWND combo = ::GetDlgItem(dialog, id);
-            if (c.count >= 0 && id == c.chosen.front().first) {
-                EXPECT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), c.count);
-            }
-            EXPECT_NE(::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(text)),
-                      CB_ERR)
-                << text;
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-        }
-        CBackOfficeRun::Click(dialog, IDOK);
-        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
-        program.GetController()->CloseRowEditors();
-    }
-}
-
-// The requests the cases sent, in order, against those they say they send.
-void ExpectSent(CBackOfficeRun& office, const std::vector<SMarketRowCase>& cases, const std::string& market,
-                const std::string& client) {
-    std::vector<std::string> expected;
-    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, market, client));
-    EXPECT_EQ(office.Requests(), expected);
-}
-
-// The cases edited with the terminal's market set to TQBR, and what they sent.
-void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases) {
-    CBackOfficeRun office;
-    std::string client;
-    office.run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
-        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
-        EditEach(program, cases, "TQBR", client);
-    });
-    ExpectSent(office, cases, "TQBR", client);
 }
 
 TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) {
@@ -1024,13 +858,6 @@ TEST(BackOfficeRun, TheMarginAndLiquidityEditorsShowTheirRowsAndSendWhatTheyHold
     EditEachOnTqbr(cases);
 }
 
-// The row of the active view at that index selected, as a click selects it.
-void SelectViewRow(HWND list, int index) {
-    LVITEM item{};
-    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-}
-
 // A liquidity list copied from its view with its coefficients: the new list goes first, and each
 // coefficient after the server's answer to the one before, under the new list's number; the one
 // the server refuses is named in the result, which stays on screen.
@@ -1102,6 +929,38 @@ TEST(BackOfficeRun, ALiquidityListCopiedFromItsViewTakesItsCoefficientsAlong) {
                                   "2 LIQUIDITY - 1=WRIPH7 2=0.8 3=3 4=PSFU 5=WRIPH7 6=1 7=31.12.2027 8=199",
                                   "2 LIQUIDITY - 1=ZWREM7 2=0.6 3=3 4=PSFU 5=ZWREM7 6=2 8=198 9=7",
                                   "2 LIQUIDITY - 1=VWRCU7 2=0.4 3=3 4=PSFU 5=VWRCU7 6=3 8=199"}));
+}
+
+// The server falling silent in the middle of a copy ends it: the result names the coefficient that
+// got no answer, the rest are not sent, and the editor, its list saved, offers nothing to send again.
+TEST(BackOfficeRun, ACopyWhoseAnswerDoesNotComeEndsWithoutSendingTheListAgain) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const HWND dialog = CBackOfficeRun::Open(program, 2, SEditRowRequest::kCopy, "LIQUIDITY_LISTS");
+        ASSERT_NE(dialog, nullptr);
+        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Фьючерсы копия");
+        CBackOfficeRun::Click(dialog, IDOK);
+        // The list's answer has come and a coefficient waits for its own.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER).rfind("Отправляется", 0) == 0; },
+            20s));
+        ::SendMessage(dialog, WM_TIMER, kAnswerTimer, 0);
+        const std::string result = CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER);
+        EXPECT_NE(result.find(" из 3 скопировано"), std::string::npos) << result;
+        EXPECT_NE(result.find("за 30 секунд, остальные не копировались"), std::string::npos) << result;
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDCANCEL), "Закрыть");
+        program.Pump(1s);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER), result);
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+    });
+    const std::vector<std::string> requests = office.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests.front(), "2 LIQUIDITY_LISTS - 1=Фьючерсы копия");
+    // The coefficient awaited when time ran out was the last one sent.
+    EXPECT_LE(requests.size(), 4u);
+    for (size_t i = 1; i < requests.size(); ++i) EXPECT_EQ(requests[i].rfind("2 LIQUIDITY - ", 0), 0u);
 }
 
 // Without the box only the list goes and its answer closes the editor; the discount lists, whose
@@ -1311,6 +1170,27 @@ TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
         EditEach(program, cases, "TQBR", client);
     });
     ExpectSent(office, cases, "TQBR", client);
+}
+
+// A server that announces QV_CETS decides the currency board's two switches itself: they are greyed
+// there, and a shown CETS limit keeps its margin kind either way.
+TEST(BackOfficeRun, TheCurrencyBoardsSwitchesAreTheServersWhenItAnnouncesQvCets) {
+    for (const bool announces : {false, true}) {
+        SCOPED_TRACE(announces ? "QV_CETS" : "no QV_CETS");
+        CBackOfficeRun office(WithCurrencyBoard(announces));
+        office.run.Run([&](program::CProgram& program) {
+            ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+            const HWND dialog = CBackOfficeRun::Open(program, 11, SEditRowRequest::kEdit, "LIMIT_TYPES");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_LIMIT_NO_UNCOVERED), !announces);
+            EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_LIMIT_NO_T0_UNCOVERED), !announces);
+            EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIMIT_DISCOUNT), BST_UNCHECKED);
+            CBackOfficeRun::Click(dialog, IDOK);
+            EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        });
+        EXPECT_EQ(office.Requests(),
+                  (std::vector<std::string>{"3 LIMIT_TYPES 11 0=11 1=3 2=CETS 3=200 5=118 6=119"}));
+    }
 }
 
 // An instrument barred for a client keeps its client and board and is sent with the model's short

@@ -226,7 +226,9 @@ TEST(ChartConfigRun, TheDefaultChartListsTheNumericFieldsOfBothBoards) {
                 std::snprintf(expectedBox, sizeof expectedBox, "%f", 20 * instrument.minStep);
                 EXPECT_STREQ(last->GetAttribute("boxsize", ""), expectedBox);
                 EXPECT_EQ(last->GetAttributeInt("precision", -1), GetDecimalPlaces(instrument.minStep));
-                if (instrument.minStep == 0.01) EXPECT_STREQ(last->GetAttribute("boxsize", ""), "0.200000");
+                if (instrument.minStep == 0.01) {
+                    EXPECT_STREQ(last->GetAttribute("boxsize", ""), "0.200000");
+                }
                 EXPECT_EQ(last->GetAttributeInt("check", -1), z == 0 ? 1 : 0);
                 EXPECT_EQ(last->GetAttributeInt("legendvisible", -1), 1);
                 EXPECT_EQ(volume->GetAttributeInt("check", -1), z == 1 ? 1 : 0);
@@ -304,9 +306,12 @@ TEST(ChartConfigRun, NewZonesShowTheSeriesOfTheirSourceTable) {
             const SGraphConfigInstrument& instrument = config[0].instruments[0];
             for (const SGraphConfigParam& param : instrument.params) {
                 EXPECT_NE(param.key, "tabTradesMin.I_MIN");
-                if (param.key == "tabTradesMin.I_LAST") EXPECT_EQ(param.style, c.minuteStyle);
-                if (param.key == "tabQuotes.I_LAST")
+                if (param.key == "tabTradesMin.I_LAST") {
+                    EXPECT_EQ(param.style, c.minuteStyle);
+                }
+                if (param.key == "tabQuotes.I_LAST") {
                     EXPECT_EQ(param.precision, GetDecimalPlaces(sber.minStep));
+                }
             }
         }
 
@@ -346,7 +351,9 @@ TEST(ChartConfigRun, NewZonesShowTheSeriesOfTheirSourceTable) {
         fields.entries[0].graphtype = 6;
         chart->ApplyTemplateFieldSettings(fields);
         for (const SGraphConfigParam& param : config[0].instruments[0].params)
-            if (param.key == "tabTradesMin.I_LAST") EXPECT_EQ(param.style, 4);
+            if (param.key == "tabTradesMin.I_LAST") {
+                EXPECT_EQ(param.style, 4);
+            }
         EXPECT_TRUE(graph.GetZones()[0]->HasGraphDraw("tabTradesMin.I_LAST", model));
 
         // A template putting the price on the left axis takes the price's indicator along; one on the

@@ -125,7 +125,10 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
         EXPECT_EQ(historyPoints % 4, 0);
 
         // Trades of the instrument for a while: the chart's points past its minutes are theirs.
-        ASSERT_TRUE(program.PumpUntil([&] { return recorder->trades.size() >= 5; }, 120s));
+        // Some of them in a minute after the history's last, which runs up to the current one.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return recorder->trades.size() >= 5 && recorder->trades.back().time >= lastBar + 60; },
+            120s));
         program.PumpUntil([] { return false; }, 500ms);
         std::vector<STrade> live;
         for (int i = 0; i < price.GetTimeCount(); ++i)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,9 +14,11 @@
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/controls/ui/TreeItems.h"
 #include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/charts/MathModelDraw.h"
 #include "terminal/charts/Zone.h"
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/res/charts/DialogResource.h"
 #include "terminal/res/charts/IndicatorResource.h"
 
@@ -242,6 +246,96 @@ TEST(ChartDialogRun, AddIndicatorPutsThePickedIndicatorOnTheChosenSeries) {
         EXPECT_EQ(chart->GetGraph()->GetZones().front()->GetMathModelDraws().size(), 1u);
         GrabChart(*chart, "gazp-sma-chart.png");
     });
+}
+
+}  // namespace chart_dialog_run
+
+namespace chart_dialog_run {
+
+// A day's date as a data request writes it, "DD.MM.YYYY", `daysBack` days before now.
+std::string RequestDate(int daysBack, const char* time = nullptr) {
+    SYSTEMTIME day{};
+    TimeToSystemTime(static_cast<TimeValue>(std::time(nullptr)) - 86400 * daysBack, day);
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", day.wDay, day.wMonth, day.wYear);
+    return time ? std::string(text) + " " + time : std::string(text);
+}
+
+TimeValue DayOf(const std::string& date) {
+    int d = 0, m = 0, y = 0;
+    ParseDateString(date.c_str(), d, m, y);
+    SYSTEMTIME day{};
+    day.wDay = static_cast<WORD>(d);
+    day.wMonth = static_cast<WORD>(m);
+    day.wYear = static_cast<WORD>(y);
+    return SystemTimeToTime(day);
+}
+
+// The chart of a completed data request: the chart dialog proposes the request's instrument over its
+// range, and its OK builds the chart; a table the market has not got, or a cancelled dialog, leave the
+// new chart empty.
+TEST(ChartDialogRun, ADataRequestsChartProposesItsInstrumentOverItsRange) {
+    const struct {
+        std::string from, to;
+        int tableKind;
+        bool ok;
+        bool built;
+    } cases[] = {
+        {RequestDate(3), "", 7, true, true},
+        {RequestDate(4, "10:00:00"), RequestDate(1, "18:30:00"), 7, true, true},
+        {RequestDate(2), "", 99, true, false},
+        {RequestDate(2), "", 7, false, false},
+    };
+    for (const auto& c : cases) {
+        CDemoRun run;
+        run.Run([&](program::CProgram& program) {
+            ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+            program.GetController()->GetSettings()->m_requestData[7] = {"TQBR", "WRYI", c.from, c.to,
+                                                                        c.tableKind};
+            std::string instrument;
+            bool rangeMode = false;
+            COnWindow onDialog("Добавление графиков", [&](HWND dialog) {
+                char text[128] = {};
+                GetDlgItemText(dialog, IDC_GD_INSTRUMENT, text, sizeof text);
+                instrument = text;
+                rangeMode = IsDlgButtonChecked(dialog, IDC_GD_RANGE_MODE) == BST_CHECKED;
+                SendMessage(dialog, WM_COMMAND, c.ok ? IDOK : IDCANCEL, 0);
+            });
+            program.GetController()->OpenRequestDataChart(7);
+            ASSERT_EQ(Charts(program).size(), 1u) << "the request's chart opens in every case";
+            CGraphWindow& chart = *Charts(program).front();
+            EXPECT_EQ(onDialog.Seen(), c.tableKind == 7) << c.tableKind;
+            if (!c.built) {
+                EXPECT_TRUE(chart.GetGraphConfig().empty());
+                EXPECT_TRUE(chart.GetGraph()->GetZones().empty());
+                return;
+            }
+            EXPECT_EQ(instrument, "МануВол");
+            EXPECT_TRUE(rangeMode) << "the request's own range, no depth";
+            const GraphConfig& config = chart.GetGraphConfig();
+            ASSERT_FALSE(config.empty());
+            ASSERT_FALSE(config.front().instruments.empty());
+            const SGraphConfigInstrument& entry = config.front().instruments.front();
+            EXPECT_EQ(entry.seccode, "WRYI");
+            EXPECT_EQ(entry.market, "TQBR");
+            EXPECT_EQ(entry.historyDays, 0);
+            EXPECT_EQ(entry.from, DayOf(c.from)) << "from the request's first day";
+            EXPECT_EQ(entry.opendate, c.to.empty()) << c.to;
+            const bool timed = c.from.size() > 10;
+            EXPECT_EQ(entry.usetime, timed ? 1 : 0);
+            if (timed) {
+                EXPECT_EQ(entry.timefrom, 10 * 3600) << "the trading time the request's times name";
+                EXPECT_EQ(entry.timeto, 18 * 3600 + 30 * 60);
+            }
+            if (!c.to.empty()) {
+                EXPECT_EQ(entry.to, DayOf(c.to) + 86399) << "to its last day's end";
+            }
+            EXPECT_NE(Shown(entry, "tabTradesMin.I_LAST"), nullptr);
+            EXPECT_EQ(chart.GetGraph()->GetZones().size(), config.size());
+            EXPECT_NE(chart.GetFrameTitle().find("WRYI"), std::string::npos) << chart.GetFrameTitle();
+            GrabChart(chart, "request-chart.png");
+        });
+    }
 }
 
 }  // namespace chart_dialog_run

@@ -176,7 +176,9 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
         const SGraphConfigInstrument& ticks = chart->GetGraphConfig()[0].instruments.at(0);
         EXPECT_EQ(ticks.intervalType, kIntervalTicks);
         for (const SGraphConfigParam& param : ticks.params)
-            if (param.key.rfind("tabTradesMin.", 0) == 0) EXPECT_FALSE(param.check) << param.key;
+            if (param.key.rfind("tabTradesMin.", 0) == 0) {
+                EXPECT_FALSE(param.check) << param.key;
+            }
         EXPECT_NE(chart->GetFrameTitle().find("Тики"), std::string::npos);
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
     });

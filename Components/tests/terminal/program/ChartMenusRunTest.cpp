@@ -9,17 +9,24 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/dialogs/PropertySheet.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphDraw.h"
 #include "terminal/charts/Zone.h"
+#include "terminal/controls/ui/ColoredButton.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/templates/TemplateStore.h"
@@ -158,7 +165,7 @@ TEST(ChartMenusRun, APaneMenuHoldsTheOrdersThePeriodsTheTemplatesAndTheWorkspace
         EXPECT_TRUE(Has(templates, 43202));
         EXPECT_NE(SubMenu(menu, "Стратегии"), nullptr);
         EXPECT_FALSE(Has(menu, 33545)) << "no strategy runs: nothing to edit";
-        EXPECT_TRUE(Greyed(menu, 33544));
+        EXPECT_FALSE(Greyed(menu, 33544)) << "the editor makes a new strategy";
         // The pane's series, to hide one of, in place of "Удалить график".
         const HMENU graph = SubMenu(menu, "График");
         ASSERT_NE(graph, nullptr);
@@ -477,6 +484,129 @@ TEST(ChartMenusRun, TheReducedModeLeavesOutStopTakeProfitAndAlertItemsWithoutDou
             for (UINT command : {32952u, 32953u, 32984u}) EXPECT_EQ(Has(menu, command), !reduced) << command;
             EXPECT_TRUE(Has(menu, 33529)) << "buying stays";
             EXPECT_TRUE(SeparatorsTidy(menu)) << reduced;
+        });
+    }
+}
+
+}  // namespace chart_menus_run
+
+namespace chart_menus_run {
+
+// The first element of that name in the tree, depth first.
+const Win32::CConfigNode* FindNode(const Win32::CConfigNode& node, const char* name) {
+    if (!std::strcmp(node.GetName(), name)) return &node;
+    for (int i = 0; i < node.GetChildCount(); ++i)
+        if (const Win32::CConfigNode* found = FindNode(*node.GetChild(i), name)) return found;
+    return nullptr;
+}
+
+// The user's way: the pane menu's "5 мин", then "Настройки окна..." with another background and no
+// horizontal grid, OK. The saved desktop's chart carries both, and opens again with them.
+TEST(ChartMenusRun, APeriodAndALookChosenFromTheMenuGoIntoTheSavedDesktop) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const HMENU periods = SubMenu(MenuAt(*chart, EmptyPoint(*chart)), "Период");
+        ASSERT_NE(periods, nullptr);
+        UINT fiveMinutes = 0;
+        for (int k = 0; k < GetMenuItemCount(periods); ++k)
+            if (ItemText(periods, k) == "5 мин") fiveMinutes = GetMenuItemID(periods, k);
+        ASSERT_NE(fiveMinutes, 0u);
+        SendMessage(chart->m_hWnd, WM_COMMAND, fiveMinutes, 0);
+        ASSERT_EQ(chart->GetGraphConfig()[0].instruments[0].intervalPeriod, 5);
+
+        const COLORREF background = RGB(10, 20, 30);
+        ASSERT_TRUE(OnWindowSettings(program, *chart, 0, PSBTN_OK, [&](HWND page) {
+            for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(page, 1437))->chain)
+                if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(background);
+            SendMessage(page, WM_COMMAND, MAKEWPARAM(1437, BN_CLICKED), 0);
+            SendDlgItemMessage(page, 1442, CB_SETCURSEL, 5, 0);
+            SendMessage(page, WM_COMMAND, MAKEWPARAM(1442, CBN_SELCHANGE), 0);
+        }));
+        EXPECT_EQ(chart->GetGraph()->GetSettings().bgcolor, background);
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::GrabWindowToPng(chart->m_hWnd,
+                                          (std::string(folder) + "/chart-five-minutes.png").c_str());
+
+        const std::string path = GetDesktopConfigFolder() + "chart-menus.xml";
+        ASSERT_TRUE(program.GetFrame()->SaveDesktopToFile(path));
+        const std::unique_ptr<Win32::CConfigNode> saved = Win32::CConfigNode::Load(path.c_str());
+        ASSERT_NE(saved, nullptr);
+        const Win32::CConfigNode* graph = FindNode(*saved, "graph");
+        ASSERT_NE(graph, nullptr);
+        const Win32::CConfigNode* look = FindNode(*graph, "wndsettings");
+        const Win32::CConfigNode* instrument = FindNode(*graph, "instrument");
+        ASSERT_TRUE(look && instrument);
+        EXPECT_EQ(look->GetAttributeUInt("bgcolor", 0), background);
+        EXPECT_EQ(look->GetAttributeUInt("hgridstyle", 0), 5u);
+        EXPECT_EQ(instrument->GetAttributeInt("intervalPeriod", 0), 5);
+        EXPECT_EQ(instrument->GetAttributeInt("intervalType", 0), 2);
+
+        const size_t before = Charts(program).size();
+        mainframe::SChildPlacement placement;
+        placement.visible = true;
+        ASSERT_NE(
+            program.GetFrame()->OpenChartWindow(0, const_cast<Win32::CConfigNode*>(graph), placement, false),
+            nullptr);
+        CGraphWindow* again = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const auto charts = Charts(program);
+                again = charts.size() > before ? charts.back() : nullptr;
+                return again && again->GetGraph() && !again->GetGraphConfig().empty();
+            },
+            10s));
+        EXPECT_EQ(again->GetGraphConfig()[0].instruments[0].intervalPeriod, 5);
+        EXPECT_EQ(again->GetGraph()->GetSettings().bgcolor, background);
+        EXPECT_EQ(again->GetGraph()->GetSettings().hgridstyle, 5);
+    });
+}
+
+}  // namespace chart_menus_run
+
+namespace chart_menus_run {
+
+// A strategy chart (its pane shows a strategy's equity) restored from its configuration: the equity
+// line's menu item "Настройки графика..." sets the line's colour and width, a width outside 1 to 15
+// being 1.
+TEST(ChartMenusRun, TheEquityLinesSettingsTakeItsColourAndAWidthOutsideOneToFifteenAsOne) {
+    const struct {
+        const char* typed;
+        int stored;
+    } cases[] = {{"0", 1}, {"16", 1}, {"7", 7}};
+    for (const auto& c : cases) {
+        WithChart([&](program::CProgram& program, CGraphWindow& chart) {
+            FillPane(chart, {{"Robot", {{"tabEquity.I_PROFIT", "Доходность", 2}}}});
+            const std::unique_ptr<Win32::CConfigNode> saved = chart.GetConfiguration(false);
+            chart.SetConfiguration(saved.get());
+            ASSERT_EQ(chart.GetViewType(), kViewChartAlternative)
+                << "an equity series makes a strategy chart";
+            for (int i = 0; i < 120; ++i)
+                chart.GetGraph()->AddModelValue("TQBRRobot", kStart + 60 * i,
+                                                {{"tabEquity.I_PROFIT", 1000.0 + 10 * (i % 7)}});
+            SendMessage(chart.m_hWnd, WM_COMMAND, 33100, 0);
+            Paint(chart.m_hWnd);
+            const POINT on = SeriesPoint(chart);
+            ASSERT_GE(on.x, 0);
+            const HMENU menu = MenuAt(chart, on);
+            ASSERT_TRUE(Has(menu, 33215)) << "the equity line's menu";
+            EXPECT_TRUE(Has(menu, 33216));
+            COnWindow onSettings("Настройки", [&](HWND dialog) {
+                for (platform::ui::WindowImpl* impl :
+                     platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
+                    if (auto* button = dynamic_cast<CColorSelectControl*>(impl))
+                        button->SetColor(RGB(200, 0, 0));
+                SetDlgItemText(dialog, 1544, c.typed);
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            SendMessage(chart.m_hWnd, WM_COMMAND, 33215, 0);
+            ASSERT_TRUE(onSettings.Seen());
+            program.Pump(100ms);
+            const SGraphConfigParam& equity = chart.GetGraphConfig().at(0).instruments.at(0).params.at(0);
+            EXPECT_EQ(equity.linewidth, c.stored) << c.typed;
+            EXPECT_EQ(equity.color1, RGB(200, 0, 0));
         });
     }
 }

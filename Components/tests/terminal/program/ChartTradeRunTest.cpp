@@ -173,9 +173,14 @@ const QvGraph::CZone* FillPriceZone(CGraphWindow& chart) {
     QvGraph::CGraphModel* model = PriceModel(chart);
     if (!model) return nullptr;
     const std::string modelName = model->GetName();
-    const auto now = static_cast<TimeValue>(std::time(nullptr)) / 60 * 60;
+    // After the newest minute the chart holds (its history runs up to now in the trading day): a
+    // model takes no value older than its last.
+    TimeValue first = static_cast<TimeValue>(std::time(nullptr)) / 60 * 60 - 60 * 30;
+    if (const QvGraph::CCalcFunData* last = model->FindCalcFunData("tabTradesMin.I_LAST");
+        last && last->GetTimeCount() > 0)
+        first = std::max(first, last->GetTimes()[last->GetTimeCount() - 1] / 60 * 60 + 60);
     for (int i = 0; i < 30; ++i)
-        chart.GetGraph()->AddModelValue(modelName, now - 60 * (30 - i),
+        chart.GetGraph()->AddModelValue(modelName, first + 60 * i,
                                         {{"tabTradesMin.I_LAST", 3700.0 + 10 * (i % 9)}});
     chart.RefreshChart();
     InvalidateRect(chart.m_hWnd, nullptr, FALSE);

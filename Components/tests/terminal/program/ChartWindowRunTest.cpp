@@ -341,6 +341,37 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
     });
 }
 
+// The cancel key pressed twice in one press cancels it once; pressed again after the release it
+// cancels nothing, so the next drawing is placed by its two clicks as ever.
+TEST(ChartWindowRun, TheCancelKeyTwiceInOnePressCancelsItOnceAndLaterOnesLeaveTheNextDrawingAlone) {
+    WithFilledChart([](program::CProgram& program, CGraphWindow* chart) {
+        const HWND window = chart->m_hWnd;
+        SetFocus(window);
+        QWidget* client = platform::ui::FindWindow(window)->Client();
+        const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
+        const QPoint first(plot.left + 40, plot.top + 30), second(plot.left + 160, plot.bottom - 30);
+        const auto& drawings = chart->GetGraph()->GetZones()[0]->GetModelDraws();
+        SendMessage(window, WM_COMMAND, 204, 0);
+        QTest::mousePress(client, Qt::LeftButton, {}, first);
+        QTest::mouseMove(client, second);
+        SendMessage(window, WM_COMMAND, 32943, 0);
+        SendMessage(window, WM_COMMAND, 32943, 0);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, second);
+        program.Pump(300ms);
+        EXPECT_TRUE(drawings.empty());
+        EXPECT_EQ(chart->GetGraph()->GetCursorMode(), 14) << "the tool stays chosen";
+
+        SendMessage(window, WM_COMMAND, 32943, 0);
+        for (const QPoint& at : {first, second}) {
+            QTest::mouseMove(client, at);
+            QTest::mousePress(client, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(client, Qt::LeftButton, {}, at);
+        }
+        ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraph()->GetCursorMode() == 0; }, 10s));
+        EXPECT_EQ(drawings.size(), 1u);
+    });
+}
+
 TEST(ChartWindowRun, TheMenusPricesComeFromThePanesSeriesOrTheIndicatorsInstrument) {
     WithFilledChart([&](program::CProgram& program, CGraphWindow* chart) {
         SGraphConfigParam volume, last;

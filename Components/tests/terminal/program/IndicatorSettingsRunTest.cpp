@@ -70,8 +70,8 @@ TEST(IndicatorSettingsRun, TheTemplatesIndicatorPageSetsAnIndicatorsParametersIn
             QTimer::singleShot(200, [&] {
                 const HWND sheet = ShownModal();
                 if (!sheet) return;
-                // A chart template's sheet opens on its look page; its indicators follow.
-                SendMessage(sheet, PSM_SETCURSEL, 1, 0);
+                // A chart template's sheet opens on its look page; its series and indicators follow.
+                SendMessage(sheet, PSM_SETCURSEL, 2, 0);
                 const HWND page = CurrentPage(sheet);
                 SetDlgItemText(page, IDC_GSI_NAME, name.c_str());
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_NAME, EN_CHANGE), 0);

@@ -474,13 +474,19 @@ TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsCha
         const std::vector<COLORREF> colours = {RGB(0, 255, 0), RGB(150, 255, 150), RGB(255, 0, 0),
                                                RGB(255, 150, 150)};
         ASSERT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() != opened; }, 60s));
-        const double last = std::atof(caption.GetLastPriceText().c_str());
-        const double before = std::atof(opened.c_str());
         EXPECT_NE(std::find(colours.begin(), colours.end(), caption.GetPriceBackground()), colours.end());
-        if (last > before) {
+        // The colour is the way of the last change the quotes recorded, which under load may be a later
+        // one than the change from the opening price.
+        QvDb2::CTable* index =
+            program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("QUOTES_TQ*");
+        ASSERT_NE(index, nullptr);
+        const std::int32_t key = index->FindIndexedKey("VWHY", "TQBR");
+        ASSERT_GE(key, 0);
+        const double change = index->GetAuxValue(key, index->GetColumnIndex("I_LAST", -1), nullptr).GetDouble();
+        if (change > 0) {
             EXPECT_EQ(GetGValue(caption.GetPriceBackground()), 255) << "a rise is green";
         }
-        if (last < before) {
+        if (change < 0) {
             EXPECT_EQ(GetRValue(caption.GetPriceBackground()), 255) << "a fall is red";
         }
         const QImage image = platform::ui::WidgetOf(caption.GetHwnd())->grab().toImage();

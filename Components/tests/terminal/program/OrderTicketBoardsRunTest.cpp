@@ -68,7 +68,7 @@ std::string Date(HWND dialog, int id) {
     return text;
 }
 
-void Grab(HWND dialog, const std::string& name) {
+void GrabDialog(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
 }
 
@@ -129,7 +129,7 @@ TEST(OrderTicketBoardsRun, EachBoardLaysTheTicketOutForItsTransactionKind) {
             }
             EXPECT_TRUE(ticket->IsReadyToSend()) << "the trader has an account on the board";
             EXPECT_EQ(ComboCount(dialog, IDC_TICKET_DEPO), 2) << "RTS_DEPO";
-            if (c.grab) Grab(dialog, c.grab);
+            if (c.grab) GrabDialog(dialog, c.grab);
             ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         }

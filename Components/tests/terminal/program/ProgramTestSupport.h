@@ -29,10 +29,12 @@
 #include <vector>
 
 #include "terminal/app/UserHomes.h"
+#include "common/LoopbackPort.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/kernel/Module.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListView.h"
@@ -102,17 +104,7 @@ inline std::string Scenario(const std::string& name) {
 }
 
 // A loopback port nothing listens on now.
-inline int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using testing_support::FreeLoopbackPort;
 
 // The demo market as scripts/run starts it; `extra` adds simulator options.
 inline std::vector<std::string> DemoMarket(std::vector<std::string> extra = {}) {
@@ -492,6 +484,22 @@ inline bool Told(program::CProgram& program, const std::string& part) {
     for (const std::string& event : Events(program))
         if (event.find(part) != std::string::npos) return true;
     return false;
+}
+
+// What a stand-in library beside the program (loaded by its name once more, it is the one the program
+// bound) was handed, as its test side StandIn_Sent gives it; empty without the library.
+inline std::string StandInSent(const char* library) {
+    HMODULE module = LoadLibrary(library);
+    auto sent =
+        module ? reinterpret_cast<int (*)(char*, int)>(GetProcAddress(module, "StandIn_Sent")) : nullptr;
+    std::string text;
+    if (sent) {
+        text.assign(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
+        sent(text.data(), static_cast<int>(text.size()));
+        text.pop_back();
+    }
+    if (module) FreeLibrary(module);
+    return text;
 }
 
 // "Подключиться" twice: the connection goes, comes back and has loaded, with the connector chosen

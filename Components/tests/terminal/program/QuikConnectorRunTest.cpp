@@ -31,20 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
 
-std::string SentTexts() {
-    // The router's library: loaded once more, it is the same one.
-    HMODULE library = LoadLibrary("trans2quik.dll");
-    auto sent =
-        library ? reinterpret_cast<int (*)(char*, int)>(GetProcAddress(library, "StandIn_Sent")) : nullptr;
-    std::string text;
-    if (sent) {
-        text.assign(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
-        sent(text.data(), static_cast<int>(text.size()));
-        text.pop_back();
-    }
-    if (library) FreeLibrary(library);
-    return text;
-}
+std::string SentTexts() { return program_test::StandInSent("trans2quik.dll"); }
 
 std::map<std::string, std::string> Keys(const std::string& text) {
     std::map<std::string, std::string> keys;

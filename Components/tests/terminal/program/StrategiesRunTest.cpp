@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,13 @@
 #include "platform/ui/controls/ListBox.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
-#include "terminal/chartwindow/ui/StrategyChooser.h"
+#include "terminal/res/strategies/StrategyEditorResource.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/strategies/StrategyController.h"
 #include "terminal/strategies/StrategyStorage.h"
 #include "terminal/tables/Table.h"
@@ -34,11 +36,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A trading strategy whose one signal holds on every candle: it enters long with one lot as soon as a
+// A strategy whose one signal holds on every candle: trading, it enters long with one lot as soon as a
 // candle completes after it was attached.
-void WriteAlwaysLong(const std::string& folder, CIndicatorLibrary* library) {
+void WriteAlwaysLong(const std::string& folder, CIndicatorLibrary* library, const char* name = "Robot",
+                     bool trading = true) {
     CStrategy strategy;
-    strategy.SetName("Robot");
+    strategy.SetName(name);
     SIndicatorValuesEx price("AVGPRICE", {}, 0, 0.0, 1, SIndicatorValuesEx::kSignalBit, library);
     CStrategyBuilder builder(strategy);
     builder.SetIndicators({price});
@@ -51,7 +54,7 @@ void WriteAlwaysLong(const std::string& folder, CIndicatorLibrary* library) {
     condition.SetSubject(std::make_unique<CSubjectTypeValue>(0.0));
     builder.SetConditions({condition});
     SStrategySettings settings;
-    settings.isStrategyTrading = true;
+    settings.isStrategyTrading = trading;
     builder.SetSettings(settings);
     CStrategyStorage storage(folder, library, {});
     ASSERT_TRUE(storage.Store(strategy));
@@ -71,6 +74,35 @@ std::vector<QvDb2::CRow> RowsWhere(CServerController& server, const char* table,
     return found;
 }
 
+// "Добавить на график..." with the strategy chosen in "Список стратегий": true once the chart has it.
+// The list hands out no robot whose client the server does not know: when it keeps the dialog open
+// after OK, `refused` is set, `onRefused` runs and OK is pressed again.
+bool AttachStrategy(program::CProgram& program, CGraphWindow& chart, const char* name,
+                    const std::function<void()>& onRefused = {}, bool* refused = nullptr) {
+    bool chose = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND dialog = GetActiveWindow();
+        char title[64] = {};
+        if (dialog) GetWindowText(dialog, title, sizeof title);
+        if (std::string(title) != "Список стратегий") return;
+        timer.stop();
+        const LRESULT at = SendDlgItemMessage(dialog, IDC_SL_LIST, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(name));
+        SendDlgItemMessage(dialog, IDC_SL_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        if (IsWindow(dialog)) {
+            if (refused) *refused = true;
+            if (onRefused) onRefused();
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }
+        chose = true;
+    });
+    timer.start(20);
+    PostMessage(chart.m_hWnd, WM_COMMAND, 33511, 0);
+    return program.PumpUntil([&] { return chose && !chart.GetAttachedStrategies().empty(); }, 20s);
+}
+
 TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
     CIndicatorLibrary library;
     program_test::CDemoRun run(program_test::BusyMarket());
@@ -87,38 +119,28 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
         const std::string code = chart->GetGraphConfig()[0].instruments[0].seccode;
         ASSERT_TRUE(program.PumpUntil([&] { return chart->GetPendingHistoryCount() == 0; }, 20s));
 
-        // "Добавить на график...": the chooser lists the strategies; the program's boxes agree to take
-        // the current client and to let the loaded strategy trade.
-        bool chose = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND dialog = GetActiveWindow();
-            char title[64] = {};
-            if (dialog) GetWindowText(dialog, title, sizeof title);
-            if (std::string(title) != "Стратегии") return;
-            timer.stop();
-            const LRESULT at = SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_FINDSTRINGEXACT,
-                                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Robot"));
-            SendDlgItemMessage(dialog, CStrategyChooser::kList, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
-            chose = true;
-        });
-        timer.start(20);
-        PostMessage(chart->m_hWnd, WM_COMMAND, 33511, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return chose && !chart->GetAttachedStrategies().empty(); }, 20s));
+        // "Добавить на график...": the strategies list, in its adding mode, does not hand out a robot
+        // whose client the server does not know; given the current client, it does. The program's boxes
+        // let the loaded strategy trade.
         CStrategyController* strategies = server.GetStrategyController();
         ASSERT_NE(strategies, nullptr);
         CStrategy* robot = strategies->FindStrategy("Robot");
         ASSERT_NE(robot, nullptr);
+        const std::string login = server.GetValuation().GetModel().GetCurrentClient().login;
+        ASSERT_FALSE(login.empty());
+        bool refused = false;
+        ASSERT_TRUE(AttachStrategy(
+            program, *chart, "Robot", [&] { robot->GetSettings().clientName = login; }, &refused));
+        EXPECT_TRUE(refused);
         EXPECT_TRUE(robot->IsAttached(chart->m_hWnd));
         EXPECT_TRUE(robot->IsTrading());
-        EXPECT_FALSE(robot->GetSettings().clientName.empty());
         const auto asked = [&](const std::string& part) {
             return std::any_of(run.boxes.begin(), run.boxes.end(),
                                [&](const std::string& box) { return box.find(part) != std::string::npos; });
         };
         EXPECT_TRUE(asked("Разрешить ей торговать?")) << ::testing::PrintToString(run.boxes);
-        EXPECT_TRUE(asked("не задан или не найден")) << ::testing::PrintToString(run.boxes);
+        EXPECT_TRUE(asked("выберите клиента, отредактировав стратегию"))
+            << ::testing::PrintToString(run.boxes);
 
         // The next complete candle sends the order, which fills.
         ASSERT_TRUE(program.PumpUntil(
@@ -192,6 +214,53 @@ TEST(StrategiesRun, StrategyFilesLoadAtStartAndAreWrittenBackAtExit) {
     EXPECT_NE(saved.find("isStrategyTrading=\"1\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("clientName=\"C1\""), std::string::npos) << saved;
     EXPECT_EQ(testing_support::ReadAll(folder + "Broken.xml"), broken);
+}
+
+// "Добавить график..." into the pane a strategy works on is refused with a warning, and nothing is
+// added; a pane of its own still takes the instrument.
+TEST(StrategiesRun, AddingASeriesToThePaneAStrategyWorksOnIsRefused) {
+    CIndicatorLibrary library;
+    program_test::CDemoRun run;
+    WriteAlwaysLong(GetStrategiesFolder(), &library, "Советник", false);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = program_test::OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_TRUE(AttachStrategy(program, *chart, "Советник"));
+        ASSERT_TRUE(chart->IsStrategyZone(0));
+        EXPECT_FALSE(chart->IsStrategyZone(1)) << "the volume pane";
+        const size_t zones = chart->GetGraphConfig().size();
+        const size_t instruments = chart->GetGraphConfig()[0].instruments.size();
+
+        // Into the strategy's pane ("[0] Область" chosen with the split cleared), then split.
+        for (const bool ownPane : {false, true}) {
+            run.boxes.clear();
+            program_test::COnWindow onAdd("Добавление графиков", [&](HWND dialog) {
+                if (!ownPane) {
+                    CheckDlgButton(dialog, 1435, BST_UNCHECKED);
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1435, BN_CLICKED), 0);
+                    SendDlgItemMessage(dialog, 1043, CB_SETCURSEL, 0, 0);
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1043, CBN_SELCHANGE), 0);
+                }
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            chart->SetContextMenuZone(0);
+            SendMessage(chart->m_hWnd, WM_COMMAND, 33217, 0);
+            ASSERT_TRUE(onAdd.Seen());
+            const bool warned = std::any_of(run.boxes.begin(), run.boxes.end(), [](const std::string& box) {
+                return box ==
+                       "Добавлениие графика или индикатора: Добавление элемента невозможно.\n"
+                       "В этой области работает стратегия!";
+            });
+            EXPECT_EQ(warned, !ownPane) << ::testing::PrintToString(run.boxes);
+            EXPECT_EQ(chart->GetGraphConfig()[0].instruments.size(), instruments);
+            EXPECT_EQ(chart->GetGraph()->GetZones().size(), chart->GetGraphConfig().size());
+            EXPECT_EQ(chart->GetGraphConfig().size(), ownPane ? zones + 2 : zones)
+                << "split, the price and its volume each take a pane";
+        }
+        EXPECT_TRUE(chart->IsStrategyZone(0));
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
 #include <string>
 
 #include "common/TempDir.h"
@@ -19,11 +20,13 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/chartwindow/GraphTemplate.h"
+#include "terminal/chartwindow/ui/GraphSettingsGraph.h"
 #include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/charts/DialogResource.h"
 #include "terminal/res/tableview/Resource.h"
@@ -55,14 +58,18 @@ std::vector<std::string> UsedFunctions(HWND page) {
     return labels;
 }
 
-// Drives the sheet the manager's button opens: its caption, then `act` on its indicators page, then OK.
-void OnSheet(HWND manager, int button, std::string& caption, const std::function<void(HWND page)>& act) {
-    QTimer::singleShot(200, [&caption, act] {
+// A chart template's sheet: its look, series, indicator and trade-information pages.
+constexpr int kSeriesPage = 1, kIndicatorsPage = 2;
+
+// Drives the sheet the manager's button opens: its caption, then `act` on its page (the indicators
+// unless told), then OK.
+void OnSheet(HWND manager, int button, std::string& caption, const std::function<void(HWND page)>& act,
+             int page = kIndicatorsPage) {
+    QTimer::singleShot(200, [&caption, act, page] {
         const HWND sheet = ModalWindow();
         if (!sheet) return;
         caption = testing_support::WindowText(sheet);
-        // A chart template's sheet opens on its look page; its indicators follow.
-        SendMessage(sheet, PSM_SETCURSEL, 1, 0);
+        SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
         act(reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
         SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     });
@@ -199,8 +206,8 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
                 SetDlgItemText(page, IDC_GSI_NAME, name.c_str());
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_NAME, EN_CHANGE), 0);
                 const HWND available = GetDlgItem(page, IDC_GSI_AVAILABLE);
-                for (HTREEITEM group = TreeRelative(available, nullptr, TVGN_ROOT);
-                     group && function.empty(); group = TreeRelative(available, group, TVGN_NEXT))
+                for (HTREEITEM group = TreeRelative(available, nullptr, TVGN_ROOT); group && function.empty();
+                     group = TreeRelative(available, group, TVGN_NEXT))
                     for (HTREEITEM item = TreeRelative(available, group, TVGN_CHILD); item;
                          item = TreeRelative(available, item, TVGN_NEXT))
                         if (FunctionOfItem(available, item) == "SMA") {
@@ -253,6 +260,98 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
         CGraphTemplateData edited;
         ASSERT_TRUE(edited.LoadTemplate(kTemplateGraph, name));
         EXPECT_TRUE(edited.GetIndicators().empty());
+    });
+}
+
+// The series page of a new chart template lists the demo catalogue's fields of the interval; a line
+// chosen there for the last price, with a 5-minute period, is stored and restyles the chart that
+// applies the template.
+TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRestylesTheChart) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const std::string name = "Линии по 5";
+        std::string sheetCaption;
+        std::vector<std::string> tickRows, minuteRows, allRows;
+        bool seen = false;
+        QTimer::singleShot(200, [&] {
+            const HWND manager = ModalWindow();
+            if (!manager) return;
+            OnSheet(
+                manager, IDC_TM_NEW, sheetCaption,
+                [&](HWND page) {
+                    seen = true;
+                    CGraphSettingsGraph* series = nullptr;
+                    for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(page)->chain)
+                        if (auto* found = dynamic_cast<CGraphSettingsGraph*>(impl)) series = found;
+                    ASSERT_NE(series, nullptr);
+                    CPropertyGridCtrl& grid = series->GetGrid();
+                    const auto rows = [&] {
+                        std::vector<std::string> texts;
+                        for (int r = 0; r < grid.GetItemCount(); ++r) {
+                            char text[128] = {};
+                            grid.GetProperty(r, 0)->GetDisplayValue(text, sizeof text);
+                            texts.push_back(text);
+                        }
+                        return texts;
+                    };
+                    const auto interval = [&](int index) {
+                        SendDlgItemMessage(page, 1045, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+                        SendMessage(page, WM_COMMAND, MAKEWPARAM(1045, CBN_SELCHANGE), 0);
+                    };
+                    interval(0);
+                    tickRows = rows();
+                    interval(1);
+                    SendMessage(GetDlgItem(page, 1434), BM_CLICK, 0, 0);
+                    allRows = rows();
+                    SendMessage(GetDlgItem(page, 1434), BM_CLICK, 0, 0);
+                    minuteRows = rows();
+                    SendDlgItemMessage(page, 1052, CB_SETCURSEL, 1, 0);
+                    SendMessage(page, WM_COMMAND, MAKEWPARAM(1052, CBN_SELCHANGE), 0);
+                    SetDlgItemText(page, 1537, name.c_str());
+                    SendMessage(page, WM_COMMAND, MAKEWPARAM(1537, EN_CHANGE), 0);
+                    const auto last = std::find(minuteRows.begin(), minuteRows.end(), "Последняя");
+                    ASSERT_NE(last, minuteRows.end());
+                    const int row = static_cast<int>(last - minuteRows.begin());
+                    grid.SelectItem(row, 2);
+                    VARIANT line{};
+                    line.vt = VT_I4;
+                    line.lVal = 2;  // "Свечи", "Бары", "Линия"
+                    SendMessage(grid.m_hWnd, WM_PROPERTY_CHANGED, reinterpret_cast<WPARAM>(&line),
+                                reinterpret_cast<LPARAM>(grid.GetProperty(row, 2)));
+                },
+                kSeriesPage);
+            SendMessage(manager, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(sheetCaption, "Новый шаблон");
+        // The demo's tables have the bid, the last price and its volume of the fields a chart shows by
+        // default (their offer is I_OFFER, which only "Все поля" lists).
+        const std::vector<std::string> listed = {"Спрос", "Последняя", "I_LASTVOLLOT", "Остальные поля"};
+        EXPECT_EQ(tickRows, listed);
+        EXPECT_EQ(minuteRows, listed);
+        EXPECT_GT(allRows.size(), listed.size() + 5);
+        EXPECT_EQ(allRows.back(), "Остальные поля");
+
+        CGraphTemplateData stored;
+        ASSERT_TRUE(stored.LoadTemplate(kTemplateGraph, name));
+        EXPECT_EQ(stored.GetFieldSettings().intervalType, 2);
+        EXPECT_EQ(stored.GetFieldSettings().intervalPeriod, 5);
+        ASSERT_TRUE(stored.GetFieldSettings().HasEntry("I_LAST"));
+        EXPECT_EQ(stored.GetFieldSettings().Find("I_LAST").graphtype, 2);
+
+        std::vector<std::string> names;
+        GetTemplateNames(names, kTemplateGraph);
+        const auto index = std::find(names.begin(), names.end(), name) - names.begin();
+        ASSERT_LT(index, static_cast<long>(names.size()));
+        SendMessage(chart->m_hWnd, WM_COMMAND, static_cast<WPARAM>(43000 + index), 0);
+        int style = 0;
+        for (const SGraphConfigParam& param : chart->GetGraphConfig().at(0).instruments.at(0).params)
+            if (param.key == "tabTradesMin.I_LAST") style = param.style;
+        EXPECT_EQ(style, 2) << "the template's line";
     });
 }
 

@@ -117,4 +117,21 @@ TEST_F(RowAnswerWaitTest, AChangeIsItsKeyAndAnErrorStatusRefusesOnlyAPendingRow)
     EXPECT_FALSE(wait.TakeRefusal());
 }
 
+// A delete's answer is its row going: neither a change of that row nor another row going takes it.
+TEST_F(RowAnswerWaitTest, ADeleteIsItsRowLeavingTheTable) {
+    const QvDb2::CRow kept = MakeRow({CVarType(4LL), CVarType(7), CVarType(40.0), CVarType()});
+    wait.StartDelete("DISCOUNT_PLAN", 4);
+    EXPECT_FALSE(wait.TakeRow(plans, kept, false));
+    EXPECT_FALSE(wait.TakeDeleted(other, kept));
+    EXPECT_FALSE(wait.TakeDeleted(plans, MakeRow({CVarType(3LL), CVarType(7), CVarType(40.0), CVarType()})));
+    EXPECT_TRUE(wait.IsPending());
+    EXPECT_TRUE(wait.TakeDeleted(plans, kept));
+    EXPECT_FALSE(wait.IsPending());
+
+    // An insert's wait after it takes no deleted row.
+    wait.Start("DISCOUNT_PLAN", -1, Sent("7", "40"));
+    EXPECT_FALSE(wait.TakeDeleted(plans, kept));
+    EXPECT_TRUE(wait.TakeRow(plans, kept, true));
+}
+
 }  // namespace

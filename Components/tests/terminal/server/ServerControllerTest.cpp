@@ -231,8 +231,8 @@ TEST(ServerControllerLife, StopTakesTheServicesDownInOrderAndWritesTheLastConnec
               (Journal{"stop ExtProtoServer", "delete ExtProtoServer", "stop OptionCalculator",
                        "delete OptionCalculator", "stop OrderBookExcelExport", "save OrderBookExcelExport",
                        "delete OrderBookExcelExport", "delete OrderBookMonitor", "stop TechAnalysisExport",
-                       "delete TechAnalysisExport", "delete HistoryCache", "delete HistoryProvider",
-                       "delete DynamicOrders"}));
+                       "delete TechAnalysisExport", "delete RequestData", "delete HistoryCache",
+                       "delete HistoryProvider", "delete DynamicOrders"}));
     // The external-protocol server's failure is logged, not shown; the rest of Stop went on.
     ASSERT_EQ(bench.host.errors.size(), 1u);
     EXPECT_EQ(bench.host.errors[0].caption, "Exception while stopping ExtProtoServer.CStandIn::Stop");
@@ -256,11 +256,11 @@ TEST(ServerControllerLife, DestructionDeletesWhatStopLeftInOrder) {
     bench.controller->StopController();
     const std::size_t from = bench.journal.size();
     bench.controller.reset();
-    EXPECT_EQ(Since(bench.journal, from),
-              (Journal{"delete FileLog", "delete DatabaseExport", "delete TrustManager", "delete Graph3D",
-                       "stop TickerTape", "save TickerTape", "delete TickerTape", "save StrategyController",
-                       "delete StrategyController", "delete DataOnDemand", "delete MessageLog",
-                       "delete NewsLog", "delete RequestData"}));
+    EXPECT_EQ(
+        Since(bench.journal, from),
+        (Journal{"delete FileLog", "delete DatabaseExport", "delete TrustManager", "delete Graph3D",
+                 "stop TickerTape", "save TickerTape", "delete TickerTape", "save StrategyController",
+                 "delete StrategyController", "delete DataOnDemand", "delete MessageLog", "delete NewsLog"}));
 }
 
 TEST(ServerControllerLife, AccessorsOfMissingServicesThrowTheirOwnTexts) {

@@ -249,23 +249,69 @@ TEST_F(CalculatorTest, CandlePricesAndTimesAreTheCandleCalculators) {
     EXPECT_EQ(calculator.GetNextCandleTime(Window(1), kStart + 60 * (kMinutes - 1)), 0);
 }
 
-TEST_F(CalculatorTest, TheChartsDataSetIsLeftAsItWas) {
+// The calculator keeps its own candles and indicators on the data set while the window is entered,
+// taking each new row as the chart's draws do; the chart's own stay as they were, and the calculator's
+// go with the window.
+TEST_F(CalculatorTest, ItsCandlesStayBesideTheChartsUntilTheWindowGoes) {
     int consumer = 0;
     data->Attach(&consumer, QvGraph::kGraphCandles, 60, 0, 0, 0, 0, 0);
     int compatibility = 0, input = 0;
     ASSERT_TRUE(data->AttachIndicator("SMA (3)", &consumer, "SMA", {CVarType(3.0)}, compatibility, input));
     CStrategyIndicatorCalculator::Indicators indicators;
-    for (const char* f : {"SMA", "RSI", "MACD"}) {
-        SIndicatorValuesEx record = Indicator(f);
+    const std::string sma = Indicator("SMA", {CVarType(3.0)}).GetDisplayName();
+    const std::string rsi = Indicator("RSI").GetDisplayName();
+    for (SIndicatorValuesEx record : {Indicator("SMA", {CVarType(3.0)}), Indicator("RSI"), Indicator("MACD")})
         indicators.emplace(record.GetDisplayName(), record);
-    }
     calculator.CalculateAll(Window(1), indicators);
-    calculator.UpdateAll(Window(1), indicators);
     std::vector<CVarType> values;
     calculator.GetCandleValues(Window(1), 0, kStart, kStart, values);
     calculator.GetNextCandleTime(Window(1), 0);
+    EXPECT_EQ(data->GetSeriesCalcs().size(), 2u);
+    for (const auto& [name, record] : indicators) EXPECT_TRUE(record.HasValues(Window(1))) << name;
+
+    // A new candle: the calculator's step reads what the chart's own indicator computed.
+    Trade(kMinutes);
+    calculator.UpdateAll(Window(1), indicators);
+    double chartValue = 0;
+    TimeValue chartTime = 0;
+    ASSERT_TRUE(data->GetLastIndicatorValue(&consumer, "SMA (3)", chartValue, chartTime));
+    CVarType value;
+    ASSERT_TRUE(indicators.at(sma).GetValueAt(Window(1), chartTime, value));
+    EXPECT_DOUBLE_EQ(value.GetDouble(), chartValue);
+    EXPECT_EQ(chartTime, kStart + 60 * kMinutes);
+
+    // An indicator the strategy no longer has stops being computed.
+    indicators.erase(rsi);
+    calculator.CalculateAll(Window(1), indicators);
+    EXPECT_FALSE(data->HasIndicator(&calculator, rsi));
+    EXPECT_TRUE(data->HasIndicator(&calculator, sma));
+
+    calculator.RemoveWindow(Window(1));
     EXPECT_EQ(data->GetSeriesCalcs().size(), 1u);
     EXPECT_NE(data->FindSeriesCalc(&consumer), nullptr);
     EXPECT_TRUE(data->HasIndicator(&consumer, "SMA (3)"));
-    for (const auto& [name, record] : indicators) EXPECT_TRUE(record.HasValues(Window(1))) << name;
+}
+
+// Another window interface or data key: the candles leave the old set and go onto the new one.
+TEST_F(CalculatorTest, ANewBindingOfTheWindowMovesItsCandles) {
+    QvGraph::CGraph other(nullptr, &Library(), QvGraph::kTimeAxis, 0, 3, nullptr);
+    other.AddGraphModel(kModel, "SBER");
+    QvGraph::CGraphModel* otherModel = other.FindGraphModel(kModel);
+    otherModel->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&other, otherModel, kKey, kKey, true));
+    QvGraph::CCalcFunData* otherData = otherModel->FindCalcFunData(kKey);
+    for (int k = 0; k < 5; ++k) otherData->AppendValue(MinuteOf(k).close, kStart + 60 * k + 5);
+    CChartWindow otherWindow(other);
+
+    EXPECT_EQ(calculator.GetNextCandleTime(Window(1), 0), kStart);
+    EXPECT_EQ(data->GetSeriesCalcs().size(), 1u);
+    SStrategyWindowInfo info = *calculator.FindWindowInfo(Window(1));
+    info.window = &otherWindow;
+    calculator.SetWindowInfo(Window(1), info);
+    EXPECT_TRUE(data->GetSeriesCalcs().empty());
+    std::vector<TimeValue> times;
+    calculator.GetCandleTimes(Window(1), times);
+    EXPECT_EQ(times.size(), 5u);
+    EXPECT_EQ(otherData->GetSeriesCalcs().size(), 1u);
+    calculator.RemoveWindow(Window(1));
+    EXPECT_TRUE(otherData->GetSeriesCalcs().empty());
 }

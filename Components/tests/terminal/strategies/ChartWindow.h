@@ -24,6 +24,7 @@ public:
     void AddStrategy(const std::string&) override {}
     void RefreshStrategy() override {}
     QvGraph::CGraph* GetGraph() override { return withChart ? &m_chart : nullptr; }
+    bool IsLogging() const override { return false; }
     void LogStrategyEvent(int, TimeValue, int, TimeValue, const std::string&) override {}
 
     bool withChart = true;

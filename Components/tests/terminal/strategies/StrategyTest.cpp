@@ -224,13 +224,18 @@ TEST_F(StrategyTest, WhatTheSettingsAndTheMarketMakeOfALiveSignal) {
         // The minute trades of earlier cases stay in the data set; only the candle the case adds counts.
         NextMinute();
         EXPECT_EQ(market.sent.size(), c.sent);
-        if (c.sent) EXPECT_EQ(market.sent[0].isBuy, c.buy);
+        if (c.sent) {
+            EXPECT_EQ(market.sent[0].isBuy, c.buy);
+        }
         for (int kind = 2; kind <= 3; ++kind) EXPECT_EQ(HasMark(kLiveCandle, kind), kind == c.mark) << kind;
-        if (c.logged) EXPECT_EQ(window.Count(c.logged), 1u) << c.logged;
-        if (!settings.isStrategyTrading)
+        if (c.logged) {
+            EXPECT_EQ(window.Count(c.logged), 1u) << c.logged;
+        }
+        if (!settings.isStrategyTrading) {
             EXPECT_EQ(window.Count("13 Стратегия не выполнила торговую операцию, потому что в настройках "
                                    "стратегии установлена опция 'советник'"),
                       2u);
+        }
     }
 }
 

@@ -159,7 +159,9 @@ TEST(StrategyTradeTest, RefusesWhatMustNotTrade) {
         CStrategyTrade trade("S", s, "TQBR", "SBER", &market);
         EXPECT_EQ(trade.Execute(Condition(kEnterLong, c.volume)), c.result);
         EXPECT_FALSE(CStrategyTrade::IsSent(c.result));
-        if (c.result != CStrategyTrade::EResult::kRefused) EXPECT_TRUE(market.sent.empty());
+        if (c.result != CStrategyTrade::EResult::kRefused) {
+            EXPECT_TRUE(market.sent.empty());
+        }
     }
 }
 

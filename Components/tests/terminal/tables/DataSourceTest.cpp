@@ -136,6 +136,24 @@ TEST_F(DataSourceTest, TheSinkIsOptionalAndItsFailuresStayWithIt) {
     EXPECT_EQ(deals->GetRowCount(), 1u);
 }
 
+TEST_F(DataSourceTest, ASinkStoringARowWhileItHearsOfAChangeHearsTheOldRowOfEach) {
+    CTable* deals = Create("DEALS");
+    deals->Open();
+    ASSERT_TRUE(source.StoreNewRow(*deals, MakeRow({CVarType(1), Text("a")}), false, true));
+    ASSERT_TRUE(source.StoreNewRow(*deals, MakeRow({CVarType(2), Text("x")}), false, true));
+    journal.clear();
+    bool stored = false;
+    sink.onRowChanged = [&](CTable& table, const CRow& row) {
+        if (stored || row.GetField(0).GetInt64() != 1) return;
+        stored = true;
+        source.StoreUpdatedRow(table, MakeRow({CVarType(2), Text("y")}), false, true);
+    };
+    EXPECT_TRUE(source.StoreUpdatedRow(*deals, MakeRow({CVarType(1), Text("b")}), false, true));
+    EXPECT_TRUE(source.StoreUpdatedRow(*deals, MakeRow({CVarType(1), Text("c")}), false, true));
+    EXPECT_EQ(journal, (Journal{"sink: row changed DEALS 2 y was x", "sink: row changed DEALS 1 b was a",
+                                "sink: row changed DEALS 1 c was b"}));
+}
+
 TEST_F(DataSourceTest, OpeningAndClosingTheSource) {
     EXPECT_TRUE(source.Open());
     CTable* orders = Create("ORDERS");

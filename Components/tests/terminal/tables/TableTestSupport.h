@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ public:
         if (throwOnRowAdded) throw Win32::CException("sink", "refused");
     }
     void OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& row, const QvDb2::CRow& old) override {
+        if (onRowChanged) onRowChanged(table, row);
         Note("row changed " + table.GetName() + " " + Key(row) + " " + row.GetField(1).GetString() + " was " +
              (old.GetFieldCount() > 1 ? old.GetField(1).GetString() : "-"));
     }
@@ -89,6 +91,8 @@ public:
 
     bool throwOnRowAdded = false;
     bool takesOldRow = true;
+    // Runs before the change is noted, as a consumer storing rows of its own would.
+    std::function<void(QvDb2::CTable&, const QvDb2::CRow&)> onRowChanged;
 
 private:
     void Note(const std::string& what) { m_journal.push_back("sink: " + what); }

@@ -10,7 +10,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QStyle>
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
@@ -111,6 +115,58 @@ private:
     HWND m_handle;
 };
 
+// A check box or radio button of BS_MULTILINE: its text broken at spaces into lines that fit beside
+// its mark, again whenever its width or font changes.
+class Rewrapping {
+public:
+    virtual ~Rewrapping() = default;
+    virtual void Rewrap() = 0;
+};
+
+template <class Base>
+class WrappedButton : public Base, public Rewrapping {
+public:
+    WrappedButton(HWND handle, QWidget* parent) : Base(parent), m_handle(handle) {}
+
+    void Rewrap() override {
+        WindowObject* w = FindWindow(m_handle);
+        if (!w) return;
+        const bool radio = std::is_same_v<Base, QRadioButton>;
+        QStyle* style = Base::style();
+        const int mark =
+            style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                               nullptr, this) +
+            style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
+                               nullptr, this);
+        const int room = std::max(1, Base::width() - mark - 4);
+        const QFontMetrics metrics(Base::font());
+        QString wrapped, line;
+        for (const QString& word : ToQString(w->text).split(' ')) {
+            const QString longer = line.isEmpty() ? word : line + ' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+                wrapped += line + '\n';
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        Base::setText(wrapped + line);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        Base::resizeEvent(e);
+        Rewrap();
+    }
+    void changeEvent(QEvent* e) override {
+        Base::changeEvent(e);
+        if (e->type() == QEvent::FontChange) Rewrap();
+    }
+
+private:
+    HWND m_handle;
+};
+
 QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
     const DWORD type = p.style & BS_TYPEMASK;
     QAbstractButton* button = nullptr;
@@ -126,14 +182,16 @@ QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
                 button = push;
                 break;
             }
-            auto* check = new QCheckBox(p.parentWidget);
+            auto* check = (p.style & BS_MULTILINE) ? new WrappedButton<QCheckBox>(w.handle, p.parentWidget)
+                                                   : new QCheckBox(p.parentWidget);
             check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
             button = check;
             break;
         }
         case BS_RADIOBUTTON:
         case BS_AUTORADIOBUTTON: {
-            auto* radio = new QRadioButton(p.parentWidget);
+            auto* radio = (p.style & BS_MULTILINE) ? new WrappedButton<QRadioButton>(w.handle, p.parentWidget)
+                                                   : new QRadioButton(p.parentWidget);
             radio->setAutoExclusive(false);
             button = radio;
             break;
@@ -155,7 +213,9 @@ QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
 
 LRESULT SetText(WindowObject& w, LPARAM text) {
     DefaultWindowProc(w, WM_SETTEXT, 0, text);
-    if (auto* button = WidgetAs<QAbstractButton>(w))
+    if (auto* wrapped = dynamic_cast<Rewrapping*>(w.widget.data()))
+        wrapped->Rewrap();
+    else if (auto* button = WidgetAs<QAbstractButton>(w))
         button->setText(ToQString(w.text));
     else if (auto* group = WidgetAs<QGroupBox>(w))
         group->setTitle(ToQString(w.text));

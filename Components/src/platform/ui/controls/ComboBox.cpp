@@ -298,6 +298,12 @@ LRESULT ComboProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
             NotifyParent(w, CBN_KILLFOCUS);
             break;
+        case WM_SETFONT: {
+            // The field's height follows its font.
+            const LRESULT result = DefaultWindowProc(w, message, wParam, lParam);
+            if (FindWindow(w.handle) && w.widget) ResizeWidget(w, w.widget->width(), w.widget->height());
+            return result;
+        }
         default:
             break;
     }

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/Menu.h"
@@ -211,4 +213,26 @@ std::string platform::ui::WindowText(HWND window) {
     text.resize(
         static_cast<size_t>(std::max(GetWindowText(window, text.data(), static_cast<int>(text.size())), 0)));
     return text;
+}
+
+namespace {
+
+// The entry's text by the control's length and text messages.
+std::string EntryText(HWND control, int index, UINT lengthMessage, UINT textMessage) {
+    const LRESULT length = SendMessage(control, lengthMessage, static_cast<WPARAM>(index), 0);
+    if (index < 0 || length < 0) return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessage(control, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+}  // namespace
+
+std::string platform::ui::ListBoxItemText(HWND list, int index) {
+    return EntryText(list, index, LB_GETTEXTLEN, LB_GETTEXT);
+}
+
+std::string platform::ui::ComboBoxItemText(HWND combo, int index) {
+    return EntryText(combo, index, CB_GETLBTEXTLEN, CB_GETLBTEXT);
 }

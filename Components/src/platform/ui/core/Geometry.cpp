@@ -1,6 +1,7 @@
 // Where windows are and whether they show: positions, sizes, client rectangles, coordinates,
 // visibility, enabling, repainting, and the screen's metrics.
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
 
 namespace platform::ui {
@@ -57,6 +59,10 @@ void ApplyTrackingLimits(WindowObject& w) {
 void ResizeWidget(WindowObject& w, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    // A drop-down combo box is as tall as its field: the height it is given is its list's, as on
+    // Windows, and Qt sizes the list itself.
+    if (const auto* combo = qobject_cast<QComboBox*>(w.widget.data()); combo && (w.style & 0x3) != CBS_SIMPLE)
+        height = combo->sizeHint().height();
     ApplyTrackingLimits(w);
     if (!w.IsChild() && !(w.style & WS_THICKFRAME) && w.widget->windowType() != Qt::ToolTip)
         w.widget->setFixedSize(width, height);

@@ -63,6 +63,15 @@ BOOL PropertyPage::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
             OnHelp();
             result = 0;
             return TRUE;
+        case PSN_WIZBACK:
+            result = OnWizardBack();
+            return TRUE;
+        case PSN_WIZNEXT:
+            result = OnWizardNext();
+            return TRUE;
+        case PSN_WIZFINISH:
+            result = OnWizardFinish();
+            return TRUE;
         default:
             return OnNotify(static_cast<int>(wParam), header, result);
     }
@@ -161,6 +170,9 @@ bool PropertySheet::MakePageWindow(PropertyPage& page) {
 void PropertySheet::ShowPage(int index) {
     for (int i = 0; i < GetPageCount(); ++i)
         if (HWND h = m_pages[static_cast<size_t>(i)]->m_hWnd) ShowWindow(h, i == index ? SW_SHOW : SW_HIDE);
+    // A wizard's caption is its step's title.
+    if (IsWizard() && m_hWnd && index >= 0)
+        SetWindowText(m_hWnd, m_pages[static_cast<size_t>(index)]->GetTitle().c_str());
     if (m_tabs && index >= 0) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(index);
@@ -192,6 +204,15 @@ bool PropertySheet::SetActivePage(int index) {
 
 void PropertySheet::PressButton(WPARAM button) {
     switch (button) {
+        case PSBTN_BACK:
+            OnWizardBack();
+            break;
+        case PSBTN_NEXT:
+            OnWizardNext();
+            break;
+        case PSBTN_FINISH:
+            OnWizardFinish();
+            break;
         case PSBTN_OK:
             OnOK();
             break;
@@ -250,6 +271,51 @@ void PropertySheet::OnHelp() {
     if (PropertyPage* current = GetPage(m_active)) NotifyPage(*current, PSN_HELP);
 }
 
+int PropertySheet::WizardTarget(LRESULT answer, int step) const {
+    if (answer == -1) return -1;
+    if (answer == 0) return m_active + step;
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (static_cast<LRESULT>(m_pages[static_cast<size_t>(i)]->GetTemplateId()) == answer) return i;
+    return -1;
+}
+
+void PropertySheet::OnWizardBack() {
+    PropertyPage* current = GetPage(m_active);
+    if (!current || !(m_wizardButtons & PSWIZB_BACK)) return;
+    const int target = WizardTarget(NotifyPage(*current, PSN_WIZBACK), -1);
+    if (GetPage(target)) SetActivePage(target);
+}
+
+void PropertySheet::OnWizardNext() {
+    PropertyPage* current = GetPage(m_active);
+    if (!current || !(m_wizardButtons & PSWIZB_NEXT)) return;
+    const int target = WizardTarget(NotifyPage(*current, PSN_WIZNEXT), 1);
+    if (GetPage(target)) SetActivePage(target);
+}
+
+void PropertySheet::OnWizardFinish() {
+    PropertyPage* current = GetPage(m_active);
+    if (!current || !(m_wizardButtons & PSWIZB_FINISH)) return;
+    if (NotifyPage(*current, PSN_WIZFINISH) == 0) EndDialog(IDOK);
+}
+
+void PropertySheet::SetWizardButtons(LPARAM buttons) {
+    m_wizardButtons = buttons;
+    ShowWizardButtons();
+}
+
+void PropertySheet::ShowWizardButtons() {
+    if (!m_hWnd || !IsWizard()) return;
+    // Finish takes Next's place when it is offered, as the default button.
+    const bool finish = (m_wizardButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    EnableWindow(GetDlgItem(ID_WIZBACK), (m_wizardButtons & PSWIZB_BACK) != 0);
+    EnableWindow(GetDlgItem(ID_WIZNEXT), (m_wizardButtons & PSWIZB_NEXT) != 0);
+    EnableWindow(GetDlgItem(ID_WIZFINISH), (m_wizardButtons & PSWIZB_FINISH) != 0);
+    ShowWindow(GetDlgItem(ID_WIZNEXT), finish ? SW_HIDE : SW_SHOW);
+    ShowWindow(GetDlgItem(ID_WIZFINISH), finish ? SW_SHOW : SW_HIDE);
+    SendMessage(m_hWnd, DM_SETDEFID, finish ? ID_WIZFINISH : ID_WIZNEXT, 0);
+}
+
 // ---- the window ----
 
 void PropertySheet::BuildFrame() {
@@ -261,7 +327,10 @@ void PropertySheet::BuildFrame() {
         }
     std::vector<const char*> buttons{"OK", "Отмена"};
     std::vector<int> ids{IDOK, IDCANCEL};
-    if (!(m_flags & PSH_NOAPPLYNOW)) {
+    if (IsWizard()) {
+        buttons = {"< Назад", "Далее >", "Готово", "Отмена"};
+        ids = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL};
+    } else if (!(m_flags & PSH_NOAPPLYNOW)) {
         buttons.push_back("Применить");
         ids.push_back(ID_APPLY_NOW);
     }
@@ -269,11 +338,13 @@ void PropertySheet::BuildFrame() {
         buttons.push_back("Справка");
         ids.push_back(IDHELP);
     }
-    const short row = static_cast<short>(buttons.size() * (kButtonWidth + kButtonGap) - kButtonGap);
+    // Next and Finish share one place.
+    const size_t places = IsWizard() ? buttons.size() - 1 : buttons.size();
+    const short row = static_cast<short>(places * (kButtonWidth + kButtonGap) - kButtonGap);
     const short width =
         std::max<short>(static_cast<short>(cx + 2 * kMargin + 4), static_cast<short>(row + 2 * kMargin));
-    const short height =
-        static_cast<short>(kMargin + kTabHeight + cy + 4 + kMargin + kButtonHeight + kMargin);
+    const short tabs = IsWizard() ? 0 : kTabHeight;
+    const short height = static_cast<short>(kMargin + tabs + cy + 4 + kMargin + kButtonHeight + kMargin);
     m_frame = DialogTemplate{0,
                              m_title.c_str(),
                              width,
@@ -284,12 +355,13 @@ void PropertySheet::BuildFrame() {
                              {}};
     short x = static_cast<short>(width - kMargin - row);
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const DWORD style = (ids[i] == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
+        const bool byDefault = ids[i] == IDOK || ids[i] == ID_WIZNEXT;
+        const DWORD style = (byDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
                             (ids[i] == ID_APPLY_NOW ? WS_DISABLED : 0);
         m_frame.items.push_back({"Button", ids[i], buttons[i], x,
                                  static_cast<short>(height - kMargin - kButtonHeight), kButtonWidth,
                                  kButtonHeight, style});
-        x = static_cast<short>(x + kButtonWidth + kButtonGap);
+        if (ids[i] != ID_WIZNEXT) x = static_cast<short>(x + kButtonWidth + kButtonGap);
     }
 }
 
@@ -305,24 +377,29 @@ void PropertySheet::LayOut() {
             pageWidth = std::max(pageWidth, static_cast<int>(r.right));
             pageHeight = std::max(pageHeight, static_cast<int>(r.bottom));
         }
-    m_tabs = new QTabBar(sheet);
-    m_tabs->setDrawBase(false);
-    m_tabs->setExpanding(false);
-    m_tabs->setFont(sheet->font());
-    for (const PropertyPage* page : m_pages) m_tabs->addTab(gdi::ToQString(page->GetTitle()));
-    const int tabHeight = m_tabs->sizeHint().height();
-    m_tabs->setGeometry(margin.left, margin.top, pageWidth + 4, tabHeight);
+    int tabHeight = 0;
+    if (!IsWizard()) {
+        m_tabs = new QTabBar(sheet);
+        m_tabs->setDrawBase(false);
+        m_tabs->setExpanding(false);
+        m_tabs->setFont(sheet->font());
+        for (const PropertyPage* page : m_pages) m_tabs->addTab(gdi::ToQString(page->GetTitle()));
+        tabHeight = m_tabs->sizeHint().height();
+        m_tabs->setGeometry(margin.left, margin.top, pageWidth + 4, tabHeight);
+    }
     m_pageArea = {margin.left + 2, margin.top + tabHeight + 2, margin.left + 2 + pageWidth,
                   margin.top + tabHeight + 2 + pageHeight};
     m_border = new QFrame(sheet);
     m_border->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     m_border->setGeometry(margin.left, margin.top + tabHeight, pageWidth + 4, pageHeight + 4);
     m_border->lower();
-    m_tabs->show();
     m_border->show();
-    QObject::connect(m_tabs, &QTabBar::currentChanged, m_tabs, [this](int index) {
-        if (!SetActivePage(index)) ShowPage(m_active);
-    });
+    if (m_tabs) {
+        m_tabs->show();
+        QObject::connect(m_tabs, &QTabBar::currentChanged, m_tabs, [this](int index) {
+            if (!SetActivePage(index)) ShowPage(m_active);
+        });
+    }
 
     // The buttons go below the pages' area; the sheet fits around them.
     RECT client{};
@@ -347,6 +424,7 @@ void PropertySheet::LayOut() {
 
 BOOL PropertySheet::OnInitDialog(HWND, LPARAM) {
     LayOut();
+    ShowWizardButtons();
     m_active = -1;
     if (!m_pages.empty()) {
         const int start = static_cast<int>(m_startPage) < GetPageCount() ? static_cast<int>(m_startPage) : 0;
@@ -379,6 +457,15 @@ BOOL PropertySheet::OnCommand(WORD id, WORD code, HWND) {
         case IDHELP:
             OnHelp();
             return TRUE;
+        case ID_WIZBACK:
+            OnWizardBack();
+            return TRUE;
+        case ID_WIZNEXT:
+            OnWizardNext();
+            return TRUE;
+        case ID_WIZFINISH:
+            OnWizardFinish();
+            return TRUE;
         default:
             return FALSE;
     }
@@ -408,6 +495,14 @@ BOOL PropertySheet::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
         case PSM_GETCURRENTPAGEHWND:
             result = reinterpret_cast<LRESULT>(GetActivePageWindow());
             return TRUE;
+        case PSM_SETWIZBUTTONS:
+            SetWizardButtons(lParam);
+            result = 0;
+            return TRUE;
+        case PSM_RECALCPAGESIZES:
+            // The pages' area is laid out from the largest page once, when the sheet opens.
+            result = TRUE;
+            return TRUE;
         default:
             return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
     }
@@ -430,6 +525,7 @@ INT_PTR PropertySheet::DoModal(HWND owner) {
     m_tabs = nullptr;
     m_border = nullptr;
     m_active = -1;
+    m_wizardButtons = PSWIZB_BACK | PSWIZB_NEXT;
     return result;
 }
 

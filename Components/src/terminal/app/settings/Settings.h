@@ -126,6 +126,8 @@ public:
     STradeSettings m_trade;
     UINT m_beginPort = 9090;  // the port range of the local plug-in service
     UINT m_endPort = 9099;
+    // The tables the plug-in service may write into, by name, separated by commas.
+    std::string m_pluginWritableTables = "MESSAGES";
     // Index 0 the broker's server, 1 the second connection (the QV connector's); at least two after
     // loading.
     std::vector<SServerSettings> m_servers;

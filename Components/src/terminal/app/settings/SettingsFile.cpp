@@ -239,6 +239,8 @@ void CSettings::ReadTree(const CConfigNode& root) {
     if (const CConfigNode* plugins = root.FindChild("Plugins")) {
         m_beginPort = plugins->GetAttributeUInt("BeginPort", m_beginPort);
         m_endPort = plugins->GetAttributeUInt("EndPort", m_endPort);
+        const std::string writable = m_pluginWritableTables;
+        m_pluginWritableTables = plugins->GetAttribute("WritableTables", writable.c_str());
     }
     ReadServers(root);
     if (!ReadLogFont(m_printFont, root.FindChild("PrintFont"))) Host().GetDefaultGuiFont(m_printFont);
@@ -624,6 +626,7 @@ void CSettings::Save() {
 
     plugins.SetAttributeUInt("BeginPort", m_beginPort);
     plugins.SetAttributeUInt("EndPort", m_endPort);
+    plugins.SetAttribute("WritableTables", m_pluginWritableTables.c_str());
 
     const bool anyActive =
         std::any_of(m_activeSnapshot.begin(), m_activeSnapshot.end(), [](int a) { return a != 0; });

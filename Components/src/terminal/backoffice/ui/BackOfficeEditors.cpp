@@ -18,19 +18,6 @@
 
 namespace {
 
-// The flags of LIMIT_TYPES: 118 checked, 119 unchecked.
-constexpr int kFlagOn = 118;
-constexpr int kFlagOff = 119;
-
-std::string Text(const CVarType& value) {
-    const char* text = value.GetString();
-    return text ? text : "";
-}
-
-bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-
-void Check(HWND dialog, int id, bool on) { ::CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
-
 std::string CurrentMarketCode(QvModel::CModel* model) { return model ? model->GetCurrentMarketCode() : ""; }
 
 }  // namespace
@@ -40,57 +27,60 @@ std::string CurrentMarketCode(QvModel::CModel* model) { return model ? model->Ge
 UINT CTabEdit_Blacklist::GetDialogId() const { return IDD_BLACKLIST; }
 
 BOOL CTabEdit_Blacklist::OnInitDialog(HWND, LPARAM) {
-    if (QvController::CBaseController* controller = GetController())
-        if (QvDb2::CDataSource* source = controller->GetDataSource())
-            for (const char* name : {"EDIT_MARKETS", "EDIT_INFO_MARKETS"}) {
-                QvDb2::CTable* table = source->GetTable(name);
-                if (!table) continue;
-                const int board = table->GetColumnIndex("BOARDNAME", -1);
-                const int code = table->GetColumnIndex("TRADEBOARD", -1);
-                if (board < 0 || code < 0) continue;
-                std::vector<QvDb2::CRow> rows;
-                table->GetAllRows(rows);
-                for (const QvDb2::CRow& row : rows)
-                    m_boardCodes[Text(row.GetField(static_cast<unsigned>(board)))] =
-                        Text(row.GetField(static_cast<unsigned>(code)));
-            }
-    m_boardList = GetDlgItem(IDC_BLACKLIST_BOARDS);
-    for (const auto& [name, code] : m_boardCodes)
-        ::SendMessage(m_boardList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     InitDialogControls();
+    // The boards by name, an information board replacing a trading board of its name.
+    try {
+        QvController::CBaseController* controller = GetController();
+        QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
+        if (!source) throw Win32::CException("CTabEdit_Blacklist", "No server data source");
+        for (const char* name : {"EDIT_MARKETS", "EDIT_INFO_MARKETS"}) {
+            const QvDb2::CTable& table = *source->FindTable(name);
+            const int board = table.GetColumnIndex("BOARDNAME", -1);
+            const int code = table.GetColumnIndex("TRADEBOARD", -1);
+            if (board < 0 || code < 0)
+                throw Win32::CException("CTabEdit_Blacklist",
+                                        (std::string(name) + ": нет BOARDNAME и TRADEBOARD").c_str());
+            std::vector<QvDb2::CRow> rows;
+            table.GetAllRows(rows);
+            for (const QvDb2::CRow& row : rows)
+                m_boardCodes[ReferenceText(row.GetField(static_cast<unsigned>(board)))] =
+                    ReferenceText(row.GetField(static_cast<unsigned>(code)));
+        }
+    } catch (const Win32::CException& e) {
+        ReportError(e.GetMessage(), false);
+    }
+    m_boardList = GetDlgItem(IDC_BLACKLIST_BOARDS);
+    std::vector<std::string> names;
+    for (const auto& [name, code] : m_boardCodes) names.push_back(name);
+    AddMissingTexts(m_boardList, names);
     return TRUE;
 }
 
-BOOL CTabEdit_Blacklist::OnCommand(WORD id, WORD code, HWND control) {
-    if (id == IDOK && code == 0) {
-        OnOK();
-        return TRUE;
-    }
-    return CQvDlgBase::OnCommand(id, code, control);
-}
-
 void CTabEdit_Blacklist::OnOK() {
-    QvModel::CModel* model = GetModel();
-    const std::string login = model ? model->GetCurrentClient().login : std::string();
-    const int count = static_cast<int>(::SendMessage(m_boardList, LB_GETCOUNT, 0, 0));
-    std::vector<std::string> codes;
-    for (int i = 0; i < count; ++i) {
-        if (::SendMessage(m_boardList, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
-        std::string name(
-            static_cast<size_t>(::SendMessage(m_boardList, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
-        ::SendMessage(m_boardList, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name.data()));
-        const auto board = m_boardCodes.find(name);
-        if (board != m_boardCodes.end()) codes.push_back(board->second);
+    if (IsBatchRunning() || IsAwaitingAnswer()) return;
+    const std::string login = platform::ui::WindowText(GetDlgItem(IDC_EDITOR_CLIENT));
+    const std::vector<std::string> boards = ListTexts(m_boardList, true);
+    if (login.empty() || boards.empty()) {
+        ShowAnswer(login.empty() ? "Не выбран клиент: ничего не отправлено."
+                                 : "Не выбраны площадки: ничего не отправлено.");
+        return;
     }
-    // Each board is a row of its own; a board whose row is refused keeps the dialog open.
-    for (const std::string& board : codes) {
-        const bool sent = SendRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
-            row.TrySetField(table, "I_LOGIN", CVarType(login.c_str()));
-            row.TrySetField(table, "I_TABLE_NAME", CVarType(board.c_str()));
-        });
-        if (!sent) return;
+    std::vector<SBatchRow> rows;
+    try {
+        QvDb2::CTable& table = FindEditedTable();
+        for (const std::string& name : boards) {
+            const auto board = m_boardCodes.find(name);
+            if (board == m_boardCodes.end()) continue;
+            SBatchRow access{table.GetName(), EAwaited::Insert, QvDb2::CRow(table), name};
+            access.row.TrySetField(table, "I_LOGIN", CVarType(login.c_str()));
+            access.row.TrySetField(table, "I_TABLE_NAME", CVarType(board->second.c_str()));
+            rows.push_back(std::move(access));
+        }
+    } catch (const Win32::CException& e) {
+        ReportError(e.GetMessage(), true);
+        return;
     }
-    CloseDialog();
+    StartBatch(std::move(rows));
 }
 
 // ---- the limit types ----
@@ -133,10 +123,7 @@ BOOL CTabEdit_LimitTypes::OnInitDialog(HWND, LPARAM) {
 }
 
 void CTabEdit_LimitTypes::ApplyCetsServerRule(const std::string& market) {
-    std::string value;
-    app::IServerController* server = GetServer();
-    if (server && server->GetServerParameter("QV_CETS", value) &&
-        (market == "CETS" || market == "CNGD" || market == "FUTS")) {
+    if (ServerAnnounces(*this, "QV_CETS") && (market == "CETS" || market == "CNGD" || market == "FUTS")) {
         ::EnableWindow(GetDlgItem(IDC_LIMIT_NO_T0_UNCOVERED), FALSE);
         ::EnableWindow(GetDlgItem(IDC_LIMIT_NO_UNCOVERED), FALSE);
     }
@@ -157,11 +144,11 @@ namespace {
 void CheckByFlag(HWND dialog, int id, const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
     CVarType value = row.GetFieldOrDefault(table, field, CVarType());
     if (!value.HasValue() || !value.ChangeType(VT_I4)) return;
-    if (value.GetLong() == kFlagOn || value.GetLong() == kFlagOff)
-        Check(dialog, id, value.GetLong() == kFlagOn);
+    if (value.GetLong() == kFlagYes || value.GetLong() == kFlagNo)
+        Check(dialog, id, value.GetLong() == kFlagYes);
 }
 
-CVarType Flag(HWND dialog, int id) { return CVarType(Checked(dialog, id) ? kFlagOn : kFlagOff); }
+CVarType Flag(HWND dialog, int id) { return CVarType(Checked(dialog, id) ? kFlagYes : kFlagNo); }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// Three editors of the back office: the black list (a client's login paired with trading boards),
+// Three editors of the back office: the table access (a client's login paired with trading boards),
 // the limit type of a client on a board, and the change of a client's portfolio.
 
 #include <map>
@@ -9,17 +9,19 @@
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 
-class CTabEdit_Blacklist : public CQvDlgBase {
+// Access to the tables of boards for a client's login: OK adds a row per board chosen, each after
+// the server's answer to the one before, for the login the client list shows; it never changes a
+// stored row.
+class CTabEdit_Blacklist : public CBatchEditorBase {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_Blacklist"; }
     UINT GetDialogId() const override;
+    bool ClientSelectorShowsLogins() const override { return true; }
     const std::map<std::string, std::string>& GetBoardCodes() const { return m_boardCodes; }
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
-    // One row per selected board: the current client's login and the board's code.
-    void OnOK();
+    void OnOK() override;
 
 private:
     HWND m_boardList = nullptr;

@@ -30,8 +30,6 @@ void CheckOneOf(HWND dialog, int first, int second, int checked) {
     ::CheckDlgButton(dialog, second, checked == second ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool IsButtonChecked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-
 void SelectItemText(HWND combo, const std::string& text) {
     const LRESULT item = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                        reinterpret_cast<LPARAM>(text.c_str()));
@@ -76,7 +74,7 @@ BOOL CTabEdit_RiskControlParam::OnInitDialog(HWND, LPARAM) {
 
 void CTabEdit_RiskControlParam::OnDynamicChanged() {
     if (GetEditContext().m_nOperation == SEditRowRequest::kView) return;
-    ::EnableWindow(GetDlgItem(IDC_RISK_CRITICAL), IsButtonChecked(m_hWnd, IDC_RISK_DYNAMIC) ? FALSE : TRUE);
+    ::EnableWindow(GetDlgItem(IDC_RISK_CRITICAL), Checked(m_hWnd, IDC_RISK_DYNAMIC) ? FALSE : TRUE);
 }
 
 void CTabEdit_RiskControlParam::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
@@ -111,7 +109,7 @@ void CTabEdit_RiskControlParam::OnOK() {
         for (const SEditedField& plain : kDrawdownFields)
             ControlToField(GetDlgItem(plain.id), row, table, plain.field, nullptr, false);
         row.TrySetField(table, "I_DYNAMIC_LIMITS",
-                        CVarType(IsButtonChecked(m_hWnd, IDC_RISK_DYNAMIC) ? kDynamicOn : kDynamicOff));
+                        CVarType(Checked(m_hWnd, IDC_RISK_DYNAMIC) ? kDynamicOn : kDynamicOff));
         ControlToField(GetDlgItem(IDC_RISK_CRITICAL), row, table, "I_DRAWDOWNLEVEL2", nullptr, false);
     });
 }
@@ -138,7 +136,7 @@ void CTabEdit_RiskParamsBex::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::
 void CTabEdit_RiskParamsBex::OnOK() {
     constexpr int kLimitCheckTransaction = 20;
     SaveTransaction(kLimitCheckTransaction, [this](QvDb2::CRow& row, QvDb2::CTable& table) {
-        row.TrySetField(table, "I_PARAM", CVarType(IsButtonChecked(m_hWnd, IDC_RISK_BEX_ON) ? "33" : "32"));
+        row.TrySetField(table, "I_PARAM", CVarType(Checked(m_hWnd, IDC_RISK_BEX_ON) ? "33" : "32"));
         ControlToField(GetDlgItem(IDC_RISK_BEX_FIRM), row, table, "I_FIRMID", nullptr, false);
         ControlToField(GetDlgItem(IDC_RISK_BEX_SETTLE_CODE), row, table, "I_BANKACCID", nullptr, false);
     });
@@ -294,7 +292,7 @@ void CTabEdit_CommonLimits::OnOK() {
         return;
     }
     const std::string market = MarketToSave();
-    const bool instrument = IsButtonChecked(m_hWnd, IDC_LIMIT_INSTRUMENT);
+    const bool instrument = Checked(m_hWnd, IDC_LIMIT_INSTRUMENT);
     const std::string name = instrument ? ChosenInstrumentName(market) : std::string();
     SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
         row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));

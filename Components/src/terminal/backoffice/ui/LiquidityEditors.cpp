@@ -15,12 +15,7 @@
 
 namespace {
 
-constexpr const char* kTypes = "dictionary_values";
 constexpr const char* kLiquidityLists = "liquidity_dict";
-constexpr const char* kPlanLists = "discount_plan_dict";
-// A coefficient's types: one of a discount plan list, one of its own.
-constexpr int kPlanType = 198;
-constexpr int kOwnType = 199;
 
 constexpr SEditedField kLiquidityFields[] = {{IDC_EDITOR_INSTRUMENT, "I_SHORTNAME"},
                                              {IDC_LIQUIDITY_VALUE, "I_LIQUIDITY"},
@@ -40,9 +35,9 @@ BOOL CTabEdit_Liquidity::OnInitDialog(HWND, LPARAM) {
     FillDictionaryCombo(GetDlgItem(IDC_LIQUIDITY_LIST), kLiquidityLists, true);
     QvController::CBaseController* controller = GetController();
     const HWND types = GetDlgItem(IDC_LIQUIDITY_TYPE);
-    AddDictionaryKeys(types, controller, {kPlanType, kOwnType});
+    AddDictionaryKeys(types, controller, {kByDiscountPlan, kOwnDiscount});
     // A new coefficient is one of its own until the user chooses a plan list's.
-    const std::string own = DictionaryKeyText(controller, kTypes, kOwnType);
+    const std::string own = DictionaryKeyText(controller, kDictionaryValues, kOwnDiscount);
     ::SendMessage(types, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(own.c_str()));
     FillDiscountPlanLists(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), controller);
     InitDialogControls();
@@ -71,9 +66,9 @@ void CTabEdit_Liquidity::OnTypeChanged() {
     const std::string text = platform::ui::WindowText(GetDlgItem(IDC_LIQUIDITY_TYPE));
     QvController::CBaseController* controller = GetController();
     bool plan = false;
-    if (!text.empty() && text == DictionaryKeyText(controller, kTypes, kPlanType))
+    if (!text.empty() && text == DictionaryKeyText(controller, kDictionaryValues, kByDiscountPlan))
         plan = true;
-    else if (text.empty() || text != DictionaryKeyText(controller, kTypes, kOwnType))
+    else if (text.empty() || text != DictionaryKeyText(controller, kDictionaryValues, kOwnDiscount))
         return;
     const auto states = GetControlStates();
     const auto bound = states.find(IDC_LIQUIDITY_VALUE);
@@ -90,8 +85,9 @@ void CTabEdit_Liquidity::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTab
     FieldToControl(GetDlgItem(IDC_LIQUIDITY_PRIORITY), row, table, "I_PRIORITY", nullptr);
     FieldToControl(GetDlgItem(IDC_LIQUIDITY_LIST), row, table, "I_LIQUIDITY_LIST", kLiquidityLists);
     FieldToControl(GetDlgItem(IDC_LIQUIDITY_DATE_TO), row, table, "I_DATE_TO", nullptr);
-    FieldToControl(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kTypes);
-    FieldToControl(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanLists);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kDictionaryValues);
+    FieldToControl(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST",
+                   kDiscountPlanLists);
     // A shown row's type greys what it does not use, as choosing it does.
     OnTypeChanged();
 }
@@ -118,10 +114,10 @@ void CTabEdit_Liquidity::OnOK() {
             ControlToField(GetDlgItem(plain.id), row, table, plain.field, nullptr, false);
         ControlToField(GetDlgItem(IDC_LIQUIDITY_LIST), row, table, "I_LIQUIDITY_LIST", kLiquidityLists,
                        false);
-        ControlToField(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kTypes, false);
+        ControlToField(GetDlgItem(IDC_LIQUIDITY_TYPE), row, table, "I_TYPE", kDictionaryValues, false);
         // A coefficient of its own keeps no plan list; the server's lists may be none.
-        ControlToField(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanLists,
-                       true);
+        ControlToField(GetDlgItem(IDC_LIQUIDITY_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST",
+                       kDiscountPlanLists, true);
         if (dated) DateToField(picker, row, table, "I_DATE_TO");
     });
 }
@@ -158,41 +154,24 @@ void CTabEdit_LiquidityLists::OnOK() {
     const bool sent = SaveRow([this](QvDb2::CRow& row, QvDb2::CTable& table) {
         ControlToField(GetDlgItem(IDC_LIST_NAME), row, table, "I_LIST_NAME", nullptr, false);
     });
-    m_copy = sent && copies ? ECopy::ListSent : ECopy::None;
+    m_copyAwaitsList = sent && copies;
 }
 
 void CTabEdit_LiquidityLists::OnRowAnswer(int server, const std::string& table, std::int64_t key,
                                           const QvDb2::CRow* row, const std::string& refusal) {
-    if (m_copy == ECopy::None || !IsAwaitingAnswer() || server != GetEditContext().m_nServer) {
-        CReferenceEditorBase::OnRowAnswer(server, table, key, row, refusal);
-        return;
-    }
-    if (m_copy == ECopy::ListSent && table == GetEditContext().m_strTable) {
-        if (!row) {
-            m_copy = ECopy::None;
-            CReferenceEditorBase::OnRowAnswer(server, table, key, row, refusal);
-            return;
-        }
+    const bool listAnswer = m_copyAwaitsList && IsAwaitingAnswer() && !IsBatchRunning() &&
+                            server == GetEditContext().m_nServer && table == GetEditContext().m_strTable;
+    if (listAnswer) m_copyAwaitsList = false;
+    if (listAnswer && row) {
         EndAnswerWait();
         StartCopy(*row);
         return;
     }
-    if (m_copy == ECopy::Coefficients && table == "LIQUIDITY") {
-        EndAnswerWait();
-        if (row)
-            ++m_copied;
-        else
-            m_refused.push_back(m_sending);
-        ++m_next;
-        SendNextCoefficient();
-    }
+    CBatchEditorBase::OnRowAnswer(server, table, key, row, refusal);
 }
 
 void CTabEdit_LiquidityLists::StartCopy(const QvDb2::CRow& newList) {
-    m_copy = ECopy::Coefficients;
-    m_coefficients.clear();
-    m_refused.clear();
-    m_next = m_copied = 0;
+    std::vector<SBatchRow> copies;
     try {
         QvController::CBaseController* controller = GetController();
         QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
@@ -202,8 +181,8 @@ void CTabEdit_LiquidityLists::StartCopy(const QvDb2::CRow& newList) {
             EndCopy("Сервер не знает таблиц LIQUIDITY_LISTS и LIQUIDITY: записи не скопированы.");
             return;
         }
-        m_newList = newList.GetFieldOrDefault(*lists, "I_LIQUIDITY_LIST", CVarType());
-        if (!m_newList.HasValue() || !m_newList.ChangeType(VT_I8)) {
+        CVarType newId = newList.GetFieldOrDefault(*lists, "I_LIQUIDITY_LIST", CVarType());
+        if (!newId.HasValue() || !newId.ChangeType(VT_I8)) {
             EndCopy("Сервер не дал новому списку его номер: записи не скопированы.");
             return;
         }
@@ -219,48 +198,42 @@ void CTabEdit_LiquidityLists::StartCopy(const QvDb2::CRow& newList) {
         for (const QvDb2::CRow& coefficient : rows) {
             if (list < 0) break;
             CVarType of = coefficient.GetField(static_cast<unsigned>(list));
-            if (of.HasValue() && of.ChangeType(VT_I8) && of.GetInt64() == sourceKey)
-                m_coefficients.push_back(coefficient);
+            if (!of.HasValue() || !of.ChangeType(VT_I8) || of.GetInt64() != sourceKey) continue;
+            SBatchRow copy{"LIQUIDITY", EAwaited::Insert, coefficient, {}};
+            // The instrument a refusal names.
+            copy.label =
+                ReferenceText(coefficient.GetFieldOrDefault(*coefficients, "I_SHORTNAME", CVarType()));
+            if (copy.label.empty())
+                copy.label =
+                    ReferenceText(coefficient.GetFieldOrDefault(*coefficients, "I_NAME", CVarType()));
+            copy.row.SetField(0, CVarType());
+            copy.row.TrySetField(*coefficients, "I_LIQUIDITY_LIST", newId);
+            copies.push_back(std::move(copy));
         }
     } catch (const Win32::CException& e) {
         EndCopy(std::string("Записи не скопированы: ") + e.GetMessage());
         return;
     }
-    SendNextCoefficient();
+    StartBatch(std::move(copies));
 }
 
-void CTabEdit_LiquidityLists::SendNextCoefficient() {
-    QvController::CBaseController* controller = GetController();
-    QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
-    QvDb2::CTable* coefficients = source ? source->GetTable("LIQUIDITY") : nullptr;
-    for (; coefficients && m_next < m_coefficients.size(); ++m_next) {
-        QvDb2::CRow sent(m_coefficients[m_next]);
-        // The instrument a refusal names.
-        m_sending = ReferenceText(sent.GetFieldOrDefault(*coefficients, "I_SHORTNAME", CVarType()));
-        if (m_sending.empty())
-            m_sending = ReferenceText(sent.GetFieldOrDefault(*coefficients, "I_NAME", CVarType()));
-        sent.SetField(0, CVarType());
-        sent.TrySetField(*coefficients, "I_LIQUIDITY_LIST", m_newList);
-        ShowAnswer("Копируется " + std::to_string(m_next + 1) + " из " +
-                   std::to_string(m_coefficients.size()) + "...");
-        if (InsertAwaited(*coefficients, sent)) return;
-        m_refused.push_back(m_sending);
-    }
-    std::string text =
-        std::to_string(m_copied) + " из " + std::to_string(m_coefficients.size()) + " скопировано";
-    if (!m_refused.empty()) {
+void CTabEdit_LiquidityLists::OnBatchEnd(size_t taken, size_t total,
+                                         const std::vector<SBatchRefusal>& refused,
+                                         const std::string& unanswered) {
+    std::string text = std::to_string(taken) + " из " + std::to_string(total) + " скопировано";
+    if (!refused.empty()) {
         text += "; не скопированы:";
-        for (size_t i = 0; i < m_refused.size(); ++i) text += (i ? ", " : " ") + m_refused[i];
+        for (size_t i = 0; i < refused.size(); ++i) text += (i ? ", " : " ") + refused[i].label;
     }
+    if (!unanswered.empty())
+        text += "; нет ответа на " + unanswered + " за 30 секунд, остальные не копировались";
     EndCopy(text);
 }
 
 // The copy is over: its result stays on screen, and the editor, its list saved, only closes.
 void CTabEdit_LiquidityLists::EndCopy(const std::string& text) {
-    m_copy = ECopy::None;
     ::CheckDlgButton(m_hWnd, IDC_LIQUIDITY_COPY_ALL, BST_UNCHECKED);
     ::EnableWindow(GetDlgItem(IDC_LIQUIDITY_COPY_ALL), FALSE);
-    ::EnableWindow(GetDlgItem(IDOK), FALSE);
-    ::SetDlgItemText(m_hWnd, IDCANCEL, "Закрыть");
+    OfferOnlyClose();
     ShowAnswer(text);
 }

@@ -31,9 +31,8 @@ private:
 
 // The name of a list of LIQUIDITY_LISTS, DISCOUNT_LISTS or DISCOUNT_PLAN_LISTS. A liquidity list
 // copied with the box checked waits for the server's new list row, then inserts each coefficient of
-// the source list under the new list's id, one after another, each waiting for its answer, and
-// says how many of them the server took.
-class CTabEdit_LiquidityLists : public CReferenceEditorBase {
+// the source list under the new list's id as a batch, and says how many of them the server took.
+class CTabEdit_LiquidityLists : public CBatchEditorBase {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_LiquidityLists"; }
     UINT GetDialogId() const override;
@@ -46,19 +45,13 @@ protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     void OnOK() override;
 
+    void OnBatchEnd(size_t taken, size_t total, const std::vector<SBatchRefusal>& refused,
+                    const std::string& unanswered) override;
+
 private:
-    enum class ECopy { None, ListSent, Coefficients };
-    // The new list's row came back: the source list's coefficients are gathered and the first sent.
+    // The new list's row came back: the source list's coefficients go under its number.
     void StartCopy(const QvDb2::CRow& newList);
-    // The next coefficient that could be sent, or the end of the copy.
-    void SendNextCoefficient();
     void EndCopy(const std::string& text);
 
-    ECopy m_copy = ECopy::None;
-    CVarType m_newList;
-    std::vector<QvDb2::CRow> m_coefficients;
-    size_t m_next = 0;
-    size_t m_copied = 0;
-    std::string m_sending;  // the instrument of the coefficient awaited
-    std::vector<std::string> m_refused;
+    bool m_copyAwaitsList = false;
 };

@@ -16,8 +16,6 @@ constexpr const char* kLeverageLists = "margin_values_dict";
 constexpr int kBuyBit = 1;
 constexpr int kSellBit = 2;
 
-bool IsChecked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-
 constexpr SEditedField kMainMarginFields[] = {{IDC_MAIN_MARGIN_VALUE, "I_MARGIN_VALUE"},
                                               {IDC_MAIN_MARGIN_LIMIT, "I_MARGIN_LIMIT"},
                                               {IDC_MAIN_MARGIN_DISCOUNT, "I_DISCOUNT"},
@@ -60,8 +58,8 @@ void CMarginInstrumentEditor::FillControlsFromRow(const QvDb2::CRow& row, QvDb2:
 void CMarginInstrumentEditor::OnOK() {
     const std::string market = MarketToSave();
     const std::string name = ChosenInstrumentName(market);
-    const int trades = (IsChecked(m_hWnd, IDC_MARGIN_SELL) ? kSellBit : 0) |
-                       (IsChecked(m_hWnd, IDC_MARGIN_BUY) ? kBuyBit : 0);
+    const int trades =
+        (Checked(m_hWnd, IDC_MARGIN_SELL) ? kSellBit : 0) | (Checked(m_hWnd, IDC_MARGIN_BUY) ? kBuyBit : 0);
     SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
         row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));
         row.TrySetField(table, "I_NAME", CVarType(name.c_str()));

@@ -1,12 +1,17 @@
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
+#include "platform/ui/controls/ListBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -15,8 +20,6 @@
 #include "terminal/tables/Table.h"
 
 namespace {
-
-constexpr const char* kPlanDictionary = "discount_plan_dict";
 
 constexpr SEditedField kPlanFields[] = {{IDC_PLAN_VALUE_FROM, "I_VALUE_FROM"},
                                         {IDC_PLAN_VALUE_TO, "I_VALUE_TO"},
@@ -54,7 +57,7 @@ std::string DictionaryKeyText(QvController::CBaseController* controller, const c
 void AddDictionaryKeys(HWND combo, QvController::CBaseController* controller,
                        std::initializer_list<int> keys) {
     for (int key : keys) {
-        const std::string text = DictionaryKeyText(controller, "dictionary_values", key);
+        const std::string text = DictionaryKeyText(controller, kDictionaryValues, key);
         if (!text.empty()) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     ::SendMessage(combo, CB_SETCURSEL, 0, 0);
@@ -72,6 +75,87 @@ void FillDiscountPlanLists(HWND combo, QvController::CBaseController* controller
         ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text ? text : ""));
     }
     ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+}
+
+bool ServerAnnounces(const CQvDlgBase& editor, const char* parameter) {
+    std::string value;
+    app::IServerController* server = editor.GetServer();
+    return server && server->GetServerParameter(parameter, value);
+}
+
+bool ShowExactNumber(HWND control, const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
+    const CVarType value = row.GetFieldOrDefault(table, field, CVarType());
+    if (!value.HasValue()) return false;
+    std::string text = ReferenceText(value);
+    if (value.GetType() == VT_R8) {
+        // The digits that read back as the value; an exponent only far from 1, as Python's repr.
+        const double number = value.GetDouble();
+        const double size = std::fabs(number);
+        const auto form = number == 0 || (size >= 1e-4 && size < 1e16) ? std::chars_format::fixed
+                                                                       : std::chars_format::scientific;
+        char buffer[400];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, form);
+        text.assign(buffer, written.ptr);
+    }
+    ::SetWindowText(control, text.c_str());
+    return true;
+}
+
+QvModel::SClientInfo ClientOfLogin(const QvModel::CModel* model, const std::string& login) {
+    QvModel::SClientInfo found;
+    if (!model || login.empty()) return found;
+    QvModel::CClientMap clients;
+    model->GetClients(clients);
+    for (const auto& [id, client] : clients) {
+        if (client.login != login) continue;
+        if (found.id != -1) return QvModel::SClientInfo();
+        found = client;
+    }
+    return found;
+}
+
+bool SameKey(CVarType a, CVarType b) {
+    return a.HasValue() && b.HasValue() && a.ChangeType(VT_I8) && b.ChangeType(VT_I8) &&
+           a.GetInt64() == b.GetInt64();
+}
+
+std::vector<std::string> ListTexts(HWND list, bool selectedOnly) {
+    std::vector<std::string> texts;
+    const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (selectedOnly && ::SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+        std::string text(static_cast<size_t>(std::max<LRESULT>(
+                             0, ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0))),
+                         '\0');
+        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        texts.push_back(text.c_str());
+    }
+    return texts;
+}
+
+void AddMissingTexts(HWND list, const std::vector<std::string>& texts) {
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    for (const std::string& text : texts)
+        if (::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(text.c_str())) == LB_ERR)
+            ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void RemoveTexts(HWND list, const std::vector<std::string>& texts) {
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    for (const std::string& text : texts) {
+        const LRESULT item = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(text.c_str()));
+        if (item != LB_ERR) ::SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(item), 0);
+    }
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void MoveSelectedTexts(HWND from, HWND to) {
+    const std::vector<std::string> moved = ListTexts(from, true);
+    AddMissingTexts(to, moved);
+    RemoveTexts(from, moved);
 }
 
 void CTabEdit_DiscountPlan::checkAcronyms() {
@@ -94,7 +178,7 @@ void CTabEdit_DiscountPlan::BindControls() {
 }
 
 void CTabEdit_DiscountPlan::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
-    FieldToControl(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanDictionary);
+    FieldToControl(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kDiscountPlanLists);
     for (const SEditedField& plain : kPlanFields)
         FieldToControl(GetDlgItem(plain.id), row, table, plain.field, nullptr);
     for (const SEditedField& minimum : kPlanMinimums)
@@ -104,7 +188,8 @@ void CTabEdit_DiscountPlan::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::C
 
 void CTabEdit_DiscountPlan::OnOK() {
     SaveRow([this](QvDb2::CRow& row, QvDb2::CTable& table) {
-        ControlToField(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kPlanDictionary, false);
+        ControlToField(GetDlgItem(IDC_PLAN_LIST), row, table, "I_DISCOUNT_PLAN_LIST", kDiscountPlanLists,
+                       false);
         for (const SEditedField& plain : kPlanFields)
             ControlToField(GetDlgItem(plain.id), row, table, plain.field, nullptr, false);
         for (const SEditedField& minimum : kPlanMinimums)
@@ -232,8 +317,13 @@ bool CMarketRowEditor::OnMarketChanged(const QvModel::CMarket& market) {
 }
 
 void CMarketRowEditor::ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table) {
-    m_rowMarket = ReferenceText(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
-    if (!m_rowMarket.empty()) ::SetDlgItemText(m_hWnd, IDC_ROW_MARKET, ("Рынок: " + m_rowMarket).c_str());
+    const std::string market = ReferenceText(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
+    if (!market.empty()) KeepMarket(market);
+}
+
+void CMarketRowEditor::KeepMarket(const std::string& code) {
+    m_rowMarket = code;
+    ::SetDlgItemText(m_hWnd, IDC_ROW_MARKET, ("Рынок: " + m_rowMarket).c_str());
 }
 
 namespace {

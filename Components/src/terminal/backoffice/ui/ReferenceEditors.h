@@ -6,12 +6,30 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "platform/ui/controls/Button.h"
 #include "terminal/backoffice/ui/ReferenceEditorBase.h"
 
 namespace QvController {
 class CBaseController;
 }
+
+// Whether the dialog's button is checked; checks or clears it.
+inline bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+inline void Check(HWND dialog, int id, bool on) {
+    ::CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// The server's dictionaries of keyed values and of discount plan lists.
+inline constexpr const char* kDictionaryValues = "dictionary_values";
+inline constexpr const char* kDiscountPlanLists = "discount_plan_dict";
+// The types of a liquidity coefficient and of a discount: by a discount plan list, their own.
+inline constexpr int kByDiscountPlan = 198;
+inline constexpr int kOwnDiscount = 199;
+// A flag column's yes and no.
+inline constexpr int kFlagYes = 118;
+inline constexpr int kFlagNo = 119;
 
 // A control and the field it shows.
 struct SEditedField {
@@ -26,6 +44,25 @@ void AddDictionaryKeys(HWND combo, QvController::CBaseController* controller,
                        std::initializer_list<int> keys);
 // The list names of the server's DISCOUNT_PLAN_LISTS, in its order, the first selected.
 void FillDiscountPlanLists(HWND combo, QvController::CBaseController* controller);
+// Whether the editor's server announces the server parameter.
+bool ServerAnnounces(const CQvDlgBase& editor, const char* parameter);
+
+// The field into the control; a number in full (the shortest text that reads back as the stored
+// value), anything else as its text. False when the table lacks the field or it is empty.
+bool ShowExactNumber(HWND control, const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field);
+// The one client of that login; the empty record for none, or for a login two clients share.
+QvModel::SClientInfo ClientOfLogin(const QvModel::CModel* model, const std::string& login);
+// Whether the two values are one row key or dictionary key.
+bool SameKey(CVarType a, CVarType b);
+
+// The texts of a list box's items in their order, or of its selected items only.
+std::vector<std::string> ListTexts(HWND list, bool selectedOnly);
+// Each text the list holds no item of yet (its texts compared ignoring case) is added.
+void AddMissingTexts(HWND list, const std::vector<std::string>& texts);
+// The items of these texts go.
+void RemoveTexts(HWND list, const std::vector<std::string>& texts);
+// The selected items of one list go to the other, which holds each text once.
+void MoveSelectedTexts(HWND from, HWND to);
 
 // One range of a discount plan: its bounds and the buy and sell discounts (with their minimums where
 // the server's table has them). The server checks the values.
@@ -83,13 +120,15 @@ private:
 // shown row keeps its market and client while the editor is open, and showing it leaves the
 // terminal's ones alone; a new row is the current market's and client's at OK. Either is shown in
 // the market and client lines.
-class CMarketRowEditor : public CReferenceEditorBase {
+class CMarketRowEditor : public CBatchEditorBase {
 public:
     bool OnMarketChanged(const QvModel::CMarket& market) override;
     bool OnClientChanged(const QvModel::SClientInfo& client) override;
 
 protected:
     void ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table);
+    // The editor's rows are of that market, shown or new.
+    void KeepMarket(const std::string& code);
     void ShowRowClient(const QvDb2::CRow& row, const QvDb2::CTable& table);
     std::string MarketToSave() const;
     // The client's id as the server's unsigned number; 0 without a client.

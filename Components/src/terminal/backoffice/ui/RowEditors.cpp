@@ -4,14 +4,19 @@
 
 #include "terminal/app/AdminController.h"
 #include "terminal/backoffice/ui/AcceptPartnersEditor.h"
+#include "terminal/backoffice/ui/AssignmentEditors.h"
 #include "terminal/backoffice/ui/BackOfficeEditors.h"
 #include "terminal/backoffice/ui/BexEditors.h"
 #include "terminal/backoffice/ui/ClientRowEditors.h"
+#include "terminal/backoffice/ui/CommissionEditors.h"
+#include "terminal/backoffice/ui/DiscountEditor.h"
 #include "terminal/backoffice/ui/LiquidityEditors.h"
 #include "terminal/backoffice/ui/MarginEditors.h"
 #include "terminal/backoffice/ui/NameListEditors.h"
 #include "terminal/backoffice/ui/PriceEditors.h"
 #include "terminal/backoffice/ui/ReferenceEditors.h"
+#include "terminal/backoffice/ui/RejectListEditor.h"
+#include "terminal/backoffice/ui/SecurityEditors.h"
 
 namespace {
 
@@ -54,6 +59,14 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_ExpireTariffs", Creator<CTabEdit_ExpireTariffs>());
     controller.RegisterRowEditor("CTabEdit_RejectBlackList", Creator<CTabEdit_RejectBlackList>());
     controller.RegisterRowEditor("CTabEdit_RejectPartners", Creator<CTabEdit_RejectPartners>());
+    controller.RegisterRowEditor("CTabEdit_Discount", Creator<CTabEdit_Discount>());
+    controller.RegisterRowEditor("CTabEdit_Securities", Creator<CTabEdit_Securities>());
+    controller.RegisterRowEditor("CTabEdit_SecuritiesFev", Creator<CTabEdit_SecuritiesFev>());
+    controller.RegisterRowEditor("CTabEdit_RejectListContent", Creator<CTabEdit_RejectListContent>());
+    controller.RegisterRowEditor("CTabEdit_Traders", Creator<CTabEdit_Traders>());
+    controller.RegisterRowEditor("CTabEdit_Tariffs", Creator<CTabEdit_Tariffs>());
+    controller.RegisterRowEditor("CTabEdit_XCommissions", Creator<CTabEdit_XCommissions>());
+    controller.RegisterRowEditor("CTabEdit_Users", Creator<CTabEdit_Users>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

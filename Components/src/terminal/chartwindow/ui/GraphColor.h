@@ -30,6 +30,21 @@ struct SSeriesColors {
 // A width outside 0..15 is 1.
 int KeepSeriesWidth(int width);
 
+// A series look (a configured series, a template's field, a draw's parameters) takes the colours and
+// switches; its width follows the caller's own rule.
+template <class Look>
+void TakeSeriesColors(Look& look, const SSeriesColors& colors) {
+    look.color1 = colors.color1;
+    look.color2 = colors.color2;
+    look.color3 = colors.color3;
+    look.opencolor = colors.opencolor;
+    look.closecolor = colors.closecolor;
+    look.bordercolor = colors.bordercolor;
+    look.valueareacolor = colors.valueareacolor;
+    look.drawborder = colors.drawborder;
+    look.drawvaluearea = colors.drawvaluearea;
+}
+
 class CGraphColorDlg : public chartdlg::CChartDialog {
 public:
     CGraphColorDlg(int graphType, COLORREF color1, COLORREF color2, COLORREF color3, int width);

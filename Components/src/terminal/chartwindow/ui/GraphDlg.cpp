@@ -478,7 +478,8 @@ void CGraphDlg::ShowWorkingZone() {
                       [](const SGraphConfigParam& p) { return p.check; }) >= 2)
         OnSplit();
     m_shownInstrument = 0;
-    entry.from = entry.to = static_cast<int>(m_clock());
+    // An entry that comes with its own range (a data request's) keeps it on a chart without zones.
+    if (entry.from < 0 || entry.to < 0) entry.from = entry.to = static_cast<int>(m_clock());
     for (const SGraphConfigZone& zone : m_zones)
         if (!zone.instruments.empty()) {
             const SGraphConfigInstrument& first = zone.instruments.front();

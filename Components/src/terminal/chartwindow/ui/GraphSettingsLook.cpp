@@ -49,9 +49,72 @@ int BoxState(HWND page, int id) {
 
 }  // namespace
 
+CChartPreviewPage::CChartPreviewPage(UINT templateId, int areaId)
+    : PropertyPage(templateId), m_areaId(areaId) {}
+
+CChartPreviewPage::~CChartPreviewPage() {
+    if (m_bitmap) DeleteObject(m_bitmap);
+}
+
+QvGraph::CGraphModel* CChartPreviewPage::NewPreview(int splitterHeight) {
+    m_preview.reset();
+    CQvAdminController* admin = GetAdminController();
+    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, admin ? admin->GetIndicatorLibrary() : nullptr,
+                                                  QvGraph::kTimeAxis, 0, splitterHeight, nullptr);
+    m_preview->SetEnglishUI(admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1);
+    m_preview->AddZone(std::make_unique<QvGraph::CZone>(m_preview.get()), true);
+    m_preview->AddGraphModel("GROUPKEY", "SECCODE");
+    QvGraph::CGraphModel* model = m_preview->FindGraphModel("GROUPKEY");
+    model->AddCalcFunData(
+        std::make_unique<QvGraph::CCalcFunData>(m_preview.get(), model, "CURVEKEY", "Покупка", true));
+    model->ClearRange();
+    return model;
+}
+
+void CChartPreviewPage::Paint() {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(m_hWnd, &paint);
+    if (dc && m_preview) {
+        RECT area{};
+        GetWindowRect(GetDlgItem(m_areaId), &area);
+        POINT corner{area.left, area.top}, far{area.right, area.bottom};
+        ScreenToClient(m_hWnd, &corner);
+        ScreenToClient(m_hWnd, &far);
+        const RECT rect{corner.x, corner.y, far.x, far.y};
+        if (m_bitmap) DeleteObject(m_bitmap);
+        m_bitmap = CreateCompatibleBitmap(dc, std::max<int>(rect.right, 1), std::max<int>(rect.bottom, 1));
+        const HDC memory = CreateCompatibleDC(dc);
+        const HGDIOBJ old = SelectObject(memory, m_bitmap);
+        try {
+            m_preview->Draw(memory, rect);
+        } catch (...) {
+        }
+        BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
+               rect.top, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (dc) EndPaint(m_hWnd, &paint);
+}
+
+BOOL CChartPreviewPage::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                             LRESULT& result) {
+    if (message == WM_PAINT) {
+        Paint();
+        result = 0;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        if (m_bitmap) DeleteObject(m_bitmap);
+        m_bitmap = nullptr;
+        m_preview.reset();
+    }
+    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
 CGraphSettingsWindow::CGraphSettingsWindow(std::string& templateName, int mode, QvGraph::SGraphSettings& look,
                                            bool hideTemplate)
-    : PropertyPage(IDD_GRAPH_SETTINGS_WINDOW),
+    : CChartPreviewPage(IDD_GRAPH_SETTINGS_WINDOW, IDC_GSW_PREVIEW),
       m_templateName(templateName),
       m_mode(mode),
       m_hideTemplate(hideTemplate),
@@ -64,10 +127,6 @@ CGraphSettingsWindow::CGraphSettingsWindow(std::string& templateName, int mode, 
       m_legendColour(look.legendfontcolor),
       m_headerColour(look.headerfontcolor) {
     res::RegisterAll();
-}
-
-CGraphSettingsWindow::~CGraphSettingsWindow() {
-    if (m_bitmap) DeleteObject(m_bitmap);
 }
 
 BOOL CGraphSettingsWindow::OnInitDialog(HWND, LPARAM) {
@@ -120,17 +179,7 @@ BOOL CGraphSettingsWindow::OnInitDialog(HWND, LPARAM) {
 }
 
 void CGraphSettingsWindow::BuildPreview() {
-    m_preview.reset();
-    CQvAdminController* admin = GetAdminController();
-    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, admin ? admin->GetIndicatorLibrary() : nullptr,
-                                                  QvGraph::kTimeAxis, 0, 4, nullptr);
-    m_preview->SetEnglishUI(admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1);
-    m_preview->AddZone(std::make_unique<QvGraph::CZone>(m_preview.get()), true);
-    m_preview->AddGraphModel("GROUPKEY", "SECCODE");
-    QvGraph::CGraphModel* model = m_preview->FindGraphModel("GROUPKEY");
-    model->AddCalcFunData(
-        std::make_unique<QvGraph::CCalcFunData>(m_preview.get(), model, "CURVEKEY", "Покупка", true));
-    model->ClearRange();
+    NewPreview(4);
     QvGraph::SGraphDrawParams line;
     line.style = 2;
     line.axis = 2;
@@ -179,32 +228,6 @@ void CGraphSettingsWindow::UpdatePreview() {
     m_preview->InvalidateAll();
     m_preview->RefitTimeAxis();
     InvalidateRect(m_hWnd, nullptr, FALSE);
-}
-
-void CGraphSettingsWindow::Paint() {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(m_hWnd, &paint);
-    if (dc && m_preview) {
-        RECT area{};
-        GetWindowRect(GetDlgItem(IDC_GSW_PREVIEW), &area);
-        POINT corner{area.left, area.top}, far{area.right, area.bottom};
-        ScreenToClient(m_hWnd, &corner);
-        ScreenToClient(m_hWnd, &far);
-        const RECT rect{corner.x, corner.y, far.x, far.y};
-        if (m_bitmap) DeleteObject(m_bitmap);
-        m_bitmap = CreateCompatibleBitmap(dc, std::max<int>(rect.right, 1), std::max<int>(rect.bottom, 1));
-        const HDC memory = CreateCompatibleDC(dc);
-        const HGDIOBJ old = SelectObject(memory, m_bitmap);
-        try {
-            m_preview->Draw(memory, rect);
-        } catch (...) {
-        }
-        BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
-               rect.top, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-    }
-    if (dc) EndPaint(m_hWnd, &paint);
 }
 
 void CGraphSettingsWindow::ChooseFontFor(LOGFONT& font, COLORREF& colour) {
@@ -289,19 +312,4 @@ bool CGraphSettingsWindow::OnSetActive() {
 LRESULT CGraphSettingsWindow::OnApply() {
     ReadControls(m_target);
     return PSNRET_NOERROR;
-}
-
-BOOL CGraphSettingsWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                LRESULT& result) {
-    if (message == WM_PAINT) {
-        Paint();
-        result = 0;
-        return TRUE;
-    }
-    if (message == WM_DESTROY) {
-        if (m_bitmap) DeleteObject(m_bitmap);
-        m_bitmap = nullptr;
-        m_preview.reset();
-    }
-    return PropertyPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

@@ -14,33 +14,54 @@
 
 namespace QvGraph {
 class CGraph;
-}
+class CGraphModel;
+}  // namespace QvGraph
 
-class CGraphSettingsWindow : public platform::ui::PropertyPage {
+// A settings page with a preview chart over its area control (which stays hidden): the chart draws
+// into a memory picture, kept until the next paint, that is copied to the page. The chart and the
+// picture go with the page's window.
+class CChartPreviewPage : public platform::ui::PropertyPage {
+public:
+    QvGraph::CGraph* GetPreview() const { return m_preview.get(); }
+
+protected:
+    CChartPreviewPage(UINT templateId, int areaId);
+    ~CChartPreviewPage() override;
+    // A new preview chart of one pane with the sample model "GROUPKEY" and its data set "CURVEKEY",
+    // which is returned; the old chart goes.
+    QvGraph::CGraphModel* NewPreview(int splitterHeight);
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+    std::unique_ptr<QvGraph::CGraph> m_preview;
+
+private:
+    void Paint();
+
+    int m_areaId;
+    HBITMAP m_bitmap = nullptr;
+};
+
+class CGraphSettingsWindow : public CChartPreviewPage {
 public:
     // `mode` 0 a chart's own look (its header and legend boxes may stand mixed), 1 a stored template,
     // 2 a new one; `templateName` is the sheet's, edited here in modes 1 and 2.
     CGraphSettingsWindow(std::string& templateName, int mode, QvGraph::SGraphSettings& look,
                          bool hideTemplate = false);
-    ~CGraphSettingsWindow() override;
 
     const QvGraph::SGraphSettings& GetWorkingLook() const { return m_working; }
-    QvGraph::CGraph* GetPreview() const { return m_preview.get(); }
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     bool OnSetActive() override;
     LRESULT OnApply() override;
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
 
 private:
     // The page's controls into a look (the working one, or the target on OK).
     void ReadControls(QvGraph::SGraphSettings& look) const;
     void UpdatePreview();
     void BuildPreview();
-    void Paint();
     void ChooseFontFor(LOGFONT& font, COLORREF& colour);
     // A click that would leave a header or legend box mixed where mixed cannot be chosen unchecks it.
     void FixThreeState(int id, int initial);
@@ -55,6 +76,4 @@ private:
     LOGFONT m_font{}, m_legendFont{}, m_headerFont{};
     COLORREF m_fontColour = 0, m_legendColour = 0, m_headerColour = 0;
     int m_legendInitial = 0, m_headerInitial = 0;
-    std::unique_ptr<QvGraph::CGraph> m_preview;
-    HBITMAP m_bitmap = nullptr;
 };

@@ -4,12 +4,14 @@
 
 #include "platform/ui/Resource.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ui/GraphSettingsGraph.h"
 #include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
 #include "terminal/chartwindow/ui/GraphSettingsLook.h"
 #include "terminal/chartwindow/ui/GraphSettingsTradeInfo.h"
 #include "terminal/chartwindow/ui/MathModelSettings.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/Resource.h"
+#include "terminal/server/ServerBinding.h"
 #include "terminal/templates/ui/TemplateDialogs.h"
 
 CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIndicatorLibrary* library) {
@@ -17,6 +19,18 @@ CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIn
     pages.reset = [](CTemplateData& chart) { static_cast<CGraphTemplateData&>(chart).Reset(); };
     pages.window = [&data](CGraphSettingsSheet& sheet, int mode) {
         return std::make_unique<CGraphSettingsWindow>(sheet.EditedName(), mode, data.GetGraphSettings());
+    };
+    pages.graph = [&data](CGraphSettingsSheet& sheet, int mode) {
+        CQvAdminController* admin = GetAdminController();
+        auto* first =
+            admin ? dynamic_cast<CServerControllerBinding*>(admin->GetServerController(0)) : nullptr;
+        return std::make_unique<CGraphSettingsGraph>(
+            sheet.EditedName(), mode, data.GetFieldSettings(),
+            [&sheet]() -> const QvGraph::SGraphSettings* {
+                const auto* look = sheet.FindPage<CGraphSettingsWindow>();
+                return look ? &look->GetWorkingLook() : nullptr;
+            },
+            first ? BuildFieldCaptions(first->GetController()) : FieldCaptions());
     };
     pages.tradeInfo = [&data](CGraphSettingsSheet& sheet, int mode) {
         return std::make_unique<CGraphSettingsTradeInfo>(sheet.EditedName(), mode, data.GetTradeInfoFlags());

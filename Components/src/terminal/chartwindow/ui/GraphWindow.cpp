@@ -384,11 +384,12 @@ void CGraphWindow::OnLButtonDown(LPARAM lParam) {
 }
 
 void CGraphWindow::OnLButtonUp() {
+    // The button is up either way: a cancel key after this release has no press to cancel.
+    m_buttonDown = false;
     if (m_cancelled) {
         m_cancelled = false;
         return;
     }
-    m_buttonDown = false;
     if (!m_graph) return;
     const bool placingText = m_graph->GetCursorMode() == QvGraph::kToolText;
     const bool finished = m_graph->OnLButtonUp();

@@ -191,11 +191,16 @@ public:
     void AddStrategy(const std::string& strategyName) override;
     void RefreshStrategy() override { ShowStrategyIndicators(); }
     QvGraph::CGraph* GetGraph() override { return m_graph.get(); }
+    bool IsLogging() const override;  // while the strategy journal is on
     // Appends the event's line to the log folder's "StrategyLog" while the strategy journal is on.
     void LogStrategyEvent(int event, TimeValue now, int updateTime, TimeValue candleTime,
                           const std::string& text) override;
     // The commands of the strategy menu items; false for any other.
     bool OnStrategyCommand(UINT id);
+    // The window, made just now, becomes the chart of the server strategy's equity ("S_EQUITY") on the
+    // first server's current market, and asks for its history.
+    void OpenStrategyChart(const std::string& name, const std::string& client, std::int64_t id);
+    bool IsStrategyChart() const { return m_isStrategyChart; }
     // 0 when it acted, 1 when not exactly one strategy is attached.
     int ShowStrategyIndicators();
     int HideStrategyIndicators();
@@ -211,6 +216,8 @@ public:
     const std::vector<SAttachedStrategy>& GetAttachedStrategies() const { return m_strategies; }
     // The strategies of the window's server; null without one.
     CStrategyController* GetStrategyController() const;
+    // A strategy bound to this window works on a series of that zone.
+    bool IsStrategyZone(int zone) const;
     GraphConfig& GetGraphConfig() { return m_graphConfig; }
     SChartScaleState& GetScaleState() { return m_scaleState; }
     HWND GetScrollBar() const { return m_scrollBar; }
@@ -272,6 +279,10 @@ public:
     // "Добавить график...": the chart dialog adds an instrument of the current market; a cancelled
     // dialog on a chart without zones closes the chart. Returns 0.
     LRESULT OnAddGraph();
+    // A chart just opened for the completed data request of that number: its instrument, table and
+    // time range go to the chart dialog, whose OK builds the chart. False when nothing was built (the
+    // request or its table unknown, the dialog cancelled).
+    bool OpenDataRequestChart(int request);
     // "Редактирование графиков" on a zone and one of its instruments (-1: the first).
     void EditZoneWithDialog(int zone, int instrument);
     // A new chart window showing the zone, on a time axis (0) or a non-linear one (1).
@@ -347,6 +358,7 @@ private:
     void EditWindowSettings();
     void ShowNotBuiltYet(const char* window);
     void EditClickedSeries();
+    void EditEquitySeries();
     // The instrument of the menu's zone: its first instrument, else its first indicator's; false
     // without a menu zone.
     bool FindTicketInstrument(std::string& market, std::string& code) const;
@@ -409,6 +421,15 @@ private:
     void OnAddStrategy();
     void OnShowStrategy();
     void OnPauseStrategy();
+    // The equity of a server strategy: its request (by the strategy's identifier and client), the rows
+    // of its answer and its changed rows.
+    void RequestStrategyEquity(size_t zone, size_t instrument);
+    std::int64_t FindStrategyId(const std::string& name) const;
+    void OnEquityRows(const SHistoryRequest& request, const SHistoryRows& rows);
+    void OnEquityRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    // 33544 and 33545: the strategy editor, for a new strategy or the one running first here.
+    void OnStrategyNew();
+    void OnStrategyEdit();
     void OnRemoveStrategy();
     // New rows reached the chart, or its whole data set was loaded: the strategies follow.
     void OnStrategyRows(TimeValue rowTime);
@@ -418,6 +439,7 @@ private:
     std::vector<SAttachedStrategy> m_strategies;
     std::string m_strategyName;
     std::string m_strategyModel;
+    std::string m_strategyClient;
     unsigned m_strategyId = 0;
     std::unique_ptr<QvGraph::CGraph> m_graph;
     GraphConfig m_graphConfig;

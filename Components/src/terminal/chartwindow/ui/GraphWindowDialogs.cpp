@@ -5,18 +5,21 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <ctime>
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/MainFrame.h"
 #include "terminal/app/model/Records.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/chartwindow/ui/GraphDlg.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/charts/Resource.h"
 #include "terminal/server/ServerController.h"
@@ -52,6 +55,30 @@ bool FollowsTemplate(const GraphConfig& config, const SGraphFieldSettings& field
             }
         }
     return true;
+}
+
+// A data request's date, "DD.MM.YYYY" (the time of day is now's, local) or "DD.MM.YYYY HH:MM:SS";
+// an empty text is now. False for a text of neither form.
+bool ReadRequestTime(const std::string& text, TimeValue now, TimeValue& out) {
+    if (text.empty()) {
+        out = now;
+        return true;
+    }
+    SYSTEMTIME time{};
+    TimeToSystemTime(now, time);
+    int day = 0, month = 0, year = 0, hour = time.wHour, minute = time.wMinute, second = time.wSecond;
+    const bool read = text.size() < 11
+                          ? ParseDateString(text.c_str(), day, month, year)
+                          : ParseDateTimeString(text.c_str(), day, month, year, hour, minute, second);
+    if (!read) return false;
+    time.wYear = static_cast<WORD>(year);
+    time.wMonth = static_cast<WORD>(month);
+    time.wDay = static_cast<WORD>(day);
+    time.wHour = static_cast<WORD>(hour);
+    time.wMinute = static_cast<WORD>(minute);
+    time.wSecond = static_cast<WORD>(second);
+    out = SystemTimeToTime(time);
+    return out != -1;
 }
 
 }  // namespace
@@ -108,6 +135,61 @@ LRESULT CGraphWindow::OnAddGraph() {
     m_askForSeries = false;
     ApplyGraphConfig();
     return 0;
+}
+
+bool CGraphWindow::OpenDataRequestChart(int request) {
+    auto* server = static_cast<CServerController*>(GetSupport());
+    CQvAdminController* admin = GetAdminController();
+    if (!m_graph || !server || !admin || !admin->GetSettings()) return false;
+    try {
+        const auto& requests = admin->GetSettings()->m_requestData;
+        const auto kept = requests.find(request);
+        if (kept == requests.end()) return false;
+        const SRequestDataItem item = kept->second;
+        const std::string table = server->GetMarketTableName(item.marketcode, item.tabtype);
+        QvController::CBaseDataSrc* data = server->GetDataSource();
+        if (table.empty() || !data || !data->GetTable(table.c_str())) return false;
+        const std::string source =
+            !table.empty() && table.back() == '*' ? table.substr(0, table.size() - 1) : table;
+        const TimeValue now = static_cast<TimeValue>(std::time(nullptr));
+        SNewZoneRequest zone;
+        zone.market = item.marketcode;
+        zone.name = item.seccode;
+        zone.table = source;
+        zone.opendate = item.dateto.empty() ? 1 : 0;
+        zone.usetime = item.datefrom.size() >= 11 ? 1 : 0;
+        TimeValue from = 0, to = 0;
+        if (!ReadRequestTime(item.datefrom, now, from) || !ReadRequestTime(item.dateto, now, to))
+            throw Win32::CException("CGraphWindow::OpenDataRequestChart",
+                                    ("Invalid dates of data request " + std::to_string(request)).c_str());
+        zone.from = static_cast<int>(from);
+        zone.to = static_cast<int>(to);
+        if (!createNewZoneStruct(zone)) return false;
+        // The request's own range: no depth in days.
+        for (SGraphConfigZone& entry : m_graphConfig)
+            for (SGraphConfigInstrument& instrument : entry.instruments)
+                if (instrument.name == zone.name && instrument.market == zone.market) {
+                    instrument.historyDays = 0;
+                    break;
+                }
+        // A start with a time of day is a trading time from it to the end's time (the day's end when
+        // the end names none); without them the chart would keep the trades of 00:00 alone.
+        if (zone.usetime && !m_graphConfig.back().instruments.empty()) {
+            SGraphConfigInstrument& added = m_graphConfig.back().instruments.front();
+            const auto minutes = [](TimeValue t) { return static_cast<int>((t - GetDayStart(t)) / 60 * 60); };
+            added.timefrom = minutes(from);
+            added.timeto = item.dateto.size() >= 11 ? minutes(to) : 86400 - 60;
+        }
+        CGraphDlg dialog(CGraphDlg::kAdding, m_graphConfig, true, false, false, server);
+        dialog.SetFieldDefaults(m_template.GetFieldSettings());
+        if (dialog.DoModal(DialogOwner(m_hWnd)) == IDCANCEL) return false;
+        ApplyDialogResult(dialog, false);
+        UpdateTitle();
+    } catch (const Win32::CException& error) {
+        ShowError(error.GetWhere(), error.GetMessage());
+        return false;
+    }
+    return !m_graph->GetZones().empty();
 }
 
 void CGraphWindow::BuildDialogZone(size_t zone, size_t instrument, bool newEngineZone, bool askNorm) {
@@ -179,6 +261,15 @@ void CGraphWindow::ApplyDialogResult(CGraphDlg& dialog, bool adding) {
     } else if (chosen < static_cast<int>(m_graphConfig.size())) {
         const size_t zone = static_cast<size_t>(chosen);
         if (m_graphConfig[zone].instruments.empty()) return;
+        if (adding && IsStrategyZone(chosen)) {
+            // The dialog appended the instrument to the pane; it goes again, or the configuration's
+            // next application would build it after all.
+            m_graphConfig[zone].instruments.pop_back();
+            if (CQvAdminController* admin = GetAdminController())
+                admin->MessageBoxByIdEx(DialogOwner(m_hWnd), MB_ICONWARNING | MB_OK, IDS_CHART_STRATEGY_ZONE,
+                                        IDS_CHART_STRATEGY_ZONE_CAPTION);
+            return;
+        }
         BuildDialogZone(zone, m_graphConfig[zone].instruments.size() - 1, false, adding);
     }
     m_graph->RefitTimeAxis();

@@ -28,6 +28,9 @@ namespace {
 constexpr UINT kChartFrameCaptionMessage = WM_USER + 73;
 // History answers of a chart's instrument: whole rows, the first naming the columns of the others.
 constexpr std::uint32_t kChartHistoryKind = 8;
+// A strategy chart's equity: whole rows by conditions.
+constexpr std::uint32_t kEquityHistoryKind = 7;
+constexpr const char* kFeedEquityTable = "S_EQUITY";
 // Catalog types of the tables a chart follows.
 constexpr int kQuotesType = 1, kTradesType = 2, kMinutesType = 7, kBarsType = 8;
 
@@ -124,9 +127,15 @@ void CGraphWindow::FeedInstrument(size_t zoneIndex, size_t instrumentIndex) {
     } else {
         for (const std::string* table : {&quotes, &trades, &minutes}) follow(*table, false);
     }
+    if (m_isStrategyChart && !HasTable(kFeedEquityTable)) AddTable(kFeedEquityTable);
 
     m_historyPossible = server->GetCatalog().GetObjectCount() != 0;
     if (!m_historyPossible) return;
+    if (m_isStrategyChart && !instrument.params.empty() &&
+        instrument.params.front().key == "tabEquity.I_PROFIT") {
+        RequestStrategyEquity(zoneIndex, instrumentIndex);
+        return;
+    }
     if (needQuotes) {
         SHistoryRequest request;
         PrepareTableRequest(request, instrument, quotes, "tabQuotes");
@@ -267,6 +276,12 @@ void CGraphWindow::ForgetRequests() {
 void CGraphWindow::OnHistoryRows(const SHistoryRequest& request, const SHistoryRows& rows) {
     try {
         auto* server = static_cast<CServerController*>(GetSupport());
+        if (request.kind == kEquityHistoryKind && request.table == kFeedEquityTable) {
+            OnEquityRows(request, rows);
+            m_needRedraw = true;
+            InvalidateRect(m_hWnd, nullptr, FALSE);
+            return;
+        }
         if (!m_graph || !server || request.kind != kChartHistoryKind || rows.count < 1) return;
         QvGraph::CGraphModel* model = m_graph->FindGraphModel(request.cacheKey);
         const QvDb2::CTable* data =
@@ -336,6 +351,7 @@ void CGraphWindow::OnHistoryEnd(const SHistoryRequest& request) {
         m_graph->CollectModels(models);
         for (QvGraph::CGraphModel* model : models)
             model->SetLoading(m_pendingHistory.count(model->GetName()) != 0);
+        if (request.kind == kEquityHistoryKind && request.table == kFeedEquityTable) m_graph->RefitTimeAxis();
         // A view the user scrolled back stays where it is; one at the newest data moves on with it.
         std::int64_t total = 0, width = 0, right = 0;
         m_graph->GetTimeAxisView(total, width, right);
@@ -366,7 +382,10 @@ void CGraphWindow::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, con
         auto* server = static_cast<CServerController*>(GetSupport());
         if (!server) return;
         const int type = FeedTableType(*server, table.GetName());
-        if (type == kQuotesType || type == kTradesType) OnQuoteOrTradeRow(table, newRow, type);
+        if (type == kQuotesType || type == kTradesType)
+            OnQuoteOrTradeRow(table, newRow, type);
+        else if (table.GetName() == kFeedEquityTable)
+            OnEquityRow(table, newRow);
     } catch (const Win32::CException& e) {
         LogFeedError(e);
     } catch (...) {

@@ -323,12 +323,10 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         }
     }
 
-    // The items that act on an attached strategy go while none is attached; the editor is not built.
+    // The items that act on an attached strategy go while none is attached.
     for (UINT command : {kMenuStrategyShow2, kMenuStrategyPause2, kMenuStrategyRemove, kMenuStrategyShow,
-                         kMenuStrategyPause})
+                         kMenuStrategyPause, kMenuStrategyEdit})
         if (m_strategies.empty()) Remove(menu, command);
-    Remove(menu, kMenuStrategyEdit);
-    Grey(menu, kMenuStrategyNew);
 
     if (!m_selTradeItem && !m_isStrategyChart) {
         const HMENU templates = CreatePopupMenu();

@@ -14,6 +14,7 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
+#include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
 #include "terminal/chartwindow/ui/GraphTemplateEditor.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
@@ -168,9 +169,6 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
         case kMenuPeriodMenu:
             TrackToolMenu(BuildPeriodMenu());
             return true;
-        case kMenuStrategyNew:
-        case kMenuStrategyEdit:
-            return true;
         default:
             break;
     }
@@ -184,10 +182,14 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
 static SGraphConfigInstrument* FindClickedInstrument(GraphConfig& config, int zone,
                                                      const QvGraph::CGraphDraw* draw);
 
-// The chart dialog on the clicked series' zone and instrument.
+// The chart dialog on the clicked series' zone and instrument; a strategy chart's equity pane has only
+// its line's colour and width to set.
 void CGraphWindow::EditClickedSeries() {
+    if (m_isStrategyChart && m_iContextMenuZone == 0) {
+        EditEquitySeries();
+        return;
+    }
     if (m_graphConfig.empty() || !m_selSeries || m_iContextMenuZone < 0) return;
-    if (m_isStrategyChart && m_iContextMenuZone == 0) return;
     ClearChangeFlags(m_graphConfig);
     const SGraphConfigInstrument* clicked =
         FindClickedInstrument(m_graphConfig, m_iContextMenuZone, m_selSeries);
@@ -195,6 +197,26 @@ void CGraphWindow::EditClickedSeries() {
     const auto& instruments = m_graphConfig[static_cast<size_t>(m_iContextMenuZone)].instruments;
     EditZoneWithDialog(m_iContextMenuZone, static_cast<int>(clicked - instruments.data()));
     m_iContextMenuZone = -1;
+}
+
+void CGraphWindow::EditEquitySeries() {
+    if (!m_graph || m_graph->GetZones().empty() || m_graph->GetZones()[0]->GetGraphDraws().empty()) return;
+    m_selSeries = m_graph->GetZones()[0]->GetGraphDraws().begin()->second.get();
+    if (m_graphConfig.empty() || m_graphConfig[0].instruments.empty() ||
+        m_graphConfig[0].instruments[0].params.empty())
+        return;
+    ClearChangeFlags(m_graphConfig);
+    auto& params = m_graphConfig[0].instruments[0].params;
+    const auto equity = std::find_if(params.begin(), params.end(),
+                                     [](const SGraphConfigParam& p) { return p.key == kMenuEquityKey; });
+    SGraphConfigParam& series = equity != params.end() ? *equity : params.front();
+    // Type 15 shows the line's colour and width alone.
+    CGraphModelSettingsWindow window(series.color1, series.linewidth, 15, 0, 0, 0);
+    if (window.DoModal(GetActiveWindow() ? GetActiveWindow() : m_hWnd) != IDOK) return;
+    series.color1 = window.m_lineColor;
+    series.linewidth = window.m_lineWidth >= 1 && window.m_lineWidth <= 15 ? window.m_lineWidth : 1;
+    series.changed = true;
+    ApplyGraphConfig();
 }
 
 void CGraphWindow::ShowNotBuiltYet(const char* window) {

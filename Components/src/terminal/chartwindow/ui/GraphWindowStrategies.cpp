@@ -16,7 +16,6 @@
 #include "terminal/chartwindow/Helpers.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
-#include "terminal/chartwindow/ui/StrategyChooser.h"
 #include "terminal/charts/Axis.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
@@ -24,9 +23,14 @@
 #include "terminal/charts/MathModelDraw.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TimeHelpers.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/strategies/StrategyController.h"
+#include "terminal/strategies/StrategyEditing.h"
+#include "terminal/strategies/StrategyMarket.h"
+#include "terminal/tables/Table.h"
 
 using namespace chart_menu;
 
@@ -77,6 +81,22 @@ QvGraph::CGraphModel* CGraphWindow::GetGraphModel(const std::string& modelName) 
     return m_graph ? m_graph->FindGraphModel(modelName) : nullptr;
 }
 
+bool CGraphWindow::IsStrategyZone(int zone) const {
+    CStrategyController* controller = GetStrategyController();
+    if (!controller || !m_graph || zone < 0 || zone >= static_cast<int>(m_graph->GetZones().size()))
+        return false;
+    const QvGraph::CZone& pane = *m_graph->GetZones()[static_cast<size_t>(zone)];
+    for (const auto& [name, strategy] : controller->GetStrategies()) {
+        if (!strategy || !strategy->HasWindow(m_hWnd)) continue;
+        const SStrategyWindowInfo& info = strategy->GetBindings().at(m_hWnd);
+        for (const auto& [order, draw] : pane.GetGraphDraws())
+            if (draw->GetName() == info.dataKey && draw->GetGraphModel() &&
+                draw->GetGraphModel()->GetName() == info.modelName)
+                return true;
+    }
+    return false;
+}
+
 void CGraphWindow::FindMinuteSeries(int& zone, int& instrument, int& series) const {
     zone = instrument = series = -1;
     const bool inMenuZone =
@@ -108,6 +128,10 @@ bool CGraphWindow::OnStrategyCommand(UINT id) {
             OnRemoveStrategy();
         else if (id == kMenuStrategyShow2)
             HideStrategyIndicators();
+        else if (id == kMenuStrategyNew)
+            OnStrategyNew();
+        else if (id == kMenuStrategyEdit)
+            OnStrategyEdit();
         else
             return false;
     } catch (const Win32::CException& e) {
@@ -129,10 +153,13 @@ void CGraphWindow::OnAddStrategy() {
             MB_ICONINFORMATION | MB_OK);
         return;
     }
-    std::vector<std::string> names;
-    controller->GetStrategyNames(names);
-    CStrategyChooser chooser(names);
-    if (chooser.Run(GetActiveWindow()) != IDOK) return;
+    IStrategyEditor* editor = GetStrategyEditor();
+    std::string chosen;
+    if (!editor) {
+        Ask(m_hWnd, "Список стратегий недоступен.", kAddCaption, MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    if (!editor->ShowStrategies(GetActiveWindow(), true, chosen)) return;
     const SGraphConfigInstrument& source = pane.instruments[static_cast<size_t>(instrument)];
     if (source.intervalType == kIntervalTicks) {
         Ask(m_hWnd, "Добавление стратегии невозможно.\nСтратегии работают на графиках с минутками",
@@ -149,7 +176,7 @@ void CGraphWindow::OnAddStrategy() {
     binding.interval = source.intervalPeriod * 60;
     binding.window = this;
 
-    CStrategy* strategy = controller->FindStrategy(chooser.GetSelectedName());
+    CStrategy* strategy = controller->FindStrategy(chosen);
     if (!strategy) return;
     if (strategy->IsAttached(m_hWnd)) return;
     strategy->GetBindings()[m_hWnd] = binding;
@@ -160,12 +187,7 @@ void CGraphWindow::OnAddStrategy() {
     SStrategyTradeSettings& settings = strategy->GetSettings();
     auto* server = static_cast<CServerController*>(GetSupport());
     const QvModel::CModel& model = server->GetValuation().GetModel();
-    QvModel::CClientMap clients;
-    model.GetClients(clients);
-    const bool known = std::any_of(clients.begin(), clients.end(), [&](const auto& entry) {
-        return entry.second.login == settings.clientName;
-    });
-    if (settings.clientName.empty() || !known) {
+    if (FindStrategyClient(model, settings.clientName) < 0) {
         const QvModel::SClientInfo current = model.GetCurrentClient();
         if (current.id == -1 || current.login.empty() ||
             Ask(m_hWnd,
@@ -184,6 +206,16 @@ void CGraphWindow::OnAddStrategy() {
     ShowStrategyIndicators();
     m_needRedraw = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CGraphWindow::OnStrategyNew() {
+    if (IStrategyEditor* editor = GetStrategyEditor()) editor->CreateStrategy();
+}
+
+void CGraphWindow::OnStrategyEdit() {
+    IStrategyEditor* editor = GetStrategyEditor();
+    if (!editor || m_strategies.empty()) return;
+    editor->EditStrategy(m_strategies.front().name, m_hWnd);
 }
 
 void CGraphWindow::AddStrategy(const std::string& strategyName) {
@@ -392,11 +424,15 @@ void CGraphWindow::OnStrategyDataLoaded() {
     }
 }
 
-void CGraphWindow::LogStrategyEvent(int event, TimeValue now, int updateTime, TimeValue candleTime,
-                                    const std::string& text) {
+bool CGraphWindow::IsLogging() const {
     CQvAdminController* admin = GetAdminController();
     const CSettings* settings = admin ? admin->GetSettings() : nullptr;
-    if (!settings || !settings->m_strategyJournal) return;
+    return settings && settings->m_strategyJournal;
+}
+
+void CGraphWindow::LogStrategyEvent(int event, TimeValue now, int updateTime, TimeValue candleTime,
+                                    const std::string& text) {
+    if (!IsLogging()) return;
     const std::string line = FormatStrategyLogLine(event, now, candleTime, updateTime, text);
     // Opened and closed for each line, so that the file can be read while the terminal runs; a line
     // that cannot be written is lost.
@@ -404,5 +440,140 @@ void CGraphWindow::LogStrategyEvent(int event, TimeValue now, int updateTime, Ti
             std::fopen(platform::OsPath((GetLogFolder() + "StrategyLog").c_str()).c_str(), "ab")) {
         std::fwrite(line.data(), 1, line.size(), file);
         std::fclose(file);
+    }
+}
+
+// ---- the strategy chart ----
+
+namespace {
+
+constexpr const char* kChartEquityTable = "S_EQUITY";
+constexpr const char* kChartEquityKey = "tabEquity.I_PROFIT";
+constexpr const char* kChartStrategiesTable = "S_STRATEGIES";
+constexpr std::uint32_t kChartConditionsKind = 7;
+
+// The strategies' name column: I_STRATEGYNAME, else I_NAME.
+int StrategyNameColumn(const QvDb2::CTable& table) {
+    return table.GetColumnIndex("I_STRATEGYNAME", table.GetColumnIndex("I_NAME", -1));
+}
+
+}  // namespace
+
+void CGraphWindow::OpenStrategyChart(const std::string& name, const std::string& client, std::int64_t id) {
+    auto* server = static_cast<CServerController*>(GetSupport());
+    if (!m_graph || !server) return;
+    m_isStrategyChart = true;
+    m_strategyId = static_cast<unsigned>(id);
+    m_strategyName = name;
+    m_strategyClient = client;
+    m_graph->SetStrategyChart(true, name);
+    m_graph->AddZone(std::make_unique<QvGraph::CZone>(m_graph.get()), true);
+    SNewZoneRequest request;
+    request.market = server->GetValuation().GetModel().GetCurrentMarketCode();
+    request.name = name;
+    request.table = kChartEquityTable;
+    request.opendate = 1;
+    if (!createNewZoneStruct(request)) return;
+    m_graph->GetZones().back()->SetName(m_graphConfig.back().name);
+    m_strategyModel = request.market + m_graphConfig.back().instruments.front().seccode;
+    RebuildInstrument(m_graphConfig.size() - 1, 0);
+    if (!HasTable(kChartEquityTable)) AddTable(kChartEquityTable);
+    UpdateTitle();
+}
+
+std::int64_t CGraphWindow::FindStrategyId(const std::string& name) const {
+    auto* server = static_cast<CServerController*>(const_cast<CGraphWindow*>(this)->GetSupport());
+    QvDb2::CTable* table = server && server->GetDataSource()
+                               ? server->GetDataSource()->GetTable(kChartStrategiesTable)
+                               : nullptr;
+    const int nameColumn = table ? StrategyNameColumn(*table) : -1;
+    const int idColumn = table ? table->GetColumnIndex("I_STRATEGYID", -1) : -1;
+    if (nameColumn < 0 || idColumn < 0) return -1;
+    std::vector<QvDb2::CRow> rows;
+    table->GetAllRows(rows);
+    for (const QvDb2::CRow& row : rows)
+        if (row.GetField(static_cast<unsigned>(nameColumn)).GetString() == name)
+            return row.GetField(static_cast<unsigned>(idColumn)).GetInt64();
+    return -1;
+}
+
+void CGraphWindow::RequestStrategyEquity(size_t zoneIndex, size_t instrumentIndex) {
+    auto* server = static_cast<CServerController*>(GetSupport());
+    if (!server || !m_graph || zoneIndex >= m_graphConfig.size() ||
+        instrumentIndex >= m_graphConfig[zoneIndex].instruments.size())
+        return;
+    const SGraphConfigInstrument& instrument = m_graphConfig[zoneIndex].instruments[instrumentIndex];
+    QvGraph::CGraphModel* model = m_graph->FindGraphModel(instrument.ModelName());
+    const QvDb2::CTable* equity =
+        server->GetDataSource() ? server->GetDataSource()->GetTable(kChartEquityTable) : nullptr;
+    if (!model || !equity) return;
+    SHistoryRequest request;
+    request.kind = kChartConditionsKind;
+    request.table = kChartEquityTable;
+    request.instrument = instrument.seccode;
+    request.cacheKey = instrument.ModelName();
+    // While connected the server's own row names the strategy; else the one the chart was made for.
+    const std::int64_t id = server->IsConnectionRunning() ? FindStrategyId(instrument.seccode)
+                                                          : static_cast<std::int64_t>(m_strategyId);
+    if (id == -1) return;
+    if (const int column = equity->GetColumnIndex("I_STRATEGYID", -1); column >= 0)
+        request.conditions.push_back({column, "=", CVarType(std::to_string(id).c_str())});
+    if (const int column = equity->GetColumnIndex("I_CLIENT_NAME", -1);
+        column >= 0 && !m_strategyClient.empty())
+        request.conditions.push_back({column, "=", CVarType(m_strategyClient.c_str())});
+    if (const int column = equity->GetColumnIndex("I_DATETIME", -1); column >= 0)
+        request.conditions.push_back({column, ">", CVarType("1970.01.01 00:00:00")});
+    SendHistoryRequest(request, instrument, *model);
+}
+
+void CGraphWindow::OnEquityRows(const SHistoryRequest& request, const SHistoryRows& rows) {
+    auto* server = static_cast<CServerController*>(GetSupport());
+    QvGraph::CGraphModel* model = m_graph ? m_graph->FindGraphModel(request.cacheKey) : nullptr;
+    const QvDb2::CTable* equity =
+        server && server->GetDataSource() ? server->GetDataSource()->GetTable(kChartEquityTable) : nullptr;
+    if (!model || !equity) return;
+    const int timeColumn = equity->GetColumnIndex("I_DATETIME", -1);
+    const int profitColumn = equity->GetColumnIndex("I_PROFIT", -1);
+    if (timeColumn < 0 || profitColumn < 0) return;
+    std::vector<TimeValue> times;
+    std::vector<std::vector<double>> values(1);
+    for (int r = 0; r < rows.count; ++r) {
+        const SHistoryRow& row = rows.At<SHistoryRow>(r);
+        if (static_cast<size_t>(std::max(timeColumn, profitColumn)) >= row.values.size()) continue;
+        times.push_back(ParseDateTimeText(row.values[static_cast<size_t>(timeColumn)].GetString()));
+        values[0].push_back(static_cast<float>(row.values[static_cast<size_t>(profitColumn)].GetDouble()));
+    }
+    if (!times.empty()) m_graph->AddModelValues(model, times, {kChartEquityKey}, values);
+}
+
+void CGraphWindow::OnEquityRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    auto* server = static_cast<CServerController*>(GetSupport());
+    if (!m_graph || !server) return;
+    const int idColumn = table.GetColumnIndex("I_STRATEGYID", -1);
+    const int timeColumn = table.GetColumnIndex("I_DATETIME", -1);
+    const int profitColumn = table.GetColumnIndex("I_PROFIT", -1);
+    QvDb2::CTable* strategies =
+        server->GetDataSource() ? server->GetDataSource()->GetTable(kChartStrategiesTable) : nullptr;
+    if (idColumn < 0 || timeColumn < 0 || profitColumn < 0 || !strategies) return;
+    const std::int64_t id = row.GetField(static_cast<unsigned>(idColumn)).GetInt64();
+    const int strategyId = strategies->GetColumnIndex("I_STRATEGYID", -1);
+    const int nameColumn = StrategyNameColumn(*strategies);
+    if (strategyId < 0 || nameColumn < 0) return;
+    std::vector<QvDb2::CRow> rows;
+    strategies->GetAllRows(rows);
+    for (const QvDb2::CRow& strategy : rows) {
+        if (strategy.GetField(static_cast<unsigned>(strategyId)).GetInt64() != id) continue;
+        const std::string model = server->GetValuation().GetModel().GetCurrentMarketCode() +
+                                  strategy.GetField(static_cast<unsigned>(nameColumn)).GetString();
+        QvGraph::CGraphModel* graphModel = m_graph->FindGraphModel(model);
+        if (!graphModel) return;
+        const TimeValue time = ParseDateTimeText(row.GetField(static_cast<unsigned>(timeColumn)).GetString());
+        m_graph->AddModelValues(
+            graphModel, {time}, {kChartEquityKey},
+            {{static_cast<float>(row.GetField(static_cast<unsigned>(profitColumn)).GetDouble())}});
+        m_graph->InvalidateAll();
+        m_needRedraw = true;
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+        return;
     }
 }

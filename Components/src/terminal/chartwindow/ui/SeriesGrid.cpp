@@ -212,16 +212,8 @@ void CSeriesGrid::OnPropertyChanged() {
             auto* color = dynamic_cast<CPropertyGraphColorItem*>(m_grid.GetProperty(row, kColColor));
             if (!color) return;
             const SSeriesColors c = color->GetColors();
-            s->color1 = c.color1;
-            s->color2 = c.color2;
-            s->color3 = c.color3;
+            TakeSeriesColors(*s, c);
             s->linewidth = KeepSeriesWidth(c.width);
-            s->opencolor = c.opencolor;
-            s->closecolor = c.closecolor;
-            s->bordercolor = c.bordercolor;
-            s->valueareacolor = c.valueareacolor;
-            s->drawborder = c.drawborder;
-            s->drawvaluearea = c.drawvaluearea;
             if (auto* xo = dynamic_cast<CPropertyXOParamsItem*>(m_grid.GetProperty(row, kColXO)))
                 xo->SetColors(s->color1, s->color2, s->color3, s->linewidth);
             // A colour edit alone leaves the changed flag as other edits of the row set it.

@@ -50,10 +50,16 @@ BOOL CStrategyEditIndicatorSelectorDlg::OnInitDialog(HWND, LPARAM) {
     m_name.SetEditStyle(0, kNoPunctuation);
     CheckDlgButton(m_hWnd, IDC_SIS_GROUPS, m_grouping ? BST_CHECKED : BST_UNCHECKED);
     for (int id : {IDC_SIS_PARAMETERS, IDC_SIS_REMOVE, IDC_SIS_ADD}) EnableWindow(GetDlgItem(id), FALSE);
+    // The wizard centres itself when its first page is made.
+    SendMessage(GetParent(m_hWnd), WM_APP, 0, 0);
     return TRUE;
 }
 
 bool CStrategyEditIndicatorSelectorDlg::OnSetActive() {
+    const HWND sheet = GetParent(m_hWnd);
+    SendMessage(sheet, PSM_RECALCPAGESIZES, 0, 0);
+    PostMessage(sheet, PSM_SETWIZBUTTONS, 0, PSWIZB_NEXT);
+    ShowWindow(::GetDlgItem(sheet, ID_WIZBACK), SW_HIDE);
     SetDlgItemText(m_hWnd, IDC_SIS_NAME, m_wizard.GetName().c_str());
     FillCatalogue();
     FillSelected();
@@ -178,11 +184,23 @@ void CStrategyEditIndicatorSelectorDlg::UpdateSelectedButtons() {
     EnableWindow(GetDlgItem(IDC_SIS_PARAMETERS), record && record->HasSettings());
 }
 
-bool CStrategyEditIndicatorSelectorDlg::OnWizardNext() {
-    if (chartdlg::ControlText(GetDlgItem(IDC_SIS_NAME)).empty()) {
+LRESULT CStrategyEditIndicatorSelectorDlg::OnWizardNext() {
+    const std::string name = chartdlg::ControlText(GetDlgItem(IDC_SIS_NAME));
+    if (name.empty()) {
         ShowBox(m_hWnd, MB_ICONINFORMATION, IDS_SIS_NO_NAME, IDS_SIS_EDITING);
         ::SetFocus(GetDlgItem(IDC_SIS_NAME));
-        return false;
+        return -1;
+    }
+    // A name that cannot name the strategy's file, or that another strategy holds, would lose one.
+    if (const char* refusal = m_wizard.CheckName(name)) {
+        CQvAdminController* admin = GetAdminController();
+        const std::string caption = platform::ui::LoadStringText(IDS_SIS_EDITING);
+        if (admin)
+            admin->MessageBoxText(m_hWnd, refusal, caption, MB_ICONINFORMATION | MB_OK);
+        else
+            MessageBox(m_hWnd, refusal, caption.c_str(), MB_ICONINFORMATION | MB_OK);
+        ::SetFocus(GetDlgItem(IDC_SIS_NAME));
+        return -1;
     }
     std::vector<SIndicatorValuesEx*> records;
     for (HTREEITEM root = TreeRelative(m_selected, nullptr, TVGN_ROOT); root;
@@ -190,11 +208,12 @@ bool CStrategyEditIndicatorSelectorDlg::OnWizardNext() {
         records.push_back(RecordOf(m_selected, root));
     if (records.empty()) {
         ShowBox(m_hWnd, MB_ICONINFORMATION, IDS_SIS_NO_INDICATORS, IDS_SIS_EDITING);
-        return false;
+        return -1;
     }
     m_wizard.SetIndicators(ExpandLines(records));
     ClearSelected();
-    return true;
+    ShowWindow(::GetDlgItem(GetParent(m_hWnd), ID_WIZBACK), SW_SHOW);
+    return 0;
 }
 
 BOOL CStrategyEditIndicatorSelectorDlg::OnCommand(WORD id, WORD code, HWND control) {

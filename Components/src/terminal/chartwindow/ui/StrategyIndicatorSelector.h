@@ -19,6 +19,11 @@ public:
     virtual const std::vector<SIndicatorValuesEx>& GetIndicators() const = 0;
     // An empty list leaves the wizard's as it is.
     virtual void SetIndicators(const std::vector<SIndicatorValuesEx>& indicators) = 0;
+    // Why the strategy cannot have the name; null when it can.
+    virtual const char* CheckName(const std::string& name) const {
+        (void)name;
+        return nullptr;
+    }
 };
 
 class CStrategyEditIndicatorSelectorDlg : public platform::ui::PropertyPage {
@@ -26,8 +31,8 @@ public:
     CStrategyEditIndicatorSelectorDlg(IStrategyIndicatorWizard& wizard, CIndicatorLibrary& library);
     ~CStrategyEditIndicatorSelectorDlg() override;
 
-    // Leaving forward: false, with a message, keeps the wizard on the page.
-    bool OnWizardNext();
+    // Leaving forward: -1, with a message, keeps the wizard on the page.
+    LRESULT OnWizardNext() override;
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;

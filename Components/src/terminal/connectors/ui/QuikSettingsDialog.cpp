@@ -43,12 +43,6 @@ std::string& Strategy(ConnectorSettings_Quik& s, int market) {
     return market == 0 ? s.strategyid : market == 1 ? s.strategyid_f : s.strategyid_bex;
 }
 
-long CurrentClient() {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    CServerController* server = services ? services->GetServerController(0) : nullptr;
-    return server ? server->GetCurrentClientId() : -1;
-}
-
 }  // namespace
 
 ConnectorSettingsDlg_Quik::ConnectorSettingsDlg_Quik(ConnectorSettings_Quik& settings,
@@ -88,8 +82,7 @@ BOOL ConnectorSettingsDlg_Quik::OnInitDialog(HWND, LPARAM) {
     CheckDlgButton(m_hWnd, IDC_QUIK_SHORTNAME_F, m_settings.send_shortname_f ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(IDC_QUIK_SHORTNAME_F), TRUE);
 
-    const long client = CurrentClient();
-    m_userType = client > 0 ? ConnectorsSettings::GetTMUserType(client) : 0;
+    m_userType = ConnectorsSettings::GetCurrentTMUserType();
     if (m_userType == 2) {
         for (int m = 0; m < 3; ++m) {
             const SMarketControls& c = kMarkets[m];

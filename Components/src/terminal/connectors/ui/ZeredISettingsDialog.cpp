@@ -105,15 +105,8 @@ void ConnectorSettingsDlg_ZeredI::OnOK() {
 
 namespace connectors_ui {
 
-int ZeredIDialogUserType() {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    CServerController* server = services ? services->GetServerController(0) : nullptr;
-    const long client = server ? server->GetCurrentClientId() : -1;
-    return client > 0 ? ConnectorsSettings::GetTMUserType(client) : 0;
-}
-
 void RunZeredISettingsDialog(ConnectorSettings_ZeredI& settings, HWND owner) {
-    ConnectorSettingsDlg_ZeredI dialog(settings, ZeredIDialogUserType());
+    ConnectorSettingsDlg_ZeredI dialog(settings, ConnectorsSettings::GetCurrentTMUserType());
     dialog.DoModal(owner ? owner : GetActiveWindow());
 }
 

@@ -30,6 +30,4 @@ private:
 namespace connectors_ui {
 // Modal over the owner, for the current client of server 0.
 void RunZeredISettingsDialog(ConnectorsSettings::ConnectorSettings_ZeredI& settings, HWND owner);
-// The user type the dialog asks with: that of the current client of server 0, 0 without one.
-int ZeredIDialogUserType();
 }  // namespace connectors_ui

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
-constexpr WPARAM SC_CONTEXTHELP = 0xF180;
 
 // The picture on the dialog's background colour, as a bitmap the caller deletes.
 HBITMAP MakePicture(const res::dialogs::SPicture& picture) {

@@ -481,12 +481,20 @@ void CQvDlgBase::StartAnswerWait() {
     ::SetTimer(m_hWnd, kAnswerTimer, kAnswerTimeout, nullptr);
 }
 
-bool CQvDlgBase::InsertAwaited(QvDb2::CTable& table, const QvDb2::CRow& row) {
+bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwaited kind) {
     app::IServerController* server = GetServer();
-    if (!server || !server->AwaitRowAnswer(table.GetName(), -1, row)) return false;
+    if (!server || (kind != EAwaited::Insert && row.GetFieldCount() == 0)) return false;
+    CVarType key = kind == EAwaited::Insert ? CVarType(-1LL) : row.GetField(0);
+    if (!key.ChangeType(VT_I8)) return false;
+    const bool waits = kind == EAwaited::Delete
+                           ? server->AwaitRowDelete(table.GetName(), key.GetInt64())
+                           : server->AwaitRowAnswer(table.GetName(), key.GetInt64(), row);
+    if (!waits) return false;
     bool sent = false;
     try {
-        sent = table.AddRow(row);
+        sent = kind == EAwaited::Insert   ? table.AddRow(row)
+               : kind == EAwaited::Change ? table.UpdateRow(row)
+                                          : table.DeleteRow(row);
     } catch (const Win32::CException& e) {
         ReportError(e.GetMessage(), false);
     }
@@ -501,6 +509,12 @@ bool CQvDlgBase::InsertAwaited(QvDb2::CTable& table, const QvDb2::CRow& row) {
 void CQvDlgBase::EndAnswerWait() {
     m_awaitingAnswer = false;
     if (m_hWnd) ::KillTimer(m_hWnd, kAnswerTimer);
+}
+
+void CQvDlgBase::OnAnswerTimeout() {
+    // Nothing is sent again by itself: whether the row arrived is for the user to see.
+    ShowAnswer("Сервер не ответил за 30 секунд; запись повторно не отправлялась.");
+    if (const HWND ok = GetDlgItem(IDOK)) ::EnableWindow(ok, TRUE);
 }
 
 void CQvDlgBase::OnRowAnswer(int server, const std::string& table, std::int64_t, const QvDb2::CRow* row,
@@ -636,9 +650,7 @@ BOOL CQvDlgBase::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
         if (m_awaitingAnswer) {
             EndAnswerWait();
             if (app::IServerController* server = GetServer()) server->CancelRowAnswer();
-            // Nothing is sent again by itself: whether the row arrived is for the user to see.
-            ShowAnswer("Сервер не ответил за 30 секунд; запись повторно не отправлялась.");
-            if (const HWND ok = GetDlgItem(IDOK)) ::EnableWindow(ok, TRUE);
+            OnAnswerTimeout();
         }
         result = 0;
         return TRUE;

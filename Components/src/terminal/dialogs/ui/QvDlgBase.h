@@ -123,6 +123,8 @@ public:
     virtual void BindControls() {}
 
     // ---- for the classes ----
+    // How a row awaited by SendAwaited goes.
+    enum class EAwaited { Insert, Change, Delete };
     // The common start-up of the controls; the classes call it last in their OnInitDialog.
     void InitDialogControls();
     // Whether the dialog's server's table has the field; a control bound again takes the new state.
@@ -167,11 +169,15 @@ protected:
     bool SaveTransaction(int type, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     // The send alone, without the wait or closing: for an editor that sends several rows.
     bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
-    // An insert of a row of another of the server's tables, awaited as SaveRow awaits its row (OK
-    // greyed, the answer to OnRowAnswer under that table's name, the same time limit); nothing else
-    // is done with the answer. False when it was not sent or no answer can be awaited.
-    bool InsertAwaited(QvDb2::CTable& table, const QvDb2::CRow& row);
+    // A row of one of the server's tables sent as an insert, a change or a delete (these two with the
+    // key in field 0) and awaited as SaveRow awaits its row (OK greyed, the answer to OnRowAnswer
+    // under that table's name, the same time limit); nothing else is done with the answer. False
+    // when it was not sent or no answer can be awaited.
+    bool SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwaited kind);
     void EndAnswerWait();
+    // No answer came within kAnswerTimeout (the wait is over already): the editor says so and OK can
+    // be pressed again.
+    virtual void OnAnswerTimeout();
     // The text of the answer line, made under the controls when first needed.
     void ShowAnswer(const std::string& text);
     void ReportError(const std::string& text, bool show);

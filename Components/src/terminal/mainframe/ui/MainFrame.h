@@ -358,6 +358,12 @@ struct SFrameServices {
         makeOrderBookEx;
     // A new chart window on the server of that index, without a window yet; null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, bool askForSeries)> makeChart;
+    // The open chart becomes the equity chart of the server strategy of that name, client and id.
+    std::function<void(IChildFrameView& chart, const std::string& name, const std::string& client,
+                       std::int64_t id)>
+        showStrategyChart;
+    // "Мастер стратегий": the strategies list, to create, edit and delete rule-based strategies.
+    std::function<void(HWND owner)> strategyWizard;
     // A new 2-D option graph over the first server's modelled positions, without a window yet; null:
     // the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>()> makeOptionGraph;
@@ -838,11 +844,16 @@ private:
     void StartProgram(const std::string& path, const std::string& parameters);
     // WM_USER+101 (strategy id, -1: all), WM_USER+59, WM_USER+39.
     LRESULT OnShowOperatingStrategy(WPARAM, LPARAM, BOOL&);
+    // WM_USER+90: the equity chart of the strategy whose S_STRATEGIES row has the key in wParam.
+    LRESULT OnOpenStrategyChart(WPARAM, LPARAM, BOOL&);
     LRESULT OnOpenMessenger(WPARAM, LPARAM, BOOL&);
     LRESULT OnEditCurrentClient(WPARAM, LPARAM, BOOL&);
     void OnDrawingToolCommand(UINT id);
     // "Графики…": an empty chart of the current server that asks for its first series.
     void OnNewChart();
+    // A chart on the trading server showing the equity of the server strategy of the S_STRATEGIES row
+    // with the key; without the table the chart stays empty and the result is null.
+    HWND OpenStrategyChart(std::int64_t strategyKey);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);
     // The frame's commands whose handlers are not here yet: taken and dropped, never passed to a child.

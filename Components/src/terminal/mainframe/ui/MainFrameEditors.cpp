@@ -170,6 +170,9 @@ bool CMainFrame::OnStrategyCommand(UINT id) {
         case 33630:
             OpenOperatingInstruments();
             return true;
+        case 33518:
+            if (m_services.strategyWizard) m_services.strategyWizard(m_hWnd);
+            return true;
         default:
             return false;
     }
@@ -251,6 +254,11 @@ LRESULT CMainFrame::OnShowOperatingStrategy(WPARAM strategyId, LPARAM, BOOL&) {
     } catch (const Win32::CException& e) {
         ReportSignalError(e);
     }
+    return 0;
+}
+
+LRESULT CMainFrame::OnOpenStrategyChart(WPARAM key, LPARAM, BOOL&) {
+    OpenStrategyChart(static_cast<std::int64_t>(key));
     return 0;
 }
 

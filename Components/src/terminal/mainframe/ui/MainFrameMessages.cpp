@@ -48,14 +48,14 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 constexpr UINT kCommandsWithoutHandler[] = {
     // The transfer forms.
     33437, 33586,
-    // The strategy wizard and the option desk.
-    33518, 33406,
+    // The option desk.
+    33406,
     // Tools.
     33109, 33373, 33434, 33440, 33473, 33480,
     // The ticker tape.
     33478,
-    // Password, settings, database export, order import, exports and archives.
-    33018, 33017, 33036, 33159, 33161,
+    // Password, settings, database export, order import.
+    33018, 33017, 33036,
     // The market maker's robot.
     33547,
     // The order packs and market scanners views.
@@ -97,7 +97,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 85, &CMainFrame::OnOrderToPack},
         {kTableViewsNotifyMessage, &CMainFrame::OnTableViewsNotify},
         {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
-        {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
+        {WM_USER + 90, &CMainFrame::OnOpenStrategyChart},
         {WM_USER + 99, &CMainFrame::OnIgnored},
         {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
         {WM_USER + 101, &CMainFrame::OnShowOperatingStrategy},

@@ -14,6 +14,7 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/tableview/ui/TableView.h"
+#include "terminal/tables/Table.h"
 
 namespace mainframe {
 namespace {
@@ -132,8 +133,8 @@ HWND CMainFrame::OpenChartWindow(int serverIndex, const Win32::CConfigNode* elem
     return window;
 }
 
-CChildFrame* CMainFrame::OpenViewFrame(std::unique_ptr<IChildFrameView> view, const SChildPlacement& placement,
-                                       int icon) {
+CChildFrame* CMainFrame::OpenViewFrame(std::unique_ptr<IChildFrameView> view,
+                                       const SChildPlacement& placement, int icon) {
     const WINDOWPLACEMENT* saved = placement.window.length != 0 ? &placement.window : nullptr;
     auto frame = std::make_unique<CChildFrame>(std::move(view), saved, placement.workspace, this);
     CChildFrame& childFrame = *frame;
@@ -144,6 +145,45 @@ CChildFrame* CMainFrame::OpenViewFrame(std::unique_ptr<IChildFrameView> view, co
     if (const HICON handle = GetGDIManager().GetIcon(icon, 16, 16))
         SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(handle));
     return &childFrame;
+}
+
+HWND CMainFrame::OpenStrategyChart(std::int64_t strategyKey) {
+    const int trading = TradingServerIndex();
+    if (!m_mdiClient || !m_services.makeChart || trading < 0) return nullptr;
+    // The strategy's chart shows its equity at once: it asks for no series.
+    std::unique_ptr<IChildFrameView> view = m_services.makeChart(trading, false);
+    if (!view) return nullptr;
+    IChildFrameView& chart = *view;
+    SChildPlacement placement;
+    CChildFrame* childFrame = OpenViewFrame(std::move(view), placement, 0);
+    if (!childFrame) return nullptr;
+    chart.LoadState(nullptr);
+    QvDb2::CTable* strategies = TradingServerTable("S_STRATEGIES");
+    if (!strategies) return nullptr;
+    try {
+        const QvDb2::CRow row = strategies->GetRow(CVarType(static_cast<long long>(strategyKey)));
+        const int nameColumn =
+            strategies->GetColumnIndex("I_STRATEGYNAME", strategies->GetColumnIndex("I_NAME", -1));
+        const int clientColumn = strategies->GetColumnIndex("I_CLIENT_NAME", -1);
+        const int idColumn = strategies->GetColumnIndex("I_STRATEGYID", -1);
+        const auto text = [&](int column) {
+            return column >= 0 ? row.GetField(static_cast<unsigned>(column)).GetString() : std::string();
+        };
+        const std::int64_t id = idColumn >= 0 ? row.GetField(static_cast<unsigned>(idColumn)).GetInt64() : -1;
+        if (m_services.showStrategyChart)
+            m_services.showStrategyChart(chart, text(nameColumn), text(clientColumn), id);
+    } catch (const Win32::CException& e) {
+        if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(0, e.GetMessage());
+    } catch (...) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->AddEvent(0, "Unknown error accessing table");
+    }
+    if (const HICON handle = GetGDIManager().GetIcon(kChartIcon, 16, 16))
+        SendMessage(childFrame->m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(handle));
+    if (m_drawingTool != 0)
+        if (const HWND client = childFrame->GetClientWindow())
+            SendMessage(client, WM_COMMAND, MAKEWPARAM(m_drawingTool, 0), 0);
+    return childFrame->m_hWnd;
 }
 
 void CMainFrame::OnNewChart() {

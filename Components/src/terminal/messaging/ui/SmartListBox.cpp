@@ -79,10 +79,35 @@ int CSmartListBox::TextHeight(const std::string& text, int width) const {
     return WrappedHeight(text, width) + 2 * m_frameY;
 }
 
-std::string CSmartListBox::CutToFit(std::string& chunk, int width) const {
-    const int k = TextHeight(chunk, width) / kCardHeight;
+std::string CSmartListBox::CutToFit(std::string& chunk, int height, int lineHeight, int width) const {
+    const int k = height / kCardHeight;
     size_t length = k >= 1 ? chunk.size() / static_cast<size_t>(k) : chunk.size();
-    while (length > 1 && TextHeight(chunk.substr(0, length), width) >= kCardHeight) --length;
+    // The longest front up to that guess that fits. A longer front never wraps into fewer lines, so
+    // the fitting lengths are one range from 1: it is bracketed around the length the chunk's
+    // characters per line suggest, then halved, each probe a layout of the front.
+    const auto fits = [&](size_t n) { return TextHeight(chunk.substr(0, n), width) < kCardHeight; };
+    if (length > 1 && !fits(length)) {
+        size_t low = 1;  // taken even when it does not fit: every item holds at least a character
+        size_t high = length - 1;
+        const size_t lines = static_cast<size_t>(std::max(1, height / std::max(1, lineHeight)));
+        const size_t perLine = std::max<size_t>(1, chunk.size() / lines);
+        const size_t estimate = chunk.size() * static_cast<size_t>(kCardHeight) / static_cast<size_t>(height);
+        for (size_t probe : {estimate - std::min(estimate, perLine / 2), estimate + perLine / 2}) {
+            if (probe <= low || probe > high) continue;
+            if (fits(probe))
+                low = probe;
+            else
+                high = probe - 1;
+        }
+        while (low < high) {
+            const size_t middle = low + (high - low + 1) / 2;
+            if (fits(middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        length = low;
+    }
     std::string segment = chunk.substr(0, length);
     chunk.erase(0, length);
     return segment;
@@ -90,9 +115,10 @@ std::string CSmartListBox::CutToFit(std::string& chunk, int width) const {
 
 void CSmartListBox::AddMessage(const STSMessage& message) {
     const int width = m_client.right - m_client.left;
+    const int lineHeight = WrappedHeight("x", width);
     for (std::string chunk : SplitText(message.GetBody())) {
-        while (chunk.size() > 1 && TextHeight(chunk, width) >= kCardHeight)
-            AppendItem(message, CutToFit(chunk, width));
+        for (int height = 0; chunk.size() > 1 && (height = TextHeight(chunk, width)) >= kCardHeight;)
+            AppendItem(message, CutToFit(chunk, height, lineHeight, width));
         AppendItem(message, std::move(chunk));
     }
 }
@@ -153,6 +179,18 @@ int CSmartListBox::ItemHeight(size_t index, int width) const {
 
 void CSmartListBox::OnMeasureItem(MEASUREITEMSTRUCT& measure) {
     measure.itemHeight = static_cast<UINT>(ItemHeight(measure.itemID, m_client.right - m_client.left));
+}
+
+BOOL CSmartListBox::ForwardOwnerDraw(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if ((message != WM_MEASUREITEM && message != WM_DRAWITEM) || !m_hWnd ||
+        wParam != static_cast<WPARAM>(GetDlgCtrlID(m_hWnd)))
+        return FALSE;
+    if (message == WM_MEASUREITEM)
+        OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    else
+        OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    result = TRUE;
+    return TRUE;
 }
 
 void CSmartListBox::OnDrawItem(const DRAWITEMSTRUCT& draw) {

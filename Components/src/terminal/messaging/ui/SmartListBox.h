@@ -52,6 +52,8 @@ public:
     // Handlers for the parent's WM_MEASUREITEM and WM_DRAWITEM of this list.
     void OnMeasureItem(MEASUREITEMSTRUCT& measure);
     void OnDrawItem(const DRAWITEMSTRUCT& draw);
+    // The parent's message handed on: TRUE for its WM_MEASUREITEM or WM_DRAWITEM of this list.
+    BOOL ForwardOwnerDraw(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // Chunks of at most 1000 characters, each ending at the latest after its 10th line feed.
     static std::vector<std::string> SplitText(const std::string& text);
@@ -65,8 +67,9 @@ protected:
 private:
     const CTSMessageView* Selected() const;
     int WrappedHeight(const std::string& text, int width) const;
-    // The front of `chunk` that measures under a card's height; the chunk keeps the rest.
-    std::string CutToFit(std::string& chunk, int width) const;
+    // The front of `chunk` (measuring `height`, lines of `lineHeight`) that measures under a card's
+    // height; the chunk keeps the rest.
+    std::string CutToFit(std::string& chunk, int height, int lineHeight, int width) const;
     void AppendItem(const STSMessage& message, std::string segment);
     void OnSize(int width);
 

@@ -79,8 +79,8 @@ void TSLogDlg::OnContextMenu(POINT screen) {
     for (UINT command : MenuCommands(hit))
         for (const auto& [id, text] : texts)
             if (id == command) AppendMenu(menu, MF_STRING, id, text);
-    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(screen.x, screen.y), screen.y,
-                   0, m_hWnd, nullptr);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(screen.x, screen.y),
+                   screen.y, 0, m_hWnd, nullptr);
     DestroyMenu(menu);
 }
 
@@ -112,7 +112,8 @@ void TSLogDlg::DeleteOnServer(const STSMessage& message) {
             const int rowFrom = static_cast<int>(row.GetField(from).GetLong());
             const int rowClient = static_cast<int>(row.GetField(client).GetLong());
             if (row.GetField(number).GetLong() == message.messageNumber &&
-                (received ? rowFrom : rowClient) == message.code1 && (received ? rowClient : rowFrom) == message.code2 &&
+                (received ? rowFrom : rowClient) == message.code1 &&
+                (received ? rowClient : rowFrom) == message.code2 &&
                 row.GetField(rid).GetLong() != message.id)
                 keys.push_back(row.GetField(rid).GetLong());
         });
@@ -188,17 +189,8 @@ BOOL TSLogDlg::OnCommand(WORD id, WORD code, HWND control) {
 
 BOOL TSLogDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                     LRESULT& result) {
+    if (m_list.ForwardOwnerDraw(message, wParam, lParam, result)) return TRUE;
     switch (message) {
-        case WM_MEASUREITEM:
-            if (wParam != static_cast<WPARAM>(IDC_TALK_LOG)) return FALSE;
-            m_list.OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-            result = TRUE;
-            return TRUE;
-        case WM_DRAWITEM:
-            if (wParam != static_cast<WPARAM>(IDC_TALK_LOG)) return FALSE;
-            m_list.OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-            result = TRUE;
-            return TRUE;
         case WM_CONTEXTMENU:
             OnContextMenu({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
             result = 0;

@@ -140,7 +140,6 @@ bool ReadWhole(const std::string& path, ULONG size, std::vector<BYTE>& bytes, bo
     return !failed && total == size;
 }
 
-
 }  // namespace
 
 CTalkingSystemWindow::CTalkingSystemWindow(CServerController& server, TSNameResolver names,
@@ -458,7 +457,9 @@ bool CTalkingSystemWindow::SetContactFlags(int id, int clear, int set) {
 bool CTalkingSystemWindow::GetContactInfo(int id, std::string& name, int& flag) const {
     return m_contacts->GetContactInfo(id, name, flag);
 }
-void CTalkingSystemWindow::GetSelectedContactIds(std::vector<int>& ids) { m_contacts->GetSelectedContactIds(ids); }
+void CTalkingSystemWindow::GetSelectedContactIds(std::vector<int>& ids) {
+    m_contacts->GetSelectedContactIds(ids);
+}
 bool CTalkingSystemWindow::HasContact(int id) const { return m_contacts->HasContact(id); }
 bool CTalkingSystemWindow::HideContact(int id) { return m_contacts->HideContact(id); }
 void CTalkingSystemWindow::AddUnread(int contact, int message) { m_contacts->AddUnread(contact, message); }
@@ -489,8 +490,7 @@ void CTalkingSystemWindow::EndLogUpdate() {
     if (m_logDialog->GetList().m_hWnd) m_logDialog->SelectLast();
 }
 
-BOOL CTalkingSystemWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM,
-                                                LRESULT& result) {
+BOOL CTalkingSystemWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
     switch (message) {
         case WM_SIZE:
             if (m_vertical) {

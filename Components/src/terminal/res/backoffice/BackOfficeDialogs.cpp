@@ -12,7 +12,7 @@
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
-#include "terminal/res/backoffice/ReferenceResource.h"
+#include "terminal/res/backoffice/DialogStyles.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
 
@@ -20,14 +20,6 @@ namespace res::backoffice {
 namespace {
 
 using platform::ui::DialogTemplate;
-
-constexpr DWORD kEditorStyle = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kEditStyle = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD kListCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
-constexpr int IDC_EDITOR_MARKET = 10000;
-constexpr int IDC_EDITOR_CLIENT = 10001;
-constexpr int IDC_EDITOR_INSTRUMENT = 1053;
 
 DialogTemplate NameList(int id, const char* caption, const char* label, int editId) {
     return {static_cast<UINT>(id),
@@ -49,9 +41,9 @@ DialogTemplate NameList(int id, const char* caption, const char* label, int edit
 std::vector<platform::ui::DialogItem> WithSelectors(std::initializer_list<platform::ui::DialogItem> items) {
     std::vector<platform::ui::DialogItem> all = {
         {"Static", 2138, "Клиент", 7, 9, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_EDITOR_CLIENT, "", 70, 7, 183, 14, kListCombo},
+        {"ComboBox", IDC_CLIENT_SELECTOR, "", 70, 7, 183, 14, kListStyle},
         {"Static", 2139, "Рынок", 7, 26, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_EDITOR_MARKET, "", 70, 24, 183, 14, kListCombo},
+        {"ComboBox", IDC_MARKET_SELECTOR, "", 70, 24, 183, 14, kListStyle},
     };
     all.insert(all.end(), items);
     return all;
@@ -79,7 +71,7 @@ const DialogTemplate kBlacklist{
     kEditorStyle,
     {
         {"Static", 2138, "Клиент", 7, 9, 50, 8, SS_LEFT},
-        {"ComboBox", IDC_EDITOR_CLIENT, "", 60, 7, 153, 14, kListCombo},
+        {"ComboBox", IDC_CLIENT_SELECTOR, "", 60, 7, 153, 14, kListStyle},
         {"Static", 2139, "Площадки", 7, 26, 50, 8, SS_LEFT},
         {"ListBox", IDC_BLACKLIST_BOARDS, "", 60, 24, 153, 100,
          LBS_EXTENDEDSEL | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
@@ -87,8 +79,6 @@ const DialogTemplate kBlacklist{
         {"Button", IDCANCEL, "Отмена", 163, 129, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-// Two sections below the selectors: the CETS board's limit type and settlement, and the other boards'
-// checks; the editor hides the one the current market does not use.
 // Five sections from top to bottom: the row's market and client, the limit's kind, the checks of
 // the other boards, the CETS board's switches, the buttons.
 const DialogTemplate kLimitTypes{
@@ -105,14 +95,14 @@ const DialogTemplate kLimitTypes{
         {"Button", IDC_LIMIT_TYPE_200, "Маржинальный", 7, 33, 100, 10,
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
         {"Button", IDC_LIMIT_TYPE_201, "Дисконтный", 120, 33, 100, 10, BS_AUTORADIOBUTTON},
-        {"Button", IDC_LIMIT_T0_POSITION, "Единая позиция T0 и T+", 7, 47, 246, 10, kCheck},
-        {"Button", IDC_LIMIT_REPO, "Учет РЕПО", 7, 60, 246, 10, kCheck},
-        {"Button", IDC_LIMIT_CHECK_T0, "Проверять лимит по T0 и по T+", 7, 73, 246, 10, kCheck},
-        {"Button", IDC_LIMIT_DISCOUNT, "Дисконтный", 7, 87, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_T0_POSITION, "Единая позиция T0 и T+", 7, 47, 246, 10, kCheckStyle},
+        {"Button", IDC_LIMIT_REPO, "Учет РЕПО", 7, 60, 246, 10, kCheckStyle},
+        {"Button", IDC_LIMIT_CHECK_T0, "Проверять лимит по T0 и по T+", 7, 73, 246, 10, kCheckStyle},
+        {"Button", IDC_LIMIT_DISCOUNT, "Дисконтный", 7, 87, 246, 10, kCheckStyle},
         {"Button", IDC_LIMIT_NO_T0_UNCOVERED, "Запретить операции с расчетами Т0 с неполным обеспечением", 7,
-         100, 246, 10, kCheck},
+         100, 246, 10, kCheckStyle},
         {"Button", IDC_LIMIT_NO_UNCOVERED, "Запретить операции с неполным обеспечением", 7, 113, 246, 10,
-         kCheck},
+         kCheckStyle},
         {"Button", IDOK, "OK", 149, 129, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отмена", 203, 129, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
@@ -127,9 +117,9 @@ const DialogTemplate kChangePortfolio{
     kEditorStyle,
     WithSelectors({
         {"Button", IDC_PORTFOLIO_MONEY, "Деньги", 7, 44, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {"ComboBox", IDC_PORTFOLIO_CURRENCY, "", 70, 42, 183, 14, kListCombo},
+        {"ComboBox", IDC_PORTFOLIO_CURRENCY, "", 70, 42, 183, 14, kListStyle},
         {"Button", IDC_PORTFOLIO_SECURITY, "Бумаги", 7, 61, 60, 10, BS_AUTORADIOBUTTON},
-        {"ComboBox", IDC_EDITOR_INSTRUMENT, "", 70, 59, 183, 14, kListCombo},
+        {"ComboBox", IDC_INSTRUMENT_SELECTOR, "", 70, 59, 183, 14, kListStyle},
         {"Static", 2140, "Средняя цена", 7, 78, 60, 8, SS_LEFT},
         {"Edit", IDC_PORTFOLIO_AVERAGE, "", 70, 76, 80, 12, kEditStyle},
         {"Static", 2141, "Объем позиции", 7, 95, 60, 8, SS_LEFT},
@@ -156,7 +146,7 @@ const DialogTemplate kAllTradesHistory{
     {
         {"Button", 2138, "Показатель сделки", 7, 4, 206, 110, BS_GROUPBOX},
         {"Static", 2139, "Инструмент:", 14, 19, 50, 8, SS_LEFT},
-        {"ComboBox", IDC_HISTORY_INSTRUMENT, "", 70, 17, 136, 120, kListCombo},
+        {"ComboBox", IDC_HISTORY_INSTRUMENT, "", 70, 17, 136, 120, kListStyle},
         {"Button", IDC_HISTORY_RANGE, "Сделки с:", 14, 37, 52, 10,
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
         {DATETIMEPICK_CLASS, IDC_HISTORY_FROM, "", 70, 35, 58, 13, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
@@ -246,6 +236,8 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kLimitTypes);
     platform::ui::RegisterDialogTemplate(kChangePortfolio);
     RegisterReferenceEditors();
+    RegisterInstrumentEditors();
+    RegisterAssignmentEditors();
 }
 
 }  // namespace res::backoffice

@@ -179,7 +179,143 @@ constexpr int IDD_REJECT_BLACK_LIST = 232;
 constexpr int IDD_PARTNERS = 260;
 constexpr int IDC_PARTNER_NOTICE = 1082;
 
+// "Дисконты": its sections from the top (the market line and the list; the discounts of an
+// ordinary board; the currency board's pair and limits; the buttons)
+constexpr int IDD_DISCOUNT = 684;
+constexpr int IDC_DISCOUNT_LIST = 1028;
+constexpr int IDC_DISCOUNT_BUY = 2068;
+constexpr int IDC_DISCOUNT_SELL = 2069;
+constexpr int IDC_DISCOUNT_MIN_BUY = 2131;
+constexpr int IDC_DISCOUNT_MIN_SELL = 2132;
+constexpr int IDC_DISCOUNT_PLAN_LIST = 1016;
+constexpr int IDC_DISCOUNT_TYPE = 1015;
+constexpr int IDC_DISCOUNT_DATE_TO = 1519;
+constexpr int IDC_DISCOUNT_USE_CCP = 2070;
+constexpr int IDC_DISCOUNT_CURRENCY = 1054;
+constexpr int IDC_DISCOUNT_CURRENCY_CODE = 1075;
+constexpr int IDC_DISCOUNT_LIMIT_SUM = 2072;
+constexpr int IDC_DISCOUNT_LIMIT_DEPO = 2074;
+constexpr int IDC_DISCOUNT_INSTRUMENT_LABEL = 1618;
+
+// "Инструменты" of the exchange's instrument tables
+constexpr int IDD_SECURITIES = 261;
+constexpr int IDC_SECURITY_NAME = 1011;
+constexpr int IDC_SECURITY_SHORTNAME = 1012;
+constexpr int IDC_SECURITY_LOTSIZE = 1013;
+constexpr int IDC_SECURITY_MINSTEP = 1019;
+constexpr int IDC_SECURITY_MINSTEP_LABEL = 1237;
+constexpr int IDC_SECURITY_VALUE_BY = 1015;
+constexpr int IDC_SECURITY_PRICE = 1005;
+constexpr int IDC_SECURITY_PRICE_LABEL = 1084;
+constexpr int IDC_SECURITY_BY_MARKET = 1016;
+constexpr int IDC_SECURITY_BY_MARKET_LABEL = 1085;
+constexpr int IDC_SECURITY_BY_INSTRUMENT = 1024;
+constexpr int IDC_SECURITY_BY_INSTRUMENT_LABEL = 1087;
+constexpr int IDC_SECURITY_QUOTEBASIS = 1017;
+constexpr int IDC_SECURITY_PDATE = 1352;
+constexpr int IDC_SECURITY_FACEVALUE = 1014;
+constexpr int IDC_SECURITY_DOHPRO = 1018;
+
+// "Инструменты" of the forex instruments (SECURITIES_FEV)
+constexpr int IDD_SECURITIES_FEV = 285;
+constexpr int IDC_FEV_NAME = 1011;
+constexpr int IDC_FEV_SHORTNAME = 1012;
+constexpr int IDC_FEV_FULLNAME = 1014;
+constexpr int IDC_FEV_LOTSIZE = 1013;
+constexpr int IDC_FEV_MINSTEP = 1015;
+constexpr int IDC_FEV_CROSSCURRENCY = 1173;
+constexpr int IDC_FEV_CURRENCY = 1006;
+constexpr int IDC_FEV_DELTA = 1074;
+constexpr int IDC_FEV_STATUS = 1174;
+constexpr int IDC_FEV_LONGSWAP = 1016;
+constexpr int IDC_FEV_SHORTSWAP = 1017;
+
+// "Инструменты в запрещенных списках" (10000 the market selector)
+constexpr int IDD_REJECT_LIST_CONTENT = 369;
+constexpr int IDC_REJECT_LIST = 1075;
+constexpr int IDC_REJECT_MARKET_INSTRUMENTS = 2220;
+constexpr int IDC_REJECT_LIST_INSTRUMENTS = 2221;
+constexpr int IDC_REJECT_ADD_ALL = 1215;
+constexpr int IDC_REJECT_ADD = 1216;
+constexpr int IDC_REJECT_REMOVE = 1217;
+constexpr int IDC_REJECT_REMOVE_ALL = 1218;
+
+// "Закрепить трейдера/дов.лицо": the markets offered and chosen, and the assignment
+constexpr int IDD_TRADERS = 235;
+constexpr int IDC_TRADERS_OFFERED_LABEL = 1876;
+constexpr int IDC_TRADERS_OFFERED = 1872;
+constexpr int IDC_TRADERS_ADD = 1874;
+constexpr int IDC_TRADERS_REMOVE = 1875;
+constexpr int IDC_TRADERS_CHOSEN_LABEL = 1877;
+constexpr int IDC_TRADERS_CHOSEN = 1873;
+constexpr int IDC_TRADERS_BLOCK = 1192;
+constexpr int IDC_TRADERS_IS_TRADER = 1031;
+constexpr int IDC_TRADERS_TRADER = 1029;
+constexpr int IDC_TRADERS_IS_TRUSTED = 1032;
+constexpr int IDC_TRADERS_TRUSTED = 1030;
+constexpr int IDC_TRADERS_HIDDEN = 1385;
+constexpr int IDC_TRADERS_LOCKED = 1007;
+// "У Вас нет прав для проведения данной операции"
+constexpr unsigned IDS_NO_RIGHTS = 40347;
+
+// "Параметры тарифных планов" (1090 the market line)
+constexpr int IDD_TARIFFS = 243;
+constexpr int IDC_TARIFF_PLAN = 1026;
+constexpr int IDC_TARIFF_FROM = 1076;
+constexpr int IDC_TARIFF_TO = 1012;
+constexpr int IDC_TARIFF_TYPE = 1015;
+constexpr int IDC_TARIFF_SIZE = 1065;
+constexpr int IDC_TARIFF_MINIMUM = 1066;
+constexpr int IDC_TARIFF_MINIMUM_LABEL = 1151;
+
+// "Комиссия биржи" (10000 the market selector)
+constexpr int IDD_EXCHANGE_COMMISSIONS = 650;
+constexpr int IDC_XCOMMISSION_SIZE = 1065;
+constexpr unsigned IDS_XCOMMISSION_EXISTS = 40060;
+constexpr unsigned IDS_XCOMMISSION_EMPTY = 40061;
+constexpr unsigned IDS_XCOMMISSION_ATTENTION = 40028;
+
+// "Присвоение рынка/счета" (10000 the market selector, 10001 the client selector)
+constexpr int IDD_USERS = 366;
+constexpr int IDC_USERS_BROKER_CLIENT = 10002;
+constexpr int IDC_USERS_ACCOUNT_LABEL = 1001;
+constexpr int IDC_USERS_ACCOUNT = 1018;
+constexpr int IDC_USERS_ACCOUNT_LIST = 1003;
+constexpr int IDC_USERS_REFERENCE_LABEL = 1047;
+constexpr int IDC_USERS_REFERENCE_FIRST = 1041;
+constexpr int IDC_USERS_REFERENCE_SLASH = 1010;
+constexpr int IDC_USERS_REFERENCE_SECOND = 1043;
+constexpr int IDC_USERS_REFERENCE_LIST = 1307;
+constexpr int IDC_USERS_SENDER_LABEL = 1048;
+constexpr int IDC_USERS_SENDER = 1014;
+constexpr int IDC_USERS_LIMIT_TYPE_LABEL = 1053;
+constexpr int IDC_USERS_LIMIT_TYPE = 1046;
+constexpr int IDC_USERS_SETTLE_TYPE_LABEL = 1054;
+constexpr int IDC_USERS_SETTLE_TYPE = 1055;
+constexpr int IDC_USERS_MARGIN_CALL_LABEL = 1056;
+constexpr int IDC_USERS_MARGIN_CALL = 1015;
+constexpr int IDC_USERS_MARGIN_CLOSE_LABEL = 1057;
+constexpr int IDC_USERS_MARGIN_CLOSE = 1016;
+constexpr int IDC_USERS_AUTO_CLOSE = 1813;
+constexpr int IDC_USERS_PREVIEW = 1810;
+constexpr int IDC_USERS_RIGHT_SECURITIES = 1007;
+constexpr int IDC_USERS_RIGHT_MONEY = 1008;
+constexpr int IDC_USERS_RIGHT_ORDERS = 1009;
+constexpr int IDC_USERS_RIGHT_TRANSFERS = 1548;
+constexpr int IDC_USERS_RIGHT_REMITTANCE = 1779;
+constexpr int IDC_USERS_HAS_REJECT_LIST = 1204;
+constexpr int IDC_USERS_REJECT_LIST = 1025;
+constexpr int IDC_USERS_COPY = 1806;
+constexpr int IDC_USERS_MARKETS = 1805;
+constexpr int IDC_USERS_ADD = 1807;
+constexpr int IDC_USERS_REMOVE = 1808;
+constexpr int IDC_USERS_CHOSEN = 1002;
+// "Торговый счет"
+constexpr unsigned IDS_USERS_ACCOUNT = 40346;
+
 namespace res::backoffice {
-// Part of Register.
+// Parts of Register.
 void RegisterReferenceEditors();
+void RegisterInstrumentEditors();
+void RegisterAssignmentEditors();
 }  // namespace res::backoffice

@@ -19,6 +19,8 @@ const platform::ui::StringEntry kChartWindowStrings[] = {
     {IDS_CHART_NEW_TEMPLATE, "Новый шаблон"},
     {IDS_CHART_EDIT_TEMPLATE, "Редактирование шаблона"},
     {IDS_CHART_NORM_QUESTION, "Включить нормирование графиков и индикаторов после их добавления в область?"},
+    {IDS_CHART_STRATEGY_ZONE, "Добавление элемента невозможно.\nВ этой области работает стратегия!"},
+    {IDS_CHART_STRATEGY_ZONE_CAPTION, "Добавлениие графика или индикатора"},
 };
 
 }  // namespace

@@ -28,3 +28,6 @@ constexpr unsigned IDS_CHART_EDIT_TEMPLATE = 40978;
 // caption.
 constexpr unsigned IDS_CHART_NORM_QUESTION = 40026;
 constexpr unsigned IDS_CHART_NORM_CAPTION = 40025;
+// Series added through the chart dialog to a pane a strategy works on are refused: text and caption.
+constexpr unsigned IDS_CHART_STRATEGY_ZONE = 40083;
+constexpr unsigned IDS_CHART_STRATEGY_ZONE_CAPTION = 40084;

@@ -1,5 +1,5 @@
 #pragma once
-// The chart settings sheet's trade information page.
+// The chart settings sheet's pages: the trade information, the look and the series.
 
 constexpr unsigned IDD_GRAPH_SETTINGS_TRADEINFO = 560;
 constexpr int IDC_GSTI_NAME_LABEL = 1464;
@@ -37,3 +37,18 @@ constexpr int IDC_GSW_VAXIS = 1444;
 constexpr int IDC_GSW_LAST_ON_AXES = 1446;
 constexpr int IDC_GSW_LAST_IN_HEADER = 1427;
 constexpr int IDC_GSW_TOOLS = 1448;
+
+// The chart settings sheet's series page, "Графики": the template's default period and depth and the
+// look of each series field.
+constexpr unsigned IDD_GRAPH_SETTINGS_GRAPH = 402;
+constexpr int IDC_GSG_NAME_LABEL = 1538;
+constexpr int IDC_GSG_NAME = 1537;
+constexpr int IDC_GSG_PREVIEW = 1540;
+constexpr int IDC_GSG_GRID = 1002;
+constexpr int IDC_GSG_DEPTH_GROUP = 2139;
+constexpr int IDC_GSG_INTERVAL_LABEL = 2138;
+constexpr int IDC_GSG_INTERVAL = 1045;
+constexpr int IDC_GSG_PERIOD = 1052;
+constexpr int IDC_GSG_DEPTH_LABEL = 2140;
+constexpr int IDC_GSG_DEPTH = 1060;
+constexpr int IDC_GSG_ALL_FIELDS = 1434;

@@ -1,4 +1,4 @@
-// The chart settings sheet's trade information page.
+// The chart settings sheet's pages: the look, the series and the trade information.
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
@@ -88,11 +88,39 @@ const DialogTemplate kWindowPage{
         {"Button", IDC_GSW_TOOLS, "", 250, 190, 36, 12, kPageColour},
     }};
 
+constexpr DWORD kPageReportList =
+    0x0001 | 0x0004 | 0x0008 | WS_BORDER | WS_TABSTOP;  // LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS
+
+const DialogTemplate kGraphPage{
+    IDD_GRAPH_SETTINGS_GRAPH,
+    "Графики",
+    300,
+    230,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_CHILD | WS_CAPTION,
+    {
+        {"Static", IDC_GSG_NAME_LABEL, "Шаблон:", 7, 9, 40, 8, SS_LEFT},
+        {"Edit", IDC_GSG_NAME, "", 50, 7, 243, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Static", IDC_GSG_PREVIEW, "", 7, 24, 286, 72, SS_LEFT},
+        {"SysListView32", IDC_GSG_GRID, "", 7, 100, 286, 82, kPageReportList},
+        {"Button", IDC_GSG_DEPTH_GROUP, "Глубина данных", 7, 186, 220, 40, BS_GROUPBOX},
+        {"Static", IDC_GSG_INTERVAL_LABEL, "Интервал", 14, 199, 70, 8, SS_LEFT},
+        {"ComboBox", IDC_GSG_INTERVAL, "", 88, 197, 70, 14, kPageStyleList},
+        {"ComboBox", IDC_GSG_PERIOD, "", 162, 197, 40, 14,
+         CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP},
+        {"Static", IDC_GSG_DEPTH_LABEL, "Глубина истории", 14, 212, 70, 8, SS_LEFT},
+        {"Edit", IDC_GSG_DEPTH, "", 88, 210, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Button", IDC_GSG_ALL_FIELDS, "Все поля", 233, 196, 60, 14,
+         BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP},
+    }};
+
 }  // namespace
 
 void RegisterSettingsPages() {
     platform::ui::RegisterDialogTemplate(kTradeInfoPage);
     platform::ui::RegisterDialogTemplate(kWindowPage);
+    platform::ui::RegisterDialogTemplate(kGraphPage);
 }
 
 }  // namespace res::charts

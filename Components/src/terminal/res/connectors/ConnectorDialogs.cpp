@@ -122,6 +122,74 @@ const DialogTemplate kZeredISettings{
         {"Button", IDCANCEL, "Отмена", 186, 121, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// The connection above the three markets' blocks, each an account list with its switches.
+const DialogTemplate kTxmlSettings{
+    IDD_TXML_CONNECTOR_SETTINGS,
+    "Transaq TXML",
+    300,
+    272,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Static", 2200, "Логин:", 7, 9, 40, 8, SS_LEFT},
+        {"Edit", IDC_TXML_LOGIN, "", 50, 7, 90, 12, kEdit},
+        {"Static", 2201, "Пароль:", 7, 25, 40, 8, SS_LEFT},
+        {"Edit", IDC_TXML_PASSWORD, "", 50, 23, 90, 12, kEdit | ES_PASSWORD},
+        {"Static", 2202, "Хост:", 150, 9, 30, 8, SS_LEFT},
+        {"Edit", IDC_TXML_HOST, "", 183, 7, 110, 12, kEdit},
+        {"Static", 2203, "Порт:", 150, 25, 30, 8, SS_LEFT},
+        {"Edit", IDC_TXML_PORT, "", 183, 23, 50, 12, kEdit},
+        {"Static", IDC_TXML_ACCOUNTS_LINK, "Запросить список счетов клиента", 7, 43, 150, 8,
+         SS_LEFT | SS_NOTIFY},
+        {"Button", IDC_TXML_CHANGE_PASSWORD, "Сменить пароль", 213, 40, 80, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_TXML_STOCK_GROUP, "Фондовый рынок", 7, 58, 286, 62, kGroup},
+        {"Static", 2204, "Счет:", 14, 72, 40, 8, SS_LEFT},
+        {"ComboBox", IDC_TXML_ACCOUNT, "", 56, 70, 110, 14, kDropList},
+        {"Button", IDC_TXML_SEND_ALL, "Отправлять все сделки", 14, 88, 120, 10, kCheck},
+        {"Static", IDC_TXML_STRATEGY_LABEL, "Номер стратегии", 154, 88, 60, 8, SS_LEFT},
+        {"Edit", IDC_TXML_STRATEGY, "", 216, 86, 70, 12, kEdit},
+        {"Button", IDC_TXML_LOAD_DEALS, "Подгружать последние сделки при подключении", 14, 104, 250, 10,
+         kCheck},
+        {"Button", IDC_TXML_FUTURES_GROUP, "Срочный рынок", 7, 124, 286, 62, kGroup},
+        {"Static", 2205, "Счет:", 14, 138, 40, 8, SS_LEFT},
+        {"ComboBox", IDC_TXML_ACCOUNT_F, "", 56, 136, 110, 14, kDropList},
+        {"Button", IDC_TXML_SEND_ALL_F, "Отправлять все сделки", 14, 154, 120, 10, kCheck},
+        {"Static", IDC_TXML_STRATEGY_F_LABEL, "Номер стратегии", 154, 154, 60, 8, SS_LEFT},
+        {"Edit", IDC_TXML_STRATEGY_F, "", 216, 152, 70, 12, kEdit},
+        {"Button", IDC_TXML_LOAD_DEALS_F, "Подгружать последние сделки при подключении", 14, 170, 250, 10,
+         kCheck},
+        {"Button", IDC_TXML_BEX_GROUP, "Санкт-Петербургская биржа", 7, 190, 286, 62, kGroup},
+        {"Static", 2206, "Счет:", 14, 204, 40, 8, SS_LEFT},
+        {"ComboBox", IDC_TXML_ACCOUNT_BEX, "", 56, 202, 110, 14, kDropList},
+        {"Button", IDC_TXML_SEND_ALL_BEX, "Отправлять все сделки", 14, 220, 120, 10, kCheck},
+        {"Static", IDC_TXML_STRATEGY_BEX_LABEL, "Номер стратегии", 154, 220, 60, 8, SS_LEFT},
+        {"Edit", IDC_TXML_STRATEGY_BEX, "", 216, 218, 70, 12, kEdit},
+        {"Button", IDC_TXML_LOAD_DEALS_BEX, "Подгружать последние сделки при подключении", 14, 236, 250, 10,
+         kCheck},
+        {"Button", IDOK, "Ок", 186, 255, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 243, 255, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kTxmlPassword{
+    IDD_TXML_PASSWORD,
+    "Смена пароля для Transaq XML Connector",
+    200,
+    96,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Static", 2210, "Введите старый пароль:", 7, 9, 90, 8, SS_LEFT},
+        {"Edit", IDC_TXML_OLD_PASSWORD, "", 100, 7, 93, 12, kEdit | ES_PASSWORD},
+        {"Static", 2211, "Введите новый пароль:", 7, 27, 90, 8, SS_LEFT},
+        {"Edit", IDC_TXML_NEW_PASSWORD, "", 100, 25, 93, 12, kEdit | ES_PASSWORD},
+        {"Static", 2212, "Повторите новый пароль:", 7, 45, 90, 8, SS_LEFT},
+        {"Edit", IDC_TXML_REPEAT_PASSWORD, "", 100, 43, 93, 12, kEdit | ES_PASSWORD},
+        {"Button", IDOK, "OK", 86, 75, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 143, 75, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 const DialogTemplate kOrderConfirm{
     IDD_ORDER_CONFIRM,
     "Подтверждение",
@@ -144,12 +212,17 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_CONFIRM_HIDDEN, "Спрятано лотов"},
     {IDS_CONFIRM_VALID_UNTIL, "Действительно до"},
     {IDS_CONFIRM_CODE, "Код"},
+    {IDS_TXML_WRONG_DATA, "От коннектора Transaq пришли не корректные данные. Проверьте версию transaq.dll."},
+    {IDS_TXML_OLDER_LIBRARY, "Не удается подключить txmlconnector.dll. Необходима версия не ниже"},
     {IDS_CONFIRM_STRATEGY_ORDER, "Заявка по стратегии"},
     {IDS_CONFIRM_SEND_QUESTION, "Отправить заявку в торговую систему?"},
     {IDS_QV_LOAD_DEALS_TIP,
      "В данном режиме программа Tessamar в момент подключения к торговому терминалу будет отправлять в "
      "стратегию все сделки за последние 15 минут. Если сделка уже транслировалась ранее в стратегию, "
      "повторной отправки не будет."},
+    {IDS_TXML_MISSING_LIBRARY,
+     "Внимание! Не удается обнаружить библиотеку txmlconnector.dll. Перезапустите программу Tessamar. В "
+     "случае повторного появления этого сообщения обратитесь в техническую поддержку."},
     {IDS_CONFIRM_WARNING, "Предупреждение о заявке"},
     {IDS_CONFIRM_LOT, "лот"},
     {IDS_CONFIRM_QUESTION, "Вы уверены, что хотите выставить заявку с параметрами:\n"},
@@ -180,6 +253,8 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kQvSettings);
     platform::ui::RegisterDialogTemplate(kQuikSettings);
     platform::ui::RegisterDialogTemplate(kZeredISettings);
+    platform::ui::RegisterDialogTemplate(kTxmlSettings);
+    platform::ui::RegisterDialogTemplate(kTxmlPassword);
     platform::ui::RegisterDialogTemplate(kOrderConfirm);
     platform::ui::RegisterStringTable(kStrings);
 }

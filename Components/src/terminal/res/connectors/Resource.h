@@ -91,3 +91,39 @@ constexpr int IDC_ZEREDI_FUTURES_GROUP = 2001;
 constexpr int IDC_ZEREDI_STRATEGY_F = 2015;
 constexpr int IDC_ZEREDI_SEND_ALL_F = 2017;
 constexpr int IDC_ZEREDI_LOAD_DEALS_F = 2183;
+
+// The Transaq XML connector's settings (635, "Transaq TXML") and password change (686).
+constexpr int IDD_TXML_CONNECTOR_SETTINGS = 635;
+constexpr int IDC_TXML_LOGIN = 1944;
+constexpr int IDC_TXML_PASSWORD = 1945;
+constexpr int IDC_TXML_HOST = 1946;
+constexpr int IDC_TXML_PORT = 1947;
+constexpr int IDC_TXML_ACCOUNTS_LINK = 2014;
+constexpr int IDC_TXML_CHANGE_PASSWORD = 2023;
+constexpr int IDC_TXML_STOCK_GROUP = 2019;
+constexpr int IDC_TXML_ACCOUNT = 2017;
+constexpr int IDC_TXML_SEND_ALL = 1209;
+constexpr int IDC_TXML_STRATEGY = 1210;
+constexpr int IDC_TXML_STRATEGY_LABEL = 1418;
+constexpr int IDC_TXML_LOAD_DEALS = 2182;
+constexpr int IDC_TXML_FUTURES_GROUP = 2020;
+constexpr int IDC_TXML_ACCOUNT_F = 2018;
+constexpr int IDC_TXML_SEND_ALL_F = 2021;
+constexpr int IDC_TXML_STRATEGY_F = 2022;
+constexpr int IDC_TXML_STRATEGY_F_LABEL = 1430;
+constexpr int IDC_TXML_LOAD_DEALS_F = 2183;
+constexpr int IDC_TXML_BEX_GROUP = 2025;
+constexpr int IDC_TXML_ACCOUNT_BEX = 2121;
+constexpr int IDC_TXML_SEND_ALL_BEX = 2026;
+constexpr int IDC_TXML_STRATEGY_BEX = 2027;
+constexpr int IDC_TXML_STRATEGY_BEX_LABEL = 1431;
+constexpr int IDC_TXML_LOAD_DEALS_BEX = 2184;
+
+constexpr int IDD_TXML_PASSWORD = 686;
+constexpr int IDC_TXML_OLD_PASSWORD = 1202;
+constexpr int IDC_TXML_NEW_PASSWORD = 1203;
+constexpr int IDC_TXML_REPEAT_PASSWORD = 1204;
+
+constexpr UINT IDS_TXML_WRONG_DATA = 169;
+constexpr UINT IDS_TXML_OLDER_LIBRARY = 170;
+constexpr UINT IDS_TXML_MISSING_LIBRARY = 264;

@@ -13,6 +13,11 @@
 
 namespace autotrading {
 
+inline constexpr char kManagerPrefix[] = "\n\nExtSystemsManager. ";
+// Yes and no of the strategy tables' flags.
+inline constexpr long kYes = 118;  // 'v'
+inline constexpr long kNo = 119;   // 'w'
+
 // Within 1e-8 of the larger of the magnitudes and 1.
 inline bool IsNear(double a, double b) {
     return std::fabs(a - b) <= 1e-8 * std::max({std::fabs(a), std::fabs(b), 1.0});

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kManagerPrefix[] = "\n\nExtSystemsManager. ";
+using autotrading::kManagerPrefix;
 constexpr std::uint64_t kStartDelay = 3000;
 
 }  // namespace
@@ -60,7 +60,7 @@ void CExtSystemsManager::OnConnect() {
 }
 
 void CExtSystemsManager::OnServerConnected(int index) {
-    m_serverTimeAtLoad = m_host.LocalTime();
+    m_serverTimeAtLoad = m_host.LocalTime() + m_host.GetServerTimeOffset();
     if (!m_host.ConnectorsEnabled()) {
         m_host.SelectFirstRouter();
         return;
@@ -106,20 +106,22 @@ void CExtSystemsManager::OnConnectorSynchronized() {
 void CExtSystemsManager::Start() {
     m_host.ImportConnectionRows(m_host.IsQvConnectorActive() && !m_imported);
     m_imported = true;
-    // The portfolio checks at start come with the strategy tables' handlers.
+    // The portfolio checks at start come with the portfolio synchronisation.
     m_extOrders->Start();
     m_started = true;
     for (const auto& [client, name] : m_notices)
-        if (client == m_clientId)
-            m_host.ShowMessage(
-                "Внимание. Новая стратегия.",
-                "Вы подписались на стратегию " + name +
-                    ".\nДля того, чтобы запустить стратегию необходимо зайти в меню:\n 'Стратегии и "
-                    "управление - Стратегии' \nи на строке с " +
-                    name + " по правой кнопке мыши выбрать \"Запустить стратегию\"",
-                2);
+        if (client == m_clientId) ShowSubscriptionNotice(name);
     m_notices.clear();
     m_startDeadline = m_host.Now() + kStartDelay;
+}
+
+void CExtSystemsManager::ShowSubscriptionNotice(const std::string& name) {
+    m_host.ShowMessage("Внимание. Новая стратегия.",
+                       "Вы подписались на стратегию " + name +
+                           ".\nДля того, чтобы запустить стратегию необходимо зайти в меню:\n 'Стратегии и "
+                           "управление - Стратегии' \nи на строке с " +
+                           name + " по правой кнопке мыши выбрать \"Запустить стратегию\"",
+                       2);
 }
 
 void CExtSystemsManager::OnConnectionLost(int index, const std::string& text) {
@@ -127,16 +129,15 @@ void CExtSystemsManager::OnConnectionLost(int index, const std::string& text) {
     if (m_extOrders) m_extOrders->Stop();
     // Slices of a lost connection would resume stale orders after a reconnect.
     m_slicer.Clear();
-    const bool wasStarted = m_started;
     m_started = false;
     m_imported = false;
+    m_dealCache.clear();
     m_startDeadline = 0;
     if (GetLogFile()) {
         const std::string line = text.empty() ? m_host.GetServerAddress(index) + " Connection Lost. " : text;
         m_log->Write((std::string(kManagerPrefix) + line).c_str(), "");
     }
     FinishSlices();
-    (void)wasStarted;
     if (m_connected) m_host.DeleteConsumers();
     m_connected = false;
 }
@@ -157,20 +158,16 @@ void CExtSystemsManager::OnUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRo
 void CExtSystemsManager::DispatchTableUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                              const QvDb2::CRow& oldRow, bool changed) {
     const std::string& name = table.GetName();
-    if (name == "LOCAL_EXT_ORDERS") {
-        if (m_signals) m_signals->Update_ExtOrders(table, newRow, oldRow, changed);
-        if (m_extOrders) m_extOrders->Update_ExtOrders(table, newRow, oldRow, changed);
-        return;
-    }
-    if (!m_tableHandlers) return;
-    if (name == "LOCAL_EXT_DEALS")
-        m_tableHandlers->Update_ExtDeals(table, newRow, oldRow, changed);
+    if (name == "LOCAL_EXT_ORDERS")
+        Update_ExtOrders(table, newRow, oldRow, changed);
+    else if (name == "LOCAL_EXT_DEALS")
+        Update_ExtDeals(table, newRow, oldRow, changed);
     else if (name == "S_STRATEGIES")
-        m_tableHandlers->Update_SStrategies(table, newRow, oldRow, changed);
+        Update_SStrategies(table, newRow, oldRow, changed);
     else if (name == "S_SIGNALS")
-        m_tableHandlers->Update_SSignals(table, newRow, oldRow, changed);
+        Update_SSignals(table, newRow, oldRow, changed);
     else if (name.compare(0, 11, "S_PORTFOLIO") == 0)
-        m_tableHandlers->Update_SPortfolio(table, newRow, oldRow, changed);
+        Update_SPortfolio(table, newRow, oldRow, changed);
 }
 
 // ---- timers ----
@@ -186,7 +183,7 @@ void CExtSystemsManager::OnTimer(unsigned id) {
             }
             break;
         case 8:
-            // The due portfolio checks come with the strategy tables' handlers.
+            // The due portfolio checks come with the portfolio synchronisation.
             break;
         case 9:
             m_extOrders->CheckDropWaits();
@@ -217,6 +214,7 @@ void CExtSystemsManager::AddSlicedOrder(const SOrderSliceKey& key, const SOrderD
                                         std::int32_t total, std::int32_t slice, std::int32_t interval,
                                         std::int32_t kind) {
     m_slicer.Add(key, request, total, slice, interval, kind);
+    if (kind == SOrderSlice::kSignalOrder) MarkSignalExecuted(MakeSignalKey(key.number, key.text, key.value));
     FinishSlices();
 }
 
@@ -253,26 +251,9 @@ void CExtSystemsManager::PrepareSignal() {
             return;
         }
         m_extOrders->CancelLimitedOrderTimer(row.strategy, row.shortName);
-        SOrderDescription cancel;
-        cancel.requestKind = 0;
-        cancel.orderNumber = active.rid;
-        cancel.board = row.board;
-        cancel.boardKnown = 1;
-        cancel.shortName = row.shortName;
-        cancel.known |= SOrderInstrument::kShortNameKnown;
-        cancel.source = signal->GetStrategyKey();
-        cancel.clientId = row.client;
-        cancel.mayConfirm = false;
-        try {
-            m_host.CancelOrder(cancel);
+        if (CancelActiveOrder(*this, active, row, signal->GetStrategyKey(),
+                              "Exception in CExtSystemsManager::PrepareSignal."))
             m_signals->WaitForDrop(active.code, *signal);
-        } catch (const Win32::CException& e) {
-            char text[400];
-            std::snprintf(text, sizeof text, "Order %lld, %s - %s, ExceptionText: %s",
-                          static_cast<long long>(active.rid), cancel.source.c_str(), cancel.shortName.c_str(),
-                          e.GetMessage());
-            m_host.ShowMessage("Exception in CExtSystemsManager::PrepareSignal.", text, -1);
-        }
         return;
     }
 }
@@ -346,7 +327,17 @@ bool CExtSystemsManager::HasLimitedTimer(const std::string& orderKey, bool& mark
 }
 
 std::shared_ptr<CSignal> CExtSystemsManager::MakeSignal(const SSignalRow& row) {
-    return std::make_shared<CSignal>(row);
+    if (QvModel::CModel::IsDerivativesMarket(row.board)) return std::make_shared<CFortsSignal>(row, this);
+    if (QvModel::IsAllMarketsCode(row.board)) return std::make_shared<CAllmSignal>(row, this);
+    return std::make_shared<CMicexSignal>(row, this);
+}
+
+std::string CExtSystemsManager::FindBoard(const std::string& code) {
+    for (const std::string& board : m_boards) {
+        SSecurityInfo info;
+        if (m_host.GetInstrument(board, code, info)) return board;
+    }
+    return {};
 }
 
 // ---- connectors::IStrategyOrders ----
@@ -368,8 +359,10 @@ void CExtSystemsManager::SetLimitedOrderTimer(const SOrderDescription& order, lo
     if (m_extOrders) m_extOrders->SetLimitedOrderTimer(order, m_host.GetTradeParams(strategy));
 }
 
+// The strategy order of the key went: the signal that asked for it is executed now.
 void CExtSystemsManager::SetOrder(const std::string& reference, long signedLots) {
     if (m_signals) m_signals->SetOrder(reference, static_cast<std::int32_t>(signedLots));
+    MarkSignalExecuted(reference);
 }
 
 void CExtSystemsManager::Lock(const std::string& reference) {

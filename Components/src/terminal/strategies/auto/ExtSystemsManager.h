@@ -23,6 +23,7 @@
 #include "terminal/strategies/auto/ExtOrdersHandler.h"
 #include "terminal/strategies/auto/OrderSlicer.h"
 #include "terminal/strategies/auto/SignalsHandler.h"
+#include "terminal/tables/values/Row.h"
 
 namespace Win32 {
 class CLogFile;
@@ -86,24 +87,49 @@ public:
     virtual void CancelOrder(const SOrderDescription& request) = 0;  // throws without a route
     // kind 0 strategy signal order, 1 synchronisation order, 2 simple order.
     virtual bool SendOrder(const SOrderDescription& request, int kind) = 0;
+
+    // ---- the strategy tables, the market and the connector, for the tables' handlers and the
+    // signals ----
+    enum EServer : int { kOrderServer = 0, kTradingServer = 1 };
+    // A table of the order server (the connector's LOCAL_EXT_* tables) or of the trading server
+    // (the strategy tables, S_DEALS); null when it has none.
+    virtual QvDb2::CTable* FindTable(EServer server, const char* name) = 0;
+    // The text of `key` in a dictionary of the trading server; false when it has none.
+    virtual bool LookupDictionary(const char* dictionary, std::int64_t key, std::string& text) = 0;
+    virtual std::string GetPortfolioTableName(const std::string& board) = 0;
+    virtual bool GetInstrument(const std::string& board, const std::string& code, SSecurityInfo& info) = 0;
+    virtual bool GetInstrumentOfTable(const std::string& table, const std::string& code, std::string& board,
+                                      SSecurityInfo& info) = 0;
+    virtual bool GetQuote(const std::string& board, const std::string& code, SQuoteInfo& quote) = 0;
+    // Seconds the order server's clock is ahead of the local one.
+    virtual long long GetServerTimeOffset() = 0;
+    virtual bool IsTradingServerLoggedIn() = 0;
+    // The trading server's logged-in client, or a client it is the broker of.
+    virtual bool IsOwnClient(std::int64_t client) = 0;
+    virtual bool IsRouterCreated() = 0;
+    // The active connector is connected, or is the TXML one (which reports its deals itself).
+    virtual bool IsConnectorWorking() = 0;
+    virtual std::string GetConnectorName() = 0;
+    virtual std::string GetConnectorLogin() = 0;
+    virtual bool IsQuikConnectorActive() = 0;
+    // The manager's send-all-deals mode for the deal's market and account; `strategy` the number its
+    // settings name (empty for none).
+    virtual bool IsSendAllDeals(const std::string& board, const std::string& account,
+                                const std::string& clientCode, std::string& strategy) = 0;
+    virtual bool IsLoadDealsOnConnect(const std::string& board) = 0;
+    // The main frame's notice of a signal (WM_USER+92 with the strategy).
+    virtual void NotifySignal(long strategy) = 0;
+    virtual void PlaySignalSound() = 0;
+    // The synchronisation question; true for "Да", with whether not to ask again.
+    virtual bool AskSynchronization(const std::string& question, bool& dontAskAgain) = 0;
+    virtual void SynchronizePortfolio(std::int32_t strategy, std::int64_t client,
+                                      const std::string& portfolioTable) = 0;
 };
 
-// The table handlers of the strategy tables, which the signal processing brings; until then the
-// rows are only logged.
-class ITmTableHandlers {
-public:
-    virtual ~ITmTableHandlers() = default;
-    virtual void Update_ExtDeals(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                                 bool changed) = 0;
-    virtual void Update_SStrategies(QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                                    const QvDb2::CRow& oldRow, bool changed) = 0;
-    virtual void Update_SSignals(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                                 bool changed) = 0;
-    virtual void Update_SPortfolio(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                                   bool changed) = 0;
-};
-
-class CExtSystemsManager : public connectors::IStrategyOrders, public ISignalsOwner, public IExtOrdersOwner {
+class CExtSystemsManager : public connectors::IStrategyOrders,
+                           public ISignalsOwner,
+                           public IExtOrdersOwner,
+                           public ISignalContext {
 public:
     explicit CExtSystemsManager(IAutoTradingHost& host);
     ~CExtSystemsManager() override;
@@ -112,7 +138,6 @@ public:
 
     // Makes the handlers anew.
     void Init();
-    void SetTableHandlers(ITmTableHandlers* handlers) { m_tableHandlers = handlers; }
 
     // ---- the connections ----
     void OnConnect();
@@ -125,11 +150,42 @@ public:
     void OnUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, bool changed);
     void OnTimer(unsigned id);
 
+    // ---- the connector's orders and deals ----
+    bool Update_ExtOrders(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                          bool changed);
+    bool Update_ExtDeals(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                         bool changed);
+    // One S_DEALS row of the trading server for a deal of the strategy.
+    void InsertIntoSDeals(const QvDb2::CRow& deal, const QvDb2::CTable& deals, const std::string& board,
+                          std::int32_t strategy, std::int64_t client);
+    // The connector's id, a blank and its login.
+    std::string GetDealSource();
+    // "dd.mm.yyyy" as "yyyy.mm.dd", day and month with two digits; "" when it is no such date.
+    static std::string ToSortableDate(const std::string& date);
+    // The manager's deal number of the signal that gave the client's position.
+    bool GetManagerDealNumber(std::int64_t& number, std::int32_t strategy, const std::string& shortName);
+    void RememberSentOrder(const std::string& reference, const std::string& shortName) {
+        RegisterExtOrder(reference, shortName);
+    }
+    bool IsSentOrder(const std::string& reference, const std::string& shortName) {
+        return IsOwnExtOrder(reference, shortName);
+    }
+
+    // ---- the strategy, signal and portfolio tables ----
+    bool Update_SStrategies(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                            bool changed);
+    bool Update_SSignals(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                         bool changed);
+    bool Update_SPortfolio(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                           bool changed);
+    // The client follows the strategy and trades it (I_TRADINGFLAG 'v').
+    bool IsStrategyTrading(std::int32_t strategy, std::int64_t client);
+
     // ---- signals ----
     void PrepareSignal();
     void ProcessSignal(const std::string& key) override;
     bool CheckForActiveOrders(const std::string& strategyKey, const std::string& board,
-                              const std::string& shortName, SActiveOrder& active);
+                              const std::string& shortName, SActiveOrder& active) override;
     double GetDerivativeOrderPrice(const std::string& board, const std::string& shortName, bool buy,
                                    long strategy) override;
     double GetTheoreticalPrice(const std::string& board, const std::string& shortName) override {
@@ -137,13 +193,15 @@ public:
     }
     bool TakeLimitedCancelMark(const std::string& key) override;
     void ReleaseSynchKey(long strategy, const std::string& shortName, std::int64_t client);
-    // The board of an all-markets instrument: the first of the board list that knows it.
     const std::vector<std::string>& GetBoardCodes() const { return m_boards; }
 
     // ---- what the strategy code hands over ----
     // A large order in slices: sent as the key's signal (kind 0) or synchronisation (kind 1) orders.
     void AddSlicedOrder(const SOrderSliceKey& key, const SOrderDescription& request, std::int32_t total,
-                        std::int32_t slice, std::int32_t interval, std::int32_t kind);
+                        std::int32_t slice, std::int32_t interval, std::int32_t kind) override;
+    SStrategyTradeParams GetTradeParams(long strategy) override { return m_host.GetTradeParams(strategy); }
+    void ResolveRequest(SOrderDescription& request) override { m_host.ResolveRequest(request); }
+    void CancelOrder(const SOrderDescription& request) override { m_host.CancelOrder(request); }
 
     // ---- connectors::IStrategyOrders ----
     Win32::CLogFile* GetLogFile() override;
@@ -176,6 +234,41 @@ public:
 
     void Log(const char* prefix, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+    // ---- ISignalContext ----
+    QvDb2::CTable* FindTradingTable(const char* name) override {
+        return m_host.FindTable(IAutoTradingHost::kTradingServer, name);
+    }
+    std::string GetPortfolioTableName(const std::string& board) override {
+        return m_host.GetPortfolioTableName(board);
+    }
+    std::int64_t GetTradingClientId() override { return m_host.GetTradingClientId(); }
+    std::string FindBoard(const std::string& code) override;
+    bool GetInstrument(const std::string& board, const std::string& code, SSecurityInfo& info) override {
+        return m_host.GetInstrument(board, code, info);
+    }
+    bool GetInstrumentOfTable(const std::string& table, const std::string& code, std::string& board,
+                              SSecurityInfo& info) override {
+        return m_host.GetInstrumentOfTable(table, code, board, info);
+    }
+    bool GetQuote(const std::string& board, const std::string& code, SQuoteInfo& quote) override {
+        return m_host.GetQuote(board, code, quote);
+    }
+    std::string FormatServerTime() override { return m_host.FormatServerTime(); }
+    void ShowMessage(const std::string& caption, const std::string& text, int kind) override {
+        m_host.ShowMessage(caption, text, kind);
+    }
+    bool SendSignalOrder(const SOrderDescription& request) override { return m_host.SendOrder(request, 0); }
+    void RemoveSlicedOrder(const SOrderSliceKey& key) override { m_slicer.Remove(key); }
+    std::int32_t& RememberedAnswer(std::int32_t strategy) override {
+        return m_signals->RememberedAnswers()[strategy];
+    }
+    bool AskSynchronization(const std::string& question, bool& dontAskAgain) override {
+        return m_host.AskSynchronization(question, dontAskAgain);
+    }
+    void SynchronizePortfolio(std::int32_t strategy, std::int64_t client, const std::string& table) override {
+        m_host.SynchronizePortfolio(strategy, client, table);
+    }
+
 private:
     // ---- ISignalsOwner and IExtOrdersOwner ----
     std::uint64_t Now() override { return m_host.Now(); }
@@ -184,14 +277,11 @@ private:
     bool HasLimitedTimer(const std::string& orderKey, bool& market) override;
     std::string GetConnectorId() override { return m_host.GetConnectorId(); }
     std::shared_ptr<CSignal> MakeSignal(const SSignalRow& row) override;
-    SStrategyTradeParams GetTradeParams(long strategy) override { return m_host.GetTradeParams(strategy); }
     bool HasOrdersTable() override { return m_host.HasOrdersTable(); }
     std::vector<SActiveOrder> GetActiveOrders() override { return m_host.GetActiveOrders("", "", ""); }
     double GetMinimumStep(const std::string& board, const std::string& shortName) override {
         return m_host.GetMinimumStep(board, shortName);
     }
-    void ResolveRequest(SOrderDescription& request) override { m_host.ResolveRequest(request); }
-    void CancelOrder(const SOrderDescription& request) override { m_host.CancelOrder(request); }
     bool SendOrder(const SOrderDescription& request, bool signalOrder) override {
         return m_host.SendOrder(request, signalOrder ? 0 : 2);
     }
@@ -201,12 +291,16 @@ private:
     void UnlockSignal(const std::string& key) override { m_signals->Unlock(key); }
 
     void Start();
+    void ShowSubscriptionNotice(const std::string& strategyName);
+    // The signal of the key went (to the route or the slicer): its S_SIGNALS row takes status 14.
+    void MarkSignalExecuted(const std::string& key);
+    // A deal of a strategy order, or of the manager's send-all mode, into S_DEALS.
+    void ReportDeal(const QvDb2::CTable& deals, const QvDb2::CRow& deal);
     void DispatchTableUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                              bool changed);
     void FinishSlices();
 
     IAutoTradingHost& m_host;
-    ITmTableHandlers* m_tableHandlers = nullptr;
     std::vector<std::string> m_boards;
     std::unique_ptr<CSignalsHandler> m_signals;
     std::unique_ptr<CExtOrdersHandler> m_extOrders;
@@ -215,6 +309,19 @@ private:
     std::vector<std::pair<std::int64_t, std::string>> m_notices;
     std::set<std::pair<std::string, std::string>> m_sentOrders;
     std::map<SOrderSliceKey, std::int64_t> m_signalLinks;
+    // What a deal needs of its order (reference, client), by the order's code: a deal finds its order
+    // without walking LOCAL_EXT_ORDERS.
+    struct SOrderReference {
+        std::string extRef;
+        std::int64_t client = 0;
+    };
+    std::map<std::int64_t, SOrderReference> m_orderReferences;
+    // Deals that came before their order, by the order's code.
+    std::map<std::int64_t, std::vector<QvDb2::CRow>> m_dealCache;
+    // The I_RID of every deal put into S_DEALS: a deal changed before the server's echo goes once.
+    std::set<std::int64_t> m_reportedDeals;
+    // By signal key: the row of a signal taken whose order has not gone yet, with status 14.
+    std::map<std::string, QvDb2::CRow> m_unmarkedSignals;
     std::int64_t m_clientId = 0;
     bool m_follower = true;
     bool m_started = false;

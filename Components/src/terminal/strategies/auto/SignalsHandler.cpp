@@ -19,37 +19,6 @@ using autotrading::RowField;
 
 }  // namespace
 
-SSignalRow ReadSignalRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
-    SSignalRow s;
-    s.rid = RowField(table, row, "I_RID").GetInt64();
-    s.strategy = static_cast<std::int32_t>(RowField(table, row, "I_STRATEGYID").GetInt64());
-    s.shortName = RowField(table, row, "I_SHORTNAME").GetString();
-    s.client = RowField(table, row, "I_CLIENT_NAME").GetInt64();
-    s.board = RowField(table, row, "TRADEBOARD").GetString();
-    s.expiration = RowField(table, row, "I_EXPIRATION").GetString();
-    s.positionSize = RowField(table, row, "I_POSITIONSIZE").GetDouble();
-    s.changeSize = RowField(table, row, "I_CHANGESIZE").GetDouble();
-    return s;
-}
-
-std::string MakeSignalKey(long strategy, const std::string& shortName, long long client) {
-    char key[200];
-    std::snprintf(key, sizeof key, "%ld_%s_%lld", strategy, shortName.c_str(), client);
-    return key;
-}
-
-std::string MakeStrategyKey(long strategy) { return "Str" + std::to_string(strategy); }
-
-long ReadStrategyId(const std::string& reference) {
-    std::string text;
-    for (char c : reference)
-        if (c != ' ') text += c;
-    long id = 0;
-    return std::sscanf(text.c_str(), "Str%ld", &id) == 1 ? id : 0;
-}
-
-bool CSignal::Process() { return false; }
-
 bool IsActiveOrderCondition(int condition) {
     return condition == 12 || condition == 13 || condition == 15 || condition == 20;
 }
@@ -215,11 +184,11 @@ void CSignalsHandler::Update_ExtOrders(const QvDb2::CTable& table, const QvDb2::
         const std::string orderKey = reference + name;
         if (IsActiveOrderCondition(state)) return;
         if (state == 14) {
-            if (std::find(m_executedRows.begin(), m_executedRows.end(), rid) != m_executedRows.end()) {
+            if (m_executedRows.count(rid)) {
                 Log("SignalsHandler. ", "Status (%d) update duplicate. Processing canceled.", state);
                 return;
             }
-            m_executedRows.push_back(rid);
+            m_executedRows.insert(rid);
             const bool waited = m_dropWaits.erase(code) != 0;
             if (waited)
                 Log(kHandlerPrefix,
@@ -241,11 +210,11 @@ void CSignalsHandler::Update_ExtOrders(const QvDb2::CTable& table, const QvDb2::
             return;
         }
         const bool quikZero = state == 0 && m_owner.GetConnectorId() == "Quik";
-        if (std::find(m_droppedRows.begin(), m_droppedRows.end(), rid) != m_droppedRows.end()) {
+        if (m_droppedRows.count(rid)) {
             Log("SignalsHandler. ", "Status (%d) update duplicate. Processing canceled.", state);
             return;
         }
-        if (!quikZero) m_droppedRows.push_back(rid);
+        if (!quikZero) m_droppedRows.insert(rid);
         const auto wait = m_dropWaits.find(code);
         if (wait != m_dropWaits.end()) {
             const std::string key = wait->second.key;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/strategies/auto/Signal.h"
+
 namespace QvDb2 {
 class CTable;
 class CRow;
@@ -21,52 +23,13 @@ namespace Win32 {
 class CLogFile;
 }
 
-// What a signal takes of its S_SIGNALS row.
-struct SSignalRow {
-    std::int64_t rid = 0;        // I_RID
-    std::int32_t strategy = 0;   // I_STRATEGYID
-    std::string shortName;       // I_SHORTNAME
-    std::int64_t client = 0;     // I_CLIENT_NAME
-    std::string board;           // TRADEBOARD
-    std::string expiration;      // I_EXPIRATION, "%Y.%m.%d %H:%M:%S"
-    double positionSize = 0;     // I_POSITIONSIZE
-    double changeSize = 0;       // I_CHANGESIZE
-};
-// The row's fields; absent columns stay at their defaults.
-SSignalRow ReadSignalRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
-
-std::string MakeSignalKey(long strategy, const std::string& shortName, long long client);
-// "Str%ld"
-std::string MakeStrategyKey(long strategy);
-// The number after "Str" (blanks ignored); 0 when there is none.
-long ReadStrategyId(const std::string& reference);
-
-// One signal. Its order is calculated and sent by the signal families of the boards, which override
-// Process; the plain signal has no calculation and fails, so its key is let go.
-class CSignal {
-public:
-    explicit CSignal(SSignalRow row) : m_row(std::move(row)) {}
-    virtual ~CSignal() = default;
-    // True when the order went (or the signal needs none).
-    virtual bool Process();
-
-    const SSignalRow& GetRow() const { return m_row; }
-    std::string GetKey() const { return MakeSignalKey(m_row.strategy, m_row.shortName, m_row.client); }
-    std::string GetStrategyKey() const { return MakeStrategyKey(m_row.strategy); }
-    const std::string& GetExpiration() const { return m_row.expiration; }
-    void SetExpiration(std::string text) { m_row.expiration = std::move(text); }
-
-private:
-    SSignalRow m_row;
-};
-
 // What the handler needs of the manager around it.
 class ISignalsOwner {
 public:
     virtual ~ISignalsOwner() = default;
     virtual Win32::CLogFile* GetLogFile() = 0;
-    virtual std::uint64_t Now() = 0;           // monotonic ms
-    virtual long long LocalTime() = 0;         // seconds since 1970
+    virtual std::uint64_t Now() = 0;                // monotonic ms
+    virtual long long LocalTime() = 0;              // seconds since 1970
     virtual int GetWaitForDrop(long strategy) = 0;  // s
     virtual void ProcessSignal(const std::string& key) = 0;
     virtual bool TakeLimitedCancelMark(const std::string& orderKey) = 0;
@@ -131,8 +94,8 @@ private:
     std::set<std::string> m_queued;
     std::map<std::int64_t, SDropWait> m_dropWaits;
     std::map<std::int32_t, std::int32_t> m_answers;
-    std::vector<std::int64_t> m_droppedRows;
-    std::vector<std::int64_t> m_executedRows;
+    std::set<std::int64_t> m_droppedRows;
+    std::set<std::int64_t> m_executedRows;
     long m_putCount = 0;
     long m_getCount = 0;
 };

@@ -64,6 +64,14 @@ public:
                         const char* caption, bool noTradeInfo, const SPages& pages);
     ~CGraphSettingsSheet() override;
 
+    // The sheet's page of that class, or null (the series page's preview takes the look page's look).
+    template <class Page>
+    Page* FindPage() const {
+        for (const auto& page : m_pages)
+            if (auto* found = dynamic_cast<Page*>(page.get())) return found;
+        return nullptr;
+    }
+
 private:
     std::vector<std::unique_ptr<platform::ui::PropertyPage>> m_pages;
 };

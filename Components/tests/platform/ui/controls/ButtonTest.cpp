@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <vector>
@@ -76,6 +78,31 @@ TEST(Button, ThreeStateBoxesStepAsTheSystemDoes) {
         }
         EXPECT_EQ(states, c.states) << c.style << " from " << c.start;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A multi-line check box breaks its text into lines that fit beside its mark, again when it is
+// resized; its window text stays the one given.
+TEST(Button, AMultiLineCheckBoxWrapsItsTextToItsWidth) {
+    testing_support::Host host;
+    const char* text = "Не давать закрепляемому трейдеру прав на совершение операций за клиента";
+    const HWND button =
+        CreateWindowEx(0, "Button", text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_MULTILINE, 0, 0, 120,
+                       60, host.m_hWnd, reinterpret_cast<HMENU>(2182), nullptr, nullptr);
+    auto* check = qobject_cast<QCheckBox*>(platform::ui::WidgetOf(button));
+    ASSERT_NE(check, nullptr);
+    const QStringList lines = check->text().split('\n');
+    EXPECT_GT(lines.size(), 1);
+    const QFontMetrics metrics(check->font());
+    for (const QString& line : lines) EXPECT_LT(metrics.horizontalAdvance(line), 120) << line.toStdString();
+    EXPECT_EQ(testing_support::WindowText(button), text);
+    MoveWindow(button, 0, 0, 2000, 60, TRUE);
+    EXPECT_EQ(check->text().count('\n'), 0);
+    SetWindowText(button, "Коротко");
+    EXPECT_EQ(check->text().size(), 7);
 }
 
 }  // namespace

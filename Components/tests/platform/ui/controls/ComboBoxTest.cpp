@@ -51,6 +51,22 @@ TEST_F(Controls, ComboBoxCueBannerShowsInTheEditOfAnEditableComboOnly) {
         << "a drop-down list has no edit to show it in";
 }
 
+// A drop-down combo box is as tall as its field, the height of its template being its list's, and
+// stays so when moved with another height.
+TEST_F(Controls, ADropDownComboBoxIsAsTallAsItsField) {
+    for (int id : {12, 18}) {
+        const HWND combo = GetDlgItem(h, id);
+        const int field = WidgetOf(combo)->sizeHint().height();
+        RECT rect{};
+        GetWindowRect(combo, &rect);
+        EXPECT_EQ(rect.bottom - rect.top, field) << id;
+        MoveWindow(combo, 0, 0, 100, 300, TRUE);
+        GetWindowRect(combo, &rect);
+        EXPECT_EQ(rect.bottom - rect.top, field) << id;
+        EXPECT_EQ(rect.right - rect.left, 100) << id;
+    }
+}
+
 }  // namespace
 
 TEST_F(Controls, ComboBoxEditSelectionPutsTheCaretWhereAsked) {

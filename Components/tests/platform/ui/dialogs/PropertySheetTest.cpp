@@ -46,6 +46,7 @@ public:
     bool leave = true;
     LRESULT apply = PSNRET_NOERROR;
     bool cancel = true;
+    LRESULT back = 0, next = 0, finish = 0;
     std::function<void()> onInit;
 
 protected:
@@ -60,6 +61,9 @@ protected:
     void OnReset() override { Note("reset"); }
     bool OnQueryCancel() override { return Note("query"), cancel; }
     void OnHelp() override { Note("help"); }
+    LRESULT OnWizardBack() override { return Note("back"), back; }
+    LRESULT OnWizardNext() override { return Note("next"), next; }
+    LRESULT OnWizardFinish() override { return Note("finish"), finish; }
 
 private:
     void Note(const char* what) { m_journal.push_back(m_name + " " + what); }
@@ -203,3 +207,64 @@ TEST_F(PropertySheetTest, PagesComeAndGoWhileTheSheetRuns) {
 }
 
 }  // namespace
+
+// A wizard: no tabs, the step's title as caption; each move asks the shown page, whose answer lets it
+// happen, keeps the page or names the page to go to; the pages choose the buttons; Finish ends with
+// IDOK only when the page lets it.
+TEST_F(PropertySheetTest, AWizardAsksThePageBeforeEachMoveAndFinishesWithOk) {
+    sheet.SetFlags(PSH_WIZARD);
+    const INT_PTR result = Run([&](HWND h) {
+        EXPECT_FALSE(Tabs(h));
+        EXPECT_EQ(testing_support::WindowText(h), "Первая");
+        for (const int id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL})
+            ASSERT_TRUE(GetDlgItem(h, id)) << id;
+        EXPECT_FALSE(GetDlgItem(h, IDOK));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(h, ID_WIZFINISH)));
+        Take();
+
+        first.next = -1;
+        Click(h, ID_WIZNEXT);
+        EXPECT_EQ(Take(), (std::vector<std::string>{"A next"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        first.next = 0;
+        Click(h, ID_WIZNEXT);
+        EXPECT_EQ(Take(), (std::vector<std::string>{"A next", "A kill", "B init", "B set"}));
+        EXPECT_EQ(testing_support::WindowText(h), "Вторая");
+
+        // Back and Finish only: Finish stands where Next stood, and takes Enter.
+        SendMessage(h, PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(h, ID_WIZFINISH)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(h, ID_WIZNEXT)));
+        EXPECT_EQ(LOWORD(SendMessage(h, DM_GETDEFID, 0, 0)), ID_WIZFINISH);
+        sheet.PressButton(PSBTN_NEXT);  // not offered
+        EXPECT_TRUE(Take().empty());
+
+        // A page's template id goes to that page.
+        second.back = kFirstPage;
+        Click(h, ID_WIZBACK);
+        EXPECT_EQ(Take(), (std::vector<std::string>{"B back", "B kill", "A set"}));
+        SendMessage(h, PSM_SETWIZBUTTONS, 0, PSWIZB_NEXT);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, ID_WIZBACK)));
+        Click(h, ID_WIZNEXT);
+        SendMessage(h, PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
+        Take();
+        second.finish = -1;
+        Click(h, ID_WIZFINISH);
+        EXPECT_EQ(Take(), (std::vector<std::string>{"B finish"}));
+        ASSERT_TRUE(IsWindowVisible(h));
+        second.finish = 0;
+        Click(h, ID_WIZFINISH);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B finish"})) << "Finish applies nothing";
+}
+
+TEST_F(PropertySheetTest, AWizardCancelledEndsWithCancelAndResetsItsPages) {
+    sheet.SetFlags(PSH_WIZARD);
+    const INT_PTR result = Run([&](HWND h) {
+        Take();
+        Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A query", "A reset"}));
+}

@@ -67,12 +67,6 @@ void Select(HWND dialog, int id, int index) {
                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-void Type(HWND dialog, int id, const char* text) {
-    SetDlgItemText(dialog, id, text);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE),
-                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 void Ok(HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); }
 void Cancel(HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); }
 
@@ -301,9 +295,10 @@ TEST_F(GraphDlgTest, AnAddingDialogStartsSplitAndGivesAZoneForEachShownSeriesNum
         for (const SGraphConfigParam& p : split[k].instruments[0].params)
             if (p.check) keys.push_back(p.key);
         EXPECT_EQ(keys, std::vector<std::string>{shown[k]});
-        if (k == 0)
+        if (k == 0) {
             EXPECT_TRUE(split[k].instruments[0].params[1].onlycreate)
                 << "the trades' volume comes with their price";
+        }
     }
 }
 

@@ -15,7 +15,6 @@ using namespace chartdlg_test;
 
 namespace selector_test {
 
-
 class CWizard : public IStrategyIndicatorWizard {
 public:
     std::string& GetName() override { return name; }
@@ -29,13 +28,15 @@ public:
 
 std::vector<std::string> Roots(HWND tree) {
     std::vector<std::string> texts;
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT))
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT))
         texts.push_back(TreeItemText(tree, root));
     return texts;
 }
 
 HTREEITEM Find(HWND tree, const std::string& text) {
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT)) {
         if (TreeItemText(tree, root) == text) return root;
         for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
              child = TreeRelative(tree, child, TVGN_NEXT))
@@ -147,10 +148,10 @@ TEST_F(SelectorTest, LinesCollapseOnThePageAndExpandForTheWizard) {
         const HWND selected = GetDlgItem(page, IDC_SIS_SELECTED);
         SetDlgItemText(page, IDC_SIS_NAME, "");
         SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_SIS_NAME, EN_CHANGE), 0);
-        EXPECT_FALSE(selector.OnWizardNext());
+        EXPECT_EQ(selector.OnWizardNext(), -1);
         SetDlgItemText(page, IDC_SIS_NAME, "Новая");
         SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_SIS_NAME, EN_CHANGE), 0);
-        EXPECT_FALSE(selector.OnWizardNext());
+        EXPECT_EQ(selector.OnWizardNext(), -1);
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         EXPECT_EQ(boxes.Boxes()[0].text, platform::ui::LoadStringText(IDS_SIS_NO_NAME));
         EXPECT_EQ(boxes.Boxes()[1].text, platform::ui::LoadStringText(IDS_SIS_NO_INDICATORS));
@@ -158,7 +159,7 @@ TEST_F(SelectorTest, LinesCollapseOnThePageAndExpandForTheWizard) {
         OnSettings(nullptr, true);
         Click(page, IDC_SIS_ADD);
         EXPECT_EQ(Roots(selected).size(), 1u);
-        EXPECT_TRUE(selector.OnWizardNext());
+        EXPECT_EQ(selector.OnWizardNext(), 0);
     });
     EXPECT_EQ(wizard.name, "Новая");
     ASSERT_EQ(wizard.indicators.size(), 3u);

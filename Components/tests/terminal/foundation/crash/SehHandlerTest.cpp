@@ -10,6 +10,8 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
@@ -183,6 +185,43 @@ TEST_F(CrashFilesTest, SecondFaultInTheSameScopeIsNotCapturedAgain) {
     {
         CSehHandler inner;  // a new scope captures again
         EXPECT_THROW(DivideByZero(), Win32::CException);
+    }
+    EXPECT_EQ(CrashFiles().size(), 2u);
+}
+
+// Threads that start and end at once open and close their scopes together: the count of open scopes
+// and the slot they share change under one lock, so no thread loses its capture while others churn.
+TEST_F(CrashFilesTest, ScopesOpenedAndClosedOnManyThreadsAtOnceLeaveEveryCaptureWorking) {
+    std::atomic<bool> churning{true};
+    std::vector<std::thread> churn;
+    for (int t = 0; t < 8; ++t)
+        churn.emplace_back([&] {
+            while (churning) {
+                CSehHandler outer;
+                CSehHandler inner;
+            }
+        });
+    int captured = 0;
+    for (int fault = 0; fault < 5; ++fault) {
+        std::thread faulting([&] {
+            CSehHandler scope;
+            try {
+                DivideByZero();
+            } catch (const Win32::CException& e) {
+                captured += std::string(e.GetWhere()) == "SEH";
+            }
+        });
+        faulting.join();
+    }
+    churning = false;
+    for (std::thread& thread : churn) thread.join();
+    EXPECT_EQ(captured, 5);
+    EXPECT_EQ(CrashFiles().size(), 10u);
+    RemoveAll();
+    // Every scope has closed and the slot with them; the next scope takes a new one and captures.
+    {
+        CSehHandler scope;
+        EXPECT_THROW(ReadNull(), Win32::CException);
     }
     EXPECT_EQ(CrashFiles().size(), 2u);
 }

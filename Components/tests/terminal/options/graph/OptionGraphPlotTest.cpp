@@ -429,7 +429,9 @@ TEST(OptionGraphCharts, EveryChartDrawsItsCurvesInTheGroupsColours) {
         }
         // The smile draws its own colours: the calls' last-price curve is green too.
         EXPECT_GT(green, 50);
-        if (chart != kChartSmile) EXPECT_GT(blue, 50);
+        if (chart != kChartSmile) {
+            EXPECT_GT(blue, 50);
+        }
     }
 }
 

@@ -250,6 +250,8 @@ TEST_F(SignalsHandlerTest, DropWaitsEndByTheirTimerOneATick) {
 }
 
 TEST_F(SignalsHandlerTest, OrderRowsExecutedTwiceCountOnceAndAnUnknownCancelUnlocks) {
+    // The handler hears of order rows only while trading runs.
+    Start();
     const SOrderRow active{900, 9001, "SBER", "TQBR", 13, 3, "Str5", 250.5, 77};
     SOrderRow done = active;
     done.condition = 14;

@@ -1,0 +1,291 @@
+#pragma once
+// What the run tests of the back office's editors share: the demo market with the back office's
+// tables over it, opening an editor, and the cases of editors of one market's rows (what each shows,
+// what its OK sends) run one after another.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/ListView.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/tables/Table.h"
+
+namespace backoffice_test {
+
+using namespace std::chrono_literals;
+using program_test::CDemoRun;
+
+inline constexpr UINT kDiscountPlanView = 33613;
+inline constexpr UINT kRowAdd = 32776;
+
+// The demo session's own status comes once the load is over; an editor's row sent before it would
+// take it for the server's refusal, as it takes any error status before the echo.
+inline bool ReadyForEdits(program::CProgram& program) {
+    if (!program_test::CDemoRun::LoggedInAndLoaded(program)) return false;
+    for (const std::string& event : program_test::Events(program))
+        if (event.find("Торговая сессия открыта") != std::string::npos) return true;
+    return false;
+}
+
+// The demo market as scripts/run serves it, over `catalog` in place of the demo's own and
+// `backOffice` in place of the back office's, the server naming `markets` its markets; `extra` the
+// simulator's further arguments.
+inline std::vector<std::string> BackOffice(const std::string& recording, const std::string& catalog,
+                                           const std::string& backOffice, const std::string& markets,
+                                           const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = program_test::DemoMarket(
+        {"--catalog", backOffice, "--data", program_test::Scenario("backoffice-market.txt"), "--record",
+         recording, "--server-param", "QV_MARKETS=" + markets, "--server-param", "RISK_CONTROL_PARAM=1"});
+    args[1] = catalog;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+// The scenario's catalog, or a copy of it without `cut`.
+inline std::string CutCatalog(const testing_support::TempDir& folder, const char* scenario, const char* cut) {
+    const std::string original = program_test::Scenario(scenario);
+    if (!cut) return original;
+    std::ifstream in(original, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string catalog = text.str();
+    const std::string removed = cut;
+    EXPECT_NE(catalog.find(removed), std::string::npos) << removed;
+    if (catalog.find(removed) != std::string::npos) catalog.erase(catalog.find(removed), removed.size());
+    const std::string path = folder.file(scenario);
+    std::ofstream(path, std::ios::binary) << catalog;
+    return path;
+}
+
+inline constexpr const char* kBackOfficeMarkets = "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB";
+
+// What a run's server is other than the back office's demo market.
+struct SBackOfficeSetup {
+    const char* demoCut = nullptr;        // what the demo's catalog lacks
+    const char* backOfficeCut = nullptr;  // what the back office's catalog lacks
+    const char* markets = kBackOfficeMarkets;
+    std::vector<std::string> extra = {};  // further simulator arguments
+    const char* login = nullptr;          // the user's, where not the demo trader's
+};
+
+// The currency board CETS of the ticket's market beside the back office's, on a server that
+// announces QV_CETS or not.
+inline SBackOfficeSetup WithCurrencyBoard(bool announcesCets) {
+    SBackOfficeSetup setup;
+    setup.markets = "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB,CETS";
+    setup.extra = {"--catalog", program_test::Scenario("ticket-catalog.xml"), "--data",
+                   program_test::Scenario("ticket-market.txt")};
+    if (announcesCets) setup.extra.insert(setup.extra.end(), {"--server-param", "QV_CETS=1"});
+    return setup;
+}
+
+class CBackOfficeRun {
+public:
+    // withMinimums: the demo's discount plans keep their minimum discounts; backOfficeCut: what the
+    // back office's catalog lacks.
+    explicit CBackOfficeRun(bool withMinimums = true, const char* backOfficeCut = nullptr,
+                            const char* markets = kBackOfficeMarkets)
+        : CBackOfficeRun(SBackOfficeSetup{
+              withMinimums ? nullptr : "<I_MIN_DISCOUNT_BUY num=\"7\"/><I_MIN_DISCOUNT_SELL num=\"8\"/>",
+              backOfficeCut, markets}) {}
+    explicit CBackOfficeRun(const SBackOfficeSetup& setup)
+        : run(BackOffice(m_folder.file("received.bin"),
+                         CutCatalog(m_folder, "demo-catalog.xml", setup.demoCut),
+                         CutCatalog(m_folder, "backoffice-catalog.xml", setup.backOfficeCut), setup.markets,
+                         setup.extra)) {
+        if (setup.login) run.Peers().demoUser = setup.login;
+    }
+
+    std::vector<std::string> Requests() const {
+        return program_test::RowRequests(m_folder.file("received.bin"));
+    }
+
+    static QvDb2::CTable& Plans(program::CProgram& program) {
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable("DISCOUNT_PLAN");
+        EXPECT_NE(table, nullptr);
+        return *table;
+    }
+    static std::string Field(program::CProgram& program, std::int64_t key, const char* field) {
+        const QvDb2::CRow row = Plans(program).GetRow(CVarType(static_cast<long long>(key)));
+        const char* text = row.GetFieldCount() ? row.GetField(Plans(program), field).GetString() : nullptr;
+        return text ? text : "";
+    }
+    static HWND Editor(program::CProgram& program) {
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        return editor ? editor->GetEditorWindow() : nullptr;
+    }
+    static HWND Open(program::CProgram& program, std::int64_t key, int operation,
+                     const char* table = "DISCOUNT_PLAN") {
+        SEditRowRequest request;
+        request.m_strTable = table;
+        request.m_nRowKey = key;
+        request.m_nOperation = operation;
+        program.GetController()->ShowRowEditor(request);
+        return Editor(program);
+    }
+    static void Click(HWND dialog, int id) {
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    }
+    static std::string Text(HWND dialog, int id) {
+        return platform::ui::WindowText(::GetDlgItem(dialog, id));
+    }
+    static bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
+
+private:
+    testing_support::TempDir m_folder;
+
+public:
+    CDemoRun run;
+};
+
+// The editors of a client's or an instrument's rows on one market, one after another in one run:
+// a shown row keeps its market and client and leaves the terminal's alone, a new one takes the
+// current ones at OK; what each shows and what its OK sends ("{market}" and "{client}" the
+// terminal's current ones).
+struct SMarketRowCase {
+    const char* name;
+    const char* table;
+    std::int64_t key;  // -1: added
+    std::vector<std::pair<int, const char*>> shown;
+    std::vector<std::pair<int, bool>> enabled;
+    std::vector<std::pair<int, const char*>> typed;
+    std::vector<std::pair<int, const char*>> chosen;  // combo box items selected
+    int count;                                        // items of the first chosen combo; -1 unchecked
+    const char* sent;
+    std::vector<std::pair<int, bool>> checked = {};  // check boxes as they are shown, then as set
+    std::vector<std::pair<int, bool>> set = {};
+};
+
+// The text with "{market}" and "{client}" replaced.
+inline std::string WithCurrent(std::string text, const std::string& market, const std::string& client) {
+    for (const auto& [mark, value] : {std::pair{std::string("{market}"), market}, {"{client}", client}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), value);
+    return text;
+}
+
+// Each case's row opened (or a new one), checked, changed and sent; the terminal's market stays.
+inline void EditEach(program::CProgram& program, const std::vector<SMarketRowCase>& cases,
+                     const std::string& market, const std::string& client) {
+    const auto fill = [&](const char* text) { return WithCurrent(text, market, client); };
+    for (const SMarketRowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND dialog = CBackOfficeRun::Open(
+            program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
+        ASSERT_NE(dialog, nullptr);
+        for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), fill(text)) << id;
+        for (const auto& [id, on] : c.enabled) EXPECT_EQ(CBackOfficeRun::Enabled(dialog, id), on) << id;
+        for (const auto& [id, on] : c.checked)
+            EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, on) << id;
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), market);
+        for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text);
+        for (const auto& [id, on] : c.set) ::CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+        for (const auto& [id, text] : c.chosen) {
+            const HWND combo = ::GetDlgItem(dialog, id);
+            if (c.count >= 0 && id == c.chosen.front().first) {
+                EXPECT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), c.count);
+            }
+            EXPECT_NE(::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(text)),
+                      CB_ERR)
+                << text;
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        }
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        program.GetController()->CloseRowEditors();
+    }
+}
+
+// The requests the cases sent, in order, against those they say they send.
+inline void ExpectSent(CBackOfficeRun& office, const std::vector<SMarketRowCase>& cases,
+                       const std::string& market, const std::string& client) {
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, market, client));
+    EXPECT_EQ(office.Requests(), expected);
+}
+
+// The cases edited with the terminal's market set to TQBR, on the server of `setup`, and what they
+// sent.
+inline void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases, const SBackOfficeSetup& setup = {}) {
+    CBackOfficeRun office(setup);
+    std::string client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
+        EditEach(program, cases, "TQBR", client);
+    });
+    ExpectSent(office, cases, "TQBR", client);
+}
+
+// A control of the dialog shown; a button checked.
+inline bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
+inline bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+// The texts of a list box's items.
+inline std::vector<std::string> ListItems(HWND dialog, int id) {
+    const HWND list = ::GetDlgItem(dialog, id);
+    std::vector<std::string> items;
+    const auto count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+// Those items of the list selected, the others not.
+inline void SelectItems(HWND dialog, int id, const std::vector<std::string>& texts) {
+    const HWND list = ::GetDlgItem(dialog, id);
+    const std::vector<std::string> items = ListItems(dialog, id);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool chosen = std::find(texts.begin(), texts.end(), items[i]) != texts.end();
+        ::SendMessage(list, LB_SETSEL, chosen ? TRUE : FALSE, static_cast<LPARAM>(i));
+    }
+}
+
+// The combo box's item of that text chosen, as the user chooses it.
+inline void Choose(HWND dialog, int id, const char* text) {
+    const HWND combo = ::GetDlgItem(dialog, id);
+    ASSERT_NE(::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)),
+              CB_ERR)
+        << text;
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// The board of that name chosen in the editor's markets tree, as a click chooses it.
+inline void ChooseBoard(program::CProgram& program, HWND dialog, const char* name) {
+    auto* editor = dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->GetMarketSelector().SelectMarket(name);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_MARKET, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_MARKET)));
+}
+
+// The row of the active view at that index selected, as a click selects it.
+inline void SelectViewRow(HWND list, int index) {
+    LVITEM item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace backoffice_test
