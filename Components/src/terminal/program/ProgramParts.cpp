@@ -26,6 +26,7 @@
 #include "terminal/server/history/HistoryCache.h"
 #include "terminal/server/history/HistoryProvider.h"
 #include "terminal/backoffice/ui/RowEditors.h"
+#include "terminal/tableview/ui/OptCalcSettingsSheet.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
@@ -1373,9 +1374,11 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     }
     tablemenus::RegisterTradingTableMenus();
     RegisterModulatorMenu();
-    // The template managers edit the extended book's and the chart's templates in their settings sheets.
+    // The template managers edit the extended book's, the chart's and the option desk's templates in
+    // their settings sheets.
     RegisterOrderBookExTemplateEditor();
     RegisterGraphTemplateEditor();
+    RegisterOptCalcTemplateEditor();
     auto frame =
         std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                         m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);

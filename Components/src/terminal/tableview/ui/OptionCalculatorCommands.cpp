@@ -14,6 +14,7 @@
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tableview/ui/OptCalcSettingsSheet.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
 #include "terminal/templates/OptCalcTemplate.h"
 #include "terminal/templates/TemplateStore.h"
@@ -93,8 +94,7 @@ HMENU CTableView_OptionCalculator::BuildDeskMenu(int row) {
         request.m_pRepresentation = m_representation.get();
         m_contextMenu->AddItems(request, menu);
     }
-    // Greyed while the program gives no settings sheet.
-    AppendMenu(menu, MF_STRING | (DeskOpeners().settings ? 0 : MF_GRAYED), odc::kWindowSettings,
+    AppendMenu(menu, MF_STRING, odc::kWindowSettings,
                odc::Text(IDS_DESK_WINDOW_SETTINGS, "Настройки окна").c_str());
 
     std::vector<std::string> names;
@@ -145,13 +145,11 @@ HMENU CTableView_OptionCalculator::BuildDeskHeaderMenu(int column) {
         return nullptr;
     const HMENU menu = LoadHeaderMenu(column);
     if (!menu) return nullptr;
-    // Only the quotes filter and sort by the header: the other views keep the calculator's order. Their
-    // columns are the settings sheet's, greyed while the program gives none.
-    if (m_viewKind != kOptionViewQuotes) {
+    // Only the quotes filter and sort by the header: the other views keep the calculator's order, and
+    // their columns are the settings sheet's.
+    if (m_viewKind != kOptionViewQuotes)
         for (UINT command : {odc::kSortAscending, odc::kSortDescending, odc::kColumnFilter})
             RemoveMenu(menu, command, MF_BYCOMMAND);
-        if (!DeskOpeners().settings) EnableMenuItem(menu, odc::kColumns, MF_BYCOMMAND | MF_GRAYED);
-    }
     return menu;
 }
 
@@ -274,17 +272,25 @@ void CTableView_OptionCalculator::OnColumnsCommand() {
             Openers().columns(*this);
         else
             ShowColumnsDialog();
-    } else if (DeskOpeners().settings && DeskOpeners().settings(*this, 3) && m_desk) {
-        m_desk->RefreshWindow(m_calculatorWindow);
+    } else {
+        OpenSettingsSheet(kOptCalcSheetOwnColumns);
+        return;
     }
     if (m_desk) m_desk->RefreshWindow(m_calculatorWindow);
     if (m_excelExport && m_excelExport->IsExportOn()) m_excelExport->QueueFullExport(false);
 }
 
-void CTableView_OptionCalculator::OnWindowSettings() {
-    if (!FindTemplate()) return;
-    if (DeskOpeners().settings && DeskOpeners().settings(*this, 0) && m_desk)
+void CTableView_OptionCalculator::OnWindowSettings() { OpenSettingsSheet(kTemplateSheetOwn); }
+
+void CTableView_OptionCalculator::OpenSettingsSheet(int mode) {
+    COptCalcTemplateData* found = FindTemplate();
+    if (!found) return;
+    // The sheet edits the window's own template in place, which every view of the window reads again.
+    if (EditOptCalcSettings(*found, mode, nullptr, OptionViewTableName(m_viewKind), m_server.GetCatalog(),
+                            GetActiveWindow()) &&
+        m_desk)
         m_desk->RefreshWindow(m_calculatorWindow);
+    if (m_excelExport && m_excelExport->IsExportOn()) m_excelExport->QueueFullExport(false);
 }
 
 void CTableView_OptionCalculator::OnDeleteRecord() {

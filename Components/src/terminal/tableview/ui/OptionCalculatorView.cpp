@@ -127,6 +127,23 @@ int OptionViewTemplateTable(int viewKind) {
     }
 }
 
+std::string OptionViewTableName(int viewKind) {
+    switch (OptionViewTemplateTable(viewKind)) {
+        case kOptCalcFutures:
+            return "FUTURES_CALCOPTION";
+        case kOptCalcOptions:
+            return "OPTION_CALCOPTION";
+        case kOptCalcPortfolio:
+            return "PORTFOLIO_CALCOPTION";
+        case kOptCalcModulator:
+            return "DIDEDEZ_CALCOPTION";
+        case kOptCalcQuotes:
+            return "QUOTES";
+        default:
+            return std::string();
+    }
+}
+
 int OptionViewPart(int viewKind) { return IsOptionList(viewKind) ? viewKind - kOptionViewCalls : -1; }
 
 int OptionViewMenuKind(int viewKind) {

@@ -35,6 +35,8 @@ enum EOptionViewKind {
 // The template's table of a view kind (EOptCalcTableKind), -1 for none; and the column group of an
 // option list (call 0, strike 1, put 2), -1 for any other kind.
 int OptionViewTemplateTable(int viewKind);
+// The table the settings sheet opens a view kind's area and columns on ("QUOTES" for the quotes).
+std::string OptionViewTableName(int viewKind);
 int OptionViewPart(int viewKind);
 // The menu kind a restored desk view takes for its view kind; 0 for none.
 int OptionViewMenuKind(int viewKind);
@@ -50,7 +52,7 @@ constexpr UINT kOptionDeskApplyTemplateMessage = WM_USER + 76;
 class CTableView_OptionCalculator : public CTableView, public IOptionDeskView {
 public:
     // The dialogs of other windows the desk views open; without one the view goes on without asking
-    // (no new position, a quantity of 1) or does nothing (the settings).
+    // (no new position, a quantity of 1).
     struct SDeskOpeners {
         // "Добавление позиции": the new position's name; false when cancelled.
         std::function<bool(HWND owner, std::string& name)> positionName;
@@ -61,9 +63,6 @@ public:
             positionRecord;
         // Whether "Добавление в позицию" is asked before an instrument is added.
         std::function<bool()> askPositionRecord;
-        // The calculator settings over the window's template: mode 0 its look, 3 opened on its columns;
-        // true after OK.
-        std::function<bool(CTableView_OptionCalculator& view, int mode)> settings;
         // The program's message boxes (owner, text, caption, MB_ flags) -> the button; the window
         // layer's without one.
         std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>
@@ -184,6 +183,8 @@ private:
     void OnDeskHeaderClick(int column);
     void OnColumnsCommand();
     void OnWindowSettings();
+    // The settings sheet over the window's template (mode 0 its look, 3 on its columns).
+    void OpenSettingsSheet(int mode);
     void OnDeleteRecord();
     bool OpenRowInstrument(int row, bool orderBook);
     int AskUser(HWND owner, const std::string& text, const std::string& caption, UINT type) const;
