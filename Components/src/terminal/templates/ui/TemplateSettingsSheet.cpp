@@ -42,7 +42,8 @@ void CTemplateSettingsSheet::OnOK() {
 }
 
 void CTemplateSettingsSheet::OnCancel() {
-    m_result = 2;
+    // A Cancel after OK (the sheet closes once OK's message is over) undoes nothing OK wrote.
+    if (m_result != 1) m_result = 2;
     PropertySheet::OnCancel();
 }
 

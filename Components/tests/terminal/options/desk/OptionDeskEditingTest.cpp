@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,11 +13,15 @@
 
 #include "common/TempDir.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/options/ModelatorPoints.h"
 #include "terminal/options/desk/DeskWindowSupport.h"
+#include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
 #include "terminal/templates/TemplateTestSupport.h"
@@ -178,11 +184,31 @@ struct SEditedDesk : SDeskWindow {
     std::vector<std::string> opened;
 };
 
+// Runs `command` on the view and acts on the settings sheet once it is up; false when it never showed.
+bool OnSettingsSheet(CTableView_OptionCalculator& view, UINT command, const std::function<void(HWND)>& act) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND window = GetActiveWindow();
+        char title[128] = {};
+        if (window) GetWindowText(window, title, sizeof title);
+        if (std::string(title) != "Настройки окна") return;
+        timer.stop();
+        done = true;
+        act(window);
+        if (IsWindow(window)) SendMessage(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+    timer.start(10);
+    SendMessage(view.m_hWnd, WM_COMMAND, command, 0);
+    return done;
+}
+
 }  // namespace desk_editing_test
 
 using desk_editing_test::g_answer;
 using desk_editing_test::g_asked;
 using desk_editing_test::Items;
+using desk_editing_test::OnSettingsSheet;
 using desk_editing_test::SEditedDesk;
 using desk_test::SDeskWindow;
 
@@ -216,9 +242,7 @@ TEST(OptionDeskEditing, TheHeaderMenuSortsAndFiltersOnlyInTheQuotesAndTheStrikes
         }
         ASSERT_NE(menu, nullptr) << c.kind;
         EXPECT_EQ(Items(menu), *c.items) << c.kind;
-        // The calculator's columns come with its settings sheet, which the program does not give yet.
-        EXPECT_EQ((GetMenuState(menu, 32947, MF_BYCOMMAND) & MF_GRAYED) != 0, c.kind != kOptionViewQuotes)
-            << c.kind;
+        EXPECT_EQ(GetMenuState(menu, 32947, MF_BYCOMMAND) & MF_GRAYED, 0u) << c.kind;
         DestroyMenu(menu);
     }
 }
@@ -264,6 +288,52 @@ TEST(OptionDeskEditing, TheContextMenuEndsWithTheWindowsSettingsTemplatesAndDesk
     w.engine->UnregisterWindow(w.frame->m_hWnd);
     EXPECT_EQ(calls.BuildDeskMenu(1), nullptr);
     EXPECT_EQ(w.Pane(kOptionViewModulator)->BuildDeskMenu(-1), nullptr);
+}
+
+TEST(OptionDeskEditing, TheSettingsSheetOpensOnTheViewsAreaAndOKRedrawsEveryViewOfTheDesk) {
+    SEditedDesk w;
+    ASSERT_NE(w.frame, nullptr);
+    CTableView_OptionCalculator& puts = *w.Pane(kOptionViewPuts);
+    CTableView_OptionCalculator& futures = *w.Pane(kOptionViewFutures);
+    ASSERT_NE(puts.FindTableSettings(), nullptr);
+    const bool grid = puts.FindTableSettings()->useGrid;
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        EXPECT_TRUE(OnSettingsSheet(puts, 33377, [&](HWND sheet) {
+            const HWND look = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            EXPECT_EQ(SendDlgItemMessage(look, IDC_OPTCALC_AREA, CB_GETCURSEL, 0, 0), 1) << "Опционы";
+            SendDlgItemMessage(look, IDC_OPTCALC_GRID, BM_CLICK, 0, 0);
+            if (confirm) SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        }));
+        EXPECT_EQ(puts.FindTableSettings()->useGrid, confirm ? !grid : grid);
+        EXPECT_EQ(w.Pane(kOptionViewCalls)->FindTableSettings()->useGrid, puts.FindTableSettings()->useGrid)
+            << "the calls share the options' look";
+        const auto styles =
+            SendMessage(w.Pane(kOptionViewCalls)->GetList(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+        EXPECT_EQ((styles & LVS_EX_GRIDLINES) != 0, !puts.FindTableSettings()->useGrid) << "and drew it";
+    }
+
+    // "Столбцы" of the futures' header opens the columns page on the futures; a cleared column leaves
+    // the view.
+    const int shown = futures.GetRepresentation()->GetDisplayedColumnCount();
+    ASSERT_GT(shown, 1);
+    EXPECT_TRUE(OnSettingsSheet(futures, 32947, [&](HWND sheet) {
+        const HWND columns = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        EXPECT_EQ(SendDlgItemMessage(columns, IDC_OPTCALC_TABLE, CB_GETCURSEL, 0, 0), 0) << "Фьючерсы";
+        WPARAM shownItem = 0;
+        while (static_cast<int>(shownItem) <
+                   SendDlgItemMessage(columns, IDC_OPTCALC_COLUMNS, LVM_GETITEMCOUNT, 0, 0) &&
+               SendDlgItemMessage(columns, IDC_OPTCALC_COLUMNS, LVM_GETITEMSTATE, shownItem,
+                                  LVIS_STATEIMAGEMASK) != INDEXTOSTATEIMAGEMASK(2))
+            ++shownItem;
+        LVITEM state{};
+        state.stateMask = LVIS_STATEIMAGEMASK;
+        state.state = INDEXTOSTATEIMAGEMASK(1);
+        SendDlgItemMessage(columns, IDC_OPTCALC_COLUMNS, LVM_SETITEMSTATE, shownItem,
+                           reinterpret_cast<LPARAM>(&state));
+        SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    }));
+    EXPECT_EQ(futures.GetRepresentation()->GetDisplayedColumnCount(), shown - 1);
 }
 
 TEST(OptionDeskEditing, ADoubleClickOpensTheBookOnTheShortNameAChartElsewhereAndANewPositionInTheModulator) {
