@@ -15,6 +15,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/settings/Settings.h"
@@ -289,6 +290,26 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         EXPECT_TRUE(program.PumpUntil([&] { return rows(kOptionViewPortfolio) >= 2; }, 10s));
         program.Pump(300ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-window");
+
+        // "Настройки окна" of the calls opens the desk's sheet on the options' look; its grid switched
+        // off, every option list draws without it.
+        const bool grid = pane(kOptionViewCalls)->FindTableSettings()->useGrid;
+        ASSERT_TRUE(program_test::ActOnModal(
+            program, "Настройки окна",
+            [&] { ::PostMessage(pane(kOptionViewCalls)->m_hWnd, WM_COMMAND, 33377, 0); },
+            [&](HWND sheet) {
+                const HWND look = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                EXPECT_EQ(SendDlgItemMessage(look, IDC_OPTCALC_AREA, CB_GETCURSEL, 0, 0), 1);
+                SendDlgItemMessage(look, IDC_OPTCALC_GRID, BM_CLICK, 0, 0);
+                program_test::Grab(platform::ui::WidgetOf(sheet), "option-desk-settings");
+                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            }));
+        EXPECT_EQ(pane(kOptionViewPuts)->FindTableSettings()->useGrid, !grid);
+        for (const int kind : {kOptionViewCalls, kOptionViewPuts})
+            EXPECT_EQ((SendMessage(pane(kind)->GetList(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) &
+                       LVS_EX_GRIDLINES) != 0,
+                      grid)
+                << kind;
 
         // A series folds in all three lists.
         ASSERT_TRUE(pane(kOptionViewPuts)->ToggleGroup(0));
