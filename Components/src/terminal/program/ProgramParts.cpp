@@ -1333,6 +1333,9 @@ void CProgram::CParts::RegisterModulatorMenu() {
         return std::make_unique<tablemenus::CTableViewContextCalculationDidedez>(openers);
     });
 
+    COptCalcSettingsSheet::HelpOpener() = [](int topic) {
+        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+    };
     // The modulator's position dialogs, the second asked while the settings say so.
     CTableView_OptionCalculator::SDeskOpeners& desk = CTableView_OptionCalculator::DeskOpeners();
     desk.positionName = [](HWND owner, std::string& name) {

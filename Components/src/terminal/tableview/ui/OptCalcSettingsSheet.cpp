@@ -694,6 +694,26 @@ bool COptCalcSettingsSheet::BeforeApply() {
     return true;
 }
 
+std::function<void(int topic)>& COptCalcSettingsSheet::HelpOpener() {
+    static std::function<void(int)> opener;
+    return opener;
+}
+
+BOOL COptCalcSettingsSheet::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                 LRESULT& result) {
+    constexpr WPARAM kContextHelp = 0xF180;  // SC_CONTEXTHELP
+    if (message == WM_HELP || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelp)) {
+        OnHelp();
+        result = TRUE;
+        return TRUE;
+    }
+    return CTemplateSettingsSheet::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
+void COptCalcSettingsSheet::OnHelp() {
+    if (HelpOpener()) HelpOpener()(kHelpTopic);
+}
+
 bool EditOptCalcSettings(COptCalcTemplateData& data, int mode, const std::vector<std::string>* names,
                          const std::string& table, const QvMeta::CCatalog* catalog, HWND owner) {
     res::RegisterAll();

@@ -133,8 +133,15 @@ public:
     int GetRememberedArea() const { return m_area; }
     void SetRememberedArea(int area) { m_area = area; }
 
+    // The manual's topic of the sheet, and who opens the manual (the program; nothing without it).
+    static constexpr int kHelpTopic = 10011;
+    static std::function<void(int topic)>& HelpOpener();
+
 protected:
     bool BeforeApply() override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+    void OnHelp() override;
 
 private:
     std::unique_ptr<COptCalcSettingsWindow> m_window;

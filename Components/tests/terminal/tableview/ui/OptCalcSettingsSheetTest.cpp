@@ -183,6 +183,11 @@ TEST_F(OptCalcSettingsSheetTest, EachWindowTableOpensItsAreaAndTheQuotesHaveNoCo
                           EXPECT_EQ(Selection(look, IDC_OPTCALC_AREA), c.area);
                           EXPECT_EQ(Visible(look, IDC_OPTCALC_TABS), c.area == 1);
                           EXPECT_EQ(Enabled(look, IDC_OPTCALC_NAME), c.nameEnabled);
+                          std::vector<int> topics;
+                          COptCalcSettingsSheet::HelpOpener() = [&](int topic) { topics.push_back(topic); };
+                          SendMessage(window, WM_HELP, 0, 0);
+                          COptCalcSettingsSheet::HelpOpener() = nullptr;
+                          EXPECT_EQ(topics, std::vector<int>{10011}) << "the sheet's page of the manual";
                           if (c.pages < 2) return;
                           const HWND columns = Page(window, 1);
                           EXPECT_EQ(Enabled(columns, IDC_OPTCALC_COLUMNS), c.columnsEnabled);
