@@ -140,6 +140,7 @@ public:
     // ---- portfolio rows ----
     // A member of PORTFOLIO_CALCOPTION from a row of PORTFOLIO_PSFU or PORTFOLIO_PSOP: mode 0 a new
     // member (and its group's header), 1 the member made earlier from the same row; others nothing.
+    // The views wait for the caller's RefreshTable.
     void UpdatePortfolioRow(QvDb2::CTable& source, const QvDb2::CRow& row, int mode);
     // Re-prices a member or header at the desk's futures price, then refreshes the table.
     void RecalcPortfolioRow(const QvDb2::CRow& row);

@@ -104,6 +104,8 @@ void CCalculationOption::RoutePortfolioRow(QvDb2::CTable& source, const QvDb2::C
     // A row the server sends again as new changes the member made of it.
     const std::int64_t key = Field(row, 0).GetInt64();
     UpdatePortfolioRow(source, row, FindPortfolioMember(key) ? 1 : 0);
+    // The stores leave the views behind (a build refreshes once for all its rows).
+    m_dataSource->RefreshTable(portfolioDesk);
 }
 
 void CCalculationOption::BuildPortfolio(const std::set<std::string>& emitents) {
@@ -279,7 +281,6 @@ void CCalculationOption::UpdatePortfolioRow(QvDb2::CTable& source, const QvDb2::
             row.SetField(0, member->GetField(0));
             Set(row, pc.extracted, Field(*member, pc.extracted));
             m_dataSource->StoreRowAndExport(portfolioDesk, &row, true, false);
-            m_dataSource->RefreshTable(portfolioDesk);
             return;
         }
         row.SetField(0, CVarType(NextRowId(portfolioDesk->GetName())));

@@ -275,7 +275,8 @@ TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent
              {"Стакан", "Стакан Т0", "График", "Портфель по инструменту", "Пересчет RUB оценок"})
             EXPECT_TRUE(order_menus_run::Has(items, item)) << item;
         // The books and the chart show their icons; the other items none.
-        for (const UINT command : {33465u, 33466u, 33464u}) EXPECT_TRUE(view->GetRowMenu().HasIcon(command)) << command;
+        for (const UINT command : {33465u, 33466u, 33464u})
+            EXPECT_TRUE(view->GetRowMenu().HasIcon(command)) << command;
         EXPECT_FALSE(view->GetRowMenu().HasIcon(40002));
         const std::vector<std::string> closing = ClosingItems(menu);
         EXPECT_EQ(closing, (std::vector<std::string>{"Закрыть позицию", "Закрыть длинные позиции",
@@ -391,3 +392,54 @@ TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClien
 }
 
 }  // namespace market_menus_run
+
+namespace deal_menus_run {
+
+using namespace program_test;
+
+// A negotiated deal's row menu reports it and withdraws the report, each a row of the server's
+// report table naming the deal; the share board's deals offer neither.
+TEST(DealMenusRun, ANegotiatedDealIsReportedAndItsReportWithdrawnThroughTheServer) {
+    const std::vector<std::string> board = {"--catalog",      Scenario("negotiated-catalog.xml"),
+                                            "--data",         Scenario("negotiated-market.txt"),
+                                            "--server-param", "QV_MARKETS=TQBR,PSFU,PTEQ"};
+    RecordedRun(board, [](program::CProgram& program, const std::string& recording) {
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        CTableView* shares = order_menus_run::OpenByCommand(program, 32959, "DEALS_TQ");
+        ASSERT_NE(shares, nullptr);
+        ASSERT_TRUE(order_menus_run::SelectOrder(*shares, 201));
+        EXPECT_FALSE(order_menus_run::Has(order_menus_run::Texts(shares->BuildRowMenu()), "Создать отчет"));
+
+        ASSERT_TRUE(ChooseMarket(program, "PTEQ"));
+        CTableView* deals = order_menus_run::OpenByCommand(program, 32959, "DEALS_PTEQ");
+        ASSERT_NE(deals, nullptr);
+        ASSERT_TRUE(order_menus_run::SelectOrder(*deals, 302));
+        Grab(platform::ui::WidgetOf(deals->GetList()), "negotiated-deals");
+        const std::vector<std::string> items = order_menus_run::Texts(deals->BuildRowMenu());
+        EXPECT_TRUE(order_menus_run::Has(items, "Создать отчет"));
+        EXPECT_TRUE(order_menus_run::Has(items, "Отменить отчет"));
+
+        SendMessage(deals->m_hWnd, WM_COMMAND, 40201, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "REPORT_2").empty(); }, 20s));
+        SendMessage(deals->m_hWnd, WM_COMMAND, 40202, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "WD_REPORT").empty(); }, 20s));
+        program.Pump(300ms);
+        const std::vector<std::string> reports = RequestsOf(recording, "REPORT_2");
+        const std::vector<std::string> withdrawals = RequestsOf(recording, "WD_REPORT");
+        ASSERT_EQ(reports.size(), 1u);
+        ASSERT_EQ(withdrawals.size(), 1u);
+        EXPECT_TRUE(Holds(reports[0], "1=302")) << reports[0];
+        EXPECT_TRUE(Holds(withdrawals[0], "1=302")) << withdrawals[0];
+        EXPECT_TRUE(order_menus_run::EventHas(program, "Отчет по сделке № 302 отправлен"));
+        // The server keeps the report it got.
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                QvDb2::CTable* kept =
+                    program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("REPORT_2");
+                return kept && kept->GetRowCount() == 1;
+            },
+            20s));
+    });
+}
+
+}  // namespace deal_menus_run
