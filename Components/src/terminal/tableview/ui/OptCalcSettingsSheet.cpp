@@ -11,7 +11,6 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Notify.h"
 #include "platform/ui/controls/Tab.h"
-#include "platform/ui/dialogs/FontDialog.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/res/Resource.h"
@@ -151,19 +150,6 @@ constexpr const char* kOptCalcSampleCells[4][3] = {{"25", "08.08.2008", "25"},
 
 }  // namespace
 
-bool ChooseOptCalcFont(HWND owner, LOGFONT& font, COLORREF& colour) {
-    CHOOSEFONT choice{sizeof(CHOOSEFONT),
-                      owner,
-                      nullptr,
-                      &font,
-                      0,
-                      CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT,
-                      colour};
-    if (!ChooseFont(&choice)) return false;
-    colour = choice.rgbColors;
-    return true;
-}
-
 int OptCalcAreaOfTable(const std::string& table) {
     if (table == "FUTURES_CALCOPTION") return 0;
     if (table == "OPTION_CALCOPTION") return 1;
@@ -183,7 +169,7 @@ COptCalcSettingsWindow::COptCalcSettingsWindow(COptCalcSettingsSheet& sheet, int
       m_working(records),
       m_table(std::move(table)),
       m_area(OptCalcAreaOfTable(m_table)),
-      m_chooseFont(&ChooseOptCalcFont) {
+      m_chooseFont(&ChooseTemplateFont) {
     // Every area has its three column groups, whatever a file left.
     m_working.resize(5);
     for (SOptCalcViewSettings& record : m_working) record.subSettings.resize(3);

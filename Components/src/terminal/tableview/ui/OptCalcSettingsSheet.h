@@ -27,7 +27,6 @@ constexpr int kOptCalcSheetOwnColumns = 3;
 
 // What the font buttons open: the system dialog, or a test's answer.
 using OptCalcFontChooser = std::function<bool(HWND owner, LOGFONT& font, COLORREF& colour)>;
-bool ChooseOptCalcFont(HWND owner, LOGFONT& font, COLORREF& colour);
 
 // The area a table name opens on: futures 0, options 1, "QUOTES" 2, portfolio 3, any other 4.
 int OptCalcAreaOfTable(const std::string& table);

@@ -13,9 +13,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/UiSheet.h"
 #include "common/UiSupport.h"
 #include "platform/ui/controls/Host.h"
 #include "platform/kernel/MessageBox.h"
@@ -45,19 +47,8 @@ protected:
     }
     void TearDown() override { platform::SetMessageBoxHandler(m_previous); }
 
-    // Runs the sheet modally; `act` gets its window once it shows, and the sheet is cancelled after.
     static int Run(COptCalcSettingsSheet& sheet, const std::function<void(HWND)>& act) {
-        bool acted = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !sheet.m_hWnd || !IsWindowVisible(sheet.m_hWnd)) return;
-            acted = true;
-            act(sheet.m_hWnd);
-            PostMessage(sheet.m_hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-        });
-        timer.start(10);
-        sheet.DoModal(nullptr);
-        return sheet.GetResult();
+        return testing_support::RunSheet(sheet, act);
     }
     static HWND Page(HWND sheet, int index) {
         SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -256,6 +247,32 @@ TEST_F(OptCalcSettingsSheetTest, OKWritesTheEditedLookAndColumnsAndCancelLeavesT
         EXPECT_EQ(data.GetColumnSets()["FUTURES_CALCOPTION"].columns, expected);
         EXPECT_EQ(data.GetName(), "Мой") << "a window's own template keeps its name";
     }
+}
+
+TEST_F(OptCalcSettingsSheetTest, ACancelledFontDialogAndATableWithoutColumnsLeaveTheirRecordsAsTheyWere) {
+    const LOGFONT row = m_data.GetViewSettings()[0].subSettings[0].rows.row.font;
+    const COLORREF colour = m_data.GetViewSettings()[0].subSettings[0].rows.row.fontColor;
+    COptCalcSettingsSheet sheet(kTemplateSheetEdit, m_data, nullptr, "", "", nullptr);
+    sheet.GetWindowPage().SetFontChooser([](HWND, LOGFONT& font, COLORREF& chosen) {
+        font.lfHeight = -40;
+        chosen = RGB(9, 9, 9);
+        return false;
+    });
+    std::map<std::string, SOptCalcColumnSet> sets;
+    Run(sheet, [&](HWND window) {
+        Click(Page(window, 0), IDC_OPTCALC_ROW_FONT);
+        const HWND columns = Page(window, 1);
+        SendDlgItemMessage(columns, IDC_OPTCALC_TABLE, CB_SETCURSEL, 2, 0);
+        Command(columns, IDC_OPTCALC_TABLE, CBN_SELCHANGE);
+        EXPECT_EQ(Items(columns), 0);
+        sets = sheet.GetColumnsPage()->GetColumns();
+    });
+    const SOptCalcSubSettings& edited = sheet.GetWindowPage().GetWorkingCopy()[0].subSettings[0];
+    EXPECT_EQ(edited.rows.row.font.lfHeight, row.lfHeight);
+    EXPECT_EQ(edited.rows.row.fontColor, colour);
+    ASSERT_EQ(sets.count("PORTFOLIO_CALCOPTION"), 1u) << "an empty set for the portfolio";
+    EXPECT_TRUE(sets["PORTFOLIO_CALCOPTION"].columns.empty());
+    EXPECT_EQ(sets["FUTURES_CALCOPTION"].columns.size(), 3u);
 }
 
 TEST_F(OptCalcSettingsSheetTest, ThePreviewIsPaintedInTheLookBeingEdited) {
