@@ -1,12 +1,14 @@
 #include "terminal/tableview/ui/OptCalcSettingsSheet.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Notify.h"
