@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 #include <string>
@@ -394,6 +396,8 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
         return nullptr;
     };
 
+    // The member as the first run sold it.
+    std::string sold;
     run.Run([&](program::CProgram& program) {
         mainframe::CSplitChildFrame* desk = openDesk(program);
         ASSERT_NE(desk, nullptr);
@@ -420,6 +424,7 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
         RECT group{LVIR_BOUNDS, 0, 0, 0};
         ASSERT_TRUE(SendMessage(modulator.GetList(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&group)));
         std::string asked;
+        double bid = 0;
         ASSERT_TRUE(program_test::ActOnModal(
             program, "Добавление в позицию",
             [&] {
@@ -432,12 +437,19 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
                 CheckDlgButton(dialog, IDC_POSITION_BUY, BST_UNCHECKED);
                 CheckDlgButton(dialog, IDC_POSITION_SELL, BST_CHECKED);
                 ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_POSITION_SELL, BN_CLICKED), 0);
+                // The walk moves the bid: the one the sale is priced at is the dialog's.
+                GetDlgItemText(dialog, IDC_POSITION_PRICE, text, sizeof text);
+                bid = std::strtod(text, nullptr);
                 SetDlgItemText(dialog, IDC_POSITION_QUANTITY, "3");
                 ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
             }));
         EXPECT_EQ(asked, "Продать WR370000C1");
         ASSERT_TRUE(program.PumpUntil([&] { return members(program).size() == 2; }, 5s));
-        EXPECT_EQ(members(program), (std::vector<std::string>{"group", "WR370000C1 -3 28616"}));
+        EXPECT_GT(bid, 0);
+        char member[96];
+        std::snprintf(member, sizeof member, "WR370000C1 -3 %g", bid);
+        sold = member;
+        EXPECT_EQ(members(program), (std::vector<std::string>{"group", sold}));
 
         // Its quantity typed in place.
         ASSERT_TRUE(
@@ -465,7 +477,7 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
         ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->HasModelled(); }, 20s));
         EXPECT_TRUE(program.PumpUntil(
             [&] {
-                return members(program) == std::vector<std::string>{"group", "WR370000C1 -3 28616"};
+                return members(program) == std::vector<std::string>{"group", sold};
             },
             20s));
         mainframe::CSplitChildFrame* desk = openDesk(program);
