@@ -30,6 +30,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "platform/text/Text.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
+#include "terminal/templates/TemplateStore.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 
@@ -312,6 +313,36 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
                        LVS_EX_GRIDLINES) != 0,
                       grid)
                 << kind;
+
+        // The template manager makes a calculator template in the same sheet, named after the first
+        // free number.
+        std::string proposed;
+        ASSERT_TRUE(program_test::ActOnModal(
+            program, "Управление шаблонами",
+            [&] { ::PostMessage(pane(kOptionViewCalls)->m_hWnd, WM_COMMAND, 44000, 0); },
+            [&](HWND manager) {
+                QTimer sheet;
+                QObject::connect(&sheet, &QTimer::timeout, [&] {
+                    const HWND window = GetActiveWindow();
+                    char caption[64] = {};
+                    if (window) GetWindowText(window, caption, sizeof caption);
+                    if (std::string(caption) != "Новый шаблон") return;
+                    sheet.stop();
+                    const HWND look =
+                        reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    char name[64] = {};
+                    GetDlgItemText(look, IDC_OPTCALC_NAME, name, sizeof name);
+                    proposed = name;
+                    SendMessage(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                });
+                sheet.start(20);
+                ::SendMessage(manager, WM_COMMAND, MAKEWPARAM(1459, BN_CLICKED), 0);
+                ::SendMessage(manager, WM_COMMAND, IDOK, 0);
+            }));
+        EXPECT_EQ(proposed, "Новый шаблон 1");
+        std::vector<std::string> names;
+        GetTemplateNames(names, kTemplateOptionCalc);
+        EXPECT_NE(std::find(names.begin(), names.end(), "Новый шаблон 1"), names.end());
 
         // A series folds in all three lists.
         ASSERT_TRUE(pane(kOptionViewPuts)->ToggleGroup(0));
