@@ -13,7 +13,9 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Notify.h"
 #include "platform/ui/controls/Tab.h"
+#include "platform/kernel/MessageBox.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/FileNames.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/options/Resource.h"
@@ -675,10 +677,23 @@ COptCalcSettingsSheet::COptCalcSettingsSheet(int mode, COptCalcTemplateData& dat
 COptCalcSettingsSheet::~COptCalcSettingsSheet() { RemoveAllPages(); }
 
 bool COptCalcSettingsSheet::BeforeApply() {
+    const bool stored = m_mode == kTemplateSheetEdit || m_mode == kTemplateSheetNew;
+    // A stored template's name is its file's: a pasted name the edit's filter let through is refused
+    // here, with the reason, and the sheet stays open.
+    if (stored) {
+        EFileNameFault fault = CheckFileName(GetEditedName());
+        if (fault == EFileNameFault::None)
+            fault = CheckFileName(GetEditedName() + "." + GetTemplateExtension(kTemplateOptionCalc));
+        if (fault != EFileNameFault::None) {
+            ::MessageBox(m_hWnd, DescribeFileNameFault(fault), LoadStringText(IDS_TM_ERROR).c_str(),
+                         MB_OK | MB_ICONERROR);
+            return false;
+        }
+    }
     m_window->Apply();
     if (m_columns) static_cast<COptCalcTemplateData&>(m_template).GetColumnSets() = m_columns->GetColumns();
     // Only a stored template takes the edited name.
-    if (m_mode != kTemplateSheetEdit && m_mode != kTemplateSheetNew) SetEditedName(m_template.GetName());
+    if (!stored) SetEditedName(m_template.GetName());
     return true;
 }
 

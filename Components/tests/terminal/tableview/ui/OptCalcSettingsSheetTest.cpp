@@ -146,6 +146,24 @@ TEST_F(OptCalcSettingsSheetTest, ANewTemplateTakesTheFirstFreeNumberedNameAndOKC
     EXPECT_EQ(g_boxes, (std::vector<std::string>{"Ошибка: Имя шаблона должно быть уникальным.",
                                                  "Ошибка: Необходимо ввести название шаблона."}));
     EXPECT_EQ(m_data.GetName(), "Мой");
+
+    // A name that cannot be its file's and that the edit's filter lets through (it strips "." and "/")
+    // is refused with the reason.
+    for (const std::string& name : {std::string("a\x01b"), std::string(201, 'n')}) {
+        SCOPED_TRACE(name);
+        g_boxes.clear();
+        COptCalcTemplateData data;
+        COptCalcSettingsSheet sheet(kTemplateSheetNew, data, &names, "", "", nullptr);
+        EXPECT_EQ(Run(sheet,
+                      [&](HWND window) {
+                          SetDlgItemText(Page(window, 0), IDC_OPTCALC_NAME, name.c_str());
+                          SendMessage(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                      }),
+                  2);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].rfind("Ошибка: Имя ", 0), 0u) << g_boxes[0];
+        EXPECT_NE(data.GetName(), name);
+    }
 }
 
 TEST_F(OptCalcSettingsSheetTest, EachWindowTableOpensItsAreaAndTheQuotesHaveNoColumnsPage) {
