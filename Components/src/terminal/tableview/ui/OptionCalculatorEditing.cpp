@@ -364,9 +364,20 @@ void CTableView_OptionCalculator::ApplyCellEdit(QvDb2::CRow& row, const std::str
     const char* table = "OPTION_CALCOPTION*";
     bool found = false;
     if (base == "I_CALLPUT_CALCOPTION") {
-        CVarType kind(text.c_str());
-        if (const int dictionary = m_server.FindDictionary("dictionary_values"); dictionary > 0)
-            m_server.TranslateValue(static_cast<unsigned>(dictionary), kind, true);
+        // The kind the list named: the dictionary may give other keys the same names.
+        CVarType kind;
+        for (const int offered : {ode::kCallKind, ode::kPutKind}) {
+            CVarType name(offered);
+            if (m_server.TranslateByName("dictionary_values", name) && ode::TextOf(name) == text) {
+                kind = CVarType(offered);
+                break;
+            }
+        }
+        if (kind.IsEmpty()) {
+            kind = CVarType(text.c_str());
+            if (const int dictionary = m_server.FindDictionary("dictionary_values"); dictionary > 0)
+                m_server.TranslateValue(static_cast<unsigned>(dictionary), kind, true);
+        }
         if (!kind.ChangeType(VT_I4)) throw notFound();
         set("I_CALLPUT_CALCOPTION", kind);
         found = options && ode::FindFirst(*options,
