@@ -135,8 +135,8 @@ SBars PlainAnswer(const std::vector<std::vector<SHistoryRow>>& blocks) {
 }
 
 // A trade row as the wire's decoding leaves it in the table.
-QvDb2::CRow TradeRow(QvDb2::CTable& table, long long key, const std::string& code, TimeValue time, double price,
-                     long long lots) {
+QvDb2::CRow TradeRow(QvDb2::CTable& table, long long key, const std::string& code, TimeValue time,
+                     double price, long long lots) {
     QvDb2::CRow row(table);
     auto set = [&](const char* acronym, CVarType value) {
         const int column = table.GetColumnIndex(acronym, -1);
@@ -184,8 +184,8 @@ void BM_ChartWindow(benchmark::State& state) {
         QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(modelName);
         program.PumpUntil(
             [&] {
-                return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0 && model &&
-                       !model->IsLoading();
+                return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0 &&
+                       model && !model->IsLoading();
             },
             30s);
         // The history's end may have built the chart again.
@@ -215,8 +215,9 @@ void BM_ChartWindow(benchmark::State& state) {
             model->SetLoading(true);
             auto start = Clock::now();
             for (const auto& block : blocks)
-                chart->OnHistoryRows(request, SHistoryRows{kHistoryRows, static_cast<std::int32_t>(block.size()),
-                                                           block.data()});
+                chart->OnHistoryRows(
+                    request,
+                    SHistoryRows{kHistoryRows, static_cast<std::int32_t>(block.size()), block.data()});
             g_figures.blocksMs = Ms(Clock::now() - start);
             chart->OnHistoryEnd(request);
             g_figures.answerMs = Ms(Clock::now() - start);
@@ -244,8 +245,8 @@ void BM_ChartWindow(benchmark::State& state) {
         {
             std::vector<QvDb2::CRow> rows;
             for (int i = 0; i < 1000; ++i)
-                rows.push_back(TradeRow(*trades, 1, others[static_cast<std::size_t>(i) % others.size()], now,
-                                        100, 1));
+                rows.push_back(
+                    TradeRow(*trades, 1, others[static_cast<std::size_t>(i) % others.size()], now, 100, 1));
             const auto start = Clock::now();
             constexpr int kRounds = 100;
             for (int r = 0; r < kRounds; ++r)
@@ -269,8 +270,9 @@ void BM_ChartWindow(benchmark::State& state) {
                     const long long lots = 1 + i % 50;
                     ticks.emplace_back(price, lots);
                     rows.push_back(TradeRow(*trades, ++key, kCode, simulated, price, lots));
-                    rows.push_back(TradeRow(*trades, ++key, others[static_cast<std::size_t>(i) % others.size()],
-                                            simulated, 100 + i % 10, lots));
+                    rows.push_back(TradeRow(*trades, ++key,
+                                            others[static_cast<std::size_t>(i) % others.size()], simulated,
+                                            100 + i % 10, lots));
                 }
                 auto start = Clock::now();
                 for (const QvDb2::CRow& row : rows) source->StoreRow(*trades, row, false, true);
@@ -282,10 +284,10 @@ void BM_ChartWindow(benchmark::State& state) {
                 PaintPlainCandles(image, plain, g_figures.visibleBars);
                 peer.push_back(Ms(Clock::now() - start));
             }
-            g_figures.rates.push_back(
-                {rate, Percentile(ours, 50), Percentile(ours, 99), Percentile(peer, 50), Percentile(peer, 99)});
+            g_figures.rates.push_back({rate, Percentile(ours, 50), Percentile(ours, 99), Percentile(peer, 50),
+                                       Percentile(peer, 99)});
         }
-            });
+    });
 }
 
 BENCHMARK(BM_ChartWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -298,14 +300,16 @@ int main(int argc, char** argv) {
     const int result = bench_ratio::Main(argc, argv);
     const SFigures& f = g_figures;
     if (f.answerMs > 0)
-        std::printf("a history answer of %d minute bars: %.1f ms (its blocks %.1f, its end %.1f), the plain "
-                    "loop %.1f ms: %.2f of its speed (target 0.5)\n",
-                    kCandles, f.answerMs, f.blocksMs, f.answerMs - f.blocksMs, f.answerPeerMs,
-                    f.answerPeerMs / f.answerMs);
+        std::printf(
+            "a history answer of %d minute bars: %.1f ms (its blocks %.1f, its end %.1f), the plain "
+            "loop %.1f ms: %.2f of its speed (target 0.5)\n",
+            kCandles, f.answerMs, f.blocksMs, f.answerMs - f.blocksMs, f.answerPeerMs,
+            f.answerPeerMs / f.answerMs);
     std::printf("a row of another instrument: %.3f us in the chart (target 1 us)\n", f.offChartNs / 1000);
     for (const auto& r : f.rates)
-        std::printf("%5d trades/s, %d bars shown: frame p50 %.2f ms p99 %.2f ms; the plain loop p50 %.2f ms "
-                    "p99 %.2f ms; p99 %.2fx the peer's (targets 16 ms, 1.5x)\n",
-                    r.rate, f.visibleBars, r.p50, r.p99, r.peerP50, r.peerP99, r.peerP99 > 0 ? r.p99 / r.peerP99 : 0);
+        std::printf(
+            "%5d trades/s, %d bars shown: frame p50 %.2f ms p99 %.2f ms; the plain loop p50 %.2f ms "
+            "p99 %.2f ms; p99 %.2fx the peer's (targets 16 ms, 1.5x)\n",
+            r.rate, f.visibleBars, r.p50, r.p99, r.peerP50, r.peerP99, r.peerP99 > 0 ? r.p99 / r.peerP99 : 0);
     return result;
 }

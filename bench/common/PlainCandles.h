@@ -22,7 +22,9 @@ void PaintPlainCandles(QImage& image, const Bars& bars, int view) {
     const int plot = width - 60, priceHeight = height * 7 / 10, volumeBase = height - 20;
     const double step = static_cast<double>(plot) / (n - first);
     const int w = std::min(30, static_cast<int>(step / 2) - 1);
-    const auto y = [&](double v) { return static_cast<int>((high - v) / std::max(1e-9, high - low) * priceHeight); };
+    const auto y = [&](double v) {
+        return static_cast<int>((high - v) / std::max(1e-9, high - low) * priceHeight);
+    };
     const QColor rise(0, 160, 0), fall(200, 0, 0);
     for (int i = first; i < n; ++i) {
         const int x = static_cast<int>((i - first + 0.5) * step);

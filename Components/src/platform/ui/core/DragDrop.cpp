@@ -98,7 +98,8 @@ private:
         const CurrentDrag& drag = Current();
         if (!data || !drag.record || drag.mime != m_mime || !data->hasFormat(QString::fromStdString(m_mime)))
             return nullptr;
-        return data->data(QString::fromStdString(m_mime)).toULongLong() == drag.serial ? drag.record : nullptr;
+        return data->data(QString::fromStdString(m_mime)).toULongLong() == drag.serial ? drag.record
+                                                                                       : nullptr;
     }
     POINT PointOf(const QDropEvent& e) const {
         const QPoint global = static_cast<QWidget*>(parent())->mapToGlobal(e.position().toPoint());

@@ -76,7 +76,8 @@ private:
     CMdiChildFrame& m_frame;
 };
 
-CMdiChildFrame::CMdiChildFrame(const WINDOWPLACEMENT* initialPlacement, int workspaceId, IChildFrameHost* host)
+CMdiChildFrame::CMdiChildFrame(const WINDOWPLACEMENT* initialPlacement, int workspaceId,
+                               IChildFrameHost* host)
     : m_host(host ? *host : ApplicationChildFrameHost()), m_workspaceId(workspaceId) {
     if (initialPlacement) m_initialPlacement = *initialPlacement;
 }

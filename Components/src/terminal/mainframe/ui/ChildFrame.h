@@ -70,7 +70,9 @@ IChildFrameHost& ApplicationChildFrameHost();
 // window is made, its desk, the record dragged over it and the drop target that hands it the drags of
 // the program's records, its caption and tab, closing, hiding and showing. Once its window is made the
 // window owns the frame: the window's last message unregisters it and posts it for deletion.
-class CMdiChildFrame : public platform::ui::WindowImpl, public IChildWindowConfiguration, public CPostedObject {
+class CMdiChildFrame : public platform::ui::WindowImpl,
+                       public IChildWindowConfiguration,
+                       public CPostedObject {
 public:
     // The style of a child frame's window: WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
     // WS_OVERLAPPEDWINDOW.

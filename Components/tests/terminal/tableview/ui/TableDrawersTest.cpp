@@ -121,14 +121,14 @@ TEST_F(TableDrawersTest, KindsWithoutADrawerOfTheirOwnGetTheBaseOneAndTheCalcula
     const struct {
         int kind;
         const std::type_info& type;
-    } own[] = {{1, typeid(CCustomDrawerMainMargin)},     {2, typeid(CCustomDrawerTransactions)},
-               {3, typeid(CCustomDrawerOrdersDeals)},    {4, typeid(CCustomDrawerStopTake)},
-               {5, typeid(CCustomDrawerPortfolio)},      {6, typeid(CCustomDrawerQuotes)},
-               {7, typeid(CCustomDrawerAllTrades)},      {8, typeid(CCustomDrawerOrdersMonitorForex)},
-               {9, typeid(CCustomDrawerOrderbookExt)},   {15, typeid(CCustomDrawerTradesHistory)},
+    } own[] = {{1, typeid(CCustomDrawerMainMargin)},      {2, typeid(CCustomDrawerTransactions)},
+               {3, typeid(CCustomDrawerOrdersDeals)},     {4, typeid(CCustomDrawerStopTake)},
+               {5, typeid(CCustomDrawerPortfolio)},       {6, typeid(CCustomDrawerQuotes)},
+               {7, typeid(CCustomDrawerAllTrades)},       {8, typeid(CCustomDrawerOrdersMonitorForex)},
+               {9, typeid(CCustomDrawerOrderbookExt)},    {15, typeid(CCustomDrawerTradesHistory)},
                {19, typeid(CCustomDrawerStrategiesMenu)}, {10, typeid(CCustomDrawerOCFutures)},
-               {11, typeid(CCustomDrawerOCOption)},      {12, typeid(CCustomDrawerOCBase)},
-               {13, typeid(CCustomDrawerOCBase)},        {14, typeid(CCustomDrawerOCQuotes)}};
+               {11, typeid(CCustomDrawerOCOption)},       {12, typeid(CCustomDrawerOCBase)},
+               {13, typeid(CCustomDrawerOCBase)},         {14, typeid(CCustomDrawerOCQuotes)}};
     for (const auto& c : own) {
         auto view = Open("QUOTES", c.kind);
         EXPECT_EQ(typeid(*view->GetCustomDrawer()), c.type) << c.kind;
