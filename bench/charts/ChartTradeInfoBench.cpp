@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ChartAverages.h"
 #include "common/RatioReporter.h"
 #include "common/TempDir.h"
 #include "platform/ui/Application.h"
@@ -82,18 +83,7 @@ bool FillChart(CGraphWindow& chart) {
     GraphConfig& config = chart.GetGraphConfig();
     if (config.empty() || config[0].instruments.empty()) return false;
     const std::string model = config[0].instruments[0].ModelName();
-    for (int i = 0; i < kIndicators; ++i) {
-        SGraphConfigMathModel sma;
-        char key[33];
-        std::snprintf(key, sizeof key, "%032X", i + 1);
-        sma.key = key;
-        sma.groupkey = model;
-        sma.curvekey = kPrice;
-        sma.config.functionName = "SMA";
-        sma.config.axis = 2;
-        sma.config.parameters = {CVarType(5 + 10 * i)};
-        config[0].mathmodels.push_back(sma);
-    }
+    AddMovingAverages(chart, model, kPrice, kIndicators, 1);
     chart.ApplyGraphConfig();
     chart.RestoreConfiguration();
     QvGraph::CGraphModel* prices = chart.GetGraph()->FindGraphModel(model);

@@ -7,12 +7,18 @@
 // repaints the window. Beside it a plain QPainter loop adds the same trades to vectors and paints the
 // same number of candles into an image of the window's size. Frame times p50/p99 of both, and the
 // chart's time for a row of another instrument (targets: p99 under 16 ms and within 1.5x of the peer,
-// an off-chart row under 1 µs, the answer at 0.5 of the plain loop's speed or better).
+// an off-chart row under 1 µs, the answer at 0.5 of the plain loop's speed or better). Then, with 5
+// moving averages on the price and 300 bars in view, the scroll bar's thumb is dragged over the whole
+// history: each step from the slider's move to the end of the window's paint, beside the plain loop
+// painting the same shifted window with the same five lines (targets: p99 under 16 ms, within 1.5x).
+// Last, a chart of 4 instruments switched from 1 to 5 minutes: the switch's time and the history
+// requests it sends (target: one per table and instrument).
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
@@ -21,10 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "common/ChartAverages.h"
 #include "common/PlainCandles.h"
 #include "common/RatioReporter.h"
 #include "platform/ui/Application.h"
 #include "terminal/app/AdminController.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/chartwindow/PeriodSwitch.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
@@ -34,6 +43,7 @@
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/history/HistoryProvider.h"
 #include "terminal/server/history/HistoryTypes.h"
 #include "terminal/tables/Table.h"
 
@@ -49,6 +59,10 @@ constexpr int kFrames = 300;
 constexpr const char* kCode = "WRYI";
 constexpr const char* kTrades = "ALL_TRADES_TQ";
 constexpr const char* kMinutes = "ALL_TRADES_TQ__MIN";
+constexpr const char* kMinuteLast = "tabTradesMin.I_LAST";
+constexpr int kIndicators = 5;
+constexpr int kThumbBars = 300;
+constexpr int kThumbSteps = 300;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -66,6 +80,10 @@ struct SFigures {
         double p50 = 0, p99 = 0, peerP50 = 0, peerP99 = 0;
     };
     std::vector<SRate> rates;
+    double thumbP50 = 0, thumbP99 = 0, thumbPeerP50 = 0, thumbPeerP99 = 0;
+    int thumbSteps = 0;
+    double switchMs = 0;
+    int switchRequests = -1, switchInstruments = 0;
 } g_figures;
 
 CGraphWindow* FindChart(program::CProgram& program) {
@@ -155,6 +173,114 @@ QvDb2::CRow TradeRow(QvDb2::CTable& table, long long key, const std::string& cod
     set("I_TIME", CVarType(FormatLocalTime(time, "%H:%M:%S").c_str()));
     set("I_DATE", CVarType(FormatLocalTime(time, "%d.%m.%Y").c_str()));
     return row;
+}
+
+// The same averages of the plain bars' closes.
+std::vector<std::vector<double>> PlainAverages(const std::vector<double>& close) {
+    std::vector<std::vector<double>> lines;
+    for (int i = 0; i < kIndicators; ++i) {
+        const std::size_t period = 5 + 10 * static_cast<std::size_t>(i);
+        std::vector<double> line(close.size());
+        double sum = 0;
+        for (std::size_t k = 0; k < close.size(); ++k) {
+            sum += close[k];
+            if (k >= period) sum -= close[k - period];
+            line[k] = sum / static_cast<double>(std::min(k + 1, period));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The scroll bar's thumb taken by the mouse and drawn from the left end to the right one; each step
+// ends with the window's paint.
+void TrackThumb(CGraphWindow& chart, const SBars& plain, QImage& image) {
+    std::int64_t total = 0, width = 0, right = 0;
+    chart.GetGraph()->GetTimeAxisView(total, width, right);
+    chart.GetGraph()->SetVisibleRange(kThumbBars * 60, total, 0);
+    chart.RefreshChart();
+    UpdateWindow(chart.m_hWnd);
+    auto* bar = qobject_cast<QScrollBar*>(platform::ui::WidgetOf(chart.GetScrollBar()));
+    if (!bar) return;
+    const std::vector<std::vector<double>> lines = PlainAverages(plain.close);
+    const int last = bar->maximum();
+    std::vector<double> ours, peer;
+    bar->setSliderDown(true);
+    for (int k = 0; k < kThumbSteps; ++k) {
+        const int position = bar->minimum() + static_cast<int>(static_cast<long long>(last - bar->minimum()) *
+                                                               k / (kThumbSteps - 1));
+        auto start = Clock::now();
+        bar->setSliderPosition(position);
+        UpdateWindow(chart.m_hWnd);
+        ours.push_back(Ms(Clock::now() - start));
+        // The bar at the window's right edge, counted from the first of the plain bars.
+        const int end = std::clamp(
+            static_cast<int>((static_cast<long long>(position) * static_cast<long long>(plain.time.size())) /
+                             std::max(1, last)) +
+                kThumbBars,
+            kThumbBars, static_cast<int>(plain.time.size()));
+        start = Clock::now();
+        PaintPlainCandles(image, plain, kThumbBars, end, &lines);
+        peer.push_back(Ms(Clock::now() - start));
+    }
+    bar->setSliderDown(false);
+    g_figures.thumbSteps = static_cast<int>(ours.size());
+    g_figures.thumbP50 = Percentile(ours, 50);
+    g_figures.thumbP99 = Percentile(ours, 99);
+    g_figures.thumbPeerP50 = Percentile(peer, 50);
+    g_figures.thumbPeerP99 = Percentile(peer, 99);
+}
+
+// A chart of four instruments of the board, each a pane of its minute closes and volumes, switched
+// from one minute to five: how long the switch takes and how many history requests it sends.
+void SwitchPeriod(program::CProgram& program, const std::vector<std::string>& codes) {
+    program.GetFrame()->OpenChartWindow(program.GetController()->GetCurrentServerIndex(), nullptr, {}, false);
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+                if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
+                    if (auto* view = dynamic_cast<CGraphWindow*>(frame->GetView()))
+                        if (view->m_hWnd && view->GetGraphConfig().empty()) chart = view;
+            return chart != nullptr;
+        },
+        10s);
+    if (!chart) return;
+    for (const std::string& code : codes) {
+        SGraphConfigZone zone;
+        zone.name = "[" + std::to_string(chart->GetGraphConfig().size()) + "] Область";
+        SGraphConfigInstrument instrument;
+        instrument.market = "TQBR";
+        instrument.seccode = instrument.name = code;
+        // Today's minutes, as a chart opened from a row asks for them.
+        instrument.historyDays = 1;
+        instrument.opendate = 1;
+        for (const char* key : {kMinuteLast, "tabTradesMin.I_LASTVOLLOT"}) {
+            SGraphConfigParam param;
+            param.key = param.name = key;
+            param.check = true;
+            param.style = 4;
+            instrument.params.push_back(param);
+        }
+        zone.instruments.push_back(instrument);
+        SendMessage(GetParent(chart->m_hWnd), mainframe::kAddChartZoneMessage,
+                    reinterpret_cast<WPARAM>(&zone), 0);
+    }
+    program.PumpUntil(
+        [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; }, 60s);
+    CHistoryProvider* provider = program.GetBinding(0)->GetController().GetHistoryProvider();
+    UINT command = 0;
+    for (UINT id = 33222; id <= 33232 && command == 0; ++id) {
+        int type = 0, period = 0;
+        if (PeriodOfCommand(id, type, period) && type == kIntervalMinutes && period == 5) command = id;
+    }
+    if (!provider || command == 0) return;
+    const std::size_t before = provider->GetPendingCount();
+    const auto start = Clock::now();
+    SendMessage(chart->m_hWnd, WM_COMMAND, command, 0);
+    g_figures.switchMs = Ms(Clock::now() - start);
+    g_figures.switchRequests = static_cast<int>(provider->GetPendingCount() - before);
+    g_figures.switchInstruments = static_cast<int>(codes.size());
 }
 
 void BM_ChartWindow(benchmark::State& state) {
@@ -287,6 +413,14 @@ void BM_ChartWindow(benchmark::State& state) {
             g_figures.rates.push_back({rate, Percentile(ours, 50), Percentile(ours, 99), Percentile(peer, 50),
                                        Percentile(peer, 99)});
         }
+
+        if (QvGraph::CGraphModel* prices = chart->GetGraph()->FindGraphModel(modelName); prices) {
+            AddMovingAverages(*chart, modelName, kMinuteLast, kIndicators, 0x5100);
+            chart->RestoreConfiguration();
+            chart->RefreshChart();
+            TrackThumb(*chart, plain, image);
+        }
+        SwitchPeriod(program, {others.begin(), others.begin() + 4});
     });
 }
 
@@ -311,5 +445,16 @@ int main(int argc, char** argv) {
             "%5d trades/s, %d bars shown: frame p50 %.2f ms p99 %.2f ms; the plain loop p50 %.2f ms "
             "p99 %.2f ms; p99 %.2fx the peer's (targets 16 ms, 1.5x)\n",
             r.rate, f.visibleBars, r.p50, r.p99, r.peerP50, r.peerP99, r.peerP99 > 0 ? r.p99 / r.peerP99 : 0);
+    if (f.thumbSteps > 0)
+        std::printf(
+            "the thumb dragged over %d bars, %d bars and %d averages shown: %d steps, p50 %.2f ms p99 "
+            "%.2f ms; the plain loop p50 %.2f ms p99 %.2f ms; p99 %.2fx the peer's (targets 16 ms, 1.5x)\n",
+            kCandles, kThumbBars, kIndicators, f.thumbSteps, f.thumbP50, f.thumbP99, f.thumbPeerP50,
+            f.thumbPeerP99, f.thumbPeerP99 > 0 ? f.thumbP99 / f.thumbPeerP99 : 0);
+    if (f.switchRequests >= 0)
+        std::printf(
+            "1 to 5 minutes on %d instruments: %.1f ms, %d history requests (target: one per table and "
+            "instrument, %d)\n",
+            f.switchInstruments, f.switchMs, f.switchRequests, f.switchInstruments);
     return result;
 }

@@ -129,6 +129,7 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     Put(quote.fields, lastField, PriceText(last, step));
     Put(quote.fields, info.Number({"I_BID"}), PriceText(std::max(step, last - spread), step));
     Put(quote.fields, info.Number({"I_OFFER"}), PriceText(last + spread, step));
+    Put(quote.fields, info.Number({"I_ASK"}), PriceText(last + spread, step));
     Put(quote.fields, info.Number({"I_BIDDEPTH"}), std::to_string(depth(m_random)));
     Put(quote.fields, info.Number({"I_OFFERDEPTH"}), std::to_string(depth(m_random)));
     Put(quote.fields, info.Number({"I_TIME"}), TimeText());

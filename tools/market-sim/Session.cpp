@@ -1123,6 +1123,43 @@ std::vector<SFields> CSession::RowsOf(const std::string& table) const {
     return rows;
 }
 
+// A strategy portfolio's row of a moved position: its value at the instrument's last price and its
+// share of the strategy's managed sum.
+void CSession::ValuePosition(const STableInfo& info, const SFields& row, double held, SFields& moved) const {
+    const int value = info.Number({"I_CURRENT_PORTFOLIO_RUB"}), quota = info.Number({"I_POSITIONQUOTA"});
+    const int strategy = info.Number({"I_STRATEGYID"}), client = info.Number({"I_CLIENT_NAME"});
+    const int name = info.Number({"I_SHORTNAME"});
+    const CServerTables& tables = *m_config.tables;
+    const STableInfo* strategies = tables.Info("S_STRATEGIES");
+    if (value <= 0 || quota <= 0 || strategy <= 0 || client <= 0 || name <= 0 || !strategies) return;
+    const auto text = [](const SFields& r, int number) {
+        const auto found = r.find(number);
+        return found == r.end() ? std::string() : found->second;
+    };
+    double last = 0;
+    for (const std::string& quotes : tables.TablesOfType(1)) {
+        const STableInfo* q = tables.Info(quotes);
+        const int code = q ? q->Number({"I_NAME"}) : -1, price = q ? q->Number({"I_LAST"}) : -1;
+        if (code <= 0 || price <= 0 ||
+            std::find(q->markets.begin(), q->markets.end(), info.market) == q->markets.end())
+            continue;
+        for (const SFields& quote : tables.RowsWhere(quotes, code, text(row, name)))
+            last = FieldNumber(quote, price, 0);
+    }
+    double sum = 0;
+    const int id = strategies->Number({"I_STRATEGYID"}), owner = strategies->Number({"I_CLIENT_NAME"});
+    const int limit = strategies->Number({"I_LIMITCURR"});
+    for (const SFields& s : tables.Rows("S_STRATEGIES"))
+        if (text(s, id) == text(row, strategy) && text(s, owner) == text(row, client))
+            sum = FieldNumber(s, limit, 0);
+    if (last <= 0 || sum <= 0) return;
+    char number[64];
+    std::snprintf(number, sizeof number, "%.2f", held * last);
+    moved[value] = number;
+    std::snprintf(number, sizeof number, "%.6f", held * last / sum);
+    moved[quota] = number;
+}
+
 void CSession::FollowPositions() {
     CServerTables& tables = *m_config.tables;
     while (Pause(500)) {
@@ -1158,7 +1195,9 @@ void CSession::FollowPositions() {
                         held = FieldNumber(position, fromCurrent, 0);
                 if (held == FieldNumber(row, current, 0)) continue;
                 const std::int64_t key = std::atoll(field(row, 0).c_str());
-                tables.Set(table, key, {{current, std::to_string(static_cast<long long>(held))}});
+                SFields moved{{current, std::to_string(static_cast<long long>(held))}};
+                ValuePosition(*info, row, held, moved);
+                tables.Set(table, key, moved);
                 Queue(batch, table, RowFrame(3, table, key, tables.Row(table, key)));
             }
         }

@@ -131,6 +131,7 @@ private:
     // Twice a second, while the session lasts: each row of a following table takes the position of
     // the positions table's row of the same client and instrument, and the change goes out.
     void FollowPositions();
+    void ValuePosition(const STableInfo& info, const SFields& row, double held, SFields& moved) const;
     // Sends a frame about `table`, inside the envelope when the catalog marks the table addressed.
     void SendAbout(const std::string& table, const std::string& frame);
     void SendFrame(const std::string& frame);

@@ -167,6 +167,12 @@ void CServerTables::Set(const std::string& table, std::int64_t key, const SField
     SFields& row = m_rows[table][key];
     for (const auto& [number, value] : fields) row[number] = value;
     row[0] = std::to_string(key);
+    // A quote's offer is its ask too, for the readers of either.
+    const auto info = m_info.find(table);
+    if (info == m_info.end() || info->second.type != 1) return;
+    const int offer = info->second.Number({"I_OFFER"});
+    const int ask = info->second.Number({"I_ASK"});
+    if (offer >= 0 && ask >= 0 && fields.count(offer) && !fields.count(ask)) row[ask] = row[offer];
 }
 
 bool CServerTables::Remove(const std::string& table, std::int64_t key) {

@@ -64,7 +64,8 @@ public:
     // The tables of a catalog type, in name order.
     std::vector<std::string> TablesOfType(int type) const;
 
-    // Merges the fields into the row of the key (field 0 is the key); a new key makes a new row.
+    // Merges the fields into the row of the key (field 0 is the key); a new key makes a new row. A
+    // quote's offer given without its ask is its ask too.
     void Set(const std::string& table, std::int64_t key, const SFields& fields);
     bool Remove(const std::string& table, std::int64_t key);
     void Clear(const std::string& table);

@@ -181,6 +181,11 @@ TEST(DemoMarket, AConditionalOrderAClientWritesGetsItsStateQuantityAndShortName)
 
 TEST(DemoMarket, TheWalkMovesQuotesByWholeStepsNamingTheInstrumentAndTradesOnItsBoard) {
     SDemoMarket demo;
+    // A quote row of the data names its offer only; its ask is the offer.
+    for (const char* table : {"QUOTES_TQ", "QUOTES_PSFU"}) {
+        const market_sim::SFields first = demo.tables.Rows(table).front();
+        EXPECT_EQ(first.at(demo.tables.Info(table)->Number({"I_ASK"})), first.at(5)) << table;
+    }
     market_sim::CMarketWalk walk(demo.tables, 7);
     std::vector<market_sim::SMarketChange> changes;
     const auto all = [](const std::string&, const market_sim::SFields&) { return true; };
@@ -202,6 +207,11 @@ TEST(DemoMarket, TheWalkMovesQuotesByWholeStepsNamingTheInstrumentAndTradesOnIts
         EXPECT_GE(last, step);
         EXPECT_NEAR(std::remainder(last, step), 0, step * 1e-6) << last << " by " << step;
         EXPECT_LT(Number(quote.fields, 4), Number(quote.fields, 5));
+        // On the share and futures boards the ask goes with the offer, for the readers of either.
+        if (const int ask = demo.tables.Info(quote.table)->Number({"I_ASK"}); ask > 0)
+            EXPECT_EQ(quote.fields.at(ask), quote.fields.at(5));
+        else
+            EXPECT_TRUE(quote.table != "QUOTES_TQ" && quote.table != "QUOTES_PSFU") << quote.table;
         if (changes.size() < 2) continue;
         const market_sim::SMarketChange& trade = changes[1];
         ++trades;

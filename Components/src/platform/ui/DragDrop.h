@@ -1,8 +1,9 @@
 #pragma once
-// Drag and drop between the windows of the process, over Qt's drag loop. A drag carries one record of
-// the source's, by value, under a format name; only a drag that this process started shows its record
-// to a target, so an object from another program (or of another format) reaches no target. Esc cancels
-// the loop and releasing the buttons drops, as the system's loop does.
+// Drag and drop between the windows of the process. A drag carries one record of the source's, by
+// value, under a format name, to the windows registered for that format; an object another program
+// drags over them reaches a target as nothing. The loop follows the mouse itself while the windows
+// under it hear nothing of the mouse and keys: releasing the button drops, Esc cancels. Held over a tab
+// of the MDI client, the drag shows that tab's window.
 
 #include <string>
 
@@ -33,8 +34,8 @@ public:
 // The target stays the caller's.
 BOOL RegisterDragDrop(HWND window, const char* format, IDropTarget* target);
 BOOL RevokeDragDrop(HWND window);
-// Runs the drag loop from the source window with the record; the effect the target took, or
-// DROPEFFECT_NONE.
+// Runs the drag loop from the source window with the record; the effect the target that took the drop
+// reported (also a value of the target's own), or DROPEFFECT_NONE. One loop at a time.
 DWORD DoDragDrop(HWND source, const char* format, const void* record, DWORD allowedEffects);
 // The MIME type under which a format's drags travel.
 std::string DragMimeType(const char* format);

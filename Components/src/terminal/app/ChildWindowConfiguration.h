@@ -3,6 +3,7 @@
 // activates, hides, shows, closes and saves them through this. A child registers itself with the
 // application controller when its window is made and unregisters when it goes.
 
+#include "platform/gdi/Gdi.h"
 #include "platform/kernel/Types.h"
 
 class CViewConfig;
@@ -26,5 +27,6 @@ public:
     virtual HMENU GetMenu() const = 0;
     virtual int GetViewType() const = 0;
     virtual bool SetDragData(const SDragDropData& data) = 0;
-    virtual bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) = 0;
+    // A drop at a screen point; the effect the view took.
+    virtual bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) = 0;
 };

@@ -267,4 +267,33 @@ private:
     const CCalcFunData* m_source;
 };
 
+// The time of every value of an indicator's first line: the bars' own times where the values lie
+// on one block of bars (nothing is copied), else times made for them.
+class CIndicatorTimes {
+public:
+    void Refer(const TimeValue* times, std::size_t count) {
+        m_times = times;
+        m_count = count;
+        m_made.clear();
+    }
+    std::vector<TimeValue>& Make(std::size_t count) {
+        m_made.assign(count, 0);
+        m_times = m_made.data();
+        m_count = count;
+        return m_made;
+    }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const TimeValue* begin() const { return m_times; }
+    const TimeValue* end() const { return m_times + m_count; }
+    TimeValue operator[](std::size_t i) const { return m_times[i]; }
+    TimeValue front() const { return m_times[0]; }
+    TimeValue back() const { return m_times[m_count - 1]; }
+
+private:
+    const TimeValue* m_times = nullptr;
+    std::size_t m_count = 0;
+    std::vector<TimeValue> m_made;
+};
+
 }  // namespace QvGraph

@@ -260,7 +260,7 @@ bool CCalcFunData::SetIndicatorParameters(Consumer consumer, const std::string& 
     return calc && calc->SetIndicatorParameters(name, parameters, compatibility, inputPrice);
 }
 
-int CCalcFunData::GetIndicatorTimes(Consumer consumer, const std::string& name, std::vector<TimeValue>& times,
+int CCalcFunData::GetIndicatorTimes(Consumer consumer, const std::string& name, CIndicatorTimes& times,
                                     const SeriesOutputs*& outputs) const {
     const CSeriesCalc* calc = FindSeriesCalc(consumer);
     return calc ? calc->GetIndicatorTimes(name, times, outputs) : 0;
@@ -274,7 +274,7 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
     if (!FindIndexRange(m_times, from, to, start, count)) return false;
     if (!calc) return true;
     if (IsInside(from, to)) return calc->GetIndicatorMinMax(name, min, max);
-    std::vector<TimeValue> times;
+    CIndicatorTimes times;
     const SeriesOutputs* outputs = nullptr;
     calc->GetIndicatorTimes(name, times, outputs);
     if (!outputs || outputs->empty() || !outputs->front()) return false;
@@ -300,7 +300,7 @@ bool CCalcFunData::GetLastIndicatorValue(Consumer consumer, const std::string& n
                                          TimeValue& time) const {
     const CSeriesCalc* calc = FindSeriesCalc(consumer);
     if (!calc) return false;
-    std::vector<TimeValue> times;
+    CIndicatorTimes times;
     const SeriesOutputs* outputs = nullptr;
     const int n = calc->GetIndicatorTimes(name, times, outputs);
     if (n == 0 || !outputs || outputs->empty()) return false;

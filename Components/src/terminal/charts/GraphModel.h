@@ -111,7 +111,7 @@ public:
     bool HasIndicator(Consumer consumer, const std::string& name) const;
     bool SetIndicatorParameters(Consumer consumer, const std::string& name,
                                 const IndicatorParameters& parameters, int compatibility, int& inputPrice);
-    int GetIndicatorTimes(Consumer consumer, const std::string& name, std::vector<TimeValue>& times,
+    int GetIndicatorTimes(Consumer consumer, const std::string& name, CIndicatorTimes& times,
                           const SeriesOutputs*& outputs) const;
     bool GetIndicatorRange(Consumer consumer, const std::string& name, TimeValue from, TimeValue to,
                            double& min, double& max) const;

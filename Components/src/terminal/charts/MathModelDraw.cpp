@@ -82,7 +82,7 @@ void CMathModelDraw::Attach(CCalcFunData& data, CGraphDraw& source) {
     data.AttachIndicator(m_key, &source, m_function, m_parameters, compatibility, input);
 }
 
-int CMathModelDraw::FetchIndicator(CCalcFunData& data, CGraphDraw& source, std::vector<TimeValue>& times,
+int CMathModelDraw::FetchIndicator(CCalcFunData& data, CGraphDraw& source, CIndicatorTimes& times,
                                    const SeriesOutputs*& outputs) {
     const int n = data.GetIndicatorTimes(&source, m_key, times, outputs);
     if (n != 0 || data.HasIndicator(&source, m_key)) return n;
@@ -206,7 +206,7 @@ int CMathModelDraw::GetValuesAt(TimeValue time, std::vector<double>& values) {
     values.clear();
     CCalcFunData* data = FindData();
     if (!data) return 0;
-    std::vector<TimeValue> times;
+    CIndicatorTimes times;
     const SeriesOutputs* outputs = nullptr;
     if (FetchIndicator(*data, *source, times, outputs) == 0 || !outputs || outputs->empty() || times.empty())
         return 0;
@@ -224,7 +224,7 @@ int CMathModelDraw::GetValuesAt(TimeValue time, std::vector<double>& values) {
     return static_cast<int>(values.size());
 }
 
-void CMathModelDraw::RebuildPoints(const std::vector<TimeValue>& times, const SeriesOutputs& outputs,
+void CMathModelDraw::RebuildPoints(const CIndicatorTimes& times, const SeriesOutputs& outputs,
                                    CGraphDraw& source) {
     m_lines.clear();
     CAxis* axis = m_zone->GetDrawerAxis(this);
@@ -296,7 +296,7 @@ bool CMathModelDraw::Draw(HDC dc) {
     CCalcFunData* data = FindData();
     CGraphDraw* source = FindSourceDraw();
     if (!data || !source) return false;
-    std::vector<TimeValue> times;
+    CIndicatorTimes times;
     const SeriesOutputs* outputs = nullptr;
     if (FetchIndicator(*data, *source, times, outputs) == 0 || !outputs) return false;
     if (m_recalculate) RebuildPoints(times, *outputs, *source);

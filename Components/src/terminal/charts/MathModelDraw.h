@@ -17,6 +17,7 @@ namespace QvGraph {
 class CCalcFunData;
 class CGraphDraw;
 class CGraphModel;
+class CIndicatorTimes;
 class CZone;
 
 class CMathModelDraw : public CSelectableGlyph {
@@ -95,10 +96,10 @@ private:
     CGraphDraw* FindSourceDraw() const;
     CCalcFunData* FindData() const;
     // The indicator's times and outputs, attached and computed first when the calculator lacks it.
-    int FetchIndicator(CCalcFunData& data, CGraphDraw& source, std::vector<TimeValue>& times,
+    int FetchIndicator(CCalcFunData& data, CGraphDraw& source, CIndicatorTimes& times,
                        const SeriesOutputs*& outputs);
     void Attach(CCalcFunData& data, CGraphDraw& source);
-    void RebuildPoints(const std::vector<TimeValue>& times, const SeriesOutputs& outputs, CGraphDraw& source);
+    void RebuildPoints(const CIndicatorTimes& times, const SeriesOutputs& outputs, CGraphDraw& source);
     int ZeroRow();
     bool HitTest();
     int StyleOf(std::size_t line) const;

@@ -184,7 +184,7 @@ TimeValue CSeriesCalc::ItemTime(int index) const {
     return 0;
 }
 
-int CSeriesCalc::GetIndicatorTimes(const std::string& name, std::vector<TimeValue>& times,
+int CSeriesCalc::GetIndicatorTimes(const std::string& name, CIndicatorTimes& times,
                                    const SeriesOutputs*& outputs) const {
     const CMathModelCalc* indicator = m_calc ? m_calc->FindIndicator(name) : nullptr;
     if (!indicator) return 0;
@@ -194,14 +194,15 @@ int CSeriesCalc::GetIndicatorTimes(const std::string& name, std::vector<TimeValu
     if (lines.empty() || !lines.front() || lines.front()->GetSize() == 0) return 0;
     const int n = lines.front()->GetSize();
     const int items = m_calc->GetCount();
-    times.resize(n);
-    // Series never reach past the bars; the bar times are copied as a block where they are one.
+    // Series never reach past the bars; the bar times are taken as they are where they are one block.
     const TimeValue* itemTimes = m_calc->GetItemTimes();
     if (itemTimes && begin >= 0 && begin + n <= items) {
-        std::copy(itemTimes + begin, itemTimes + begin + n, times.begin());
+        times.Refer(itemTimes + begin, static_cast<std::size_t>(n));
         return n;
     }
-    for (int i = 0; i < n; ++i) times[i] = begin + i < items ? ItemTime(begin + i) : 0;
+    std::vector<TimeValue>& made = times.Make(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        made[static_cast<std::size_t>(i)] = begin + i < items ? ItemTime(begin + i) : 0;
     return n;
 }
 

@@ -52,8 +52,9 @@ public:
     bool HasIndicator(const std::string& name) const;
     bool SetIndicatorParameters(const std::string& name, const IndicatorParameters& parameters,
                                 int compatibility, int& inputPrice);
-    // The time of every value of the indicator's first output line; their count.
-    int GetIndicatorTimes(const std::string& name, std::vector<TimeValue>& times,
+    // The time of every value of the indicator's first output line; their count. The times stay
+    // valid until the bars change.
+    int GetIndicatorTimes(const std::string& name, CIndicatorTimes& times,
                           const SeriesOutputs*& outputs) const;
     bool GetIndicatorMinMax(const std::string& name, double& min, double& max) const;
 

@@ -38,10 +38,14 @@ void CUndoStack::Push(const SUndoStackElement& entry) {
         if (oldest.ownsObject && oldest.object) delete oldest.object;
     }
     if (!m_entries.empty()) {
-        const SUndoStackElement& newest = m_entries.back();
+        SUndoStackElement& newest = m_entries.back();
         if (newest.object == entry.object && newest.state && entry.state &&
-            !newest.state->IsDifferent(*entry.state))
+            !newest.state->IsDifferent(*entry.state)) {
+            // The same state again; an entry that takes the object over hands it to the one kept, so
+            // that a deleted object is neither lost nor left out of the undo.
+            if (entry.ownsObject) newest.ownsObject = true;
             return;
+        }
     }
     m_entries.push_back(entry);
 }

@@ -68,7 +68,8 @@ public:
     ~CUndoStack();
 
     // Drops the oldest entry (and the object it owns) once limit - 1 entries are stored, then refuses
-    // an entry about the newest entry's object with an equal state, else appends a copy.
+    // an entry about the newest entry's object with an equal state (the newest then owns the object
+    // when the refused one did), else appends a copy.
     void Push(const SUndoStackElement& entry);
     bool IsEmpty() const { return m_entries.empty(); }
     // The newest entry; the stack must not be empty.

@@ -3,6 +3,7 @@
 // charts, news and message windows...), and the record dragged between the program's views. The
 // record never leaves the process.
 
+#include <any>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -19,22 +20,24 @@ struct MSG;
 // in this format shows a target its record.
 constexpr char kDragDropDataFormat[] = "{F22C459B-276C-4B6E-9994-07149D7D523A}";
 
-// A record travels by value; the source window, which a view compares on a drop, is its only
-// reference to another window.
+// A record travels by value, what it describes included: a view that takes it works on its copies
+// and never on the source's objects. The source window is its only reference to another window, and
+// the index means something only in that window.
 struct SDragDropData {
-    enum EKind { kNone = 0, kTableRow = 1, kChartItem = 2, kChartSeries = 3 };
+    enum EKind { kNone = 0, kTableRow = 1, kChartSeries = 2, kChartIndicator = 3 };
 
     int kind = kNone;
     int serverIndex = 0;
-    // A row's table, or a chart item's name.
+    // A row's table (possibly after a "*"), or the display name of a chart's series or indicator.
     std::string name;
     QvDb2::CRow values;
-    int rowKey = -1;
-    // Objects of the source the record refers to; they stay the source's.
-    void* object = nullptr;
+    // A row's base column the drag began on; -1 for none.
+    int column = -1;
     HWND sourceWindow = nullptr;
+    // A chart's zone the series or indicator came from.
     int index = 0;
-    void* secondObject = nullptr;
+    // A chart series: the instrument's entry showing only that series; an indicator: its entry.
+    std::any entry;
 };
 
 // What a view reports as its kind (GetViewType).
@@ -98,13 +101,14 @@ public:
     virtual void Activate(bool active) = 0;
     virtual int GetViewType() const = 0;
     virtual int GetLinkMode() const { return kLinkNone; }
-    virtual bool CanDrop(const SDragDropData& data) {
-        (void)data;
+    // Whether the view takes the record at the screen point.
+    virtual bool CanDrop(const SDragDropData& data, POINT point) {
+        (void)data, (void)point;
         return false;
     }
-    // effect: the drop effect (0 none, 1 copy).
-    virtual bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) {
-        (void)keyState, (void)data;
+    // effect: the drop effect the view reports (0 none).
+    virtual bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) {
+        (void)keyState, (void)data, (void)point;
         effect = 0;
         return false;
     }

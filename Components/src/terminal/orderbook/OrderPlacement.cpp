@@ -297,7 +297,7 @@ bool SendConditional(SPlacementContext& context, QvOrder::SGateOrder order, cons
     QvOrder::SOrderAction action;
     action.server = context.server;
     action.caption = Load(*context.controller, IDS_STOP_ATTENTION_USER);
-    action.warning = warning;
+    action.warning = warning ? warning : "";
     action.orders.push_back(std::move(order));
     action.ask = [&] { return confirm(action.orders.front()); };
     return QvOrder::SendOrders(action);
@@ -339,7 +339,7 @@ bool AppendOrderBlock(std::string& text, int clientId, const std::string& board,
 bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& board,
                            const std::string& secCode, double level, int quantity, double pullback,
                            bool margin, const std::string& expiry, int serverIndex, bool priceGiven,
-                           double price, int givenDirection) {
+                           double price, int givenDirection, bool asked) {
     const char* what = takeProfit ? "тейк-профита" : "стоп-лосса";
     CQvAdminController* controller = GetAdminController();
     if (!controller) return false;
@@ -408,7 +408,10 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
         if (!expiry.empty()) set("I_SROK", CVarType(expiry.c_str()));
         const bool buy = direction == kStopBuy;
         return SendConditional(
-            context, std::move(order), takeProfit ? "takeprofit" : "stoploss",
+            context, std::move(order),
+            asked        ? nullptr
+            : takeProfit ? "takeprofit"
+                         : "stoploss",
             [&](const QvOrder::SGateOrder& checked) {
                 const std::string levelText = Written(checked, levelField);
                 const std::string priceText = Written(checked, "I_PRICE");
@@ -462,23 +465,23 @@ std::string FormatPrice(const std::string& format, double value) {
 
 bool PlaceStopLoss(int clientId, std::string board, std::string secCode, double level,
                    const std::string& priceFormat, int quantity, bool margin, const std::string& expiry,
-                   int serverIndex, bool priceGiven, double price, int direction) {
+                   int serverIndex, bool priceGiven, double price, int direction, bool asked) {
     (void)priceFormat;  // levels are written by the instrument's step
     return PlaceConditionalOrder(false, clientId, board, secCode, level, quantity, 0, margin, expiry,
-                                 serverIndex, priceGiven, price, direction);
+                                 serverIndex, priceGiven, price, direction, asked);
 }
 
 bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, double level,
                      const std::string& priceFormat, int quantity, double pullback, bool margin,
-                     const std::string& expiry, int serverIndex, bool priceGiven, double price,
-                     int direction) {
+                     const std::string& expiry, int serverIndex, bool priceGiven, double price, int direction,
+                     bool asked) {
     (void)priceFormat;
     return PlaceConditionalOrder(true, clientId, board, secCode, level, quantity, pullback, margin, expiry,
-                                 serverIndex, priceGiven, price, direction);
+                                 serverIndex, priceGiven, price, direction, asked);
 }
 
 bool PlaceAlert(int clientId, std::string board, std::string secCode, double level,
-                const std::string& priceFormat, int serverIndex) {
+                const std::string& priceFormat, int serverIndex, bool asked) {
     (void)priceFormat;
     SPlacementContext context;
     if (!ReadPlacementContext(clientId, board, secCode, serverIndex, "алерта", context)) return false;
@@ -508,7 +511,7 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
             QvOrder::NumberFigure("I_ALERT_LEVEL", QvOrder::EFigure::kPrice, "Уровень", level));
         set("I_ORDER_TYPE", CVarType(kClientMayRemove));
         set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
-        return SendConditional(context, std::move(order), "stoploss",
+        return SendConditional(context, std::move(order), asked ? nullptr : "stoploss",
                                [&](const QvOrder::SGateOrder& checked) {
                                    return ConfirmAlert(clientId, board, secCode, direction == kStopBuy,
                                                        Written(checked, "I_ALERT_LEVEL"), serverIndex);

@@ -41,19 +41,20 @@ namespace orderbook {
 // sent; the server's answer comes back as the table's echo. `priceFormat` formats one double; any
 // other format gives six decimals. `direction` 3 buy, 4 sell, 0 by the level: a level at or below the
 // last price sells. Without an execution price a derivative's order goes at its price limit (on PSOP
-// the ask or the bid), any other at the market; a given 0 sets no price.
+// the ask or the bid), any other at the market; a given 0 sets no price. `asked`: the caller asked
+// the user already, the summary is not shown.
 bool PlaceStopLoss(int clientId, std::string board, std::string secCode, double level,
                    const std::string& priceFormat, int quantity, bool margin, const std::string& expiry,
-                   int serverIndex, bool priceGiven, double price, int direction);
+                   int serverIndex, bool priceGiven, double price, int direction, bool asked = false);
 // The same with the take-profit's pullback (per cent) and without the stop's own fields.
 bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, double level,
                      const std::string& priceFormat, int quantity, double pullback, bool margin,
-                     const std::string& expiry, int serverIndex, bool priceGiven, double price,
-                     int direction);
+                     const std::string& expiry, int serverIndex, bool priceGiven, double price, int direction,
+                     bool asked = false);
 // An alert when the price rises to a level above the last price, else falls to it. Neither the
 // availability nor the outside connector stops an alert.
 bool PlaceAlert(int clientId, std::string board, std::string secCode, double level,
-                const std::string& priceFormat, int serverIndex);
+                const std::string& priceFormat, int serverIndex, bool asked = false);
 
 // The summaries asked before placing, owned by the main window: true on Yes. A stop-loss or
 // take-profit summary is refused (false, nothing shown) when the client has no account on the board.

@@ -160,6 +160,11 @@ CProgramDatabase* CProgram::GetDatabase() const {
     return frame ? &frame->GetDatabase() : nullptr;
 }
 
+MarketmakerFactoryImpl* CProgram::GetMarketMakerFactory() const {
+    CProgramFrame* frame = m_entry ? m_entry->GetParts().GetFrame() : nullptr;
+    return frame ? &frame->GetMarketMaker().GetFactory() : nullptr;
+}
+
 void CProgram::Close() {
     if (const HWND window = GetMainWindow()) ::PostMessage(window, WM_CLOSE, 0, 0);
 }

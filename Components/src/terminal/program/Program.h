@@ -24,6 +24,7 @@
 class CQvAdminController;
 class CServerControllerBinding;
 class CServerTableViewServer;
+class MarketmakerFactoryImpl;
 namespace QvModel {
 class CModel;
 }
@@ -109,6 +110,8 @@ public:
     CProgramNews* GetNews() const;
     // The database export's dialogs and the order import while the main window exists.
     CProgramDatabase* GetDatabase() const;
+    // The market-maker robots while the main window exists.
+    MarketmakerFactoryImpl* GetMarketMakerFactory() const;
     // Closes the main window as the exit command does; the loop then ends and Exit saves the stores.
     void Close();
 

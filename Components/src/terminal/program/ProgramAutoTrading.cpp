@@ -17,6 +17,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/orders/ServerOrders.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/strategies/auto/ui/SynchDlg.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/values/RowSet.h"
@@ -67,7 +68,7 @@ CServerController* CProgramAutoTrading::TradingServer() { return Server(TradingS
 QvDb2::CTable* CProgramAutoTrading::OrdersTable() {
     CServerController* server = Server(0);
     CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
-    return source ? source->FindTable("LOCAL_EXT_ORDERS") : nullptr;
+    return source ? source->GetTable("LOCAL_EXT_ORDERS") : nullptr;
 }
 
 // ---- clock ----
@@ -190,13 +191,13 @@ void CProgramAutoTrading::ImportConnectionRows(bool fromServerTables) {
         {"LOCAL_EXT_DEALS", orders.GetPendingExtDeals(), {"DEALS_TQ", "DEALS_PSFU"}, true},
         {"LOCAL_EXT_ORDERS", orders.GetPendingExtOrders(), {"ORDERS_TQ", "ORDERS_PSFU"}, false}};
     for (const SPart& part : parts) {
-        QvDb2::CTable* local = source->FindTable(part.local);
+        QvDb2::CTable* local = source->GetTable(part.local);
         if (!local) continue;
         std::vector<QvDb2::CRow> rows = std::move(part.pending);
         part.pending.clear();
         if (rows.empty() && fromServerTables) {
             for (const char* name : part.serverTables) {
-                QvDb2::CTable* table = source->FindTable(name);
+                QvDb2::CTable* table = source->GetTable(name);
                 if (!table) continue;
                 table->ForEachRow([&](const QvDb2::CRow& row) {
                     QvDb2::CRow made(*local);
@@ -317,7 +318,7 @@ bool CProgramAutoTrading::SendOrder(const SOrderDescription& request, int kind) 
 QvDb2::CTable* CProgramAutoTrading::FindTable(EServer server, const char* name) {
     CServerController* controller = server == kTradingServer ? TradingServer() : Server(0);
     CServerDataSource* source = controller ? controller->GetServerDataSource() : nullptr;
-    return source ? source->FindTable(name) : nullptr;
+    return source ? source->GetTable(name) : nullptr;
 }
 
 bool CProgramAutoTrading::LookupDictionary(const char* dictionary, std::int64_t key, std::string& text) {
@@ -414,16 +415,32 @@ void CProgramAutoTrading::PlaySignalSound() {
     if (!::Beep(1000, 100)) ::MessageBeep(0xFFFFFFFF);
 }
 
-// The synchronisation question's window and the synchronisation itself are not built yet: the user
-// is told, and the signal goes on with what the cap allows.
 bool CProgramAutoTrading::AskSynchronization(const std::string& question, bool& dontAskAgain) {
-    dontAskAgain = false;
-    ShowMessage("Предупреждение", question + "\n\nСинхронизация портфелей в этой версии не выполняется.", 2);
-    return false;
+    return AskSynchronizationQuestion(question, dontAskAgain);
 }
 
-void CProgramAutoTrading::SynchronizePortfolio(std::int32_t, std::int64_t, const std::string&) {
-    ShowMessage("Предупреждение", "Синхронизация портфелей в этой версии не выполняется.", 2);
+std::int64_t CProgramAutoTrading::GetCurrentClientId() {
+    QvModel::CModel* model = m_routes.GetModel(0);
+    return model ? model->GetCurrentClientId() : -1;
+}
+
+// An outside connector knows the account by its client's number, the own server by its text.
+std::string CProgramAutoTrading::GetOrderAccount(std::int64_t client, const std::string& board) {
+    QvModel::CModel* model = m_routes.GetModel(0);
+    std::vector<QvModel::CAccount> accounts;
+    if (!model || model->GetAccounts(static_cast<LONG>(client), board, accounts) == 0) return {};
+    if (ConnectorsManager::IsExternalConnectorActive()) return std::to_string(accounts.front().clientId);
+    return accounts.front().GetDisplayText();
+}
+
+bool CProgramAutoTrading::HasStepPrice(const std::string& board, const std::string& code) {
+    CServerController* server = Server(0);
+    CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+    const std::string name = server ? server->GetMarketTableName(board, 1) : std::string();
+    QvDb2::CTable* quotes = source && !name.empty() ? source->GetTable((name + "*").c_str()) : nullptr;
+    if (!quotes || quotes->GetColumnIndex("I_STEPPRICE", -1) < 0) return false;
+    SQuoteInfo quote;
+    return server->GetValuation().GetFullQuoteByMarketCode(board, code, quote);
 }
 
 }  // namespace program

@@ -81,8 +81,9 @@ public:
     void NotifySignal(long strategy) override;
     void PlaySignalSound() override;
     bool AskSynchronization(const std::string& question, bool& dontAskAgain) override;
-    void SynchronizePortfolio(std::int32_t strategy, std::int64_t client,
-                              const std::string& portfolioTable) override;
+    std::int64_t GetCurrentClientId() override;
+    std::string GetOrderAccount(std::int64_t client, const std::string& board) override;
+    bool HasStepPrice(const std::string& board, const std::string& code) override;
 
 private:
     CServerController* Server(int index);

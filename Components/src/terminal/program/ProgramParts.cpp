@@ -85,6 +85,9 @@
 #include "terminal/strategies/StrategyEditing.h"
 #include "terminal/strategies/ui/StrategyEditOperationsDlg.h"
 #include "terminal/strategies/StrategyController.h"
+#include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
+#include "terminal/strategies/auto/ui/StratSettingsSheet.h"
+#include "terminal/strategies/auto/ui/StrategyMenus.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/templates/TemplateStore.h"
@@ -625,6 +628,10 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (clients::CClientsView* view = m_clients ? m_clients->GetClientsView() : nullptr)
             view->LoadConfig(&node);
     };
+    // Working robots leave the market while the cancels can still go.
+    services.exiting = [this] {
+        if (m_marketMaker) m_marketMaker->StopRobots();
+    };
     services.isMarketShown = [&parts](const std::string& market) {
         CServerControllerBinding* first = parts.GetBinding(0);
         return !first || !first->GetModel().IsMarketFilterOn() || first->GetModel().IsMarketChosen(market);
@@ -660,6 +667,13 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_panes = std::make_unique<CProgramPanes>(parts, *m_frame);
     m_news = std::make_unique<CProgramNews>(parts, *m_frame);
     m_talking = std::make_unique<CProgramTalking>(parts, *m_frame);
+    m_marketMaker = std::make_unique<CProgramMarketMaker>(parts, *m_frame, settings, [this, settings] {
+        if (!settings) return;
+        if (m_saveSettings)
+            m_saveSettings(*settings);
+        else
+            settings->Save();
+    });
     RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
@@ -1374,9 +1388,12 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterOrderEditors(*admin);
         RegisterStopEditors(*admin);
         RegisterDelOrdersEditor(*admin);
+        RegisterStrategyTradeWindow(*admin);
     }
+    SetStrategySettingsSaver([this](CSettings& saved) { m_demo.Save(saved); });
     tablemenus::RegisterTradingTableMenus();
     RegisterModulatorMenu();
+    RegisterStrategyTableMenus();
     // The template managers edit the extended book's, the chart's and the option desk's templates in
     // their settings sheets.
     RegisterOrderBookExTemplateEditor();

@@ -24,6 +24,7 @@
 #include "terminal/program/ProgramDatabase.h"
 #include "terminal/program/ProgramExport.h"
 #include "terminal/program/ProgramExtProto.h"
+#include "terminal/program/ProgramMarketMaker.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramNews.h"
 #include "terminal/program/ProgramTalking.h"
@@ -67,6 +68,7 @@ public:
     CProgramPacks& GetPacks() { return *m_packs; }
     CProgramExport& GetExport() { return *m_export; }
     CProgramDatabase& GetDatabase() { return *m_database; }
+    CProgramMarketMaker& GetMarketMaker() { return *m_marketMaker; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
     HWND OpenOrderBookEx(const app::TableViewOptions& options) override;
@@ -124,6 +126,8 @@ private:
     std::unique_ptr<CProgramExtProto> m_extProto;
     // The menus' services and the hot keys, which the frame uses to the end.
     std::unique_ptr<CProgramMenus> m_menus;
+    // The robots go after the frame, whose closing child frames stop them and pool them.
+    std::unique_ptr<CProgramMarketMaker> m_marketMaker;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
     std::unique_ptr<CProgramClients> m_clients;
     std::unique_ptr<CProgramPacks> m_packs;

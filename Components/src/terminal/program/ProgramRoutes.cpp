@@ -19,10 +19,11 @@ namespace {
 class CWorkCallback : public CustomCallback {
 public:
     explicit CWorkCallback(std::function<void()> work) : m_work(std::move(work)) {}
+    // A work that throws leaves the callback to the queue, which destroys it.
     void Run() override {
         const std::function<void()> work = std::move(m_work);
-        delete this;
         work();
+        delete this;
     }
 
 private:

@@ -81,7 +81,13 @@ void RegisterPacks();
 namespace res::stops {
 void Register();
 }  // namespace res::stops
+// The automatic strategies' question, trade window and settings pages.
+namespace res::autostrategies {
+void Register();
+}  // namespace res::autostrategies
 // The strategy editor's steps, its order parameters and the strategies list.
 namespace res::strategies {
 void Register();
+// The market-maker robot's view, its configurations and its journal.
+void RegisterMarketMaker();
 }  // namespace res::strategies

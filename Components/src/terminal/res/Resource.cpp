@@ -40,7 +40,9 @@ void RegisterAll() {
         charts::RegisterDialogs();
         charts::RegisterIndicatorDialogs();
         charts::RegisterLevelDialog();
+        autostrategies::Register();
         strategies::Register();
+        strategies::RegisterMarketMaker();
         return true;
     }();
     (void)done;

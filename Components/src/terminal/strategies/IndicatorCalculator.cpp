@@ -30,7 +30,7 @@ unsigned OutputCount(const std::string& function) {
 // Every value of the indicator's line, shifted; what a failure leaves stays stored.
 void StoreSeries(const QvGraph::CCalcFunData& data, const void* token, const std::string& key, int interval,
                  StrategySource window, SIndicatorValuesEx& indicator) {
-    std::vector<TimeValue> times;
+    QvGraph::CIndicatorTimes times;
     const SeriesOutputs* outputs = nullptr;
     const int count = data.GetIndicatorTimes(token, key, times, outputs);
     if (count == 0 || !outputs || indicator.GetLineIndex() >= outputs->size()) return;

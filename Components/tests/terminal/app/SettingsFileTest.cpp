@@ -173,6 +173,7 @@ void FillEverySection(CSettings& s) {
     strategy.PricePerc = 0.5;
     strategy.SeparateOrders = true;
     strategy.UseLastIndent = 1.25;
+    s.GetMarketMakerConfigurations()["Робот"].spread = 0.25;
 }
 
 }  // namespace

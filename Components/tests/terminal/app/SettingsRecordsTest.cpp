@@ -389,7 +389,9 @@ TEST_F(SettingsTest, PrintFontWithoutHeightBecomesTheGuiFont) {
     }
 }
 
-TEST_F(SettingsTest, SectionsOfOtherPartsAreHandedOverOrKeptAsRead) {
+// "Connectors" goes to its owner; "MarketMaker" holds the robots' configurations, and only they are
+// written back.
+TEST_F(SettingsTest, TheConnectorsSectionIsHandedOverAndTheRobotsConfigurationsAreRead) {
     struct Section : ISettingsSection {
         std::vector<std::string> loaded;
         bool flag = false;
@@ -402,7 +404,7 @@ TEST_F(SettingsTest, SectionsOfOtherPartsAreHandedOverOrKeptAsRead) {
         }
     } connectors;
     WriteConfig(
-        "<QvAdmin><Connectors mark=\"read\"/><MarketMaker><Set name=\"a\" spread=\"1.5\"><Leg x=\"2\"/></Set>"
+        "<QvAdmin><Connectors mark=\"read\"/><MarketMaker><Save name=\"a\"><attrs spread=\"1.5\"/></Save>"
         "<Set name=\"б\"/></MarketMaker></QvAdmin>");
     settings.SetConnectorsSection(&connectors);
     settings.Load();
@@ -412,11 +414,11 @@ TEST_F(SettingsTest, SectionsOfOtherPartsAreHandedOverOrKeptAsRead) {
     EXPECT_TRUE(settings.GetConnectorsSaveFlag());
     const auto root = SavedRoot();
     EXPECT_STREQ(root->FindChild("Connectors")->GetAttribute("mark", ""), "saved");
+    EXPECT_EQ(settings.GetMarketMakerConfigurations().at("a").spread, 1.5);
     const CConfigNode& maker = *root->FindChild("MarketMaker");
-    ASSERT_EQ(maker.GetChildCount(), 2);
-    EXPECT_STREQ(maker.GetChild(0)->GetAttribute("spread", ""), "1.5");
-    EXPECT_STREQ(maker.GetChild(0)->FindChild("Leg")->GetAttribute("x", ""), "2");
-    EXPECT_STREQ(maker.GetChild(1)->GetAttribute("name", ""), "б");
+    ASSERT_EQ(maker.GetChildCount(), 1);
+    EXPECT_STREQ(maker.GetChild(0)->GetAttribute("name", ""), "a");
+    EXPECT_STREQ(maker.GetChild(0)->FindChild("attrs")->GetAttribute("spread", ""), "1.500000");
 
     WriteConfig("<QvAdmin/>");
     const auto again = std::make_unique<CSettings>();

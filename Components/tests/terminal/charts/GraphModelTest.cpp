@@ -325,7 +325,7 @@ TEST_F(GraphModelTest, IndicatorsAreFiledByNameOnAConsumersCalculator) {
     ASSERT_TRUE(price.AttachIndicator("SMA(15)", Consumer(0), "SMA", {CVarType(15)}, compatibility, input));
     EXPECT_FALSE(price.AttachIndicator("SMA(15)", Consumer(0), "SMA", {CVarType(5)}, compatibility, input));
     EXPECT_TRUE(price.HasIndicator(Consumer(0), "SMA(15)"));
-    std::vector<TimeValue> times;
+    CIndicatorTimes times;
     const SeriesOutputs* outputs = nullptr;
     ASSERT_EQ(price.GetIndicatorTimes(Consumer(0), "SMA(15)", times, outputs), 86);  // begins at bar 14
     EXPECT_EQ(times.front(), 60 * 15);

@@ -54,6 +54,21 @@ TEST(UndoStack, RefusesAnEqualStateOfTheNewestObjectButTakesADifferentOne) {
     EXPECT_EQ(States(stack), (std::vector<int>{1, 2, 2}));
 }
 
+// A drawing pressed on (its state kept) and deleted at once: the deletion's entry is refused as equal,
+// yet the drawing is the stack's, undone from the entry kept or destroyed with the stack.
+TEST(UndoStack, ARefusedEqualEntryThatOwnsTheObjectHandsItToTheEntryKept) {
+    int destroyed = 0;
+    {
+        CUndoStack stack;
+        auto* drawing = new CElement(&stack, &destroyed);
+        stack.Push(SUndoStackElement(drawing, SState(1), false));
+        stack.Push(SUndoStackElement(drawing, SState(1), true));
+        ASSERT_EQ(States(stack), (std::vector<int>{1}));
+        EXPECT_TRUE(stack.Top().ownsObject);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST(UndoStack, ARefusedPushAtNineEntriesStillDropsTheOldest) {
     CUndoStack stack;
     std::vector<std::unique_ptr<CElement>> elements;

@@ -62,9 +62,9 @@ TEST(NewsView, AnswersTheChildFrameAndTheDesktopAsANewsViewOfItsOwn) {
     EXPECT_EQ(view.GetLinkMode(), kLinkNone);
     SDragDropData data;
     data.kind = SDragDropData::kTableRow;
-    EXPECT_FALSE(view.CanDrop(data));
+    EXPECT_FALSE(view.CanDrop(data, POINT{1, 1}));
     DWORD effect = 1;
-    EXPECT_FALSE(view.Drop(0, data, effect));
+    EXPECT_FALSE(view.Drop(0, data, POINT{1, 1}, effect));
     EXPECT_EQ(effect, 0u);
     EXPECT_TRUE(view.HasFocus());
     EXPECT_TRUE(view.LoadState(nullptr));

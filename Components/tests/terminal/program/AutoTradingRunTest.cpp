@@ -3,8 +3,13 @@
 // its loss stops it, with "ZUZoraz" naming the server, the client and the loss; the own-server
 // connector whose session names no client of its own ends the connection with the message; and on
 // the strategies demo of scripts/run --strategies a follower's signal becomes an order of the trading
-// server, its deal is reported to the strategies server and another client's signal stays as it was.
+// server, its deal is reported to the strategies server and another client's signal stays as it was;
+// the follower's portfolios out of line are synchronised at the start or reported, a signal beyond
+// his money asks whether to synchronise, positions close and managed sums change; the manager's
+// trade window sends a strategy's order.
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <chrono>
 #include <set>
@@ -20,7 +25,14 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/res/autostrategies/Resource.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
+#include "terminal/strategies/auto/StrategyExplorer.h"
+#include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
+#include "platform/ui/frame/Menu.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 namespace {
 
@@ -77,9 +89,54 @@ std::vector<std::string> StrategiesMarket(const testing_support::TempDir& dir, i
     for (std::size_t at; (at = session.find("pause 30000")) != std::string::npos;)
         session.replace(at, 11, "pause " + std::to_string(seconds * 1000));
     testing_support::WriteAll(dir.file("strategies-session.txt"), session);
-    return program_test::DemoMarket({"--catalog", program_test::Scenario("strategies-catalog.xml"), "--data",
-                                     program_test::Scenario("strategies-market.txt"), "--scenario-for",
-                                     "trader_qv=" + dir.file("strategies-session.txt")});
+    return program_test::DemoMarket(
+        {"--catalog", program_test::Scenario("strategies-catalog.xml"), "--data",
+         program_test::Scenario("strategies-market.txt"), "--scenario-for",
+         "trader_qv=" + dir.file("strategies-session.txt"), "--scenario-for",
+         "manager_qv=" + program_test::Scenario("strategies-manager-session.txt")});
+}
+
+// The synchronisation question, answered with `button` (IDOK "Да", IDCANCEL "Отмена") whenever it
+// shows; the questions asked.
+class CSynchAnswers {
+public:
+    explicit CSynchAnswers(int button) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
+            const HWND dialog = GetActiveWindow();
+            if (!dialog || !IsWindowVisible(dialog) || !GetDlgItem(dialog, IDC_SYNCH_DONT_ASK)) return;
+            questions.push_back(platform::ui::WindowText(GetDlgItem(dialog, IDC_SYNCH_QUESTION)));
+            SendDlgItemMessage(dialog, button, BM_CLICK, 0, 0);
+        });
+        m_timer.start(50);
+    }
+    std::vector<std::string> questions;
+
+private:
+    QTimer m_timer;
+};
+
+// The rows of LOCAL_EXT_ORDERS of a strategy's reference in an instrument.
+int StrategyOrders(program::CProgram& program, const char* reference, const char* code) {
+    QvDb2::CTable* orders = Table(program, 0, "LOCAL_EXT_ORDERS");
+    int count = 0;
+    if (orders)
+        orders->ForEachRow([&](const QvDb2::CRow& row) {
+            count += std::string(row.GetField(*orders, "I_EXTREF").GetString()) == reference &&
+                     std::string(row.GetField(*orders, "I_SHORTNAME").GetString()) == code;
+        });
+    return count;
+}
+
+// A field of the row of a table of the strategies server.
+std::string StrategyField(program::CProgram& program, const char* table, long long key, const char* acronym) {
+    QvDb2::CTable* found = Table(program, 1, table);
+    std::string text;
+    if (found)
+        found->ForEachRow([&](const QvDb2::CRow& row) {
+            if (row.GetField(0).GetInt64() == key)
+                text = row.GetFieldOrDefault(*found, acronym, CVarType()).GetString();
+        });
+    return text;
 }
 
 TEST(AutoTradingRun, AnOutsideConnectorStartsTradingOnItsSynchronisationAndItsLossStopsIt) {
@@ -179,6 +236,7 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
     CDemoRun run(StrategiesMarket(dir, 3));
     run.Peers().demoStrategies = true;
     run.Run([&](program::CProgram& program) {
+        CSynchAnswers answers(IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CExtSystemsManager* manager = Manager(program);
         ASSERT_NE(manager, nullptr);
@@ -263,6 +321,463 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
         EXPECT_NE(again.find("Connection Lost.", first), std::string::npos);
         EXPECT_NE(again.find("server connected. Client Id - 2.", again.find("Connection Lost.", first)),
                   std::string::npos);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoTradingRun, TheFollowersPortfoliosAreSynchronisedOrReportedAndASignalBeyondHisMoneyAsks) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        // The demo strategy synchronises at the connection; the growth strategy's is left to the user.
+        GetAdminController()->GetSettings()->GetStrategyTradeSettings(1).AutoSynch = true;
+        CSynchAnswers answers(IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CExtSystemsManager* manager = Manager(program);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return Told(program,
+                            "Позиции по стратегии Стратегия роста не совпадают с позициями управляющего");
+            },
+            10s));
+        EXPECT_FALSE(Told(program, "Позиции по стратегии Демо-стратегия"));
+        // The demo strategy's model holds 20 % in ITBF and nothing of the trader's two NFHH.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return StrategyOrders(program, "Str1", "ITBF") > 0 &&
+                       StrategyOrders(program, "Str1", "NFHH") > 0;
+            },
+            20s))
+            << StrategyLog();
+        std::string log = StrategyLog();
+        EXPECT_NE(log.find("Automatic strategy 1 ITBF synchronization"), std::string::npos) << log;
+        EXPECT_NE(log.find("Strategy Str1 was synched; order size in lots = 5, Buy"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Strategy Str1 was synched; order size in lots = 2, Sell"), std::string::npos)
+            << log;
+        // The trader's strategy portfolio follows: five ITBF, valued, a share of the managed sum.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_PORTFOLIO", 3, "I_CURRENT_PORTFOLIO") == "5"; }, 20s));
+        EXPECT_GT(std::atof(StrategyField(program, "S_PORTFOLIO", 3, "I_POSITIONQUOTA").c_str()), 0.15);
+
+        // The growth strategy's model doubles its share of PEMU: more than the free money buys.
+        ASSERT_TRUE(program.PumpUntil([&] { return !answers.questions.empty(); }, 40s)) << StrategyLog();
+        EXPECT_NE(answers.questions[0].find("заявку на покупку по инструменту PEMU не более чем на"),
+                  std::string::npos)
+            << answers.questions[0];
+        // "Да": the portfolio is synchronised instead, within the money.
+        ASSERT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") > 0; }, 20s))
+            << StrategyLog();
+        EXPECT_NE(StrategyLog().find("Synchronization started"), std::string::npos);
+        // A second request within the strategy's ten seconds sends nothing.
+        EXPECT_FALSE(CStrategyExplorer(*manager, 2, 2, "S_PORTFOLIO").Synchronize(false));
+        EXPECT_EQ(StrategyOrders(program, "Str2", "PEMU"), 1);
+
+        // The demo strategy's ITBF closes.
+        QvDb2::CTable* portfolio = Table(program, 1, "S_PORTFOLIO");
+        ASSERT_NE(portfolio, nullptr);
+        EXPECT_TRUE(CStrategyExplorer(*manager, 1, 2, "S_PORTFOLIO")
+                        .ClosePortfolioPos(portfolio->GetRow(CVarType(3LL))));
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "ITBF") == 2; }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_PORTFOLIO", 3, "I_CURRENT_PORTFOLIO") == "0"; }, 20s));
+        EXPECT_NE(StrategyLog().find("Position closed: ITBF, Str1, cur portf = 5"), std::string::npos);
+
+        // A new managed sum buys the model's share of it and reaches the strategies server.
+        QvDb2::CTable* strategies = Table(program, 1, "S_STRATEGIES");
+        ASSERT_NE(strategies, nullptr);
+        CStrategyExplorer(*manager, 1, 2, "S_PORTFOLIO")
+            .ChangeLimitCur(150000, "TQBR", strategies->GetRow(CVarType(1LL)));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return std::atof(StrategyField(program, "S_STRATEGIES", 1, "I_LIMITCURR").c_str()) == 150000;
+            },
+            20s))
+            << StrategyField(program, "S_STRATEGIES", 1, "I_LIMITCURR");
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "ITBF") == 3; }, 20s))
+            << StrategyLog();
+        log = StrategyLog();
+        EXPECT_NE(log.find("Strategy 1 LimitCurr changed."), std::string::npos) << log;
+        EXPECT_NE(log.find("LimitCur change: order sent ITBF, volume in lots = 7"), std::string::npos) << log;
+    });
+}
+
+// Logged in again as the strategies' manager (manager_qv), the TQBR board chosen, "Стратегии..."
+// opened: its view once it lists the strategies; null, with the failure told, else.
+CTableView* ManagersStrategies(program::CProgram& program) {
+    CExtSystemsManager* manager = Manager(program);
+    if (!manager || !program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s) ||
+        !program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) {
+        ADD_FAILURE() << "the follower's automatic trading did not start";
+        return nullptr;
+    }
+    auto& record = const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
+        *program.GetController()->FindQvConnectorSettings());
+    record.login = "manager_qv";
+    if (!program_test::ReconnectAndLoad(program) ||
+        !program.PumpUntil([&] { return manager->IsStarted(); }, 30s) ||
+        !program_test::ChooseMarket(program, "TQBR")) {
+        ADD_FAILURE() << "the manager's automatic trading did not start: " << StrategyLog();
+        return nullptr;
+    }
+    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+    CTableView* view = nullptr;
+    if (!program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+            },
+            10s)) {
+        ADD_FAILURE() << "no strategies listed";
+        return nullptr;
+    }
+    return view;
+}
+
+TEST(AutoTradingRun, TheManagersTradeWindowSendsAStrategysLimitOrder) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        CTableView* view = ManagersStrategies(program);
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(Manager(program)->IsFollower());
+        // A double click on the demo strategy's row.
+        view->OnItemDoubleClick(0, 1);
+        auto* window = dynamic_cast<COperatingStrategyTradeWindowDlg*>(GetAdminController()->GetOpenEditor());
+        ASSERT_NE(window, nullptr);
+        const HWND dialog = window->m_hWnd;
+        ASSERT_TRUE(IsWindowVisible(dialog));
+        const auto text = [&](int id) { return platform::ui::WindowText(GetDlgItem(dialog, id)); };
+        EXPECT_EQ(text(IDC_STW_STRATEGY_NAME), "Демо-стратегия");
+        EXPECT_EQ(text(IDC_STW_STRATEGY_CODE), "DEMO");
+        // Choosing by code chooses the name with it.
+        SendDlgItemMessage(dialog, IDC_STW_STRATEGY_CODE, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("GROW"));
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_STW_STRATEGY_CODE, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STW_STRATEGY_CODE)));
+        EXPECT_EQ(text(IDC_STW_STRATEGY_NAME), "Стратегия роста");
+        EXPECT_EQ(window->GetSelectedStrategy(), 2);
+        // The direction: sale, then purchase.
+        EXPECT_EQ(window->GetDirection(), COperatingStrategyTradeWindowDlg::kBuy);
+        SendDlgItemMessage(dialog, IDC_STW_SELL, BM_CLICK, 0, 0);
+        EXPECT_EQ(window->GetDirection(), COperatingStrategyTradeWindowDlg::kSell);
+        EXPECT_TRUE(SendDlgItemMessage(dialog, IDC_STW_SELL, BM_GETSTATE, 0, 0) & BST_PUSHED);
+        EXPECT_FALSE(SendDlgItemMessage(dialog, IDC_STW_BUY, BM_GETSTATE, 0, 0) & BST_PUSHED);
+        SendDlgItemMessage(dialog, IDC_STW_BUY, BM_CLICK, 0, 0);
+        // The instrument: its lot and quotes.
+        ASSERT_NE(SendDlgItemMessage(dialog, IDC_STW_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("PEMU")),
+                  CB_ERR)
+            << SendDlgItemMessage(dialog, IDC_STW_INSTRUMENT, CB_GETCOUNT, 0, 0) << " instruments";
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_STW_INSTRUMENT, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STW_INSTRUMENT)));
+        EXPECT_EQ(text(IDC_STW_LOT_GROUP), "PEMU(лот=1 шт.)");
+        EXPECT_FALSE(text(IDC_STW_LAST).empty());
+        EXPECT_GT(std::atof(text(IDC_STW_ASK).c_str()), 0);
+        // The trader holds none of the growth strategy's PEMU.
+        EXPECT_EQ(text(IDC_STW_POSITION), "0");
+        // Without a price nothing goes; with one, a limit purchase of the growth strategy.
+        const int before = CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str2");
+        SetDlgItemText(dialog, IDC_STW_QUANTITY, "3");
+        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        EXPECT_NE(std::find(run.boxes.begin(), run.boxes.end(), "Ошибка: Не задана цена"), run.boxes.end());
+        // A price of nothing or a quantity of nothing sends nothing either.
+        const std::size_t boxes = run.boxes.size();
+        SetDlgItemText(dialog, IDC_STW_PRICE, "0");
+        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        SetDlgItemText(dialog, IDC_STW_PRICE, "2290");
+        SetDlgItemText(dialog, IDC_STW_QUANTITY, "0");
+        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        EXPECT_EQ(run.boxes.size(), boxes + 2);
+        SetDlgItemText(dialog, IDC_STW_QUANTITY, "3");
+        program_test::Grab(platform::ui::WidgetOf(dialog), "strategy-trade-window");
+        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str2") == before + 1; }, 20s));
+        EXPECT_TRUE(IsWindow(dialog)) << "the window stays open";
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") == 1; }, 20s));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The menu items' texts, with " (серый)" after a greyed one.
+std::vector<std::string> MenuItems(HMENU menu) {
+    std::vector<std::string> items;
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[160] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        if (!*text) continue;
+        const bool grey = GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_GRAYED;
+        items.push_back(std::string(text) + (grey ? " (серый)" : ""));
+    }
+    return items;
+}
+
+bool HasItem(const std::vector<std::string>& items, const std::string& item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// Selects the view's row of that key.
+bool SelectRow(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
+        return view.FillEditRequest(row);
+    }
+    return false;
+}
+
+// A view's command that shows a modal window: `act` gets the active window once it shows.
+bool OnViewModal(program::CProgram& program, CTableView& view, UINT command,
+                 const std::function<bool(HWND)>& act) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND window = GetActiveWindow();
+        if (!window || !IsWindowVisible(window) || window == program.GetMainWindow()) return;
+        if (act(window)) {
+            timer.stop();
+            done = true;
+        }
+    });
+    timer.start(30);
+    PostMessage(view.m_hWnd, WM_COMMAND, command, 0);
+    program.PumpUntil([&] { return done; }, 20s);
+    program.Pump(300ms);
+    return done;
+}
+
+TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAndSynchronise) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        CSynchAnswers answers(IDCANCEL);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CExtSystemsManager* manager = Manager(program);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+            },
+            10s));
+        // The demo strategy's row of the trader.
+        ASSERT_TRUE(SelectRow(*view, 1));
+        std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        for (const char* item : {"Показать график доходности…", "Показать портфель стратегии...",
+                                 "Показать стратегию…", "Показать операции…", "Настройки стратегии",
+                                 "Изменить сумму под управлением...", "Приостановить стратегию"})
+            EXPECT_TRUE(HasItem(items, item)) << item;
+        EXPECT_FALSE(HasItem(items, "Создать стратегию…"));
+
+        // "Настройки стратегии": synchronisation at the connection, kept in the settings file.
+        EXPECT_TRUE(OnViewModal(program, *view, 40813, [&](HWND sheet) {
+            const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            if (!page || !GetDlgItem(page, IDC_SSS_SYNCH_ON_CONNECT)) return false;
+            SendDlgItemMessage(page, IDC_SSS_SYNCH_ON_CONNECT, BM_CLICK, 0, 0);
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            return true;
+        }));
+        EXPECT_TRUE(GetAdminController()->GetSettings()->GetStrategyTradeSettings(1).AutoSynch);
+        EXPECT_NE(testing_support::ReadAll(platform::text::Cp1251ToUtf8(GetConfigFilePath()))
+                      .find("AutoSynch=\"1\""),
+                  std::string::npos);
+
+        // "Изменить сумму под управлением...": 120,000, asked and recalculated, reaches the server.
+        EXPECT_TRUE(OnViewModal(program, *view, 40808, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_CAPITAL_SUM)) return false;
+            EXPECT_EQ(std::atof(platform::ui::WindowText(GetDlgItem(dialog, IDC_CAPITAL_SUM)).c_str()),
+                      103934);
+            SetDlgItemText(dialog, IDC_CAPITAL_SUM, "120000");
+            SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return std::atof(StrategyField(program, "S_STRATEGIES", 1, "I_LIMITCURR").c_str()) == 120000;
+            },
+            20s));
+        EXPECT_NE(std::find_if(run.boxes.begin(), run.boxes.end(),
+                               [](const std::string& box) {
+                                   return box.find("приведет к пересчету") != std::string::npos;
+                               }),
+                  run.boxes.end());
+
+        // "Приостановить стратегию" with the trader's NFHH open: "Да" closes it, then the pause goes.
+        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
+            SendDlgItemMessage(dialog, IDC_PAUSE_CLOSE, BM_CLICK, 0, 0);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "NFHH") > 0; }, 20s))
+            << StrategyLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
+        ASSERT_TRUE(SelectRow(*view, 1));
+        items = MenuItems(view->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Запустить стратегию"));
+        EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
+
+        // The growth strategy's portfolio: "Синхронизировать все позиции стратегии…", then both
+        // synchronisations wait out their ten seconds.
+        ASSERT_TRUE(SelectRow(*view, 3));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40816, 0);
+        CTableView* portfolio = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                portfolio = program_test::FindTableView(*program.GetFrame(), "S_PORTFOLIO");
+                return portfolio && SendMessage(portfolio->GetList(), LVM_GETITEMCOUNT, 0, 0) == 2;
+            },
+            10s));
+        ASSERT_TRUE(SelectRow(*portfolio, 5));
+        items = MenuItems(portfolio->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Синхронизировать позицию…"));
+        EXPECT_TRUE(HasItem(items, "Синхронизировать все позиции стратегии…"));
+        SendMessage(portfolio->m_hWnd, WM_COMMAND, 40818, 0);
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") > 0; }, 20s))
+            << StrategyLog();
+        ASSERT_TRUE(SelectRow(*portfolio, 5));
+        items = MenuItems(portfolio->BuildRowMenu());
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::string& item) {
+            return item.find("Синхронизировать все позиции стратегии… (осталось ") == 0 &&
+                   item.find(" сек) (серый)") != std::string::npos;
+        })) << (items.empty() ? "" : items.back());
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategy-portfolio");
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTellingBadLinesByNumber) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    // Written as Python's csv writes it (';', CRLF), in CP1251: two deals of the demo strategy for the
+    // demo trader (client 2), one of another strategy and one of a client the market does not know.
+    const std::string file = dir.file("deals.txt");
+    testing_support::WriteAll(file,
+                              "2;SBER;TQBR;1;10;250.5;3;10:15:00;01.02.2015;;\r\n"
+                              "2;GAZP;TQBR;1;5;160.25;4;10:16:00;01.02.2015;50;12\r\n"
+                              "2;GAZP;TQBR;2;5;160;4;10:16:00;01.02.2015;;\r\n"
+                              "99;GAZP;TQBR;1;5;160;4;10:16:00;01.02.2015;;\r\n");
+    run.Run([&](program::CProgram& program) {
+        CTableView* view = ManagersStrategies(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectRow(*view, 1));
+        const std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Создать стратегию…"));
+        // The manager runs two active strategies on TQBR: neither portfolio may be synchronised.
+        EXPECT_TRUE(HasItem(items, "Синхронизировать портфель (серый)"));
+        // "Показать график доходности…" opens the strategy's chart.
+        const std::size_t windows = program.GetFrame()->GetChildWindows().size();
+        SendMessage(view->m_hWnd, WM_COMMAND, 40802, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return program.GetFrame()->GetChildWindows().size() == windows + 1; }, 10s));
+        ASSERT_TRUE(SelectRow(*view, 1));
+        // "Показать стратегию…": read-only under the strategy's name.
+        EXPECT_TRUE(OnViewModal(program, *view, 40812, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)) return false;
+            EXPECT_EQ(platform::ui::WindowText(dialog), "Отображение стратегии 'Демо-стратегия'");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_NAME)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_SLIPPAGE)));
+            SendDlgItemMessage(dialog, IDCANCEL, BM_CLICK, 0, 0);
+            return true;
+        }));
+        // "Создать стратегию…" on PSFU: the quota moves to the fee per contract; the row reaches the server.
+        const int strategies = CountRows(program, 1, "S_STRATEGIES", "I_STRATEGYCODE", "FUTS");
+        EXPECT_TRUE(OnViewModal(program, *view, 40804, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)) return false;
+            SetDlgItemText(dialog, IDC_OS_NAME, "Фьючерсная");
+            SetDlgItemText(dialog, IDC_OS_CODE, "FUTS");
+            SendDlgItemMessage(dialog, IDC_OS_BOARD, CB_SETCURSEL, 1, 0);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_OS_BOARD, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_OS_BOARD)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_SLIPPAGE)));
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)));
+            SetDlgItemText(dialog, IDC_OS_CONTRACT_FEE, "2.5");
+            SetDlgItemText(dialog, IDC_OS_START_LIMIT, "300000");
+            program_test::Grab(platform::ui::WidgetOf(dialog), "operating-strategy");
+            SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 1, "S_STRATEGIES", "I_STRATEGYCODE", "FUTS") == strategies + 1; },
+            20s));
+        EXPECT_EQ(CountRows(program, 1, "S_STRATEGIES", "TRADEBOARD", "PSFU"), 1);
+        const int before = CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1");
+        {
+            program_test::CFileDialogAnswer answer(platform::text::Utf8ToCp1251(file));
+            SendMessage(view->m_hWnd, WM_COMMAND, 40811, 0);
+            EXPECT_TRUE(answer.answered);
+        }
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") == before + 2; }, 20s))
+            << StrategyLog();
+        program.Pump(300ms);
+        EXPECT_EQ(CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "2"), 0);
+        const auto told = [&](const std::string& text) {
+            return std::any_of(run.boxes.begin(), run.boxes.end(),
+                               [&](const std::string& box) { return box.find(text) != std::string::npos; });
+        };
+        EXPECT_TRUE(told("Загрузка сделок: Сделка другой стратегии в строке 3: 2;GAZP;TQBR;2;"));
+        EXPECT_TRUE(told("Загрузка сделок: Неверный код пользователя в строке 4: 99;"));
+        // The counts end the load, in the event log.
+        EXPECT_TRUE(Told(program, "Отправлено сделок: 2, отклонено строк: 2."));
+        const std::string log = StrategyLog();
+        EXPECT_NE(log.find("Запущен экспорт сделок из файла. Выбранная стратегия #1"), std::string::npos);
+        EXPECT_NE(log.find("Сделка 2;SBER;TQBR;1;10;250.5;3;10:15:00;01.02.2015;; успешно отправлена"),
+                  std::string::npos);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoTradingRun, TheAccountBalanceOffersATransferInPlaceOfCopyAndDelete) {
+    // The market of the optional tables, ACCOUNT_BALANCE among them.
+    CDemoRun run(program_test::DemoMarket({"--catalog", program_test::Scenario("views-catalog.xml"), "--data",
+                                           program_test::Scenario("views-market.txt")}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33617, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "ACCOUNT_BALANCE");
+                return view && view->BuildRowMenu();
+            },
+            10s));
+        const std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Перевести..."));
+        for (const std::string& item : items) {
+            EXPECT_EQ(item.find("Копировать"), std::string::npos) << item;
+            EXPECT_EQ(item.find("Удалить"), std::string::npos) << item;
+        }
+        // The transfer's editor is not built yet: the factory names it.
+        SendMessage(view->m_hWnd, WM_COMMAND, 40705, 0);
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "CEntryOrderForTransfer"); }, 10s));
     });
 }
 

@@ -23,6 +23,7 @@
 #include "terminal/charts/ModelDraw.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -30,6 +31,25 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/templates/TemplateApply.h"
 #include "terminal/templates/TemplateStore.h"
+#include "terminal/res/charts/DialogResource.h"
+#include "terminal/chartwindow/ui/GraphDlg.h"
+#include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
+#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/chartwindow/ui/SeriesGrid.h"
+#include "platform/ui/property/PropertyGrid.h"
+#include "common/TempDir.h"
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include "platform/ui/Cursor.h"
+#include "platform/ui/DragDrop.h"
+#include "platform/ui/core/WindowObject.h"
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTimer>
 
 namespace chart_edit_run {
 
@@ -82,17 +102,6 @@ void AddPane(CGraphWindow& window, const char* code, const std::vector<const cha
     Paint(window.m_hWnd);
 }
 
-// A point on the first pane's series; (-1, -1) when none was found.
-POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
-    const RECT plot = window.GetGraph()->GetZones()[zone]->GetPlotRect();
-    for (int x = (plot.left + plot.right) / 2; x < plot.right; x += 7)
-        for (int y = plot.top; y < plot.bottom; ++y) {
-            window.GetGraph()->SetMousePoint(POINT{x, y});
-            if (window.GetGraph()->GetSeriesDrawUnderCursor()) return POINT{x, y};
-        }
-    return POINT{-1, -1};
-}
-
 // A trend line across the pane, on its series or, with a key, on that indicator's line.
 QvGraph::CGraphModelDraw* AddTrendLine(CGraphWindow& window, size_t zone,
                                        const std::string& indicatorKey = {}) {
@@ -108,6 +117,24 @@ QvGraph::CGraphModelDraw* AddTrendLine(CGraphWindow& window, size_t zone,
     return line;
 }
 
+// An SMA of the period over the pane's SBER minute closes, in the entry and drawn.
+QvGraph::CMathModelDraw* AddSma(CGraphWindow& chart, size_t zone, int period = 5) {
+    QvGraph::CMathModelConfig sma(GetAdminController()->GetIndicatorLibrary());
+    sma.functionName = "SMA";
+    sma.axis = 2;
+    sma.parameters = {CVarType(period)};
+    SGraphConfigMathModel entry(sma);
+    entry.key = "0123456789ABCDEF0123456789ABCDEF";
+    entry.groupkey = "TQBRSBER";
+    entry.curvekey = kMinuteLast;
+    chart.GetGraphConfig()[zone].mathmodels.push_back(entry);
+    QvGraph::CMathModelDraw* draw = chart.GetGraph()->GetZones()[zone]->AddMathModelDraw(
+        entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"), kMinuteLast, sma);
+    chart.RefreshChart();
+    Paint(chart.m_hWnd);
+    return draw;
+}
+
 std::string LastError(program::CProgram& program) {
     return program.GetController()->GetLastErrorRecord().text;
 }
@@ -116,39 +143,36 @@ std::string LastError(program::CProgram& program) {
 
 TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHistory) {
     CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        CGraphWindow* chart = OpenRowChart(program);
-        ASSERT_NE(chart, nullptr);
-        const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const std::string code = chart.GetGraphConfig()[0].instruments.at(0).seccode;
         const auto historyDone = [&] {
-            return chart->GetDeferredRequestCount() == 0 && chart->GetPendingHistoryCount() == 0;
+            return chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0;
         };
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
-        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
 
         // One notch forward from 1 minute is 5 minutes.
-        chart->OnMouseWheel(120, true, true);
-        for (const SGraphConfigZone& zone : chart->GetGraphConfig())
+        chart.OnMouseWheel(120, true, true);
+        for (const SGraphConfigZone& zone : chart.GetGraphConfig())
             for (const SGraphConfigInstrument& instrument : zone.instruments) {
                 EXPECT_EQ(instrument.intervalType, kIntervalMinutes);
                 EXPECT_EQ(instrument.intervalPeriod, 5);
             }
-        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 5 мин ");
-        EXPECT_TRUE(chart->HasNoTemplate());
-        EXPECT_GT(chart->GetPendingHistoryCount(), 0u) << "5 minutes lie on another time grid";
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 5 мин ");
+        EXPECT_TRUE(chart.HasNoTemplate());
+        EXPECT_GT(chart.GetPendingHistoryCount(), 0u) << "5 minutes lie on another time grid";
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
         program.Pump(300ms);
-        Paint(chart->m_hWnd);
+        Paint(chart.m_hWnd);
 
-        const QvGraph::CZone& prices = *chart->GetGraph()->GetZones().at(0);
+        const QvGraph::CZone& prices = *chart.GetGraph()->GetZones().at(0);
         const QvGraph::CGraphDraw* candles = nullptr;
         for (const auto& [order, draw] : prices.GetGraphDraws())
             if (draw->GetName() == kMinuteLast) candles = draw.get();
         ASSERT_NE(candles, nullptr);
         EXPECT_EQ(candles->GetInterval(), 300);
         const QvGraph::CCalcFunData* data =
-            chart->GetGraph()->FindGraphModel("TQBR" + code)->FindCalcFunData(kMinuteLast);
+            chart.GetGraph()->FindGraphModel("TQBR" + code)->FindCalcFunData(kMinuteLast);
         ASSERT_NE(data, nullptr);
         const void* items = nullptr;
         const int count = data->GetItems(candles, items);
@@ -157,29 +181,29 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
         for (int i = 0; i < count; ++i) EXPECT_EQ(bars[i].time % 300, 0) << i;
 
         // Days and weeks share their grid: no new history.
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33230, 0);
+        SendMessage(chart.m_hWnd, WM_COMMAND, 33230, 0);
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33231, 0);
-        EXPECT_EQ(chart->GetPendingHistoryCount(), 0u);
-        EXPECT_EQ(chart->GetGraphConfig()[0].instruments[0].intervalType, kIntervalWeeks);
+        SendMessage(chart.m_hWnd, WM_COMMAND, 33231, 0);
+        EXPECT_EQ(chart.GetPendingHistoryCount(), 0u);
+        EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].intervalType, kIntervalWeeks);
         // On weeks the wheel goes on to 1 minute; then back to 5.
-        chart->OnMouseWheel(120, true, true);
-        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
-        chart->OnMouseWheel(120, true, true);
+        chart.OnMouseWheel(120, true, true);
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
+        chart.OnMouseWheel(120, true, true);
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
 
         // Back one notch and once more: 1 minute, then ticks, whose series are those of all trades.
-        chart->OnMouseWheel(-120, true, true);
-        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
-        chart->OnMouseWheel(-60, true, true);
-        chart->OnMouseWheel(-60, true, true);
-        const SGraphConfigInstrument& ticks = chart->GetGraphConfig()[0].instruments.at(0);
+        chart.OnMouseWheel(-120, true, true);
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
+        chart.OnMouseWheel(-60, true, true);
+        chart.OnMouseWheel(-60, true, true);
+        const SGraphConfigInstrument& ticks = chart.GetGraphConfig()[0].instruments.at(0);
         EXPECT_EQ(ticks.intervalType, kIntervalTicks);
         for (const SGraphConfigParam& param : ticks.params)
             if (param.key.rfind("tabTradesMin.", 0) == 0) {
                 EXPECT_FALSE(param.check) << param.key;
             }
-        EXPECT_NE(chart->GetFrameTitle().find("Тики"), std::string::npos);
+        EXPECT_NE(chart.GetFrameTitle().find("Тики"), std::string::npos);
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
     });
 }
@@ -234,6 +258,26 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
         SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
         EXPECT_EQ(ViewOf(chart).right, start.total) << "at the end the arrow stops";
 
+        // A line is a twentieth of the visible width, at least a point; a step back from the start
+        // leaves the view at the start.
+        ASSERT_GT(whole.total, 120);
+        const std::pair<std::int64_t, std::int64_t> lines[] = {{39, 1}, {40, 2}, {100, 5}, {10, 1}};
+        for (const auto& [visible, line] : lines) {
+            chart.GetGraph()->SetVisibleRange(visible, whole.total - 10, 0);
+            const SView before = ViewOf(chart);
+            ASSERT_EQ(before.width, visible);
+            SendMessage(chart.m_hWnd, WM_HSCROLL, SB_LINEUP, 1);
+            EXPECT_EQ(ViewOf(chart).right, before.right - line) << visible;
+        }
+        chart.GetGraph()->SetVisibleRange(40, 39, 0);
+        const SView first = ViewOf(chart);
+        for (const WPARAM code : {SB_LINEUP, SB_PAGEUP}) {
+            SendMessage(chart.m_hWnd, WM_HSCROLL, code, 1);
+            EXPECT_EQ(ViewOf(chart).right, first.right) << code;
+            EXPECT_EQ(ViewOf(chart).width, first.width) << code;
+        }
+
+        chart.GetGraph()->SetVisibleRange(start.width, start.total, 0);
         const std::int64_t width = ViewOf(chart).width;
         // Ctrl comes with the message's key state.
         SendMessage(chart.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
@@ -307,21 +351,11 @@ TEST(ChartEditRun, DeletingAnIndicatorTakesTheDrawingsOnItsLine) {
     WithChart([](program::CProgram&, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         QvGraph::CZone& pane = *chart.GetGraph()->GetZones()[0];
-        QvGraph::CMathModelConfig sma(GetAdminController()->GetIndicatorLibrary());
-        sma.functionName = "SMA";
-        sma.axis = 2;
-        sma.parameters = {CVarType(9)};
-        SGraphConfigMathModel entry(sma);
-        entry.key = "0123456789ABCDEF0123456789ABCDEF";
-        entry.groupkey = "TQBRSBER";
-        entry.curvekey = kMinuteLast;
-        chart.GetGraphConfig()[0].mathmodels.push_back(entry);
-        QvGraph::CMathModelDraw* draw =
-            pane.AddMathModelDraw(entry.key, chart.GetGraph()->FindGraphModel("TQBRSBER"), kMinuteLast, sma);
+        QvGraph::CMathModelDraw* draw = AddSma(chart, 0, 9);
         ASSERT_NE(draw, nullptr);
-        ASSERT_NE(AddTrendLine(chart, 0, entry.key), nullptr);
+        ASSERT_NE(AddTrendLine(chart, 0, draw->GetKey()), nullptr);
         SGraphConfigGraphModel saved;
-        saved.calcfundatakey = entry.key;
+        saved.calcfundatakey = draw->GetKey();
         chart.GetGraphConfig()[0].graphmodels.push_back(saved);
 
         chart.GetGraph()->SetSelectedMathModelDraw(draw);
@@ -475,11 +509,8 @@ TEST(ChartEditRun, AZoneSentToTheFrameJoinsTheChart) {
 
 TEST(ChartEditRun, AZoneSentWhileTheServerIsAwayJoinsAfterTheNextLoad) {
     CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        CGraphWindow* chart = OpenRowChart(program);
-        ASSERT_NE(chart, nullptr);
-        const size_t zones = chart->GetGraphConfig().size();
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const size_t zones = chart.GetGraphConfig().size();
         SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
         connection.AutoConnection = 1;
         connection.Period = 5;
@@ -487,17 +518,654 @@ TEST(ChartEditRun, AZoneSentWhileTheServerIsAwayJoinsAfterTheNextLoad) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
         SGraphConfigZone zone = GazpZone();
-        SendMessage(GetParent(chart->m_hWnd), mainframe::kAddChartZoneMessage,
-                    reinterpret_cast<WPARAM>(&zone), 0);
-        EXPECT_EQ(chart->GetPendingZoneCount(), 1u);
-        EXPECT_EQ(chart->GetGraphConfig().size(), zones);
+        SendMessage(GetParent(chart.m_hWnd), mainframe::kAddChartZoneMessage, reinterpret_cast<WPARAM>(&zone),
+                    0);
+        EXPECT_EQ(chart.GetPendingZoneCount(), 1u);
+        EXPECT_EQ(chart.GetGraphConfig().size(), zones);
 
         run.StartSimulatorAgain();
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraphConfig().size() == zones + 1; }, 20s));
-        EXPECT_EQ(chart->GetPendingZoneCount(), 0u);
-        EXPECT_EQ(chart->GetGraphConfig().back().instruments.at(0).seccode, "GAZP");
-        EXPECT_EQ(chart->GetGraph()->GetZones().size(), zones + 1);
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetGraphConfig().size() == zones + 1; }, 20s));
+        EXPECT_EQ(chart.GetPendingZoneCount(), 0u);
+        EXPECT_EQ(chart.GetGraphConfig().back().instruments.at(0).seccode, "GAZP");
+        EXPECT_EQ(chart.GetGraph()->GetZones().size(), zones + 1);
+    });
+}
+
+// ---- drag and drop ----
+
+// The screen point of a chart's client point.
+POINT OnScreen(const CGraphWindow& chart, POINT client) {
+    ClientToScreen(chart.m_hWnd, &client);
+    return client;
+}
+
+// A point of the pane a fifth in from its left, clear of the notices the main window shows in its
+// middle.
+POINT PanePoint(const CGraphWindow& chart, size_t zone) {
+    const RECT plot = chart.GetGraph()->GetZones().at(zone)->GetPlotRect();
+    return OnScreen(chart, POINT{plot.left + (plot.right - plot.left) / 5, (plot.top + plot.bottom) / 2});
+}
+
+// A point of the chart beside its panes: on the time axis under the last one.
+POINT BesidePanes(const CGraphWindow& chart) {
+    const RECT last = chart.GetGraph()->GetZones().back()->GetRect();
+    return OnScreen(chart, POINT{last.left + (last.right - last.left) / 5, last.bottom + 4});
+}
+
+// With a second chart open over the first: the point of its first pane where it shows, then the first
+// chart in front again. Nothing without a second chart.
+POINT OtherPaneThenFront(CGraphWindow& chart, CGraphWindow* other) {
+    if (!other) return POINT{};
+    const POINT pane = PanePoint(*other, 0);
+    SendMessage(GetParent(GetParent(chart.m_hWnd)), WM_MDIACTIVATE,
+                reinterpret_cast<WPARAM>(GetParent(chart.m_hWnd)), 0);
+    Paint(chart.m_hWnd);
+    return pane;
+}
+
+// The screen point of the chart's tab in the main window's tabs of windows.
+POINT TabOf(const CGraphWindow& chart) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(platform::ui::WidgetOf(GetParent(chart.m_hWnd)));
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar) return POINT{-1, -1};
+    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
+    const QPoint centre = bar->mapToGlobal(bar->tabRect(index).center());
+    return POINT{centre.x(), centre.y()};
+}
+
+// The user's hand once the drag loop runs: the mouse held down over each point in turn and let go
+// at the last. `played` tells whether a drag ran at all.
+void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
+    QTimer::singleShot(0, [points, played] {
+        if (played) *played = true;
+        QWidget* any = QApplication::topLevelWidgets().value(0);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const QPoint global(points[i].x, points[i].y);
+            const bool last = i + 1 == points.size();
+            QMouseEvent event(last ? QEvent::MouseButtonRelease : QEvent::MouseMove,
+                              any->mapFromGlobal(global), global, Qt::LeftButton,
+                              last ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(any, &event);
+        }
+    });
+}
+
+// The press on the chart's client point and the move off it that starts a drag of what it took; the
+// drag goes over the screen points and ends at the last. `played`: whether a drag ran.
+void PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client, std::vector<POINT> points,
+                  bool* played) {
+    ASSERT_TRUE(program.PumpUntil(
+        [&] {
+            SetForegroundWindow(chart.m_hWnd);
+            SetFocus(chart.m_hWnd);
+            return GetFocus() == chart.m_hWnd;
+        },
+        5s));
+    PlayDrag(std::move(points), played);
+    SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    SendMessage(chart.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x + 12, client.y));
+}
+
+// A record of the first row of a view's table, as the view's Ctrl+drag makes it.
+SDragDropData RowRecord(CTableView& view, int row) {
+    SDragDropData data;
+    EXPECT_TRUE(view.GetRowDragData(row, 1, data));
+    return data;
+}
+
+TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDialog) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const std::string code = chart.GetGraphConfig()[0].instruments.at(0).seccode;
+        // The chart's price pane where it shows, before the quotes' tab covers it.
+        Paint(chart.m_hWnd);
+        const POINT pane = PanePoint(chart, 0);
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        ASSERT_GT(SendMessage(quotes->GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
+
+        // The rows a chart takes: quotes and all trades of its server.
+        SDragDropData row = RowRecord(*quotes, 1);
+        const struct {
+            const char* table;
+            int server;
+            bool taken;
+        } rows[] = {{"QUOTES_TQ", 0, true},  {"ALL_TRADES_TQ", 0, true},  {"*ALL_TRADES_TQ", 0, true},
+                    {"ORDERS_TQ", 0, false}, {"NO_SUCH_TABLE", 0, false}, {"QUOTES_TQ", 1, false}};
+        for (const auto& c : rows) {
+            SDragDropData record = row;
+            record.name = c.table;
+            record.serverIndex = c.server;
+            EXPECT_EQ(chart.CanDrop(record, pane), c.taken) << c.table << " of server " << c.server;
+        }
+
+        // The second row's instrument dropped on the price pane: the dialog, with the split off, puts
+        // it there; sharing the price axis, the pane is asked to normalise.
+        const QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable(row.name.c_str());
+        ASSERT_NE(table, nullptr);
+        const std::string added = row.values.GetField(*table, "I_NAME").GetString();
+        ASSERT_NE(added, code);
+        std::string refused;
+        COnWindow onDialog("Добавление графиков", [&](HWND dialog) {
+            CheckDlgButton(dialog, IDC_GD_SPLIT, BST_UNCHECKED);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_SPLIT, BN_CLICKED), 0);
+            // The price pane chosen again for the instrument, as the split had made it a new one.
+            const HWND area = GetDlgItem(dialog, IDC_GD_AREA);
+            SendMessage(area, CB_SETCURSEL, 0, 0);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_AREA, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(area));
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
+            for (const std::string& box : run.boxes) refused += box + "\n";
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        run.boxes.clear();
+        // Over the chart's tab, which comes to the front, then onto its price pane; the tabs first take
+        // their places for the new view's.
+        program.Pump(100ms);
+        PlayDrag({TabOf(chart), pane, pane});
+        EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
+                  DROPEFFECT_COPY);
+        EXPECT_TRUE(onDialog.Seen());
+        ASSERT_EQ(refused, "") << "the dialog's OK was refused";
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return chart.GetGraph() && !chart.GetGraphConfig().empty(); }, 5s));
+        const auto& instruments = chart.GetGraphConfig()[0].instruments;
+        ASSERT_EQ(instruments.size(), 2u);
+        EXPECT_EQ(instruments[0].seccode, code);
+        EXPECT_EQ(instruments[1].name, added);
+        EXPECT_EQ(std::count_if(
+                      run.boxes.begin(), run.boxes.end(),
+                      [](const std::string& box) { return box.find("нормирование") != std::string::npos; }),
+                  1)
+            << "the question asked once";
+        EXPECT_TRUE(chart.GetGraph()->GetZones()[0]->GetNorm());
+        // A quotes row's instrument shows its bid, drawn in the price pane.
+        const auto bid = std::find_if(instruments[1].params.begin(), instruments[1].params.end(),
+                                      [](const SGraphConfigParam& p) { return p.check; });
+        ASSERT_NE(bid, instruments[1].params.end());
+        EXPECT_EQ(bid->key, "tabQuotes.I_BID");
+        EXPECT_TRUE(chart.GetGraph()->GetZones()[0]->HasGraphDraw(bid->key, "TQBR" + added));
+        EXPECT_NE(chart.GetFrameTitle().find(added), std::string::npos) << chart.GetFrameTitle();
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
+            Paint(chart.m_hWnd);
+            platform::ui::GrabWindowToPng(GetParent(chart.m_hWnd),
+                                          (std::string(folder) + "/chart-dropped-row.png").c_str());
+        }
+
+        // Dropped again, the instrument is there already: no dialog, nothing changes.
+        COnWindow again("Добавление графиков",
+                        [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+        PlayDrag({pane, pane});
+        EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
+                  DROPEFFECT_NONE);
+        EXPECT_FALSE(again.Seen());
+        EXPECT_EQ(chart.GetGraphConfig()[0].instruments.size(), 2u);
+    });
+}
+
+// A point on the pane's indicator line away from its series; (-1, -1) when none was found.
+POINT IndicatorPoint(CGraphWindow& window, size_t zone) {
+    QvGraph::CZone& pane = *window.GetGraph()->GetZones()[zone];
+    if (pane.GetMathModelDraws().empty()) return POINT{-1, -1};
+    QvGraph::CMathModelDraw& indicator = *pane.GetMathModelDraws().begin()->second;
+    const RECT plot = pane.GetPlotRect();
+    POINT found{-1, -1};
+    for (int x = (plot.left + plot.right) / 2; x < plot.right && found.x < 0; x += 5)
+        for (int y = plot.top; y < plot.bottom && found.x < 0; ++y) {
+            window.GetGraph()->SetMousePoint(POINT{x, y});
+            // The press's own test of the line.
+            if (indicator.OnLButtonDown() && !window.GetGraph()->GetSeriesDrawUnderCursor())
+                found = POINT{x, y};
+        }
+    indicator.SetSelected(false);
+    return found;
+}
+
+// A new empty chart beside those already open.
+CGraphWindow* OpenAnotherChart(program::CProgram& program) {
+    const std::vector<CGraphWindow*> before = Charts(program);
+    program.GetFrame()->OpenChartWindow(program.GetController()->GetCurrentServerIndex(), nullptr, {}, false);
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            for (CGraphWindow* open : Charts(program))
+                if (std::find(before.begin(), before.end(), open) == before.end()) chart = open;
+            return chart && chart->m_hWnd && IsWindowVisible(chart->m_hWnd);
+        },
+        10s);
+    return chart;
+}
+
+void CloseChart(program::CProgram& program, CGraphWindow* chart) {
+    if (!chart) return;
+    const HWND frame = GetParent(chart->m_hWnd);
+    SendMessage(GetParent(frame), WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
+    program.Pump(100ms);
+}
+
+bool Shows(const SGraphConfigZone& zone, const std::string& code, const char* key) {
+    return std::any_of(
+        zone.instruments.begin(), zone.instruments.end(), [&](const SGraphConfigInstrument& i) {
+            return i.seccode == code &&
+                   std::any_of(i.params.begin(), i.params.end(),
+                               [&](const SGraphConfigParam& p) { return p.key == key && p.check; });
+        });
+}
+
+TEST(ChartEditRun, ASeriesDraggedOutOfItsPaneGoesWhereItIsLetGoAndLeavesItsPane) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        enum EWhere { kOwnPane, kOtherPane, kBesidePanes, kOtherChart };
+        for (const EWhere where : {kOwnPane, kOtherPane, kBesidePanes, kOtherChart}) {
+            SCOPED_TRACE(where);
+            CGraphWindow* chart = OpenNewChart(program);
+            ASSERT_NE(chart, nullptr);
+            AddPane(*chart, "SBER", {kMinuteLast}, {kMinuteLots});
+            AddPane(*chart, "GAZP", {kMinuteLast});
+            CGraphWindow* other = nullptr;
+            if (where == kOtherChart) {
+                other = OpenAnotherChart(program);
+                ASSERT_NE(other, nullptr);
+                AddPane(*other, "LKOH", {kMinuteLast});
+            }
+            const POINT otherPane = OtherPaneThenFront(*chart, other);
+            const POINT from = SeriesPoint(*chart, 0);
+            ASSERT_GE(from.x, 0);
+            std::vector<POINT> drag;
+            switch (where) {
+                case kOwnPane:
+                    drag = {PanePoint(*chart, 0)};
+                    break;
+                case kOtherPane:
+                    drag = {PanePoint(*chart, 1)};
+                    break;
+                case kBesidePanes:
+                    drag = {BesidePanes(*chart)};
+                    break;
+                case kOtherChart:
+                    // Held over the other chart's tab, which comes to the front, then into its pane.
+                    drag = {TabOf(*other), otherPane};
+                    break;
+            }
+            drag.push_back(drag.back());
+            bool played = false;
+            PressAndPull(program, *chart, from, drag, &played);
+            ASSERT_TRUE(played) << "the press on the series and the pull started a drag";
+
+            const GraphConfig& config = chart->GetGraphConfig();
+            ASSERT_EQ(chart->GetGraph()->GetZones().size(), config.size());
+            switch (where) {
+                case kOwnPane:
+                    ASSERT_EQ(config.size(), 2u) << "refused over its own pane";
+                    EXPECT_TRUE(Shows(config[0], "SBER", kMinuteLast));
+                    break;
+                case kOtherPane:
+                    ASSERT_EQ(config.size(), 1u) << "the emptied pane went";
+                    EXPECT_TRUE(Shows(config[0], "GAZP", kMinuteLast));
+                    EXPECT_TRUE(Shows(config[0], "SBER", kMinuteLast));
+                    EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->HasGraphDraw(kMinuteLast, "TQBRSBER"));
+                    break;
+                case kBesidePanes: {
+                    ASSERT_EQ(config.size(), 2u);
+                    EXPECT_TRUE(Shows(config[0], "GAZP", kMinuteLast));
+                    EXPECT_TRUE(Shows(config[1], "SBER", kMinuteLast));
+                    EXPECT_EQ(config[1].name, "[2] Область")
+                        << "named by the count of panes as it was dropped";
+                    EXPECT_TRUE(chart->GetGraph()->GetZones()[1]->HasGraphDraw(kMinuteLast, "TQBRSBER"));
+                    // The minute close came without its volume: the volume is made, not shown.
+                    const auto& params = config[1].instruments.at(0).params;
+                    const auto lots =
+                        std::find_if(params.begin(), params.end(),
+                                     [](const SGraphConfigParam& p) { return p.key == kMinuteLots; });
+                    ASSERT_NE(lots, params.end());
+                    EXPECT_FALSE(lots->check);
+                    EXPECT_TRUE(lots->onlycreate);
+                    break;
+                }
+                case kOtherChart:
+                    ASSERT_EQ(config.size(), 1u);
+                    EXPECT_TRUE(Shows(config[0], "GAZP", kMinuteLast));
+                    ASSERT_EQ(other->GetGraphConfig().size(), 1u);
+                    EXPECT_TRUE(Shows(other->GetGraphConfig()[0], "LKOH", kMinuteLast));
+                    EXPECT_TRUE(Shows(other->GetGraphConfig()[0], "SBER", kMinuteLast));
+                    EXPECT_TRUE(other->GetGraph()->GetZones()[0]->HasGraphDraw(kMinuteLast, "TQBRSBER"));
+                    break;
+            }
+            // The configuration still describes the chart.
+            EXPECT_NO_THROW(chart->GetConfiguration(false));
+            CloseChart(program, other);
+            CloseChart(program, chart);
+        }
+
+        // The equity of a strategy chart is never dragged.
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        AddPane(*chart, "SBER", {"tabEquity.I_PROFIT"});
+        const POINT equity = SeriesPoint(*chart, 0);
+        ASSERT_GE(equity.x, 0);
+        bool played = false;
+        PressAndPull(program, *chart, equity, {BesidePanes(*chart)}, &played);
+        EXPECT_FALSE(played) << "no drag ran";
+        SendMessage(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(equity.x, equity.y));
+        program.Pump(50ms);
+        EXPECT_EQ(chart->GetGraphConfig().size(), 1u);
+    });
+}
+
+TEST(ChartEditRun, AnIndicatorDraggedGoesToANewPaneOrAChartOfItsInstrumentOnly) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        constexpr const char* kSmaKey = "0123456789ABCDEF0123456789ABCDEF";
+        enum EWhere { kBesidePanes, kChartOfItsInstrument, kChartWithoutIt };
+        for (const EWhere where : {kBesidePanes, kChartOfItsInstrument, kChartWithoutIt}) {
+            SCOPED_TRACE(where);
+            CGraphWindow* chart = OpenNewChart(program);
+            ASSERT_NE(chart, nullptr);
+            AddPane(*chart, "SBER", {kMinuteLast});
+            AddSma(*chart, 0);
+            CGraphWindow* other = nullptr;
+            if (where != kBesidePanes) {
+                other = OpenAnotherChart(program);
+                ASSERT_NE(other, nullptr);
+                AddPane(*other, where == kChartOfItsInstrument ? "SBER" : "LKOH", {kMinuteLast});
+            }
+            const POINT otherPane = OtherPaneThenFront(*chart, other);
+            const POINT from = IndicatorPoint(*chart, 0);
+            ASSERT_GE(from.x, 0);
+            std::vector<POINT> drag = other ? std::vector<POINT>{TabOf(*other), otherPane, otherPane}
+                                            : std::vector<POINT>{BesidePanes(*chart), BesidePanes(*chart)};
+            bool played = false;
+            PressAndPull(program, *chart, from, drag, &played);
+            ASSERT_TRUE(played);
+
+            const GraphConfig& config = chart->GetGraphConfig();
+            ASSERT_EQ(chart->GetGraph()->GetZones().size(), config.size());
+            const bool moved = where != kChartWithoutIt;
+            EXPECT_EQ(config[0].mathmodels.empty(), moved);
+            EXPECT_EQ(chart->GetGraph()->GetZones()[0]->GetMathModelDraws().empty(), moved);
+            EXPECT_TRUE(Shows(config[0], "SBER", kMinuteLast)) << "the price stays";
+            if (where == kBesidePanes) {
+                ASSERT_EQ(config.size(), 2u);
+                EXPECT_EQ(config[1].name, "[1] Область");
+                EXPECT_TRUE(config[1].instruments.empty());
+                ASSERT_EQ(config[1].mathmodels.size(), 1u);
+                EXPECT_EQ(config[1].mathmodels[0].key, kSmaKey) << "the entry comes as it was";
+                EXPECT_EQ(chart->GetGraph()->GetZones()[1]->GetMathModelDraws().size(), 1u);
+            } else {
+                ASSERT_EQ(config.size(), 1u);
+                const SGraphConfigZone& there = other->GetGraphConfig().at(0);
+                EXPECT_EQ(there.mathmodels.size(), moved ? 1u : 0u);
+                EXPECT_EQ(other->GetGraph()->GetZones()[0]->GetMathModelDraws().size(), moved ? 1u : 0u);
+                if (moved) {
+                    EXPECT_EQ(there.mathmodels[0].groupkey, "TQBRSBER");
+                    EXPECT_EQ(there.mathmodels[0].config.axis, 2) << "over its series, on the series' axis";
+                }
+            }
+            CloseChart(program, other);
+            CloseChart(program, chart);
+        }
+    });
+}
+
+// Records are read by value; the zone they came from means something only in their own chart.
+TEST(ChartEditRun, ADroppedRecordIsTakenByValueAndItsPaneIndexOnlyWhereItCameFrom) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast}, {kMinuteLots});
+        AddPane(chart, "GAZP", {kMinuteLast});
+        AddSma(chart, 0);
+        QvGraph::CZone& prices = *chart.GetGraph()->GetZones()[0];
+        SDragDropData series;
+        ASSERT_TRUE(chart.FillSeriesDragData(series, prices.GetGraphDraws().begin()->second.get(), 0));
+        const auto* entry = std::any_cast<SGraphConfigInstrument>(&series.entry);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->seccode, "SBER");
+        for (const SGraphConfigParam& p : entry->params) EXPECT_EQ(p.check, p.key == kMinuteLast) << p.key;
+
+        const POINT own = PanePoint(chart, 0), next = PanePoint(chart, 1), beside = BesidePanes(chart);
+        const auto cursor = [](int id) { return LoadCursor(nullptr, MAKEINTRESOURCE(id)); };
+        EXPECT_FALSE(chart.CanDrop(series, own)) << "its own pane";
+        EXPECT_EQ(GetCursor(), cursor(386));
+        EXPECT_TRUE(chart.CanDrop(series, next));
+        EXPECT_EQ(GetCursor(), cursor(389));
+        EXPECT_TRUE(chart.CanDrop(series, beside));
+        EXPECT_EQ(GetCursor(), cursor(388)) << "a new pane";
+        chart.DragLeave();
+        EXPECT_EQ(GetCursor(), cursor(581));
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        // From another chart the same index is a pane of that chart, not of this one.
+        SDragDropData foreign = series;
+        foreign.sourceWindow = GetParent(chart.m_hWnd);
+        foreign.index = 9;
+        EXPECT_TRUE(chart.CanDrop(foreign, own));
+        DWORD effect = 0;
+        foreign.index = 0;
+        EXPECT_TRUE(chart.Drop(0, foreign, next, effect));
+        EXPECT_EQ(effect, CGraphWindow::kDropAccepted);
+        EXPECT_TRUE(Shows(chart.GetGraphConfig()[1], "SBER", kMinuteLast));
+        EXPECT_TRUE(Shows(chart.GetGraphConfig()[0], "SBER", kMinuteLast))
+            << "this chart's pane 0 is not the source's";
+        EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
+
+        // Records this chart cannot use are refused and change nothing.
+        SDragDropData hidden = series;
+        auto& params = std::any_cast<SGraphConfigInstrument&>(hidden.entry).params;
+        for (SGraphConfigParam& p : params) p.check = false;
+        SDragDropData empty = series;
+        empty.entry.reset();
+        SDragDropData wrong = series;
+        wrong.kind = SDragDropData::kChartIndicator;
+        for (const SDragDropData* record : {&hidden, &empty, &wrong}) {
+            effect = 0;
+            EXPECT_FALSE(chart.Drop(0, *record, beside, effect));
+        }
+        EXPECT_FALSE(chart.CanDrop(empty, beside));
+        EXPECT_FALSE(chart.CanDrop(wrong, beside));
+        EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
+
+        // An indicator of an instrument the chart lacks has nothing to be computed on.
+        SDragDropData sma;
+        QvGraph::CMathModelDraw* draw = prices.GetMathModelDraws().begin()->second;
+        ASSERT_TRUE(chart.getQvDataObject(sma, draw, 0));
+        std::any_cast<SGraphConfigMathModel&>(sma.entry).groupkey = "TQBRLKOH";
+        EXPECT_FALSE(chart.Drop(0, sma, beside, effect));
+        EXPECT_EQ(chart.GetGraphConfig().size(), 2u);
+        const auto failure = [&](QvGraph::CMathModelDraw* d, int zone) {
+            try {
+                SDragDropData data;
+                chart.getQvDataObject(data, d, zone);
+            } catch (const Win32::CException& e) {
+                return std::string(e.GetMessage());
+            }
+            return std::string();
+        };
+        EXPECT_EQ(failure(nullptr, 0), "Invalid parameters");
+        EXPECT_EQ(failure(draw, 5), "Invalid parameters");
+        EXPECT_EQ(failure(draw, 1), "Cannod find math model draw in config");
+        (void)program;
+    });
+}
+
+// ---- the settings of indicators and drawings ----
+
+// A press, a release and the double click at the client point, as the mouse makes them.
+void DoubleClick(CGraphWindow& chart, POINT point) {
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, at);
+    SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, at);
+}
+
+template <class Dialog>
+Dialog* DialogOf(HWND window) {
+    platform::ui::WindowObject* object = platform::ui::FindWindow(window);
+    if (!object) return nullptr;
+    for (platform::ui::WindowImpl* impl : object->chain)
+        if (auto* dialog = dynamic_cast<Dialog*>(impl)) return dialog;
+    return nullptr;
+}
+
+TEST(ChartEditRun, AnIndicatorsSettingsOpenedFromTheChartGoIntoItsEntryAndItsLine) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        AddSma(chart, 0);
+        const POINT point = IndicatorPoint(chart, 0);
+        ASSERT_GE(point.x, 0);
+        std::string shown;
+        COnWindow onSheet(kMathModelSheetCaption, [&](HWND sheet) {
+            const HWND parameters = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            shown =
+                platform::ui::WindowText(GetDlgItem(parameters, CMathModelSettingsParameters2::kFirstEdit));
+            SetDlgItemText(parameters, CMathModelSettingsParameters2::kFirstEdit, "20");
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+        DoubleClick(chart, point);
+        ASSERT_TRUE(onSheet.Seen()) << "the double click on the line opened its settings";
+        EXPECT_EQ(shown, "5") << "on its parameters page, with its period";
+        const SGraphConfigMathModel& entry = chart.GetGraphConfig()[0].mathmodels.at(0);
+        ASSERT_EQ(entry.config.parameters.size(), 1u);
+        EXPECT_EQ(entry.config.parameters[0].GetDouble(), 20.0);
+        const QvGraph::CMathModelDraw& line =
+            *chart.GetGraph()->GetZones()[0]->GetMathModelDraws().begin()->second;
+        ASSERT_EQ(line.GetParameters().size(), 1u);
+        EXPECT_EQ(line.GetParameters()[0].GetDouble(), 20.0);
+        EXPECT_NE(line.GetTitle().find("20"), std::string::npos) << line.GetTitle();
+        EXPECT_TRUE(chart.HasNoTemplate());
+        (void)program;
+    });
+}
+
+TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        AddPane(chart, "SBER", {kMinuteLast});
+        QvGraph::CZone& pane = *chart.GetGraph()->GetZones()[0];
+        const RECT plot = pane.GetPlotRect();
+        const int midX = (plot.left + plot.right) / 2, midY = (plot.top + plot.bottom) / 2;
+        // A filled rectangle takes a colour and a transparency, a retracement its levels.
+        const struct {
+            int kind;
+            const char* width;
+            const char* transparency;
+            int lineWidth, fill, levels;
+        } drawings[] = {{QvGraph::kFigureRectangle, "9", "150", 9, 100, -1},
+                        {QvGraph::kFigureFibRetracement, "3", nullptr, 3, -1, 1935 - 1}};
+        for (const auto& d : drawings) {
+            SCOPED_TRACE(d.kind);
+            QvGraph::CGraphModelDraw* drawing = pane.AddModelDraw(
+                d.kind, {POINT{midX - 60, midY - 40}, POINT{midX + 60, midY + 40}}, {}, false);
+            ASSERT_NE(drawing, nullptr);
+            Paint(chart.m_hWnd);
+            // A point of its top edge clear of the series, which a double click would edit first.
+            POINT edge{-1, -1};
+            for (int x = midX - 55; x < midX + 55 && edge.x < 0; x += 3) {
+                chart.GetGraph()->SetMousePoint(POINT{x, midY - 40});
+                if (chart.GetGraph()->GetSeriesDrawUnderCursor()) continue;
+                SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, midY - 40));
+                SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, midY - 40));
+                if (chart.GetGraph()->GetSelectedGraphModelDraw() == drawing) edge = POINT{x, midY - 40};
+            }
+            ASSERT_GE(edge.x, 0);
+            COnWindow notTheSeries("Редактирование графиков",
+                                   [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+            bool seen = false;
+            COnWindow onSettings("Настройки", [&](HWND dialog) {
+                auto* window = DialogOf<CGraphModelSettingsWindow>(dialog);
+                if (!window) return;
+                seen = true;
+                SetDlgItemText(dialog, IDC_GMS_WIDTH, d.width);
+                if (d.transparency) SetDlgItemText(dialog, IDC_GMS_TRANSPARENCY, d.transparency);
+                // Level -100% off.
+                if (d.levels >= 0) window->GetLevelList().GetProperty(0, 0)->Activate(PACTION_CLICK, 0);
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            DoubleClick(chart, edge);
+            EXPECT_FALSE(notTheSeries.Seen());
+            ASSERT_TRUE(seen) << "the double click on the drawing opened its settings";
+            EXPECT_EQ(drawing->GetFont().linewidth, d.lineWidth);
+            if (d.fill >= 0) {
+                EXPECT_EQ(drawing->GetFont().transparency, d.fill) << "150 is kept as 100";
+            }
+            if (d.levels >= 0) {
+                EXPECT_EQ(drawing->GetFibLevels(), d.levels);
+            }
+            chart.GetGraph()->SetSelectedModelDraw(drawing);
+            ASSERT_TRUE(chart.DeleteSelected());
+        }
+        (void)program;
+    });
+}
+
+// ---- the point-and-figure switch while editing ----
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The "graph" elements of a saved desktop.
+size_t ChartElements(const std::string& text) {
+    const std::regex element("<graph[ >/]");
+    return static_cast<size_t>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), element), std::sregex_iterator()));
+}
+
+TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOneAsItWasSaved) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const GraphConfig before = chart.GetGraphConfig();
+        const size_t charts = Charts(program).size();
+        COnWindow onAdding("Добавление графиков",
+                           [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
+        COnWindow onEditing("Редактирование графиков", [](HWND dialog) {
+            CGraphDlg* graphDlg = DialogOf<CGraphDlg>(dialog);
+            if (!graphDlg) return;
+            CPropertyGridCtrl& grid = graphDlg->GetSeriesGrid().Grid();
+            for (int r = 0; r < grid.GetItemCount(); ++r) {
+                auto* series = reinterpret_cast<SGraphConfigParam*>(
+                    grid.GetProperty(r, CSeriesGrid::kColCheck)->GetItemData());
+                if (series->key != kMinuteLast) continue;
+                // The style cell's point-and-figure, as the user picks it.
+                grid.SelectItem(r, CSeriesGrid::kColStyle);
+                VARIANT value{};
+                value.vt = VT_I4;
+                value.lVal = 4;
+                SendMessage(grid.m_hWnd, WM_PROPERTY_CHANGED, reinterpret_cast<WPARAM>(&value),
+                            reinterpret_cast<LPARAM>(grid.GetProperty(r, CSeriesGrid::kColStyle)));
+                return;
+            }
+        });
+        chart.EditZoneWithDialog(0, -1);
+        EXPECT_TRUE(onEditing.Seen());
+        EXPECT_TRUE(onAdding.Seen()) << "the adding run for the point-and-figure chart";
+        std::string told;
+        for (const std::string& box : run.boxes) told += box + "\n";
+        ASSERT_TRUE(program.PumpUntil([&] { return Charts(program).size() == charts + 1; }, 10s)) << told;
+        CGraphWindow* figures = Charts(program).back();
+        ASSERT_TRUE(program.PumpUntil([&] { return !figures->GetGraphConfig().empty(); }, 10s));
+        EXPECT_EQ(figures->GetGraph()->GetAxisKind(), QvGraph::kNonLinearAxis);
+
+        // This chart shows what it showed, and says so when it is saved.
+        const GraphConfig& after = chart.GetGraphConfig();
+        ASSERT_EQ(after.size(), before.size());
+        ASSERT_EQ(after.size(), chart.GetGraph()->GetZones().size());
+        for (size_t z = 0; z < after.size(); ++z)
+            for (size_t i = 0; i < after[z].instruments.size(); ++i)
+                for (size_t k = 0; k < after[z].instruments[i].params.size(); ++k)
+                    EXPECT_EQ(after[z].instruments[i].params[k].check,
+                              before[z].instruments[i].params[k].check)
+                        << after[z].instruments[i].params[k].key;
+        testing_support::TempDir folder;
+        const std::string desktop = folder.file("desktop.xml");
+        ASSERT_TRUE(program.GetFrame()->SaveDesktopToFile(desktop));
+        const std::string saved = ReadFile(desktop);
+        EXPECT_NE(saved.find("xaxistype=\"1\""), std::string::npos) << "the point-and-figure chart";
+        EXPECT_EQ(ChartElements(saved), 2u) << "both charts are saved";
     });
 }
 

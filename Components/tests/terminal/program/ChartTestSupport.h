@@ -10,6 +10,7 @@
 
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
+#include "terminal/charts/Zone.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 
@@ -108,6 +109,16 @@ inline void WithChart(const std::function<void(program::CProgram&, CGraphWindow&
     });
 }
 
+// The run of the program with the chart a double click on the first TQBR quotes row opens.
+inline void WithRowChart(CDemoRun& run, const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        body(program, *chart);
+    });
+}
+
 // The chart's time axis view: the point count, the visible width and the right position.
 struct SView {
     std::int64_t total = 0, width = 0, right = 0;
@@ -116,6 +127,18 @@ inline SView ViewOf(const CGraphWindow& window) {
     SView view;
     window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
     return view;
+}
+
+// A point on the pane's series, from the middle of the pane to the right; (-1, -1) when none was
+// found.
+inline POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
+    const RECT plot = window.GetGraph()->GetZones()[zone]->GetPlotRect();
+    for (int x = (plot.left + plot.right) / 2; x < plot.right; x += 7)
+        for (int y = plot.top; y < plot.bottom; ++y) {
+            window.GetGraph()->SetMousePoint(POINT{x, y});
+            if (window.GetGraph()->GetSeriesDrawUnderCursor()) return POINT{x, y};
+        }
+    return POINT{-1, -1};
 }
 
 }  // namespace program_test

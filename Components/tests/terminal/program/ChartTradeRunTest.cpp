@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -22,8 +23,12 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
 #include "terminal/chartwindow/TradeTickets.h"
 #include "terminal/program/TicketTestSupport.h"
+#include "terminal/program/ChartTestSupport.h"
+#include "terminal/tableview/ui/TableView.h"
 #include "common/TempDir.h"
 #include "terminal/chartwindow/ui/TradeMarkMover.h"
 #include "terminal/charts/Zone.h"
@@ -141,6 +146,20 @@ TEST(ChartTradeRun, TheChartShowsTheTradersOrdersAndLevelsOfItsInstrument) {
     });
 }
 
+// A board whose server has no orders table still shows the stop-losses and take-profits.
+TEST(ChartTradeRun, WithoutAnOrdersTableTheLevelsAreStillMarks) {
+    CDemoRun run(DemoMarket({"--drop-table", "ORDERS_TQ"}));
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        QvGraph::CGraphModel* model = PriceModel(*chart);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->FindTradeMark(101), nullptr) << "no order without its table";
+        EXPECT_NE(model->FindTradeMark(401), nullptr) << "the stop-loss";
+        EXPECT_NE(model->FindTradeMark(501), nullptr) << "the take-profit";
+    });
+}
+
 // The trader's clients' rows are shown; with trading by client only the current client's.
 TEST(ChartTradeRun, TradingByClientShowsOnlyTheCurrentClientsRows) {
     CDemoRun run;
@@ -186,6 +205,68 @@ const QvGraph::CZone* FillPriceZone(CGraphWindow& chart) {
     InvalidateRect(chart.m_hWnd, nullptr, FALSE);
     UpdateWindow(chart.m_hWnd);
     return chart.GetGraph()->GetZones().at(0).get();
+}
+
+// The chart's instrument's deal, average price and previous close: the deal a trade of the price
+// model, a change of it taking its place, not joining it; a deal of another instrument stays off.
+TEST(ChartTradeRun, TheDealsTheAveragePriceAndThePreviousCloseOfTheInstrumentAreOnItsChart) {
+    testing_support::TempDir folder;
+    const std::string rows = folder.file("trade-rows.txt");
+    {
+        std::ofstream out(rows);
+        // The trader's WRYI position (row 301) gets its average price; a deal of 3 WRYI at 3755.
+        out << "data PORTFOLIO_TQ 301 22=3741.5\n"
+               "data DEALS_TQ 901 1=WRYI 2=3 3=3755 4=B 5=101 6=2 7=9001 8=WRYI 9=9901 10=TQBR 14=3\n";
+    }
+    CDemoRun run(DemoMarket({"--data", rows}));
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        QvGraph::CGraphModel* model = PriceModel(*chart);
+        ASSERT_NE(model, nullptr);
+        // Read again once the terminal holds the planned positions of the trader's other client
+        // too, whose WRYI row has no average.
+        chart->GetTradeInfo()->Rebuild();
+        EXPECT_DOUBLE_EQ(model->GetEodPrice(), 3828) << "the quotes' previous close";
+        EXPECT_DOUBLE_EQ(model->GetWadPrice(), 3741.5) << "the position's average price";
+        const auto dealsOf = [&](std::uint64_t key) {
+            std::vector<QvGraph::STradeItem> found;
+            for (const QvGraph::STradeItem& trade : model->GetTrades())
+                if (trade.rowKey == key) found.push_back(trade);
+            return found;
+        };
+        std::vector<QvGraph::STradeItem> deal = dealsOf(901);
+        ASSERT_EQ(deal.size(), 1u);
+        EXPECT_DOUBLE_EQ(deal[0].price, 3755);
+        EXPECT_EQ(deal[0].quantity, 3);
+        EXPECT_TRUE(deal[0].buy);
+        EXPECT_TRUE(dealsOf(201).empty()) << "the OZBX deal";
+
+        // The deal's row changed twice by the feed: one trade, the last row's.
+        QvDb2::CTable* deals =
+            program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("DEALS_TQ");
+        ASSERT_NE(deals, nullptr);
+        std::vector<QvDb2::CRow> all;
+        deals->GetAllRows(all);
+        const auto row = std::find_if(all.begin(), all.end(),
+                                      [](const QvDb2::CRow& r) { return r.GetField(0).GetInt64() == 901; });
+        ASSERT_NE(row, all.end());
+        QvDb2::CRow changed = *row;
+        for (const double price : {3756.0, 3757.5}) {
+            const QvDb2::CRow before = changed;
+            changed.SetField(static_cast<unsigned>(deals->GetColumnIndex("I_PRICE", -1)), CVarType(price));
+            chart->GetTradeInfo()->DoUpdate(*deals, changed, before, true);
+        }
+        deal = dealsOf(901);
+        ASSERT_EQ(deal.size(), 1u);
+        EXPECT_DOUBLE_EQ(deal[0].price, 3757.5);
+        // With both switches on, the two prices are lines of the price pane.
+        QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
+        flags.wad = flags.eod = true;
+        chart->GetGraph()->SetTradeInfoSettings(flags);
+        FillPriceZone(*chart);
+        Grab(platform::ui::WidgetOf(GetParent(chart->m_hWnd)), "chart-deal-average-previous-close");
+    });
 }
 
 // The menu's point a third of the way down the first zone; the price there.
@@ -368,26 +449,36 @@ void RecordedChartRun(const std::function<void(CDemoRun&, program::CProgram&, co
 // echo came one new order of the rest at the dropped price, in this order at the server.
 TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDroppedPrice) {
     RecordedChartRun([](CDemoRun& run, program::CProgram& program, const std::string& recording) {
-        const SChartOrder order = OpenChartWithOrder(program, 3740);
-        ASSERT_NE(order.key, 0u);
-        CGraphWindow* chart = order.chart;
-        QvGraph::CGraphModel* model = order.model;
-        const std::uint64_t placed = order.key;
-        const QvGraph::CZone* zone = FillPriceZone(*chart);
-        ASSERT_NE(zone, nullptr);
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        // The end of the history builds the chart again: the order goes in once it is built.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; },
+            20s));
+        program.Pump(200ms);
+        QvGraph::CGraphModel* model = PriceModel(*chart);
+        ASSERT_NE(model, nullptr);
         QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
         flags.order = flags.trade_edit = true;
         chart->GetGraph()->SetTradeInfoSettings(flags);
         chart->RefreshChart();
-        InvalidateRect(chart->m_hWnd, nullptr, FALSE);
-        UpdateWindow(chart->m_hWnd);
-        const QvGraph::CTradeInfoDraw* line = nullptr;
-        for (const QvGraph::CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
-            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) line = draw;
-        ASSERT_NE(line, nullptr);
-        const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
-        const int y = line->GetPosition().y;
-        ASSERT_GT(y, zone->GetRect().top);
+        // An offscreen window paints when it is grabbed.
+        Paint(chart->m_hWnd);
+        // A buy in the lower part of the prices the pane shows, under the quotes' last price so that
+        // it waits.
+        const QvGraph::CZone* zone = chart->GetGraph()->GetZones().at(0).get();
+        const QvGraph::CAxis* axis = const_cast<QvGraph::CZone*>(zone)->FindAxis(2);
+        ASSERT_NE(axis, nullptr);
+        std::vector<double> last;
+        ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
+        const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+        ASSERT_GT(step, 0);
+        const double wanted =
+            std::min(axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.4, last.at(0) - 10 * step);
+        const double price = std::floor(wanted / step) * step;
+        const std::uint64_t placed =
+            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price);
+        ASSERT_NE(placed, 0u);
         const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
         run.boxes.clear();
 
@@ -399,6 +490,18 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
                 return GetFocus() == chart->m_hWnd;
             },
             5s));
+        // The market's trades move the price axis: the line is where the picture of now puts it.
+        chart->RefreshChart();
+        Paint(chart->m_hWnd);
+        zone = chart->GetGraph()->GetZones().at(0).get();
+        const QvGraph::CTradeInfoDraw* line = nullptr;
+        for (const QvGraph::CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
+            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) line = draw;
+        ASSERT_NE(line, nullptr);
+        const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
+        const int y = line->GetPosition().y;
+        ASSERT_GT(y, zone->GetRect().top);
+        ASSERT_LT(y + 25, zone->GetRect().bottom);
         SendMessage(chart->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         SendMessage(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         ASSERT_TRUE(line->IsDragging()) << "the press takes the order's line";
@@ -424,7 +527,7 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
                 return moved != 0;
             },
             30s));
-        EXPECT_LT(movedPrice, 3740) << "dropped lower on the chart";
+        EXPECT_LT(movedPrice, price) << "dropped lower on the chart";
         EXPECT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u);
         EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
 
@@ -469,7 +572,9 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
             EXPECT_TRUE(EventWith(program, key + ": перенос не выполнен")) << "the refusal is told";
 
             // A stop-loss, an alert and a take-profit: the row goes to its removed state, then the new
-            // level comes as a new row.
+            // level comes as a new row. With the levels' own summaries on, the move asks once.
+            for (const char* warning : {"stoploss", "takeprofit"})
+                program.GetController()->GetSettings()->SetWarning(warning, true);
             const struct {
                 const char* code;
                 std::uint64_t key;
@@ -486,6 +591,7 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
                 QvGraph::CGraphModel* levelModel = PriceModel(*levelChart);
                 ASSERT_TRUE(
                     program.PumpUntil([&] { return levelModel->FindTradeMark(level.key) != nullptr; }, 20s));
+                run.boxes.clear();
                 levelChart->OnLevelMoved(static_cast<std::int64_t>(level.key),
                                          std::string("TQBR") + level.code, level.level);
                 const bool came = program.PumpUntil(
@@ -493,6 +599,10 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
                 std::string told;
                 for (const std::string& event : Events(program)) told += event + "\n";
                 EXPECT_TRUE(came) << "the new level; the events:\n" << told;
+                std::string boxes;
+                for (const std::string& box : run.boxes) boxes += box + "\n";
+                EXPECT_EQ(run.boxes.size(), 1u) << "the move's question only:\n" << boxes;
+                EXPECT_EQ(BoxesWith(run, "Перенести"), 1u) << boxes;
                 const std::string removal = std::string("3 ") + level.table + " " + std::to_string(level.key);
                 const std::vector<std::string> removals = RequestsWith(recording, removal + " ");
                 ASSERT_EQ(removals.size(), 1u);
@@ -527,6 +637,19 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
             program.Pump(500ms);
             EXPECT_EQ(RequestsWith(recording, "2 ORDER ").size(), ordersBefore) << "no new order";
             EXPECT_EQ(RequestsWith(recording, "2 CANCEL_ORDER ").size(), 1u);
+
+            // The cancel comes back but the desk refuses the new order (the demo refuses WRYI at 3707):
+            // the order is gone, and the refusal says why.
+            chart->OnLevelMoved(static_cast<std::int64_t>(placed), "TQBRWRYI", 3707);
+            ASSERT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s));
+            EXPECT_TRUE(program.PumpUntil([&] { return EventWith(program, "Цена вне лимитов сессии"); }, 20s))
+                << "the refusal of the new order is shown";
+            const std::vector<std::string> orders = RequestsWith(recording, "2 ORDER ");
+            ASSERT_EQ(orders.size(), ordersBefore + 1) << "one new order went";
+            EXPECT_TRUE(Holds(orders.back(), "3=3707.00") || Holds(orders.back(), "3=3707")) << orders.back();
+            program.Pump(500ms);
+            EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, 3707), 0u) << "nothing live at the new price";
+            EXPECT_EQ(chart->GetMarkMover()->GetWaitingCount(), 0u);
         },
         &declined);
 }
@@ -589,6 +712,60 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         EXPECT_EQ(run.boxes.size(), 1u) << "the removal's own question";
         EXPECT_EQ(RequestsWith(recording, "3 STOPLOSS_TQ 401 ").size(), 1u);
         EXPECT_TRUE(RequestsWith(recording, "2 STOPLOSS_TQ ").empty());
+    });
+}
+
+// "Открыть окно стратегии" on a strategy's equity chart: the trading server's strategies, only the
+// chart's strategy's row, with the strategies' row menu.
+TEST(ChartTradeRun, AStrategyChartsStrategyWindowShowsTheStrategysRowOfTheStrategies) {
+    CDemoRun run(
+        DemoMarket({"--catalog", Scenario("views-catalog.xml"), "--data", Scenario("views-market.txt")}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const size_t before = Charts(program).size();
+        // The key of the strategies row of strategy 101.
+        ::PostMessage(program.GetMainWindow(), WM_USER + 90, 1, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return Charts(program).size() > before; }, 10s));
+        CGraphWindow& chart = *Charts(program).back();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(chart.m_hWnd);
+                return SeriesPoint(chart).x >= 0;
+            },
+            20s));
+        const auto strategyViews = [&] {
+            std::vector<CTableView*> views;
+            for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows()) {
+                const auto* frame = dynamic_cast<mainframe::CChildFrame*>(child);
+                auto* view = frame ? dynamic_cast<CTableView*>(frame->GetView()) : nullptr;
+                if (view && view->GetOptions().table == "S_STRATEGIES") views.push_back(view);
+            }
+            return views;
+        };
+        // Without a series picked the command opens nothing.
+        chart.SetContextMenuZone(0);
+        SendMessage(chart.m_hWnd, WM_COMMAND, 33216, 0);
+        EXPECT_TRUE(strategyViews().empty());
+
+        const POINT point = SeriesPoint(chart);
+        SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+        SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+        chart.SetContextMenuZone(0);
+        SendMessage(chart.m_hWnd, WM_COMMAND, 33216, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !strategyViews().empty(); }, 10s));
+        CTableView& view = *strategyViews().front();
+        EXPECT_EQ(view.GetOptions().ctxMenu, 21);
+        EXPECT_EQ(view.GetOptions().draw, 19);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(view.GetList());
+                return SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0) == 1;
+            },
+            10s))
+            << "the two strategies' rows, one of them the chart's";
+        program.Pump(200ms);
+        EXPECT_EQ(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
+        Grab(platform::ui::WidgetOf(GetParent(view.m_hWnd)), "strategy-chart-strategies-table");
     });
 }
 

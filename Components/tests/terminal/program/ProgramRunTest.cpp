@@ -181,7 +181,7 @@ public:
     HMENU GetMenu() const override { return nullptr; }
     int GetViewType() const override { return m_type; }
     bool SetDragData(const SDragDropData&) override { return false; }
-    bool Drop(DWORD, const SDragDropData&, DWORD&) override { return false; }
+    bool Drop(DWORD, const SDragDropData&, POINT, DWORD&) override { return false; }
 
 private:
     int m_type;

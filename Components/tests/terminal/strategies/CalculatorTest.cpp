@@ -146,7 +146,7 @@ TEST_F(CalculatorTest, LinesAndShiftsFollowTheChartsOwnComputation) {
         data->Attach(&consumer, QvGraph::kGraphCandles, 60, 0, 0, 0, 0, 0);
         int compatibility = 0, input = 0;
         ASSERT_TRUE(data->AttachIndicator("own", &consumer, c.function, c.parameters, compatibility, input));
-        std::vector<TimeValue> times;
+        QvGraph::CIndicatorTimes times;
         const SeriesOutputs* outputs = nullptr;
         const int n = data->GetIndicatorTimes(&consumer, "own", times, outputs);
         ASSERT_GT(n, 0) << c.function;

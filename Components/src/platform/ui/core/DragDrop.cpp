@@ -1,38 +1,25 @@
 #include "platform/ui/DragDrop.h"
 
 #include <QApplication>
-#include <QByteArray>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
+#include <QTabBar>
+#include <QWidget>
 #include <map>
 #include <string>
 
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/core/WindowObject.h"
 
 namespace platform::ui {
 namespace {
-
-// The drag this process runs: its MIME data carries the serial, which a target compares.
-struct CurrentDrag {
-    unsigned long long serial = 0;
-    const void* record = nullptr;
-    std::string mime;
-};
-
-CurrentDrag& Current() {
-    static CurrentDrag drag;
-    return drag;
-}
-
-unsigned long long NextSerial() {
-    static unsigned long long serial = 0;
-    return ++serial;
-}
 
 DWORD KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
     DWORD state = 0;
@@ -43,78 +30,38 @@ DWORD KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
     return state;
 }
 
-Qt::DropAction ToAction(DWORD effect) {
-    if (effect & DROPEFFECT_COPY) return Qt::CopyAction;
-    if (effect & DROPEFFECT_MOVE) return Qt::MoveAction;
-    if (effect & DROPEFFECT_LINK) return Qt::LinkAction;
-    return Qt::IgnoreAction;
-}
-
+// A registered window. Drags of other programs come as Qt's drag events and carry nothing a target
+// may read: the target hears of them as of an unknown object and refuses them.
 class DropFilter : public QObject {
 public:
-    DropFilter(HWND window, std::string mime, IDropTarget* target)
-        : m_window(window), m_mime(std::move(mime)), m_target(target) {}
+    DropFilter(std::string mime, IDropTarget* target) : m_mime(std::move(mime)), m_target(target) {}
 
-    bool eventFilter(QObject*, QEvent* event) override {
+    const std::string& Mime() const { return m_mime; }
+    IDropTarget& Target() const { return *m_target; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::DragEnter: {
                 auto* e = static_cast<QDragEnterEvent*>(event);
-                const DWORD effect = m_target->DragEnter(RecordOf(e->mimeData()),
-                                                         KeyState(e->buttons(), e->modifiers()), PointOf(*e));
-                Answer(*e, effect);
-                // Enter is accepted so that the target goes on hearing of the moves.
-                e->accept();
+                const QPoint global = static_cast<QWidget*>(watched)->mapToGlobal(e->position().toPoint());
+                m_target->DragEnter(nullptr, KeyState(e->buttons(), e->modifiers()),
+                                    POINT{global.x(), global.y()});
+                e->ignore();
                 return true;
             }
-            case QEvent::DragMove: {
-                auto* e = static_cast<QDragMoveEvent*>(event);
-                Answer(*e, m_target->DragOver(KeyState(e->buttons(), e->modifiers()), PointOf(*e)));
+            case QEvent::DragMove:
+            case QEvent::Drop:
+                static_cast<QDropEvent*>(event)->ignore();
                 return true;
-            }
             case QEvent::DragLeave:
                 m_target->DragLeave();
                 return true;
-            case QEvent::Drop: {
-                auto* e = static_cast<QDropEvent*>(event);
-                DWORD effect = DROPEFFECT_NONE;
-                const void* record = RecordOf(e->mimeData());
-                const bool taken = record && m_target->Drop(record, KeyState(e->buttons(), e->modifiers()),
-                                                            PointOf(*e), effect);
-                if (taken && effect != DROPEFFECT_NONE) {
-                    e->setDropAction(ToAction(effect));
-                    e->accept();
-                } else {
-                    e->ignore();
-                }
-                return true;
-            }
             default:
                 return false;
         }
     }
 
 private:
-    const void* RecordOf(const QMimeData* data) const {
-        const CurrentDrag& drag = Current();
-        if (!data || !drag.record || drag.mime != m_mime || !data->hasFormat(QString::fromStdString(m_mime)))
-            return nullptr;
-        return data->data(QString::fromStdString(m_mime)).toULongLong() == drag.serial ? drag.record
-                                                                                       : nullptr;
-    }
-    POINT PointOf(const QDropEvent& e) const {
-        const QPoint global = static_cast<QWidget*>(parent())->mapToGlobal(e.position().toPoint());
-        return POINT{global.x(), global.y()};
-    }
-    static void Answer(QDragMoveEvent& e, DWORD effect) {
-        if (effect == DROPEFFECT_NONE) {
-            e.ignore();
-            return;
-        }
-        e.setDropAction(ToAction(effect));
-        e.accept();
-    }
-
-    HWND m_window;
     std::string m_mime;
     IDropTarget* m_target;
 };
@@ -123,6 +70,129 @@ std::map<HWND, QPointer<DropFilter>>& Targets() {
     static std::map<HWND, QPointer<DropFilter>> targets;
     return targets;
 }
+
+// The widget under a screen point. Where the platform finds none (the offscreen one misses some
+// windows), the visible window that covers the point, the active one first.
+QWidget* WidgetAt(const QPoint& global) {
+    if (QWidget* found = QApplication::widgetAt(global)) return found;
+    QWidget* cover = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->isMinimized() || !top->frameGeometry().contains(global)) continue;
+        if (!cover || top == QApplication::activeWindow()) cover = top;
+    }
+    if (!cover) return nullptr;
+    QWidget* child = cover->childAt(cover->mapFromGlobal(global));
+    return child ? child : cover;
+}
+
+// The innermost registered window of the format under a screen point.
+DropFilter* TargetAt(const QPoint& global, const std::string& mime) {
+    for (QWidget* w = WidgetAt(global); w; w = w->parentWidget()) {
+        const auto found = Targets().find(WindowFromWidget(w));
+        if (found != Targets().end() && found->second && found->second->Mime() == mime) return found->second;
+    }
+    return nullptr;
+}
+
+// Over a tab of the windows' tabbed area the drag shows that tab's window, so that a window behind
+// the others can take the drop.
+void ShowTabUnder(const QPoint& global) {
+    auto* bar = qobject_cast<QTabBar*>(WidgetAt(global));
+    if (!bar || !qobject_cast<QMdiArea*>(bar->parentWidget())) return;
+    const int index = bar->tabAt(bar->mapFromGlobal(global));
+    if (index >= 0 && index != bar->currentIndex()) bar->setCurrentIndex(index);
+}
+
+// The process's own drag. The loop follows the mouse itself, as the system's loop does while it holds
+// the capture: the windows under the drag hear nothing of the mouse and the keys, the targets hear of
+// the record. A drag so runs alike on every platform, the offscreen one included, and the record never
+// leaves the process.
+class DragLoop : public QObject {
+public:
+    DragLoop(const void* record, std::string mime) : m_record(record), m_mime(std::move(mime)) {}
+
+    DWORD Run() {
+        qApp->installEventFilter(this);
+        m_loop.exec();
+        qApp->removeEventFilter(this);
+        return m_result;
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseMove: {
+                auto* e = static_cast<QMouseEvent*>(event);
+                Move(e->globalPosition().toPoint(), KeyState(e->buttons(), e->modifiers()));
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                auto* e = static_cast<QMouseEvent*>(event);
+                const QPoint global = e->globalPosition().toPoint();
+                Move(global, KeyState(e->buttons(), e->modifiers()));
+                End(m_current && m_effect != DROPEFFECT_NONE, global, KeyState(e->buttons(), e->modifiers()));
+                return true;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyRelease:
+                return true;
+            case QEvent::ShortcutOverride:
+                // Accepted, the key comes as a key press and starts no shortcut.
+                event->accept();
+                return true;
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) End(false, QPoint(), 0);
+                return true;
+            case QEvent::ApplicationDeactivate:
+                End(false, QPoint(), 0);
+                return false;
+            default:
+                return false;
+        }
+    }
+
+private:
+    void Move(const QPoint& global, DWORD keys) {
+        if (m_ended) return;
+        ShowTabUnder(global);
+        DropFilter* target = TargetAt(global, m_mime);
+        const POINT point{global.x(), global.y()};
+        if (target != m_current) {
+            if (m_current) m_current->Target().DragLeave();
+            m_current = target;
+            m_effect = target ? target->Target().DragEnter(m_record, keys, point) : DROPEFFECT_NONE;
+        } else if (target) {
+            m_effect = target->Target().DragOver(keys, point);
+        }
+    }
+
+    void End(bool drop, const QPoint& global, DWORD keys) {
+        if (m_ended) return;
+        m_ended = true;
+        // What the drop opens (a dialog) has the mouse and the keys again.
+        qApp->removeEventFilter(this);
+        if (drop) {
+            DWORD effect = DROPEFFECT_NONE;
+            if (m_current->Target().Drop(m_record, keys, POINT{global.x(), global.y()}, effect))
+                m_result = effect;
+        } else if (m_current) {
+            m_current->Target().DragLeave();
+        }
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        m_loop.quit();
+    }
+
+    const void* m_record;
+    std::string m_mime;
+    QPointer<DropFilter> m_current;
+    DWORD m_effect = DROPEFFECT_NONE;
+    DWORD m_result = DROPEFFECT_NONE;
+    bool m_ended = false;
+    QEventLoop m_loop;
+};
+
+bool g_dragging = false;
 
 }  // namespace
 
@@ -134,7 +204,7 @@ BOOL RegisterDragDrop(HWND window, const char* format, IDropTarget* target) {
     WindowObject* w = FindWindow(window);
     if (!w || !w->widget || !target) return FALSE;
     RevokeDragDrop(window);
-    auto* filter = new DropFilter(window, DragMimeType(format), target);
+    auto* filter = new DropFilter(DragMimeType(format), target);
     filter->setParent(w->widget);
     w->widget->installEventFilter(filter);
     w->widget->setAcceptDrops(true);
@@ -158,30 +228,13 @@ BOOL RevokeDragDrop(HWND window) {
 
 DWORD DoDragDrop(HWND source, const char* format, const void* record, DWORD allowedEffects) {
     WindowObject* w = FindWindow(source);
-    if (!w || !w->widget || !record) return DROPEFFECT_NONE;
-    CurrentDrag& drag = Current();
-    if (drag.record) return DROPEFFECT_NONE;  // one loop at a time
-    drag = CurrentDrag{NextSerial(), record, DragMimeType(format)};
-    auto* data = new QMimeData;
-    data->setData(QString::fromStdString(drag.mime), QByteArray::number(drag.serial));
-    QDrag* qdrag = new QDrag(w->widget);
-    qdrag->setMimeData(data);
-    Qt::DropActions actions;
-    if (allowedEffects & DROPEFFECT_COPY) actions |= Qt::CopyAction;
-    if (allowedEffects & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
-    if (allowedEffects & DROPEFFECT_LINK) actions |= Qt::LinkAction;
-    const Qt::DropAction done = qdrag->exec(actions, Qt::CopyAction);
-    drag = CurrentDrag{};
-    switch (done) {
-        case Qt::CopyAction:
-            return DROPEFFECT_COPY;
-        case Qt::MoveAction:
-            return DROPEFFECT_MOVE;
-        case Qt::LinkAction:
-            return DROPEFFECT_LINK;
-        default:
-            return DROPEFFECT_NONE;
-    }
+    if (!w || !w->widget || !record || allowedEffects == DROPEFFECT_NONE || g_dragging)
+        return DROPEFFECT_NONE;
+    g_dragging = true;
+    DragLoop loop(record, DragMimeType(format));
+    const DWORD effect = loop.Run();
+    g_dragging = false;
+    return effect;
 }
 
 }  // namespace platform::ui

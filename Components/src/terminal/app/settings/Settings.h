@@ -6,7 +6,8 @@
 //
 // The file, root "QvAdmin", in windows-1251, written through "{path}_tmp": Connectors, General,
 // Trade, Plugins, PrintFont, ExportTA, RequestData, Warnings, Strategies, Alarms, Templates,
-// OptionsCalc, GOLibrary, OperStrategies, MarketMaker, then Server0, Server1 ... (SettingsFile.cpp).
+// OptionsCalc, GOLibrary, OperStrategies, MarketMaker (while a configuration exists), then Server0,
+// Server1 ... (SettingsFile.cpp).
 
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Types.h"
+#include "terminal/app/settings/MarketMakerSettings.h"
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/app/settings/SettingsHost.h"
 #include "terminal/app/settings/SettingsRecords.h"
@@ -53,11 +55,10 @@ public:
 
     // Not owned; null gives a host that only shows errors in a message box.
     void SetHost(ISettingsHost* host);
-    // The owners of "Connectors" and "MarketMaker" (not owned). Without one, the element is kept as
-    // read and written back as it was; in "Connectors" the attributes "password" and "password_f"
-    // are then still stored only protected.
+    // The owner of "Connectors" (not owned). Without one, the element is kept as read and written
+    // back as it was; its attributes "password" and "password_f" are then still stored only
+    // protected.
     void SetConnectorsSection(ISettingsSection* section);
-    void SetMarketMakerSection(ISettingsSection* section);
 
     // Reads the settings file. A missing or unreadable file is reported (an event for a missing one,
     // an error with a ".bad" copy for a damaged one), the defaults stand, nothing is written, and the
@@ -72,10 +73,13 @@ public:
     std::string GetDefaultTemplateName() const { return m_defaultTemplateName; }
     // The flag the "Connectors" section reported at the last successful save.
     bool GetConnectorsSaveFlag() const { return m_connectorsSaveFlag; }
-    ISettingsSection* GetMarketMakerSection() const { return m_marketMakerSection; }
 
     // A copy published by the GUI thread at each load and save; any thread.
     std::shared_ptr<const SSettingsSnapshot> GetSnapshot() const;
+
+    // The market-maker robots' named configurations; Save makes a change durable. A record the file
+    // holds that a robot cannot work with is left out and named in the event log.
+    MarketMakerConfigurations& GetMarketMakerConfigurations() { return m_marketMakerConfigurations; }
 
     // Strategy trade parameters. The record of an unknown identifier is made (Init, with AutoSignal 3
     // while the "order" warning is on) and kept.
@@ -167,9 +171,8 @@ private:
 
     ISettingsHost* m_host = nullptr;
     ISettingsSection* m_connectorsSection = nullptr;
-    ISettingsSection* m_marketMakerSection = nullptr;
     std::unique_ptr<CKeptSection> m_keptConnectors;
-    std::unique_ptr<CKeptSection> m_keptMarketMaker;
+    MarketMakerConfigurations m_marketMakerConfigurations;
     ESettingsLoad m_loadState = ESettingsLoad::NotLoaded;
     // Set while a load meets passwords in an older form, and while a save could not protect one.
     bool m_oldPasswordsRead = false;

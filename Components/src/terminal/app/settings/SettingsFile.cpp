@@ -149,14 +149,12 @@ private:
 
 CSettings::CSettings()
     : m_keptConnectors(std::make_unique<CKeptSection>(true)),
-      m_keptMarketMaker(std::make_unique<CKeptSection>(false)),
       m_defaultTemplateName(BuiltInTemplateNameRu),
       m_snapshot(std::make_shared<SSettingsSnapshot>()) {}
 
 CSettings::~CSettings() = default;
 
 void CSettings::SetConnectorsSection(ISettingsSection* section) { m_connectorsSection = section; }
-void CSettings::SetMarketMakerSection(ISettingsSection* section) { m_marketMakerSection = section; }
 
 std::string CSettings::ReadPassword(const CConfigNode& element, const char* attribute, EOldPasswordForm form,
                                     const char* where, std::string* lost) {
@@ -228,11 +226,11 @@ void CSettings::ReadTree(const CConfigNode& root) {
         m_connectorsSection->Load(connectors);
     else
         m_keptConnectors->Load(connectors, *this);
-    const CConfigNode* marketMaker = root.FindChild("MarketMaker");
-    if (m_marketMakerSection)
-        m_marketMakerSection->Load(marketMaker);
-    else
-        m_keptMarketMaker->Load(marketMaker, *this);
+    LoadMarketMakerConfigurations(
+        m_marketMakerConfigurations, root, [this](const std::string& name, const std::string& why) {
+            Host().AddEvent(kEventWarning, "Конфигурация робота маркет-мейкера \"" + name +
+                                               "\" не загружена: неверные " + "значения (" + why + ").");
+        });
 
     ReadGeneral(root.FindChild("General"));
     ReadTrade(root.FindChild("Trade"));
@@ -582,11 +580,7 @@ void CSettings::Save() {
     CConfigNode& optionsCalc = *root->AddChild("OptionsCalc");
     CConfigNode& goLibrary = *root->AddChild("GOLibrary");
     CConfigNode& operStrategies = *root->AddChild("OperStrategies");
-    CConfigNode& marketMaker = *root->AddChild("MarketMaker");
-    if (m_marketMakerSection)
-        m_marketMakerSection->Save(marketMaker);
-    else
-        m_keptMarketMaker->Save(marketMaker, *this);
+    SaveMarketMakerConfigurations(m_marketMakerConfigurations, *root);
     SetText(*root, "program_version", Win32::GetFileVersionString(nullptr));
 
     const SGeneralSettings& g = m_general;

@@ -40,7 +40,7 @@ public:
     virtual std::optional<double> GetMargin(const std::string& account, const std::string& instrument) = 0;
 };
 
-// A section of the settings file that another part reads and writes ("Connectors", "MarketMaker").
+// A section of the settings file that another part reads and writes ("Connectors").
 class ISettingsSection {
 public:
     virtual ~ISettingsSection() = default;

@@ -41,6 +41,8 @@ public:
     void SetFieldDefaults(const SGraphFieldSettings& fields) { m_fields = fields; }
     void SetZoneIndex(int index) { m_shownZone = index; }
     void SetInstrumentIndex(int index) { m_givenInstrument = index; }
+    // The new-window choice the run starts with.
+    void SetNewWindow(bool on) { m_newWindow = on; }
     // IDOK, IDCANCEL or kPointFigureResult. Only IDOK and kPointFigureResult change the caller's
     // list; after IDCANCEL in adding mode it has lost the zone the caller appended for the run.
     INT_PTR DoModal(HWND owner = GetActiveWindow());

@@ -363,16 +363,26 @@ void CGraphWindow::OnSize() {
 
 void CGraphWindow::OnMouseMove(LPARAM lParam) {
     if (!m_graph || GetFocus() != m_hWnd) return;
-    // A series or an indicator pressed on will be dragged out of the chart from here, once the chart
-    // takes drops; until then the press stays the chart's.
-    m_graph->OnMouseMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    // A series or an indicator pressed on with the pointer is dragged out of the chart once the mouse
+    // moved off the press; a drawing or a mark pressed on is the chart's own drag.
+    const int distance = GetSystemMetrics(SM_CXDRAG);
+    if (m_buttonDown && (m_selSeries || m_selIndicator) && !m_selDrawing && !m_selTradeItem &&
+        m_graph->GetCursorMode() == QvGraph::kToolPointer &&
+        (std::abs(point.x - m_pressPoint.x) > distance || std::abs(point.y - m_pressPoint.y) > distance)) {
+        m_buttonDown = false;
+        StartDragFromChart();
+        if (!m_graph) return;
+    }
+    m_graph->OnMouseMove(point);
 }
 
 // The press's own point: the cursor may have moved on by the time the message is handled.
 void CGraphWindow::OnLButtonDown(LPARAM lParam) {
     m_buttonDown = true;
+    m_pressPoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (!m_graph) return;
-    m_graph->OnLButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    m_graph->OnLButtonDown(m_pressPoint);
     m_needRedraw = true;
     m_selSeries = m_graph->GetSeriesDrawUnderCursor();
     m_selDrawing = m_graph->GetDrawingUnderCursor();

@@ -288,6 +288,30 @@ public:
     // A new chart window showing the zone, on a time axis (0) or a non-linear one (1).
     void OpenChartWithConfig(const SGraphConfigZone& zone, int axisKind);
 
+    // ---- drag and drop (GraphWindowDrops.cpp) ----
+    // The effect a chart reports for a series or an indicator it took: only then does the chart it
+    // came from take it away.
+    static constexpr DWORD kDropAccepted = 0x40100;
+    // A quotes or all-trades row of the chart's server; a series or an indicator into a pane other than
+    // the one it came from, or beside the panes. `point` in screen coordinates.
+    bool CanDrop(const SDragDropData& data, POINT point) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) override;
+    void DragLeave() override;
+    // Drags the series or the indicator the last press picked out of the chart; it leaves its pane when
+    // another pane or chart took it.
+    void StartDragFromChart();
+    // The record of a series draw of the zone: its instrument's entry showing only that series.
+    bool FillSeriesDragData(SDragDropData& data, QvGraph::CGraphDraw* draw, int zone) const;
+    // The record of an indicator draw of the zone: its entry. Throws Win32::CException without a chart,
+    // draw or zone, or without the draw's entry.
+    bool getQvDataObject(SDragDropData& data, QvGraph::CMathModelDraw* draw, int zone) const;
+    // The row's instrument joins the chart through the chart dialog; true when the chart changed.
+    bool DropInstrumentRow(const SDragDropData& data);
+    // The dropped series or indicator at the client point: into the pane there, or a new pane beside
+    // the panes. True when it was taken.
+    bool DropSeries(const SDragDropData& data, POINT point, DWORD& effect);
+    bool DropMathModel(const SDragDropData& data, POINT point, DWORD& effect);
+
     // ---- indicators and drawings (GraphWindowIndicators.cpp) ----
     // "Добавить индикатор...": the indicator picker, and its choice added.
     void OnAddIndicator();
@@ -356,7 +380,6 @@ private:
     void SaveAsTemplate();
     void OpenSimilarWindow();
     void EditWindowSettings();
-    void ShowNotBuiltYet(const char* window);
     void EditClickedSeries();
     void EditEquitySeries();
     // The instrument of the menu's zone: its first instrument, else its first indicator's; false
@@ -369,13 +392,24 @@ private:
     void OpenLevelTicket(int tableKind, bool alert);
     // The order book of the menu zone's one instrument or one indicator; nothing for more.
     void OpenZoneOrderBook();
+    // The trading server's strategies table showing this strategy chart's strategy; nothing without
+    // a series picked in the menu zone or without the table.
+    void OpenStrategyTable();
     // 0 for a short position in the instrument, 1 otherwise (and without one).
     int GetPositionSign(const std::string& market, const std::string& code) const;
 
-    // What the chart dialog's OK left in m_graphConfig, turned into zones and series of the chart.
-    void ApplyDialogResult(CGraphDlg& dialog, bool adding);
+    // What the chart dialog's OK left in m_graphConfig, turned into zones and series of the chart. An
+    // added or dropped instrument refuses a pane a strategy works in; a dropped row asks to normalise
+    // a pane whose value axis its series share, the dialog's adding when they bring a new axis; a data
+    // request's chart asks nothing.
+    enum class EDialogSource { kAdding, kDrop, kDataRequest };
+    void ApplyDialogResult(CGraphDlg& dialog, EDialogSource source);
     // The zone's instrument built and the chart's interval taken from its first instrument.
-    void BuildDialogZone(size_t zone, size_t instrument, bool newEngineZone, bool askNorm);
+    void BuildDialogZone(size_t zone, size_t instrument, bool newEngineZone, EDialogSource source);
+    // The question 40026 when the pane is not normalised; Yes normalises it.
+    void AskNormalise(QvGraph::CZone& zone);
+    // The warning 40083 of a pane a strategy works in.
+    void WarnStrategyZone();
 
     void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
     // Graph models, data sets and the draws of the shown and only-created series of every instrument.
@@ -450,6 +484,9 @@ private:
     bool m_thumbTracking = false;
     bool m_askForSeries;
     bool m_buttonDown = false;
+    // Where the left button went down: a series or an indicator pressed on is dragged once the mouse
+    // leaves the drag distance around it.
+    POINT m_pressPoint{0, 0};
     bool m_pointAndFigure = false;
     std::string m_title;
     int m_iContextMenuZone = -1;

@@ -124,7 +124,7 @@ LRESULT CGraphWindow::OnAddGraph() {
             return 0;
         }
         if (!m_askForSeries) m_noTemplate = true;
-        ApplyDialogResult(dialog, true);
+        ApplyDialogResult(dialog, EDialogSource::kAdding);
         SetPriceVolumeLayout(true);
         if (!FollowsTemplate(m_graphConfig, m_template.GetFieldSettings())) m_noTemplate = true;
         UpdateTitle();
@@ -183,7 +183,7 @@ bool CGraphWindow::OpenDataRequestChart(int request) {
         CGraphDlg dialog(CGraphDlg::kAdding, m_graphConfig, true, false, false, server);
         dialog.SetFieldDefaults(m_template.GetFieldSettings());
         if (dialog.DoModal(DialogOwner(m_hWnd)) == IDCANCEL) return false;
-        ApplyDialogResult(dialog, false);
+        ApplyDialogResult(dialog, EDialogSource::kDataRequest);
         UpdateTitle();
     } catch (const Win32::CException& error) {
         ShowError(error.GetWhere(), error.GetMessage());
@@ -192,7 +192,21 @@ bool CGraphWindow::OpenDataRequestChart(int request) {
     return !m_graph->GetZones().empty();
 }
 
-void CGraphWindow::BuildDialogZone(size_t zone, size_t instrument, bool newEngineZone, bool askNorm) {
+void CGraphWindow::AskNormalise(QvGraph::CZone& zone) {
+    if (zone.GetNorm()) return;
+    if (CQvAdminController* admin = GetAdminController())
+        if (admin->MessageBoxByIdEx(DialogOwner(m_hWnd), MB_ICONQUESTION | MB_YESNO, IDS_CHART_NORM_QUESTION,
+                                    IDS_CHART_NORM_CAPTION) == IDYES)
+            zone.SetNorm(true);
+}
+
+void CGraphWindow::WarnStrategyZone() {
+    if (CQvAdminController* admin = GetAdminController())
+        admin->MessageBoxByIdEx(DialogOwner(m_hWnd), MB_ICONWARNING | MB_OK, IDS_CHART_STRATEGY_ZONE,
+                                IDS_CHART_STRATEGY_ZONE_CAPTION);
+}
+
+void CGraphWindow::BuildDialogZone(size_t zone, size_t instrument, bool newEngineZone, EDialogSource source) {
     if (newEngineZone) {
         m_graph->AddZone(std::make_unique<QvGraph::CZone>(m_graph.get()), true);
         m_graph->GetZones().back()->SetName(m_graphConfig[zone].name);
@@ -203,24 +217,21 @@ void CGraphWindow::BuildDialogZone(size_t zone, size_t instrument, bool newEngin
     const auto shown =
         std::find_if(params.begin(), params.end(), [](const SGraphConfigParam& p) { return p.check; });
     const int axis = shown != params.end() ? shown->axis : 0;
-    const bool newAxis = axis != 0 && !engineZone.HasAxis(axis);
+    const bool hadAxis = engineZone.HasAxis(axis);
     RebuildInstrument(zone, instrument);
     if (m_graphConfig.front().instruments.empty()) return;
     m_graph->SetIntervalType(m_graphConfig.front().instruments.front().intervalType);
-    if (askNorm && newAxis && !engineZone.GetNorm() && !newEngineZone)
-        if (CQvAdminController* admin = GetAdminController())
-            if (admin->MessageBoxByIdEx(DialogOwner(m_hWnd), MB_ICONQUESTION | MB_YESNO,
-                                        IDS_CHART_NORM_QUESTION, IDS_CHART_NORM_CAPTION) == IDYES)
-                engineZone.SetNorm(true);
+    if (newEngineZone || source == EDialogSource::kDataRequest) return;
+    if (source == EDialogSource::kDrop ? hadAxis : axis != 0 && !hadAxis) AskNormalise(engineZone);
 }
 
-void CGraphWindow::ApplyDialogResult(CGraphDlg& dialog, bool adding) {
+void CGraphWindow::ApplyDialogResult(CGraphDlg& dialog, EDialogSource source) {
     GraphConfig split;
     SGraphConfigZone* newZone = nullptr;
     const bool newWindow = dialog.GetNewZone(newZone);
     if (dialog.GetSplitZones(split)) {
         if (newWindow) {
-            if (adding && m_askForSeries && dialog.IsPointAndFigure()) {
+            if (source == EDialogSource::kAdding && m_askForSeries && dialog.IsPointAndFigure()) {
                 m_askForSeries = false;
                 Win32::CConfigNode graph("graph");
                 graph.SetAttribute("xaxistype", "1");
@@ -233,7 +244,7 @@ void CGraphWindow::ApplyDialogResult(CGraphDlg& dialog, bool adding) {
             app::TableViewOptions options;
             options.serverIndex = m_serverIndex;
             Win32::CConfigNode graph("graph");
-            if (adding) graph.SetAttribute("xaxistype", dialog.IsPointAndFigure() ? "1" : "0");
+            graph.SetAttribute("xaxistype", dialog.IsPointAndFigure() ? "1" : "0");
             if (const HWND frame = admin->OpenChartWithOptions(options, &graph, true, false))
                 for (const SGraphConfigZone& zone : split)
                     SendMessage(frame, kDialogZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
@@ -243,7 +254,7 @@ void CGraphWindow::ApplyDialogResult(CGraphDlg& dialog, bool adding) {
         if (!m_graphConfig.empty()) m_graphConfig.pop_back();
         for (SGraphConfigZone& zone : split) {
             m_graphConfig.push_back(std::move(zone));
-            BuildDialogZone(m_graphConfig.size() - 1, 0, true, false);
+            BuildDialogZone(m_graphConfig.size() - 1, 0, true, source);
         }
         m_graph->RefitTimeAxis();
         m_needRedraw = true;
@@ -256,21 +267,21 @@ void CGraphWindow::ApplyDialogResult(CGraphDlg& dialog, bool adding) {
     platform::ui::WaitCursor wait;
     const int chosen = dialog.GetZoneIndex();
     if (m_graphConfig.empty()) return;
+    if (source != EDialogSource::kDataRequest && chosen >= 0 && IsStrategyZone(chosen)) {
+        // The instrument the dialog put there goes again, or the configuration's next application
+        // would build it after all: the pane stays as the strategy has it.
+        if (chosen < static_cast<int>(m_graphConfig.size()) &&
+            !m_graphConfig[static_cast<size_t>(chosen)].instruments.empty())
+            m_graphConfig[static_cast<size_t>(chosen)].instruments.pop_back();
+        WarnStrategyZone();
+        return;
+    }
     if (chosen == -1) {
-        BuildDialogZone(m_graphConfig.size() - 1, 0, true, adding);
+        BuildDialogZone(m_graphConfig.size() - 1, 0, true, source);
     } else if (chosen < static_cast<int>(m_graphConfig.size())) {
         const size_t zone = static_cast<size_t>(chosen);
         if (m_graphConfig[zone].instruments.empty()) return;
-        if (adding && IsStrategyZone(chosen)) {
-            // The dialog appended the instrument to the pane; it goes again, or the configuration's
-            // next application would build it after all.
-            m_graphConfig[zone].instruments.pop_back();
-            if (CQvAdminController* admin = GetAdminController())
-                admin->MessageBoxByIdEx(DialogOwner(m_hWnd), MB_ICONWARNING | MB_OK, IDS_CHART_STRATEGY_ZONE,
-                                        IDS_CHART_STRATEGY_ZONE_CAPTION);
-            return;
-        }
-        BuildDialogZone(zone, m_graphConfig[zone].instruments.size() - 1, false, adding);
+        BuildDialogZone(zone, m_graphConfig[zone].instruments.size() - 1, false, source);
     }
     m_graph->RefitTimeAxis();
     m_needRedraw = true;
@@ -283,6 +294,7 @@ void CGraphWindow::EditZoneWithDialog(int zone, int instrument) {
     auto* server = static_cast<CServerController*>(GetSupport());
     INT_PTR result = IDCANCEL;
     int chosen = zone;
+    const GraphConfig shown = m_graphConfig;
     {
         CGraphDlg dialog(CGraphDlg::kEditing, m_graphConfig, false, m_pointAndFigure, m_isStrategyChart,
                          server);
@@ -299,9 +311,13 @@ void CGraphWindow::EditZoneWithDialog(int zone, int instrument) {
         CGraphDlg adding(CGraphDlg::kAdding, m_graphConfig, true, true, false, server);
         adding.SetFieldDefaults(m_template.GetFieldSettings());
         adding.SetZoneIndex(m_iContextMenuZone);
+        adding.SetNewWindow(true);
         SGraphConfigZone* newZone = nullptr;
         if (adding.DoModal(DialogOwner(m_hWnd)) != IDCANCEL && adding.GetNewZone(newZone) && newZone)
             OpenChartWithConfig(*newZone, 1);
+        // The point-and-figure chart is a window of its own: this one keeps what it shows, so that
+        // its configuration still describes it.
+        m_graphConfig = shown;
         return;
     }
     m_scaleState.Rescale(m_graph.get(), 1, 1);

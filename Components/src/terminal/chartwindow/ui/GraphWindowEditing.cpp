@@ -442,14 +442,39 @@ LRESULT CGraphWindow::OnPrintRequest(WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
-bool CGraphWindow::PrintChart(HDC dc, const RECT& area, double) {
-    if (!m_graph || m_graph->GetZones().empty()) return false;
-    m_graph->InvalidateAll();
-    m_graph->Draw(dc, area);
-    // The screen picture is drawn again for the window's own size.
+// The chart is drawn as on the screen, at the page's size in screen pixels, and that picture is laid on
+// the page: its fonts, lines and axes keep their look however fine the printer.
+bool CGraphWindow::PrintChart(HDC dc, const RECT& area, double fontScale) {
+    if (!m_graph || m_graph->GetZones().empty() || area.right <= area.left || area.bottom <= area.top)
+        return false;
+    const double scale = fontScale > 0 ? fontScale : 1.0;
+    const int width = std::max(1, static_cast<int>((area.right - area.left) / scale));
+    const int height = std::max(1, static_cast<int>((area.bottom - area.top) / scale));
+    const HDC memory = CreateCompatibleDC(dc);
+    const HBITMAP picture = CreateCompatibleBitmap(dc, width, height);
+    const HGDIOBJ old = SelectObject(memory, picture);
+    bool drawn = false;
+    try {
+        m_graph->InvalidateAll();
+        m_graph->Draw(memory, RECT{0, 0, width, height});
+        drawn = StretchBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, 0,
+                           0, width, height, SRCCOPY) != FALSE;
+    } catch (...) {
+        SelectObject(memory, old);
+        DeleteObject(picture);
+        DeleteDC(memory);
+        m_graph->InvalidateAll();
+        m_needRedraw = true;
+        throw;
+    }
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    // The screen's picture is drawn again for the window's own size.
     m_graph->InvalidateAll();
     m_needRedraw = true;
-    return true;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    return drawn;
 }
 
 void CGraphWindow::OnClientChanged() {

@@ -44,26 +44,12 @@ constexpr SLook kLooks[] = {{kMenuStyleBars, 3, 0},   {kMenuStyleCandles, 4, 0},
                             {kMenuStylePoints, 1, 0}, {kMenuStyleColumn, 5, 0},  {kMenuAxisLeft, 0, 1},
                             {kMenuAxisRight, 0, 2}};
 
-// The windows that other parts of the chart bring, by the command that opens them.
-struct SMissing {
-    UINT command;
-    const char* window;
-};
-constexpr SMissing kMissingWindows[] = {
-    {kMenuStrategyWindow, "Стратегии"},
-};
-
 bool IsPeriodCommand(UINT id) { return id >= 33222 && id <= 33232; }
 
 }  // namespace
 
 bool CGraphWindow::OnMenuCommand(UINT id) {
     if (OnStrategyCommand(id)) return true;
-    for (const SMissing& missing : kMissingWindows)
-        if (missing.command == id) {
-            ShowNotBuiltYet(missing.window);
-            return true;
-        }
     if (std::any_of(std::begin(kLooks), std::end(kLooks),
                     [id](const SLook& look) { return look.command == id; })) {
         SetSeriesLook(id);
@@ -217,12 +203,6 @@ void CGraphWindow::EditEquitySeries() {
     series.linewidth = window.m_lineWidth >= 1 && window.m_lineWidth <= 15 ? window.m_lineWidth : 1;
     series.changed = true;
     ApplyGraphConfig();
-}
-
-void CGraphWindow::ShowNotBuiltYet(const char* window) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(m_title, std::string("Окно \"") + window + "\" в этой версии ещё не доступно",
-                         kEventWarning, 0, true, true);
 }
 
 // The instrument entry of the clicked series: the pane's entry whose model the draw shows.

@@ -1,6 +1,6 @@
 // The chart window's trading commands: order, stop-loss, take-profit and alert tickets at the clicked
-// price, the order book of a zone's instrument, and a mark's order or level moved (dragged or given
-// its level) or cancelled through the mark mover.
+// price, the order book of a zone's instrument, the strategies table of a strategy chart, and a
+// mark's order or level moved (dragged or given its level) or cancelled through the mark mover.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -19,6 +19,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/RowEditRequest.h"
+#include "terminal/tables/filters/TableFilter.h"
 
 using namespace chart_menu;
 
@@ -29,6 +30,10 @@ constexpr int kNewRowForm = 9;
 constexpr int kAlertForm = 6;
 // The rollback a new take-profit starts with.
 constexpr double kTakeProfitRollback = 10;
+// The trading server's strategies, in a view with the strategies' drawer and row menu.
+constexpr const char* kStrategiesTable = "S_STRATEGIES";
+constexpr int kStrategiesDraw = 19;
+constexpr int kStrategiesMenu = 21;
 
 }  // namespace
 
@@ -155,6 +160,31 @@ void CGraphWindow::OpenZoneOrderBook() {
     if (CQvAdminController* admin = GetAdminController()) admin->OpenOrderBookEx(market, code, m_serverIndex);
 }
 
+void CGraphWindow::OpenStrategyTable() {
+    if (m_graphConfig.empty() || !m_selSeries || m_iContextMenuZone < 0 ||
+        m_iContextMenuZone >= static_cast<int>(m_graphConfig.size()))
+        return;
+    CQvAdminController* admin = GetAdminController();
+    app::IServerController* current = admin ? admin->GetCurrentServerController() : nullptr;
+    app::IServerController* trading = admin ? admin->GetTradingServerController() : nullptr;
+    QvController::CBaseController* base = trading ? trading->GetBaseController() : nullptr;
+    QvDb2::CTable* table =
+        base && base->GetDataSource() ? base->GetDataSource()->GetTable(kStrategiesTable) : nullptr;
+    if (!current || !table) return;
+    app::TableViewOptions options;
+    for (size_t i = 0; i < admin->GetServerControllerCount(); ++i)
+        if (admin->GetServerController(static_cast<int>(i)) == trading)
+            options.serverIndex = static_cast<int>(i);
+    options.table = kStrategiesTable;
+    options.market = current->GetCurrentMarketCode();
+    options.draw = kStrategiesDraw;
+    options.ctxMenu = kStrategiesMenu;
+    QvDb2::CTableFilter filter;
+    filter.SetFilterValue(*table, "I_STRATEGYID", CVarType(static_cast<int>(m_strategyId)));
+    options.filter = &filter;
+    admin->OpenTableView(options, nullptr);
+}
+
 void CGraphWindow::OnLevelMoved(std::int64_t rowKey, const std::string& modelName, double level) {
     try {
         if (m_markMover) m_markMover->Move(rowKey, modelName, level);
@@ -183,6 +213,9 @@ bool CGraphWindow::OnTradeCommand(UINT id) {
                 return true;
             case kMenuOrderBook:
                 OpenZoneOrderBook();
+                return true;
+            case kMenuStrategyWindow:
+                OpenStrategyTable();
                 return true;
             case kMenuEditLevel:
                 if (m_graph && m_markMover && m_menuTradeKey != -1)

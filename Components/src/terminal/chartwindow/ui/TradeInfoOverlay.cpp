@@ -44,8 +44,22 @@ TimeValue RowTime(const QvDb2::CTable& table, const QvDb2::CRow& row) {
     return time < 0 ? 0 : time;
 }
 
+// The position row's average price; false where the table has none or the row leaves it empty, as
+// the rows of a client's planned positions do: they must not clear another client's average.
+bool ReadAverage(const QvDb2::CTable& table, const QvDb2::CRow& row, double& average) {
+    if (!HasColumn(table, "I_AVER")) return false;
+    const CVarType value = row.GetField(table, "I_AVER");
+    if (value.GetType() == VT_EMPTY || (value.GetType() == VT_BSTR && Text(table, row, "I_AVER").empty()))
+        return false;
+    average = value.GetDouble();
+    return true;
+}
+
+// Orders give a buy as 3, deals as "B": the catalog's directions name both.
 bool IsBuy(const QvDb2::CTable& table, const QvDb2::CRow& row) {
-    return row.GetField(table, "I_DIRECTION").GetLong() == kDirectionBuy;
+    const CVarType direction = row.GetField(table, "I_DIRECTION");
+    if (direction.GetType() == VT_BSTR && Text(table, row, "I_DIRECTION") == "B") return true;
+    return direction.GetLong() == kDirectionBuy;
 }
 
 // Kind 2 for a stop-loss row, 3 for an alert.
@@ -251,7 +265,8 @@ void CTradeInfoOverlay::RebuildMarket(QvGraph::CGraph& chart, const std::string&
         if (HasColumn(*table, "I_AVER"))
             ReadRows(positions.c_str(), QvDb2::CTableFilter(), [&](QvDb2::CTable& t, const QvDb2::CRow& row) {
                 const SRowModel found = FindRowModel(chart, market, Text(t, row, "I_SHORTNAME"));
-                if (found.model) found.model->SetWadPrice(row.GetField(t, "I_AVER").GetDouble());
+                double average = 0.0;
+                if (found.model && ReadAverage(t, row, average)) found.model->SetWadPrice(average);
             });
     }
     if (const std::string deals = tableOf(kDeals); exists(deals)) {
@@ -262,9 +277,8 @@ void CTradeInfoOverlay::RebuildMarket(QvGraph::CGraph& chart, const std::string&
         });
         for (auto& [model, list] : collected) model->AddTrades(list.data(), list.data() + list.size());
     }
-    const std::string orders = tableOf(kOrders);
-    if (!exists(orders)) return;
-    {
+    // Each table on its own: a market without one of them still shows the others.
+    if (const std::string orders = tableOf(kOrders); exists(orders)) {
         QvDb2::CTableFilter filter;
         QvDb2::CTable& table = *m_server->GetDataSource()->GetTable(orders.c_str());
         for (int condition : {12, 13, 15})
@@ -286,9 +300,7 @@ void CTradeInfoOverlay::RebuildMarket(QvGraph::CGraph& chart, const std::string&
             if (found.model) AddMark(chart, found, MakeMark(t, row, kindOf(t, row)));
         });
     };
-    const std::string stops = tableOf(kStopLosses);
-    if (!exists(stops)) return;
-    readStops(stops, StopKind);
+    if (const std::string stops = tableOf(kStopLosses); exists(stops)) readStops(stops, StopKind);
     if (const std::string takes = tableOf(kTakeProfits); exists(takes))
         readStops(takes, [](QvDb2::CTable&, const QvDb2::CRow&) { return int(QvGraph::kMarkTakeProfit); });
 }
@@ -352,9 +364,12 @@ void CTradeInfoOverlay::OnRow(int type, QvDb2::CTable& table, const QvDb2::CRow&
             model.RemoveTrade(key);
             model.AddTrade(MakeDeal(table, row));
             break;
-        case kPositions:
-            if (HasColumn(table, "I_AVER")) model.SetWadPrice(row.GetField(table, "I_AVER").GetDouble());
+        case kPositions: {
+            double average = 0.0;
+            if (!ReadAverage(table, row, average)) return;
+            model.SetWadPrice(average);
             break;
+        }
         default:
             return;
     }

@@ -169,8 +169,12 @@ std::string CTradeMarkMover::PriceFormat(const SMarkRow& mark) const {
 bool CTradeMarkMover::AskMove(const SMarkRow& mark, double level) const {
     CQvAdminController* admin = GetAdminController();
     if (!admin) return false;
+    // The one question stands for the level's own summary too: the new level goes unasked.
+    const char* own = mark.kind == QvGraph::kMarkTakeProfit ? "takeprofit"
+                      : mark.kind == QvGraph::kMarkOrder    ? "order"
+                                                            : "stoploss";
     const CSettings* settings = admin->GetSettings();
-    if (settings && !settings->IsWarningOn("order")) return true;
+    if (settings && !settings->IsWarningOn("order") && !settings->IsWarningOn(own)) return true;
     char price[64];
     std::snprintf(price, sizeof price, PriceFormat(mark).c_str(), level);
     const std::string text = "Перенести " + MarkNameOf(mark.kind, mark.key) + " на " + price + "?\n" +
@@ -348,16 +352,16 @@ void CTradeMarkMover::PlaceAgain(SPending& pending) {
             placed =
                 orderbook::PlaceTakeProfit(mark.client, mark.market, mark.secCode, pending.level, format,
                                            mark.quantity, pending.deflection, mark.margin, pending.expiry,
-                                           server, true, pending.executionPrice, direction);
+                                           server, true, pending.executionPrice, direction, true);
             break;
         case QvGraph::kMarkStopLoss:
             placed = orderbook::PlaceStopLoss(mark.client, mark.market, mark.secCode, pending.level, format,
                                               mark.quantity, mark.margin, pending.expiry, server, true,
-                                              pending.executionPrice, direction);
+                                              pending.executionPrice, direction, true);
             break;
         default:
-            placed =
-                orderbook::PlaceAlert(mark.client, mark.market, mark.secCode, pending.level, format, server);
+            placed = orderbook::PlaceAlert(mark.client, mark.market, mark.secCode, pending.level, format,
+                                           server, true);
             break;
     }
     if (placed) return;

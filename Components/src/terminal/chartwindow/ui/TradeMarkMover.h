@@ -72,7 +72,8 @@ private:
     };
 
     bool IsLive(const SMarkRow& mark) const;
-    // The one question of a move, as the "order" warning says; true to go on.
+    // The one question of a move, asked when the "order" warning or the level's own is on; the new
+    // order or level then goes without a question of its own. True to go on.
     bool AskMove(const SMarkRow& mark, double level) const;
     // Sends the cancel of the order or level through the gate; `asked`: without its own question.
     bool SendCancel(const SMarkRow& mark, bool asked) const;

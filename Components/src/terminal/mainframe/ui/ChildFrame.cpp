@@ -65,11 +65,11 @@ public:
         return effect;
     }
     void DragLeave() override { m_frame.OnDragLeave(); }
-    bool Drop(const void* record, DWORD keyState, POINT, DWORD& effect) override {
+    bool Drop(const void* record, DWORD keyState, POINT point, DWORD& effect) override {
         effect = DROPEFFECT_NONE;
         if (!record) return false;
         const SDragDropData data = *static_cast<const SDragDropData*>(record);
-        return m_frame.Drop(keyState, data, effect);
+        return m_frame.Drop(keyState, data, point, effect);
     }
 
 private:
@@ -318,8 +318,8 @@ LRESULT CChildFrame::SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 // ---- drag and drop ----
 
-void CChildFrame::OnDragOver(DWORD, POINT, DWORD& effect) {
-    effect = m_view && m_pendingDrag && m_view->CanDrop(*m_pendingDrag) ? 1 : 0;
+void CChildFrame::OnDragOver(DWORD, POINT point, DWORD& effect) {
+    effect = m_view && m_pendingDrag && m_view->CanDrop(*m_pendingDrag, point) ? 1 : 0;
 }
 
 void CChildFrame::OnDragLeave() {
@@ -327,12 +327,13 @@ void CChildFrame::OnDragLeave() {
     m_pendingDrag.reset();
 }
 
-bool CChildFrame::Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) {
+bool CChildFrame::Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) {
+    m_pendingDrag.reset();
     if (!m_view) {
         effect = 0;
         return false;
     }
-    return m_view->Drop(keyState, data, effect);
+    return m_view->Drop(keyState, data, point, effect);
 }
 
 // ---- window linking ----

@@ -512,6 +512,7 @@ LRESULT CMainFrame::OnClose(WPARAM, LPARAM, BOOL&) {
     CCustomCallbackQueue::Instance().Process();
     if (m_printing) m_printing->ClosePreview();
     SaveExitDesktop();
+    if (m_services.exiting) m_services.exiting();
     Quit();
     return 0;
 }

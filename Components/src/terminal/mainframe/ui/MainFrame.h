@@ -415,6 +415,8 @@ struct SFrameServices {
     std::function<bool()> restartProgram;
     // Whether the market filter lets a market's windows show; null: every market does.
     std::function<bool(const std::string& market)> isMarketShown;
+    // The user's exit is going ahead: every window still works, the message loop ends next.
+    std::function<void()> exiting;
 };
 
 // To a child whose table is a copy the catalog made (an archive): the server loaded its tables anew.

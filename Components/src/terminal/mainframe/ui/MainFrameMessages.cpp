@@ -56,8 +56,6 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33478,
     // Password, settings, database export, order import.
     33018, 33017, 33036,
-    // The market maker's robot.
-    33547,
     // The order packs and market scanners views.
     33441, 33467,
 };

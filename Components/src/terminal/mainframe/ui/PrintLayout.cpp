@@ -162,7 +162,10 @@ int CPrintLayout::LayOutPages(HDC dc, const SPrintSetup& setup) {
     m_pageRect = {setup.margins.left * px / 1000, setup.margins.top * py / 1000,
                   m_printableWidth - setup.margins.right * px / 1000,
                   m_printableHeight - setup.margins.bottom * py / 1000};
-    if (m_request.mode == SPrintRequest::kChart) return 1;
+    if (m_request.mode == SPrintRequest::kChart) {
+        m_pages.emplace_back();
+        return 1;
+    }
     if (m_request.mode != SPrintRequest::kTable || m_request.rows.size() < 3) return 0;
 
     const SFonts fonts(dc, setup.font, m_printableHeight, setup.screenHeight);

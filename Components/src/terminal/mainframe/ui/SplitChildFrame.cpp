@@ -423,9 +423,9 @@ LRESULT CSplitChildFrame::SendFrameMessage(UINT message, WPARAM, LPARAM) {
 
 // ---- drag and drop ----
 
-void CSplitChildFrame::OnDragOver(DWORD, POINT, DWORD& effect) {
+void CSplitChildFrame::OnDragOver(DWORD, POINT point, DWORD& effect) {
     CTableView_OptionCalculator* view = GetPaneViewAtCursor();
-    effect = view && m_pendingDrag && view->CanDrop(*m_pendingDrag) ? 1 : 0;
+    effect = view && m_pendingDrag && view->CanDrop(*m_pendingDrag, point) ? 1 : 0;
 }
 
 void CSplitChildFrame::OnDragLeave() {
@@ -433,13 +433,13 @@ void CSplitChildFrame::OnDragLeave() {
     m_pendingDrag.reset();
 }
 
-bool CSplitChildFrame::Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) {
+bool CSplitChildFrame::Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) {
     CTableView_OptionCalculator* view = GetPaneViewAtCursor();
     if (!view) {
         effect = 0;
         return false;
     }
-    return view->Drop(keyState, data, effect);
+    return view->Drop(keyState, data, point, effect);
 }
 
 }  // namespace mainframe

@@ -81,7 +81,7 @@ public:
     bool GetConfiguration(CViewConfig& config, DWORD flags) override;
     LRESULT SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int GetViewType() const override { return kViewSplitFrame; }
-    bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) override;
 
 protected:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

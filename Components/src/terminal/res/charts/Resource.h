@@ -9,6 +9,11 @@ constexpr int IDB_CHART_ELK = 417;
 constexpr int IDC_CHART_TEXT = 412;
 // A dragged trade mark's cursor: an arrow with the word MOVE under it, hot spot at the arrow's tip.
 constexpr int IDC_CHART_MOVE = 413;
+// A series or an indicator dragged over a chart: refused over the pane it came from, a new pane
+// beside the panes, into the pane under the mouse.
+constexpr int IDC_CHART_DROP_REFUSED = 386;
+constexpr int IDC_CHART_DROP_NEW_PANE = 388;
+constexpr int IDC_CHART_DROP_INTO_PANE = 389;
 
 // The chart window's texts: its title until a configuration names it, and the name of a new zone.
 constexpr unsigned IDS_CHART_TITLE = 40233;
@@ -28,6 +33,6 @@ constexpr unsigned IDS_CHART_EDIT_TEMPLATE = 40978;
 // caption.
 constexpr unsigned IDS_CHART_NORM_QUESTION = 40026;
 constexpr unsigned IDS_CHART_NORM_CAPTION = 40025;
-// Series added through the chart dialog to a pane a strategy works on are refused: text and caption.
+// Nothing is added to, nor a series taken from, a pane a strategy works in: text and caption.
 constexpr unsigned IDS_CHART_STRATEGY_ZONE = 40083;
 constexpr unsigned IDS_CHART_STRATEGY_ZONE_CAPTION = 40084;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "terminal/foundation/LogFile.h"
 #include "terminal/tables/Table.h"
@@ -23,6 +24,9 @@ inline bool IsNear(double a, double b) {
     return std::fabs(a - b) <= 1e-8 * std::max({std::fabs(a), std::fabs(b), 1.0});
 }
 
+inline bool IsZero(double value) { return IsNear(value, 0); }
+inline bool IsPositive(double value) { return !IsZero(value) && value > 0; }
+
 // The price cut toward zero to a whole number of steps; a quotient within the tolerance of a whole
 // number is that number (10.05 / 0.05 is 201, not 200.99999999999997).
 inline double TruncateToStep(double price, double step) {
@@ -33,6 +37,12 @@ inline double TruncateToStep(double price, double step) {
 
 inline CVarType RowField(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     return row.GetFieldOrDefault(table, acronym, CVarType());
+}
+
+// The field's text form ("" for an empty field): numbers written as the table writes them.
+inline std::string RowText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    CVarType value = RowField(table, row, acronym);
+    return value.ChangeType(VT_BSTR) && value.GetString() ? value.GetString() : std::string();
 }
 
 // One line of the automatic-trading log; nothing without a log.

@@ -1,13 +1,16 @@
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "terminal/app/Model.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/strategies/auto/AutoSupport.h"
+#include "terminal/strategies/auto/StrategyExplorer.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -22,7 +25,9 @@ CExtSystemsManager::CExtSystemsManager(IAutoTradingHost& host)
       m_boards{"EQBR", "EQNE", "EQBS", "EQNL", "TQBR", "TQNE", "TQBS", "TQNL", "PSFU", "PSOP", "TQIF"},
       m_slicer(
           [this](const SOrderDescription& slice, std::int32_t kind) {
-              return m_host.SendOrder(slice, kind == SOrderSlice::kSynchOrder ? 1 : 0);
+              if (kind != SOrderSlice::kSynchOrder)
+                  return m_host.SendOrder(slice, IAutoTradingHost::kSignalOrder);
+              return SendExplorerOrder(slice, IAutoTradingHost::kSynchOrder);
           },
           [this] { return m_host.Now(); }) {}
 
@@ -106,13 +111,24 @@ void CExtSystemsManager::OnConnectorSynchronized() {
 void CExtSystemsManager::Start() {
     m_host.ImportConnectionRows(m_host.IsQvConnectorActive() && !m_imported);
     m_imported = true;
-    // The portfolio checks at start come with the portfolio synchronisation.
     m_extOrders->Start();
     m_started = true;
     for (const auto& [client, name] : m_notices)
         if (client == m_clientId) ShowSubscriptionNotice(name);
     m_notices.clear();
+    // Once started: a synchronisation of the check sends its orders as any started trading does.
+    // Boards that share a portfolio table check it once.
+    std::set<std::string> checked;
+    try {
+        if (m_follower)
+            for (const char* board : {"EQBR", "TQBR", "PSFU", "BEX"})
+                if (checked.insert(m_host.GetPortfolioTableName(board)).second)
+                    CheckPortfolioSynchOnStart(board);
+    } catch (const Win32::CException& e) {
+        Log(kManagerPrefix, "CheckPortfolioSynchOnStart exception. Text: %s.", e.GetMessage());
+    }
     m_startDeadline = m_host.Now() + kStartDelay;
+    ArmStrategyChecks();
 }
 
 void CExtSystemsManager::ShowSubscriptionNotice(const std::string& name) {
@@ -133,6 +149,13 @@ void CExtSystemsManager::OnConnectionLost(int index, const std::string& text) {
     m_imported = false;
     m_dealCache.clear();
     m_startDeadline = 0;
+    // The orders of a lost connection are not awaited; the throttle stays.
+    for (auto& [strategy, synchronization] : m_synchronizations) {
+        synchronization.instruments.clear();
+        synchronization.unechoed.clear();
+        synchronization.orders.clear();
+    }
+    m_prepareDeferred = false;
     if (GetLogFile()) {
         const std::string line = text.empty() ? m_host.GetServerAddress(index) + " Connection Lost. " : text;
         m_log->Write((std::string(kManagerPrefix) + line).c_str(), "");
@@ -180,10 +203,13 @@ void CExtSystemsManager::OnTimer(unsigned id) {
             if (m_startDeadline != 0 && m_host.Now() > m_startDeadline) {
                 m_startDeadline = 0;
                 for (std::size_t n = m_signals->GetQueueSize(); n > 0 && m_started; --n) PrepareSignal();
+            } else if (m_prepareDeferred && !IsAsking()) {
+                m_prepareDeferred = false;
+                PrepareSignal();
             }
             break;
         case 8:
-            // The due portfolio checks come with the portfolio synchronisation.
+            CheckDueStrategies();
             break;
         case 9:
             m_extOrders->CheckDropWaits();
@@ -225,6 +251,11 @@ void CExtSystemsManager::ReleaseSynchKey(long strategy, const std::string& short
 // ---- signals ----
 
 void CExtSystemsManager::PrepareSignal() {
+    // The question's own message loop must not start another signal.
+    if (IsAsking()) {
+        m_prepareDeferred = true;
+        return;
+    }
     while (m_follower && m_started && m_signals) {
         Log(kManagerPrefix, "Prepare Signal");
         CSignal* signal = m_signals->GetNextSignal();
@@ -351,8 +382,7 @@ void CExtSystemsManager::RegisterExtOrder(const std::string& source, const std::
 }
 
 void CExtSystemsManager::SetStrategyTimeout(long strategy, int seconds) {
-    m_checkDeadlines[static_cast<std::int32_t>(strategy)] =
-        m_host.Now() + static_cast<std::uint64_t>(std::max(seconds, 0)) * 1000;
+    SetStrategyCheckDeadlineSeconds(static_cast<std::int32_t>(strategy), seconds);
 }
 
 void CExtSystemsManager::SetLimitedOrderTimer(const SOrderDescription& order, long strategy) {
@@ -371,6 +401,13 @@ void CExtSystemsManager::Lock(const std::string& reference) {
 
 void CExtSystemsManager::Unlock(const std::string& reference) {
     if (m_signals) m_signals->Unlock(reference);
+    // A route lets a strategy order's key go when the order failed, was declined or went after its
+    // question: a synchronisation order of the key is no longer on its way ("<id>_<code>_<client>").
+    const std::size_t first = reference.find('_'), last = reference.rfind('_');
+    if (first == std::string::npos || last <= first) return;
+    const auto found = m_synchronizations.find(std::atoi(reference.substr(0, first).c_str()));
+    if (found != m_synchronizations.end())
+        found->second.unechoed.erase(reference.substr(first + 1, last - first - 1));
 }
 
 void CExtSystemsManager::ResetSignalTime(const std::string& reference) {
@@ -391,4 +428,110 @@ bool CExtSystemsManager::IsPortfolioReady(const std::string& key, std::int64_t o
 
 void CExtSystemsManager::CancelLimitedOrderTimerByKey(const std::string& key) {
     if (m_extOrders) m_extOrders->CancelLimitedOrderTimerByKey(key);
+}
+
+// ---- synchronisation ----
+
+bool CExtSystemsManager::AskSynchronization(const std::string& question, bool& dontAskAgain) {
+    ++m_asking;
+    bool yes = false;
+    try {
+        yes = m_host.AskSynchronization(question, dontAskAgain);
+    } catch (...) {
+        --m_asking;
+        throw;
+    }
+    --m_asking;
+    return yes;
+}
+
+void CExtSystemsManager::SynchronizePortfolio(std::int32_t strategy, std::int64_t client,
+                                              const std::string& table) {
+    CStrategyExplorer(*this, strategy, client, table).Synchronize(false);
+}
+
+bool CExtSystemsManager::BeginSynchronization(std::int32_t strategy, int blockSeconds) {
+    SSynchronization& s = m_synchronizations[strategy];
+    const std::uint64_t now = m_host.Now();
+    const std::uint64_t block = static_cast<std::uint64_t>(std::max(blockSeconds, 0)) * 1000;
+    if (s.ran && now < s.started + block) {
+        Log("\n\nStrategyExplorer. ", "Strategy %ld was synchronized less than %d seconds ago.",
+            static_cast<long>(strategy), blockSeconds);
+        return false;
+    }
+    if (IsSynchronizationActive(strategy)) {
+        Log("\n\nStrategyExplorer. ",
+            "Strategy %ld: the orders of its last synchronization are still active.",
+            static_cast<long>(strategy));
+        return false;
+    }
+    s.ran = true;
+    s.started = now;
+    s.instruments.clear();
+    s.orders.clear();
+    return true;
+}
+
+bool CExtSystemsManager::IsSynchronizationActive(std::int32_t strategy) {
+    const auto found = m_synchronizations.find(strategy);
+    if (found == m_synchronizations.end() || found->second.instruments.empty()) return false;
+    SSynchronization& s = found->second;
+    if (!s.unechoed.empty()) return true;
+    for (const SActiveOrder& order : m_host.GetActiveOrders("", "", ""))
+        if (s.orders.count(order.code)) return true;
+    for (const std::string& name : s.instruments)
+        if (m_slicer.HoldsInstrument(strategy, name)) return true;
+    s.instruments.clear();
+    s.orders.clear();
+    return false;
+}
+
+bool CExtSystemsManager::SendExplorerOrder(const SOrderDescription& request, int kind) {
+    // A simple order may ask modally.
+    const bool asks = kind == IAutoTradingHost::kSimpleOrder;
+    if (asks) ++m_asking;
+    // A route may store the order's row before the send returns.
+    m_echoedWhileSending.clear();
+    m_sending = true;
+    bool sent = false;
+    try {
+        sent = m_host.SendOrder(request, kind);
+    } catch (...) {
+        m_sending = false;
+        if (asks) --m_asking;
+        throw;
+    }
+    m_sending = false;
+    if (asks) --m_asking;
+    if (sent && kind == IAutoTradingHost::kSynchOrder) NoteSynchOrder(request);
+    return sent;
+}
+
+void CExtSystemsManager::NoteSynchOrder(const SOrderDescription& request) {
+    const auto strategy = static_cast<std::int32_t>(ReadStrategyId(request.source));
+    SSynchronization& s = m_synchronizations[strategy];
+    s.instruments.insert(request.shortName);
+    const auto echoed = m_echoedWhileSending.find({strategy, request.shortName});
+    if (echoed != m_echoedWhileSending.end())
+        s.orders.insert(echoed->second);
+    else
+        s.unechoed.insert(request.shortName);
+}
+
+// The first row of a strategy's instrument after its synchronisation order went is that order's.
+void CExtSystemsManager::NoteOrderRow(const std::string& extRef, const std::string& shortName,
+                                      std::int64_t code) {
+    const auto strategy = static_cast<std::int32_t>(ReadStrategyId(extRef));
+    if (strategy == 0) return;
+    if (m_sending) m_echoedWhileSending.emplace(std::make_pair(strategy, shortName), code);
+    const auto found = m_synchronizations.find(strategy);
+    if (found != m_synchronizations.end() && found->second.unechoed.erase(shortName))
+        found->second.orders.insert(code);
+}
+
+bool CExtSystemsManager::HasActiveStrategyOrders(std::int32_t strategy) {
+    const std::string reference = MakeStrategyKey(strategy);
+    for (const SActiveOrder& order : m_host.GetActiveOrders("", "", ""))
+        if (order.extRef == reference) return true;
+    return false;
 }

@@ -83,10 +83,18 @@ public:
     virtual std::string GetConnectorId() = 0;
 
     // ---- orders, through the active router ----
+    enum EOrderKind : int { kSignalOrder = 0, kSynchOrder = 1, kSimpleOrder = 2 };
     virtual void ResolveRequest(SOrderDescription& request) = 0;
     virtual void CancelOrder(const SOrderDescription& request) = 0;  // throws without a route
-    // kind 0 strategy signal order, 1 synchronisation order, 2 simple order.
+    // An EOrderKind. A simple order's confirmation is modal.
     virtual bool SendOrder(const SOrderDescription& request, int kind) = 0;
+    // The order server's current client.
+    virtual std::int64_t GetCurrentClientId() = 0;
+    // The account a synchronisation order of the client names on the board: empty when the client
+    // has none there.
+    virtual std::string GetOrderAccount(std::int64_t client, const std::string& board) = 0;
+    // The instrument's quote row carries a step price (I_STEPPRICE).
+    virtual bool HasStepPrice(const std::string& board, const std::string& code) = 0;
 
     // ---- the strategy tables, the market and the connector, for the tables' handlers and the
     // signals ----
@@ -122,8 +130,6 @@ public:
     virtual void PlaySignalSound() = 0;
     // The synchronisation question; true for "Да", with whether not to ask again.
     virtual bool AskSynchronization(const std::string& question, bool& dontAskAgain) = 0;
-    virtual void SynchronizePortfolio(std::int32_t strategy, std::int64_t client,
-                                      const std::string& portfolioTable) = 0;
 };
 
 class CExtSystemsManager : public connectors::IStrategyOrders,
@@ -180,6 +186,45 @@ public:
                            bool changed);
     // The client follows the strategy and trades it (I_TRADINGFLAG 'v').
     bool IsStrategyTrading(std::int32_t strategy, std::int64_t client);
+
+    // ---- the portfolio checks ----
+    // At the start: every strategy the client trades whose portfolio on the board is out of line is
+    // synchronised (AutoSynch) or reported, once a strategy.
+    void CheckPortfolioSynchOnStart(const std::string& board);
+    // Reports the strategy when its portfolio is out of line, and sets its next deadline.
+    void CheckStrategyPortfolioSynch(std::int32_t strategy);
+    // A deadline for every strategy the client trades.
+    void ArmStrategyChecks();
+    // Timer 8: the strategies whose deadline passed, in ascending id order.
+    void CheckDueStrategies();
+    // In CheckSynch seconds, or the given ones; 120 for less than 10.
+    void SetStrategyCheckDeadline(std::int32_t strategy);
+    void SetStrategyCheckDeadlineSeconds(std::int32_t strategy, int seconds);
+    void RemoveStrategyCheckDeadline(std::int32_t strategy) { m_checkDeadlines.erase(strategy); }
+    // The row's position differs from the model's by a lot or more; false for a row that cannot be
+    // judged (no instrument, no quote).
+    bool IsOutOfLine(const QvDb2::CTable& portfolio, const QvDb2::CRow& row, double managedSum);
+
+    // ---- synchronisation, for the strategy explorers ----
+    IAutoTradingHost& GetHost() { return m_host; }
+    // A synchronisation of the strategy may run now: none ran within `blockSeconds`, and the orders of
+    // the last one are neither on their way nor active. Marks the start of one.
+    bool BeginSynchronization(std::int32_t strategy, int blockSeconds);
+    bool IsSynchronizationActive(std::int32_t strategy);
+    // An order of the strategy ("Str<id>") is active in LOCAL_EXT_ORDERS.
+    bool HasActiveStrategyOrders(std::int32_t strategy);
+    // When the strategy's last synchronisation began (monotonic ms); false before its first.
+    bool GetSynchronizationStart(std::int32_t strategy, std::uint64_t& started) const {
+        const auto found = m_synchronizations.find(strategy);
+        if (found == m_synchronizations.end() || !found->second.ran) return false;
+        started = found->second.started;
+        return true;
+    }
+    // An explorer's order through the route (an IAutoTradingHost::EOrderKind): a synchronisation
+    // order is followed until its row comes, a simple one may ask modally meanwhile.
+    bool SendExplorerOrder(const SOrderDescription& request, int kind);
+    // A question or a confirmation runs its own message loop: signals wait in the queue meanwhile.
+    bool IsAsking() const { return m_asking > 0; }
 
     // ---- signals ----
     void PrepareSignal();
@@ -262,12 +307,8 @@ public:
     std::int32_t& RememberedAnswer(std::int32_t strategy) override {
         return m_signals->RememberedAnswers()[strategy];
     }
-    bool AskSynchronization(const std::string& question, bool& dontAskAgain) override {
-        return m_host.AskSynchronization(question, dontAskAgain);
-    }
-    void SynchronizePortfolio(std::int32_t strategy, std::int64_t client, const std::string& table) override {
-        m_host.SynchronizePortfolio(strategy, client, table);
-    }
+    bool AskSynchronization(const std::string& question, bool& dontAskAgain) override;
+    void SynchronizePortfolio(std::int32_t strategy, std::int64_t client, const std::string& table) override;
 
 private:
     // ---- ISignalsOwner and IExtOrdersOwner ----
@@ -299,6 +340,10 @@ private:
     void DispatchTableUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                              bool changed);
     void FinishSlices();
+    // The route sent a synchronisation order (or slice) of the key; its row is awaited.
+    void NoteSynchOrder(const SOrderDescription& request);
+    // An order row of a strategy came: its synchronisation order is no longer on its way.
+    void NoteOrderRow(const std::string& extRef, const std::string& shortName, std::int64_t code);
 
     IAutoTradingHost& m_host;
     std::vector<std::string> m_boards;
@@ -331,4 +376,19 @@ private:
     std::unique_ptr<Win32::CLogFile> m_log;
     long long m_serverTimeAtLoad = 0;
     COrderSlicer m_slicer;
+    // Per strategy: when its last synchronisation ran (monotonic ms), the instruments its orders went
+    // for, those whose LOCAL_EXT_ORDERS row has not come yet and the codes of the rows that came.
+    struct SSynchronization {
+        bool ran = false;
+        std::uint64_t started = 0;
+        std::set<std::string> instruments;
+        std::set<std::string> unechoed;
+        std::set<std::int64_t> orders;
+    };
+    std::map<std::int32_t, SSynchronization> m_synchronizations;
+    int m_asking = 0;
+    bool m_sending = false;
+    std::map<std::pair<std::int32_t, std::string>, std::int64_t> m_echoedWhileSending;
+    // PrepareSignal was asked for while a question ran: timer 7 makes up for it.
+    bool m_prepareDeferred = false;
 };

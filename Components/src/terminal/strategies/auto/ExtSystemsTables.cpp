@@ -91,6 +91,9 @@ bool CExtSystemsManager::Update_ExtOrders(QvDb2::CTable& table, const QvDb2::CRo
     };
     line(changed ? "\n\nExtOrdersUpdate. " : "\n\nExtOrdersInsert. ", newRow);
     if (changed && oldRow.GetFieldCount() != 0) line("source row:______", oldRow);
+    if (!changed)
+        NoteOrderRow(Text(table, newRow, "I_EXTREF"), Text(table, newRow, "I_SHORTNAME"),
+                     Int(table, newRow, "I_ORDER_CODE"));
     m_orderReferences[Int(table, newRow, "I_ORDER_CODE")] = {Text(table, newRow, "I_EXTREF"),
                                                              Int(table, newRow, "I_CLIENT_NAME")};
     if (!m_host.IsRouterCreated()) {

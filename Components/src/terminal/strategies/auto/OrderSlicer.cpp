@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 bool SOrderSliceKey::operator<(const SOrderSliceKey& other) const {
@@ -56,4 +57,9 @@ std::vector<SSliceEnd> COrderSlicer::TakeFinished() { return std::exchange(m_fin
 void COrderSlicer::Clear() {
     for (const auto& [key, slice] : m_entries) m_finished.push_back({key, true, slice->remaining});
     m_entries.clear();
+}
+
+bool COrderSlicer::HoldsInstrument(std::int32_t number, const std::string& text) const {
+    const auto found = m_entries.lower_bound({number, text, std::numeric_limits<std::int64_t>::min()});
+    return found != m_entries.end() && found->first.number == number && found->first.text == text;
 }

@@ -31,7 +31,7 @@ struct SOrderSlice {
     SOrderDescription request;  // its quantity is overwritten for every slice
     std::int32_t remaining = 0;
     std::int32_t sliceSize = 0;
-    std::int32_t interval = 0;  // ms
+    std::int32_t interval = 0;   // ms
     std::uint64_t nextSend = 0;  // 0: the first slice goes out at once
     std::int32_t kind = kSignalOrder;
     std::int32_t refusals = 0;  // of the slice now due, in a row
@@ -66,6 +66,8 @@ public:
     void Clear();
 
     bool Holds(const SOrderSliceKey& key) const { return m_entries.count(key) != 0; }
+    // A slicing of the strategy's instrument, for any client.
+    bool HoldsInstrument(std::int32_t number, const std::string& text) const;
     std::size_t GetCount() const { return m_entries.size(); }
 
 private:

@@ -48,13 +48,6 @@ void ForEachMatching(const QvDb2::CTable& table,
     });
 }
 
-void MissingQuoteWarning(ISignalContext& context, const std::string& code) {
-    context.ShowMessage("Внимание! Котировки по инструменту " + code + " отсутствуют.",
-                        "Проверьте список транслируемых инструментов (меню \"Файл\" -> \"Регулировать "
-                        "трафик\").",
-                        0);
-}
-
 }  // namespace
 
 // ---- the row and its keys ----
@@ -274,15 +267,22 @@ void CSignal::CheckMQZero() {
 
 // ---- the order ----
 
-bool CSignal::SetLimitPriceFromLast(SOrderDescription& request, const std::string& board,
-                                    const std::string& code, double percent) {
+void ShowMissingQuotes(ISignalContext& context, const std::string& code) {
+    context.ShowMessage("Внимание! Котировки по инструменту " + code + " отсутствуют.",
+                        "Проверьте список транслируемых инструментов (меню \"Файл\" -> \"Регулировать "
+                        "трафик\").",
+                        0);
+}
+
+bool SetLimitPriceFromLast(ISignalContext& context, SOrderDescription& request, const std::string& board,
+                           const std::string& code, double percent) {
     SQuoteInfo quote;
-    if (!m_context->GetQuote(board, code, quote)) return false;
+    if (!context.GetQuote(board, code, quote)) return false;
     double price = QvModel::CModel::IsBexMarket(board) ? quote.marketPriceToday : quote.last;
     const double offset = percent * price / 100;
     price = request.direction == 1 ? price + offset : price - offset;
     SSecurityInfo info;
-    if (m_context->GetInstrument(board, code, info) && Positive(info.minStep))
+    if (context.GetInstrument(board, code, info) && Positive(info.minStep))
         price = autotrading::TruncateToStep(price, info.minStep);
     request.orderType = 2;
     request.price = price;
@@ -349,7 +349,7 @@ bool CSignal::SendOrder(std::int32_t lots, bool buy, bool useMargin, std::int32_
         }
         case 2:
             if (settings.UseLast) {
-                SetLimitPriceFromLast(d, board, code, settings.UseLastIndent);
+                SetLimitPriceFromLast(*m_context, d, board, code, settings.UseLastIndent);
             } else if (derivatives) {
                 d.price = m_context->GetDerivativeOrderPrice(board, code, buy, strategy);
                 d.orderType = 2;
@@ -515,7 +515,7 @@ bool CFortsSignal::Run() {
 
     SQuoteInfo quote;
     if (!m_context->GetQuote(m_row.board, code, quote)) {
-        MissingQuoteWarning(*m_context, code);
+        ShowMissingQuotes(*m_context, code);
         Log(kFortsPrefix, "Last quote for %s %s not found.", m_row.board.c_str(), code.c_str());
         return false;
     }
@@ -572,7 +572,7 @@ bool CFortsSignal::Run() {
     input.sellMargin = futures ? quote.sellDeposit : quote.depositNP;
     CCalculateForts calculator(m_context->GetLogFile());
     if (!calculator.Calculate(input)) {
-        MissingQuoteWarning(*m_context, code);
+        ShowMissingQuotes(*m_context, code);
         Log(kFortsPrefix, "Error during signal calculation. Signal %lld canceled.",
             static_cast<long long>(m_row.rid));
         return false;
@@ -600,7 +600,7 @@ void CMicexSignal::SumPortfolio(double& total, double& longValue, double& shortV
             const bool known =
                 m_context->GetInstrumentOfTable(m_portfolio->GetName(), name, market, descriptor);
             if (cur != 0 && (!known || !m_context->GetQuote(market, name, quote))) {
-                MissingQuoteWarning(*m_context, name);
+                ShowMissingQuotes(*m_context, name);
                 Log(kMicexPrefix, "Quotes for %s %s not found.", market.c_str(), name.c_str());
                 return;
             }

@@ -94,6 +94,13 @@ public:
 bool CancelActiveOrder(ISignalContext& context, const SActiveOrder& active, const SSignalRow& row,
                        const std::string& strategyKey, const char* caption);
 
+// The limit price of the last price (the market price of today on BEX) with an offset in per cent,
+// up for a buy and down for a sale, rounded down to the step; false without a quote.
+bool SetLimitPriceFromLast(ISignalContext& context, SOrderDescription& request, const std::string& board,
+                           const std::string& code, double percent);
+// "Котировки по инструменту ... отсутствуют" shown and recorded.
+void ShowMissingQuotes(ISignalContext& context, const std::string& code);
+
 // One signal. The plain signal, of no board family, sends nothing and fails, so its key is let go.
 class CSignal {
 public:
@@ -139,11 +146,6 @@ protected:
     // `held` is the position in the order's unit.
     bool Decide(ICalculateSignal& calculator, const char* family, bool pausedRule, bool trading,
                 std::int32_t held, double modelQuota, bool useMargin, const SQuoteInfo& quote);
-    // The limit price of the last price (the market price of today on BEX) with an offset in per
-    // cent, rounded down to the step; false without a quote.
-    bool SetLimitPriceFromLast(SOrderDescription& request, const std::string& board, const std::string& code,
-                               double percent);
-
     ISignalContext* m_context;
     SSignalRow m_row;
     std::string m_key;          // fixed at construction: the all-markets family moves board and client

@@ -558,12 +558,11 @@ bool CTableView_OptionCalculator::AcceptsDrop(const SDragDropData& data) {
     return false;
 }
 
-bool CTableView_OptionCalculator::CanDrop(const SDragDropData& data) { return AcceptsDrop(data); }
+bool CTableView_OptionCalculator::CanDrop(const SDragDropData& data, POINT) { return AcceptsDrop(data); }
 
-bool CTableView_OptionCalculator::Drop(DWORD, const SDragDropData& data, DWORD& effect) {
+bool CTableView_OptionCalculator::Drop(DWORD, const SDragDropData& data, POINT screenPoint, DWORD& effect) {
     effect = DROPEFFECT_NONE;
-    POINT point{};
-    GetCursorPos(&point);
+    POINT point = screenPoint;
     ScreenToClient(m_list.m_hWnd, &point);
     if (DropAt(data, point)) effect = DROPEFFECT_COPY;
     return false;

@@ -150,8 +150,8 @@ public:
     void RemoveQuoteInstrument();
     // The dragged row of a desk view; in the strikes view it carries no option type.
     bool GetRowDragData(int row, int column, SDragDropData& data) override;
-    bool CanDrop(const SDragDropData& data) override;
-    bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
+    bool CanDrop(const SDragDropData& data, POINT point) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) override;
     // Whether the view takes the record, and the drop at a point of its list.
     bool AcceptsDrop(const SDragDropData& data);
     bool DropAt(const SDragDropData& data, POINT listPoint);

@@ -705,8 +705,8 @@ bool CTableView::GetRowDragData(int row, int column, SDragDropData& data) {
         if (data.values.GetFieldCount() == 0) return false;
         if (column >= 0) {
             // The record's fifth field carries, for a table row, the base column the drag began on.
-            data.rowKey = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
-            if (data.rowKey == -1) return false;
+            data.column = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+            if (data.column == -1) return false;
         }
         return true;
     } catch (...) {

@@ -436,6 +436,8 @@ public:
     HMENU BuildTemplateMenu(int kind);
     // A double click on a displayed cell (row -1: below the rows).
     void OnItemDoubleClick(int row, int subItem);
+    // The current client of the view's server is marked as a strategy manager (I_ISALERT 118) in CLIENTS.
+    bool IsCurrentClientStrategyManager();
     // The first row from start on (wrapping) whose name column begins with the text, in any case; -1.
     int FindItem(const std::string& text, int start);
     // A header item dragged from one position to another (list positions, the number column included).
@@ -495,8 +497,8 @@ public:
     using InstrumentOrder = std::map<std::string, std::map<std::string, int>>;
 
     // The frame's drop target asks these with the cursor's place and the keys held.
-    bool CanDrop(const SDragDropData& data) override;
-    bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
+    bool CanDrop(const SDragDropData& data, POINT point) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) override;
     void DragLeave() override;
     // A row of this view dragged to that point of the list: true when it would move there. With Shift
     // the rows from the dragged one to the one under the point are selected instead.

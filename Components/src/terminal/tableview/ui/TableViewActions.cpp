@@ -585,7 +585,8 @@ void CTableView::OnItemDoubleClick(int row, int subItem) {
             OnOpenGraph();
             return;
         }
-        if (m_baseTableName == "S_STRATEGIES") return;  // a strategy's editor comes with the strategies
+        // A strategy's trade window is the strategy manager's: a current client marked in CLIENTS.
+        if (m_baseTableName == "S_STRATEGIES" && !IsCurrentClientStrategyManager()) return;
         if (known) {
             request.m_nOperation = SEditRowRequest::kEdit;
             request.m_nKind = 0;
@@ -605,6 +606,19 @@ void CTableView::OnItemDoubleClick(int row, int subItem) {
     if (request.m_strTable == "TRANSACTIONS" && request.m_nOperation == SEditRowRequest::kEdit)
         request.m_nOperation = SEditRowRequest::kView;
     m_server.ShowRowEditor(request);
+}
+
+bool CTableView::IsCurrentClientStrategyManager() {
+    QvDb2::CTable* clients = m_server.GetDataSource().GetTable("CLIENTS");
+    const std::int64_t current = m_server.GetCurrentClientId();
+    if (!clients || current < 0) return false;
+    bool manager = false;
+    clients->ForEachRow([&](const QvDb2::CRow& row) {
+        manager =
+            manager || (row.GetFieldOrDefault(*clients, "I_CLIENT_NAME", CVarType()).GetInt64() == current &&
+                        row.GetFieldOrDefault(*clients, "I_ISALERT", CVarType()).GetLong() == 118);
+    });
+    return manager;
 }
 
 // ---- the header menu and the column commands ----

@@ -35,18 +35,14 @@ std::map<std::int64_t, int> CTableView::GetRowsOrder() const {
     return order ? order->GetRowsOrder() : std::map<std::int64_t, int>();
 }
 
-bool CTableView::CanDrop(const SDragDropData& data) {
-    POINT point{};
-    GetCursorPos(&point);
+bool CTableView::CanDrop(const SDragDropData& data, POINT point) {
     ScreenToClient(m_list.m_hWnd, &point);
     return OnDragOver(data, point, GetKeyState(VK_SHIFT) < 0);
 }
 
-bool CTableView::Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) {
+bool CTableView::Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) {
     effect = DROPEFFECT_NONE;
     if (data.kind != SDragDropData::kTableRow || data.sourceWindow != m_hWnd) return false;
-    POINT point{};
-    GetCursorPos(&point);
     ScreenToClient(m_list.m_hWnd, &point);
     const bool moved = OnDrop(point, (keyState & MK_SHIFT) != 0);
     if (m_drawer) m_drawer->SetDropMarker(-1, false);

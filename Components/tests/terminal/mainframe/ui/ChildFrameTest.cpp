@@ -95,11 +95,11 @@ public:
     }
     void Activate(bool active) override { m_journal.activations.push_back(active); }
     int GetViewType() const override { return m_type; }
-    bool CanDrop(const SDragDropData& data) override {
+    bool CanDrop(const SDragDropData& data, POINT) override {
         m_journal.dropChecks.push_back(data.name);
         return data.kind == SDragDropData::kTableRow;
     }
-    bool Drop(DWORD, const SDragDropData& data, DWORD& effect) override {
+    bool Drop(DWORD, const SDragDropData& data, POINT, DWORD& effect) override {
         m_journal.dropped = data.name;
         effect = 1;
         return true;
@@ -279,7 +279,7 @@ TEST_F(ChildFrameTest, FrameWithoutAViewIsAWorkingEmptyFrame) {
     frame->OnDragOver(0, POINT{1, 1}, effect);
     EXPECT_EQ(effect, 0u);
     effect = 1;
-    EXPECT_FALSE(frame->Drop(0, row, effect));
+    EXPECT_FALSE(frame->Drop(0, row, POINT{1, 1}, effect));
     EXPECT_EQ(effect, 0u);
 }
 
@@ -476,7 +476,7 @@ TEST_F(ChildFrameTest, DraggedRecordIsCopiedCheckedByTheViewAndDiscardedWhenTheD
     EXPECT_EQ(journal.dropChecks, std::vector<std::string>{"QUOTES"}) << "the frame keeps its own copy";
 
     SDragDropData item;
-    item.kind = SDragDropData::kChartItem;
+    item.kind = SDragDropData::kChartSeries;
     frame->SetDragData(item);
     frame->OnDragOver(0, POINT{5, 5}, effect);
     EXPECT_EQ(effect, 0u) << "the view refuses chart items";
@@ -488,7 +488,7 @@ TEST_F(ChildFrameTest, DraggedRecordIsCopiedCheckedByTheViewAndDiscardedWhenTheD
     EXPECT_EQ(effect, 0u);
     EXPECT_EQ(journal.dropChecks.size(), 2u) << "no record left to check";
 
-    EXPECT_TRUE(frame->Drop(0, row, effect));
+    EXPECT_TRUE(frame->Drop(0, row, POINT{5, 5}, effect));
     EXPECT_EQ(journal.dropped, "ORDERS");
     EXPECT_EQ(effect, 1u);
 }

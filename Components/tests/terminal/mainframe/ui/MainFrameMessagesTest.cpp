@@ -103,7 +103,7 @@ public:
     HMENU GetMenu() const override { return nullptr; }
     int GetViewType() const override { return m_viewType; }
     bool SetDragData(const SDragDropData&) override { return false; }
-    bool Drop(DWORD, const SDragDropData&, DWORD&) override { return false; }
+    bool Drop(DWORD, const SDragDropData&, POINT, DWORD&) override { return false; }
 
 private:
     HWND m_window;

@@ -613,7 +613,7 @@ TEST(OptionDeskEditing, ASeriesRowOrAStrikeIsNoInstrumentAndOnlyTheModulatorAndQ
     };
     for (const auto& c : cases) EXPECT_EQ(w.Pane(c.kind)->AcceptsDrop(*c.data), c.accepted) << c.kind;
     SDragDropData chart;
-    chart.kind = SDragDropData::kChartItem;
+    chart.kind = SDragDropData::kChartSeries;
     EXPECT_FALSE(w.Pane(kOptionViewModulator)->AcceptsDrop(chart));
 }
 

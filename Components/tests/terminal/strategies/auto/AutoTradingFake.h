@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "common/TempDir.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/tables/DataSource.h"
@@ -229,8 +232,13 @@ public:
     std::string sendAllStrategy;
     bool answerYes = false, answerDontAsk = false;
     std::vector<std::string> questions;
+    // Runs while the question is open, as the question's own message loop would.
+    std::function<void()> duringQuestion;
     std::vector<long> notified;
-    int sounds = 0, synchronisations = 0;
+    int sounds = 0;
+    std::int64_t currentClient = 77;
+    std::map<std::pair<std::int64_t, std::string>, std::string> accounts;  // (client, board)
+    bool stepPriceKnown = true;
     // Set: an order that went is reported to it as the route reports it (SetOrder with the key).
     connectors::IStrategyOrders* route = nullptr;
 
@@ -288,7 +296,11 @@ public:
     void CreateConsumers(bool) override { ++consumersMade; }
     void DeleteConsumers() override { ++consumersDeleted; }
     void ImportConnectionRows(bool fromServerTables) override { imports.push_back(fromServerTables); }
-    SStrategyTradeParams GetTradeParams(long strategy) override { return params[strategy]; }
+    // From the settings when the test gives them, else from `params`.
+    SStrategyTradeParams GetTradeParams(long strategy) override {
+        return settings ? settings->GetStrategyTradeSettings(static_cast<UINT>(strategy)) : params[strategy];
+    }
+    CSettings* settings = nullptr;
     bool HasOrdersTable() override { return true; }
     std::vector<SActiveOrder> GetActiveOrders(const std::string& extRef, const std::string& board,
                                               const std::string& shortName) override {
@@ -316,7 +328,11 @@ public:
     void ResolveRequest(SOrderDescription& request) override {
         if (request.clientId == -1) request.clientId = clientId;
     }
-    void CancelOrder(const SOrderDescription& request) override { sent.push_back({request, -1}); }
+    void CancelOrder(const SOrderDescription& request) override {
+        if (cancelThrows) throw Win32::CException("CancelOrder", "the route refused the cancel");
+        sent.push_back({request, -1});
+    }
+    bool cancelThrows = false;
     bool SendOrder(const SOrderDescription& request, int kind) override {
         sent.push_back({request, kind});
         if (acceptOrders && route && kind == 0) {
@@ -384,10 +400,16 @@ public:
     void PlaySignalSound() override { ++sounds; }
     bool AskSynchronization(const std::string& question, bool& dontAskAgain) override {
         questions.push_back(question);
+        if (duringQuestion) duringQuestion();
         dontAskAgain = answerDontAsk;
         return answerYes;
     }
-    void SynchronizePortfolio(std::int32_t, std::int64_t, const std::string&) override { ++synchronisations; }
+    std::int64_t GetCurrentClientId() override { return currentClient; }
+    std::string GetOrderAccount(std::int64_t client, const std::string& board) override {
+        const auto found = accounts.find({client, board});
+        return found == accounts.end() ? std::string() : found->second;
+    }
+    bool HasStepPrice(const std::string&, const std::string&) override { return stepPriceKnown; }
 };
 
 }  // namespace autotrading_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "StrategyMarket.h"
@@ -101,10 +102,13 @@ protected:
 
 TEST_F(SignalFamiliesTest, ARememberedAnswerSendsTheCapWithoutAsking) {
     CDecidingSignal signal(SberSignal(), &manager);
+    ASSERT_TRUE(signal.Init());
     host.answerYes = true;
     host.answerDontAsk = true;
     EXPECT_FALSE(Decide(signal, 10, 7));  // synchronised instead: its own orders go
-    EXPECT_EQ(host.synchronisations, 1);
+    EXPECT_NE(std::find(host.messages.begin(), host.messages.end(),
+                        "Синхронизация позиций|Позиции уже синхронизированы с точностью до лота|2"),
+              host.messages.end());
     EXPECT_TRUE(host.sent.empty());
     EXPECT_TRUE(Logged("Synchronization started")) << Log();
     EXPECT_TRUE(Decide(signal, 10, 7));

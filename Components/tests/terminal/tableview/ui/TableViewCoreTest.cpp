@@ -221,10 +221,10 @@ TEST_F(TableViewCoreTest, ADraggedRowCarriesItsTableRowAndBaseColumnAndEveryFail
     EXPECT_EQ(data.name, "QUOTES");
     ASSERT_EQ(data.values.GetFieldCount(), 3u);
     EXPECT_STREQ(data.values.GetField(NAME).GetString(), "GAZP");
-    EXPECT_EQ(data.rowKey, NAME) << "the base column of displayed column 1";
+    EXPECT_EQ(data.column, NAME) << "the base column of displayed column 1";
     SDragDropData noColumn;
     EXPECT_TRUE(view->GetRowDragData(0, -1, noColumn));
-    EXPECT_EQ(noColumn.rowKey, -1);
+    EXPECT_EQ(noColumn.column, -1);
 
     struct SCase {
         int row, column;
