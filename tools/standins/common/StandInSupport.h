@@ -3,8 +3,11 @@
 // whatever the locale, and the texts they were handed copied out for the test.
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <locale>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +33,50 @@ inline int CopyLines(const std::vector<std::string>& texts, char* buffer, int si
         buffer[n] = '\0';
     }
     return static_cast<int>(all.size()) + 1;
+}
+
+// One line of a script, its fields as written ("|" between them).
+using Command = std::vector<std::string>;
+
+inline Command Split(const std::string& line) {
+    Command fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, '|')) fields.push_back(field);
+    if (!line.empty() && line.back() == '|') fields.emplace_back();
+    return fields;
+}
+
+// The commands of a script, blank lines and "#" comments passed over; 0, or the number of the first
+// line whose command is unknown or has fewer fields than `arity` says (nothing read then).
+inline int ParseScript(const std::string& script, const std::map<std::string, std::size_t>& arity,
+                       std::vector<Command>& commands) {
+    std::vector<Command> read;
+    std::istringstream in(script);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        Command c = Split(line);
+        const auto fields = arity.find(c[0]);
+        if (fields == arity.end() || c.size() < fields->second) return number;
+        read.push_back(std::move(c));
+    }
+    commands.insert(commands.end(), read.begin(), read.end());
+    return 0;
+}
+
+// 1 once the stand-in's thread has nothing queued and is not busy, 0 when `timeoutMs` passed first;
+// `state` has its lock, the condition `idle` it signals, its `queue` and `busy`.
+template <class State>
+int WaitIdle(State& state, int timeoutMs) {
+    std::unique_lock<std::mutex> held(state.lock);
+    return state.idle.wait_for(held, std::chrono::milliseconds(timeoutMs),
+                               [&] { return state.queue.empty() && !state.busy; })
+               ? 1
+               : 0;
 }
 
 }  // namespace standin

@@ -42,8 +42,7 @@ constexpr std::int32_t kQuikDisconnected = 9;
 constexpr std::int32_t kDllConnected = 10;
 constexpr std::int32_t kDllDisconnected = 11;
 
-// One line of a script, its fields as written.
-using Command = std::vector<std::string>;
+using standin::Command;
 
 // What a report's descriptor gives while its callback runs.
 struct SReport {
@@ -97,15 +96,6 @@ void Fill(std::int32_t* extended, char* message, std::uint32_t size, std::int32_
         std::strncpy(message, text.c_str(), size - 1);
         message[size - 1] = '\0';
     }
-}
-
-Command Split(const std::string& line) {
-    Command fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, '|')) fields.push_back(field);
-    if (!line.empty() && line.back() == '|') fields.emplace_back();
-    return fields;
 }
 
 long long Integer(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
@@ -242,19 +232,7 @@ void Queue(SState& s, std::vector<Command> commands) {
 }
 
 int Parse(const char* script, std::vector<Command>& commands) {
-    std::istringstream in(script ? script : "");
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        Command c = Split(line);
-        const auto arity = Arity().find(c[0]);
-        if (arity == Arity().end() || c.size() < arity->second) return number;
-        commands.push_back(std::move(c));
-    }
-    return 0;
+    return standin::ParseScript(script ? script : "", Arity(), commands);
 }
 
 std::map<std::string, std::string> Keys(const std::string& text) {

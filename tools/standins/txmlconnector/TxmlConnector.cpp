@@ -463,14 +463,7 @@ EXPORT int StandIn_Play(const char* script) {
     return 0;
 }
 
-EXPORT int StandIn_Wait(int timeoutMs) {
-    SState& s = State();
-    std::unique_lock<std::mutex> guard(s.lock);
-    return s.idle.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                           [&] { return s.queue.empty() && !s.busy; })
-               ? 1
-               : 0;
-}
+EXPORT int StandIn_Wait(int timeoutMs) { return standin::WaitIdle(State(), timeoutMs); }
 
 EXPORT int StandIn_Sent(char* buffer, int size) {
     SState& s = State();

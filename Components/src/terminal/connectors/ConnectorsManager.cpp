@@ -5,10 +5,12 @@
 #include <exception>
 #include <map>
 
+#include "platform/com/ComError.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/StoredPasswords.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/foundation/ConfigNode.h"
@@ -212,6 +214,19 @@ CRouter* ConnectorInfo::StartRouter() {
         text =
             "Библиотека не содержит необходимых функций.  Возможно, вы пользуетесь старой версией "
             "TRANS2QUIK.dll.  Необходима версия 1.1.0.10 или выше.";
+    } catch (const _com_error&) {
+        caption = "Brevant";
+        text =
+            "Для работы с коннектором Brevant необходимо зарегистрировать COM-сервер.\nДля того, чтобы "
+            "осуществить регистрацию, перейдите в каталог с установленной программой \"Бревант-Трейд\" и "
+            "запустите скрипт \n\"Скрипты\\Reg_COM.bat\"";
+    } catch (const WrongBrevantVersion&) {
+        // The router has told why.
+        m_router.reset();
+        return nullptr;
+    } catch (const BrevantInitError&) {
+        caption = "Brevant";
+        text = "Возможно, открыт запущенный ранее терминал \"Бревант-Трейд\" ";
     } catch (const Win32::CException& e) {
         caption = e.GetWhere();
         text = e.GetMessage();
@@ -402,6 +417,18 @@ void SaveMarketSwitches(const BaseSettings& s, Win32::CConfigNode& node) {
     node.SetAttribute("strategyid", s.strategyid.c_str());
     node.SetAttribute("strategyid_f", s.strategyid_f.c_str());
     node.SetAttribute("strategyid_bex", s.strategyid_bex.c_str());
+}
+
+void SavePassword(Win32::CConfigNode& node, const char* name, const std::string& password,
+                  const std::string& connector) {
+    if (const std::optional<std::string> sealed = ProtectPassword(password))
+        node.SetAttribute(name, sealed->c_str());
+    else
+        LogEvent("Пароль коннектора " + connector + " не сохранен: защита данных недоступна.");
+}
+
+std::string LoadPassword(const Win32::CConfigNode& node, const char* name) {
+    return ReadStoredPassword(node.GetAttribute(name, ""), EOldPasswordForm::InvertedBase64).password;
 }
 
 std::unique_ptr<Win32::CConfigNode> LoadStoredSettings(const std::string& id,

@@ -16,9 +16,13 @@
 namespace ConnectorsManager {
 
 // What a connector's router throws when it cannot start: no connection settings; a QUIK transaction
-// library without the entry points the router needs.
+// library without the entry points the router needs; a broker's terminal of a version the Brevant
+// router does not take (told already); a terminal that could not connect any slot. A COM error
+// (_com_error) of the Brevant router means the terminal's server is not registered.
 struct NoLoginInfo {};
 struct wrongQuikFunc {};
+struct WrongBrevantVersion {};
+struct BrevantInitError {};
 
 // One selectable connector: its id never changes; it owns its router while one exists.
 class ConnectorInfo {
@@ -37,6 +41,8 @@ public:
     CRouter* StartRouter();
     // The router's login, kept once read; empty without a router.
     std::string GetLogin();
+    // What the router's connection adds to the kept login, or takes off it.
+    void SetLogin(std::string login) { m_login = std::move(login); }
 
     const std::string& GetId() const { return m_id; }
     const std::string& GetDisplayName() const { return m_displayName; }
@@ -118,6 +124,13 @@ public:
 // element (defaults 0 and "0").
 void LoadMarketSwitches(BaseSettings& settings, const Win32::CConfigNode& node);
 void SaveMarketSwitches(const BaseSettings& settings, Win32::CConfigNode& node);
+
+// A connector's password in its element: written protected, never in clear (without the protection
+// nothing is written and the loss logged for `connector`); read from that or the older reversible
+// form.
+void SavePassword(Win32::CConfigNode& node, const char* name, const std::string& password,
+                  const std::string& connector);
+std::string LoadPassword(const Win32::CConfigNode& node, const char* name);
 
 // The connector's element of the "Connectors" block as the settings file holds it now; the root it
 // comes with keeps it. Throws Win32::CException (place "ConnectorSettings_<id>::save") when the file

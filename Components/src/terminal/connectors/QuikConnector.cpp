@@ -103,16 +103,6 @@ long CurrentClient() {
 
 int UserType() { return ConnectorsSettings::GetCurrentTMUserType(); }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // A result of a call into the library; a reporting one shows a failure's message.
 struct SQuikCallResult {
     std::int32_t extended = 0;
@@ -124,15 +114,18 @@ struct SQuikCallResult {
         result = value;
         if (!report || result == 0) return;
         Show(message, kQuikError);
-        router.Log("event: ", Format("connector_message(%s)", message));
+        router.Log("event: ", connectors::FormatConnectorText("connector_message(%s)", message));
     }
-    std::string Tail() const { return Format("%i, %s, %u) = %i", extended, message, kMessageSize, result); }
+    std::string Tail() const {
+        return connectors::FormatConnectorText("%i, %s, %u) = %i", extended, message, kMessageSize, result);
+    }
 };
 
 template <class Entry>
 void Bind(CRouter_Quik& router, void* module, Entry& slot, const char* name) {
     void* address = GetProcAddress(static_cast<HMODULE>(module), name);
-    router.Log("event: ", Format("GetProcAddress(%s) - %s", name, address ? "succeeded" : "failed"));
+    router.Log("event: ", connectors::FormatConnectorText("GetProcAddress(%s) - %s", name,
+                                                          address ? "succeeded" : "failed"));
     if (!address) throw ConnectorsManager::wrongQuikFunc{};
     slot = reinterpret_cast<Entry>(address);
 }
@@ -231,9 +224,10 @@ bool IsSendingAllowed(std::int64_t client) {
         });
     if (!trader) {
         StrategyLog("\n\nisSendingAllowed() ",
-                    Format("Rows not found in \"TRADERS\" with I_BROKER_CODE = %d, I_CLIENT_NAME = %d, "
-                           "I_ALLOW_SIGNALS = 33",
-                           static_cast<int>(current), static_cast<int>(client)));
+                    connectors::FormatConnectorText(
+                        "Rows not found in \"TRADERS\" with I_BROKER_CODE = %d, I_CLIENT_NAME = %d, "
+                        "I_ALLOW_SIGNALS = 33",
+                        static_cast<int>(current), static_cast<int>(client)));
         return false;
     }
     bool user = false;
@@ -243,7 +237,8 @@ bool IsSendingAllowed(std::int64_t client) {
         });
     if (!user) {
         StrategyLog("\n\nisSendingAllowed() ",
-                    Format("Row not found in \"USERS\" with I_CLIENT_NAME = %d", static_cast<int>(client)));
+                    connectors::FormatConnectorText("Row not found in \"USERS\" with I_CLIENT_NAME = %d",
+                                                    static_cast<int>(client)));
         return false;
     }
     return true;
@@ -306,10 +301,10 @@ std::string TerminalSecCode(const std::string& board, const std::string& code) {
 }
 
 std::string TimeText(int time) {
-    return Format("%02d:%02d:%02d", time / 10000, time / 100 % 100, time % 100);
+    return connectors::FormatConnectorText("%02d:%02d:%02d", time / 10000, time / 100 % 100, time % 100);
 }
 std::string DateText(int date) {
-    return Format("%02d.%02d.%04d", date % 100, date / 100 % 100, date / 10000);
+    return connectors::FormatConnectorText("%02d.%02d.%04d", date % 100, date / 100 % 100, date / 10000);
 }
 
 std::uint32_t OrderStatusBits(int status) {
@@ -348,8 +343,8 @@ std::string Str(const char* text) { return text ? text : ""; }
 void OnConnectionStatus(std::int32_t event, std::int32_t extended, const char* info) {
     const std::string text = Str(info);
     WithLive([&](CRouter_Quik& router, unsigned generation) {
-        router.Log("event: ",
-                   Format("_connection_status_callback(%i, %i, %s)", event, extended, text.c_str()));
+        router.Log("event: ", connectors::FormatConnectorText("_connection_status_callback(%i, %i, %s)",
+                                                              event, extended, text.c_str()));
         PostToRouter(generation,
                      [=](CRouter_Quik& r) { r.connection_status_callback(event, extended, text); });
     });
@@ -359,8 +354,9 @@ void OnTransactionReply(std::int32_t result, std::int32_t extended, std::int32_t
                         double number, const char* reply) {
     const std::string text = Str(reply);
     WithLive([&](CRouter_Quik& router, unsigned generation) {
-        router.Log("event: ", Format("_transaction_reply_callback(%i, %i, %i, %u, %.2f, %s)", result,
-                                     extended, code, id, number, text.c_str()));
+        router.Log("event: ",
+                   connectors::FormatConnectorText("_transaction_reply_callback(%i, %i, %i, %u, %.2f, %s)",
+                                                   result, extended, code, id, number, text.c_str()));
         PostToRouter(generation, [=](CRouter_Quik& r) {
             r.transaction_reply_callback(result, extended, code, id, number, text);
         });
@@ -382,23 +378,26 @@ void OnOrderStatus(std::int32_t mode, std::uint32_t id, double number, const cha
     report.isSell = isSell;
     report.status = status;
     WithLive([&](CRouter_Quik& router, unsigned generation) {
-        router.Log("event: ",
-                   Format("_order_status_callback(%i, %u, %.2f, %s, %s, %.2f, %i, %.2f, %i, %i, %i)", mode,
-                          id, number, report.classCode.c_str(), report.secCode.c_str(), price, balance, value,
-                          isSell, status, descriptor));
+        router.Log("event: ", connectors::FormatConnectorText(
+                                  "_order_status_callback(%i, %u, %.2f, %s, %s, %.2f, %i, %.2f, %i, %i, %i)",
+                                  mode, id, number, report.classCode.c_str(), report.secCode.c_str(), price,
+                                  balance, value, isSell, status, descriptor));
         const CRouter_Quik::SEntries& e = router.Entries();
         report.account = Str(e.orderAccount(descriptor));
-        router.Log("calling: ",
-                   Format("_TRANS2QUIK_ORDER_ACCOUNT(%i) = %s", descriptor, report.account.c_str()));
+        router.Log("calling: ", connectors::FormatConnectorText("_TRANS2QUIK_ORDER_ACCOUNT(%i) = %s",
+                                                                descriptor, report.account.c_str()));
         report.clientCode = Str(e.orderClientCode(descriptor));
-        router.Log("calling: ",
-                   Format("_TRANS2QUIK_ORDER_CLIENT_CODE(%i) = %s", descriptor, report.clientCode.c_str()));
+        router.Log("calling: ", connectors::FormatConnectorText("_TRANS2QUIK_ORDER_CLIENT_CODE(%i) = %s",
+                                                                descriptor, report.clientCode.c_str()));
         report.date = e.orderDate(descriptor);
-        router.Log("calling: ", Format("TRANS2QUIK_ORDER_DATE(%i) = %i", descriptor, report.date));
+        router.Log("calling: ", connectors::FormatConnectorText("TRANS2QUIK_ORDER_DATE(%i) = %i", descriptor,
+                                                                report.date));
         report.time = e.orderTime(descriptor);
-        router.Log("calling: ", Format("TRANS2QUIK_ORDER_TIME(%i) = %i", descriptor, report.time));
+        router.Log("calling: ", connectors::FormatConnectorText("TRANS2QUIK_ORDER_TIME(%i) = %i", descriptor,
+                                                                report.time));
         report.quantity = e.orderQty(descriptor);
-        router.Log("calling: ", Format("_TRANS2QUIK_ORDER_QTY(%i) = %i", descriptor, report.quantity));
+        router.Log("calling: ", connectors::FormatConnectorText("_TRANS2QUIK_ORDER_QTY(%i) = %i", descriptor,
+                                                                report.quantity));
         PostToRouter(generation, [report](CRouter_Quik& r) { r.order_status_callback(report); });
     });
 }
@@ -417,22 +416,26 @@ void OnTradeStatus(std::int32_t mode, double number, double order, const char* c
     report.value = value;
     report.isSell = isSell;
     WithLive([&](CRouter_Quik& router, unsigned generation) {
-        router.Log("event: ", Format("_trade_status_callback(%i, %.2f, %.2f, %s, %s, %.2f, %i, %.2f, %i, %i)",
-                                     mode, number, order, report.classCode.c_str(), report.secCode.c_str(),
-                                     price, quantity, value, isSell, descriptor));
+        router.Log("event: ", connectors::FormatConnectorText(
+                                  "_trade_status_callback(%i, %.2f, %.2f, %s, %s, %.2f, %i, %.2f, %i, %i)",
+                                  mode, number, order, report.classCode.c_str(), report.secCode.c_str(),
+                                  price, quantity, value, isSell, descriptor));
         const CRouter_Quik::SEntries& e = router.Entries();
         report.date = e.tradeDate(descriptor);
-        router.Log("calling: ", Format("TRANS2QUIK_TRADE_DATE(%i) = %i", descriptor, report.date));
+        router.Log("calling: ", connectors::FormatConnectorText("TRANS2QUIK_TRADE_DATE(%i) = %i", descriptor,
+                                                                report.date));
         report.time = e.tradeTime(descriptor);
-        router.Log("calling: ", Format("TRANS2QUIK_TRADE_TIME(%i) = %i", descriptor, report.time));
+        router.Log("calling: ", connectors::FormatConnectorText("TRANS2QUIK_TRADE_TIME(%i) = %i", descriptor,
+                                                                report.time));
         report.yield = static_cast<int>(e.tradeYield(descriptor));
-        router.Log("calling: ", Format("TRANS2QUIK_TRADE_YIELD(%i) = %i", descriptor, report.yield));
+        router.Log("calling: ", connectors::FormatConnectorText("TRANS2QUIK_TRADE_YIELD(%i) = %i", descriptor,
+                                                                report.yield));
         report.account = Str(e.tradeAccount(descriptor));
-        router.Log("calling: ",
-                   Format("_TRANS2QUIK_TRADE_ACCOUNT(%i) = %s", descriptor, report.account.c_str()));
+        router.Log("calling: ", connectors::FormatConnectorText("_TRANS2QUIK_TRADE_ACCOUNT(%i) = %s",
+                                                                descriptor, report.account.c_str()));
         report.clientCode = Str(e.tradeClientCode(descriptor));
-        router.Log("calling: ",
-                   Format("_TRANS2QUIK_TRADE_CLIENT_CODE(%i) = %s", descriptor, report.clientCode.c_str()));
+        router.Log("calling: ", connectors::FormatConnectorText("_TRANS2QUIK_TRADE_CLIENT_CODE(%i) = %s",
+                                                                descriptor, report.clientCode.c_str()));
         PostToRouter(generation, [report](CRouter_Quik& r) { r.trade_status_callback(report); });
     });
 }
@@ -447,9 +450,9 @@ std::map<std::uint32_t, SQuikTransaction>& QuikTransactions() {
 }
 
 std::string QuikHistoryLine(std::uint32_t id, const SQuikTransaction& entry) {
-    return Format("%d %s %s %lu", static_cast<int>(id), Escape(entry.key).c_str(),
-                  Escape(entry.reference).c_str(),
-                  static_cast<unsigned long>(static_cast<std::uint32_t>(entry.client)));
+    return connectors::FormatConnectorText(
+        "%d %s %s %lu", static_cast<int>(id), Escape(entry.key).c_str(), Escape(entry.reference).c_str(),
+        static_cast<unsigned long>(static_cast<std::uint32_t>(entry.client)));
 }
 
 bool ReadQuikHistoryLine(const std::string& line, std::uint32_t& id, SQuikTransaction& entry) {
@@ -524,7 +527,8 @@ std::string CRouter_Quik::ReadQuikVersion(const std::string& folder) {
     while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     const auto record = platform::ReadVersionRecord(path + "/info.exe");
     if (!record) return {};
-    return Format("%d.%d.%d.%d", (*record)[0], (*record)[1], (*record)[2], (*record)[3]);
+    return connectors::FormatConnectorText("%d.%d.%d.%d", (*record)[0], (*record)[1], (*record)[2],
+                                           (*record)[3]);
 }
 
 void CRouter_Quik::Log(const char* prefix, const std::string& text) {
@@ -532,18 +536,14 @@ void CRouter_Quik::Log(const char* prefix, const std::string& text) {
 }
 
 CRouter_Quik::CRouter_Quik(const std::string& library) : m_entries(std::make_unique<SEntries>()) {
-    std::string folder = GetLogFolder();
-    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-    connectors::IRouteServices* services = Services();
-    CSettings* settings = services ? services->GetSettings() : nullptr;
-    const int megabytes = settings ? settings->m_general.logssize : 100;
     Win32::SLogHeader header;
-    m_log =
-        std::make_unique<Win32::CLogFile>("TMQuikLog", false, folder.c_str(), megabytes * 1048576, &header);
+    m_log = std::make_unique<Win32::CLogFile>("TMQuikLog", false, connectors::ConnectorLogFolder().c_str(),
+                                              connectors::ConnectorLogSizeLimit(), &header);
     Log("event:", "CRouter_Quik constructor");
 
     m_module = LoadLibrary(library.c_str());
-    Log("event: ", Format("LoadLibrary(\"%s\") - %s", library.c_str(), m_module ? "succeeded" : "failed"));
+    Log("event: ", connectors::FormatConnectorText("LoadLibrary(\"%s\") - %s", library.c_str(),
+                                                   m_module ? "succeeded" : "failed"));
     if (!m_module) throw ConnectorsManager::wrongQuikFunc{};
     try {
         SEntries& e = *m_entries;
@@ -657,17 +657,20 @@ void CRouter_Quik::load_history(const std::string& fileName) {
 
 void CRouter_Quik::Subscribe() {
     const int trades = m_entries->subscribeTrades("", "");
-    Log("calling: ", Format("TRANS2QUIK_SUBSCRIBE_TRADES(\"\",\"\") = %i", trades));
+    Log("calling: ", connectors::FormatConnectorText("TRANS2QUIK_SUBSCRIBE_TRADES(\"\",\"\") = %i", trades));
     const int startTrades = m_entries->startTrades(OnTradeStatus);
-    Log("calling: ", Format("TRANS2QUIK_START_TRADES(_trade_status_callback) = %i", startTrades));
+    Log("calling: ",
+        connectors::FormatConnectorText("TRANS2QUIK_START_TRADES(_trade_status_callback) = %i", startTrades));
     const int orders = m_entries->subscribeOrders("", "");
-    Log("calling: ", Format("TRANS2QUIK_SUBSCRIBE_ORDERS(\"\",\"\") = %i", orders));
+    Log("calling: ", connectors::FormatConnectorText("TRANS2QUIK_SUBSCRIBE_ORDERS(\"\",\"\") = %i", orders));
     const int startOrders = m_entries->startOrders(OnOrderStatus);
-    Log("calling: ", Format("TRANS2QUIK_START_ORDERS(_order_status_callback) = %i", startOrders));
+    Log("calling: ",
+        connectors::FormatConnectorText("TRANS2QUIK_START_ORDERS(_order_status_callback) = %i", startOrders));
 }
 
 void CRouter_Quik::connection_status_callback(int event, int extended, const std::string& message) {
-    Log("event: ", Format("connection_status_callback(%i, %i, %s)", event, extended, message.c_str()));
+    Log("event: ", connectors::FormatConnectorText("connection_status_callback(%i, %i, %s)", event, extended,
+                                                   message.c_str()));
     std::string text;
     bool connected = false;
     switch (event) {
@@ -717,8 +720,9 @@ void CRouter_Quik::connection_status_callback(int event, int extended, const std
 
 void CRouter_Quik::transaction_reply_callback(int result, int extended, int replyCode, std::uint32_t transId,
                                               double number, const std::string& text) {
-    Log("event: ", Format("transaction_reply_callback(%i, %i, %i, %u, %.2f, %s)", result, extended, replyCode,
-                          transId, number, text.c_str()));
+    Log("event: ",
+        connectors::FormatConnectorText("transaction_reply_callback(%i, %i, %i, %u, %.2f, %s)", result,
+                                        extended, replyCode, transId, number, text.c_str()));
     const bool failed = result != 0 || replyCode != 3;
     if (failed) Show(text, kQuikMessage);
     const std::int64_t order = static_cast<std::int64_t>(number);
@@ -742,11 +746,12 @@ void CRouter_Quik::transaction_reply_callback(int result, int extended, int repl
                                               : "";
             services->GetStrategies().CancelLimitedOrderTimerByKey(entry.reference + shortName);
         }
-        StrategyLog("CRouter_Quik.", Format("%s. Transaction failed: %s", entry.key.c_str(), text.c_str()));
+        StrategyLog("CRouter_Quik.", connectors::FormatConnectorText("%s. Transaction failed: %s",
+                                                                     entry.key.c_str(), text.c_str()));
         return;
     }
     if (succeeded)
-        process_transaction(order, Format("Str%ld", static_cast<long>(transId)),
+        process_transaction(order, connectors::FormatConnectorText("Str%ld", static_cast<long>(transId)),
                             static_cast<std::uint32_t>(CurrentClient()));
 }
 
@@ -761,9 +766,10 @@ bool CRouter_Quik::IsOwnAccount(const std::string& classCode, const std::string&
 
 void CRouter_Quik::order_status_callback(const SQuikOrderReport& r) {
     Log("event: ",
-        Format("order_status_callback(%i, %u, %.2f, %s, %s, %.2f, %i, %.2f, %i, %i, s_order_ext_info)",
-               r.mode, r.transId, r.number, r.classCode.c_str(), r.secCode.c_str(), r.price, r.balance,
-               r.value, r.isSell, r.status));
+        connectors::FormatConnectorText(
+            "order_status_callback(%i, %u, %.2f, %s, %s, %.2f, %i, %.2f, %i, %i, s_order_ext_info)", r.mode,
+            r.transId, r.number, r.classCode.c_str(), r.secCode.c_str(), r.price, r.balance, r.value,
+            r.isSell, r.status));
     // The settings may change while reports wait in the queue: they are read here, on this thread.
     const ConnectorSettings_Quik* s = QuikSettings();
     const bool typeOne = UserType() == 1;
@@ -775,10 +781,11 @@ void CRouter_Quik::order_status_callback(const SQuikOrderReport& r) {
     if (typeOne) {
         const auto& table = QuikTransactions();
         const auto found = table.find(r.transId);
-        reference =
-            found != table.end() ? found->second.reference : Format("%ld", static_cast<long>(r.transId));
+        reference = found != table.end()
+                        ? found->second.reference
+                        : connectors::FormatConnectorText("%ld", static_cast<long>(r.transId));
     } else {
-        reference = Format("Str%ld", static_cast<long>(r.transId));
+        reference = connectors::FormatConnectorText("Str%ld", static_cast<long>(r.transId));
     }
     const std::int64_t number = static_cast<std::int64_t>(r.number);
     SExtOrder order;
@@ -805,10 +812,10 @@ void CRouter_Quik::order_status_callback(const SQuikOrderReport& r) {
 }
 
 void CRouter_Quik::trade_status_callback(const SQuikTradeReport& r) {
-    Log("event: ",
-        Format("trade_status_callback(%i, %.2f, %.2f, %s, %s, %.2f, %i, %.2f, %i, s_trade_ext_info)", r.mode,
-               r.number, r.order, r.classCode.c_str(), r.secCode.c_str(), r.price, r.quantity, r.value,
-               r.isSell));
+    Log("event: ", connectors::FormatConnectorText(
+                       "trade_status_callback(%i, %.2f, %.2f, %s, %s, %.2f, %i, %.2f, %i, s_trade_ext_info)",
+                       r.mode, r.number, r.order, r.classCode.c_str(), r.secCode.c_str(), r.price, r.quantity,
+                       r.value, r.isSell));
     const bool typeOne = UserType() == 1;
     if (!typeOne && !IsOwnAccount(r.classCode, r.account, r.clientCode)) return;
     SExtDeal deal;
@@ -865,8 +872,8 @@ bool CRouter_Quik::Deliver(const SOrderDescription& d, bool cancel, const std::s
         int strategy = 0;
         std::sscanf(d.source.c_str(), "Str%d", &strategy);
         SQuikTransaction entry;
-        entry.key = Format("%d_%s_%d", strategy, d.shortName.c_str(),
-                           static_cast<int>(static_cast<std::int32_t>(d.clientId)));
+        entry.key = connectors::FormatConnectorText("%d_%s_%d", strategy, d.shortName.c_str(),
+                                                    static_cast<int>(static_cast<std::int32_t>(d.clientId)));
         entry.reference = d.source;
         entry.client = d.clientId;
         QuikTransactions()[id] = entry;

@@ -252,8 +252,7 @@ void CQvConnectorSettings::Load(const Win32::CConfigNode& node) {
     strategyid = node.GetAttribute("strategyid", "0");
     send_all_deals = node.GetAttributeInt("send_all_deals", 0);
     load_deals_on_connect = node.GetAttributeInt("load_deals_on_connect", 0);
-    password =
-        ReadStoredPassword(node.GetAttribute("password", ""), EOldPasswordForm::InvertedBase64).password;
+    password = ConnectorsSettings::LoadPassword(node, "password");
 }
 
 bool CQvConnectorSettings::Save(Win32::CConfigNode& node) {
@@ -263,8 +262,7 @@ bool CQvConnectorSettings::Save(Win32::CConfigNode& node) {
         const auto root = ConnectorsSettings::LoadStoredSettings("QV", stored);
         changed = stored->GetAttribute("host", "") != host || stored->GetAttribute("port", "2960") != port ||
                   stored->GetAttribute("login", "") != login ||
-                  ReadStoredPassword(stored->GetAttribute("password", ""), EOldPasswordForm::InvertedBase64)
-                          .password != password;
+                  ConnectorsSettings::LoadPassword(*stored, "password") != password;
     } catch (const Win32::CException&) {
         changed = false;
     }
@@ -274,11 +272,6 @@ bool CQvConnectorSettings::Save(Win32::CConfigNode& node) {
     node.SetAttribute("strategyid", strategyid.c_str());
     node.SetAttributeInt("send_all_deals", send_all_deals);
     node.SetAttributeInt("load_deals_on_connect", load_deals_on_connect);
-    // Without the protection the password is not stored at all, never in clear.
-    if (const std::optional<std::string> sealed = ProtectPassword(password)) {
-        node.SetAttribute("password", sealed->c_str());
-    } else {
-        LogError("Пароль коннектора QV не сохранен: защита данных недоступна.");
-    }
+    ConnectorsSettings::SavePassword(node, "password", password, "QV");
     return changed;
 }

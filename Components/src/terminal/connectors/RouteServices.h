@@ -129,6 +129,12 @@ private:
 // The log the active outside router keeps for itself and the row writers, set and cleared by that
 // router on the GUI thread; null while none does.
 Win32::CLogFile*& ActiveConnectorLog();
+// Where an outside router's log goes: the program's log folder without its closing separator, at most
+// the settings' log size (100 MB without settings).
+std::string ConnectorLogFolder();
+int ConnectorLogSizeLimit();
+// The text of a printf format, cut at 1023 characters: the routers' log entries and messages.
+std::string FormatConnectorText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The program's services; null outside a run.
 IRouteServices* GetRouteServices();

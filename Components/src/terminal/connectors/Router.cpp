@@ -319,6 +319,19 @@ void CRouter::process_order(SExtOrder& o) {
     }
 }
 
+std::optional<bool> CRouter::IsServerDeal(std::int64_t orderCode) {
+    CServerController* controller = FirstController();
+    auto* source = controller ? controller->GetServerDataSource() : nullptr;
+    // A catalog without the table is no fault here: GetTable answers null for it.
+    QvDb2::CTable* deals = source ? source->GetTable("S_DEALS") : nullptr;
+    if (!deals) return std::nullopt;
+    bool found = false;
+    deals->ForEachRow([&](const QvDb2::CRow& row) {
+        found = found || row.GetField(*deals, "I_ORDER_CODE").GetInt64() == orderCode;
+    });
+    return found;
+}
+
 void CRouter::process_transaction(std::int64_t number, const std::string& extRef, std::uint32_t client) {
     QvDb2::CTable* table = FirstTable("LOCAL_EXT_ORDERS");
     CServerController* controller = FirstController();

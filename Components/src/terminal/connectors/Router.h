@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "terminal/connectors/OrderDescription.h"
@@ -61,6 +62,9 @@ public:
     static bool GetShortIsin(const std::string& board, const std::string& code, std::string& result);
     // The first instrument of that exchange code whose name is not its issuer's.
     static bool FindNameByShortIsin(const std::string& board, const std::string& value, std::string& result);
+    // Whether server 0's S_DEALS, the deals the strategies had, holds a row of that I_ORDER_CODE; none
+    // without the table.
+    static std::optional<bool> IsServerDeal(std::int64_t orderCode);
     // I_ORDER_CONDITION of a set of status bits.
     static int OrderStatusToCondition(std::uint32_t status);
 

@@ -111,18 +111,9 @@ std::string EscapeBareAmpersands(const std::string& text) {
     return out;
 }
 
-int TxmlLogSizeLimit() {
-    connectors::IRouteServices* services = BinderServices();
-    CSettings* settings = services ? services->GetSettings() : nullptr;
-    const int megabytes = settings ? settings->m_general.logssize : 100;
-    return megabytes << 20;
-}
+int TxmlLogSizeLimit() { return connectors::ConnectorLogSizeLimit(); }
 
-std::string TxmlLogFolder() {
-    std::string folder = GetLogFolder();
-    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-    return folder;
-}
+std::string TxmlLogFolder() { return connectors::ConnectorLogFolder(); }
 
 TransaqDll& TransaqDll::Instance() {
     static TransaqDll* binder = new TransaqDll;

@@ -293,8 +293,7 @@ SStoredConnection StoredTxmlConnection() {
         stored.host = txml->GetAttribute("host", "");
         stored.port = txml->GetAttribute("port", "");
         stored.login = txml->GetAttribute("login", "");
-        stored.password =
-            ReadStoredPassword(txml->GetAttribute("password", ""), EOldPasswordForm::InvertedBase64).password;
+        stored.password = ConnectorsSettings::LoadPassword(*txml, "password");
     } catch (const Win32::CException&) {
         stored = SStoredConnection();
     }
@@ -307,8 +306,7 @@ void CTxmlConnectorSettings::Load(const Win32::CConfigNode& node) {
     host = node.GetAttribute("host", "");
     port = node.GetAttribute("port", "");
     login = node.GetAttribute("login", "");
-    password =
-        ReadStoredPassword(node.GetAttribute("password", ""), EOldPasswordForm::InvertedBase64).password;
+    password = ConnectorsSettings::LoadPassword(node, "password");
     account = node.GetAttribute("account", "");
     account_f = node.GetAttribute("account_f", "");
     account_bex = node.GetAttribute("account_bex", "");
@@ -322,12 +320,7 @@ bool CTxmlConnectorSettings::Save(Win32::CConfigNode& node) {
     node.SetAttribute("host", host.c_str());
     node.SetAttribute("port", port.c_str());
     node.SetAttribute("login", login.c_str());
-    // Without the protection the password is not stored at all, never in clear.
-    if (const std::optional<std::string> sealed = ProtectPassword(password)) {
-        node.SetAttribute("password", sealed->c_str());
-    } else if (CQvAdminController* admin = GetAdminController()) {
-        admin->AddEvent(kEventError, "Пароль коннектора TXML не сохранен: защита данных недоступна.");
-    }
+    ConnectorsSettings::SavePassword(node, "password", password, "TXML");
     ConnectorsSettings::SaveMarketSwitches(*this, node);
     node.SetAttribute("account", account.c_str());
     node.SetAttribute("account_f", account_f.c_str());

@@ -236,13 +236,8 @@ bool MakeZeredIPosition(const ZeredIClient::OpenPositionsParser& p, SExtPosition
 bool IsZeredIDealSentAlready(std::int64_t tradeNumber) {
     const auto* settings = ConnectorsSettings::FindSettings("ZeredI");
     if (!settings || !settings->send_all_deals) return false;
-    QvDb2::CTable* deals = ServerTable("S_DEALS");
-    if (!deals) return true;
-    bool found = false;
-    deals->ForEachRow([&](const QvDb2::CRow& row) {
-        found = found || row.GetField(*deals, "I_ORDER_CODE").GetInt64() == tradeNumber;
-    });
-    return found;
+    const std::optional<bool> found = CRouter::IsServerDeal(tradeNumber);
+    return !found || *found;
 }
 
 // ---- the router ----
@@ -251,12 +246,7 @@ CRouter_ZeredI::CRouter_ZeredI(int port)
     : ZeredIClient::CClient(port), m_self(std::make_shared<CRouter_ZeredI*>(this)) {
     m_connected = false;
     try {
-        std::string folder = GetLogFolder();
-        while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-        connectors::IRouteServices* services = GatewayServices();
-        CSettings* settings = services ? services->GetSettings() : nullptr;
-        const int megabytes = settings ? settings->m_general.logssize : 100;
-        OpenLog("TMZeredILog", folder, megabytes * 1048576);
+        OpenLog("TMZeredILog", connectors::ConnectorLogFolder(), connectors::ConnectorLogSizeLimit());
         if (!Connect()) throw Win32::CException("CRouter_ZeredI", "the client thread did not start");
     } catch (const Win32::CException& e) {
         Tell(e.GetMessage(), kConnectorMessageKind);

@@ -15,7 +15,7 @@
 
 #include "terminal/app/EventLog.h"
 #include "terminal/app/settings/Settings.h"
-#include "terminal/extproto/LoopbackPeer.h"
+#include "platform/kernel/LoopbackPeer.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/history/HistoryProvider.h"
@@ -53,7 +53,7 @@ protected:
             std::shared_ptr<TTransport> client = TServerSocket::acceptImpl();
             auto socket = std::dynamic_pointer_cast<TSocket>(client);
             uid_t uid = 0;
-            const bool known = socket && extproto::FindLoopbackPeerUid(socket->getSocketFD(), uid);
+            const bool known = socket && platform::FindLoopbackPeerUid(socket->getSocketFD(), uid);
             if (known && uid == ::geteuid()) return client;
             if (m_refused)
                 m_refused(known ? "подключение программы другого пользователя (uid " + std::to_string(uid) +

@@ -43,10 +43,12 @@ bool LocalMidnight(int year, int month0, int day, TimeValue& out) {
 
 // Day boundaries: next midnight (UTC) -> this day's midnight, one entry per local day asked for.
 // Offsets: next midnight -> the day's offset, for days whose offset does not change.
+// Dates: yyyymmdd -> the midnight of a day of 24 hours without an offset change, or -1 for any other.
 struct SDayCache {
     std::mutex lock;
     std::map<TimeValue, TimeValue> starts;
     std::map<TimeValue, TimeValue> offsets;
+    std::map<int, TimeValue> dates;
 };
 
 SDayCache& DayCache() {
@@ -102,17 +104,27 @@ bool ValidTime(int hour, int minute, int second) {
     return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
-TimeValue MakeCheckedLocal(int day, int month, int year, int hour, int minute, int second) {
-    if (!ValidDate(day, month, year) || !ValidTime(hour, minute, second)) return -1;
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    TimeValue made = -1;
-    return MakeLocal(fields, made) ? made : -1;
+// The midnight of a valid date when its day has 24 hours of one offset; false for any other day, whose
+// times only the library can tell.
+bool UniformDayStart(int day, int month, int year, TimeValue& start) {
+    const int key = year * 10000 + month * 100 + day;
+    SDayCache& cache = DayCache();
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        const auto found = cache.dates.find(key);
+        if (found != cache.dates.end()) {
+            start = found->second;
+            return start != -1;
+        }
+    }
+    TimeValue midnight = -1, next = -1;
+    const bool uniform = LocalMidnight(year, month - 1, day, midnight) &&
+                         LocalMidnight(year, month - 1, day + 1, next) && next - midnight == 86400 &&
+                         ComputeLocalTimeOffset(midnight) == ComputeLocalTimeOffset(next - 1);
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.dates[key] = uniform ? midnight : -1;
+    start = midnight;
+    return uniform;
 }
 
 std::string FormatShiftedNow(std::int64_t offset, const char* format) {
@@ -143,6 +155,23 @@ void FillRecord(const std::tm& fields, SYSTEMTIME& time) {
 }
 
 }  // namespace
+
+TimeValue MakeLocalTime(int day, int month, int year, int hour, int minute, int second) {
+    if (!ValidDate(day, month, year) || !ValidTime(hour, minute, second)) return -1;
+    // The library reads the zone's file again at each conversion: an ordinary day is its midnight plus
+    // the time of day.
+    TimeValue start = 0;
+    if (UniformDayStart(day, month, year, start)) return start + hour * 3600 + minute * 60 + second;
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    TimeValue made = -1;
+    return MakeLocal(fields, made) ? made : -1;
+}
 
 TimeValue ComputeLocalTimeOffset(TimeValue t) {
     std::tm local{};
@@ -175,6 +204,7 @@ void ClearLocalTimeCaches() {
     std::lock_guard<std::mutex> guard(cache.lock);
     cache.starts.clear();
     cache.offsets.clear();
+    cache.dates.clear();
 }
 
 TimeValue GetTimeZoneOffset(TimeValue t) { return GetLocalTimeOffset(t); }
@@ -246,14 +276,14 @@ TimeValue MakeTimeFromStrings(const char* dateText, const char* timeText) {
     if (!dateText || !timeText || std::sscanf(dateText, "%d.%d.%d", &day, &month, &year) != 3 ||
         std::sscanf(timeText, "%d:%d:%d", &hour, &minute, &second) != 3)
         return -1;
-    return MakeCheckedLocal(day, month, year, hour, minute, second);
+    return MakeLocalTime(day, month, year, hour, minute, second);
 }
 
 TimeValue ParseDateTimeText(const char* text) {
     int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
     if (!text || std::sscanf(text, "%d.%d.%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6)
         return -1;
-    return MakeCheckedLocal(day, month, year, hour, minute, second);
+    return MakeLocalTime(day, month, year, hour, minute, second);
 }
 
 std::string FormatLocalTime(TimeValue t, const char* format) {

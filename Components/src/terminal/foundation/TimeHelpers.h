@@ -67,6 +67,9 @@ bool ParseTimeString(const char* text, int& hour, int& minute, int& second);
 bool ParseDateString(const char* text, int& day, int& month, int& year);
 bool ParseDateTimeString(const char* text, int& day, int& month, int& year, int& hour, int& minute,
                          int& second);
+// The local time of a date and a time of day; -1 when they name none (no carrying) or the library
+// cannot convert it.
+TimeValue MakeLocalTime(int day, int month, int year, int hour, int minute, int second);
 // The record as local time (months past 12 carry into the next year, as the library does); -1 when
 // the library cannot convert it.
 TimeValue SystemTimeToTime(const SYSTEMTIME& time);

@@ -1,9 +1,11 @@
 #include "terminal/program/ProgramConnectors.h"
 
 #include "terminal/app/AdminController.h"
+#include "platform/com/Com.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/Router.h"
+#include "terminal/connectors/ui/BrevantSettingsDialog.h"
 #include "terminal/connectors/ui/QuikSettingsDialog.h"
 #include "terminal/connectors/ui/QvSettingsDialog.h"
 #include "terminal/connectors/ui/TxmlSettingsDialog.h"
@@ -22,6 +24,11 @@ CProgramConnectors::CProgramConnectors()
           CQvAdminController* admin = GetAdminController();
           connectors_ui::RunTxmlSettingsDialog(m_txmlSettings, admin ? admin->GetMainWindow() : nullptr);
       }),
+      m_brevantInfo([this] {
+          CQvAdminController* admin = GetAdminController();
+          connectors_ui::RunBrevantSettingsDialog(m_brevantSettings,
+                                                  admin ? admin->GetMainWindow() : nullptr);
+      }),
       m_zerediInfo([this] {
           CQvAdminController* admin = GetAdminController();
           connectors_ui::RunZeredISettingsDialog(m_zerediSettings, admin ? admin->GetMainWindow() : nullptr);
@@ -31,6 +38,13 @@ CProgramConnectors::CProgramConnectors()
           connectors_ui::RunQuikSettingsDialog(m_quikSettings, admin ? admin->GetMainWindow() : nullptr);
       }) {
     ConnectorsManager::Reset();
+    // The broker's terminal fires its events from a thread of its own: they reach its sinks through
+    // the callback queue.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    platform::com::SetApartmentDispatcher([](std::function<void()> work) {
+        if (connectors::IRouteServices* services = connectors::GetRouteServices())
+            services->PostToGui(std::move(work));
+    });
 }
 
 // The router goes with its connector's description.
@@ -38,16 +52,19 @@ CProgramConnectors::~CProgramConnectors() {
     if (CQvAdminController* admin = GetAdminController())
         if (CSettings* settings = admin->GetSettings()) settings->SetConnectorsSection(nullptr);
     ConnectorsManager::Reset();
+    CoUninitialize();
 }
 
 void CProgramConnectors::RegisterConnectors() {
     ConnectorsManager::Reset();
     ConnectorsManager::RegisterConnector(&m_qvInfo);
     ConnectorsManager::RegisterConnector(&m_txmlInfo);
+    ConnectorsManager::RegisterConnector(&m_brevantInfo);
     ConnectorsManager::RegisterConnector(&m_zerediInfo);
     ConnectorsManager::RegisterConnector(&m_quikInfo);
     ConnectorsSettings::RegisterSettings(&m_qvSettings);
     ConnectorsSettings::RegisterSettings(&m_txmlSettings);
+    ConnectorsSettings::RegisterSettings(&m_brevantSettings);
     ConnectorsSettings::RegisterSettings(&m_zerediSettings);
     ConnectorsSettings::RegisterSettings(&m_quikSettings);
     if (CQvAdminController* admin = GetAdminController())

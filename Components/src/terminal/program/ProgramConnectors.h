@@ -1,13 +1,15 @@
 #pragma once
 // The program's trading connectors: the connector descriptions and settings records it owns (the
-// own-server connector "QV", the Transaq XML connector's "TXML", the ZeredI gateway's "ZeredI" and the
-// QUIK terminal's "Quik"), registered at
-// Init with the connector manager and the settings' "Connectors" block; the route the server's order rows ask
-// about; and the router made when the first server has loaded.
+// own-server connector "QV", the Transaq XML connector's "TXML", the broker's terminal's "Brevant",
+// the ZeredI gateway's "ZeredI" and the QUIK terminal's "Quik"), registered at Init with the connector
+// manager and the settings' "Connectors" block; the route the server's order rows ask about; the
+// router made when the first server has loaded; and the GUI thread's apartment, in which the broker's
+// terminal hands over its events.
 
 #include <memory>
 
 #include "terminal/app/ControllerParts.h"
+#include "terminal/connectors/BrevantConnector.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/QuikConnector.h"
 #include "terminal/connectors/QvConnector.h"
@@ -44,6 +46,7 @@ public:
     CQvConnectorSettings& GetQvSettings() { return m_qvSettings; }
     CQuikConnectorSettings& GetQuikSettings() { return m_quikSettings; }
     CTxmlConnectorSettings& GetTxmlSettings() { return m_txmlSettings; }
+    CBrevantConnectorSettings& GetBrevantSettings() { return m_brevantSettings; }
     CZeredIConnectorSettings& GetZeredISettings() { return m_zerediSettings; }
     // The ZeredI gateway's port on the loopback for the routers made from now on.
     void SetZeredIGatewayPort(int port) { m_zerediInfo.SetPort(port); }
@@ -53,6 +56,8 @@ private:
     CQvConnectorSettings m_qvSettings;
     TXML_connector_info m_txmlInfo;
     CTxmlConnectorSettings m_txmlSettings;
+    Brevant_connector_info m_brevantInfo;
+    CBrevantConnectorSettings m_brevantSettings;
     ZeredI_connector_info m_zerediInfo;
     CZeredIConnectorSettings m_zerediSettings;
     Quik_connector_info m_quikInfo;

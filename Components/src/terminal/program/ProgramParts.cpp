@@ -37,6 +37,7 @@
 #include "terminal/tableview/menus/TradingMenus.h"
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
+#include "terminal/connectors/BrevantConnector.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
@@ -277,6 +278,11 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.messageBox = peers.messageBox;
     services.restartProgram = peers.restart;
     services.timerJobs.deleteOldLogFiles = [] { DeleteOldLogFiles(); };
+    // The broker's terminal is pinged while its connector's router runs.
+    services.timerJobs.pingConnector = [] {
+        if (!ConnectorsManager::IsRouterCreated() || !ConnectorsManager::IsBrevantConnectorActive()) return;
+        if (CRouter* router = ConnectorsManager::GetActiveRouter()) router->ping();
+    };
     services.timerJobs.externalSystems = [](UINT id) {
         if (connectors::IRouteServices* routes = connectors::GetRouteServices())
             routes->GetStrategies().OnFrameTimer(id);
@@ -607,6 +613,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetDataFolder() : std::string();
     };
+    services.connectRouter = [] { OnBrevantConnectCheck(); };
     // The outside connectors' router goes with the main server's connection; the next load makes it.
     services.releaseRouter = [] {
         if (ConnectorsSettings::ConnectorsEnabled() && ConnectorsManager::IsRouterCreated())
@@ -648,9 +655,16 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             saved.Save();
     });
     m_extProto->AddTo(services);
+    m_techAnalysis = std::make_unique<CProgramTechAnalysis>(parts, [this](CSettings& saved) {
+        if (m_saveSettings)
+            m_saveSettings(saved);
+        else
+            saved.Save();
+    });
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
     m_extProto->Attach(*m_frame);
+    m_techAnalysis->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
@@ -951,6 +965,11 @@ STradePageServices CProgramFrame::MakeTradePageServices(CSettings& settings) {
         return ConnectorsManager::IsRouterCreated();
     };
     trade.checkSendAllDeals = [] { ConnectorsSettings::CheckSendAllDealsStrategies(); };
+    trade.checkBrevantComServer = [] { return CheckBrevantComServer(); };
+    trade.showError = [](const std::string& caption, const std::string& text) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->ShowError(caption, text, kEventError, 0, true, true);
+    };
     trade.text = [](UINT id) {
         CQvAdminController* admin = GetAdminController();
         return admin ? admin->LoadString(id) : std::string();
@@ -1281,6 +1300,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::StrategyController, MakeStrategyControllerFactory());
     // The first server's local table service and data requests.
     SetExtProtoFactories(m_services);
+    // The first server's export to analysis programs.
+    SetTechAnalysisFactory(m_services);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
     m_strategyEditor = std::make_unique<CProgramStrategyEditor>();

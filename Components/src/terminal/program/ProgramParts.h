@@ -28,6 +28,7 @@
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramNews.h"
 #include "terminal/program/ProgramTalking.h"
+#include "terminal/program/ProgramTechAnalysis.h"
 #include "terminal/program/ProgramPacks.h"
 #include "terminal/program/ProgramPanes.h"
 #include "terminal/program/ProgramRoutes.h"
@@ -124,6 +125,8 @@ private:
     std::unique_ptr<CProgramDatabase> m_database;
     // The data requests and the operations archive; the frame's timer 11 and commands call it.
     std::unique_ptr<CProgramExtProto> m_extProto;
+    // "Экспорт в программу тех. анализа…".
+    std::unique_ptr<CProgramTechAnalysis> m_techAnalysis;
     // The menus' services and the hot keys, which the frame uses to the end.
     std::unique_ptr<CProgramMenus> m_menus;
     // The robots go after the frame, whose closing child frames stop them and pool them.

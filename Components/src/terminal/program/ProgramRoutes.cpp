@@ -5,6 +5,7 @@
 
 #include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
+#include "terminal/connectors/BrevantConnector.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/connectors/RouterOrders.h"
@@ -59,6 +60,12 @@ std::string CProgramRoutes::GetActiveConnectorId() {
 }
 
 std::string CProgramRoutes::GetConnectorSetting(const std::string& connector, const std::string& name) {
+    if (connector == "Brevant") {
+        const ConnectorsSettings::ConnectorSettings_Brevant& brevant = BrevantSettings();
+        if (name == "login") return brevant.login;
+        if (name == "login_f") return brevant.login_f;
+        return {};
+    }
     if (connector == "TXML") {
         const ConnectorsSettings::ConnectorSettings_TXML* txml = GetTxmlConnectorSettings();
         if (!txml) return {};
@@ -79,6 +86,11 @@ std::string CProgramRoutes::GetConnectorSetting(const std::string& connector, co
     if (name == "client_code_bex") return quik->client_code_bex;
     if (name == "dir") return quik->dir;
     return {};
+}
+
+std::string CProgramRoutes::GetBrevantAccount(bool futures) {
+    const CRouter_Brevant* router = ActiveBrevantRouter();
+    return router ? router->GetAccount(futures).account : std::string();
 }
 
 void CProgramRoutes::ReleaseRouter() {

@@ -27,9 +27,11 @@ public:
     CRouter* GetActiveRouter() override;
     bool IsExternalConnectorActive() override;
     std::string GetActiveConnectorId() override;
-    // The QUIK record's codes and accounts, and the TXML record's login and accounts, by their
-    // attribute names.
+    // The QUIK record's codes and accounts, the TXML record's login and accounts, and the Brevant
+    // record's logins, by their attribute names.
     std::string GetConnectorSetting(const std::string& connector, const std::string& name) override;
+    // The Brevant router's account of the slot.
+    std::string GetBrevantAccount(bool futures) override;
     void ReleaseRouter() override;
     CServerController* GetServerController(int index) override;
     CServerController* GetCurrentServerController() override;

@@ -155,8 +155,12 @@ void FillEverySection(CSettings& s) {
     s.m_printFont.lfItalic = 1;
     s.m_printFont.lfCharSet = 204;
     std::strcpy(s.m_printFont.lfFaceName, "Tahoma");
-    s.m_exportTA = {
-        1, 5, 20, 0, {{"SBER", {"TQBR", "Сбербанк", "SBER", 1}}, {"GAZP", {"TQBR", "Газпром", "GAZP", 0}}}};
+    s.m_exportTA = {1,
+                    5,
+                    20,
+                    0,
+                    {{"SBER", {"TQBR", "Сбербанк", "SBER", 1}}, {"GAZP", {"TQBR", "Газпром", "GAZP", 0}}},
+                    "/home/trader/ta data"};
     s.m_requestData = {{0, {"TQBR", "SBER", "01.01.2024", "31.01.2024", 7}},
                        {1, {"SPBFUT", "RIH4", "", "", 8}}};
     s.SetWarning("order", true);

@@ -98,6 +98,34 @@ TEST_P(TimeHelpersInZone, DayWeekMonthAndPeriodStartsAreTheRealLocalMidnights) {
     EXPECT_GT(checked, 5000);
 }
 
+// Ordinary days are read from their midnight without the library: every hour and half hour of a year
+// (its two changes in Berlin) as mktime reads them, a second time from the cache.
+TEST_P(TimeHelpersInZone, LocalTimesOfEveryDayAreTheLibrarys) {
+    SZone zone(GetParam());
+    for (int pass = 0; pass < 2; ++pass)
+        for (int yearDay = 0; yearDay < 365; ++yearDay)
+            for (int halfHour = 0; halfHour < 48; ++halfHour) {
+                std::tm fields{};
+                fields.tm_year = 2021 - 1900;
+                fields.tm_mday = 1 + yearDay;
+                fields.tm_hour = 12;
+                fields.tm_isdst = -1;
+                std::mktime(&fields);
+                const int day = fields.tm_mday, month = fields.tm_mon + 1;
+                fields = std::tm{};
+                fields.tm_year = 2021 - 1900;
+                fields.tm_mon = month - 1;
+                fields.tm_mday = day;
+                fields.tm_hour = halfHour / 2;
+                fields.tm_min = halfHour % 2 * 30;
+                fields.tm_isdst = -1;
+                const TimeValue expected = std::mktime(&fields);
+                ASSERT_EQ(MakeLocalTime(day, month, 2021, halfHour / 2, halfHour % 2 * 30, 0), expected)
+                    << day << "." << month << " " << halfHour / 2 << ":" << halfHour % 2 * 30 << " pass "
+                    << pass;
+            }
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, TimeHelpersInZone, testing::Values("Europe/Moscow", "Europe/Berlin"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(7);

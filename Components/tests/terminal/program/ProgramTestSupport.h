@@ -274,29 +274,36 @@ inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string
     return nullptr;
 }
 
-// The board's quotes view as the tables menu opens it (32993 on the board chosen in the tool bar), once
-// its list shows rows; null, with the failure told, else.
-inline CTableView* OpenBoardQuotes(program::CProgram& program, const std::string& board) {
+// The view of `table` that the frame's `command` opens, once its list shows `rows` rows or more; null,
+// with the failure told, else.
+inline CTableView* OpenTableView(program::CProgram& program, UINT command, const std::string& table,
+                                 int rows = 1) {
     mainframe::CMainFrame& frame = *program.GetFrame();
-    if (!ChooseMarket(program, board)) {
-        ADD_FAILURE() << board << " is not in the markets combo";
-        return nullptr;
-    }
-    PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
+    PostMessage(frame.m_hWnd, WM_COMMAND, command, 0);
     CTableView* view = nullptr;
     // The list takes its row count at its next paint.
     if (!program.PumpUntil(
             [&] {
-                view = FindTableView(frame, "QUOTES_TQ*");
+                view = FindTableView(frame, table);
                 if (!view) return false;
                 platform::ui::FindWindow(view->GetList())->Client()->grab();
-                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= rows;
             },
             20s)) {
-        ADD_FAILURE() << (view ? "the quotes view shows no rows" : "no quotes view");
+        ADD_FAILURE() << (view ? "the view of " + table + " shows too few rows" : "no view of " + table);
         return nullptr;
     }
     return view;
+}
+
+// The board's quotes view as the tables menu opens it (32993 on the board chosen in the tool bar), once
+// its list shows rows; null, with the failure told, else.
+inline CTableView* OpenBoardQuotes(program::CProgram& program, const std::string& board) {
+    if (!ChooseMarket(program, board)) {
+        ADD_FAILURE() << board << " is not in the markets combo";
+        return nullptr;
+    }
+    return OpenTableView(program, 32993, "QUOTES_TQ*");
 }
 
 // The window of the first open order confirmation; null while none.

@@ -153,6 +153,18 @@ bool CSettings::SetGoLibrarySettings(const SGoLibrarySettings& settings) {
     return true;
 }
 
+SExportTASymbol CSettings::GetExportTASymbol(const std::string& symbol) const {
+    const auto found = m_exportTA.symbols.find(symbol);
+    return found == m_exportTA.symbols.end() ? SExportTASymbol{} : found->second;
+}
+
+bool CSettings::SetExportTA(const SExportTASettings& settings) {
+    if (&settings != &m_exportTA) m_exportTA = settings;
+    // The export's worker reads its pauses from the snapshot.
+    PublishSnapshot();
+    return true;
+}
+
 bool CSettings::SetTradeSettings(const STradeSettings& settings) {
     if (&settings != &m_trade) m_trade = settings;
     if (m_trade.UseDefaultMarket && !m_trade.DefaultMarket.empty())

@@ -119,6 +119,12 @@ public:
     // what changed; does not save (the program configuration stores it); true.
     bool SetDataOnDemandSettings(const SDataOnDemandSettings& settings, bool apply);
 
+    // The technical-analysis export's entry of a symbol; one with empty texts when the map has none.
+    SExportTASymbol GetExportTASymbol(const std::string& symbol) const;
+    // Takes the export's switches, pauses, folder and symbol map and publishes them to the snapshot;
+    // does not save (the caller writes the file as the program does); true.
+    bool SetExportTA(const SExportTASettings& settings);
+
     // The provider library of a security type in the program folder: 1 "qvsecure.so", 2 "QvSec.so",
     // 3 "QvSecMP.so", 4 "qvsecow.so"; an empty text for any other type.
     static std::string GetSecurityLibraryPathForType(int type);

@@ -249,6 +249,7 @@ void CSettings::ReadTree(const CConfigNode& root) {
         m_exportTA.Packet = Int(*e, "Packet", m_exportTA.Packet);
         if (m_exportTA.Delay < 1 || m_exportTA.Delay > 99999) m_exportTA.Delay = 1;
         m_exportTA.ExportHistory = Int(*e, "ExportHistory", 0);
+        m_exportTA.DataFolder = Text(*e, "DataFolder");
         for (int i = 0; i < e->GetChildCount(); ++i) {
             const CConfigNode& child = *e->GetChild(i);
             SExportTASymbol symbol{Text(child, "marketcode"), Text(child, "secname"), Text(child, "symbol"),
@@ -644,6 +645,7 @@ void CSettings::Save() {
     exportTA.SetAttributeInt("Delay", m_exportTA.Delay);
     exportTA.SetAttributeInt("Packet", m_exportTA.Packet);
     exportTA.SetAttributeInt("ExportHistory", m_exportTA.ExportHistory);
+    if (!m_exportTA.DataFolder.empty()) SetText(exportTA, "DataFolder", m_exportTA.DataFolder);
     for (const auto& [key, symbol] : m_exportTA.symbols) {
         CConfigNode& security = *exportTA.AddChild("security");
         SetText(security, "marketcode", symbol.marketcode);

@@ -97,6 +97,8 @@ struct SExportTASettings {
     int Packet = 15;
     int ExportHistory = 1;
     std::map<std::string, SExportTASymbol> symbols;  // by export symbol, byte-wise
+    // The analysis program's data folder, where the instruments file goes; empty: the program folder.
+    std::string DataFolder;
 };
 
 struct SRequestDataItem {

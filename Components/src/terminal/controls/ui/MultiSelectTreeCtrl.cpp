@@ -46,6 +46,16 @@ SMultiSelectItem* CMultiSelectTreeImpl::FindItem(HTREEITEM item) {
     return index < 0 ? nullptr : &m_items[static_cast<size_t>(index)];
 }
 
+HTREEITEM CMultiSelectTreeImpl::InsertItem(HTREEITEM parent, const std::string& text) {
+    TVINSERTSTRUCT insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<char*>(text.c_str());
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(m_hWnd, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
 HTREEITEM CMultiSelectTreeImpl::GetFirstSelectedItem() const {
     for (const SMultiSelectItem& entry : m_items)
         if (entry.selected) return entry.hItem;

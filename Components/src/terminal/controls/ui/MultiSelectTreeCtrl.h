@@ -8,6 +8,7 @@
 // (OCM_NOTIFY, which the window layer does for every notification the parent leaves alone).
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Window.h"
@@ -32,6 +33,9 @@ public:
     HWND Create(HWND parent, const RECT& rect, DWORD style, DWORD exStyle = 0, UINT id = 0) {
         return WindowImpl::Create(WC_TREEVIEW, parent, rect, nullptr, style, exStyle, id);
     }
+
+    // A text item appended under `parent` (TVI_ROOT for a root item).
+    HTREEITEM InsertItem(HTREEITEM parent, const std::string& text);
 
     HTREEITEM GetFirstSelectedItem() const;
     // In the order the items were inserted; null after the last one and for an item without entry.

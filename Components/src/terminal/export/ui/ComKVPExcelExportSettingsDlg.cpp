@@ -8,20 +8,6 @@
 #include "terminal/res/Resource.h"
 #include "terminal/res/export/Resource.h"
 
-namespace {
-
-HTREEITEM Insert(HWND tree, HTREEITEM parent, const std::string& text) {
-    TVINSERTSTRUCT insert{};
-    insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT;
-    insert.item.pszText = const_cast<char*>(text.c_str());
-    return reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
-}
-
-}  // namespace
-
 CComKVPExcelExportSettingsDlg::CComKVPExcelExportSettingsDlg(
     COrderBookExcelExportManager* manager, std::vector<SKvpMarketItem> available,
     std::function<std::string(const std::string& code)> marketName)
@@ -65,10 +51,10 @@ void CComKVPExcelExportSettingsDlg::Fill(CMultiSelectTreeCtrl& tree,
     SendMessage(window, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     items.clear();
     for (const SKvpMarketItem& market : markets) {
-        const HTREEITEM parent = Insert(window, TVI_ROOT, market.name);
+        const HTREEITEM parent = tree.InsertItem(TVI_ROOT, market.name);
         items[parent] = {market.code, std::string()};
         for (const std::string& name : market.instruments)
-            items[Insert(window, parent, name)] = {market.code, name};
+            items[tree.InsertItem(parent, name)] = {market.code, name};
         SendMessage(window, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
     }
     SendMessage(window, WM_SETREDRAW, TRUE, 0);

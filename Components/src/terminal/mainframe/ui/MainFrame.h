@@ -351,6 +351,9 @@ struct SFrameServices {
     std::function<std::string(int serverIndex)> dataFolder;
     // After the main server's connection went: the outside connectors' router goes.
     std::function<void()> releaseRouter;
+    // WM_USER+100, which the broker's terminal connector has posted to itself: its router checks the
+    // connection it started; null: the message is taken and nothing happens.
+    std::function<void()> connectRouter;
     // A new extended order book of the instrument on the server of that index, without a window yet;
     // null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
@@ -793,6 +796,7 @@ private:
     LRESULT OnActivateApp(WPARAM, LPARAM, BOOL&);
     LRESULT OnPassOn(WPARAM, LPARAM, BOOL&);
     LRESULT OnIgnored(WPARAM, LPARAM, BOOL&);
+    LRESULT OnConnectRouter(WPARAM, LPARAM, BOOL&);
     LRESULT OnOrderToPack(WPARAM, LPARAM, BOOL&);
     // WM_USER+60: the password change, as its menu command.
     LRESULT OnChangePasswordRequest(WPARAM, LPARAM, BOOL&);

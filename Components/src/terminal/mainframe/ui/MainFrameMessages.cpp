@@ -51,7 +51,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // The option desk.
     33406,
     // Tools.
-    33109, 33373, 33434, 33440, 33473, 33480,
+    33373, 33434, 33440, 33473, 33480,
     // The ticker tape.
     33478,
     // Password, settings, database export, order import.
@@ -97,7 +97,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
         {WM_USER + 90, &CMainFrame::OnOpenStrategyChart},
         {WM_USER + 99, &CMainFrame::OnIgnored},
-        {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
+        {WM_USER + 100, &CMainFrame::OnConnectRouter},
         {WM_USER + 101, &CMainFrame::OnShowOperatingStrategy},
         {kPortfolioViewsNotifyMessage, &CMainFrame::OnPortfolioViewsNotify},
         {kTableViewsPostMessage, &CMainFrame::OnTableViewsPost},
@@ -110,6 +110,11 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
 }
 
 // ---- window messages ----
+
+LRESULT CMainFrame::OnConnectRouter(WPARAM, LPARAM, BOOL&) {
+    if (m_services.connectRouter) m_services.connectRouter();
+    return 0;
+}
 
 LRESULT CMainFrame::OnTimeChange(WPARAM, LPARAM, BOOL&) {
     const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;

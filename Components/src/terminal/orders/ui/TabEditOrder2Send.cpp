@@ -814,6 +814,10 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
             ::SendMessage(account, CB_SETCURSEL, 0, 0);
         }
         FillBrokerRefs(market, model->GetCurrentClient().id, Text(IDC_TICKET_ACCOUNT));
+        // The connector's account is the one the order goes with: the own accounts' checks, which
+        // make the ticket ready on the own server's road, are not made on this one.
+        m_hasAccount = true;
+        SetReadyToSend(m_replace.CanSend());
     }
     if (context.m_nOperation != SEditRowRequest::kNew) return;
     std::vector<std::string> values;

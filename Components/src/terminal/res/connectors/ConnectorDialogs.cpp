@@ -96,6 +96,49 @@ const DialogTemplate kQuikSettings{
         {"Button", IDCANCEL, "Отмена", 243, 247, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// Each market's login, password, host and port (fixed), its strategy number and switches.
+const DialogTemplate kBrevantSettings{
+    IDD_BREVANT_CONNECTOR_SETTINGS,
+    "Brevant",
+    243,
+    225,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Button", IDC_BREVANT_STOCK_GROUP, "Фондовый рынок", 7, 4, 229, 88, kGroup},
+        {"Static", 2138, "Логин", 14, 19, 44, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_LOGIN, "", 60, 17, 60, 12, kEdit},
+        {"Static", 2139, "Пароль", 14, 35, 44, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_PASSWORD, "", 60, 33, 60, 12, kEdit | ES_PASSWORD},
+        {"Static", 2140, "Хост", 128, 19, 28, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_HOST, "", 158, 17, 70, 12, kEdit},
+        {"Static", 2141, "Порт", 128, 35, 28, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_PORT, "", 158, 33, 70, 12, kEdit | WS_DISABLED},
+        {"Button", IDC_BREVANT_SEND_ALL, "Отправлять все сделки", 14, 53, 106, 10, kCheck},
+        {"Static", 2142, "Номер стратегии", 128, 53, 60, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_STRATEGY, "", 188, 51, 40, 12, kEdit},
+        {"Button", IDC_BREVANT_LOAD_DEALS, "Подгружать последние сделки при подключении", 14, 71, 215, 10,
+         kCheck},
+        {"Button", IDC_BREVANT_FUTURES_GROUP, "Срочный рынок", 7, 98, 229, 88, kGroup},
+        {"Static", 2143, "Логин", 14, 113, 44, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_LOGIN_F, "", 60, 111, 60, 12, kEdit},
+        {"Static", 2144, "Пароль", 14, 129, 44, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_PASSWORD_F, "", 60, 127, 60, 12, kEdit | ES_PASSWORD},
+        {"Static", 2145, "Хост", 128, 113, 28, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_HOST_F, "", 158, 111, 70, 12, kEdit},
+        {"Static", 2146, "Порт", 128, 129, 28, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_PORT_F, "", 158, 127, 70, 12, kEdit | WS_DISABLED},
+        {"Button", IDC_BREVANT_SEND_ALL_F, "Отправлять все сделки", 14, 147, 106, 10, kCheck},
+        {"Static", 2147, "Номер стратегии", 128, 147, 60, 8, SS_LEFT},
+        {"Edit", IDC_BREVANT_STRATEGY_F, "", 188, 145, 40, 12, kEdit},
+        {"Button", IDC_BREVANT_LOAD_DEALS_F, "Подгружать последние сделки при подключении", 14, 165, 215, 10,
+         kCheck},
+        {"Edit", IDC_BREVANT_UNUSED, "", 14, 190, 40, 12, kEdit},
+        {"Button", IDOK, "OK", 132, 205, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 186, 205, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 // The stock market's block above the futures market's, each with its strategy number and switches.
 const DialogTemplate kZeredISettings{
     IDD_ZEREDI_CONNECTOR_SETTINGS,
@@ -253,6 +296,7 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kQvSettings);
     platform::ui::RegisterDialogTemplate(kQuikSettings);
     platform::ui::RegisterDialogTemplate(kZeredISettings);
+    platform::ui::RegisterDialogTemplate(kBrevantSettings);
     platform::ui::RegisterDialogTemplate(kTxmlSettings);
     platform::ui::RegisterDialogTemplate(kTxmlPassword);
     platform::ui::RegisterDialogTemplate(kOrderConfirm);

@@ -92,6 +92,27 @@ constexpr int IDC_ZEREDI_STRATEGY_F = 2015;
 constexpr int IDC_ZEREDI_SEND_ALL_F = 2017;
 constexpr int IDC_ZEREDI_LOAD_DEALS_F = 2183;
 
+// The Brevant connector's settings (660, "Brevant"): a stock-market block above a futures-market one.
+constexpr int IDD_BREVANT_CONNECTOR_SETTINGS = 660;
+constexpr int IDC_BREVANT_STOCK_GROUP = 2002;
+constexpr int IDC_BREVANT_LOGIN = 1205;
+constexpr int IDC_BREVANT_PASSWORD = 1206;
+constexpr int IDC_BREVANT_HOST = 1207;
+constexpr int IDC_BREVANT_PORT = 1208;
+constexpr int IDC_BREVANT_SEND_ALL = 1209;
+constexpr int IDC_BREVANT_STRATEGY = 1210;
+constexpr int IDC_BREVANT_LOAD_DEALS = 2182;
+constexpr int IDC_BREVANT_FUTURES_GROUP = 2001;
+constexpr int IDC_BREVANT_LOGIN_F = 1211;
+constexpr int IDC_BREVANT_PASSWORD_F = 1212;
+constexpr int IDC_BREVANT_HOST_F = 1213;
+constexpr int IDC_BREVANT_PORT_F = 1214;
+constexpr int IDC_BREVANT_SEND_ALL_F = 1215;
+constexpr int IDC_BREVANT_STRATEGY_F = 1216;
+constexpr int IDC_BREVANT_LOAD_DEALS_F = 2183;
+// Hidden and disabled; never read.
+constexpr int IDC_BREVANT_UNUSED = 1217;
+
 // The Transaq XML connector's settings (635, "Transaq TXML") and password change (686).
 constexpr int IDD_TXML_CONNECTOR_SETTINGS = 635;
 constexpr int IDC_TXML_LOGIN = 1944;

@@ -100,8 +100,9 @@ const DialogTemplate kImportOrdersDialog{
         {"Static", IDC_IMPORT_ALLOWED_LABEL, "Разрешённые транзакции:", 7, 73, 80, 8, SS_LEFT},
         {"Edit", IDC_IMPORT_ALLOWED, "", 90, 71, 163, 12, kEditStyle},
         {"Button", IDC_IMPORT_ENABLE, "Включить импорт", 7, 90, 246, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-        {"Button", IDC_IMPORT_ONCE, "Импортировать 1 раз(для драйверов, не поддерживающих изменение, например csv)",
-         7, 104, 246, 18, BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},
+        {"Button", IDC_IMPORT_ONCE,
+         "Импортировать 1 раз(для драйверов, не поддерживающих изменение, например csv)", 7, 104, 246, 18,
+         BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},
         {"Button", IDOK, "OK", 149, 131, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отмена", 203, 131, 50, 14, kButton},
     }};
@@ -138,7 +139,8 @@ const DialogTemplate kExportDBDialog{
         {"Static", IDC_EXPORT_DB_NAME_LABEL, "Название", 7, 9, 50, 8, SS_LEFT},
         {"Edit", IDC_EXPORT_DB_NAME, "", 60, 7, 177, 12, kEditStyle},
         {"Button", IDC_EXPORT_DB_SOURCE_GROUP, "Источник", 7, 24, 230, 72, BS_GROUPBOX},
-        {"Button", IDC_EXPORT_DB_SINGLE, "Таблица", 14, 36, 80, 10, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+        {"Button", IDC_EXPORT_DB_SINGLE, "Таблица", 14, 36, 80, 10,
+         BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
         {"Static", IDC_EXPORT_DB_TYPE_LABEL, "Тип", 24, 50, 34, 8, SS_LEFT},
         {"ComboBox", IDC_EXPORT_DB_TYPE, "", 60, 48, 170, 14, kListCombo},
         {"Static", IDC_EXPORT_DB_TABLE_LABEL, "Название", 24, 66, 34, 8, SS_LEFT},
@@ -185,9 +187,52 @@ const DialogTemplate kDbConnectionDialog{
         {"Button", IDCANCEL, "Отмена", 163, 121, 50, 14, kButton},
     }};
 
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+
+const DialogTemplate kExportTADialog{
+    IDD_EXPORT_TA,
+    "Экспорт в программу ТА",
+    409,
+    239,
+    "Tahoma",
+    8,
+    kDialogStyle,
+    {
+        {"Static", IDC_TA_AVAILABLE_LABEL, "Доступные инструменты:", 7, 7, 170, 8, SS_LEFT},
+        {"SysTreeView32", IDC_TA_AVAILABLE, "", 7, 18, 170, 120, kTreeStyle | WS_GROUP},
+        {"Button", IDC_TA_ADD, "Добавить", 183, 55, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_TA_REMOVE, "Удалить", 183, 75, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_TA_EXPORTED_LABEL, "Экспортируемые инструменты:", 239, 7, 163, 8, SS_LEFT},
+        {"SysTreeView32", IDC_TA_EXPORTED, "", 239, 18, 163, 120, kTreeStyle},
+        {"Button", IDC_TA_BID_ASK, "Экспорт цен покупки и продажи", 7, 143, 200, 10, kCheck},
+        {"Button", IDC_TA_HISTORY, "Экспортировать историю", 7, 155, 200, 10, kCheck},
+        {"Button", IDC_TA_FAST, "Ускоренный экспорт (для Global Server)", 7, 167, 200, 10, kCheck},
+        {"Button", IDC_TA_SEND_AGAIN, "Послать заново", 322, 143, 80, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_TA_HELP_FIRST,
+         "Для начала или завершения экспорта установите курсор на инструменте и нажмите кнопку "
+         "\"Добавить\" или \"Удалить\". Чтобы изменить параметры ",
+         7, 181, 395, 16, SS_LEFT},
+        {"Static", IDC_TA_HELP_SECOND,
+         "экспотируемого инструмента дважды щелкните по нему мышью. По нажатию кнопки "
+         "\"\"Послать заново\"\" вся информация будет экспортирована с начала дня. Кнопка доступна "
+         "только при закрытой программе ТА.",
+         7, 198, 395, 18, SS_LEFT},
+        {"Button", IDOK, "OK", 298, 220, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 352, 220, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const platform::ui::StringEntry kStrings[] = {
+    {IDS_EXPORT_TA_CAPTION, "Ошибка экспорта в ТА"},
+    {IDS_EXPORT_TA_NO_LIBRARY,
+     "Не найдена библиотека сервера котировок (QvDdi.so): экспорт в программу ТА невозможен."},
+    {IDS_EXPORT_TA_NO_STUB, "Не найдена программа vorova.exe: экспорт в программу ТА невозможен."},
+};
+
 }  // namespace
 
 void Register() {
+    platform::ui::RegisterDialogTemplate(kExportTADialog);
+    platform::ui::RegisterStringTable(kStrings);
     platform::ui::RegisterDialogTemplate(kImportOrdersDialog);
     platform::ui::RegisterDialogTemplate(kExportDBListDialog);
     platform::ui::RegisterDialogTemplate(kExportDBDialog);

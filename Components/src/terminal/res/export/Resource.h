@@ -88,3 +88,22 @@ constexpr int IDC_DB_HOST_LABEL = 2162;
 constexpr int IDC_DB_PORT_LABEL = 2163;
 constexpr int IDC_DB_USER_LABEL = 2164;
 constexpr int IDC_DB_PASSWORD_LABEL = 2165;
+
+// "Экспорт в программу ТА"
+constexpr int IDD_EXPORT_TA = 351;
+constexpr int IDC_TA_EXPORTED = 1364;
+constexpr int IDC_TA_AVAILABLE = 1365;
+constexpr int IDC_TA_ADD = 3;
+constexpr int IDC_TA_REMOVE = 4;
+constexpr int IDC_TA_BID_ASK = 1366;
+constexpr int IDC_TA_HISTORY = 1368;
+constexpr int IDC_TA_SEND_AGAIN = 1624;
+constexpr int IDC_TA_FAST = 1870;
+constexpr int IDC_TA_EXPORTED_LABEL = 2138;
+constexpr int IDC_TA_AVAILABLE_LABEL = 2139;
+constexpr int IDC_TA_HELP_FIRST = 2140;
+constexpr int IDC_TA_HELP_SECOND = 2141;
+// The main window's answers to the export command while the export cannot run.
+constexpr unsigned IDS_EXPORT_TA_CAPTION = 233;
+constexpr unsigned IDS_EXPORT_TA_NO_LIBRARY = 234;
+constexpr unsigned IDS_EXPORT_TA_NO_STUB = 235;

@@ -137,6 +137,7 @@ protected:
         services.singleWindowMode = [this] { return singleWindow; };
         services.openManual = [this](int topic, bool show) { manuals.push_back(show ? topic : -topic); };
         services.closeRowEditors = [this] { ++editorsClosed; };
+        services.connectRouter = [this] { ++routerChecks; };
         services.lastMessageText = [] { return std::string("Сервер недоступен"); };
         services.showRowEditor = [this](const SEditRowRequest& request, bool) {
             requests.push_back(request);
@@ -189,6 +190,7 @@ protected:
     std::vector<int> timeRequests;
     std::vector<int> manuals;
     int editorsClosed = 0;
+    int routerChecks = 0;
     std::vector<SEditRowRequest> requests;
     std::vector<std::string> started;
     std::vector<std::string> sent;
@@ -365,6 +367,8 @@ TEST_F(MainFrameMessagesTest, MessagesReachTheirHandlers) {
          [&] { EXPECT_EQ(timeRequests, std::vector<int>{1}); }},
         {"help: the manual", WM_HELP, 0, 0, [&] { EXPECT_EQ(manuals, std::vector<int>{1}); }},
         {"row editors closed", kCloseRowEditorsMessage, 0, 0, [&] { EXPECT_EQ(editorsClosed, 1); }},
+        {"the outside connector's router checks its connection", WM_USER + 100, 0, 0,
+         [&] { EXPECT_EQ(routerChecks, 1); }},
         {"server message 14", kServerMessageMessage, 14, 0,
          [&] {
              ASSERT_EQ(boxes.size(), 1u);

@@ -12,6 +12,16 @@
 
 using namespace settings_ui;
 
+namespace {
+
+constexpr char kAttention[] = "Внимание, пользователь!";
+constexpr char kRegisterPlace[] =
+    "Для того, чтобы осуществить регистрацию, перейдите в каталог с установленной программой "
+    "\"Бревант-Трейд\" "
+    "и запустите скрипт \"Скрипты\\Reg_COM.bat\"";
+
+}  // namespace
+
 CSettingsTradePage::CSettingsTradePage(STradePageServices services, bool compact)
     : PropertyPage(compact ? IDD_SETTINGS_TRADE_COMPACT : IDD_SETTINGS_TRADE),
       m_services(std::move(services)) {}
@@ -76,6 +86,28 @@ void CSettingsTradePage::Move(int by) {
     std::swap(m_trade.Controls[static_cast<size_t>(index)], m_trade.Controls[static_cast<size_t>(target)]);
     ShowCursorOrder(target);
     MarkChanged();
+}
+
+void CSettingsTradePage::ConnectorSwitched() {
+    MarkChanged();
+    EnableItem(m_hWnd, IDC_TRADE_CONNECTOR, IsChecked(m_hWnd, IDC_TRADE_CONNECTOR_ON));
+    EnableItem(m_hWnd, IDC_TRADE_CONNECTOR_SETTINGS, IsChecked(m_hWnd, IDC_TRADE_CONNECTOR_ON));
+    m_connectorSwitched = true;
+}
+
+bool CSettingsTradePage::BrevantChosen() const {
+    const int chosen = ComboSelection(m_hWnd, IDC_TRADE_CONNECTOR);
+    return IsChecked(m_hWnd, IDC_TRADE_CONNECTOR_ON) && chosen >= 0 &&
+           ComboItem(m_hWnd, IDC_TRADE_CONNECTOR, chosen).rfind("Brevant", 0) == 0;
+}
+
+bool CSettingsTradePage::KeepBrevantChoice() {
+    if (!BrevantChosen() || !m_services.checkBrevantComServer || m_services.checkBrevantComServer())
+        return true;
+    ComboSelect(m_hWnd, IDC_TRADE_CONNECTOR, 0);
+    SetCheck(m_hWnd, IDC_TRADE_CONNECTOR_ON, false);
+    ConnectorSwitched();
+    return false;
 }
 
 BOOL CSettingsTradePage::OnInitDialog(HWND, LPARAM) {
@@ -174,10 +206,7 @@ BOOL CSettingsTradePage::OnCommand(WORD id, WORD code, HWND) {
             return TRUE;
         case IDC_TRADE_CONNECTOR_ON:
             if (code != BN_CLICKED) return FALSE;
-            MarkChanged();
-            EnableItem(m_hWnd, IDC_TRADE_CONNECTOR, IsChecked(m_hWnd, id));
-            EnableItem(m_hWnd, IDC_TRADE_CONNECTOR_SETTINGS, IsChecked(m_hWnd, id));
-            m_connectorSwitched = true;
+            ConnectorSwitched();
             return TRUE;
         case IDC_TRADE_CONNECTOR_SETTINGS:
             if (code != BN_CLICKED) return FALSE;
@@ -195,6 +224,13 @@ BOOL CSettingsTradePage::OnCommand(WORD id, WORD code, HWND) {
             // Chosen with the keyboard alone, the connector is stored only with another edit.
             if (code == CBN_CLOSEUP) MarkChanged();
             if (code == CBN_SELCHANGE) m_connectorChosen = true;
+            // The second of the two notifications of one choice finds the box unchecked already.
+            if ((code == CBN_CLOSEUP || code == CBN_SELCHANGE) && !KeepBrevantChoice() &&
+                m_services.showError)
+                m_services.showError(
+                    kAttention, std::string("Для работы с коннектором Brevant необходимо зарегистрировать "
+                                            "COM-сервер (x86). ") +
+                                    kRegisterPlace);
             return TRUE;
         default:
             return FALSE;
@@ -228,6 +264,15 @@ LRESULT CSettingsTradePage::OnApply() {
     if (m_services.restartPortfolioTimer) m_services.restartPortfolioTimer();
 
     const bool group = m_services.connectorsAllowed && m_services.connectorsAllowed();
+    if (group && !KeepBrevantChoice()) {
+        ::MessageBox(
+            nullptr,
+            (std::string("Для работы с коннектором Brevant необходимо зарегистрировать COM-сервер. ") +
+             kRegisterPlace)
+                .c_str(),
+            kAttention, MB_OK);
+        return PSNRET_INVALID_NOCHANGEPAGE;
+    }
     if (group && m_services.applyConnector) {
         const int chosen = ComboSelection(m_hWnd, IDC_TRADE_CONNECTOR);
         const std::string name = chosen < 0 ? std::string() : ComboItem(m_hWnd, IDC_TRADE_CONNECTOR, chosen);

@@ -33,6 +33,11 @@ struct STradePageServices {
     std::function<bool(bool enabled, const std::string& name)> applyConnector;
     // After an apply with connectors on: the send-all-deals strategies are checked.
     std::function<void()> checkSendAllDeals;
+    // The broker's terminal's server may serve the Brevant connector (told when it is of the x64
+    // build); null: it may.
+    std::function<bool()> checkBrevantComServer;
+    // The error service, shown and logged.
+    std::function<void(const std::string& caption, const std::string& text)> showError;
     std::function<void()> restartPortfolioTimer;
     // The text of a resource number in the current language.
     std::function<std::string(UINT id)> text;
@@ -56,6 +61,12 @@ private:
     void ShowCursorOrder(int index);
     void UpdateMoveButtons(int index);
     void Move(int by);
+    // The connector check box is on and the Brevant connector chosen.
+    bool BrevantChosen() const;
+    // False when the Brevant choice was undone because its terminal's server cannot serve it: the
+    // first connector chosen, the connectors off.
+    bool KeepBrevantChoice();
+    void ConnectorSwitched();
 
     STradePageServices m_services;
     STradeSettings m_trade;

@@ -1,4 +1,4 @@
-#include "terminal/extproto/LoopbackPeer.h"
+#include "platform/kernel/LoopbackPeer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace extproto {
+namespace platform {
 namespace {
 
 // An IPv4 end as /proc/net/tcp writes it: the address as the 32-bit word in memory, the port in host
@@ -65,4 +65,4 @@ bool FindLoopbackPeerUid(int fd, uid_t& uid) {
            FindSocketOwner("/proc/net/tcp6", Tcp6End(peerAddress), Tcp6End(localAddress), uid);
 }
 
-}  // namespace extproto
+}  // namespace platform

@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace extproto {
+namespace platform {
 
 // The user id of the process that owns the peer's socket of the connected socket `fd`. False when
 // the socket is not a TCP connection or its peer's socket is not in the tables (it has gone).
 bool FindLoopbackPeerUid(int fd, uid_t& uid);
 
-}  // namespace extproto
+}  // namespace platform

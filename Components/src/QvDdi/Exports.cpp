@@ -1,0 +1,96 @@
+// The library's export QvDdi and the three entry points it hands out: start the one quote server,
+// push a quote into it, stop it. One lock serialises them and every call of the terminal's callback.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include "QvDdi/QvDdi.h"
+#include "QvDdi/dbcsession.h"
+#include "platform/kernel/Sync.h"
+
+namespace {
+
+std::recursive_mutex g_lock;
+qvddi::CDbcSession* g_server = nullptr;
+// Stays registered after a stop: the server starts once in a process.
+DdiRequestCallback g_callback = nullptr;
+
+// The port of the environment's TESSAMAR_DDI_PORT when it names one, else the protocol's.
+int ServerPort() {
+    const char* text = std::getenv("TESSAMAR_DDI_PORT");
+    if (!text || !*text) return kDdiPort;
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    return *end == 0 && port > 0 && port <= 65535 ? static_cast<int>(port) : kDdiPort;
+}
+
+void DdiCallbackHook(const char* text, int kind) {
+    std::lock_guard lock(g_lock);
+    if (g_callback) g_callback(text, kind);
+}
+
+void* DdiStart(DdiRequestCallback callback) {
+    std::lock_guard lock(g_lock);
+    if (!callback || g_server || g_callback) return nullptr;
+    try {
+        g_server = new qvddi::CDbcSession("127.0.0.1", ServerPort());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    g_callback = callback;
+    g_server->SetHook(&DdiCallbackHook);
+    return g_server;
+}
+
+std::int32_t DdiPushQuote(void* server, const SDdiQuote* quote, std::uint32_t delay) {
+    std::lock_guard lock(g_lock);
+    if (!server || !g_server || !g_callback || server != g_server || !quote) return kDdiInvalidParameter;
+    bool saturated = false;
+    const qvddi::SDbcUpdate update = qvddi::MakeUpdate(*quote, saturated);
+    const std::string symbol(quote->symbol, strnlen(quote->symbol, sizeof quote->symbol));
+    if (saturated) {
+        qvddi::TraceLine("QvDdi: a price of " + symbol + " is beyond the range and was saturated\r\n");
+    }
+    if (delay == 0) delay = 50;
+    bool traded = false;
+    if (update.values[0] != 0) {
+        if (g_server->SendTrade(symbol, update) == -1) return kDdiWriteFault;
+        traded = true;
+    }
+    if (update.values[2] != 0 || update.values[1] != 0 || update.counts[2] != 0) {
+        if (traded) ::Sleep(delay);
+        if (g_server->SendQuote(symbol, update) == -1) return kDdiWriteFault;
+    }
+    return kDdiOk;
+}
+
+std::int32_t DdiStop(void* server) {
+    qvddi::CDbcSession* stopping = nullptr;
+    {
+        std::lock_guard lock(g_lock);
+        if (!server || server != g_server) return kDdiInvalidParameter;
+        stopping = g_server;
+        g_server = nullptr;
+    }
+    // Joined without the lock: the session's thread may be calling back under it.
+    try {
+        delete stopping;
+    } catch (...) {
+        return kDdiExceptionInService;
+    }
+    return kDdiOk;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::int32_t QvDdi(SDdiFunctions* functions) {
+    std::lock_guard lock(g_lock);
+    if (!functions) return kDdiInvalidParameter;
+    functions->start = &DdiStart;
+    functions->push = &DdiPushQuote;
+    functions->stop = &DdiStop;
+    return kDdiOk;
+}
