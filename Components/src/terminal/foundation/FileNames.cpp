@@ -20,6 +20,24 @@ EFileNameFault CheckFileName(std::string_view name) {
     return EFileNameFault::None;
 }
 
+const char* DescribeFileNameFault(EFileNameFault fault) {
+    switch (fault) {
+        case EFileNameFault::None:
+            return "";
+        case EFileNameFault::Empty:
+            return "Имя не может быть пустым";
+        case EFileNameFault::TooLong:
+            return "Имя слишком длинное";
+        case EFileNameFault::Separator:
+            return "Имя не может содержать символы \"/\" и \"\\\"";
+        case EFileNameFault::DotName:
+            return "Имя не может быть \".\" или \"..\"";
+        case EFileNameFault::ControlByte:
+            return "Имя содержит недопустимые символы";
+    }
+    return "";
+}
+
 std::string MakeFilePath(const std::string& folder, std::string_view name, const char* where) {
     if (IsValidFileName(name)) return folder + std::string(name);
     std::string shown(name.substr(0, kMaxFileNameBytes));

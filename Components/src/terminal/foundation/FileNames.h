@@ -20,6 +20,8 @@ constexpr size_t kMaxFileNameBytes = 200;
 
 EFileNameFault CheckFileName(std::string_view name);
 inline bool IsValidFileName(std::string_view name) { return CheckFileName(name) == EFileNameFault::None; }
+// What the user is told of a refused name; empty for None.
+const char* DescribeFileNameFault(EFileNameFault fault);
 
 // `folder` + `name` for a valid name; otherwise throws Win32::CException with place `where` and the
 // message "Invalid file name \"...\"" (control bytes shown as "?").

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -18,6 +19,8 @@
 #include "terminal/options/BlackScholes.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerServices.h"
+#include "terminal/tableview/OptionDesk.h"
+#include "terminal/templates/OptCalcTemplate.h"
 
 namespace QvDb2 {
 class CTable;
@@ -86,20 +89,12 @@ struct SAcronymIndexes {
         futuresDeskTheor = -1, optionDeskFullName = -1, securityRoot = -1;
 };
 
-// What the caller of AddPositionToDidedez chose for a desk or portfolio row: the group, the quantity
-// (negative for a short), and when an existing member changes, its key and opening price.
-struct SModelledEntry {
-    std::string group;
-    double quantity = 0;
-    std::int64_t memberKey = -1;
-    double openPrice = 0;
-};
-
 class COptionModelatorPoints;
 
 class CCalculationOption : public QvController::CDataConsumer,
                            public IServerService,
                            public IOptionsCalcItems,
+                           public IOptionDesk,
                            public STablePointers,
                            public SAcronymIndexes,
                            public CBlackScholes {
@@ -154,7 +149,7 @@ public:
     // ---- modelled positions (DIDEDEZ_CALCOPTION) ----
     // The store the groups are kept in between sessions; null: none.
     void SetModelatorPoints(COptionModelatorPoints* points) { m_points = points; }
-    void AddEmptyPosition(const std::string& group);
+    void AddEmptyPosition(const std::string& group) override;
     // Mode 0 adds a member from a row of FUTURES_CALCOPTION*, OPTION_CALCOPTION*, PORTFOLIO_CALCOPTION
     // or DIDEDEZ_CALCOPTION (whose row carries its own group and quantity) and answers its key; mode 1
     // re-prices a DIDEDEZ_CALCOPTION member, or puts the desk row's instrument in place of the member
@@ -167,6 +162,26 @@ public:
     void SaveModelledPortfolio() override;
     void LoadModelledPortfolio();
     bool HasModelled() const { return m_modelledReady; }
+
+    // ---- the calculator windows (CalculatorWindows.cpp) ----
+    bool RegisterWindow(HWND window, const std::vector<IOptionDeskView*>& views) override;
+    bool UnregisterWindow(HWND window) override;
+    bool FindWindowTemplate(HWND window, COptCalcTemplateData*& found) override;
+    bool RefreshWindow(HWND window) override;
+    bool ApplyTemplateToWindow(HWND window, const std::string& name) override;
+    void RegisterUnderlying(const std::string& emitent) override { AddEmitent(emitent); }
+    void UnregisterUnderlying(const std::string& emitent) override { RemoveEmitent(emitent); }
+    void SetCollapsedOptions(const std::vector<std::string>& names) override { AddCollapsedNames(names); }
+    bool StoreDeskRows(const std::string& table, const std::vector<QvDb2::CRow>& rows) override;
+    bool IsDeskLoaded() const override { return m_active; }
+    std::int64_t AddPositionToModulator(const std::string& table, const QvDb2::CRow& row, int mode,
+                                        const SModelledEntry& entry) override {
+        return AddPositionToDidedez(table, row, mode, true, true, entry);
+    }
+    bool DeleteModulatorRows(const std::vector<std::int64_t>& keys, const std::string& position) override;
+    // Where the registry posts to a window; the window layer's by default.
+    using WindowPoster = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
+    void SetWindowPoster(WindowPoster poster) { m_poster = std::move(poster); }
 
     // Why the implied volatility of the option `code` in the option desk's column `acronym` was not
     // found, for the cell's tip; empty for a found one, another table or column.
@@ -265,6 +280,10 @@ private:
     COptionModelatorPoints* m_points = nullptr;
     // Per source table: (source column, desk column) of the acronyms both have.
     std::map<const QvDb2::CTable*, std::vector<std::pair<int, int>>> m_portfolioCopies;
+    // The calculator windows: their views (the windows own them) and their templates.
+    std::map<HWND, std::vector<IOptionDeskView*>> m_windowViews;
+    std::map<HWND, COptCalcTemplateData> m_windowTemplates;
+    WindowPoster m_poster;
 };
 
 // `points`: the store of the modelled groups, or null.

@@ -199,7 +199,11 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
             double grossOut = last * q;
             if (fromOptions) {
                 Set(row, mc.root, CVarType(emitent.c_str()));
-                Set(row, mc.emitent, CVarType(SecurityEmitentOfRoot(Text(source, od.root)).c_str()));
+                // The issuer as an added member takes it: its futures', which the desk views filter by.
+                const QvDb2::CRow* futures = FindIndexed(*futuresDeskIndex, emitent, kFuturesBoard);
+                Set(row, mc.emitent,
+                    futures ? Field(*futures, fq.emitent)
+                            : CVarType(SecurityEmitentOfRoot(Text(source, od.root)).c_str()));
                 Set(row, mc.strike, Field(source, od.strike));
                 Set(row, mc.callPut, Field(source, od.callPut));
                 grossIn = RoundToDigits(grossIn, digits);
@@ -233,6 +237,9 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
             int digits = 0;
             if (fromModelled) {
                 CopyFields(source, row);
+                // The position's folding, not the copied row's (a member read back from its point file
+                // has none).
+                Set(row, mc.extracted, CVarType(extracted));
                 digits = Decimals(Field(source, mc.last));
                 const bool futures = Kind(source, mc.callPut) == 0;
                 Set(row, mc.go, CVarType(PositionMargin(Text(source, mc.shortName), q, futures)));

@@ -20,6 +20,7 @@
 #include "terminal/backoffice/ui/AboutDlg.h"
 #include "terminal/backoffice/ui/AllTradesHistoryDlg.h"
 #include "terminal/backoffice/ui/MarketsDlg.h"
+#include "terminal/backoffice/ui/OptionPositionDialogs.h"
 #include "terminal/backoffice/ui/TickersDlg.h"
 #include "terminal/backoffice/ui/TrafficControlDlg.h"
 #include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
@@ -27,6 +28,8 @@
 #include "terminal/server/history/HistoryCache.h"
 #include "terminal/server/history/HistoryProvider.h"
 #include "terminal/backoffice/ui/RowEditors.h"
+#include "terminal/tableview/ui/OptCalcSettingsSheet.h"
+#include "terminal/tableview/ui/OptionCalculatorView.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
@@ -74,6 +77,9 @@
 #include "terminal/mainframe/settings/SettingsPages.h"
 #include "terminal/mainframe/settings/ui/SettingsTradePage.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
+#include "terminal/mainframe/ui/SplitChildFrame.h"
+#include "terminal/tableview/menus/CalculatorMenus.h"
+#include "terminal/program/ProgramGraph3D.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -99,49 +105,29 @@ constexpr UINT kChangePasswordCommand = 33079;
 constexpr UINT kAboutCommand = 57664;
 constexpr UINT kHotKeySettingsCommand = 33440;
 constexpr UINT kOptionDeskCommand = 33406;
-constexpr int kCallOption = 121;  // I_CALLPUT
-
-// "Менеджер опционов" until the option desk window comes: the chosen issuer's futures, options and
-// the client's positions in them, in views of the desk tables.
-void OpenOptionDesk(CServerControllerParts& parts, mainframe::CMainFrame& frame) {
+// "Менеджер опционов": the issuer among those of the option securities, and the quotes its desk shows,
+// those of its futures.
+bool ChooseOptionIssuer(CServerControllerParts& parts, mainframe::CMainFrame& frame, std::string& issuer,
+                        std::vector<std::string>& instruments) {
     CServerControllerBinding* first = parts.GetBinding(0);
     CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
-    if (!desk || !desk->IsReady() || !desk->optionSecurities) return;
+    if (!desk || !desk->IsReady() || !desk->optionSecurities) return false;
     CEmitentSelectionDlg dialog(OptionIssuers(*desk->optionSecurities));
     if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : frame.m_hWnd) != IDOK ||
         dialog.GetIssuer().empty())
-        return;
-    const std::string issuer = dialog.GetIssuer();
-    desk->AddEmitent(issuer);
-    // The desk's rows live in the families' index tables; each view keeps to the issuer's rows, the
-    // options view to the unfolded calls, as the desk's futures and calls panes will.
-    struct SDeskView {
-        const char* table;
-        const char* issuerField;  // null: no issuer's filter
-        bool callsOnly;
-    };
-    for (const SDeskView& shown : {SDeskView{"FUTURES_CALCOPTION*", "I_EMITENT", false},
-                                   SDeskView{"OPTION_CALCOPTION*", "I_ROOT", true},
-                                   SDeskView{"PORTFOLIO_CALCOPTION", "I_EMITENT_CALCOPTION", false},
-                                   // The modelled groups, whatever their issuers.
-                                   SDeskView{"DIDEDEZ_CALCOPTION", nullptr, false}}) {
-        const QvDb2::CTable* table = first->GetController().GetDataSource()->FindTable(shown.table);
-        if (!table) continue;
-        auto filter = std::make_unique<QvDb2::CTableFilter>();
-        if (shown.issuerField) filter->SetFilterValue(*table, shown.issuerField, CVarType(issuer.c_str()));
-        if (shown.callsOnly) {
-            filter->SetFilterValue(*table, "I_EXTRACTED_CALCOPTION", CVarType(1));
-            filter->SetFilterValue(*table, "I_CALLPUT", CVarType(kCallOption));
-        }
-        auto options = std::make_unique<TableViewOptions>();
-        options->table = shown.table;
-        options->title = issuer;
-        options->filter = filter.get();
-        if (::PostMessage(frame.m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()), 0)) {
-            options.release();
-            filter.release();
-        }
+        return false;
+    issuer = dialog.GetIssuer();
+    instruments.clear();
+    if (QvDb2::CTable* futures = desk->futuresQuotesIndex) {
+        const int emitent = futures->GetColumnIndex("I_EMITENT", -1);
+        const int name = futures->GetColumnIndex("I_NAME", -1);
+        if (emitent >= 0 && name >= 0)
+            futures->ForEachRow([&](const QvDb2::CRow& row) {
+                if (issuer == row.GetField(static_cast<unsigned>(emitent)).GetString())
+                    instruments.emplace_back(row.GetField(static_cast<unsigned>(name)).GetString());
+            });
     }
+    return true;
 }
 constexpr UINT kChooseMarketsCommand = 33473;
 constexpr UINT kTrafficControlCommand = 33373;
@@ -379,6 +365,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         };
         return std::make_unique<COptionGraphWindow>(
             std::make_unique<CServerOptionGraphSources>(first->GetController()), std::move(graph));
+    };
+    services.optionDesk = [&parts]() -> IOptionDesk* {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
+        return desk && desk->IsReady() ? desk : nullptr;
+    };
+    services.chooseOptionIssuer = [this, &parts](std::string& issuer, std::vector<std::string>& instruments) {
+        return ChooseOptionIssuer(parts, *m_frame, issuer, instruments);
     };
     services.makeOrderBook = [this](int index, const std::string& board, const std::string& code,
                                     const std::map<int, int>* widths) -> std::unique_ptr<IChildFrameView> {
@@ -681,7 +675,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame->SetCommandHandler(kTrafficControlCommand, [this] { OpenTrafficControl(); });
     CTableView::Openers().tickers = [this](CTableView& view) { OpenTickers(view.GetOptions().table); };
     m_frame->SetCommandHandler(kBookExportCommand, [this] { OpenBookExportSettings(); });
-    m_frame->SetCommandHandler(kOptionDeskCommand, [this] { OpenOptionDesk(m_parts, *m_frame); });
+    m_frame->SetCommandHandler(kOptionDeskCommand, [this] { m_frame->OnOptionManager(); });
     m_frame->SetCommandHandler(kAboutCommand, [this] {
         CAboutDlg about;
         about.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
@@ -718,6 +712,10 @@ void CProgramFrame::RegisterWindowRestorers() {
         return m_frame->OpenChartWindow(static_cast<int>(record.srvtype), record.privateNode.get(), placement,
                                         false);
     });
+    m_frame->SetWindowRestorer(mainframe::CSplitChildFrame::kWindowKind,
+                               [this](const CViewConfig& record, bool visible) {
+                                   return m_frame->CreateOptionCalculatorViewer(record, visible);
+                               });
     m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind,
                                [this](const CViewConfig& record, bool visible) {
                                    mainframe::SChildPlacement placement;
@@ -1387,6 +1385,67 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
     return stores;
 }
 
+// The modulator's graphs: the 2-D graph of the clicked position in the default look of its kind, and
+// its 3-D graph while the surface library is there; and the dialogs with which its positions are built.
+void CProgram::CParts::RegisterModulatorMenu() {
+    tablemenus::CTableViewContextCalculationDidedez::SOpeners openers;
+    openers.graph = [this](const std::vector<std::string>& positions) {
+        CProgramFrame* frame = GetFrame();
+        if (!frame) return;
+        COptionGraphTemplateData look;
+        CSettings* settings = m_host.GetSettings();
+        CTemplateInfo* info = settings ? settings->FindTemplateInfo(COptionGraphWindow::kViewKind) : nullptr;
+        const std::string name = info ? info->GetDefaultTemplateName(0) : std::string();
+        const bool named = !name.empty() && look.LoadTemplate(kTemplateOptionGraph, name);
+        std::unique_ptr<Win32::CConfigNode> node = look.Save();
+        if (named) node->SetAttribute("TemplateName", name.c_str());
+        node->SetAttributeInt("showpos", 1);
+        node->SetAttributeInt("ogxatype", 0);
+        for (const std::string& position : positions)
+            node->AddChild("pos")->SetAttribute("pname", position.c_str());
+        frame->GetFrame().OpenOptionGraphWindow(node.get());
+    };
+    openers.graph3D = [this](const std::string& position) { OpenOptionGraph3DWindow(m_program, position); };
+    openers.canGraph3D = [this] {
+        CServerControllerBinding* first = GetBinding(0);
+        return first && first->GetController().GetQv3DGraph() && Is3DGraphLibraryPresent();
+    };
+    RegisterTableViewContextMenu(kMenuCalculationDidedez, [openers] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationDidedez>(openers);
+    });
+
+    COptCalcSettingsSheet::HelpOpener() = [](int topic) {
+        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+    };
+    // The modulator's position dialogs, the second asked while the settings say so.
+    CTableView_OptionCalculator::SDeskOpeners& desk = CTableView_OptionCalculator::DeskOpeners();
+    desk.positionName = [](HWND owner, std::string& name) {
+        CTabEdit_AddOptionPosition dialog;
+        if (dialog.DoModal(owner) != IDOK) return false;
+        name = dialog.GetPositionName();
+        return true;
+    };
+    desk.messageBox = [](HWND owner, const std::string& text, const std::string& caption, UINT type) {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? admin->MessageBoxText(owner, text, caption, type)
+                     : MessageBox(owner, text.c_str(), caption.c_str(), type);
+    };
+    desk.askPositionRecord = [this] {
+        CSettings* settings = m_host.GetSettings();
+        return !settings || settings->m_optionsCalcDialogShow;
+    };
+    desk.positionRecord = [this](HWND owner, const std::string& instrument, double bid, double offer,
+                                 double& price, int& quantity) {
+        CTabEdit_Add_Position_Record dialog(instrument, bid, offer, [this](bool show) {
+            if (CSettings* settings = m_host.GetSettings()) settings->SetOptionsCalcDialogShow(show);
+        });
+        if (dialog.DoModal(owner) != IDOK) return false;
+        price = dialog.GetPrice();
+        quantity = dialog.GetQuantity();
+        return true;
+    };
+}
+
 std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     CSettings* settings = m_host.GetSettings();
     if (settings) m_demo.Apply(*settings, m_program.GetPeers(), &m_connectors.GetQvSettings());
@@ -1401,10 +1460,13 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     }
     SetStrategySettingsSaver([this](CSettings& saved) { m_demo.Save(saved); });
     tablemenus::RegisterTradingTableMenus();
+    RegisterModulatorMenu();
     RegisterStrategyTableMenus();
-    // The template managers edit the extended book's and the chart's templates in their settings sheets.
+    // The template managers edit the extended book's, the chart's and the option desk's templates in
+    // their settings sheets.
     RegisterOrderBookExTemplateEditor();
     RegisterGraphTemplateEditor();
+    RegisterOptCalcTemplateEditor();
     auto frame =
         std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                         m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);

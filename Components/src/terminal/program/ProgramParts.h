@@ -224,6 +224,7 @@ public:
 
 private:
     void SetPortraitServices(SFileLogServices& files);
+    void RegisterModulatorMenu();
     CProgram& m_program;
     bool m_closeWhenOffscreen;
     CDemoServer m_demo;

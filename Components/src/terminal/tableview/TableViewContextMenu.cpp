@@ -1,5 +1,8 @@
 #include "terminal/tableview/TableViewContextMenu.h"
 
+#include <initializer_list>
+#include <string>
+
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -28,6 +31,12 @@ std::unique_ptr<QvDb2::CCustomSortLess> CreateCustomSortLess(int kind) {
             return std::make_unique<CCustomSortLessTransactions>();
         case kSortRowsOrder:
             return std::make_unique<CCustomSortLessRowsOrder>();
+        case kSortCalculationOptions:
+            return std::make_unique<CCustomSortLessCalculationOptions>();
+        case kSortCalculationPortfolio:
+            return std::make_unique<CCustomSortLessCalculationPortfolio>();
+        case kSortCalculationModule:
+            return std::make_unique<CCustomSortLessCalculationModule>();
         default:
             return nullptr;
     }
@@ -100,4 +109,75 @@ bool CCustomSortLessRowsOrder::operator()(const QvDb2::SRepresentationEntry& a,
     if (x != m_positions.end()) return true;
     if (y != m_positions.end()) return false;
     return a.key < b.key;
+}
+
+namespace {
+
+// The fields of a row by acronym, null for one its table lacks; false when the row cannot be read or
+// lacks the first field.
+bool ReadCalculatorFields(QvDb2::CTableRepresentationBase* representation,
+                          const QvDb2::SRepresentationEntry& entry,
+                          std::initializer_list<const char*> acronyms, CVarType (&fields)[3],
+                          bool (&present)[3]) {
+    if (!representation) return false;
+    try {
+        QvDb2::CTable& table = representation->GetTableByTableIndex(static_cast<int>(entry.tableIndex));
+        size_t i = 0;
+        for (const char* acronym : acronyms) {
+            const int column = table.GetColumnIndex(acronym, -1);
+            present[i] = column >= 0;
+            if (present[i]) fields[i] = table.GetField(entry.key, static_cast<unsigned>(column));
+            ++i;
+        }
+        return present[0];
+    } catch (...) {
+        return false;
+    }
+}
+
+// Texts byte by byte, a prefix before the longer text.
+int CompareTexts(const CVarType& a, const CVarType& b) {
+    return std::string(a.GetString()).compare(b.GetString());
+}
+
+// A name, then the row kind: a group's row (kind 0) before its members.
+bool LessByNameAndKind(QvDb2::CTableRepresentationBase* representation, const QvDb2::SRepresentationEntry& a,
+                       const QvDb2::SRepresentationEntry& b) {
+    CVarType x[3], y[3];
+    bool hasX[3] = {}, hasY[3] = {};
+    const std::initializer_list<const char*> acronyms{"I_POSITION_NAME_CALCOPTION",
+                                                      "I_COLUMN_TYPE_CALCOPTION"};
+    const bool readA = ReadCalculatorFields(representation, a, acronyms, x, hasX);
+    const bool readB = ReadCalculatorFields(representation, b, acronyms, y, hasY);
+    return ReadableFirst(readA, readB, [&] {
+        if (const int order = CompareTexts(x[0], y[0]); order != 0) return order < 0;
+        return hasX[1] && hasY[1] && x[1] < y[1];
+    });
+}
+
+}  // namespace
+
+bool CCustomSortLessCalculationOptions::operator()(const QvDb2::SRepresentationEntry& a,
+                                                   const QvDb2::SRepresentationEntry& b) const {
+    CVarType x[3], y[3];
+    bool hasX[3] = {}, hasY[3] = {};
+    const std::initializer_list<const char*> acronyms{"I_PDATE", "I_SETTLETYPE", "I_STRIKE"};
+    const bool readA = ReadCalculatorFields(m_representation, a, acronyms, x, hasX);
+    const bool readB = ReadCalculatorFields(m_representation, b, acronyms, y, hasY);
+    return ReadableFirst(readA, readB, [&] {
+        if (const int order = CompareTexts(x[0], y[0]); order != 0) return order < 0;
+        if (hasX[1] && hasY[1] && x[1].GetULong() != y[1].GetULong())
+            return x[1].GetULong() < y[1].GetULong();
+        return hasX[2] && hasY[2] && x[2] < y[2];
+    });
+}
+
+bool CCustomSortLessCalculationPortfolio::operator()(const QvDb2::SRepresentationEntry& a,
+                                                     const QvDb2::SRepresentationEntry& b) const {
+    return LessByNameAndKind(m_representation, a, b);
+}
+
+bool CCustomSortLessCalculationModule::operator()(const QvDb2::SRepresentationEntry& a,
+                                                  const QvDb2::SRepresentationEntry& b) const {
+    return LessByNameAndKind(m_representation, a, b);
 }

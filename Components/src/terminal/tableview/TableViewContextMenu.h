@@ -141,5 +141,29 @@ private:
     std::unordered_map<std::int64_t, int> m_positions;
 };
 
-// The calculator's orders (kinds 3 to 5) come with the option calculator: until then they make none.
+// The option desk's series: by expiry text, then settlement type, then strike, so that each series'
+// header (strike 0) heads its options.
+class CCustomSortLessCalculationOptions : public QvDb2::CCustomSortLess {
+public:
+    CCustomSortLessCalculationOptions() : CCustomSortLess(kSortCalculationOptions) {}
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
+};
+
+// The calculator portfolio's positions: by position name, each position's row before its members.
+class CCustomSortLessCalculationPortfolio : public QvDb2::CCustomSortLess {
+public:
+    CCustomSortLessCalculationPortfolio() : CCustomSortLess(kSortCalculationPortfolio) {}
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
+};
+
+// The modulator's positions, ordered as the portfolio's.
+class CCustomSortLessCalculationModule : public QvDb2::CCustomSortLess {
+public:
+    CCustomSortLessCalculationModule() : CCustomSortLess(kSortCalculationModule) {}
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
+};
+
 std::unique_ptr<QvDb2::CCustomSortLess> CreateCustomSortLess(int kind);

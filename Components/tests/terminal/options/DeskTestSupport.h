@@ -34,7 +34,7 @@ inline std::string Catalog(const char* tradeLast = "I_LAST", bool securities = t
   <I_PLANNED fieldtype="11"/>
  </acronyms>
  <dictionaries>
-  <dictionary_values><entry id="0" name="Call" name_en="Call"/><entry id="1" name="Put" name_en="Put"/></dictionary_values>
+  <dictionary_values><entry id="121" name="Call" name_en="Call"/><entry id="122" name="Put" name_en="Put"/><entry id="0" name="Call" name_en="Call"/><entry id="1" name="Put" name_en="Put"/></dictionary_values>
  </dictionaries>
  <tables>
   <QUOTES_PSFU type="1"><parents><PSFU/></parents><struct><I_RID num="0"/><I_NAME num="1"/><TRADEBOARD num="2"/>

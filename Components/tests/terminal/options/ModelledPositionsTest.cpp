@@ -200,6 +200,9 @@ TEST(ModelledPositions, GroupsSavedToPointFilesComeBackAtTheNextLoadAndALoadOver
             EXPECT_EQ(next.Value(member, "I_QUANTITY_CALCOPTION"), -2);
             EXPECT_EQ(next.TextOf(member, "I_PDATE_CALCOPTION"), "15.01.2027");
         }
+    // Back unfolded, as the desk shows a position it reads in.
+    for (const QvDb2::CRow& member : next.Rows(false))
+        EXPECT_EQ(next.Value(member, "I_EXTRACTED_CALCOPTION"), 1);
 }
 
 TEST(ModelledPositions, AnEngineThatNeverLoadedTheGroupsLeavesTheStoredSetsAlone) {

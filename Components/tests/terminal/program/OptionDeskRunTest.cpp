@@ -4,7 +4,11 @@
 // follow the moving quotes, and "Расчет ГО" logs in to our stand-in of the margin library.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 #include <string>
@@ -13,6 +17,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/settings/Settings.h"
@@ -22,6 +27,12 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/app/ProgramFolders.h"
+#include "platform/text/Text.h"
+#include "terminal/tableview/ui/OptionCalculatorView.h"
+#include "terminal/templates/TemplateStore.h"
+#include "common/Shell.h"
+#include "common/TempDir.h"
 
 using program_test::CDemoRun;
 using program_test::OptionsMarket;
@@ -162,7 +173,8 @@ TEST(OptionDeskRun, TheMarginLibraryPageLogsInWithTheDemoLoginAndReportsARefused
             TypeEdited(page, IDC_GOLIBRARY_LOGIN, "guest");
         }));
         EXPECT_TRUE(program.PumpUntil(
-            [&] { return Logged(program, "Ошибка при запуске библиотеки ГО login guest is not accepted"); }, 5s));
+            [&] { return Logged(program, "Ошибка при запуске библиотеки ГО login guest is not accepted"); },
+            5s));
         for (const std::string& event : program_test::Events(program))
             EXPECT_EQ(event.find("p4ss-demo"), std::string::npos) << event;
     });
@@ -209,7 +221,8 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
             },
             20s));
         std::map<std::string, QvDb2::CRow> now = rows();
-        for (const char* member : {"header", "WRIPH7", "WR390000C1", "WR380000P1", "WR380000P3", "WR400000C3"})
+        for (const char* member :
+             {"header", "WRIPH7", "WR390000C1", "WR380000P1", "WR380000P3", "WR400000C3"})
             EXPECT_EQ(now.count(member), 1u) << member;
         EXPECT_STREQ(now["header"].GetField(*desk, "I_POSITION_NAME_CALCOPTION").GetString(), "WRIPH7");
         EXPECT_EQ(value(now["WRIPH7"], "I_GO_CALCOPTION"), 80000);
@@ -220,7 +233,8 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
         CTableView* view = program_test::FindTableView(*program.GetFrame(), "PORTFOLIO_CALCOPTION");
         ASSERT_NE(view, nullptr);
         // The header and the five members.
-        EXPECT_TRUE(program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() == 6; }, 10s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() == 6; }, 10s));
 
         // The futures walk: the options' position Greeks move with them.
         const auto greeks = [&] {
@@ -234,5 +248,283 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
         const std::vector<double> first = greeks();
         EXPECT_TRUE(program.PumpUntil([&] { return greeks() != first; }, 90s));
         program_test::Grab(platform::ui::WidgetOf(view->GetList()), "option-portfolio");
+    });
+}
+
+// The desk as the user opens it: one window of seven panes with the issuer's rows, the calls green and
+// the puts red; a series folds in the three lists; the desktop keeps it and brings it back.
+TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        frame.OnIdle();
+        ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
+            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }));
+        const auto desk = [&]() -> mainframe::CSplitChildFrame* {
+            for (IChildWindowConfiguration* child : frame.GetChildWindows())
+                if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) return split;
+            return nullptr;
+        };
+        const auto pane = [&](int kind) -> CTableView_OptionCalculator* {
+            if (!desk()) return nullptr;
+            for (CTableView_OptionCalculator* view : desk()->CollectPaneViews())
+                if (view->GetViewKind() == kind) return view;
+            return nullptr;
+        };
+        const auto rows = [&](int kind) {
+            CTableView_OptionCalculator* view = pane(kind);
+            return view ? static_cast<int>(view->GetRepresentation()->GetCachedRowCount()) : -1;
+        };
+        ASSERT_NE(desk(), nullptr);
+        EXPECT_EQ(desk()->CollectPaneViews().size(), 7u);
+        char title[128] = {};
+        GetWindowText(desk()->m_hWnd, title, sizeof title);
+        EXPECT_STREQ(title, "Менеджер опционов МануВо");
+        // Two expiries of nine strikes, each under its series' row; the trader's positions.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return rows(kOptionViewCalls) == 20 && rows(kOptionViewPuts) == 20; }, 20s));
+        EXPECT_EQ(rows(kOptionViewStrikes), 20);
+        EXPECT_GE(rows(kOptionViewFutures), 1);
+        EXPECT_GE(rows(kOptionViewQuotes), 1);
+        EXPECT_TRUE(program.PumpUntil([&] { return rows(kOptionViewPortfolio) >= 2; }, 10s));
+        program.Pump(300ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-window");
+
+        // "Настройки окна" of the calls opens the desk's sheet on the options' look; its grid switched
+        // off, every option list draws without it.
+        const bool grid = pane(kOptionViewCalls)->FindTableSettings()->useGrid;
+        ASSERT_TRUE(program_test::ActOnModal(
+            program, "Настройки окна",
+            [&] { ::PostMessage(pane(kOptionViewCalls)->m_hWnd, WM_COMMAND, 33377, 0); },
+            [&](HWND sheet) {
+                const HWND look = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                EXPECT_EQ(SendDlgItemMessage(look, IDC_OPTCALC_AREA, CB_GETCURSEL, 0, 0), 1);
+                SendDlgItemMessage(look, IDC_OPTCALC_GRID, BM_CLICK, 0, 0);
+                program_test::Grab(platform::ui::WidgetOf(sheet), "option-desk-settings");
+                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            }));
+        EXPECT_EQ(pane(kOptionViewPuts)->FindTableSettings()->useGrid, !grid);
+        for (const int kind : {kOptionViewCalls, kOptionViewPuts})
+            EXPECT_EQ((SendMessage(pane(kind)->GetList(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) &
+                       LVS_EX_GRIDLINES) != 0,
+                      grid)
+                << kind;
+
+        // The template manager makes a calculator template in the same sheet, named after the first
+        // free number.
+        std::string proposed;
+        ASSERT_TRUE(program_test::ActOnModal(
+            program, "Управление шаблонами",
+            [&] { ::PostMessage(pane(kOptionViewCalls)->m_hWnd, WM_COMMAND, 44000, 0); },
+            [&](HWND manager) {
+                QTimer sheet;
+                QObject::connect(&sheet, &QTimer::timeout, [&] {
+                    const HWND window = GetActiveWindow();
+                    char caption[64] = {};
+                    if (window) GetWindowText(window, caption, sizeof caption);
+                    if (std::string(caption) != "Новый шаблон") return;
+                    sheet.stop();
+                    const HWND look =
+                        reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    char name[64] = {};
+                    GetDlgItemText(look, IDC_OPTCALC_NAME, name, sizeof name);
+                    proposed = name;
+                    SendMessage(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                });
+                sheet.start(20);
+                ::SendMessage(manager, WM_COMMAND, MAKEWPARAM(1459, BN_CLICKED), 0);
+                ::SendMessage(manager, WM_COMMAND, IDOK, 0);
+            }));
+        EXPECT_EQ(proposed, "Новый шаблон 1");
+        std::vector<std::string> names;
+        GetTemplateNames(names, kTemplateOptionCalc);
+        EXPECT_NE(std::find(names.begin(), names.end(), "Новый шаблон 1"), names.end());
+
+        // A series folds in all three lists.
+        ASSERT_TRUE(pane(kOptionViewPuts)->ToggleGroup(0));
+        EXPECT_TRUE(program.PumpUntil([&] { return rows(kOptionViewCalls) == 11; }, 5s));
+        EXPECT_EQ(rows(kOptionViewStrikes), 11);
+        EXPECT_EQ(rows(kOptionViewPuts), 11);
+
+        testing_support::TempDir dir;
+        const std::string file = dir.file("desktop.xml");
+        ASSERT_TRUE(frame.SaveDesktopToFile(file));
+        const auto xpath = [&](const char* path) { return program_test::XPathOf(file, path); };
+        EXPECT_EQ(xpath("count(//*[@atype=\"7\"])"), "1");
+        EXPECT_EQ(xpath("count(//*[@atype=\"7\"]/split//tableconfig)"), "7");
+        EXPECT_EQ(xpath("count(//expandedgroups/group)"), "18") << "the series' calls and puts";
+        SDesktopConfig saved;
+        ASSERT_TRUE(frame.CaptureDesktop(saved));
+        frame.CloseAllWindows();
+        program.Pump(200ms);
+        ASSERT_EQ(desk(), nullptr);
+        EXPECT_EQ(Desk(program)->GetEmitentCount("МануВо"), 0);
+        frame.RestoreDesktop(saved);
+        ASSERT_TRUE(program.PumpUntil([&] { return desk() != nullptr; }, 5s));
+        ShowWindow(desk()->m_hWnd, SW_SHOW);
+        EXPECT_EQ(desk()->CollectPaneViews().size(), 7u);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return rows(kOptionViewCalls) == 11 && rows(kOptionViewPuts) == 11; }, 20s))
+            << "back with its series folded";
+        EXPECT_EQ(Desk(program)->GetEmitentCount("МануВо"), 1);
+        program.Pump(300ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-restored");
+    });
+}
+
+// A position named in the modulator and filled by a drop from the calls keeps its instruments in its
+// point file, from which the next run brings it back; deleted, it takes the file with it.
+TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPointFile) {
+    CDemoRun run(OptionsMarket());
+    const std::string file = GetModelatorPointsFolder() + platform::text::Cp1251ToUtf8("Стрэддл.pt");
+    const auto members = [](program::CProgram& program) {
+        std::vector<std::string> found;
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->FindTable("DIDEDEZ_CALCOPTION");
+        if (!table) return found;
+        table->ForEachRow([&](const QvDb2::CRow& row) {
+            if (std::string(row.GetField(*table, "I_POSITION_NAME_CALCOPTION").GetString()) != "Стрэддл")
+                return;
+            if (row.GetField(*table, "I_COLUMN_TYPE_CALCOPTION").GetLong() == 0) {
+                found.insert(found.begin(), "group");
+                return;
+            }
+            char text[96];
+            std::snprintf(text, sizeof text, "%s %ld %g",
+                          row.GetField(*table, "I_NAME_CALCOPTION").GetString(),
+                          static_cast<long>(row.GetField(*table, "I_QUANTITY_CALCOPTION").GetLong()),
+                          row.GetField(*table, "I_OPEN_PRICE_CALCOPTION").GetDouble());
+            found.emplace_back(text);
+        });
+        return found;
+    };
+    const auto openDesk = [](program::CProgram& program) -> mainframe::CSplitChildFrame* {
+        if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+        if (!program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s))
+            return nullptr;
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        frame.OnIdle();
+        const auto found = [&]() -> mainframe::CSplitChildFrame* {
+            for (IChildWindowConfiguration* child : frame.GetChildWindows())
+                if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) return split;
+            return nullptr;
+        };
+        // The desktop of the last run brings its desk back.
+        if (program.PumpUntil([&] { return found() != nullptr; }, 1s)) return found();
+        program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
+            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        return found();
+    };
+    const auto pane = [](mainframe::CSplitChildFrame& desk, int kind) -> CTableView_OptionCalculator* {
+        for (CTableView_OptionCalculator* view : desk.CollectPaneViews())
+            if (view->GetViewKind() == kind) return view;
+        return nullptr;
+    };
+
+    // The member as the first run sold it.
+    std::string sold;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CSplitChildFrame* desk = openDesk(program);
+        ASSERT_NE(desk, nullptr);
+        ShowWindow(desk->m_hWnd, SW_MAXIMIZE);
+        CTableView_OptionCalculator& modulator = *pane(*desk, kOptionViewModulator);
+        CTableView_OptionCalculator& calls = *pane(*desk, kOptionViewCalls);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return calls.GetRepresentation()->GetCachedRowCount() == 20; }, 20s));
+
+        // A double click in the empty modulator asks for the position's name.
+        ASSERT_TRUE(program_test::ActOnModal(
+            program, "Добавление позиции", [&] { modulator.OnDeskDoubleClick(-1, -1); },
+            [](HWND dialog) {
+                SetDlgItemText(dialog, IDC_POSITION_NAME, "Стрэддл");
+                ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            }));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return members(program) == std::vector<std::string>{"group"}; }, 5s));
+
+        // The first call dropped onto it, sold three at its bid.
+        SDragDropData data;
+        ASSERT_TRUE(calls.GetRowDragData(1, -1, data));
+        ASSERT_TRUE(modulator.AcceptsDrop(data));
+        RECT group{LVIR_BOUNDS, 0, 0, 0};
+        ASSERT_TRUE(SendMessage(modulator.GetList(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&group)));
+        std::string asked;
+        double bid = 0;
+        ASSERT_TRUE(program_test::ActOnModal(
+            program, "Добавление в позицию",
+            [&] {
+                modulator.DropAt(data, POINT{group.left + 5, (group.top + group.bottom) / 2});
+            },
+            [&](HWND dialog) {
+                char text[64] = {};
+                GetDlgItemText(dialog, IDC_POSITION_SELL, text, sizeof text);
+                asked = text;
+                CheckDlgButton(dialog, IDC_POSITION_BUY, BST_UNCHECKED);
+                CheckDlgButton(dialog, IDC_POSITION_SELL, BST_CHECKED);
+                ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_POSITION_SELL, BN_CLICKED), 0);
+                // The walk moves the bid: the one the sale is priced at is the dialog's.
+                GetDlgItemText(dialog, IDC_POSITION_PRICE, text, sizeof text);
+                bid = std::strtod(text, nullptr);
+                SetDlgItemText(dialog, IDC_POSITION_QUANTITY, "3");
+                ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            }));
+        EXPECT_EQ(asked, "Продать WR370000C1");
+        ASSERT_TRUE(program.PumpUntil([&] { return members(program).size() == 2; }, 5s));
+        EXPECT_GT(bid, 0);
+        char member[96];
+        std::snprintf(member, sizeof member, "WR370000C1 -3 %g", bid);
+        sold = member;
+        EXPECT_EQ(members(program), (std::vector<std::string>{"group", sold}));
+
+        // Its quantity typed in place.
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return modulator.GetRepresentation()->GetCachedRowCount() == 2; }, 5s));
+        QvDb2::CTableRepresentationBase& shown = *modulator.GetRepresentation();
+        int quantity = 0;
+        while (quantity < shown.GetDisplayedColumnCount() &&
+               shown.GetBaseColumnIndex(static_cast<unsigned>(quantity)) !=
+                   shown.GetBaseAcronymIndex("I_QUANTITY_CALCOPTION"))
+            ++quantity;
+        modulator.BeginCellEdit(1, quantity, CTableView_OptionCalculator::kCellEditorNumeric);
+        EXPECT_NE(modulator.GetCellEditor(), nullptr);
+        program.Pump(200ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-position");
+        modulator.EndCellEdit(false);
+        // Closed before the run ends: a window still open when a program of this process ends is not
+        // freed before the next one starts.
+        program.GetFrame()->CloseAllWindows();
+        program.Pump(300ms);
+    });
+    EXPECT_EQ(testing_support::Shell("test -f '" + file + "'").status, 0) << file;
+
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->HasModelled(); }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return members(program) == std::vector<std::string>{"group", sold};
+            },
+            20s));
+        mainframe::CSplitChildFrame* desk = openDesk(program);
+        ASSERT_NE(desk, nullptr);
+        CTableView_OptionCalculator& modulator = *pane(*desk, kOptionViewModulator);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return modulator.GetRepresentation()->GetCachedRowCount() == 2; }, 10s))
+            << "read back unfolded";
+        modulator.SelectRow(0, false);
+        run.boxes.clear();
+        ::SendMessage(modulator.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+        EXPECT_EQ(run.boxes,
+                  std::vector<std::string>{
+                      "Удаление инструмента: Позиция Стрэддл будет удалена из моделятора позиций"});
+        EXPECT_TRUE(program.PumpUntil([&] { return members(program).empty(); }, 5s));
+        EXPECT_NE(testing_support::Shell("test -f '" + file + "'").status, 0)
+            << "the point file went with it";
     });
 }

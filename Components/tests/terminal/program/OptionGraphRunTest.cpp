@@ -153,12 +153,7 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         testing_support::TempDir dir;
         const std::string file = dir.file("desktop.xml");
         ASSERT_TRUE(frame.SaveDesktopToFile(file));
-        const auto xpath = [&](const char* path) {
-            std::string out =
-                testing_support::Shell("xmllint --xpath '" + std::string(path) + "' '" + file + "'").output;
-            while (!out.empty() && out.back() == '\n') out.pop_back();
-            return out;
-        };
+        const auto xpath = [&](const char* path) { return program_test::XPathOf(file, path); };
         EXPECT_EQ(xpath("string(//optgraph/@showpos)"), "1");
         EXPECT_EQ(xpath("string(//optgraph/@ogxatype)"), "0");
         EXPECT_EQ(xpath("count(//optgraph/pos)"), "1");

@@ -45,6 +45,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/res/mainframe/DeskResource.h"
@@ -265,6 +266,10 @@ inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string
         const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
         auto* view = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr;
         if (view && view->GetOptions().table == table) return view;
+        // The panes of an option desk, the first of the table.
+        if (const auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child))
+            for (CTableView_OptionCalculator* pane : split->CollectPaneViews())
+                if (pane->GetOptions().table == table) return pane;
     }
     return nullptr;
 }
@@ -335,10 +340,10 @@ inline bool AnsweringConfirmation(program::CProgram& program, int button, const 
     return work();
 }
 
-// Posts `command` to the main window and, once a window of that caption is active (a modal dialog
-// the command opens), runs `act` on it. A timer of the test drives it. False when none showed.
-inline bool OnModal(program::CProgram& program, UINT command, const std::string& caption,
-                    const std::function<void(HWND window)>& act) {
+// Runs `open`, which shows a modal window (or posts what shows one), and acts on that window once it
+// is the active one with the caption; false when it never showed.
+inline bool ActOnModal(program::CProgram& program, const std::string& caption,
+                       const std::function<void()>& open, const std::function<void(HWND window)>& act) {
     bool done = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -351,10 +356,25 @@ inline bool OnModal(program::CProgram& program, UINT command, const std::string&
         done = true;
     });
     timer.start(20);
-    ::PostMessage(program.GetMainWindow(), WM_COMMAND, command, 0);
+    open();
     program.PumpUntil([&] { return done; }, 20s);
     program.Pump(200ms);
     return done;
+}
+
+// Posts `command` to the main window and, once a window of that caption is active (a modal dialog
+// the command opens), runs `act` on it. A timer of the test drives it. False when none showed.
+inline bool OnModal(program::CProgram& program, UINT command, const std::string& caption,
+                    const std::function<void(HWND window)>& act) {
+    return ActOnModal(
+        program, caption, [&] { ::PostMessage(program.GetMainWindow(), WM_COMMAND, command, 0); }, act);
+}
+
+// What xmllint's XPath finds in a file, without its last line break.
+inline std::string XPathOf(const std::string& file, const std::string& path) {
+    std::string out = testing_support::Shell("xmllint --xpath '" + path + "' '" + file + "'").output;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
 }
 
 // Opens the settings sheet with its command, on page `page` unless negative, lets `act` fill it and

@@ -83,10 +83,64 @@ TEST(SortFactory, SavedRowsComeFirstInTheirOrderAndUnknownKindsSortNothing) {
     for (const auto& e : entries) keys.push_back(e.key);
     EXPECT_EQ(keys, (std::vector<long long>{30, 10, 20, 1, 5}));
 
-    for (const int kind : {0, 3, 4, 5, 7}) EXPECT_EQ(CreateCustomSortLess(kind), nullptr) << kind;
-    EXPECT_EQ(CreateCustomSortLess(6)->GetParameter(), 6);
+    for (const int kind : {0, 7}) EXPECT_EQ(CreateCustomSortLess(kind), nullptr) << kind;
+    for (const int kind : {3, 4, 5, 6}) EXPECT_EQ(CreateCustomSortLess(kind)->GetParameter(), kind);
     for (const int kind : {0, 1, 4, 12, 20, 27, 28})
         EXPECT_EQ(CreateTableViewContextMenu(kind), nullptr) << kind;
+}
+
+// The calculator's orders over rows of one table: the keys in the order the predicate gives, the
+// unreadable key 99 last.
+std::vector<long long> CalculatorOrder(int kind, const std::vector<std::pair<const char*, VARTYPE>>& fields,
+                                       const std::vector<std::vector<CVarType>>& rows) {
+    tables_test::CRecordingDataSource source(nullptr);
+    auto columns = MakeColumns(VT_I8, fields);
+    QvDb2::CTable* table = source.CreateTable("DESK", "", columns.data(), static_cast<int>(columns.size()),
+                                              false, true, true, false);
+    table->Open();
+    std::vector<QvDb2::SRepresentationEntry> entries{{99, {}, 0}};
+    for (const std::vector<CVarType>& values : rows) {
+        std::vector<CVarType> row{CVarType(static_cast<long long>(entries.size()))};
+        row.insert(row.end(), values.begin(), values.end());
+        source.StoreNewRow(*table, MakeRow(row), false, false);
+        entries.push_back({static_cast<long long>(entries.size()), {}, 0});
+    }
+    QvDb2::CTableRepresentation representation(source, "DESK", nullptr, nullptr);
+    representation.Connect();
+    std::unique_ptr<QvDb2::CCustomSortLess> less = CreateCustomSortLess(kind);
+    less->SetRepresentation(&representation);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const auto& a, const auto& b) { return (*less)(a, b); });
+    std::vector<long long> keys;
+    for (const auto& e : entries) keys.push_back(e.key);
+    return keys;
+}
+
+TEST(SortFactory, TheDeskOrdersSeriesByExpiryTextSettlementAndStrikeAndPositionsByNameHeaderFirst) {
+    const CVarType call("15.03.2027"), later("15.06.2027"), early("01.12.2027");
+    // Expiry texts compare as texts ("01.12" before "15.03"), then the settlement, then the strike.
+    EXPECT_EQ(CalculatorOrder(kSortCalculationOptions,
+                              {{"I_PDATE", VT_BSTR}, {"I_SETTLETYPE", VT_UI4}, {"I_STRIKE", VT_R8}},
+                              {{later, CVarType(173u), CVarType(100.0)},
+                               {call, CVarType(174u), CVarType(0.0)},
+                               {call, CVarType(173u), CVarType(105.0)},
+                               {call, CVarType(173u), CVarType(0.0)},
+                               {early, CVarType(173u), CVarType(90.0)}}),
+              (std::vector<long long>{5, 4, 3, 2, 1, 99}));
+    // Without a settlement column, the strike decides among equal expiries.
+    EXPECT_EQ(CalculatorOrder(kSortCalculationOptions, {{"I_PDATE", VT_BSTR}, {"I_STRIKE", VT_R8}},
+                              {{call, CVarType(110.0)}, {call, CVarType(95.0)}, {call, CVarType(0.0)}}),
+              (std::vector<long long>{3, 2, 1, 99}));
+    for (const int kind : {kSortCalculationPortfolio, kSortCalculationModule})
+        EXPECT_EQ(CalculatorOrder(
+                      kind, {{"I_POSITION_NAME_CALCOPTION", VT_BSTR}, {"I_COLUMN_TYPE_CALCOPTION", VT_I4}},
+                      {{CVarType("Стрэддл"), CVarType(1)},
+                       {CVarType("Стрэддл"), CVarType(0)},
+                       {CVarType("Стр"), CVarType(1)},
+                       {CVarType("Стр"), CVarType(0)},
+                       {CVarType("WRIPH7"), CVarType(1)}}),
+                  (std::vector<long long>{5, 4, 3, 2, 1, 99}))
+            << "byte-wise, a prefix first; the header before its members: " << kind;
 }
 
 // The interface's default answers.

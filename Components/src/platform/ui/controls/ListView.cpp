@@ -36,6 +36,7 @@
 #include "platform/ui/controls/GlyphText.h"
 #include "platform/ui/controls/ItemViews.h"
 #include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/ScrollBar.h"
 #include "platform/ui/core/WindowObject.h"
 
 namespace platform::ui {
@@ -1189,7 +1190,8 @@ LRESULT GetItem(ListWidget& l, LVITEM* item) {
     if (item->mask & LVIF_TEXT) CopyOut(m.Text(item->iItem, item->iSubItem), item->pszText, item->cchTextMax);
     const Row* r = m.RowAt(item->iItem);
     if (item->mask & LVIF_PARAM) item->lParam = r ? r->data : 0;
-    if (item->mask & LVIF_IMAGE) item->iImage = r ? r->image : -1;
+    // An owner-data row's image is the parent's to say.
+    if (item->mask & LVIF_IMAGE) item->iImage = r ? r->image : m.Image(item->iItem);
     if (item->mask & LVIF_STATE) item->state = ItemState(l, item->iItem, item->stateMask);
     return TRUE;
 }
@@ -1392,6 +1394,23 @@ void UpdateRows(ListWidget& l, int first, int last) {
     l.viewport()->update(l.RowRect(first).united(l.RowRect(last)));
 }
 
+// As a report list view keeps its bars: the vertical one in rows, the horizontal one in pixels.
+BOOL GetOwnScrollInfo(ListWidget& l, int bar, SCROLLINFO* info) {
+    if (!info || (bar != SB_HORZ && bar != SB_VERT)) return FALSE;
+    const bool vertical = bar == SB_VERT;
+    const int pos = vertical ? (l.Model().Count() > 0 ? l.TopRow() : 0) : l.horizontalScrollBar()->value();
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = 0;
+        info->nMax =
+            vertical ? std::max(0, l.Model().Count() - 1) : std::max(0, l.horizontalHeader()->length() - 1);
+    }
+    if (info->fMask & SIF_PAGE)
+        info->nPage = static_cast<UINT>(std::max(0, vertical ? l.RowsPerPage() : l.viewport()->width()));
+    if (info->fMask & SIF_POS) info->nPos = pos;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = pos;
+    return TRUE;
+}
+
 LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     ListWidget* list = ListOf(w);
     if (!list) return DefaultWindowProc(w, message, wParam, lParam);
@@ -1501,6 +1520,11 @@ LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             l.textBackground = static_cast<COLORREF>(lParam);
             l.viewport()->update();
             return TRUE;
+        case kGetWindowScrollInfoMessage:
+            return GetOwnScrollInfo(l, static_cast<int>(wParam), reinterpret_cast<SCROLLINFO*>(lParam));
+        case WM_COMMAND:
+            // A control its owner lays over a cell tells the owner, as it would from the owner's window.
+            return w.parent ? SendMessage(w.parent, WM_COMMAND, wParam, lParam) : 0;
         case WM_VSCROLL:
             return Scroll(l, l.verticalScrollBar(), wParam);
         case WM_HSCROLL:

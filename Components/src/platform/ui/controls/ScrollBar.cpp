@@ -175,6 +175,17 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw) {
 }
 
 BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info) {
-    if (bar != SB_CTL || !info || !platform::ui::FindWindow(window)) return FALSE;
+    if (!info || !platform::ui::FindWindow(window)) return FALSE;
+    if (bar == SB_HORZ || bar == SB_VERT)
+        return static_cast<BOOL>(SendMessage(window, kGetWindowScrollInfoMessage, static_cast<WPARAM>(bar),
+                                             reinterpret_cast<LPARAM>(info)));
+    if (bar != SB_CTL) return FALSE;
     return static_cast<BOOL>(SendMessage(window, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+}
+
+int GetScrollPos(HWND window, int bar) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    return GetScrollInfo(window, bar, &info) ? info.nPos : 0;
 }

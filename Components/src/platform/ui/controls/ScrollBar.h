@@ -15,7 +15,7 @@ constexpr DWORD SBS_TOPALIGN = 0x2;
 constexpr DWORD SBS_BOTTOMALIGN = 0x4;
 
 // The bar of SetScrollInfo and GetScrollInfo: a scroll bar control. A window's own bars (SB_HORZ,
-// SB_VERT) are not kept.
+// SB_VERT) are not kept; those of a list view are read through GetScrollInfo and GetScrollPos.
 constexpr int SB_CTL = 2;
 
 constexpr UINT SIF_RANGE = 0x1;
@@ -45,4 +45,12 @@ constexpr UINT SBM_GETSCROLLINFO = 0x00EA;  // lParam the SCROLLINFO to fill by 
 // The position is kept within nMin .. nMax - max(nPage - 1, 0); the page within the range. The
 // position after the change; 0 for a window that is not a scroll bar control.
 int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
+// Of a window's own bar, the class answers kGetWindowScrollInfoMessage (wParam SB_HORZ or SB_VERT,
+// lParam the SCROLLINFO; TRUE when it filled it). A list view gives its vertical bar in rows (the top
+// row, rows per page, 0 .. rows - 1) and its horizontal one in pixels (the offset, the width shown,
+// 0 .. the columns' width - 1), as a report list view does.
 BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+// The position of a bar; 0 when the window cannot tell.
+int GetScrollPos(HWND window, int bar);
+
+constexpr UINT kGetWindowScrollInfoMessage = 0x03F0;

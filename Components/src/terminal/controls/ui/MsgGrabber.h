@@ -41,3 +41,33 @@ protected:
     HWND m_target;
     bool m_keyTaken = false;
 };
+
+// CMsgOpGrabber<T>: a control T whose owner sees its key presses first, as CMsgGrabber's does; a
+// key the owner leaves (answer 0) goes on to T, unless the key flag is set, which swallows it.
+// Characters are not swallowed: a taken key's character still types.
+template <class T>
+class CMsgOpGrabber : public T {
+public:
+    explicit CMsgOpGrabber(HWND owner = nullptr) : m_owner(owner) {}
+
+    void SetOwner(HWND owner) { m_owner = owner; }
+    void SetKeyFlag(bool swallow) { m_keyFlag = swallow; }
+    bool GetKeyFlag() const { return m_keyFlag; }
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override {
+        if (message == WM_KEYDOWN) {
+            const HWND owner = m_owner ? m_owner : GetParent(window);
+            if ((owner && SendMessage(owner, message, wParam, lParam) != 0) || m_keyFlag ||
+                !IsWindow(window)) {
+                result = 0;
+                return TRUE;
+            }
+        }
+        return T::ProcessWindowMessage(window, message, wParam, lParam, result);
+    }
+
+private:
+    HWND m_owner;
+    bool m_keyFlag = false;
+};

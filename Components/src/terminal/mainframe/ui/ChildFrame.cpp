@@ -46,9 +46,11 @@ IChildFrameHost& ApplicationChildFrameHost() {
     return host;
 }
 
-class CChildFrame::CDropTarget : public platform::ui::IDropTarget {
+// ---- what every child frame shares ----
+
+class CMdiChildFrame::CDropTarget : public platform::ui::IDropTarget {
 public:
-    explicit CDropTarget(CChildFrame& frame) : m_frame(frame) {}
+    explicit CDropTarget(CMdiChildFrame& frame) : m_frame(frame) {}
 
     DWORD DragEnter(const void* record, DWORD keyState, POINT point) override {
         DWORD effect = DROPEFFECT_NONE;
@@ -71,22 +73,87 @@ public:
     }
 
 private:
-    CChildFrame& m_frame;
+    CMdiChildFrame& m_frame;
 };
 
-CChildFrame::CChildFrame(std::unique_ptr<IChildFrameView> view, const WINDOWPLACEMENT* initialPlacement,
-                         int workspaceId, IChildFrameHost* host)
-    : m_host(host ? *host : ApplicationChildFrameHost()),
-      m_workspaceId(workspaceId),
-      m_view(std::move(view)) {
+CMdiChildFrame::CMdiChildFrame(const WINDOWPLACEMENT* initialPlacement, int workspaceId,
+                               IChildFrameHost* host)
+    : m_host(host ? *host : ApplicationChildFrameHost()), m_workspaceId(workspaceId) {
     if (initialPlacement) m_initialPlacement = *initialPlacement;
 }
 
 // Deleted while its window is there (its creator's mistake), the frame at least leaves no dangling
 // entry in the main frame's list.
-CChildFrame::~CChildFrame() {
+CMdiChildFrame::~CMdiChildFrame() {
     if (m_hWnd) m_host.UnregisterChildWindow(this);
 }
+
+WINDOWPLACEMENT CMdiChildFrame::PlacementForCreation(const WINDOWPLACEMENT& placement, bool visible) {
+    WINDOWPLACEMENT copy = placement;
+    if (!visible) copy.showCmd &= ~UINT{SW_SHOWNORMAL | SW_SHOWNOACTIVATE};
+    return copy;
+}
+
+void CMdiChildFrame::FinishCreation(HWND client, const std::function<void()>& registered) {
+    if (m_initialPlacement) {
+        const bool visible = (GetWindowLong(m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+        const WINDOWPLACEMENT placement = PlacementForCreation(*m_initialPlacement, visible);
+        SetWindowPlacement(m_hWnd, &placement);
+    }
+    if (client) ShowWindow(client, SW_SHOW);
+    m_host.RegisterChildWindow(this);
+    if (registered) registered();
+    m_dropTarget = std::make_unique<CDropTarget>(*this);
+    platform::ui::RegisterDragDrop(m_hWnd, kDragDropDataFormat, m_dropTarget.get());
+    m_ownedByWindow = true;
+}
+
+void CMdiChildFrame::SetCaption(const char* text) {
+    if (!text) return;
+    SetWindowText(m_hWnd, text);
+    // Sent even when the text did not change: the tab may show another one.
+    if (m_mdiClient)
+        ::SendMessage(m_mdiClient, TabTextChangeMessage(), reinterpret_cast<WPARAM>(m_hWnd),
+                      reinterpret_cast<LPARAM>(text));
+}
+
+void CMdiChildFrame::LeaveHost(HWND window) {
+    m_lastWindow = window;
+    m_host.UnregisterChildWindow(this);
+}
+
+void CMdiChildFrame::PostForDeletion() {
+    if (m_ownedByWindow) m_host.PostForDeletion(this);
+}
+
+int CMdiChildFrame::Close() {
+    if (!m_hWnd || !m_mdiClient) return 0;
+    return static_cast<int>(::SendMessage(m_mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0));
+}
+
+int CMdiChildFrame::Hide() { return m_hWnd ? ShowWindow(m_hWnd, SW_HIDE) : 0; }
+
+int CMdiChildFrame::Show() { return m_hWnd ? ShowWindow(m_hWnd, SW_SHOW) : 0; }
+
+void CMdiChildFrame::PostActivation() {
+    if (m_hWnd && m_mdiClient) PostMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+bool CMdiChildFrame::SetDragData(const SDragDropData& data) {
+    if (m_pendingDrag)
+        *m_pendingDrag = data;
+    else
+        m_pendingDrag = std::make_unique<SDragDropData>(data);
+    return true;
+}
+
+// ---- the frame of one view ----
+
+CChildFrame::CChildFrame(std::unique_ptr<IChildFrameView> view, const WINDOWPLACEMENT* initialPlacement,
+                         int workspaceId, IChildFrameHost* host)
+    : CMdiChildFrame(initialPlacement, workspaceId, host), m_view(std::move(view)) {}
+
+CChildFrame::~CChildFrame() = default;
 
 HWND CChildFrame::Open(std::unique_ptr<CChildFrame> frame, HWND mdiClient, DWORD style) {
     if (!frame) return nullptr;
@@ -103,12 +170,6 @@ HWND CChildFrame::Open(std::unique_ptr<CChildFrame> frame, HWND mdiClient, DWORD
     frame.reset();
     if (failure) std::rethrow_exception(failure);
     return nullptr;
-}
-
-WINDOWPLACEMENT CChildFrame::PlacementForCreation(const WINDOWPLACEMENT& placement, bool visible) {
-    WINDOWPLACEMENT copy = placement;
-    if (!visible) copy.showCmd &= ~UINT{SW_SHOWNORMAL | SW_SHOWNOACTIVATE};
-    return copy;
 }
 
 BOOL CChildFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -181,27 +242,10 @@ LRESULT CChildFrame::OnCreate() {
             return -1;
         }
     }
-    if (m_initialPlacement) {
-        const bool visible = (GetWindowLong(m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
-        const WINDOWPLACEMENT placement = PlacementForCreation(*m_initialPlacement, visible);
-        SetWindowPlacement(m_hWnd, &placement);
-    }
-    if (m_clientWindow) ShowWindow(m_clientWindow, SW_SHOW);
-    m_host.RegisterChildWindow(this);
-    if (GetLinkKind() != kLinkNone) RegisterLinkedWindow();
-    m_dropTarget = std::make_unique<CDropTarget>(*this);
-    platform::ui::RegisterDragDrop(m_hWnd, kDragDropDataFormat, m_dropTarget.get());
-    m_ownedByWindow = true;
+    FinishCreation(m_clientWindow, [this] {
+        if (GetLinkKind() != kLinkNone) RegisterLinkedWindow();
+    });
     return 0;
-}
-
-void CChildFrame::SetCaption(const char* text) {
-    if (!text) return;
-    SetWindowText(m_hWnd, text);
-    // Sent even when the text did not change: the tab may show another one.
-    if (m_mdiClient)
-        ::SendMessage(m_mdiClient, TabTextChangeMessage(), reinterpret_cast<WPARAM>(m_hWnd),
-                      reinterpret_cast<LPARAM>(text));
 }
 
 void CChildFrame::OnActivate(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -244,12 +288,11 @@ bool CChildFrame::OnSize(WPARAM type, LPARAM size) {
 }
 
 void CChildFrame::OnFinalMessage(HWND window) {
-    m_lastWindow = window;
     m_clientWindow = nullptr;
     if (GetLinkKind() != kLinkNone) UnregisterLinkedWindow();
-    m_host.UnregisterChildWindow(this);
+    LeaveHost(window);
     m_view.reset();
-    if (m_ownedByWindow) m_host.PostForDeletion(this);
+    PostForDeletion();
 }
 
 // ---- the main frame's calls ----
@@ -265,34 +308,15 @@ bool CChildFrame::GetConfiguration(CViewConfig& config, DWORD flags) {
     return true;
 }
 
-int CChildFrame::Close() {
-    if (!m_hWnd || !m_mdiClient) return 0;
-    return static_cast<int>(::SendMessage(m_mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0));
-}
-
-int CChildFrame::Hide() { return m_hWnd ? ShowWindow(m_hWnd, SW_HIDE) : 0; }
-
-int CChildFrame::Show() { return m_hWnd ? ShowWindow(m_hWnd, SW_SHOW) : 0; }
-
 LRESULT CChildFrame::SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MDIACTIVATE) {
-        // Posted: the frame becomes the active child once the caller is done.
-        if (m_hWnd && m_mdiClient)
-            PostMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+        PostActivation();
         return 0;
     }
     return m_view ? m_view->OnFrameMessage(message, wParam, lParam) : 0;
 }
 
 // ---- drag and drop ----
-
-bool CChildFrame::SetDragData(const SDragDropData& data) {
-    if (m_pendingDrag)
-        *m_pendingDrag = data;
-    else
-        m_pendingDrag = std::make_unique<SDragDropData>(data);
-    return true;
-}
 
 void CChildFrame::OnDragOver(DWORD, POINT point, DWORD& effect) {
     effect = m_view && m_pendingDrag && m_view->CanDrop(*m_pendingDrag, point) ? 1 : 0;

@@ -11,9 +11,11 @@
 // so the frame is never deleted while its own window procedure runs.
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Window.h"
 #include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/controls/ChildFrameView.h"
@@ -64,15 +66,74 @@ private:
 // main window. Without a main window to post to, a frame is deleted at once.
 IChildFrameHost& ApplicationChildFrameHost();
 
-class CChildFrame : public platform::ui::WindowImpl,
-                    public IChildWindowConfiguration,
-                    public ILinkedWindowInterface,
-                    public CPostedObject {
+// What every MDI child frame of the main window shares: its host, its saved placement applied when its
+// window is made, its desk, the record dragged over it and the drop target that hands it the drags of
+// the program's records, its caption and tab, closing, hiding and showing. Once its window is made the
+// window owns the frame: the window's last message unregisters it and posts it for deletion.
+class CMdiChildFrame : public platform::ui::WindowImpl,
+                       public IChildWindowConfiguration,
+                       public CPostedObject {
 public:
     // The style of a child frame's window: WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
-    // WS_OVERLAPPEDWINDOW; the view's window is WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN.
+    // WS_OVERLAPPEDWINDOW.
     static constexpr DWORD kFrameStyle =
         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
+
+    // The placement, when given, is copied; workspace -1 for none. Null host: the application's.
+    CMdiChildFrame(const WINDOWPLACEMENT* initialPlacement, int workspaceId, IChildFrameHost* host);
+    ~CMdiChildFrame() override;
+    CMdiChildFrame(const CMdiChildFrame&) = delete;
+    CMdiChildFrame& operator=(const CMdiChildFrame&) = delete;
+
+    // The placement applied at creation: a frame made hidden keeps a restored show command from
+    // showing it (the bits 1 and 4 of the show command are cleared).
+    static WINDOWPLACEMENT PlacementForCreation(const WINDOWPLACEMENT& placement, bool visible);
+
+    // The drop target's calls while a drag is over the frame, with the record SetDragData kept: the
+    // drop effect, copy (1) or none (0); the drag left.
+    virtual void OnDragOver(DWORD keyState, POINT point, DWORD& effect) = 0;
+    virtual void OnDragLeave() = 0;
+
+    // IChildWindowConfiguration
+    int Close() override;
+    int Hide() override;
+    int Show() override;
+    HWND GetWindowHandle() const override { return m_hWnd ? m_hWnd : m_lastWindow; }
+    int GetWorkspaceId() const override { return m_workspaceId; }
+    // The frame has no menu of its own: the main frame's menu stays.
+    HMENU GetMenu() const override { return nullptr; }
+    bool SetDragData(const SDragDropData& data) override;
+
+protected:
+    // At the end of WM_CREATE: the saved placement, the client shown, the frame registered with its
+    // host (then `registered` runs), its drop target; from then on the window owns the frame.
+    void FinishCreation(HWND client, const std::function<void()>& registered = {});
+    // The window's text and its tab's.
+    void SetCaption(const char* text);
+    // The window's last message: the handle kept and the host's list left; then the frame posted for
+    // deletion, the last thing it does.
+    void LeaveHost(HWND window);
+    void PostForDeletion();
+    // WM_MDIACTIVATE by SendFrameMessage: posted, so that the frame becomes the active child once the
+    // caller is done.
+    void PostActivation();
+
+    IChildFrameHost& m_host;
+    std::optional<WINDOWPLACEMENT> m_initialPlacement;
+    HWND m_mdiClient = nullptr;
+    std::unique_ptr<SDragDropData> m_pendingDrag;
+
+private:
+    class CDropTarget;
+    HWND m_lastWindow = nullptr;
+    int m_workspaceId;
+    std::unique_ptr<CDropTarget> m_dropTarget;
+    bool m_ownedByWindow = false;
+};
+
+class CChildFrame : public CMdiChildFrame, public ILinkedWindowInterface {
+public:
+    // The view's window is WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN.
     static constexpr DWORD kViewStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
     // No window yet. The view may be null (an empty frame); the placement, when given, is copied and
@@ -89,28 +150,15 @@ public:
     IChildFrameView* GetView() const { return m_view.get(); }
     HWND GetClientWindow() const { return m_clientWindow; }
 
-    // The placement applied at creation: a frame made hidden keeps a restored show command from
-    // showing it (the bits 1 and 4 of the show command are cleared).
-    static WINDOWPLACEMENT PlacementForCreation(const WINDOWPLACEMENT& placement, bool visible);
-
-    // The drop target's calls while a drag is over the frame: the drop effect is copy (1) when the
-    // view accepts the record handed to SetDragData, else none (0).
-    void OnDragOver(DWORD keyState, POINT point, DWORD& effect);
+    // The drop effect is copy (1) when the view accepts the record handed to SetDragData, else none (0).
+    void OnDragOver(DWORD keyState, POINT point, DWORD& effect) override;
     // The view hears the drag left and the record is discarded.
-    void OnDragLeave();
+    void OnDragLeave() override;
 
     // IChildWindowConfiguration
     bool GetConfiguration(CViewConfig& config, DWORD flags) override;
-    int Close() override;
-    int Hide() override;
-    int Show() override;
     LRESULT SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    HWND GetWindowHandle() const override { return m_hWnd ? m_hWnd : m_lastWindow; }
-    int GetWorkspaceId() const override { return m_workspaceId; }
-    // The frame has no menu of its own: the main frame's menu stays.
-    HMENU GetMenu() const override { return nullptr; }
     int GetViewType() const override { return m_view ? m_view->GetViewType() : kViewPicture; }
-    bool SetDragData(const SDragDropData& data) override;
     bool Drop(DWORD keyState, const SDragDropData& data, POINT point, DWORD& effect) override;
 
 protected:
@@ -123,7 +171,6 @@ private:
     void OnActivate(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL OnForwardMessage(MSG* message);
     bool OnSize(WPARAM type, LPARAM size);
-    void SetCaption(const char* text);
 
 public:
     // ILinkedWindowInterface: the frame's part in window linking, its colour on the caption's link
@@ -151,24 +198,13 @@ private:
     void UnregisterLinkedWindow();
     LRESULT OnLinkMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    IChildFrameHost& m_host;
     ILinkedManager* m_linkManager = nullptr;
     CCaptionButton m_linkButton;
     HWND m_linkTip = nullptr;
     bool m_linkButtonShown = true;
     bool m_linkButtonPressed = false;
-    std::optional<WINDOWPLACEMENT> m_initialPlacement;
-    HWND m_lastWindow = nullptr;
-    int m_workspaceId;
-    std::unique_ptr<SDragDropData> m_pendingDrag;
-    // Hands the drags of the program's records over the frame to the frame.
-    class CDropTarget;
-    std::unique_ptr<CDropTarget> m_dropTarget;
     std::unique_ptr<IChildFrameView> m_view;
-    HWND m_mdiClient = nullptr;
     HWND m_clientWindow = nullptr;
-    // Set once WM_CREATE succeeded: from then on the window owns the frame.
-    bool m_ownedByWindow = false;
     std::exception_ptr m_createFailure;
 };
 

@@ -34,6 +34,7 @@
 
 class IChildFrameView;
 class CTableView;
+class IOptionDesk;
 class CEventLogController;
 namespace app {
 class IServerController;
@@ -369,6 +370,12 @@ struct SFrameServices {
     // A new 2-D option graph over the first server's modelled positions, without a window yet; null:
     // the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>()> makeOptionGraph;
+    // The option calculator of the first server, which keeps the option desk's tables; null or none
+    // answered: no desk opens.
+    std::function<IOptionDesk*()> optionDesk;
+    // "Менеджер опционов": the issuer whose desk opens, and the instruments whose quotes it shows;
+    // false when the user chose none.
+    std::function<bool(std::string& issuer, std::vector<std::string>& instruments)> chooseOptionIssuer;
     // A new classic order book of the instrument, with the column widths of a saved desktop (null for
     // a new one); null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
@@ -444,6 +451,11 @@ struct SChildPlacement {
     int workspace = -1;
     bool visible = true;
 };
+
+// The options a saved table view opens with; the filter and the placement they point at are the
+// caller's.
+TableViewOptions TableViewOptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filter,
+                                    WINDOWPLACEMENT& placement);
 
 class CMainFrame : public platform::ui::WindowImpl,
                    public platform::ui::UpdateUI,
@@ -567,6 +579,11 @@ public:
     // and look of the node ("graph_template_data" from the modulator, "optgraph" from a desktop;
     // null: none). The child frame, or null.
     HWND OpenOptionGraphWindow(const Win32::CConfigNode* node, const SChildPlacement& placement = {});
+    // MainFrameOptionDesk.cpp: "Менеджер опционов" (33406): the option desk of the issuer the user
+    // chooses, one split window of seven views.
+    void OnOptionManager();
+    // The desk of a saved desktop (window kind 7) in its saved layout; null when none could open.
+    HWND CreateOptionCalculatorViewer(const CViewConfig& record, bool visible);
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();

@@ -95,9 +95,10 @@ bool HasStoredTableFile(const std::string& folder, const std::string& table) {
     return stored;
 }
 
-// The options a saved table view opens with; the filter and the placement are the caller's.
-TableViewOptions OptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filter,
-                           WINDOWPLACEMENT& placement) {
+}  // namespace
+
+TableViewOptions TableViewOptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filter,
+                                    WINDOWPLACEMENT& placement) {
     TableViewOptions options;
     options.serverIndex = static_cast<int>(record.srvtype);
     options.table = record.table;
@@ -146,8 +147,6 @@ TableViewOptions OptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filte
     if (placement.length != 0) options.savedPlacement = &placement;
     return options;
 }
-
-}  // namespace
 
 std::string CMainFrame::GetExitDesktopPath() {
     const SGeneralSettings* general = GeneralSettings();
@@ -341,7 +340,8 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     m_desktopExports.clear();
     for (const auto& element : record.exports) m_desktopExports.push_back(element->Clone());
     m_desktopImport = record.importSettings ? record.importSettings->Clone() : nullptr;
-    if (m_services.loadDesktopExports) m_services.loadDesktopExports(record.exports, record.importSettings.get());
+    if (m_services.loadDesktopExports)
+        m_services.loadDesktopExports(record.exports, record.importSettings.get());
 
     // The current desk's windows show, and its remembered tab comes to the front.
     for (const HWND window : m_desks.GetWindows(m_desks.GetCurrent())) {
@@ -413,7 +413,7 @@ void CMainFrame::RestoreWindow(const CViewConfig& entry, bool& marketWarning) {
                 marketWarning = true;
             QvDb2::CTableFilter filter;
             WINDOWPLACEMENT placement{};
-            const TableViewOptions options = OptionsOf(entry, filter, placement);
+            const TableViewOptions options = TableViewOptionsOf(entry, filter, placement);
             const HWND window =
                 OpenTableView(options, entry.atype == kKindStoredTable, entry.privateNode.get());
             if (window) m_restoredPlacements[window] = entry.placement;

@@ -87,7 +87,7 @@ CPropertyPage_OrderBookExSettingsColor::CPropertyPage_OrderBookExSettingsColor(
     : COrderBookExSettingsPage(IDD_OBEX_COLORS, sheet, mode),
       m_colors(colors),
       m_working(colors),
-      m_chooseFont(&ChooseOrderBookExFont) {}
+      m_chooseFont(&ChooseTemplateFont) {}
 
 CPropertyPage_OrderBookExSettingsColor::~CPropertyPage_OrderBookExSettingsColor() { DeleteSampleObjects(); }
 

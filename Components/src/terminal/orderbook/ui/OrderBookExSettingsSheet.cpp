@@ -5,7 +5,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/kernel/MessageBox.h"
-#include "platform/ui/dialogs/FontDialog.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/orderbook/ui/OrderBookExColorPage.h"
@@ -25,19 +24,6 @@ int OrderBookExSettingsBox(UINT type, UINT text, UINT caption) {
     if (CQvAdminController* admin = GetAdminController()) return admin->MessageBoxById(type, text, caption);
     return ::MessageBox(nullptr, platform::ui::LoadStringText(text).c_str(),
                         platform::ui::LoadStringText(caption).c_str(), type);
-}
-
-bool ChooseOrderBookExFont(HWND owner, LOGFONT& font, COLORREF& colour) {
-    CHOOSEFONT choice{sizeof(CHOOSEFONT),
-                      owner,
-                      nullptr,
-                      &font,
-                      0,
-                      CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT,
-                      colour};
-    if (!ChooseFont(&choice)) return false;
-    colour = choice.rgbColors;
-    return true;
 }
 
 // ---- the pages' common part ----

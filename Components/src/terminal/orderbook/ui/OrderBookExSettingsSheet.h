@@ -77,8 +77,6 @@ private:
 std::string OrderBookExItemText(HWND dialog, int id);
 // A message box of resource texts, through the application's window system when there is one.
 int OrderBookExSettingsBox(UINT type, UINT text, UINT caption);
-// The system font dialog (screen fonts with effects) on a font and its colour; false on Cancel.
-bool ChooseOrderBookExFont(HWND owner, LOGFONT& font, COLORREF& colour);
 // What the font buttons open: the system dialog, or a test's answer.
 using OrderBookExFontChooser = std::function<bool(HWND owner, LOGFONT& font, COLORREF& colour)>;
 

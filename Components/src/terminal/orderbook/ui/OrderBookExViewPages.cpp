@@ -229,7 +229,7 @@ CPropertyPage_OrderBookExSettingsPanel::CPropertyPage_OrderBookExSettingsPanel(
     CPropertySheet_OrderBookExSettings& sheet, int mode, SOrderBookExPanels& panels)
     : COrderBookExSettingsPage(IDD_OBEX_PANELS, sheet, mode),
       m_panels(panels),
-      m_chooseFont(&ChooseOrderBookExFont) {}
+      m_chooseFont(&ChooseTemplateFont) {}
 
 BOOL CPropertyPage_OrderBookExSettingsPanel::OnInitDialog(HWND, LPARAM) {
     for (const SPanelCheck& check : kPanelChecks)

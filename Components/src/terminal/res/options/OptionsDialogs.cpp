@@ -1,5 +1,6 @@
 // The option model page of the settings sheet, in both page sets: the same controls, the compact one
-// wider and lower.
+// wider and lower; the issuer of a new desk; the option graph's panels; the modulator's position
+// dialogs; the desk's settings pages.
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
@@ -66,8 +67,8 @@ std::vector<DialogItem> GoLibraryItems() {
 
 const DialogTemplate kGoLibraryPage{IDD_SETTINGS_GOLIBRARY, "Расчет ГО", 219, 355, "Tahoma", 8, kPageStyle,
                                     GoLibraryItems()};
-const DialogTemplate kGoLibraryCompactPage{IDD_SETTINGS_GOLIBRARY_COMPACT, "Расчет ГО", 219, 111, "Tahoma", 8,
-                                           kPageStyle, GoLibraryItems()};
+const DialogTemplate kGoLibraryCompactPage{
+    IDD_SETTINGS_GOLIBRARY_COMPACT, "Расчет ГО", 219, 111, "Tahoma", 8, kPageStyle, GoLibraryItems()};
 
 const DialogTemplate kEmitentSelection{
     IDD_EMITENT_SELECTION,
@@ -83,6 +84,47 @@ const DialogTemplate kEmitentSelection{
          LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
         {"Button", IDOK, "OK", 67, 149, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отмена", 123, 149, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+// The modulator's position dialogs: a new position's name, and how an instrument joins a position.
+constexpr DWORD kModalStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kNumberEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+
+const DialogTemplate kAddPosition{
+    IDD_ADD_OPTION_POSITION,
+    "Добавление позиции",
+    186,
+    66,
+    "Tahoma",
+    8,
+    kModalStyle,
+    {
+        {"Button", IDC_POSITION_GROUP, "Позиция", 5, 3, 176, 38, BS_GROUPBOX},
+        {"Static", IDC_POSITION_NAME_LABEL, "Название позиции:", 12, 19, 66, 8, SS_LEFT},
+        {"Edit", IDC_POSITION_NAME, "", 80, 17, 94, 12, kNumberEdit},
+        {"Button", IDOK, "OK", 75, 46, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 131, 46, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kAddPositionRecord{
+    IDD_ADD_POSITION_RECORD,
+    "Добавление в позицию",
+    200,
+    104,
+    "Tahoma",
+    8,
+    kModalStyle,
+    {
+        {"Button", IDC_POSITION_BUY, "Купить", 7, 7, 186, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_POSITION_SELL, "Продать", 7, 20, 186, 10, BS_AUTORADIOBUTTON},
+        {"Static", IDC_POSITION_QUANTITY_LABEL, "Количество:", 7, 39, 50, 8, SS_LEFT | WS_GROUP},
+        {"Edit", IDC_POSITION_QUANTITY, "", 60, 37, 70, 12, kNumberEdit},
+        {"Static", IDC_POSITION_PRICE_LABEL, "Цена:", 7, 56, 50, 8, SS_LEFT},
+        {"Edit", IDC_POSITION_PRICE, "", 60, 54, 70, 12, kNumberEdit},
+        {"Button", IDC_POSITION_HIDE_DIALOG, "Скрыть диалог, добавлять по умолчанию", 7, 71, 186, 10,
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDOK, "OK", 87, 85, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 143, 85, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 // The option graph's panels sit above its chart as borderless child dialogs.
@@ -140,6 +182,93 @@ const DialogTemplate kGraphTabs{IDD_OPTGRAPH_TABS,
                                     {"SysTabControl32", IDC_OPTGRAPH_TAB, "", 0, 0, 440, 14, WS_TABSTOP},
                                 }};
 
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr DWORD kSwatch = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr DWORD kPushButton = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr DWORD kNameEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+// LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER; the column list LVS_SHOWSELALWAYS too.
+constexpr DWORD kPreview = 0x0001 | 0x0004 | 0x8000 | WS_BORDER;
+constexpr DWORD kColumnList = kPreview | 0x0008 | WS_TABSTOP;
+
+const DialogTemplate kOptCalcWindowPage{
+    IDD_OPTCALC_SETTINGS_WINDOW,
+    "Вид окна",
+    333,
+    247,
+    "MS Shell Dlg",
+    8,
+    kPageStyle,
+    {
+        {"Static", IDC_OPTCALC_NAME_LABEL, "Шаблон:", 7, 9, 30, 8, SS_LEFT},
+        {"Edit", IDC_OPTCALC_NAME, "", 40, 7, 160, 12, kNameEdit},
+        {"Static", -1, "Область:", 210, 9, 34, 8, SS_LEFT},
+        {"ComboBox", IDC_OPTCALC_AREA, "", 246, 7, 80, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {"SysTabControl32", IDC_OPTCALC_TABS, "", 7, 22, 319, 14, WS_TABSTOP},
+        {"Button", IDC_OPTCALC_HIDE, "Скрыть область", 7, 40, 76, 10, kCheck},
+        {"Button", IDC_OPTCALC_GRID, "Сетка", 7, 54, 76, 10, kCheck},
+        {"Static", -1, "Цвет фона", 90, 41, 58, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_BACKGROUND, "", 150, 39, 20, 12, kSwatch},
+        {"Static", -1, "Горизонтальная", 90, 55, 58, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_HGRID, "", 150, 53, 20, 12, kSwatch},
+        {"Static", -1, "Вертикальная", 183, 55, 50, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_VGRID, "", 236, 53, 20, 12, kSwatch},
+
+        {"Button", -1, "Подсветка", 7, 68, 172, 62, BS_GROUPBOX},
+        {"Button", IDC_OPTCALC_RISE, "Рост", 13, 81, 66, 10, kCheck},
+        {"Button", IDC_OPTCALC_RISE_COLOR, "", 82, 80, 20, 12, kSwatch},
+        {"Static", -1, "Надпись:", 106, 82, 30, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_RISE_FONT, "Шрифт...", 136, 80, 40, 12, kPushButton},
+        {"Button", IDC_OPTCALC_FALL, "Падение", 13, 97, 66, 10, kCheck},
+        {"Button", IDC_OPTCALC_FALL_COLOR, "", 82, 96, 20, 12, kSwatch},
+        {"Static", -1, "Надпись:", 106, 98, 30, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_FALL_FONT, "Шрифт...", 136, 96, 40, 12, kPushButton},
+        {"Button", IDC_OPTCALC_UNCHANGED, "Без изменений", 13, 113, 66, 10, kCheck},
+        {"Button", IDC_OPTCALC_UNCHANGED_COLOR, "", 82, 112, 20, 12, kSwatch},
+        {"Static", -1, "Надпись:", 106, 114, 30, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_UNCHANGED_FONT, "Шрифт...", 136, 112, 40, 12, kPushButton},
+
+        {"Button", -1, "Загловок", 185, 68, 141, 62, BS_GROUPBOX},
+        {"Static", -1, "Цвет загловка:", 191, 82, 70, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_HEADER_COLOR, "", 264, 80, 20, 12, kSwatch},
+        {"Static", -1, "Цвет подзаголовка:", 191, 98, 70, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_SUBHEADER_COLOR, "", 264, 96, 20, 12, kSwatch},
+        {"Static", -1, "Надпись:", 191, 114, 30, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_HEADER_FONT, "Шрифт...", 224, 112, 44, 12, kPushButton},
+
+        {"Button", -1, "Строки таблицы", 7, 132, 319, 42, BS_GROUPBOX},
+        {"Static", -1, "Цвет группировки:", 13, 146, 64, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_GROUP_COLOR, "", 80, 144, 20, 12, kSwatch},
+        {"Static", -1, "Цвет строки:", 110, 146, 46, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_ROW_COLOR, "", 158, 144, 20, 12, kSwatch},
+        {"Static", -1, "Надпись:", 186, 146, 30, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_ROW_FONT, "Шрифт...", 218, 144, 44, 12, kPushButton},
+        {"Button", IDC_OPTCALC_EVEN, "Цвет четных", 13, 159, 64, 10, kCheck},
+        {"Button", IDC_OPTCALC_EVEN_COLOR, "", 80, 158, 20, 12, kSwatch},
+        {"Static", -1, "Надпись:", 186, 160, 30, 8, SS_LEFT},
+        {"Button", IDC_OPTCALC_EVEN_FONT, "Шрифт...", 218, 158, 44, 12, kPushButton},
+
+        {"SysListView32", IDC_OPTCALC_PREVIEW, "", 7, 178, 319, 62, kPreview},
+    }};
+
+const DialogTemplate kOptCalcColumnsPage{
+    IDD_OPTCALC_SETTINGS_COLUMNS,
+    "Столбцы",
+    333,
+    247,
+    "MS Shell Dlg",
+    8,
+    kPageStyle,
+    {
+        {"Static", IDC_OPTCALC_NAME_LABEL, "Шаблон:", 7, 9, 30, 8, SS_LEFT},
+        {"Edit", IDC_OPTCALC_NAME, "", 40, 7, 286, 12, kNameEdit},
+        {"Static", -1, "Таблица:", 7, 27, 40, 8, SS_LEFT},
+        {"ComboBox", IDC_OPTCALC_TABLE, "", 50, 25, 140, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {"Button", -1, "Настройка столбцов", 7, 42, 319, 198, BS_GROUPBOX},
+        {"SysListView32", IDC_OPTCALC_COLUMNS, "", 13, 54, 240, 180, kColumnList},
+        {"Button", IDC_OPTCALC_UP, "Выше", 260, 54, 60, 14, kPushButton},
+        {"Button", IDC_OPTCALC_DOWN, "Ниже", 260, 72, 60, 14, kPushButton},
+    }};
+
 }  // namespace
 
 void RegisterDialogs() {
@@ -151,6 +280,10 @@ void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kGraphPositions);
     platform::ui::RegisterDialogTemplate(kGraphSmile);
     platform::ui::RegisterDialogTemplate(kGraphTabs);
+    platform::ui::RegisterDialogTemplate(kAddPosition);
+    platform::ui::RegisterDialogTemplate(kAddPositionRecord);
+    platform::ui::RegisterDialogTemplate(kOptCalcWindowPage);
+    platform::ui::RegisterDialogTemplate(kOptCalcColumnsPage);
 }
 
 }  // namespace res::options

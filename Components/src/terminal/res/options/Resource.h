@@ -10,6 +10,42 @@ constexpr UINT IDS_OPTION_SETTLE_PREMIUM = 40384;
 // A portfolio group's header: the futures, the nearest maturity and the days to it.
 constexpr UINT IDS_PORTFOLIO_GROUP_HEADER = 40385;
 
+// The option desk window: its title before the issuer, the empty modulator's hint, and the failure to
+// apply a template.
+constexpr UINT IDS_OPTION_DESK_TITLE = 40376;
+constexpr UINT IDS_MODULATOR_HINT = 40393;
+constexpr UINT IDS_TEMPLATE_FAILURE = 40216;
+// The option desk window's icon.
+constexpr int IDI_OPTION_DESK = 535;
+
+// "Добавление позиции" and "Добавление в позицию".
+constexpr int IDD_ADD_OPTION_POSITION = 502;
+constexpr int IDC_POSITION_GROUP = 2138;
+constexpr int IDC_POSITION_NAME_LABEL = 2139;
+constexpr int IDC_POSITION_NAME = 1657;
+constexpr int IDD_ADD_POSITION_RECORD = 551;
+constexpr int IDC_POSITION_BUY = 1059;
+constexpr int IDC_POSITION_SELL = 1028;
+constexpr int IDC_POSITION_QUANTITY_LABEL = 2138;
+constexpr int IDC_POSITION_QUANTITY = 1018;
+constexpr int IDC_POSITION_PRICE_LABEL = 2139;
+constexpr int IDC_POSITION_PRICE = 1005;
+constexpr int IDC_POSITION_HIDE_DIALOG = 1758;
+
+// The modulator's positions: an existing name, and the questions before a deletion.
+constexpr UINT IDS_POSITION_NAME_TAKEN = 40027;
+constexpr UINT IDS_DESK_USER_ATTENTION = 40028;
+constexpr UINT IDS_DELETE_POSITION = 40171;
+constexpr UINT IDS_DELETE_POSITION_FROM = 40172;
+constexpr UINT IDS_DELETE_INSTRUMENT_CAPTION = 40173;
+constexpr UINT IDS_DELETE_INSTRUMENT = 40174;
+constexpr UINT IDS_DELETE_INSTRUMENT_FROM = 40175;
+// The desk views' menus.
+constexpr UINT IDS_DESK_APPLY_TEMPLATE = 40180;
+constexpr UINT IDS_DESK_MANAGE_TEMPLATES = 40181;
+constexpr UINT IDS_DESK_SAVE_TEMPLATE = 40182;
+constexpr UINT IDS_DESK_WINDOW_SETTINGS = 40237;
+
 // The option model page of the settings, in the normal and the compact page sets.
 constexpr int IDD_SETTINGS_OPTMODEL = 510;
 constexpr int IDD_SETTINGS_OPTMODEL_COMPACT = 668;
@@ -53,3 +89,40 @@ constexpr int IDC_OPTGRAPH_PUT = 1677;
 constexpr int IDC_OPTGRAPH_FORTS = 1678;
 constexpr int IDD_OPTGRAPH_TABS = 516;
 constexpr int IDC_OPTGRAPH_TAB = 1504;
+
+// The option desk's settings sheet: "Вид окна" (the five areas' look with a preview) and "Столбцы"
+// (the calculator tables' column sets).
+constexpr int IDD_OPTCALC_SETTINGS_WINDOW = 500;
+constexpr int IDD_OPTCALC_SETTINGS_COLUMNS = 501;
+constexpr int IDC_OPTCALC_NAME = 1537;
+constexpr int IDC_OPTCALC_NAME_LABEL = 2150;
+constexpr int IDC_OPTCALC_AREA = 1654;
+constexpr int IDC_OPTCALC_TABS = 1418;
+constexpr int IDC_OPTCALC_PREVIEW = 1667;
+constexpr int IDC_OPTCALC_HIDE = 1661;
+constexpr int IDC_OPTCALC_GRID = 1660;
+constexpr int IDC_OPTCALC_BACKGROUND = 1437;
+constexpr int IDC_OPTCALC_HGRID = 1441;
+constexpr int IDC_OPTCALC_VGRID = 1440;
+constexpr int IDC_OPTCALC_RISE = 1671;
+constexpr int IDC_OPTCALC_RISE_COLOR = 1438;
+constexpr int IDC_OPTCALC_RISE_FONT = 1651;
+constexpr int IDC_OPTCALC_FALL = 1672;
+constexpr int IDC_OPTCALC_FALL_COLOR = 1443;
+constexpr int IDC_OPTCALC_FALL_FONT = 1652;
+constexpr int IDC_OPTCALC_UNCHANGED = 1673;
+constexpr int IDC_OPTCALC_UNCHANGED_COLOR = 1442;
+constexpr int IDC_OPTCALC_UNCHANGED_FONT = 1653;
+constexpr int IDC_OPTCALC_HEADER_COLOR = 1643;
+constexpr int IDC_OPTCALC_SUBHEADER_COLOR = 1644;
+constexpr int IDC_OPTCALC_HEADER_FONT = 1645;
+constexpr int IDC_OPTCALC_GROUP_COLOR = 1646;
+constexpr int IDC_OPTCALC_ROW_COLOR = 1543;
+constexpr int IDC_OPTCALC_ROW_FONT = 1648;
+constexpr int IDC_OPTCALC_EVEN = 1659;
+constexpr int IDC_OPTCALC_EVEN_COLOR = 1649;
+constexpr int IDC_OPTCALC_EVEN_FONT = 1451;
+constexpr int IDC_OPTCALC_TABLE = 1612;
+constexpr int IDC_OPTCALC_COLUMNS = 1002;
+constexpr int IDC_OPTCALC_UP = 1021;
+constexpr int IDC_OPTCALC_DOWN = 1022;

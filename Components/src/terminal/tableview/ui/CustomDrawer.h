@@ -144,6 +144,5 @@ protected:
     std::string m_formulaName;
 };
 
-// The drawer of a drawer kind (ECustomDrawerKind); the calculator kinds get the base drawer until
-// the calculator's own drawers are made.
+// The drawer of a drawer kind (ECustomDrawerKind).
 std::unique_ptr<ITableViewCustomDraw> CreateCustomDrawer(CTableView& view, int kind);

@@ -9,6 +9,7 @@
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tableview/ui/OptionCalculatorDrawers.h"
 #include "terminal/tableview/ui/TableView.h"
 
 namespace {
@@ -550,6 +551,15 @@ std::unique_ptr<ITableViewCustomDraw> CreateCustomDrawer(CTableView& view, int k
             return std::make_unique<CCustomDrawerTradesHistory>(view);
         case kDrawerStrategiesMenu:
             return std::make_unique<CCustomDrawerStrategiesMenu>(view);
+        case kDrawerCalculatorFutures:
+            return std::make_unique<CCustomDrawerOCFutures>(view);
+        case kDrawerCalculatorOption:
+            return std::make_unique<CCustomDrawerOCOption>(view);
+        case kDrawerCalculatorPortfolio:
+        case kDrawerCalculatorModulator:
+            return std::make_unique<CCustomDrawerOCBase>(view);
+        case kDrawerCalculatorQuotes:
+            return std::make_unique<CCustomDrawerOCQuotes>(view);
         default:
             return std::make_unique<CCustomDrawerBase>(view);
     }

@@ -79,8 +79,12 @@ constexpr UINT kEditCopyCommand = 57634;            // ID_EDIT_COPY
 constexpr UINT kEditSelectAllCommand = 57642;       // ID_EDIT_SELECT_ALL
 constexpr UINT kEditEraseSelectionCommand = 33507;  // ID_EDIT_ERASE_SELECT_ALL
 constexpr UINT kAccelNewOrderCommand = 32987;       // ID_ACCEL_NEW_ORDER
+constexpr char kDragHintText[] =
+    "Зажмите Ctrl и потяните мышкой, чтобы перетащить выбранную строку в нужную позицию или другое окно";
 
-bool IsRightAligned(VARTYPE type, bool firstColumn) {
+}  // namespace
+
+bool IsRightAlignedColumn(VARTYPE type, bool firstColumn) {
     switch (type) {
         case VT_I4:
         case VT_I8:
@@ -94,10 +98,8 @@ bool IsRightAligned(VARTYPE type, bool firstColumn) {
     }
 }
 
-}  // namespace
-
 CTableView::CTableView(const TableViewOptions& options, ITableViewServer& server, HWND mainWindow)
-    : m_options(options), m_server(server), m_mainWindow(mainWindow) {
+    : m_options(options), m_server(server), m_mainWindow(mainWindow), m_dragHint(kDragHintText) {
     if (m_options.columns.empty()) m_options.columns.push_back(-1);
     // The opener frees its filter once the view is open: the view keeps the contents, not the pointer.
     if (m_options.filter) {
@@ -366,11 +368,6 @@ void CTableView::SetupHeader() {
     SendMessage(m_list.m_hWnd, WM_SETREDRAW, TRUE, 0);
 }
 
-namespace {
-const char kDragHint[] =
-    "Зажмите Ctrl и потяните мышкой, чтобы перетащить выбранную строку в нужную позицию или другое окно";
-}  // namespace
-
 TOOLINFO CTableView::ListTool() {
     TOOLINFO tool{};
     tool.cbSize = sizeof tool;
@@ -385,7 +382,7 @@ void CTableView::CreateToolTip() {
         CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                        CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
     if (!m_toolTip) return;
-    m_hintText = kDragHint;
+    m_hintText = m_dragHint;
     TOOLINFO tool = ListTool();
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_ABSOLUTE | TTF_TRANSPARENT;
     SendMessage(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 300);
@@ -417,19 +414,34 @@ void CTableView::UpdateCellHint(LPARAM point) {
             // A row that cannot be read has nothing to say.
         }
     }
-    std::string text = hint.empty() ? std::string(kDragHint) : hint;
+    std::string text = hint.empty() ? m_dragHint : hint;
     if (text == m_hintText) return;
     m_hintText = std::move(text);
     TOOLINFO tool = ListTool();
     SendMessage(m_toolTip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+void CTableView::DeleteListColumns() {
+    const HWND list = m_list.m_hWnd;
+    const HWND header = list ? reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)) : nullptr;
+    for (int c = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1 : -1; c >= 0; --c)
+        SendMessage(list, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
+}
+
+void CTableView::ShowRebuiltRows() {
+    m_list.SetPendingCount(DisplayedRowCount(), 0);
+    if (DisplayedRowCount() > 0) SelectRow(0, true);
+    if (m_drawer) {
+        m_drawer->ClearSelection();
+        m_drawer->SetGrid(m_list.m_hWnd);
+        m_drawer->Attach(m_list.m_hWnd);
+    }
+}
+
 void CTableView::RebuildColumns() {
     const HWND list = m_list.m_hWnd;
     if (!list) return;
-    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
-    for (int c = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1 : -1; c >= 0; --c)
-        SendMessage(list, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
+    DeleteListColumns();
     if (!m_representation || !m_representation->IsConnected()) return;
 
     const HDC dc = GetDC(list);
@@ -445,21 +457,8 @@ void CTableView::RebuildColumns() {
         const QvDb2::CColumn& info = base[static_cast<size_t>(baseIndex)];
         std::string caption = info.GetProperty(kCaption).GetString();
         const auto type = static_cast<VARTYPE>(info.GetProperty(kValueType).GetLong());
-        int width = 0;
-        if (const auto saved = m_options.sizes.find(baseIndex); saved != m_options.sizes.end())
-            width = saved->second;
-        if (width == 0) {
-            const int n = static_cast<int>(caption.size());
-            RECT r{0, 0, 0, 0};
-            DrawText(dc, caption.c_str(), n, &r, DT_CALCRECT | DT_SINGLELINE);
-            // The estimate alone cuts a long caption short: the column takes at least the whole caption.
-            const bool marked =
-                HeaderImageIndex(m_representation->IsColumnFiltered(static_cast<unsigned>(i)),
-                                 m_representation->GetColumnSortState(static_cast<unsigned>(i))) != 0;
-            width = std::max(CaptionColumnWidth(n, r.right - r.left, metrics.tmAveCharWidth),
-                             WholeCaptionWidth(r.right - r.left, marked ? kTableViewHeaderImageSize : 0));
-        }
-        const bool right = info.GetProperty(kDictionary).GetLong() == 0 && IsRightAligned(type, i == 0);
+        const int width = EstimateColumnWidth(i, baseIndex, caption, dc, metrics);
+        const bool right = info.GetProperty(kDictionary).GetLong() == 0 && IsRightAlignedColumn(type, i == 0);
         LVCOLUMN column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM,
                         right ? LVCFMT_RIGHT : LVCFMT_LEFT,
                         width,
@@ -475,15 +474,25 @@ void CTableView::RebuildColumns() {
     SelectObject(dc, oldFont);
     ReleaseDC(list, dc);
 
-    m_list.SetPendingCount(DisplayedRowCount(), 0);
     m_contentFitPending = true;
     SetFocus(list);
-    if (DisplayedRowCount() > 0) SelectRow(0, true);
-    if (m_drawer) {
-        m_drawer->ClearSelection();
-        m_drawer->SetGrid(list);
-        m_drawer->Attach(list);
-    }
+    ShowRebuiltRows();
+}
+
+int CTableView::EstimateColumnWidth(int shown, int baseIndex, const std::string& caption, HDC dc,
+                                    const TEXTMETRIC& metrics) const {
+    if (const auto saved = m_options.sizes.find(baseIndex);
+        saved != m_options.sizes.end() && saved->second != 0)
+        return saved->second;
+    const int n = static_cast<int>(caption.size());
+    RECT r{0, 0, 0, 0};
+    DrawText(dc, caption.c_str(), n, &r, DT_CALCRECT | DT_SINGLELINE);
+    // The estimate alone cuts a long caption short: the column takes at least the whole caption.
+    const bool marked =
+        HeaderImageIndex(m_representation->IsColumnFiltered(static_cast<unsigned>(shown)),
+                         m_representation->GetColumnSortState(static_cast<unsigned>(shown))) != 0;
+    return std::max(CaptionColumnWidth(n, r.right - r.left, metrics.tmAveCharWidth),
+                    WholeCaptionWidth(r.right - r.left, marked ? kTableViewHeaderImageSize : 0));
 }
 
 // Once rows are there, every column the user has not sized takes what the first page of them shows;

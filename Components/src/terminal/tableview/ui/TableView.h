@@ -35,6 +35,12 @@
 #include "terminal/tables/representations/TableRepresentationBase.h"
 #include "terminal/templates/TableViewTemplates.h"
 
+// Whether a column of that value type shows its values against the right edge.
+bool IsRightAlignedColumn(VARTYPE type, bool firstColumn);
+// The items of the first pop-up of the menu resource `id`, appended to the target (texts up to 64
+// characters).
+void AppendMenuTemplate(HMENU target, UINT id);
+
 class CTableView : public platform::ui::WindowImpl,
                    public IChildFrameView,
                    public QvDb2::IRepresentationEvents,
@@ -161,6 +167,17 @@ protected:
     // The rows the list shows: the representation's, unless a view keeps rows of its own.
     virtual int DisplayedRowCount() const;
     CCountMemListViewCtrl& GetListControl() { return m_list; }
+    // The width of a displayed column: the saved one, else what its caption needs in the list's font.
+    int EstimateColumnWidth(int shown, int baseIndex, const std::string& caption, HDC dc,
+                            const TEXTMETRIC& metrics) const;
+    // The list's tip away from the cells the server explains.
+    std::string m_dragHint;
+    void DeleteListColumns();
+    // After the columns were made: the list's row count, row 0 selected, the drawer on the list.
+    void ShowRebuiltRows();
+
+    // The option desk's views open, lay out and describe themselves their own way over the same parts.
+    friend class CTableView_OptionCalculator;
 
     // ---- the view's look, header images, number column, dragged rows, hot keys, help, totals ----
 public:
@@ -361,6 +378,9 @@ public:
 private:
     void FillPage();
     LRESULT OnItemClick(const NMITEMACTIVATE& record);
+    // The rows and cells a click selects: Ctrl toggles the row, Shift extends to it, a plain click
+    // selects the cell.
+    void SelectClickedCell(const NMITEMACTIVATE& record);
     LRESULT OnItemChanged(const NMLISTVIEW& record);
     // A header click sorts by the column (the other way when already sorted by it); with Ctrl held it
     // opens the column's filter pop-up.
@@ -409,6 +429,9 @@ public:
     const CIconedMenu& GetRowMenu() const { return m_popup; }
     // The header menu of a displayed column (a popup the caller destroys); null for none.
     HMENU BuildHeaderMenu(int column);
+    // The header menu "top" of a displayed column with its filter and sort checked as they stand, before
+    // a view takes out what it does not offer; null without a bound representation.
+    HMENU LoadHeaderMenu(int column) const;
     // The template submenu of kind 5 (look) or 6 (columns); the caller destroys it.
     HMENU BuildTemplateMenu(int kind);
     // A double click on a displayed cell (row -1: below the rows).

@@ -97,26 +97,6 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) 
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
 
-// The loaded menu's first pop-up, appended item by item (texts up to 64 characters).
-void AppendMenuTemplate(HMENU target, UINT id) {
-    const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id)));
-    if (!loaded) return;
-    const HMENU items = GetSubMenu(loaded, 0);
-    for (int k = 0, n = items ? GetMenuItemCount(items) : 0; k < n; ++k) {
-        char text[65] = {};
-        MENUITEMINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
-        info.dwTypeData = text;
-        info.cch = sizeof text;
-        if (!GetMenuItemInfo(items, static_cast<UINT>(k), TRUE, &info)) continue;
-        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
-        info.dwTypeData = text;
-        InsertMenuItem(target, static_cast<UINT>(GetMenuItemCount(target)), TRUE, &info);
-    }
-    DestroyMenu(loaded);
-}
-
 void Remove(HMENU menu, UINT command) { RemoveMenu(menu, command, MF_BYCOMMAND); }
 
 void Grey(HMENU menu, UINT command) { EnableMenuItem(menu, command, MF_BYCOMMAND | MF_GRAYED); }
@@ -135,6 +115,25 @@ std::string Upper(std::string text) {
 }
 
 }  // namespace
+
+void AppendMenuTemplate(HMENU target, UINT id) {
+    const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id)));
+    if (!loaded) return;
+    const HMENU items = GetSubMenu(loaded, 0);
+    for (int k = 0, n = items ? GetMenuItemCount(items) : 0; k < n; ++k) {
+        char text[65] = {};
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        if (!GetMenuItemInfo(items, static_cast<UINT>(k), TRUE, &info)) continue;
+        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
+        info.dwTypeData = text;
+        InsertMenuItem(target, static_cast<UINT>(GetMenuItemCount(target)), TRUE, &info);
+    }
+    DestroyMenu(loaded);
+}
 
 CTableView::SOpeners& CTableView::Openers() {
     static SOpeners openers;
@@ -624,7 +623,7 @@ bool CTableView::IsCurrentClientStrategyManager() {
 
 // ---- the header menu and the column commands ----
 
-HMENU CTableView::BuildHeaderMenu(int column) {
+HMENU CTableView::LoadHeaderMenu(int column) const {
     if (column < 0 || !m_representation || !m_representation->IsConnected()) return nullptr;
     const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDR_TABLEVIEW_HEADER_MENU)));
     if (!loaded) return nullptr;
@@ -634,12 +633,18 @@ HMENU CTableView::BuildHeaderMenu(int column) {
     const auto shown = static_cast<unsigned>(column);
     if (m_representation->IsColumnFiltered(shown))
         CheckMenuItem(menu, kColumnFilter, MF_BYCOMMAND | MF_CHECKED);
-    else
-        Remove(menu, kResetColumnFilter);
-    if (m_representation->GetFilter().IsEmpty()) Remove(menu, kResetAllColumnFilters);
     const int sort = m_representation->GetColumnSortState(shown);
     if (sort > 0) CheckMenuItem(menu, kSortAscending, MF_BYCOMMAND | MF_CHECKED);
     if (sort < 0) CheckMenuItem(menu, kSortDescending, MF_BYCOMMAND | MF_CHECKED);
+    return menu;
+}
+
+HMENU CTableView::BuildHeaderMenu(int column) {
+    const HMENU menu = LoadHeaderMenu(column);
+    if (!menu) return nullptr;
+    const auto shown = static_cast<unsigned>(column);
+    if (!m_representation->IsColumnFiltered(shown)) Remove(menu, kResetColumnFilter);
+    if (m_representation->GetFilter().IsEmpty()) Remove(menu, kResetAllColumnFilters);
     if (m_diskMode) {
         QvDb2::CTable* table = m_server.GetDataSource().GetTable(m_baseTableName.c_str());
         if (!table) {

@@ -135,7 +135,12 @@ LRESULT CTableView::OnItemClick(const NMITEMACTIVATE& record) {
     else
         deletable = (m_server.GetTableCategory(m_options.table) & 8) != 0;
     Post(WM_TABLEVIEW_ROW_ACTIVATION, 0, deletable ? 1 : 0);
-    if (!m_drawer) return 0;
+    SelectClickedCell(record);
+    return 0;
+}
+
+void CTableView::SelectClickedCell(const NMITEMACTIVATE& record) {
+    if (!m_drawer) return;
     const bool ctrl = IsCellsKeyDown(VK_CONTROL);
     const bool shift = IsCellsKeyDown(VK_SHIFT);
     if (ctrl) {
@@ -155,7 +160,6 @@ LRESULT CTableView::OnItemClick(const NMITEMACTIVATE& record) {
     }
     InvalidateList(true);
     UpdateWindow(m_list.m_hWnd);
-    return 0;
 }
 
 bool CTableView::FindInstrumentColumns() {

@@ -1,10 +1,24 @@
 #include "terminal/templates/ui/TemplateSettingsSheet.h"
 
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/dialogs/FontDialog.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/templates/TemplateStore.h"
 #include "terminal/templates/ui/TemplateDialogs.h"
+
+bool ChooseTemplateFont(HWND owner, LOGFONT& font, COLORREF& colour) {
+    CHOOSEFONT choice{sizeof(CHOOSEFONT),
+                      owner,
+                      nullptr,
+                      &font,
+                      0,
+                      CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT,
+                      colour};
+    if (!ChooseFont(&choice)) return false;
+    colour = choice.rgbColors;
+    return true;
+}
 
 CTemplateSettingsSheet::CTemplateSettingsSheet(int mode, int kind, CTemplateData& data,
                                                const std::vector<std::string>* names, const char* caption)
@@ -42,7 +56,8 @@ void CTemplateSettingsSheet::OnOK() {
 }
 
 void CTemplateSettingsSheet::OnCancel() {
-    m_result = 2;
+    // A Cancel after OK (the sheet closes once OK's message is over) undoes nothing OK wrote.
+    if (m_result != 1) m_result = 2;
     PropertySheet::OnCancel();
 }
 

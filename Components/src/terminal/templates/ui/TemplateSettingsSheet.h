@@ -13,6 +13,10 @@
 #include "terminal/templates/TemplateData.h"
 #include "terminal/templates/TemplateNameCheck.h"
 
+// The system font dialog of the sheets' font buttons (screen fonts with their effects) on a font and its
+// colour; false on Cancel.
+bool ChooseTemplateFont(HWND owner, LOGFONT& font, COLORREF& colour);
+
 class CTemplateSettingsSheet : public platform::ui::PropertySheet {
 public:
     // `names` (may be null: the store's names of the kind) are those a new or renamed template must

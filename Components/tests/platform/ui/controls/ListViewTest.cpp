@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "Host.h"
 #include "common/UiSupport.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/ScrollBar.h"
 
 namespace {
 
@@ -522,3 +525,60 @@ TEST(ListView, CheckBoxesToggleByClickSpaceAndMessageAndReportTheChange) {
     EXPECT_EQ(changes[0].uNewState, INDEXTOSTATEIMAGEMASK(2));
     EXPECT_EQ(changes[2].uNewState, INDEXTOSTATEIMAGEMASK(1));
 }
+
+namespace {
+
+// The list's own bars as a report list view gives them: rows vertically, pixels horizontally.
+TEST(ListView, ItsOwnScrollBarsReadInRowsAndPixels) {
+    Host host;
+    const HWND list = MakeList(host, 0, 40, 8);  // eight columns of 60 pixels in 300
+    QApplication::processEvents();
+    SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, -1, -1, 0, -1, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &vertical));
+    EXPECT_EQ(vertical.nMin, 0);
+    EXPECT_EQ(vertical.nMax, 39);
+    const int page = static_cast<int>(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    EXPECT_EQ(static_cast<int>(vertical.nPage), page);
+    EXPECT_EQ(vertical.nPos, 0);
+    SendMessage(list, LVM_ENSUREVISIBLE, 30, FALSE);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 30 - page + 1);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), static_cast<int>(SendMessage(list, LVM_GETTOPINDEX, 0, 0)));
+
+    SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, -1, -1, 0, -1, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &horizontal));
+    EXPECT_EQ(horizontal.nMax, 8 * 60 - 1);
+    EXPECT_LT(static_cast<int>(horizontal.nPage), horizontal.nMax) << "the columns need the bar";
+    SendMessage(list, LVM_SCROLL, 50, 0);
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), 50);
+
+    const HWND narrow = MakeList(host, 0, 3, 2);
+    ASSERT_TRUE(GetScrollInfo(narrow, SB_HORZ, &horizontal));
+    EXPECT_GT(static_cast<int>(horizontal.nPage), horizontal.nMax) << "two columns fit";
+    EXPECT_FALSE(GetScrollInfo(host.m_hWnd, SB_VERT, &vertical)) << "a window without bars of its own";
+}
+
+TEST(ListView, TheCommandsOfAControlOverItsCellsReachItsParent) {
+    Host host;
+    std::vector<std::pair<WPARAM, LPARAM>> commands;
+    host.onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message != WM_COMMAND) return false;
+        commands.emplace_back(wParam, lParam);
+        result = 7;
+        return true;
+    };
+    const HWND list = MakeList(host, 0, 3);
+    const HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 20, 60, 16, list,
+                                     reinterpret_cast<HMENU>(10001), nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    const WPARAM killFocus = MAKEWPARAM(10001, EN_KILLFOCUS);
+    EXPECT_EQ(SendMessage(list, WM_COMMAND, killFocus, reinterpret_cast<LPARAM>(edit)), 7);
+    SetFocus(edit);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return GetFocus() == edit; }));
+    SetFocus(list);
+    EXPECT_TRUE(testing_support::WaitUntil([&] {
+        return std::count(commands.begin(), commands.end(),
+                          std::pair{killFocus, reinterpret_cast<LPARAM>(edit)}) >= 2;
+    })) << "the edit's own notice passes the list";
+}
+
+}  // namespace

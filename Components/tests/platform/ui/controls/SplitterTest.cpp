@@ -1,5 +1,6 @@
 // The splitter control: its panes fill the two sides of the bar, the first pane keeps its size when
-// the splitter grows, and a drag of the bar is the position the owner reads back.
+// the splitter grows unless the extended style keeps the shares or the second pane's size, a drag of
+// the bar is the position the owner reads back, and one pane can fill the splitter alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -89,6 +90,54 @@ TEST(SplitterControl, ADragOfTheBarIsTheNewPosition) {
     ASSERT_NE(f.Widget(), nullptr);
     f.Widget()->splitterMoved(180, 1);
     EXPECT_EQ(SendMessage(f.splitter, SPM_GETPOS, 0, 0), 180);
+}
+
+TEST(SplitterControl, TheExtendedStyleDecidesWhereTheBarGoesWhenTheSplitterIsSized) {
+    // 400 wide: 396 pixels between the panes; a quarter of them is 99. Grown to 804: 800 between.
+    const struct {
+        DWORD style;
+        int grown;
+    } cases[] = {
+        {0, 99},                     // the first pane keeps its 99 pixels
+        {SPS_EX_PROPORTIONAL, 200},  // a quarter of 800
+        {SPS_EX_RIGHTALIGNED, 503},  // the second pane keeps its 400 - 99 - 4 = 297 pixels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        SplitterFixture f(0);
+        EXPECT_EQ(SendMessage(f.splitter, SPM_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(c.style)), 0);
+        EXPECT_EQ(static_cast<DWORD>(SendMessage(f.splitter, SPM_GETEXTENDEDSTYLE, 0, 0)), c.style);
+        EXPECT_TRUE(SendMessage(f.splitter, SPM_SETPROPORTIONALPOS, 2500, TRUE));
+        EXPECT_EQ(SendMessage(f.splitter, SPM_GETPOS, 0, 0), 99);
+        MoveWindow(f.splitter, 0, 0, 804, 300, TRUE);
+        QApplication::processEvents();
+        EXPECT_EQ(SendMessage(f.splitter, SPM_GETPOS, 0, 0), c.grown);
+        ExpectRect(f.WindowRect(0), 0, 0, c.grown, 300);
+        ExpectRect(f.WindowRect(1), c.grown + kSplitterBarWidth, 0, 804, 300);
+    }
+}
+
+TEST(SplitterControl, InSinglePaneModeOnePaneFillsTheSplitterAndTheOtherIsHidden) {
+    SplitterFixture f(SPS_HORIZONTAL);
+    SendMessage(f.splitter, SPM_SETPOS, 120, TRUE);
+    EXPECT_EQ(SendMessage(f.splitter, SPM_GETSINGLEPANEMODE, 0, 0), SPS_PANE_NONE);
+    for (const int pane : {SPS_PANE_FIRST, SPS_PANE_SECOND}) {
+        SCOPED_TRACE(pane);
+        EXPECT_TRUE(SendMessage(f.splitter, SPM_SETSINGLEPANEMODE, static_cast<WPARAM>(pane), 0));
+        QApplication::processEvents();
+        EXPECT_EQ(SendMessage(f.splitter, SPM_GETSINGLEPANEMODE, 0, 0), pane);
+        EXPECT_TRUE(IsWindowVisible(f.panes[pane]));
+        EXPECT_FALSE(IsWindowVisible(f.panes[1 - pane]));
+        ExpectRect(f.PaneRect(pane), 0, 0, 400, 300);
+        ExpectRect(f.WindowRect(pane), 0, 0, 400, 300);
+        ExpectRect(f.PaneRect(1 - pane), 0, 0, 0, 0);
+    }
+    EXPECT_TRUE(SendMessage(f.splitter, SPM_SETSINGLEPANEMODE, static_cast<WPARAM>(SPS_PANE_NONE), 0));
+    QApplication::processEvents();
+    EXPECT_TRUE(IsWindowVisible(f.panes[0]) && IsWindowVisible(f.panes[1]));
+    ExpectRect(f.WindowRect(0), 0, 0, 400, 120);
+    ExpectRect(f.WindowRect(1), 0, 124, 400, 300);
+    EXPECT_FALSE(SendMessage(f.splitter, SPM_SETSINGLEPANEMODE, 2, 0));
 }
 
 TEST(SplitterControl, RefusesAPaneThatIsNotItsChild) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UiSheet.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -47,20 +48,8 @@ protected:
     }
     void TearDown() override { platform::SetMessageBoxHandler(m_previous); }
 
-    // Runs the sheet modally; `act` gets its window once it shows and leaves it open or closed.
     static int Run(CTemplateSettingsSheet& sheet, const std::function<void(HWND)>& act) {
-        bool acted = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !sheet.m_hWnd || !IsWindowVisible(sheet.m_hWnd)) return;
-            acted = true;
-            act(sheet.m_hWnd);
-            // A sheet `act` left open is cancelled; one it closed is gone before the post arrives.
-            PostMessage(sheet.m_hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-        });
-        timer.start(10);
-        sheet.DoModal(nullptr);
-        return sheet.GetResult();
+        return testing_support::RunSheet(sheet, act);
     }
     static HWND Page(HWND sheet, int index) {
         SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);

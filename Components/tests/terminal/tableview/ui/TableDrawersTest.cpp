@@ -1,3 +1,4 @@
+#include "terminal/tableview/ui/OptionCalculatorDrawers.h"
 #include "terminal/tableview/ui/TableDrawers.h"
 
 #include <gtest/gtest.h>
@@ -113,19 +114,21 @@ protected:
 TEST_F(TableDrawersTest, KindsWithoutADrawerOfTheirOwnGetTheBaseOneAndTheCalculatorPairShareOne) {
     server.MakeTable("QUOTES");
     server.catalog["QUOTES"] = {2, false, {}};
-    for (const int kind : {0, 10, 11, 12, 13, 14, 16, 17, 18, 20, -1}) {
+    for (const int kind : {0, 16, 17, 18, 20, -1}) {
         auto view = Open("QUOTES", kind);
         EXPECT_EQ(typeid(*view->GetCustomDrawer()), typeid(CCustomDrawerBase)) << kind;
     }
     const struct {
         int kind;
         const std::type_info& type;
-    } own[] = {{1, typeid(CCustomDrawerMainMargin)},     {2, typeid(CCustomDrawerTransactions)},
-               {3, typeid(CCustomDrawerOrdersDeals)},    {4, typeid(CCustomDrawerStopTake)},
-               {5, typeid(CCustomDrawerPortfolio)},      {6, typeid(CCustomDrawerQuotes)},
-               {7, typeid(CCustomDrawerAllTrades)},      {8, typeid(CCustomDrawerOrdersMonitorForex)},
-               {9, typeid(CCustomDrawerOrderbookExt)},   {15, typeid(CCustomDrawerTradesHistory)},
-               {19, typeid(CCustomDrawerStrategiesMenu)}};
+    } own[] = {{1, typeid(CCustomDrawerMainMargin)},      {2, typeid(CCustomDrawerTransactions)},
+               {3, typeid(CCustomDrawerOrdersDeals)},     {4, typeid(CCustomDrawerStopTake)},
+               {5, typeid(CCustomDrawerPortfolio)},       {6, typeid(CCustomDrawerQuotes)},
+               {7, typeid(CCustomDrawerAllTrades)},       {8, typeid(CCustomDrawerOrdersMonitorForex)},
+               {9, typeid(CCustomDrawerOrderbookExt)},    {15, typeid(CCustomDrawerTradesHistory)},
+               {19, typeid(CCustomDrawerStrategiesMenu)}, {10, typeid(CCustomDrawerOCFutures)},
+               {11, typeid(CCustomDrawerOCOption)},       {12, typeid(CCustomDrawerOCBase)},
+               {13, typeid(CCustomDrawerOCBase)},         {14, typeid(CCustomDrawerOCQuotes)}};
     for (const auto& c : own) {
         auto view = Open("QUOTES", c.kind);
         EXPECT_EQ(typeid(*view->GetCustomDrawer()), c.type) << c.kind;

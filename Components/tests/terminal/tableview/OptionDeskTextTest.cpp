@@ -1,0 +1,66 @@
+// What the modulator reads of the texts typed into it: numbers, the strikes a list offers, position
+// names that are to name their point files, and the quotes a dragged desk row stands for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/tableview/OptionDesk.h"
+
+TEST(OptionDeskText, ATypedNumberReadsItsCommaAsAPointAndIsNumericWithOnePointAndALeadingMinus) {
+    const struct {
+        const char* typed;
+        const char* stored;
+        bool numeric;
+    } cases[] = {
+        {"1,5", "1.5", true},  {"1.2.3", "1.2.3", false}, {"-3", "-3", true}, {"3-", "3-", false},
+        {"--3", "--3", false}, {".5", ".5", true},        {"", "", true},     {"1,2,3", "1.2.3", false},
+        {"1e5", "1e5", false}, {" 1", " 1", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TypedNumberText(c.typed), c.stored) << c.typed;
+        EXPECT_EQ(IsNumericText(TypedNumberText(c.typed)), c.numeric) << c.typed;
+    }
+}
+
+TEST(OptionDeskText, StrikesComeOncePerValueTheHighestFirst) {
+    EXPECT_EQ(OrderStrikes({"100", "95", "100.0", "105", "x", "", "95.00", "1e2"}),
+              (std::vector<std::string>{"105", "100", "95"}));
+    EXPECT_TRUE(OrderStrikes({}).empty());
+}
+
+TEST(OptionDeskText, APositionNameMustNameItsPointFile) {
+    const struct {
+        std::string name;
+        EFileNameFault fault;
+    } cases[] = {
+        {"Стрэддл", EFileNameFault::None},
+        {"../x", EFileNameFault::Separator},
+        {"a/b", EFileNameFault::Separator},
+        {"a\\b", EFileNameFault::Separator},
+        {"", EFileNameFault::Empty},
+        {"..", EFileNameFault::DotName},
+        {std::string(201, 'x'), EFileNameFault::TooLong},
+        {std::string(198, 'x'), EFileNameFault::TooLong},  // 201 bytes with ".pt"
+        {std::string(197, 'x'), EFileNameFault::None},
+        {"a\tb", EFileNameFault::ControlByte},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckPositionName(c.name), c.fault) << c.name;
+    EXPECT_STREQ(DescribeFileNameFault(EFileNameFault::None), "");
+    for (const EFileNameFault fault :
+         {EFileNameFault::Empty, EFileNameFault::TooLong, EFileNameFault::Separator, EFileNameFault::DotName,
+          EFileNameFault::ControlByte})
+        EXPECT_STRNE(DescribeFileNameFault(fault), "");
+}
+
+TEST(OptionDeskText, ADraggedDeskRowStandsForTheQuotesOfItsKind) {
+    const struct {
+        const char* table;
+        const char* quotes;
+    } cases[] = {
+        {"FUTURES_CALCOPTION*", "QUOTES_PSFU*"},        {"FUTURES_CALCOPTION", "QUOTES_PSFU*"},
+        {"OPTION_CALCOPTION*", "QUOTES_PSOP"},          {"QUOTES_TQBR", "QUOTES_TQBR"},
+        {"XFUTURES_CALCOPTION", "XFUTURES_CALCOPTION"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MapCalcTableToQuotes(c.table), c.quotes) << c.table;
+}
