@@ -68,7 +68,7 @@ bool Logged(program::CProgram& program, const std::string& text) {
 }  // namespace
 
 TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes) {
-    CDemoRun run(program_test::OptionsMarket());
+    CDemoRun run(program_test::OptionsMarket("200"));
     std::vector<std::string> issuers;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
@@ -172,7 +172,7 @@ TEST(OptionDeskRun, TheMarginLibraryPageLogsInWithTheDemoLoginAndReportsARefused
 // margin from the library's rule (two contracts at 40000), the session's change and new position in
 // it, and the members re-priced as the futures move.
 TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowTheFutures) {
-    CDemoRun run(OptionsMarket());
+    CDemoRun run(OptionsMarket("200"));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));

@@ -381,10 +381,13 @@ inline bool AddDesk(program::CProgram& program, const char* name) {
 }
 
 // The demo market with the option board's tables first, so that their columns are the catalog's.
-inline std::vector<std::string> OptionsMarket() {
+// `rate`: quote moves a second over all boards. A test that waits for one futures to move takes a busier
+// market: at the demo's rate an instrument of some two hundred moves every ten seconds or so, and now
+// and then stays still for well over a minute.
+inline std::vector<std::string> OptionsMarket(const char* rate = "20") {
     return {"--catalog",  Scenario("options-catalog.xml"), "--catalog", Scenario("demo-catalog.xml"),
             "--data",     Scenario("demo-market.txt"),     "--data",    Scenario("options-market.txt"),
-            "--scenario", Scenario("demo-session.txt"),    "--rate",    "20"};
+            "--scenario", Scenario("demo-session.txt"),    "--rate",    rate};
 }
 
 class CDemoRun {
