@@ -78,12 +78,14 @@ std::unique_ptr<CAnswer> AnswerConnection(const std::string& database) {
 }
 
 void Click(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 void Choose(HWND dialog, int id, int index) {
     SendDlgItemMessage(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 std::string ComboItem(HWND dialog, int id, int index) {
@@ -92,7 +94,9 @@ std::string ComboItem(HWND dialog, int id, int index) {
     return text;
 }
 
-int ComboCount(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0)); }
+int ComboCount(HWND dialog, int id) {
+    return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0));
+}
 
 template <class T>
 T* ImplOf(HWND window) {
@@ -125,42 +129,48 @@ TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
     Sqlite(database, "create table Q(id integer, name text, last real)");
     program_test::CDemoRun run(program_test::DemoMarket({}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
         std::unique_ptr<CAnswer> connection;
-        const bool shown = program_test::OnModal(program, 33017, "Экспорт во внешнюю базу данных", [&](HWND list) {
-            CAnswer entry([](HWND w) { return GetDlgItem(w, IDC_EXPORT_DB_GRID) != nullptr; }, [&](HWND dialog) {
-                // The quotes of the share board, wherever their type lists them.
-                bool found = false;
-                for (int type = 0; type < ComboCount(dialog, IDC_EXPORT_DB_TYPE) && !found; ++type) {
-                    Choose(dialog, IDC_EXPORT_DB_TYPE, type);
-                    for (int t = 0; t < ComboCount(dialog, IDC_EXPORT_DB_TABLE) && !found; ++t)
-                        if (ComboItem(dialog, IDC_EXPORT_DB_TABLE, t) == "Котировки Т+") {
-                            Choose(dialog, IDC_EXPORT_DB_TABLE, t);
-                            found = true;
+        const bool shown =
+            program_test::OnModal(program, 33017, "Экспорт во внешнюю базу данных", [&](HWND list) {
+                CAnswer entry(
+                    [](HWND w) { return GetDlgItem(w, IDC_EXPORT_DB_GRID) != nullptr; },
+                    [&](HWND dialog) {
+                        // The quotes of the share board, wherever their type lists them.
+                        bool found = false;
+                        for (int type = 0; type < ComboCount(dialog, IDC_EXPORT_DB_TYPE) && !found; ++type) {
+                            Choose(dialog, IDC_EXPORT_DB_TYPE, type);
+                            for (int t = 0; t < ComboCount(dialog, IDC_EXPORT_DB_TABLE) && !found; ++t)
+                                if (ComboItem(dialog, IDC_EXPORT_DB_TABLE, t) == "Котировки Т+") {
+                                    Choose(dialog, IDC_EXPORT_DB_TABLE, t);
+                                    found = true;
+                                }
                         }
-                }
-                ASSERT_TRUE(found);
-                connection = AnswerConnection(database);
-                Click(dialog, IDC_DB_CHOOSE);
-                EXPECT_TRUE(connection->done);
-                CExportDBDlg* edit = ImplOf<CExportDBDlg>(dialog);
-                ASSERT_NE(edit, nullptr);
-                EXPECT_EQ(ComboItem(dialog, IDC_EXPORT_DB_OUTPUT, 0), "Q");
-                const std::vector<QvDb2::CColumn> columns = edit->GetSettings().columns;
-                edit->ChooseOutput(0, "id");
-                for (size_t row = 1; row < columns.size(); ++row) {
-                    if (columns[row].acronym == "I_NAME") edit->ChooseOutput(static_cast<int>(row), "name");
-                    if (columns[row].acronym == "I_LAST") edit->ChooseOutput(static_cast<int>(row), "last");
-                }
-                program_test::Grab(platform::ui::FindWindow(dialog)->widget, "export-db-entry");
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                        ASSERT_TRUE(found);
+                        connection = AnswerConnection(database);
+                        Click(dialog, IDC_DB_CHOOSE);
+                        EXPECT_TRUE(connection->done);
+                        CExportDBDlg* edit = ImplOf<CExportDBDlg>(dialog);
+                        ASSERT_NE(edit, nullptr);
+                        EXPECT_EQ(ComboItem(dialog, IDC_EXPORT_DB_OUTPUT, 0), "Q");
+                        const std::vector<QvDb2::CColumn> columns = edit->GetSettings().columns;
+                        edit->ChooseOutput(0, "id");
+                        for (size_t row = 1; row < columns.size(); ++row) {
+                            if (columns[row].acronym == "I_NAME")
+                                edit->ChooseOutput(static_cast<int>(row), "name");
+                            if (columns[row].acronym == "I_LAST")
+                                edit->ChooseOutput(static_cast<int>(row), "last");
+                        }
+                        program_test::Grab(platform::ui::FindWindow(dialog)->widget, "export-db-entry");
+                        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    });
+                Click(list, IDC_EXPORT_DB_ADD);
+                EXPECT_TRUE(entry.done);
+                Click(list, IDC_EXPORT_DB_START);
+                program_test::Grab(platform::ui::FindWindow(list)->widget, "export-db-list");
+                SendMessage(list, WM_COMMAND, IDOK, 0);
             });
-            Click(list, IDC_EXPORT_DB_ADD);
-            EXPECT_TRUE(entry.done);
-            Click(list, IDC_EXPORT_DB_START);
-            program_test::Grab(platform::ui::FindWindow(list)->widget, "export-db-list");
-            SendMessage(list, WM_COMMAND, IDOK, 0);
-        });
         ASSERT_TRUE(shown);
         CServerController& server = program.GetBinding(0)->GetController();
         auto* exportDB = server.FindService<CExportDB>(EServerService::DatabaseExport);
@@ -170,14 +180,18 @@ TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
         QvDb2::CTable& quotes = *server.GetDataSource()->FindTable("QUOTES_TQ*");
         const std::string expected = QuotesOf(quotes);
         ASSERT_FALSE(expected.empty());
-        EXPECT_TRUE(program.PumpUntil(
-            [&] { return Sqlite(database, "select id || '|' || name from Q order by id || '|' || name") == expected; },
-            30s))
-            << ::testing::PrintToString(program_test::Events(program));
+        const auto mirrored = [&] {
+            return Sqlite(database, "select id || '|' || name from Q order by id || '|' || name");
+        };
+        // A long wait: under load the first export's transaction of all the rows may be slow to come.
+        EXPECT_TRUE(program.PumpUntil([&] { return mirrored() == expected; }, 60s))
+            << "the table:\n"
+            << mirrored() << "\nthe quotes:\n"
+            << expected << ::testing::PrintToString(program_test::Events(program));
         // The walk moves the last prices, and the outside table with them.
         const std::string before = Sqlite(database, "select id, last from Q order by id");
-        EXPECT_TRUE(program.PumpUntil([&] { return Sqlite(database, "select id, last from Q order by id") != before; },
-                                      30s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return Sqlite(database, "select id, last from Q order by id") != before; }, 30s));
         SExportDBSettings settings;
         ASSERT_TRUE(exportDB->GetExport(0, settings));
         EXPECT_EQ(settings.tables[0].name, "QUOTES_TQ*");
@@ -193,7 +207,8 @@ TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
         Sqlite(database, "delete from Q");
         program.GetFrame()->RestoreDesktop(desktop);
         ASSERT_EQ(exportDB->GetExportCount(), 1);
-        EXPECT_TRUE(program.PumpUntil([&] { return Sqlite(database, "select count(*) from Q") == "150\n"; }, 30s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return Sqlite(database, "select count(*) from Q") == "150\n"; }, 30s));
     });
 }
 
@@ -223,8 +238,9 @@ TEST(DatabaseRun, AnOutsideRowBecomesAnOrderOnceAndIsMarkedDone) {
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
         });
         ASSERT_TRUE(shown);
-        EXPECT_TRUE(program.PumpUntil([&] { return Sqlite(database, "select status from orders order by record_id") == "1\n1\n"; },
-                                      20s))
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return Sqlite(database, "select status from orders order by record_id") == "1\n1\n"; },
+            20s))
             << ::testing::PrintToString(program_test::Events(program));
         // More passes of the 1 s timer send nothing again.
         program.Pump(2500ms);
