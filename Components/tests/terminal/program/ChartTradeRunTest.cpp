@@ -379,15 +379,6 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         flags.order = flags.trade_edit = true;
         chart->GetGraph()->SetTradeInfoSettings(flags);
         chart->RefreshChart();
-        InvalidateRect(chart->m_hWnd, nullptr, FALSE);
-        UpdateWindow(chart->m_hWnd);
-        const QvGraph::CTradeInfoDraw* line = nullptr;
-        for (const QvGraph::CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
-            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) line = draw;
-        ASSERT_NE(line, nullptr);
-        const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
-        const int y = line->GetPosition().y;
-        ASSERT_GT(y, zone->GetRect().top);
         const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
         run.boxes.clear();
 
@@ -399,6 +390,17 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
                 return GetFocus() == chart->m_hWnd;
             },
             5s));
+        // The market moves on while the focus comes, and with it the price axis: the line is taken
+        // where it was painted last, so paint it now and press there before anything else runs.
+        InvalidateRect(chart->m_hWnd, nullptr, FALSE);
+        UpdateWindow(chart->m_hWnd);
+        const QvGraph::CTradeInfoDraw* line = nullptr;
+        for (const QvGraph::CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
+            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) line = draw;
+        ASSERT_NE(line, nullptr);
+        const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
+        const int y = line->GetPosition().y;
+        ASSERT_GT(y, zone->GetRect().top);
         SendMessage(chart->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         SendMessage(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         ASSERT_TRUE(line->IsDragging()) << "the press takes the order's line";
