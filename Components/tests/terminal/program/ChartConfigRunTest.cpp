@@ -284,7 +284,7 @@ TEST(ChartConfigRun, NewZonesShowTheSeriesOfTheirSourceTable) {
              {"tabAllTrades.I_LAST", "tabTradesMin.I_LAST"},
              4},
             {quotes, ColumnOf(server, quotes, "I_BID"), false, {"tabQuotes.I_BID"}, 4},
-            {quotes, 0, false, {"tabQuotes.I_BID"}, 4},
+            {quotes, 0, false, {"tabQuotes.I_BID", "tabQuotes.I_ASK"}, 4},
             {minutes, 0, false, {"tabTradesMin.I_LAST", "tabTradesMin.I_LASTVOLLOT"}, 4},
             {minutes, ColumnOf(server, minutes, "I_LAST"), true, {"tabTradesMin.I_LAST"}, 6},
         };

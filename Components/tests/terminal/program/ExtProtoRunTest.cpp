@@ -132,7 +132,7 @@ TEST(ExtProtoRun, AClientOfTheUserReadsWritesAndIsRefusedWhatItMayNotWrite) {
         EXPECT_EQ(said["client"], std::to_string(static_cast<unsigned long>(server.GetCurrentClientId())));
         EXPECT_EQ(said["subscribed"], "True");
         EXPECT_GT(std::stoi(said["quote-rows"]), 200);
-        EXPECT_EQ(said["quote-width"], "20");
+        EXPECT_EQ(said["quote-width"], "21");
         EXPECT_EQ(said["ids-present"], "True");
         const SSecurityInfo wryi = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", "WRYI");
         EXPECT_EQ(said["wryi-short-name"], Utf8(wryi.shortName));

@@ -82,7 +82,7 @@ std::string Hidden() {
     for (const char* acronym :
          {"I_RID", "TRADEBOARD", "I_BID", "I_OFFER", "I_BIDDEPTH", "I_OFFERDEPTH", "I_MINSTEP", "I_LOTSIZE",
           "I_TIME", "I_SHORTNAME", "I_OPEN", "I_MIN", "I_MAX", "I_LASTVOLLOT", "I_BIDTOTALSIZE",
-          "I_ASKTOTALSIZE", "I_PREVCLOSE", "I_SETTLETYPE"})
+          "I_ASKTOTALSIZE", "I_PREVCLOSE", "I_SETTLETYPE", "I_ASK"})
         columns += std::string("<column visible=\"0\" acronym=\"") + acronym + "\"/>";
     return columns;
 }
@@ -328,9 +328,10 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
         SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
         ASSERT_TRUE(seen);
         EXPECT_EQ(sheetCaption, "Новый шаблон");
-        // The demo's tables have the bid, the last price and its volume of the fields a chart shows by
-        // default (their offer is I_OFFER, which only "Все поля" lists).
-        const std::vector<std::string> listed = {"Спрос", "Последняя", "I_LASTVOLLOT", "Остальные поля"};
+        // The demo's tables have the ask, the bid, the last price and its volume of the fields a chart
+        // shows by default (the catalog names neither the ask nor the volume; their offer is I_OFFER,
+        // which only "Все поля" lists).
+        const std::vector<std::string> listed = {"I_ASK", "Спрос", "Последняя", "I_LASTVOLLOT", "Остальные поля"};
         EXPECT_EQ(tickRows, listed);
         EXPECT_EQ(minuteRows, listed);
         EXPECT_GT(allRows.size(), listed.size() + 5);

@@ -198,6 +198,12 @@ void CTabEdit_SimpleSignature::OnFinalMessage(HWND) {
 
 // ---- the file log's service ----
 
+void DropWaitingSignings() {
+    if (g_timer) KillTimer(nullptr, g_timer);
+    g_timer = 0;
+    Waiting().clear();
+}
+
 std::function<void(const SLogFile& file, std::function<void()> done)> MakeSigningService(
     std::function<void(HWND dialog)> onShown) {
     return [onShown](const SLogFile& file, std::function<void()> done) {

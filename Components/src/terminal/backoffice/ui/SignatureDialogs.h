@@ -79,5 +79,8 @@ private:
 // message is handled; `done` once it has ended. `onShown` as the dialog's own.
 std::function<void(const SLogFile& file, std::function<void()> done)> MakeSigningService(
     std::function<void(HWND dialog)> onShown = {});
+// Forgets the dialogs still waiting their turn: their program is ending, and what they would call
+// with it.
+void DropWaitingSignings();
 
 }  // namespace backoffice
