@@ -168,6 +168,17 @@ TEST(BackOfficeRepoRun, AGroupReportCarriesUpToFourDealsOfTheClickedOnesKind) {
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
 
+        // The view sorted by price, highest first, the deals keep their keys.
+        ASSERT_TRUE(view->FillEditRequest(0));
+        QvDb2::CTableRepresentationBase* shown = view->GetEditRequest().m_pRepresentation;
+        ASSERT_NE(shown, nullptr);
+        for (int c = 0; c < shown->GetDisplayedColumnCount(); ++c) {
+            const int base = shown->GetBaseColumnIndex(static_cast<unsigned>(c));
+            if (base >= 0 && shown->GetBaseColumn()[static_cast<size_t>(base)].acronym == "I_PRICE")
+                shown->SortByColumn(static_cast<unsigned>(c), false);
+        }
+        ASSERT_TRUE(view->FillEditRequest(0));
+        EXPECT_EQ(view->GetEditRequest().m_nRowKey, 504);
         dialog = OrderReport(program, *view, 505, kReportWithoutConfirmation);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Отчёт без подтверждения");
@@ -206,6 +217,25 @@ void ChooseRadio(HWND dialog, int on, int off) {
     ::CheckDlgButton(dialog, on, BST_CHECKED);
     ::CheckDlgButton(dialog, off, BST_UNCHECKED);
     CBackOfficeRun::Click(dialog, on);
+}
+
+// Deals whose table cannot tell their kind (no I_NONE) are not listed unfiltered: the dialog says so
+// and closes, and nothing is sent.
+TEST(BackOfficeRepoRun, AGroupReportOfDealsWithoutTheirKindListsNone) {
+    SBackOfficeSetup setup = WithBrokerRepo();
+    setup.backOfficeCut = "<I_NONE num=\"8\"/>";
+    CBackOfficeRun office(setup);
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        CTableView* view = OpenDeals(program, "RPEU", "DEALS_RPEU", 7);
+        ASSERT_NE(view, nullptr);
+        CBoxes boxes;
+        OrderReport(program, *view, 501, kGroupReport);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 10s));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind("Сделки для отчёта не подобраны: ", 0), 0u) << boxes.texts[0];
+    });
+    EXPECT_TRUE(RequestsOf(office, "REPORT_4").empty());
 }
 
 // "Добавить..." on the board's deals opens "Новая сделка" as a buy with an internal counterparty and

@@ -65,7 +65,7 @@ BOOL CGroupReportDlg::OnInitDialog(HWND, LPARAM) {
     // Shows the clicked deal, which sets the filter.
     InitDialogControls();
     if (!m_filtered) {
-        Refuse("Сделка не найдена: список сделок для отчёта не составлен.");
+        Refuse(NotListed());
         return TRUE;
     }
     m_deals->Connect();
@@ -88,9 +88,15 @@ void CGroupReportDlg::Refuse(const std::string& text) {
     ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
+std::string CGroupReportDlg::NotListed() const {
+    return "Сделки для отчёта не подобраны: " +
+           (m_filterError.empty() ? "сделка не найдена." : m_filterError);
+}
+
 void CGroupReportDlg::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
     if (!m_deals) return;
     m_filtered = false;
+    m_filterError.clear();
     try {
         QvDb2::CTableFilter filter;
         for (const char* field : {"I_ACCOUNT", "I_BANK", "I_NONE"})
@@ -101,11 +107,12 @@ void CGroupReportDlg::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
         m_deals->SetFilter(filter);
         m_filtered = true;
     } catch (const Win32::CException& e) {
-        ReportError(e.GetMessage(), false);
+        m_filterError = e.GetMessage();
+        ReportError(m_filterError, false);
     }
     // Another deal's request taken by the open dialog lists that deal's companions.
     if (m_deals->IsConnected()) {
-        if (!m_filtered) return Refuse("Сделка не найдена: список сделок для отчёта не составлен.");
+        if (!m_filtered) return Refuse(NotListed());
         m_deals->Refresh();
         ApplyViewLayout();
         FillList();

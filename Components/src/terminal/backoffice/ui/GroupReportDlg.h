@@ -47,10 +47,13 @@ private:
     void FillList();
     // Says why the dialog cannot be used, and closes it.
     void Refuse(const std::string& text);
+    // Why no deals are listed: the clicked deal not read, or the filter of its kind not made.
+    std::string NotListed() const;
 
     int m_mode;
     platform::ui::DialogResize m_resize;
     std::map<int, int> m_widths;  // table column to pixels
     std::unique_ptr<QvDb2::CTableRepresentationBase> m_deals;
     bool m_filtered = false;
+    std::string m_filterError;
 };
