@@ -5,7 +5,6 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
-#include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/backoffice/DialogStyles.h"
 #include "terminal/res/backoffice/OperationResource.h"
@@ -186,20 +185,20 @@ const DialogTemplate kBrokerRepoDeal{
     }};
 
 // The deals that may go into one report, each with its check box; the list grows with the dialog.
-const DialogTemplate kGroupReport{
-    IDD_GROUP_REPORT,
-    "Групповой отчёт",
-    186,
-    120,
-    "Tahoma",
-    8,
-    kEditorStyle | WS_THICKFRAME,
-    {
-        {WC_LISTVIEW, IDC_GROUP_REPORT_DEALS, "", 7, 7, 172, 86,
-         LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP},
-        {"Button", IDOK, "OK", 75, 99, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {"Button", IDCANCEL, "Отмена", 129, 99, 50, 14, kPushStyle},
-    }};
+// The list is a report with its selection always shown and a header that does not sort.
+constexpr DWORD kDealList = 0x1 | 0x8 | 0x8000 | WS_BORDER | WS_TABSTOP;
+const DialogTemplate kGroupReport{IDD_GROUP_REPORT,
+                                  "Групповой отчёт",
+                                  186,
+                                  120,
+                                  "Tahoma",
+                                  8,
+                                  kEditorStyle | WS_THICKFRAME,
+                                  {
+                                      {"SysListView32", IDC_GROUP_REPORT_DEALS, "", 7, 7, 172, 86, kDealList},
+                                      {"Button", IDOK, "OK", 75, 99, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                                      {"Button", IDCANCEL, "Отмена", 129, 99, 50, 14, kPushStyle},
+                                  }};
 
 }  // namespace
 
