@@ -4,10 +4,12 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/OperationResource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
