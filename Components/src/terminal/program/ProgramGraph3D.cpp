@@ -1,5 +1,6 @@
 #include "terminal/program/ProgramGraph3D.h"
 
+#include <map>
 #include <memory>
 
 #include "terminal/app/AdminController.h"
@@ -15,6 +16,7 @@
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/templates/TemplateStore.h"
+#include "terminal/templates/ui/TemplateDialogs.h"
 
 namespace program {
 
@@ -66,6 +68,23 @@ HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, boo
     services.underlying = [&server](const std::string& name) { return PositionUnderlying(server, name); };
     services.reportError = [](const std::string& text) {
         if (CQvAdminController* admin = GetAdminController()) admin->GetEventLog().AddEvent(kEventError, text, "");
+    };
+    services.showError = [](const std::string& where, const std::string& what) {
+        if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, what, 0, 0, true, true);
+    };
+    services.desks = [](std::map<int, std::string>& desks) {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? admin->GetWorkspaceWindows(desks) : -1;
+    };
+    services.moveToDesk = [](HWND child, int desk) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->PostToMainWindow(kViewMoveToDeskMessage, reinterpret_cast<WPARAM>(child), desk);
+    };
+    services.manageTemplates = [mainWindow = frame->m_hWnd](HWND owner, std::string& name) {
+        return RunTemplateManager(kTemplateOption3DGraph, owner, mainWindow, name);
+    };
+    services.saveTemplate = [](COption3DGraphTemplateData& copy, HWND owner, std::string& name) {
+        return RunTemplateSaver(kTemplateOption3DGraph, copy, 0, owner, name);
     };
     const HWND mdiClient = frame->GetMdiClient();
     services.closeFrame = [mdiClient](HWND child) {
