@@ -44,15 +44,14 @@ std::string PositionUnderlying(CServerController& server, const std::string& pos
     return underlying;
 }
 
-// The default look of kind 9 as a restore node, naming its template when it is a stored one.
+// The default template of kind 9 as a restore node, naming it (the built-in one names the default look).
 std::unique_ptr<Win32::CConfigNode> DefaultLookNode() {
     COption3DGraphTemplateData look;
     CTemplateStore* store = GetTemplateStore();
     const std::string name = store ? store->GetHost().GetDefaultTemplateName(kTemplateOption3DGraph, 0) : "";
-    if (!name.empty() && store && name != store->GetDefaultTemplateName())
-        look.LoadTemplate(kTemplateOption3DGraph, name);
+    if (!name.empty()) look.LoadTemplate(kTemplateOption3DGraph, name);
     auto node = look.Save();
-    if (!name.empty() && store && name != store->GetDefaultTemplateName()) node->SetAttribute("TemplateName", name.c_str());
+    if (!name.empty()) node->SetAttribute("TemplateName", name.c_str());
     return node;
 }
 

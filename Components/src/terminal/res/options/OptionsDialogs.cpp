@@ -298,8 +298,8 @@ const DialogTemplate kGraph3DLookPage{
         {"Static", -1, "Цвет:", 13, 184, 40, 8, SS_LEFT},
         {"Button", IDC_G3D_GRID, "", 70, 182, 20, 12, kSwatch},
         {"Button", -1, "Надписи", 130, 172, 113, 26, BS_GROUPBOX},
-        {"Static", IDC_G3D_FONT_SAMPLE, "ABC АБВ", 136, 184, 48, 10, SS_LEFT},
-        {"Button", IDC_G3D_FONT, "Настроить шрифт...", 186, 181, 54, 14, kPushButton},
+        {"Static", IDC_G3D_FONT_SAMPLE, "ABC АБВ", 136, 184, 38, 10, SS_LEFT},
+        {"Button", IDC_G3D_FONT, "Настроить шрифт...", 174, 181, 66, 14, kPushButton},
     }};
 
 void RegisterDialogs() {
