@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -150,7 +152,10 @@ void BM_IdleGraph3D(benchmark::State& state) {
         const double start = ProcessSeconds();
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        // The event loop waits as the program's does, between the views' timers.
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
         cpu += ProcessSeconds() - start;
         wall += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     }
