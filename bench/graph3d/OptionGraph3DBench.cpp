@@ -46,8 +46,8 @@ struct SBench {
         sources.models["Si"] = {25.0, 10.0};
         sources.lasts["SiH5"] = 100000;
         for (int o = 0; o < kOptions; ++o)
-            tables.Option(o + 1, "P", o % 2 ? kOptionPut : kOptionCall, 80000 + 1000 * o, 1000, o % 3 ? 1 : -1,
-                          10 + o % 40);
+            tables.Option(o + 1, "P", o % 2 ? kOptionPut : kOptionCall, 80000 + 1000 * o, 1000,
+                          o % 3 ? 1 : -1, 10 + o % 40);
         graphs.Load();
     }
 
@@ -111,17 +111,20 @@ void BM_OpenGraph3D_Peer(benchmark::State& state) {
                         float* out = &sums[static_cast<std::size_t>((s * kN + i) * kN + j)];
                         const std::size_t plane = static_cast<std::size_t>(3 * kN * kN);
                         out[0] += static_cast<float>(
-                            (CBlackScholes::CalcOptionPrice(days, p.strike, under, rate, v, p.kind, true) - p.open) *
+                            (CBlackScholes::CalcOptionPrice(days, p.strike, under, rate, v, p.kind, true) -
+                             p.open) *
                             p.quantity);
                         out[plane] += static_cast<float>(
                             CBlackScholes::CalcOptionDelta(days, p.strike, under, rate, v, p.kind, true, dp) *
                             p.quantity);
-                        out[2 * plane] += static_cast<float>(
-                            CBlackScholes::CalcOptionGamma(days, p.strike, under, rate, v, p.kind, true, dp, 2 * dp) *
-                            p.quantity);
-                        out[3 * plane] += static_cast<float>(
-                            -CBlackScholes::CalcOptionTheta(days, p.strike, under, rate, v, p.kind, true, dt) *
-                            p.quantity);
+                        out[2 * plane] +=
+                            static_cast<float>(CBlackScholes::CalcOptionGamma(days, p.strike, under, rate, v,
+                                                                              p.kind, true, dp, 2 * dp) *
+                                               p.quantity);
+                        out[3 * plane] +=
+                            static_cast<float>(-CBlackScholes::CalcOptionTheta(days, p.strike, under, rate, v,
+                                                                               p.kind, true, dt) *
+                                               p.quantity);
                         out[4 * plane] += static_cast<float>(
                             CBlackScholes::CalcOptionVega(days, p.strike, under, rate, v, p.kind, true, dv) *
                             p.quantity);

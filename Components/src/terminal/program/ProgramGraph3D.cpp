@@ -66,7 +66,8 @@ HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, boo
     services.graphs = server.GetQv3DGraph();
     services.underlying = [&server](const std::string& name) { return PositionUnderlying(server, name); };
     services.reportError = [](const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController()) admin->GetEventLog().AddEvent(kEventError, text, "");
+        if (CQvAdminController* admin = GetAdminController())
+            admin->GetEventLog().AddEvent(kEventError, text, "");
     };
     services.showError = [](const std::string& where, const std::string& what) {
         if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, what, 0, 0, true, true);

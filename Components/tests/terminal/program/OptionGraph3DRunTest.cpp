@@ -36,11 +36,14 @@ using namespace std::chrono_literals;
 namespace {
 
 // A modelled instrument row of a position, as the modeller keeps them.
-void ModelRow(QvDb2::CDataSource& source, QvDb2::CTable& table, int key, const std::map<std::string, CVarType>& values) {
+void ModelRow(QvDb2::CDataSource& source, QvDb2::CTable& table, int key,
+              const std::map<std::string, CVarType>& values) {
     QvDb2::CRow row(static_cast<unsigned>(table.GetColumnCount()));
     for (int c = 0; c < table.GetColumnCount(); ++c) {
         const auto it = values.find(table.GetColumnRef(c).acronym);
-        row.SetField(static_cast<unsigned>(c), c == 0 ? CVarType(key) : it != values.end() ? it->second : CVarType(0));
+        row.SetField(static_cast<unsigned>(c), c == 0               ? CVarType(key)
+                                               : it != values.end() ? it->second
+                                                                    : CVarType(0));
     }
     source.StoreRow(table, row, false, true);
 }
@@ -52,18 +55,27 @@ void ModelButterfly(CServerController& server) {
     if (!model) FAIL() << "no DIDEDEZ_CALCOPTION";
     const auto text = [](const char* value) { return CVarType(value, -1, true); };
     ModelRow(source, *model, 1,
-         {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")}, {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
-          {"I_EMITENT_CALCOPTION", text("МануВо")}, {"I_ROOT_CALCOPTION", text("WRIPH7")},
-          {"I_SHORTNAME_CALCOPTION", text("WR390000C1")}, {"I_CALLPUT_CALCOPTION", CVarType(121)},
-          {"I_STRIKE_CALCOPTION", CVarType(390000.0)}, {"I_QUANTITY_CALCOPTION", CVarType(2)},
-          {"I_OPEN_PRICE_CALCOPTION", CVarType(9000.0)}, {"I_DATE_EX_CALCOPTION", CVarType(40)}});
+             {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")},
+              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+              {"I_EMITENT_CALCOPTION", text("МануВо")},
+              {"I_ROOT_CALCOPTION", text("WRIPH7")},
+              {"I_SHORTNAME_CALCOPTION", text("WR390000C1")},
+              {"I_CALLPUT_CALCOPTION", CVarType(121)},
+              {"I_STRIKE_CALCOPTION", CVarType(390000.0)},
+              {"I_QUANTITY_CALCOPTION", CVarType(2)},
+              {"I_OPEN_PRICE_CALCOPTION", CVarType(9000.0)},
+              {"I_DATE_EX_CALCOPTION", CVarType(40)}});
     ModelRow(source, *model, 2,
-         {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")}, {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
-          {"I_EMITENT_CALCOPTION", text("МануВо")}, {"I_ROOT_CALCOPTION", text("WRIPH7")},
-          {"I_SHORTNAME_CALCOPTION", text("WR400000P3")}, {"I_CALLPUT_CALCOPTION", CVarType(122)},
-          {"I_STRIKE_CALCOPTION", CVarType(400000.0)}, {"I_QUANTITY_CALCOPTION", CVarType(-1)},
-          {"I_OPEN_PRICE_CALCOPTION", CVarType(7000.0)}, {"I_DATE_EX_CALCOPTION", CVarType(40)}});
-
+             {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")},
+              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+              {"I_EMITENT_CALCOPTION", text("МануВо")},
+              {"I_ROOT_CALCOPTION", text("WRIPH7")},
+              {"I_SHORTNAME_CALCOPTION", text("WR400000P3")},
+              {"I_CALLPUT_CALCOPTION", CVarType(122)},
+              {"I_STRIKE_CALCOPTION", CVarType(400000.0)},
+              {"I_QUANTITY_CALCOPTION", CVarType(-1)},
+              {"I_OPEN_PRICE_CALCOPTION", CVarType(7000.0)},
+              {"I_DATE_EX_CALCOPTION", CVarType(40)}});
 }
 
 QImage Picture(HWND window) {
@@ -83,7 +95,8 @@ int Differing(const QImage& a, const QImage& b) {
 COptionGraph3DWindow* Graph3DWindow(program::CProgram& program, HWND frame) {
     for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows()) {
         auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
-        if (childFrame && childFrame->m_hWnd == frame) return dynamic_cast<COptionGraph3DWindow*>(childFrame->GetView());
+        if (childFrame && childFrame->m_hWnd == frame)
+            return dynamic_cast<COptionGraph3DWindow*>(childFrame->GetView());
     }
     return nullptr;
 }
@@ -99,7 +112,8 @@ TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CServerController& server = program.GetBinding(0)->GetController();
-        ASSERT_TRUE(program.PumpUntil([&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); }, 20s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); }, 20s));
         CQv3DGraphDll* graphs = server.GetQv3DGraph();
         ASSERT_NE(graphs, nullptr) << "the first server makes the binder";
         ModelButterfly(server);
@@ -119,7 +133,8 @@ TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
         program_test::Grab(platform::ui::FindWindow(frame)->Client(), "option-graph-3d");
         for (int i = 1; i < 5; ++i) EXPECT_EQ(window->GetView(i).GetDrawCount(), 0) << "tab " << i;
         int colours = 0;
-        for (int x = 0; x < before.width(); x += 8) colours += before.pixel(x, before.height() / 2) != before.pixel(0, 0);
+        for (int x = 0; x < before.width(); x += 8)
+            colours += before.pixel(x, before.height() / 2) != before.pixel(0, 0);
         EXPECT_GT(colours, 5) << "the surface is drawn over the background";
 
         // A drag with the left button turns it.
@@ -158,7 +173,8 @@ TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheW
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CServerController& server = program.GetBinding(0)->GetController();
-        ASSERT_TRUE(program.PumpUntil([&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); }, 20s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); }, 20s));
         CQv3DGraphDll* graphs = server.GetQv3DGraph();
         ASSERT_NE(graphs, nullptr);
         ModelButterfly(server);
@@ -224,7 +240,8 @@ TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheW
                     if (active) GetWindowText(active, caption, sizeof caption);
                     if (std::string(caption) != "Новый шаблон") return;
                     sheet.stop();
-                    const HWND page = reinterpret_cast<HWND>(SendMessage(active, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    const HWND page =
+                        reinterpret_cast<HWND>(SendMessage(active, PSM_GETCURRENTPAGEHWND, 0, 0));
                     char name[64] = {};
                     GetDlgItemText(page, IDC_G3D_NAME, name, sizeof name);
                     proposed = name;
@@ -239,7 +256,8 @@ TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheW
         std::vector<std::string> names;
         GetTemplateNames(names, kTemplateOption3DGraph);
         EXPECT_NE(std::find(names.begin(), names.end(), "Новый шаблон"), names.end());
-        ASSERT_TRUE(program.PumpUntil([&] { return window->GetLookTemplate().GetName() == "Новый шаблон"; }, 5s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return window->GetLookTemplate().GetName() == "Новый шаблон"; }, 5s));
         EXPECT_FALSE(window->IsLookChanged());
         EXPECT_EQ(window->GetLookTemplate().GetLook().bgcolor, 0xFFFFFFu);
     });

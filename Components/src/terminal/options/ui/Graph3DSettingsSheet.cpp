@@ -57,7 +57,8 @@ BOOL CGraph3DSettings::OnInitDialog(HWND, LPARAM) {
     m_preview = GetDlgItem(IDC_G3D_PREVIEW);
     m_name.SubclassWindow(GetDlgItem(IDC_G3D_NAME));
     m_name.SetEditStyle(0, kEditNoPunctuation);
-    for (int id = IDC_G3D_BACKGROUND; id <= IDC_G3D_GRID; ++id) GetColorButton(id).SubclassWindow(GetDlgItem(id));
+    for (int id = IDC_G3D_BACKGROUND; id <= IDC_G3D_GRID; ++id)
+        GetColorButton(id).SubclassWindow(GetDlgItem(id));
     m_gradient = GetDlgItem(IDC_G3D_GRADIENT);
     m_sample = GetDlgItem(IDC_G3D_FONT_SAMPLE);
     m_fontButton = GetDlgItem(IDC_G3D_FONT);
@@ -215,8 +216,8 @@ void RegisterGraph3DTemplateEditor(std::function<CQv3DGraphDll*()> graphs) {
     editor.create = [] { return std::make_unique<COption3DGraphTemplateData>(); };
     editor.edit = [graphs](CTemplateData& data, int mode, const std::vector<std::string>& names, HWND owner) {
         auto* look = dynamic_cast<COption3DGraphTemplateData*>(&data);
-        return look && EditGraph3DLook(*look, mode, names.empty() ? nullptr : &names, graphs ? graphs() : nullptr,
-                                       owner);
+        return look && EditGraph3DLook(*look, mode, names.empty() ? nullptr : &names,
+                                       graphs ? graphs() : nullptr, owner);
     };
     RegisterTemplateKindEditor(kTemplateOption3DGraph, std::move(editor));
 }

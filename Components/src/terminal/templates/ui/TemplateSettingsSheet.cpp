@@ -47,7 +47,8 @@ void CTemplateSettingsSheet::NameNewTemplate() {
 bool CTemplateSettingsSheet::CheckStoredFileName() {
     if (m_mode != kTemplateSheetEdit && m_mode != kTemplateSheetNew) return true;
     EFileNameFault fault = CheckFileName(m_editedName);
-    if (fault == EFileNameFault::None) fault = CheckFileName(m_editedName + "." + GetTemplateExtension(m_kind));
+    if (fault == EFileNameFault::None)
+        fault = CheckFileName(m_editedName + "." + GetTemplateExtension(m_kind));
     if (fault == EFileNameFault::None) return true;
     ::MessageBox(m_hWnd, DescribeFileNameFault(fault), platform::ui::LoadStringText(IDS_TM_ERROR).c_str(),
                  MB_OK | MB_ICONERROR);

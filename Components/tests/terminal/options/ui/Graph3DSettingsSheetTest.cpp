@@ -42,7 +42,8 @@ void WithSheet(CGraph3DSettingsSheet& sheet, const std::function<void(CGraph3DSe
 }
 
 void Click(CGraph3DSettings& page, int id) {
-    ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page.m_hWnd, id)));
+    ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(page.m_hWnd, id)));
 }
 
 void PickColour(CGraph3DSettings& page, int id, COLORREF colour) {
