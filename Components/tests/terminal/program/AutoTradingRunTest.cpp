@@ -601,7 +601,29 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
                       .find("AutoSynch=\"1\""),
                   std::string::npos);
 
-        // "Изменить сумму под управлением...": 120,000, asked and recalculated, reaches the server.
+        // "Приостановить стратегию" with the trader's NFHH open: "Да" closes it, then the pause goes.
+        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
+            SendDlgItemMessage(dialog, IDC_PAUSE_CLOSE, BM_CLICK, 0, 0);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "NFHH") > 0; }, 20s))
+            << StrategyLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
+        ASSERT_TRUE(SelectRow(*view, 1));
+        items = MenuItems(view->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Запустить стратегию"));
+        EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
+
+        // "Запустить стратегию": asked, and the strategy trades again.
+        SendMessage(view->m_hWnd, WM_COMMAND, 40809, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "118"; }, 20s));
+
+        // "Изменить сумму под управлением...": 120,000, asked and recalculated, reaches the server. (The
+        // recalculation may sell the trader's NFHH, which the model does not hold: the pause above
+        // asks first, while it is open.)
         EXPECT_TRUE(OnViewModal(program, *view, 40808, [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_CAPITAL_SUM)) return false;
             EXPECT_EQ(std::atof(platform::ui::WindowText(GetDlgItem(dialog, IDC_CAPITAL_SUM)).c_str()),
@@ -620,21 +642,6 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
                                    return box.find("приведет к пересчету") != std::string::npos;
                                }),
                   run.boxes.end());
-
-        // "Приостановить стратегию" with the trader's NFHH open: "Да" closes it, then the pause goes.
-        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
-            if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
-            SendDlgItemMessage(dialog, IDC_PAUSE_CLOSE, BM_CLICK, 0, 0);
-            return true;
-        }));
-        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "NFHH") > 0; }, 20s))
-            << StrategyLog();
-        EXPECT_TRUE(program.PumpUntil(
-            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
-        ASSERT_TRUE(SelectRow(*view, 1));
-        items = MenuItems(view->BuildRowMenu());
-        EXPECT_TRUE(HasItem(items, "Запустить стратегию"));
-        EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
 
         // The growth strategy's portfolio: "Синхронизировать все позиции стратегии…", then both
         // synchronisations wait out their ten seconds.
