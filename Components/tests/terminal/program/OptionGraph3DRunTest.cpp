@@ -54,28 +54,27 @@ void ModelButterfly(CServerController& server) {
     QvDb2::CTable* model = source.GetTable("DIDEDEZ_CALCOPTION");
     if (!model) FAIL() << "no DIDEDEZ_CALCOPTION";
     const auto text = [](const char* value) { return CVarType(value, -1, true); };
-    ModelRow(source, *model, 1,
-             {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")},
-              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
-              {"I_EMITENT_CALCOPTION", text("МануВо")},
-              {"I_ROOT_CALCOPTION", text("WRIPH7")},
-              {"I_SHORTNAME_CALCOPTION", text("WR390000C1")},
-              {"I_CALLPUT_CALCOPTION", CVarType(121)},
-              {"I_STRIKE_CALCOPTION", CVarType(390000.0)},
-              {"I_QUANTITY_CALCOPTION", CVarType(2)},
-              {"I_OPEN_PRICE_CALCOPTION", CVarType(9000.0)},
-              {"I_DATE_EX_CALCOPTION", CVarType(40)}});
-    ModelRow(source, *model, 2,
-             {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")},
-              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
-              {"I_EMITENT_CALCOPTION", text("МануВо")},
-              {"I_ROOT_CALCOPTION", text("WRIPH7")},
-              {"I_SHORTNAME_CALCOPTION", text("WR400000P3")},
-              {"I_CALLPUT_CALCOPTION", CVarType(122)},
-              {"I_STRIKE_CALCOPTION", CVarType(400000.0)},
-              {"I_QUANTITY_CALCOPTION", CVarType(-1)},
-              {"I_OPEN_PRICE_CALCOPTION", CVarType(7000.0)},
-              {"I_DATE_EX_CALCOPTION", CVarType(40)}});
+    struct SLeg {
+        const char* name;
+        int callPut;
+        double strike;
+        int quantity;
+        double open;
+    };
+    int key = 1;
+    for (const SLeg& leg :
+         {SLeg{"WR390000C1", 121, 390000.0, 2, 9000.0}, SLeg{"WR400000P3", 122, 400000.0, -1, 7000.0}})
+        ModelRow(source, *model, key++,
+                 {{"I_POSITION_NAME_CALCOPTION", text("Бабочка")},
+                  {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+                  {"I_EMITENT_CALCOPTION", text("МануВо")},
+                  {"I_ROOT_CALCOPTION", text("WRIPH7")},
+                  {"I_SHORTNAME_CALCOPTION", text(leg.name)},
+                  {"I_CALLPUT_CALCOPTION", CVarType(leg.callPut)},
+                  {"I_STRIKE_CALCOPTION", CVarType(leg.strike)},
+                  {"I_QUANTITY_CALCOPTION", CVarType(leg.quantity)},
+                  {"I_OPEN_PRICE_CALCOPTION", CVarType(leg.open)},
+                  {"I_DATE_EX_CALCOPTION", CVarType(40)}});
 }
 
 QImage Picture(HWND window) {
@@ -105,16 +104,27 @@ void PumpFor(program::CProgram& program, std::chrono::milliseconds time) {
     program.PumpUntil([] { return false; }, time);
 }
 
+// The first server's binder once the demo is loaded and the option calculator ready; null, with the
+// failure told, else.
+CQv3DGraphDll* ReadyBinder(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) {
+        ADD_FAILURE() << "the demo did not load";
+        return nullptr;
+    }
+    CServerController& server = program.GetBinding(0)->GetController();
+    if (!program.PumpUntil(
+            [&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); }, 20s))
+        ADD_FAILURE() << "the option calculator is not ready";
+    return server.GetQv3DGraph();
+}
+
 }  // namespace
 
 TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
     CDemoRun run(program_test::OptionsMarket());
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CQv3DGraphDll* graphs = ReadyBinder(program);
         CServerController& server = program.GetBinding(0)->GetController();
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); }, 20s));
-        CQv3DGraphDll* graphs = server.GetQv3DGraph();
         ASSERT_NE(graphs, nullptr) << "the first server makes the binder";
         ModelButterfly(server);
         const HWND frame = program::OpenOptionGraph3DWindow(program, "Бабочка");
@@ -171,11 +181,8 @@ TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
 TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheWindow) {
     CDemoRun run(program_test::OptionsMarket());
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CQv3DGraphDll* graphs = ReadyBinder(program);
         CServerController& server = program.GetBinding(0)->GetController();
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return server.GetCalculationOption() && server.GetCalculationOption()->IsReady(); }, 20s));
-        CQv3DGraphDll* graphs = server.GetQv3DGraph();
         ASSERT_NE(graphs, nullptr);
         ModelButterfly(server);
         const HWND frame = program::OpenOptionGraph3DWindow(program, "Бабочка");

@@ -99,14 +99,19 @@ void CGraph3DSettings::UpdateSample() {
     }
 }
 
+void CGraph3DSettings::ReadControls(Qv3DGraph::SGraph3DSettings& into) const {
+    const COLORREF background = m_colours[IDC_G3D_BACKGROUND - kFirstColour].GetColor();
+    into.bgcolor = background;
+    into.gradientcolor =
+        GradientOn() ? m_colours[IDC_G3D_GRADIENT_COLOR - kFirstColour].GetColor() : background;
+    into.sectioncolor = m_colours[IDC_G3D_SECTIONS - kFirstColour].GetColor();
+    into.gridcolor = m_colours[IDC_G3D_GRID - kFirstColour].GetColor();
+    into.font = m_font;
+    into.fontcolor = m_fontColour;
+}
+
 void CGraph3DSettings::UpdatePreview() {
-    const COLORREF background = GetColorButton(IDC_G3D_BACKGROUND).GetColor();
-    m_working.bgcolor = background;
-    m_working.gradientcolor = GradientOn() ? GetColorButton(IDC_G3D_GRADIENT_COLOR).GetColor() : background;
-    m_working.sectioncolor = GetColorButton(IDC_G3D_SECTIONS).GetColor();
-    m_working.gridcolor = GetColorButton(IDC_G3D_GRID).GetColor();
-    m_working.font = m_font;
-    m_working.fontcolor = m_fontColour;
+    ReadControls(m_working);
     if (m_graphs && m_preview) {
         m_graphs->SetSettings(m_preview, &m_working);
         m_graphs->DrawGraph(m_preview);
@@ -115,15 +120,7 @@ void CGraph3DSettings::UpdatePreview() {
     if (m_preview) InvalidateRect(m_preview, nullptr, FALSE);
 }
 
-void CGraph3DSettings::Apply() {
-    const COLORREF background = GetColorButton(IDC_G3D_BACKGROUND).GetColor();
-    m_live.bgcolor = background;
-    m_live.gradientcolor = GradientOn() ? GetColorButton(IDC_G3D_GRADIENT_COLOR).GetColor() : background;
-    m_live.gridcolor = GetColorButton(IDC_G3D_GRID).GetColor();
-    m_live.sectioncolor = GetColorButton(IDC_G3D_SECTIONS).GetColor();
-    m_live.font = m_font;
-    m_live.fontcolor = m_fontColour;
-}
+void CGraph3DSettings::Apply() { ReadControls(m_live); }
 
 BOOL CGraph3DSettings::OnCommand(WORD id, WORD code, HWND control) {
     if (id == IDC_G3D_NAME && code == EN_CHANGE) {

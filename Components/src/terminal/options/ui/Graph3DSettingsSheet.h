@@ -46,6 +46,8 @@ protected:
 private:
     bool GradientOn() const;
     void ShowGradientColour(bool on);
+    // The colours, font and label colour the page shows into the record; its other fields stay.
+    void ReadControls(Qv3DGraph::SGraph3DSettings& into) const;
     void UpdatePreview();
     void UpdateSample();
 
