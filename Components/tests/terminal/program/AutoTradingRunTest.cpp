@@ -16,6 +16,10 @@
 #include <string>
 
 #include "common/TempDir.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/GraphModel.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/tableview/ui/TableView.h"
 #include "platform/text/Text.h"
@@ -695,11 +699,37 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
         EXPECT_TRUE(HasItem(items, "Создать стратегию…"));
         // The manager runs two active strategies on TQBR: neither portfolio may be synchronised.
         EXPECT_TRUE(HasItem(items, "Синхронизировать портфель (серый)"));
-        // "Показать график доходности…" opens the strategy's chart.
+        // "Показать график доходности…" opens the strategy's chart with the server's ten yields of it.
         const std::size_t windows = program.GetFrame()->GetChildWindows().size();
         SendMessage(view->m_hWnd, WM_COMMAND, 40802, 0);
         EXPECT_TRUE(program.PumpUntil(
             [&] { return program.GetFrame()->GetChildWindows().size() == windows + 1; }, 10s));
+        CGraphWindow* yield = nullptr;
+        for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+            if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
+                if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView()); chart && chart->IsStrategyChart())
+                    yield = chart;
+        ASSERT_NE(yield, nullptr);
+        ASSERT_FALSE(yield->GetGraphConfig().empty());
+        ASSERT_FALSE(yield->GetGraphConfig()[0].instruments.empty());
+        const std::string model = yield->GetGraphConfig()[0].instruments[0].ModelName();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                QvGraph::CGraphModel* equity = yield->GetGraph()->FindGraphModel(model);
+                const QvGraph::CCalcFunData* profit = equity ? equity->FindCalcFunData("tabEquity.I_PROFIT") : nullptr;
+                return profit && profit->GetTimes().size() == 10;
+            },
+            20s));
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategy-yield");
+        // "Показать операции…": the strategy's one operation.
+        ASSERT_TRUE(SelectRow(*view, 1));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40803, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                CTableView* trades = program_test::FindTableView(*program.GetFrame(), "S_TRADES");
+                return trades && SendMessage(trades->GetList(), LVM_GETITEMCOUNT, 0, 0) == 1;
+            },
+            10s));
         ASSERT_TRUE(SelectRow(*view, 1));
         // "Показать стратегию…": read-only under the strategy's name.
         EXPECT_TRUE(OnViewModal(program, *view, 40812, [&](HWND dialog) {
