@@ -150,7 +150,7 @@ TEST(FrameToolsRun, TrustManagementWithoutItsLibraryStartsNothingAndFreesTheGrou
         SendMessage(frame, WM_COMMAND, 33150, 0);
         for (LPARAM kind : {0, 1, 2, 7}) {
             auto record = std::make_unique<mainframe::STrustGroupOperation>();
-            record->order.assign(64, 'x');
+            record->first.assign(64, 'x');
             ASSERT_TRUE(PostMessage(frame, mainframe::kTrustGroupOperationMessage,
                                     reinterpret_cast<WPARAM>(record.release()), kind));
         }

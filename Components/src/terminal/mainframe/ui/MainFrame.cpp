@@ -651,6 +651,10 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         OnConnectToggle();
         return 0;
     }
+    if (id == kTickerTapeCommand) {
+        OnTickerTapeCommand(HIWORD(wParam));
+        return 0;
+    }
     if (OnCommandBarButton(id)) return 0;
     if (m_printing && m_printing->OnCommand(id)) return 0;
     if (auto it = m_commands.find(id); it != m_commands.end()) {
