@@ -21,17 +21,17 @@
 
 namespace {
 
-CQvTickerTapeManager* g_current = nullptr;
+CQvTickerTapeManager* g_tickerTape = nullptr;
 
 int OnDropRowCallback(const void* data, int checkOnly) {
-    return g_current ? g_current->OnDropRow(static_cast<const SDragDropData*>(data), checkOnly != 0) : 0;
+    return g_tickerTape ? g_tickerTape->OnDropRow(static_cast<const SDragDropData*>(data), checkOnly != 0) : 0;
 }
 
 int OnRemoveTickerCallback(const char* market, const char* code) {
-    return g_current ? g_current->OnRemoveTicker(market, code) : 1;
+    return g_tickerTape ? g_tickerTape->OnRemoveTicker(market, code) : 1;
 }
 
-int OnTapeEventCallback(int event) { return g_current ? g_current->OnTapeEvent(event) : 1; }
+int OnTapeEventCallback(int event) { return g_tickerTape ? g_tickerTape->OnTapeEvent(event) : 1; }
 
 std::string FieldText(const QvDb2::CRow& row, int column) {
     if (column < 0 || static_cast<unsigned>(column) >= row.GetFieldCount()) return {};
@@ -53,15 +53,15 @@ CQvTickerTapeManager::CQvTickerTapeManager(CServerController& server, std::strin
       m_library(library.empty() ? GetProgramFolder() + "qvtickertape.so" : std::move(library)),
       m_settingsFile(settingsFile.empty() ? GetQvTickerTapeFilePath() : std::move(settingsFile)),
       m_minimized(std::move(minimized)) {
-    if (m_server.GetIndex() == 0) g_current = this;
+    if (m_server.GetIndex() == 0) g_tickerTape = this;
 }
 
 CQvTickerTapeManager::~CQvTickerTapeManager() {
     if (IsInited()) Release();
-    if (g_current == this) g_current = nullptr;
+    if (g_tickerTape == this) g_tickerTape = nullptr;
 }
 
-CQvTickerTapeManager* CQvTickerTapeManager::Current() { return g_current; }
+CQvTickerTapeManager* CQvTickerTapeManager::Current() { return g_tickerTape; }
 
 void CQvTickerTapeManager::Start() {
     GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof m_settings.font, &m_settings.font);

@@ -2,7 +2,11 @@
 
 #include "platform/ui/Window.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/messaging/TickerTape.h"
+#include "terminal/messaging/TrustManager.h"
 #include "terminal/messaging/ui/TickerTapeChooseTickersDlg.h"
 
 namespace program {
@@ -13,6 +17,77 @@ void SetTickerTrustFactories(CServerServiceFactories& services) {
                      const HWND main = admin ? admin->GetMainWindow() : nullptr;
                      return main && ::IsIconic(main);
                  }));
+    services.Set(EServerService::TrustManager, MakeTrustManagerFactory());
+}
+
+namespace {
+
+const char* StartFailure(int kind) {
+    switch (kind) {
+        case kTrustGroupStopLoss:
+            return "Не удалось запустить модуль Доверительного управления для выставления группового стоп-лосса";
+        case kTrustGroupTakeProfit:
+            return "Не удалось запустить модуль Доверительного управления для выставления группового тейк-профита";
+        default:
+            return "Не удалось запустить модуль Доверительного управления для выставления групповой заявки";
+    }
+}
+
+void LogError(const std::string& text) {
+    if (CQvAdminController* admin = GetAdminController()) admin->GetEventLog().AddEvent(kEventError, text, "");
+}
+
+}  // namespace
+
+CTrustManagerDll* CProgramTickerTrust::TrustManager() const {
+    CServerControllerBinding* first = m_parts.GetBinding(0);
+    return first ? first->GetController().GetTrustManager() : nullptr;
+}
+
+int CProgramTickerTrust::StartTrustManager() {
+    CServerControllerBinding* first = m_parts.GetBinding(0);
+    CTrustManagerDll* trust = TrustManager();
+    if (!first || !trust) return 0;
+    CServerController& server = first->GetController();
+    const QvModel::SClientInfo client = server.GetModel().GetClient(server.GetCurrentClientId());
+    try {
+        return trust->BindEntryPoints(client.id, client.login, client.login, server.GetCurrentConnInfo().host);
+    } catch (const Win32::CException& e) {
+        LogError(e.GetMessage());
+        return 0;
+    }
+}
+
+void CProgramTickerTrust::OnGroupOperation(std::unique_ptr<STrustGroupOperation> operation, int kind) {
+    CTrustManagerDll* trust = TrustManager();
+    if (!trust || !operation) return;
+    if (trust->IsInited()) {
+        trust->Activate(kind, *operation);
+        return;
+    }
+    if (!StartTrustManager()) {
+        LogError(StartFailure(kind));
+        return;
+    }
+    trust->SetPendingOperation(kind, std::move(operation));
+    // Each new operation gives the library its full time again.
+    if (m_frame) {
+        mainframe::StopMainFrameTimer(m_frame->m_hWnd, kGroupOrderTimer);
+        mainframe::StartMainFrameTimer(m_frame->m_hWnd, kGroupOrderTimer, CTrustManagerDll::kPendingRetryMs);
+    }
+}
+
+bool CProgramTickerTrust::RetryGroupOperations(bool giveUp) {
+    CTrustManagerDll* trust = TrustManager();
+    if (!trust || trust->GetPendingCount() == 0) return true;
+    if (trust->IsInited()) {
+        trust->RunPendingOperations();
+        return true;
+    }
+    if (!giveUp) return false;
+    trust->DropPendingOperations();
+    LogError(StartFailure(kTrustGroupOrder));
+    return true;
 }
 
 CQvTickerTapeManager* CProgramTickerTrust::TickerTape() const {
@@ -41,10 +116,17 @@ void CProgramTickerTrust::AddTo(mainframe::SFrameServices& services) {
     tape.showTop = [this](bool top) {
         if (CQvTickerTapeManager* manager = TickerTape()) manager->ShowTop(top);
     };
+    services.trustManagerAvailable = [this] { return TrustManager() != nullptr; };
+    services.trustGroupOperation = [this](std::unique_ptr<STrustGroupOperation> operation, int kind) {
+        OnGroupOperation(std::move(operation), kind);
+    };
+    services.timerJobs.groupOperation = [this](bool giveUp) { return RetryGroupOperations(giveUp); };
 }
 
 void CProgramTickerTrust::Attach(mainframe::CMainFrame& frame) {
+    m_frame = &frame;
     frame.SetCommandHandler(kChooseTickersCommand, [this] { OpenTickersChoice(); });
+    frame.SetCommandHandler(kTrustManagerCommand, [this] { StartTrustManager(); });
 }
 
 void CProgramTickerTrust::OpenTickersChoice() {

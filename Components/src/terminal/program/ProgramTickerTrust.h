@@ -7,6 +7,7 @@
 #include "terminal/server/ServerBinding.h"
 
 class CQvTickerTapeManager;
+class CTrustManagerDll;
 
 namespace program {
 
@@ -15,6 +16,9 @@ void SetTickerTrustFactories(CServerServiceFactories& services);
 class CProgramTickerTrust {
 public:
     static constexpr UINT kChooseTickersCommand = 33480;
+    static constexpr UINT kTrustManagerCommand = 33150;
+    // The frame timer that tries the pending group operations again.
+    static constexpr UINT kGroupOrderTimer = 10;
 
     explicit CProgramTickerTrust(CServerControllerParts& parts) : m_parts(parts) {}
 
@@ -22,11 +26,18 @@ public:
     void Attach(mainframe::CMainFrame& frame);
 
     void OpenTickersChoice();
+    // Starts the library for the logged-in client of the first server: its answer (non-zero: started).
+    int StartTrustManager();
+    void OnGroupOperation(std::unique_ptr<STrustGroupOperation> operation, int kind);
+    // The timer's tick: true when it is done (no bridge, the operations ran or were given up).
+    bool RetryGroupOperations(bool giveUp);
 
 private:
     CQvTickerTapeManager* TickerTape() const;
+    CTrustManagerDll* TrustManager() const;
 
     CServerControllerParts& m_parts;
+    mainframe::CMainFrame* m_frame = nullptr;
 };
 
 }  // namespace program
