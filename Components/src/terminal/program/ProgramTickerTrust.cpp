@@ -8,6 +8,7 @@
 #include "terminal/messaging/TickerTape.h"
 #include "terminal/messaging/TrustManager.h"
 #include "terminal/messaging/ui/TickerTapeChooseTickersDlg.h"
+#include "terminal/tableview/menus/MenuSupport.h"
 
 namespace program {
 
@@ -38,6 +39,8 @@ void LogError(const std::string& text) {
 }
 
 }  // namespace
+
+CProgramTickerTrust::~CProgramTickerTrust() { tablemenus::SetTickerTapeMenus({}); }
 
 CTrustManagerDll* CProgramTickerTrust::TrustManager() const {
     CServerControllerBinding* first = m_parts.GetBinding(0);
@@ -127,6 +130,15 @@ void CProgramTickerTrust::Attach(mainframe::CMainFrame& frame) {
     m_frame = &frame;
     frame.SetCommandHandler(kChooseTickersCommand, [this] { OpenTickersChoice(); });
     frame.SetCommandHandler(kTrustManagerCommand, [this] { StartTrustManager(); });
+    tablemenus::STickerTapeMenus menus;
+    menus.shown = [this] {
+        const CQvTickerTapeManager* manager = TickerTape();
+        return manager && manager->IsTickerShown();
+    };
+    menus.add = [this](const QvDb2::CTable& table, const QvDb2::CRow& row) {
+        if (CQvTickerTapeManager* manager = TickerTape()) manager->AddInstrument(table, row);
+    };
+    tablemenus::SetTickerTapeMenus(std::move(menus));
 }
 
 void CProgramTickerTrust::OpenTickersChoice() {

@@ -2,7 +2,8 @@
 // The first server's ticker tape and trust-management library in the running program: the bridges
 // come from their factories here; "Бегущая строка" (33478) shows and hides the tape, "Выбрать
 // инструменты" (33480) opens its chooser, "Доверительное управление…" (33150) starts the trust
-// manager and WM_USER+79 hands it the order windows' group operations.
+// manager and WM_USER+79 hands it the order windows' group operations; the table menus' "В бегущую
+// строку" adds a row's instrument to the tape.
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
 
@@ -21,6 +22,7 @@ public:
     static constexpr UINT kGroupOrderTimer = 10;
 
     explicit CProgramTickerTrust(CServerControllerParts& parts) : m_parts(parts) {}
+    ~CProgramTickerTrust();
 
     void AddTo(mainframe::SFrameServices& services);
     void Attach(mainframe::CMainFrame& frame);

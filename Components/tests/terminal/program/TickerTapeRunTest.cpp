@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "terminal/messaging/ui/TickerTapeChooseTickersDlg.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/tableview/ui/TableView.h"
 
 namespace {
 
@@ -84,6 +87,29 @@ void SelectChild(CMultiSelectTreeCtrl& tree, const std::string& root, const std:
     tree.SelectItem(item, true, TVC_BYMOUSE);
 }
 
+std::vector<std::string> MenuTexts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        texts.emplace_back(text);
+    }
+    if (menu) DestroyMenu(menu);
+    return texts;
+}
+
+bool SelectRowOfKey(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return true;
+    }
+    return false;
+}
+
 TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) {
     CDemoRun run;
     const std::string record = run.Homes().Dir().file("tape-calls.txt");
@@ -98,6 +124,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
                "<Market MarketCode=\"TQBR\"><Element SecCode=\"WRYI\"/><Element SecCode=\"CCIT\"/></Market>"
                "</QvTickerTape>\n";
     }
+    std::string third;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CQvTickerTapeManager* tape = CQvTickerTapeManager::Current();
@@ -153,9 +180,26 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         EXPECT_EQ(after.front(), "Delete TQBR:CCIT");
         EXPECT_EQ(Count(after, "Update TQBR NFHH "), 1u);
 
+        // A quote row's menu puts its instrument on the shown tape.
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
+        const std::vector<std::string> items = MenuTexts(quotes->BuildRowMenu());
+        EXPECT_NE(std::find(items.begin(), items.end(), "В бегущую строку"), items.end());
+        SendMessage(quotes->m_hWnd, WM_COMMAND, 40603, 0);
+        std::set<std::string> added = tape->GetChosenTickers().at("TQBR");
+        ASSERT_EQ(added.size(), 3u);
+        added.erase("NFHH");
+        added.erase("WRYI");
+        ASSERT_EQ(added.size(), 1u);
+        third = *added.begin();
+        EXPECT_GE(Count(Recorded(record), "Update TQBR " + third + " "), 1u);
+
         // Closed on the tape, it is hidden and the menu follows.
         Tape()->findChild<QAction*>("closeTape")->trigger();
         ASSERT_TRUE(program.PumpUntil([&] { return !TapeShown() && MenuCheck(program) == 0; }, 10s));
+        const std::vector<std::string> hidden = MenuTexts(quotes->BuildRowMenu());
+        EXPECT_EQ(std::find(hidden.begin(), hidden.end(), "В бегущую строку"), hidden.end());
         SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return TapeShown() && MenuCheck(program) == 1; }, 10s));
         SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
@@ -163,7 +207,10 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
     });
     unsetenv(QvTickerTape::kRecordVariable);
     // The choice and the look went back to the file at the end of the run.
-    EXPECT_EQ(XmlQuery(file, "[e.get('SecCode') for e in r.iter('Element')]"), "NFHH\nWRYI\n");
+    std::set<std::string> kept{"NFHH", "WRYI", third};
+    std::string listed;
+    for (const std::string& code : kept) listed += code + "\n";
+    EXPECT_EQ(XmlQuery(file, "[e.get('SecCode') for e in r.iter('Element')]"), listed);
     EXPECT_EQ(XmlQuery(file, "[r.get('LayerValue'), r.get('LineSpeed'), r.get('TopMost')]"), "255\n75\n1\n");
     EXPECT_EQ(XmlQuery(file, "[m.get('MarketCode') for m in r.iter('Market')]"), "TQBR\n");
 }
