@@ -96,7 +96,9 @@ TAVRIMEL_EXPORT int release() {
     });
 }
 
+#ifndef TAVRIMEL_WITHOUT_RELOAD
 TAVRIMEL_EXPORT int reloadData() { return 1; }
+#endif
 
 TAVRIMEL_EXPORT int is_inited() { return State().window ? 1 : 0; }
 
