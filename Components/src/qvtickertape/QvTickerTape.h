@@ -66,9 +66,9 @@ constexpr int kEventChooseTickers = 4;
 
 // In the order the terminal binds them.
 constexpr const char* kExportNames[] = {
-    "QvTickerTapeInit",         "QvTickerTapeUpdateTickerInfo", "QvTickerTapeShowWindow",
-    "QvTickerTapeRelease",      "QvTickerTapeIsInited",         "QvTickerTapeIsWindowShow",
-    "QvTickerTapeGetSettings",  "QvTickerTapeSetSettings",      "QvTickerTapeDeleteTickerInfo",
+    "QvTickerTapeInit",        "QvTickerTapeUpdateTickerInfo", "QvTickerTapeShowWindow",
+    "QvTickerTapeRelease",     "QvTickerTapeIsInited",         "QvTickerTapeIsWindowShow",
+    "QvTickerTapeGetSettings", "QvTickerTapeSetSettings",      "QvTickerTapeDeleteTickerInfo",
     "QvTickerTapeShowTop",
 };
 

@@ -19,7 +19,9 @@ namespace {
 constexpr int kTickMs = 30;
 constexpr int kGap = 40;
 
-QString FromAnsi(const std::string& text) { return QString::fromStdU16String(platform::text::Cp1251ToUtf16(text)); }
+QString FromAnsi(const std::string& text) {
+    return QString::fromStdU16String(platform::text::Cp1251ToUtf16(text));
+}
 
 QColor FromColorRef(COLORREF colour) {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
@@ -39,8 +41,8 @@ QFont FromLogFont(const LOGFONT& font) {
 // As many decimals as the price step has, at most eight.
 int Decimals(double step) {
     int decimals = 0;
-    while (decimals < 8 && step > 0 && std::fabs(step * std::pow(10.0, decimals) -
-                                                 std::round(step * std::pow(10.0, decimals))) > 1e-9)
+    while (decimals < 8 && step > 0 &&
+           std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-9)
         ++decimals;
     return decimals;
 }

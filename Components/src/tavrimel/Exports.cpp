@@ -130,8 +130,9 @@ TAVRIMEL_EXPORT int pushHistoryRecord(const STrustHistoryRecord* record) {
         if (QThread::currentThread() == window->thread())
             window->Push(table, captions, rows);
         else
-            QMetaObject::invokeMethod(window, [window, table, captions, rows] { window->Push(table, captions, rows); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                window, [window, table, captions, rows] { window->Push(table, captions, rows); },
+                Qt::QueuedConnection);
         return 1;
     });
 }
@@ -141,5 +142,7 @@ TAVRIMEL_EXPORT int ActivateOrderForm(const SGroupOperation* operation) { return
 #ifndef TAVRIMEL_WITHOUT_STOPS
 TAVRIMEL_EXPORT int ActivateStopLossForm(const SGroupOperation* operation) { return OpenForm(1, operation); }
 
-TAVRIMEL_EXPORT int ActivateTakeProfitForm(const SGroupOperation* operation) { return OpenForm(2, operation); }
+TAVRIMEL_EXPORT int ActivateTakeProfitForm(const SGroupOperation* operation) {
+    return OpenForm(2, operation);
+}
 #endif

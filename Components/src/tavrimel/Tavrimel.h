@@ -43,8 +43,10 @@ using TrustActivateFormFn = int (*)(const SGroupOperation*);
 
 namespace Tavrimel {
 
-constexpr const char* kRequiredExports[] = {"initEx", "release", "reloadData", "is_inited", "pushHistoryRecord"};
-constexpr const char* kFormExports[] = {"ActivateOrderForm", "ActivateStopLossForm", "ActivateTakeProfitForm"};
+constexpr const char* kRequiredExports[] = {"initEx", "release", "reloadData", "is_inited",
+                                            "pushHistoryRecord"};
+constexpr const char* kFormExports[] = {"ActivateOrderForm", "ActivateStopLossForm",
+                                        "ActivateTakeProfitForm"};
 
 // With this variable naming a file, the library appends one line per call and push to it.
 constexpr const char* kRecordVariable = "TAVRIMEL_RECORD";

@@ -29,7 +29,9 @@ std::string ToAnsi(const QString& text) { return platform::text::Utf16ToCp1251(t
 // no key, then field number and value pairs.
 std::string OrderText(const std::string& security, const std::string& board, const std::string& quantity,
                       const std::string& price, char side, const std::string& client) {
-    std::string text = "2\x1d" "ORDER\x1f";
+    std::string text =
+        "2\x1d"
+        "ORDER\x1f";
     const auto field = [&text](const char* number, const std::string& value) {
         if (!value.empty()) text += std::string("\x1e") + number + "\x1f" + value;
     };
@@ -73,7 +75,8 @@ CTrustWindow::CTrustWindow(TrustSendTextFn send, const std::string& login)
     resize(720, 360);
 }
 
-CTrustWindow::STable& CTrustWindow::TableOf(const std::string& name, const std::vector<std::string>& captions) {
+CTrustWindow::STable& CTrustWindow::TableOf(const std::string& name,
+                                            const std::vector<std::string>& captions) {
     STable& table = m_tables[name];
     if (!table.view) {
         table.view = new QTableWidget(0, static_cast<int>(captions.size()), m_tabs);
@@ -128,9 +131,10 @@ void CTrustWindow::OpenForm(int kind, const std::string& first, const std::strin
     };
     // The first text names the instrument as "board:code", the second the clients, separated by ",".
     const size_t colon = first.find(':');
-    QLineEdit* board = edit("board", "Режим торгов", FromAnsi(colon == std::string::npos ? "" : first.substr(0, colon)));
-    QLineEdit* security =
-        edit("security", "Инструмент", FromAnsi(colon == std::string::npos ? first : first.substr(colon + 1)));
+    QLineEdit* board =
+        edit("board", "Режим торгов", FromAnsi(colon == std::string::npos ? "" : first.substr(0, colon)));
+    QLineEdit* security = edit("security", "Инструмент",
+                               FromAnsi(colon == std::string::npos ? first : first.substr(colon + 1)));
     QLineEdit* clients = edit("clients", "Клиенты", FromAnsi(second));
     auto* direction = new QComboBox(form);
     direction->setObjectName("side");
@@ -153,14 +157,16 @@ void CTrustWindow::OpenForm(int kind, const std::string& first, const std::strin
         int sent = 0, failed = 0;
         const char sideLetter = direction->currentData().toString() == "S" ? 'S' : 'B';
         for (const QString& client : clients->text().split(',', Qt::SkipEmptyParts)) {
-            const std::string text = OrderText(ToAnsi(security->text().trimmed()), ToAnsi(board->text().trimmed()),
-                                               ToAnsi(quantity->text().trimmed()), ToAnsi(priceEdit->text().trimmed()),
-                                               sideLetter, ToAnsi(client.trimmed()));
+            const std::string text =
+                OrderText(ToAnsi(security->text().trimmed()), ToAnsi(board->text().trimmed()),
+                          ToAnsi(quantity->text().trimmed()), ToAnsi(priceEdit->text().trimmed()), sideLetter,
+                          ToAnsi(client.trimmed()));
             const bool ok = m_send && m_send(text.c_str()) == 1;
             Record(std::string("send ") + (ok ? "1 " : "0 ") + ToAnsi(client.trimmed()));
             ok ? ++sent : ++failed;
         }
-        result->setText(FromAnsi("Отправлено: " + std::to_string(sent) + ", не отправлено: " + std::to_string(failed)));
+        result->setText(
+            FromAnsi("Отправлено: " + std::to_string(sent) + ", не отправлено: " + std::to_string(failed)));
     });
     form->show();
 }

@@ -11,7 +11,7 @@ struct STrustGroupOperation {
     // The two texts the starting window sets; their meaning is the library's and the window's.
     std::string first;
     std::string second;
-    char side = 'U';  // 'B' buy, 'S' sell, 'U' none
+    char side = 'U';   // 'B' buy, 'S' sell, 'U' none
     double price = 0;  // 0: none
 };
 

@@ -24,7 +24,8 @@ namespace {
 CQvTickerTapeManager* g_tickerTape = nullptr;
 
 int OnDropRowCallback(const void* data, int checkOnly) {
-    return g_tickerTape ? g_tickerTape->OnDropRow(static_cast<const SDragDropData*>(data), checkOnly != 0) : 0;
+    return g_tickerTape ? g_tickerTape->OnDropRow(static_cast<const SDragDropData*>(data), checkOnly != 0)
+                        : 0;
 }
 
 int OnRemoveTickerCallback(const char* market, const char* code) {
@@ -284,7 +285,8 @@ void CQvTickerTapeManager::ConvertSecCodes(int language) {
     for (auto& [market, codes] : m_tickers) {
         std::set<std::string> converted;
         for (const std::string& code : codes)
-            converted.insert(language != 0 ? m_server.TranslateSecCode(code, true) : m_server.UntranslateSecCode(code));
+            converted.insert(language != 0 ? m_server.TranslateSecCode(code, true)
+                                           : m_server.UntranslateSecCode(code));
         codes = std::move(converted);
     }
 }
@@ -421,7 +423,8 @@ void CQvTickerTapeManager::SaveSettings() {
         for (const auto& [market, codes] : m_tickers) {
             Win32::CConfigNode* node = root->AddChild("Market");
             node->SetAttribute("MarketCode", market.c_str());
-            for (const std::string& code : codes) node->AddChild("Element")->SetAttribute("SecCode", code.c_str());
+            for (const std::string& code : codes)
+                node->AddChild("Element")->SetAttribute("SecCode", code.c_str());
         }
         root->Save(m_settingsFile.c_str());
     } catch (const Win32::CException& e) {

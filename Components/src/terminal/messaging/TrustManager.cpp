@@ -76,15 +76,23 @@ private:
 };
 
 STrustHistoryRecord RecordOf(const SDescription& description, int fields, CRows& rows) {
-    return {description.name.c_str(), description.captionTexts.data(), description.acronymTexts.data(),
-            rows.Pointers(), description.links.data(), description.visible.data(), fields, rows.Count()};
+    return {description.name.c_str(),
+            description.captionTexts.data(),
+            description.acronymTexts.data(),
+            rows.Pointers(),
+            description.links.data(),
+            description.visible.data(),
+            fields,
+            rows.Count()};
 }
 
 int RequestTableCallback(const char* name, int family) {
     return g_trustManager && name ? g_trustManager->OnRequestTable(name, family) : 0;
 }
 
-int SendTextCallback(const char* text) { return g_trustManager && text ? g_trustManager->OnSendText(text) : 0; }
+int SendTextCallback(const char* text) {
+    return g_trustManager && text ? g_trustManager->OnSendText(text) : 0;
+}
 
 // A call of the library's thread, carried out on the GUI thread while that thread waits for it. A
 // callback the queue drops unrun answers 0.
@@ -178,8 +186,8 @@ int CTrustManagerDll::BindEntryPoints(LONG clientId, const std::string& login, c
             throw;
         }
     }
-    return m_initEx(&RequestTableCallback, &SendTextCallback, static_cast<std::int32_t>(clientId), login.c_str(),
-                    login2.c_str(), host.c_str());
+    return m_initEx(&RequestTableCallback, &SendTextCallback, static_cast<std::int32_t>(clientId),
+                    login.c_str(), login2.c_str(), host.c_str());
 }
 
 bool CTrustManagerDll::IsInited() const { return m_module && m_isInited && m_isInited() != 0; }
@@ -202,20 +210,23 @@ int CTrustManagerDll::OpenForm(TrustActivateFormFn form, const char* unsupported
             admin->ShowError("Групповые операции", unsupported, 0, 0, true, true);
         return 0;
     }
-    const SGroupOperation record{operation.first.c_str(), operation.second.c_str(), operation.side, operation.price};
+    const SGroupOperation record{operation.first.c_str(), operation.second.c_str(), operation.side,
+                                 operation.price};
     return form(&record);
 }
 
 int CTrustManagerDll::Activate(int kind, const STrustGroupOperation& operation) {
     switch (kind) {
         case kTrustGroupOrder:
-            return OpenForm(m_orderForm,
-                            "Операция выставления групповой заявки не поддерживается используемой версией ДУ.",
-                            operation);
+            return OpenForm(
+                m_orderForm,
+                "Операция выставления групповой заявки не поддерживается используемой версией ДУ.",
+                operation);
         case kTrustGroupStopLoss:
-            return OpenForm(m_stopLossForm,
-                            "Операция выставления группового стоп-лосса не поддерживается используемой версией ДУ.",
-                            operation);
+            return OpenForm(
+                m_stopLossForm,
+                "Операция выставления группового стоп-лосса не поддерживается используемой версией ДУ.",
+                operation);
         case kTrustGroupTakeProfit:
             return OpenForm(
                 m_takeProfitForm,
@@ -333,7 +344,8 @@ void CTrustManagerDll::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
     const SDescription& description = found->second;
     CRows rows;
     rows.Add(newRow, IsSkipping(name, kind->second) ? 1 : 0, description.acronyms.size());
-    const STrustHistoryRecord record = RecordOf(description, static_cast<int>(description.acronyms.size()), rows);
+    const STrustHistoryRecord record =
+        RecordOf(description, static_cast<int>(description.acronyms.size()), rows);
     m_push(&record);
 }
 

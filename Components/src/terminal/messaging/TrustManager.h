@@ -46,7 +46,8 @@ public:
 
     // Loads and binds the library again when it is not loaded (errors reach the caller), then
     // initEx's answer: non-zero when the library started.
-    int BindEntryPoints(LONG clientId, const std::string& login, const std::string& login2, const std::string& host);
+    int BindEntryPoints(LONG clientId, const std::string& login, const std::string& login2,
+                        const std::string& host);
     bool IsInited() const;
     // Every table subscription and description goes, the library is released and unloaded.
     int Release();

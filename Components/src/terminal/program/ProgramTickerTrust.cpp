@@ -26,16 +26,19 @@ namespace {
 const char* StartFailure(int kind) {
     switch (kind) {
         case kTrustGroupStopLoss:
-            return "Не удалось запустить модуль Доверительного управления для выставления группового стоп-лосса";
+            return "Не удалось запустить модуль Доверительного управления для выставления группового "
+                   "стоп-лосса";
         case kTrustGroupTakeProfit:
-            return "Не удалось запустить модуль Доверительного управления для выставления группового тейк-профита";
+            return "Не удалось запустить модуль Доверительного управления для выставления группового "
+                   "тейк-профита";
         default:
             return "Не удалось запустить модуль Доверительного управления для выставления групповой заявки";
     }
 }
 
 void LogError(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController()) admin->GetEventLog().AddEvent(kEventError, text, "");
+    if (CQvAdminController* admin = GetAdminController())
+        admin->GetEventLog().AddEvent(kEventError, text, "");
 }
 
 }  // namespace
@@ -54,7 +57,8 @@ int CProgramTickerTrust::StartTrustManager() {
     CServerController& server = first->GetController();
     const QvModel::SClientInfo client = server.GetModel().GetClient(server.GetCurrentClientId());
     try {
-        return trust->BindEntryPoints(client.id, client.login, client.login, server.GetCurrentConnInfo().host);
+        return trust->BindEntryPoints(client.id, client.login, client.login,
+                                      server.GetCurrentConnInfo().host);
     } catch (const Win32::CException& e) {
         LogError(e.GetMessage());
         return 0;
@@ -110,7 +114,8 @@ void CProgramTickerTrust::AddTo(mainframe::SFrameServices& services) {
         return manager && manager->IsTickerShown();
     };
     tape.show = [this](bool show) {
-        if (CQvTickerTapeManager* manager = TickerTape()) show ? manager->ShowTicker() : manager->HideTicker();
+        if (CQvTickerTapeManager* manager = TickerTape())
+            show ? manager->ShowTicker() : manager->HideTicker();
     };
     tape.minimizeShow = [this] {
         const CQvTickerTapeManager* manager = TickerTape();

@@ -25,16 +25,19 @@ TEST(TickerTape, TheChangeIsAgainstThePreviousCloseAndZeroWithoutOne) {
         double last, previous, change;
     } cases[] = {{110, 100, 10}, {90, 100, -10}, {5, 0, 0}, {5, 1e-9, 0}, {0, 50, -100}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(CQvTickerTapeManager::ChangePercent(c.last, c.previous), c.change) << c.last << " " << c.previous;
+        EXPECT_DOUBLE_EQ(CQvTickerTapeManager::ChangePercent(c.last, c.previous), c.change)
+            << c.last << " " << c.previous;
 }
 
 TEST(TickerTape, AChoiceDropsItsRemovedTickersInOneCallAndIsKeptInTheFile) {
-    server_test::SControllerBench bench(0, testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml"));
+    server_test::SControllerBench bench(
+        0, testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml"));
     bench.controller->Start();
     const std::string record = bench.folder.file("tape.txt");
     setenv(QvTickerTape::kRecordVariable, record.c_str(), 1);
     {
-        CQvTickerTapeManager tape(*bench.controller, QVTICKERTAPE_LIBRARY, bench.folder.file("qvtickertape.xml"));
+        CQvTickerTapeManager tape(*bench.controller, QVTICKERTAPE_LIBRARY,
+                                  bench.folder.file("qvtickertape.xml"));
         tape.Start();
         ASSERT_TRUE(tape.IsInited());
         tape.SetChosenTickers({{"TQBR", {"CCIT", "NFHH", "WRYI"}}, {"TQOB", {"SU26"}}});
@@ -57,7 +60,8 @@ TEST(TickerTape, AChoiceDropsItsRemovedTickersInOneCallAndIsKeptInTheFile) {
     }
     unsetenv(QvTickerTape::kRecordVariable);
     // The file keeps the choice; read again, the tape has it and the record's defaults.
-    CQvTickerTapeManager again(*bench.controller, QVTICKERTAPE_LIBRARY, bench.folder.file("qvtickertape.xml"));
+    CQvTickerTapeManager again(*bench.controller, QVTICKERTAPE_LIBRARY,
+                               bench.folder.file("qvtickertape.xml"));
     again.LoadSettings();
     const CQvTickerTapeManager::Tickers kept{{"TQBR", {"NFHH", "OZBX"}}};
     EXPECT_EQ(again.GetChosenTickers(), kept);

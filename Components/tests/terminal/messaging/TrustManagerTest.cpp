@@ -30,7 +30,8 @@ public:
         std::ifstream file(m_path);
         std::vector<std::string> lines;
         for (std::string line; std::getline(file, line);) lines.push_back(line);
-        std::vector<std::string> fresh(lines.begin() + static_cast<long>(std::min(m_seen, lines.size())), lines.end());
+        std::vector<std::string> fresh(lines.begin() + static_cast<long>(std::min(m_seen, lines.size())),
+                                       lines.end());
         m_seen = lines.size();
         return fresh;
     }
@@ -85,10 +86,10 @@ TEST(TrustManager, ATableIsPushedWithItsRowsThenItsChangesAndDeletionsAndASkippi
     EXPECT_EQ(trust.OnRequestTable("CLIENTS", 0), 1);
     EXPECT_EQ(trust.OnRequestTable("QUOTES_TQ", 0), 1);
     EXPECT_EQ(trust.OnRequestTable("NO_SUCH_TABLE", 0), 0);
-    EXPECT_EQ(record.Take(), (std::vector<std::string>{
-                                 "push CLIENTS " + std::to_string(clientFields) + " 0", "end CLIENTS",
-                                 "push QUOTES_TQ " + std::to_string(quoteFields - 1) + " 0", "end QUOTES_TQ",
-                                 "end NO_SUCH_TABLE"}));
+    EXPECT_EQ(record.Take(),
+              (std::vector<std::string>{"push CLIENTS " + std::to_string(clientFields) + " 0", "end CLIENTS",
+                                        "push QUOTES_TQ " + std::to_string(quoteFields - 1) + " 0",
+                                        "end QUOTES_TQ", "end NO_SUCH_TABLE"}));
     EXPECT_TRUE(trust.HasTable("CLIENTS"));
     EXPECT_FALSE(trust.HasTable("NO_SUCH_TABLE"));
 

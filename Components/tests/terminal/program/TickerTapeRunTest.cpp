@@ -67,8 +67,10 @@ size_t Count(const std::vector<std::string>& lines, const std::string& start) {
 
 // What Python's XML reader finds at the path of the file (each match on its own line).
 std::string XmlQuery(const std::string& file, const std::string& expression) {
-    const std::string command = "python3 -c \"import sys, xml.etree.ElementTree as T; r = T.parse(sys.argv[1]).getroot(); "
-                                "print('\\n'.join(" + expression + "))\" '" + file + "'";
+    const std::string command =
+        "python3 -c \"import sys, xml.etree.ElementTree as T; r = T.parse(sys.argv[1]).getroot(); "
+        "print('\\n'.join(" +
+        expression + "))\" '" + file + "'";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
@@ -104,7 +106,8 @@ bool SelectRowOfKey(CTableView& view, std::int64_t key) {
         if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
         LVITEM item{};
         item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
         return true;
     }
     return false;
@@ -150,7 +153,8 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
 
         // The tape asks for the chooser; asked again, the one chooser comes to the front.
         Tape()->findChild<QAction*>("chooseTickers")->trigger();
-        ASSERT_TRUE(program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() != nullptr; }, 10s));
+        ASSERT_TRUE(
+            program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() != nullptr; }, 10s));
         CQvTickerTapeChooseTickersDlg* chooser = CQvTickerTapeChooseTickersDlg::Current();
         SendMessage(frame, WM_COMMAND, kChooseTickersCommand, 0);
         program.Pump(100ms);
@@ -172,7 +176,8 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         Grab(platform::ui::FindWindow(chooser->m_hWnd)->Client()->window(), "ticker-chooser");
         const size_t before = Recorded(record).size();
         SendMessage(chooser->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        ASSERT_TRUE(program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() == nullptr; }, 10s));
+        ASSERT_TRUE(
+            program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() == nullptr; }, 10s));
         EXPECT_EQ(tape->GetChosenTickers(), expected);
         const std::vector<std::string> lines = Recorded(record);
         const std::vector<std::string> after(lines.begin() + static_cast<long>(before), lines.end());

@@ -73,7 +73,8 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         SendMessage(frame, WM_COMMAND, kTrustManagerCommand, 0);
         ASSERT_TRUE(trust->IsInited());
         // Asked from the library's own thread, answered on the GUI thread.
-        ASSERT_TRUE(program.PumpUntil([&] { return Find(Recorded(record), "asked NO_SUCH_TABLE ") >= 0; }, 20s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return Find(Recorded(record), "asked NO_SUCH_TABLE ") >= 0; }, 20s));
         std::vector<std::string> lines = Recorded(record);
         EXPECT_EQ(lines.front().rfind("initEx 2 trader trader 127.0.0.1", 0), 0u) << lines.front();
         EXPECT_GE(Find(lines, "asked CLIENTS 1"), 0);
@@ -83,7 +84,9 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         const int clients = Find(lines, "push CLIENTS ");
         ASSERT_GE(clients, 0);
         int fields = 0, rows = 0;
-        ASSERT_EQ(std::sscanf(lines[static_cast<size_t>(clients)].c_str(), "push CLIENTS %d %d", &fields, &rows), 2);
+        ASSERT_EQ(
+            std::sscanf(lines[static_cast<size_t>(clients)].c_str(), "push CLIENTS %d %d", &fields, &rows),
+            2);
         EXPECT_GT(rows, 1);
         for (int row = 1; row <= rows; ++row)
             EXPECT_EQ(lines[static_cast<size_t>(clients + row)].rfind(" ", 0), 0u);
@@ -116,8 +119,10 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
             [&] {
                 const std::vector<std::string> now = Recorded(record);
                 int rows = 0;
-                for (int at = Find(now, "push ORDERS_TQ ", before); at >= 0; at = Find(now, "push ORDERS_TQ ", at + 1))
-                    if (static_cast<size_t>(at) + 1 < now.size() && now[static_cast<size_t>(at) + 1].find("WRYI|3|3700") != std::string::npos)
+                for (int at = Find(now, "push ORDERS_TQ ", before); at >= 0;
+                     at = Find(now, "push ORDERS_TQ ", at + 1))
+                    if (static_cast<size_t>(at) + 1 < now.size() &&
+                        now[static_cast<size_t>(at) + 1].find("WRYI|3|3700") != std::string::npos)
                         ++rows;
                 return rows >= 2;
             },
@@ -128,8 +133,10 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         // An unknown kind is logged and its record freed (the leak check holds the test to it).
         auto unknown = std::make_unique<STrustGroupOperation>();
         unknown->first.assign(64, 'x');
-        ASSERT_TRUE(PostMessage(frame, kTrustGroupOperationMessage, reinterpret_cast<WPARAM>(unknown.release()), 7));
-        ASSERT_TRUE(program.PumpUntil([&] { return Told(program, "Неизвестный вид групповой операции"); }, 10s));
+        ASSERT_TRUE(
+            PostMessage(frame, kTrustGroupOperationMessage, reinterpret_cast<WPARAM>(unknown.release()), 7));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return Told(program, "Неизвестный вид групповой операции"); }, 10s));
 
         // A lost connection releases the library; the command starts it again.
         run.StopSimulator();

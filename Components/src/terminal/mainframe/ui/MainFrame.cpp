@@ -308,7 +308,9 @@ HWND CMainFrame::GetActiveChild() const {
 
 HWND CMainFrame::GetProgressWindow() const { return m_progress ? m_progress->m_hWnd : nullptr; }
 
-HWND CMainFrame::GetErrorWindow() const { return m_services.errorWindow ? m_services.errorWindow() : nullptr; }
+HWND CMainFrame::GetErrorWindow() const {
+    return m_services.errorWindow ? m_services.errorWindow() : nullptr;
+}
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (const std::span<const SRoute> routes : {std::span<const SRoute>(kRoutes), MessageRoutes(),

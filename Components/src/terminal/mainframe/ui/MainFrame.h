@@ -453,8 +453,8 @@ class CMarketsTreeCombo;
 namespace mainframe {
 
 // Posted on the heap by an order window with WM_USER+79: the frame owns it from then on.
-using ::STrustGroupOperation;
 using ::kTrustGroupOperationMessage;
+using ::STrustGroupOperation;
 
 // Where a child frame opens: its saved placement (length 0: none), its desk (-1: the current one)
 // and whether it shows at once.

@@ -345,12 +345,12 @@ void CMainFrame::UpdateCommandStates() {
     // The program may answer for the server's tables; else the frame's map and the catalog do.
     const SCommandMarket market = CurrentCommandMarket();
     const auto allowedIn = [&](UINT c, int k) {
-        return s.loggedIn &&
-               (rights ? rights->IsCommandAllowed(c, k, false) : m_commandTables.IsCommandAvailable(c, market, k, true));
+        return s.loggedIn && (rights ? rights->IsCommandAllowed(c, k, false)
+                                     : m_commandTables.IsCommandAvailable(c, market, k, true));
     };
     const auto transaction = [&](UINT c, int k) {
-        return s.loggedIn &&
-               (rights ? rights->IsCommandAllowed(c, k, true) : m_commandTables.IsCommandAvailable(c, market, k, false));
+        return s.loggedIn && (rights ? rights->IsCommandAllowed(c, k, true)
+                                     : m_commandTables.IsCommandAvailable(c, market, k, false));
     };
     const auto hasTable = [&](const char* t) {
         return s.loggedIn && (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableOnBoard(market, t));

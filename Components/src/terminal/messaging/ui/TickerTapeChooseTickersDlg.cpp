@@ -28,14 +28,16 @@ std::vector<HTREEITEM> Selected(const CMultiSelectTreeCtrl& tree) {
 
 std::vector<HTREEITEM> Roots(HWND tree) {
     std::vector<HTREEITEM> roots;
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT))
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT))
         roots.push_back(root);
     return roots;
 }
 
 }  // namespace
 
-CQvTickerTapeChooseTickersDlg::CQvTickerTapeChooseTickersDlg(CServerController& server, CQvTickerTapeManager& tape)
+CQvTickerTapeChooseTickersDlg::CQvTickerTapeChooseTickersDlg(CServerController& server,
+                                                             CQvTickerTapeManager& tape)
     : Dialog(IDD_CHOOSE_TICKERS), m_server(server), m_tape(tape) {
     res::RegisterAll();
 }
@@ -112,7 +114,8 @@ void CQvTickerTapeChooseTickersDlg::FillAvailable() {
     SortChoiceTree(tree);
 }
 
-HTREEITEM CQvTickerTapeChooseTickersDlg::AddChosenRoot(const std::string& marketCode, const std::string& text) {
+HTREEITEM CQvTickerTapeChooseTickersDlg::AddChosenRoot(const std::string& marketCode,
+                                                       const std::string& text) {
     const HTREEITEM root = TreeInsert(m_chosen.m_hWnd, TVI_ROOT, text);
     m_chosenCodes[root] = marketCode;
     return root;
@@ -180,7 +183,8 @@ CQvTickerTapeManager::Tickers CQvTickerTapeChooseTickersDlg::GetChosen() const {
         const auto code = m_chosenCodes.find(root);
         if (code == m_chosenCodes.end()) continue;
         std::set<std::string> tickers;
-        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child; child = TreeRelative(tree, child, TVGN_NEXT))
+        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
+             child = TreeRelative(tree, child, TVGN_NEXT))
             tickers.insert(TreeItemText(tree, child));
         chosen.emplace(code->second, std::move(tickers));
     }

@@ -3,7 +3,8 @@
 // markets, as the market filter shows them, with their instruments by I_NAME) on the left, the tape's
 // choice on the right; ">>>" copies the left tree's selection across, "<<<" removes the right tree's,
 // OK hands the right tree to the tape. Markets are told apart by their codes, whatever their names.
-// Modeless, slightly transparent, one at a time, over the screen; it frees itself when its window goes. GUI thread.
+// Modeless, slightly transparent, one at a time, over the screen; it frees itself when its window goes. GUI
+// thread.
 
 #include <map>
 #include <string>

@@ -122,8 +122,8 @@ const platform::ui::DialogTemplate kTalkingContactsDialog{
         {kTabClass, IDC_TALK_CONTACT_TABS, "", 0, 0, 120, 14, WS_CLIPSIBLINGS},
         {kTreeClass, IDC_TALK_CONTACT_TREE, "", 0, 15, 120, 162, kContactTreeStyle | WS_BORDER | WS_TABSTOP},
         {kListClass, IDC_TALK_FILES, "", 0, 15, 120, 162, kFileListStyle | WS_BORDER | WS_TABSTOP},
-        {"Button", IDC_TALK_ONLINE_ONLY, "  Показывать только             находящихся на связи", 3, 179, 114, 20,
-         BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},
+        {"Button", IDC_TALK_ONLINE_ONLY, "  Показывать только             находящихся на связи", 3, 179, 114,
+         20, BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},
     }};
 
 // The talking system's log: one list of messages over the whole pane.
