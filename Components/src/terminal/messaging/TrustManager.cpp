@@ -1,5 +1,6 @@
 #include "terminal/messaging/TrustManager.h"
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <map>
@@ -196,7 +197,9 @@ int CTrustManagerDll::Release() {
     Win32::CLock lock(TrustManagerLock);
     for (const auto& entry : Descriptions()) RemoveTable(entry.first.c_str());
     Descriptions().clear();
+    m_releasing = true;
     const int result = m_release ? m_release() : 0;
+    m_releasing = false;
     CloseLibrary();
     return result;
 }
@@ -265,6 +268,8 @@ int CTrustManagerDll::OnRequestTable(const char* name, int family) {
     std::promise<int> answer;
     std::future<int> result = answer.get_future();
     CCustomCallbackQueue::Instance().Post(new CRequestOnGuiThread(name, family, std::move(answer)));
+    while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (m_releasing) return 0;
     return result.get();
 }
 

@@ -6,6 +6,7 @@
 // the order windows start. The library may call back from its own threads: those calls are carried
 // out on the GUI thread. Everything else is GUI thread only.
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ private:
     CServerController& m_server;
     std::string m_library;
     std::thread::id m_guiThread;
+    // Set while the library is being released: a library thread waiting for its table gives up, so
+    // that the library can end its threads.
+    std::atomic<bool> m_releasing{false};
     HMODULE m_module = nullptr;
     TrustInitExFn m_initEx = nullptr;
     TrustCallFn m_release = nullptr;

@@ -142,3 +142,23 @@ TEST(TrustManager, PendingOperationsAreQueuedInOrderNotReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's thread still waits for its tables while the library is released: it gives up, so the
+// release can end it, and the request left in the queue pushes nothing to the library that is gone.
+TEST(TrustManager, ReleasingWhileTheLibrarysThreadWaitsForATableDoesNotHang) {
+    server_test::SControllerBench bench(0, TrustCatalog());
+    bench.controller->Start();
+    CRecord record;
+    CTrustManagerDll trust(*bench.controller, TAVRIMEL_LIBRARY);
+    ASSERT_NE(trust.BindEntryPoints(2, "trader", "trader", "127.0.0.1"), 0);
+    ASSERT_TRUE(trust.IsInited());
+    trust.Release();
+    EXPECT_FALSE(trust.IsLoaded());
+    CCustomCallbackQueue::Instance().Process();
+    const std::vector<std::string> lines = record.Take();
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("push ", 0), std::string::npos) << line;
+}
+
+}  // namespace
