@@ -283,4 +283,119 @@ TEST(DynamicOrdersManager, AWithdrawalCancelsTheLinkedOrderOnlyWhileItIsLive) {
     }
 }
 
+// ---- position orders ----
+
+struct SPositionBench : SDynamicBench {
+    SPositionBench() {
+        Answer("QUOTES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "PSOP"}, {4, "5000"}, {5, "5100"}})});
+        desk->AddEmptyPosition("G");
+        QvDb2::CTable& options = Table("OPTION_CALCOPTION*");
+        const std::int32_t key = options.FindIndexedKey("WR100C", "PSOP");
+        delta = options.GetRow(CVarType(static_cast<int>(key))).GetField(options, "I_DELTA_CALCOPTION").GetDouble();
+    }
+    void NewPositionOrder(long long key, double target, double tolerance, const char* greek = "Delta",
+                          double drift = 1e9, int driftType = 0) {
+        QvDb2::CTable& table = Table("DYNAMIC_ORDERS");
+        QvDb2::CRow row(table);
+        row.SetField(0, CVarType(key));
+        row.TrySetField(table, "I_POSITION_NAME_CALCOPTION", CVarType("G"));
+        row.TrySetField(table, "TRADEBOARD", CVarType("PSOP"));
+        row.TrySetField(table, "I_SHORTNAME", CVarType("WR100C"));
+        row.TrySetField(table, "I_MINSTEP", CVarType(tolerance));
+        row.TrySetField(table, "I_PARAM_VALUE", CVarType(target));
+        row.TrySetField(table, "I_PARAM_TYPE_CALCOPTION", CVarType(greek));
+        row.TrySetField(table, "I_DIFFPARAM", CVarType(drift));
+        row.TrySetField(table, "I_DIFFPARAM_TYPE", CVarType(driftType));
+        row.TrySetField(table, "I_ACCOUNT", CVarType("A1"));
+        row.TrySetField(table, "I_ORDER_CONDITION", CVarType(20));
+        row.TrySetField(table, "I_ORDER_CODE", CVarType(-1LL));
+        ASSERT_TRUE(bench.controller->GetServerDataSource()->StoreNewRowAndExport(&table, &row, false, true));
+    }
+    // The members of the group (its header aside).
+    std::vector<double> Members() {
+        QvDb2::CTable& modelled = Table("DIDEDEZ_CALCOPTION");
+        std::vector<double> quantities;
+        modelled.ForEachRow([&](const QvDb2::CRow& row) {
+            if (row.GetField(modelled, "I_COLUMN_TYPE_CALCOPTION").GetLong() != 0)
+                quantities.push_back(row.GetField(modelled, "I_QUANTITY_CALCOPTION").GetDouble());
+        });
+        return quantities;
+    }
+    double Previous(long long key) {
+        QvDb2::CTable& table = Table("DYNAMIC_ORDERS");
+        return table.GetRow(CVarType(key)).GetField(table, "I_PREVPARAM").GetDouble();
+    }
+    double delta = 0;
+};
+
+TEST(DynamicOrdersManager, APositionOrderStepsOneContractAPassAndKeepsTheNearerSide) {
+    // Targets in contracts' Deltas: a third step past 1.9 is nearer than the second short of it, one
+    // past 1.4 is not; within the tolerance nothing is traded; "delta" names the same Greek.
+    struct SCase {
+        const char* label;
+        double target, tolerance;
+        const char* greek;
+        int lots;
+    } const cases[] = {{"two lots", 1.9, 0.05, "Delta", 2},
+                       {"one step back", 1.4, 0.05, "Delta", 1},
+                       {"lower case", 1.9, 0.05, "delta", 2},
+                       {"within tolerance", 0.01, 0.5, "Delta", 0}};
+    for (const SCase& c : cases) {
+        SPositionBench b;
+        ASSERT_GT(b.delta, 0.1) << "the desk's call has a Delta";
+        b.NewPositionOrder(0, c.target * b.delta, c.tolerance * b.delta, c.greek);
+        b.RunPosted();
+        EXPECT_EQ(b.Field(0, "I_ORDER_CONDITION"), 13) << c.label;
+        if (c.lots == 0) {
+            EXPECT_TRUE(b.placed.empty()) << c.label;
+            EXPECT_NEAR(b.Previous(0), 0, 1e-9) << c.label;
+            continue;
+        }
+        ASSERT_EQ(b.placed.size(), 1u) << c.label;
+        EXPECT_EQ(b.placed[0].quantity, c.lots) << c.label;
+        EXPECT_TRUE(b.placed[0].buy) << c.label;
+        EXPECT_DOUBLE_EQ(b.placed[0].price, 5100) << c.label << ": a buy at the ask";
+        EXPECT_EQ(b.placed[0].reference, "do0") << c.label;
+        EXPECT_EQ(b.Members(), std::vector<double>{static_cast<double>(c.lots)}) << c.label;
+        EXPECT_NEAR(b.Previous(0), c.lots * b.delta, 0.02) << c.label;
+    }
+}
+
+TEST(DynamicOrdersManager, ARunThatOrdersNothingTakesItsStepsBack) {
+    SPositionBench far;
+    far.NewPositionOrder(0, 40 * far.delta, 0.05 * far.delta);
+    far.RunPosted();
+    EXPECT_TRUE(far.placed.empty());
+    EXPECT_TRUE(far.Members().empty()) << "eleven passes, then the steps go";
+    ASSERT_EQ(far.errors.size(), 1u);
+    EXPECT_NE(far.errors[0].find("10 позиций"), std::string::npos);
+
+    SPositionBench refused;
+    refused.placeAnswer = false;
+    refused.NewPositionOrder(0, 1.9 * refused.delta, 0.05 * refused.delta);
+    refused.RunPosted();
+    EXPECT_EQ(refused.placed.size(), 1u);
+    EXPECT_TRUE(refused.Members().empty());
+}
+
+TEST(DynamicOrdersManager, ADriftRunsTheOrderAgainUpToTheDaysCap) {
+    SPositionBench b;
+    b.manager->SetDriftRunsPerDay(1);
+    b.NewPositionOrder(0, 1.9 * b.delta, 0.05 * b.delta, "Delta", 0.5 * b.delta);
+    b.RunPosted();
+    ASSERT_EQ(b.placed.size(), 1u);
+    // Another contract of the same option in the group moves its Delta by one contract's.
+    QvDb2::CTable& options = b.Table("OPTION_CALCOPTION*");
+    const QvDb2::CRow desk = options.GetRow(CVarType(static_cast<int>(options.FindIndexedKey("WR100C", "PSOP"))));
+    b.desk->AddPositionToDidedez("OPTION_CALCOPTION*", desk, 0, true, true, {"G", 1, -1, 0});
+    b.RunPosted();
+    EXPECT_EQ(b.placed.size(), 2u) << "the drift ran the order again";
+    if (b.placed.size() == 2) {
+        EXPECT_FALSE(b.placed[1].buy) << "three lots sell back toward the target";
+    }
+    b.desk->AddPositionToDidedez("OPTION_CALCOPTION*", desk, 0, true, true, {"G", 1, -1, 0});
+    b.RunPosted();
+    EXPECT_EQ(b.placed.size(), 2u) << "the day's one drift run is spent";
+}
+
 }  // namespace
