@@ -242,6 +242,8 @@ bool CTabEdit_DynamicOrder::OnClientChanged(const QvModel::SClientInfo& client) 
 
 bool CTabEdit_DynamicOrder::OnMarketChanged(const QvModel::CMarket&) {
     if (!m_hWnd) return false;
+    // The accounts are the client's on the new market: an account of the other board is never stored.
+    if (QvModel::CModel* model = GetModel()) OnClientChanged(model->GetCurrentClient());
     OnInstrumentChanged();
     return true;
 }
@@ -266,13 +268,14 @@ void CTabEdit_DynamicOrder::OnSend() {
     if (!model) return Refuse("Нет связи с сервером");
     const std::string market = model->GetCurrentMarketCode();
     if (market != "PSFU" && market != "PSOP") return Refuse("Выберите рынок фьючерсов или опционов");
-    const std::string typed = ControlText(GetDlgItem(IDC_EDITOR_INSTRUMENT));
-    const SSecurityInfo instrument = model->GetInstrumentBySecCode(market, typed);
-    if (typed.empty() || instrument.rowId == -1) return Refuse("Выберите инструмент");
+    // The no-account text is no account.
     const std::string accountText = ControlText(GetDlgItem(IDC_DYNAMIC_ACCOUNT));
     std::string account, broker;
     if (!m_hasAccounts || accountText == kNoAccount || !SplitCodeAndName(accountText, account, broker))
         return Refuse(kNoAccount);
+    const std::string typed = ControlText(GetDlgItem(IDC_EDITOR_INSTRUMENT));
+    const SSecurityInfo instrument = model->GetInstrumentBySecCode(market, typed);
+    if (typed.empty() || instrument.rowId == -1) return Refuse("Выберите инструмент");
 
     std::vector<std::pair<const char*, CVarType>> fields;
     const auto number = [](HWND page, int id, double& value) { return ReadNumber(ControlText(::GetDlgItem(page, id)), value); };
