@@ -73,6 +73,15 @@ const char* GreekColumn(const std::string& greek) {
     return nullptr;
 }
 
+// Set while it lives, cleared also when what it guards throws.
+struct SFlagGuard {
+    explicit SFlagGuard(bool& flag) : flag(flag) { flag = true; }
+    ~SFlagGuard() { flag = false; }
+    SFlagGuard(const SFlagGuard&) = delete;
+    SFlagGuard& operator=(const SFlagGuard&) = delete;
+    bool& flag;
+};
+
 bool IsTheta(const std::string& greek) { return strcasecmp(greek.c_str(), "Teta") == 0; }
 
 CVarType FieldOf(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
@@ -292,8 +301,11 @@ void CDynamicOrdersManager::ProcessVolatilityOrder(const QvDb2::CRow& row, bool 
         m_gate.post([this, key] { PlaceFirstOrder(key); });
         return;
     }
-    if (!changed || condition != kCancelRequested) return;
+    // The manager's own stores copy the order's condition, whose cancelled code may be 16 too: only
+    // another's store of 16 asks for the withdrawal.
+    if (!changed || condition != kCancelRequested || m_storing) return;
     m_repricing.erase(key);
+    m_withdrawn.insert(key);
     const auto linked = m_linked.find(key);
     if (linked == m_linked.end() || !CancelsOrder(linked->second.condition)) return;
     const std::string board = TextOf(table, row, "TRADEBOARD");
@@ -348,7 +360,8 @@ void CDynamicOrdersManager::OnOrderChanged(const QvDb2::CRow& order) {
     if (!TextOf(table, dynamic, "I_POSITION_NAME_CALCOPTION").empty()) return;
     if (!IsMyOrder(order, dynamic, key)) return;
 
-    const std::int64_t code = WholeOf(orders, order, "I_ORDER_CODE", -1);
+    // The order's number: its I_ORDER_CODE where the table has one, else its key, as the cancels take it.
+    const std::int64_t code = WholeOf(orders, order, "I_ORDER_CODE", order.GetField(0).GetInt64());
     // A late echo of an order a re-pricing replaced says nothing of the new one.
     if (m_retired.count({key, code})) return;
     SLinked& linked = m_linked[key];
@@ -367,10 +380,13 @@ void CDynamicOrdersManager::OnOrderChanged(const QvDb2::CRow& order) {
     if (linked.account.empty()) linked.account = TextOf(table, dynamic, "I_ACCOUNT");
 
     const SLinked now = linked;
-    Store(key, [&](QvDb2::CRow& row, const QvDb2::CTable& t) {
-        if (now.code != -1) row.TrySetField(t, "I_ORDER_CODE", CVarType(static_cast<long long>(now.code)));
-        if (now.condition != 0) row.TrySetField(t, "I_ORDER_CONDITION", CVarType(now.condition));
-    });
+    {
+        const SFlagGuard storing(m_storing);
+        Store(key, [&](QvDb2::CRow& row, const QvDb2::CTable& t) {
+            if (now.code != -1) row.TrySetField(t, "I_ORDER_CODE", CVarType(static_cast<long long>(now.code)));
+            if (now.condition != 0) row.TrySetField(t, "I_ORDER_CONDITION", CVarType(now.condition));
+        });
+    }
 
     // The cancel of a re-pricing came back: the rest of the order goes at the new price.
     const auto awaited = m_repricing.find(key);
@@ -430,7 +446,7 @@ void CDynamicOrdersManager::PlaceReplacement(std::int64_t key, const SLinked& re
     QvDb2::CRow row;
     if (!ReadDynamicRow(key, row)) return;
     QvDb2::CTable& table = *Find(kDynamicOrders);
-    if (WholeOf(table, row, "I_ORDER_CONDITION", 0) == kCancelRequested) return;
+    if (m_withdrawn.count(key)) return;
     SDynamicOrderPlacement order;
     order.board = TextOf(table, row, "TRADEBOARD");
     order.code = TextOf(table, row, "I_SHORTNAME");
@@ -529,8 +545,8 @@ void CDynamicOrdersManager::RunPositionOrder(std::int64_t key) {
         desk->AddPositionToDidedez(sourceName, from, 1, true, true, {group, quantity, member, openPrice});
     };
 
-    m_modelling = true;
-    try {
+    {
+        const SFlagGuard modelling(m_modelling);
         for (; passes < kMaxPasses; ++passes) {
             bool found = false;
             const double g = ModelledGreek(group, greek, found);
@@ -576,11 +592,7 @@ void CDynamicOrdersManager::RunPositionOrder(std::int64_t key) {
                 setQuantity(*from, memberQuantity(openPrice) + step, openPrice);
             }
         }
-    } catch (...) {
-        m_modelling = false;
-        throw;
     }
-    m_modelling = false;
 
     bool ordered = false;
     if (!reached) {
@@ -611,16 +623,14 @@ void CDynamicOrdersManager::RunPositionOrder(std::int64_t key) {
     }
     // A run that ordered nothing leaves the modelled position as it found it.
     if (!ordered && member >= 0) {
-        m_modelling = true;
+        const SFlagGuard modelling(m_modelling);
         desk->DeleteModulatorRows({member}, "");
-        m_modelling = false;
     }
     if (!reached) return;
-    m_storing = true;
+    const SFlagGuard storing(m_storing);
     Store(key, [&](QvDb2::CRow& r, const QvDb2::CTable& t) {
         if (recorded && (ordered || member < 0)) r.TrySetField(t, "I_PREVPARAM", CVarType(reachedValue));
     });
-    m_storing = false;
 }
 
 void CDynamicOrdersManager::OnModelledPositionChanged(const QvDb2::CRow& changedRow) {

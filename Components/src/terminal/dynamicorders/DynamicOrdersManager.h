@@ -132,6 +132,8 @@ private:
     std::map<std::int64_t, std::int64_t> m_repricing;
     // (dynamic order, order code) of the orders a re-pricing replaced.
     std::set<std::pair<std::int64_t, std::int64_t>> m_retired;
+    // Volatility orders the user withdrew: a re-pricing under way places nothing more.
+    std::set<std::int64_t> m_withdrawn;
     // The client each placed dynamic order went as.
     std::map<std::int64_t, int> m_clients;
     std::map<std::int64_t, SDriftRuns> m_driftRuns;

@@ -230,8 +230,9 @@ TEST(DynamicOrdersManager, AFuturesMoveReplacesTheOrderWithItsRestOnlyAfterTheCa
     b.RunPosted();
     EXPECT_EQ(b.cancelled.size(), 1u) << "one cancel while it is awaited";
 
-    // One lot traded before the cancel: the rest goes at the new price.
-    b.OrderEcho(3, "do0", 555, 14, 5045, 1);
+    // One lot traded before the cancel: the rest goes at the new price. The server's cancelled code
+    // is 16 too, which the row takes without being mistaken for a withdrawal.
+    b.OrderEcho(3, "do0", 555, 16, 5045, 1);
     b.RunPosted();
     ASSERT_EQ(b.placed.size(), 2u);
     EXPECT_EQ(b.placed[1].quantity, 1);
@@ -240,7 +241,7 @@ TEST(DynamicOrdersManager, AFuturesMoveReplacesTheOrderWithItsRestOnlyAfterTheCa
     EXPECT_EQ(b.Field(0, "I_ORDER_CONDITION"), 20);
     EXPECT_EQ(b.Field(0, "I_ORDER_CODE"), -1);
     // A late echo of the replaced order leaves the row alone.
-    b.OrderEcho(3, "do0", 555, 14, 5045, 1);
+    b.OrderEcho(3, "do0", 555, 16, 5045, 1);
     EXPECT_EQ(b.Field(0, "I_ORDER_CONDITION"), 20);
 }
 

@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "platform/ui/Window.h"
@@ -77,8 +80,9 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         EXPECT_TRUE(::IsWindowVisible(editor->VolatilityPage().m_hWnd));
         EXPECT_FALSE(::IsWindowVisible(editor->PositionPage().m_hWnd));
 
-        // The options board has no account of the trader: the list says so and nothing is stored.
+        // A client without an account on the options board: the list says so and nothing is stored.
         ChooseMarket(*editor, "PSOP");
+        editor->OnClientChanged(editor->GetModel()->GetClient(3));
         EXPECT_EQ(Text(dialog, IDC_DYNAMIC_ACCOUNT), "У пользователя нет счета на данном рынке");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT)));
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
@@ -86,6 +90,7 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
 
         // On the futures board: without a direction the order is refused, the window stays.
         ChooseMarket(*editor, "PSFU");
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT))) << "the trader's accounts";
         ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>("WRIPH7"));
         ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
@@ -164,6 +169,93 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
             },
             10s))
             << "the view shows the stored row";
+    });
+}
+
+// The rows of ORDERS_PSOP that carry the reference, in key order: (key, condition).
+std::vector<std::pair<std::int64_t, std::int64_t>> OptionOrders(program::CProgram& program, const char* reference) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    QvDb2::CTable* orders = program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_PSOP");
+    if (!orders) return found;
+    orders->ForEachRow([&](const QvDb2::CRow& row) {
+        CVarType text = row.GetField(*orders, "I_ORDERREF");
+        if (text.ChangeType(VT_BSTR) && std::string(text.GetString()) == reference)
+            found.emplace_back(row.GetField(0).GetInt64(), row.GetField(*orders, "I_ORDER_CONDITION").GetInt64());
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWithdrawn) {
+    program_test::CDemoRun run(program_test::OptionsMarket("200"));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        for (const char* name : {"order", "del_order"}) program.GetController()->GetSettings()->SetWarning(name, false);
+        CTabEdit_DynamicOrder* editor = OpenDynamicEditor(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->m_hWnd;
+        ChooseMarket(*editor, "PSOP");
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("WR390000C1"));
+        const HWND volty = editor->VolatilityPage().m_hWnd;
+        // Well under the smile: the buy rests below the market.
+        Type(volty, IDC_DYNAMIC_VOLATILITY, "15");
+        Type(volty, IDC_DYNAMIC_QUANTITY, "2");
+        Type(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
+        editor->VolatilityPage().OnBuy();
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
+            << editor->GetRefusal() << " [" << Text(dialog, IDC_EDITOR_INSTRUMENT) << "] "
+            << ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0) << " "
+            << editor->GetModel()->GetCurrentMarketCode();
+
+        // The first order comes back under "do0" and the row follows it.
+        QvDb2::CTable& table = DynamicOrders(program);
+        ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() == 1; }, 20s));
+        const std::int64_t first = OptionOrders(program, "do0")[0].first;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return FieldText(table, 0, "I_ORDER_CODE") == std::to_string(first) &&
+                       FieldText(table, 0, "I_ORDER_CONDITION") == "13";
+            },
+            10s))
+            << first << " " << OptionOrders(program, "do0")[0].second << " " << FieldText(table, 0, "I_ORDER_CODE")
+            << " " << FieldText(table, 0, "I_ORDER_CONDITION");
+
+        // The futures moves: the order is cancelled and its replacement placed.
+        const auto diagnose = [&] {
+            std::string text;
+            for (const auto& [key, condition] : OptionOrders(program, "do0"))
+                text += std::to_string(key) + ":" + std::to_string(condition) + " ";
+            CEventLogController& log = program.GetController()->GetEventLog();
+            SLogEvent event;
+            for (int i = std::max(log.GetFirstIndex(), log.GetCount() - 8); i < log.GetCount(); ++i)
+                if (log.GetEvent(i, event)) text += "\n" + event.caption + ": " + event.text;
+            return text + "\nrow " + FieldText(table, 0, "I_ORDER_CONDITION");
+        };
+        ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() >= 2; }, 60s)) << diagnose();
+        const auto orders = OptionOrders(program, "do0");
+        EXPECT_NE(orders[0].second, 13) << "the replaced order is no longer active";
+
+        // "Снять" of the view withdraws the order that is live now.
+        std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuDynamicOrders);
+        ASSERT_NE(menu, nullptr);
+        SEditRowRequest row;
+        row.m_strTable = "DYNAMIC_ORDERS";
+        row.m_nRowKey = 0;
+        row.m_nServer = 0;
+        TableViewOptions options;
+        bool handled = true;
+        ASSERT_TRUE(program.PumpUntil([&] { return FieldText(table, 0, "I_ORDER_CONDITION") == "13"; }, 30s));
+        menu->OnCommand(options, row, 0, 40301, nullptr, handled, nullptr);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                const auto now = OptionOrders(program, "do0");
+                const std::string condition = FieldText(table, 0, "I_ORDER_CONDITION");
+                return !now.empty() && now.back().second != 13 && condition != "13" && condition != "20";
+            },
+            20s))
+            << FieldText(table, 0, "I_ORDER_CONDITION");
     });
 }
 

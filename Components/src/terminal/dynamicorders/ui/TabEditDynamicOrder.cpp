@@ -243,7 +243,10 @@ bool CTabEdit_DynamicOrder::OnClientChanged(const QvModel::SClientInfo& client) 
 bool CTabEdit_DynamicOrder::OnMarketChanged(const QvModel::CMarket&) {
     if (!m_hWnd) return false;
     // The accounts are the client's on the new market: an account of the other board is never stored.
-    if (QvModel::CModel* model = GetModel()) OnClientChanged(model->GetCurrentClient());
+    if (QvModel::CModel* model = GetModel()) {
+        OnClientChanged(model->GetCurrentClient());
+        FillInstrumentCombo(model->GetCurrentMarketCode(), IDC_EDITOR_INSTRUMENT);
+    }
     OnInstrumentChanged();
     return true;
 }
