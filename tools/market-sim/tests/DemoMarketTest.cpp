@@ -597,7 +597,8 @@ TEST(OptionsMarket, AFuturesMovePricesItsOwnOptionsAgainByTheClosedForm) {
         ASSERT_TRUE(walk.Step(wrip, changes));
         ASSERT_EQ(changes.front().table, "QUOTES_PSFU") << "an option never walks by itself";
         const double futures = Number(changes.front().fields, 3);
-        EXPECT_NEAR(Number(changes.front().fields, 23), futures - previous, 1e-6) << "the move is I_PRIVPRICE";
+        EXPECT_NEAR(Number(changes.front().fields, 23), futures - previous, 1e-6)
+            << "the move is I_PRIVPRICE";
         previous = futures;
         int priced = 0;
         for (const market_sim::SMarketChange& change : changes) {
@@ -642,8 +643,14 @@ TEST(OptionsMarket, AnOptionOrderRestsWithItsReferenceAndItsCancelWithdrawsIt) {
     market_sim::COrderDesk desk(tables);
     std::vector<market_sim::SMarketChange> changes;
     ASSERT_TRUE(desk.Accept("OPTADDORDER",
-                            {{1, "WR370000C1"}, {2, "2"}, {3, "1000"}, {4, "B"}, {5, "M"}, {6, "SPBFUT00A01"},
-                             {7, "PSOP"}, {11, "do0"}},
+                            {{1, "WR370000C1"},
+                             {2, "2"},
+                             {3, "1000"},
+                             {4, "B"},
+                             {5, "M"},
+                             {6, "SPBFUT00A01"},
+                             {7, "PSOP"},
+                             {11, "do0"}},
                             "trader", changes));
     std::int64_t key = -1;
     for (const market_sim::SMarketChange& change : changes)

@@ -101,7 +101,8 @@ bool HasValue(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* ac
     return !value.IsEmpty() && !(value.GetType() == VT_BSTR && value.GetStringView().empty());
 }
 
-double NumberOf(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym, double otherwise = 0) {
+double NumberOf(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym,
+                double otherwise = 0) {
     if (!HasValue(table, row, acronym)) return otherwise;
     const CVarType value = FieldOf(table, row, acronym);
     if (value.GetType() == VT_BSTR) {
@@ -118,7 +119,8 @@ double NumberOf(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* 
 std::int64_t WholeOf(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym,
                      std::int64_t otherwise) {
     if (!HasValue(table, row, acronym)) return otherwise;
-    return static_cast<std::int64_t>(std::llround(NumberOf(table, row, acronym, static_cast<double>(otherwise))));
+    return static_cast<std::int64_t>(
+        std::llround(NumberOf(table, row, acronym, static_cast<double>(otherwise))));
 }
 
 // The latest row of a code on a board in an index table ("QUOTES_PSOP*"); null when it has none.
@@ -161,7 +163,9 @@ SDynamicOrderGate MakeProgramOrderGate() {
 }
 
 CDynamicOrdersManager::CDynamicOrdersManager(CServerController& controller, SDynamicOrderGate gate)
-    : QvController::CDataConsumer(&controller), m_controller(controller), m_gate(std::move(gate)),
+    : QvController::CDataConsumer(&controller),
+      m_controller(controller),
+      m_gate(std::move(gate)),
       m_today(Today) {}
 
 CDynamicOrdersManager::~CDynamicOrdersManager() = default;
@@ -220,7 +224,6 @@ bool CDynamicOrdersManager::ReadDynamicRow(std::int64_t key, QvDb2::CRow& row) c
     }
 }
 
-
 void CDynamicOrdersManager::Store(std::int64_t key,
                                   const std::function<void(QvDb2::CRow&, const QvDb2::CTable&)>& fill) {
     QvDb2::CTable* table = Find(kDynamicOrders);
@@ -245,7 +248,8 @@ double CDynamicOrdersManager::RoundDownToStep(double price, double step) {
     if (!(step > 0) || !std::isfinite(price)) return price;
     // The step's decimals, so that 0.3 on a step of 0.1 stays 0.3 and not 0.2.
     int digits = 0;
-    for (double scaled = step; digits < 9 && std::fabs(scaled - std::round(scaled)) > 1e-9; scaled *= 10) ++digits;
+    for (double scaled = step; digits < 9 && std::fabs(scaled - std::round(scaled)) > 1e-9; scaled *= 10)
+        ++digits;
     const double steps = std::floor(price / step + 1e-9);
     return CBlackScholes::RoundToDigits(steps * step, digits);
 }
@@ -279,7 +283,8 @@ double CDynamicOrdersManager::MinStep(const std::string& board, const std::strin
     return instrument.rowId != -1 ? instrument.minStep : 0;
 }
 
-double CDynamicOrdersManager::GridPrice(const std::string& board, const std::string& code, double volatility) {
+double CDynamicOrdersManager::GridPrice(const std::string& board, const std::string& code,
+                                        double volatility) {
     return RoundDownToStep(GetTheoreticalPrice(board, code, volatility), MinStep(board, code));
 }
 
@@ -339,7 +344,8 @@ void CDynamicOrdersManager::PlaceFirstOrder(std::int64_t key) {
     if (!m_gate.place(order)) Fail(key, "заявка не отправлена");
 }
 
-bool CDynamicOrdersManager::IsMyOrder(const QvDb2::CRow& order, const QvDb2::CRow& dynamic, std::int64_t key) const {
+bool CDynamicOrdersManager::IsMyOrder(const QvDb2::CRow& order, const QvDb2::CRow& dynamic,
+                                      std::int64_t key) const {
     const QvDb2::CTable& orders = *Find(kOptionOrders);
     const QvDb2::CTable& table = *Find(kDynamicOrders);
     const std::string board = TextOf(orders, order, "TRADEBOARD");
@@ -383,7 +389,8 @@ void CDynamicOrdersManager::OnOrderChanged(const QvDb2::CRow& order) {
     {
         const SFlagGuard storing(m_storing);
         Store(key, [&](QvDb2::CRow& row, const QvDb2::CTable& t) {
-            if (now.code != -1) row.TrySetField(t, "I_ORDER_CODE", CVarType(static_cast<long long>(now.code)));
+            if (now.code != -1)
+                row.TrySetField(t, "I_ORDER_CODE", CVarType(static_cast<long long>(now.code)));
             if (now.condition != 0) row.TrySetField(t, "I_ORDER_CONDITION", CVarType(now.condition));
         });
     }
@@ -609,8 +616,9 @@ void CDynamicOrdersManager::RunPositionOrder(std::int64_t key) {
         const QvDb2::CRow* quote = FindIndexed(quotes, code, board);
         if (quote) {
             const bool options = board == "PSOP";
-            order.price = NumberOf(*quotes, *quote,
-                                   order.buy ? (options ? "I_ASK" : "I_MAXLIMIT") : (options ? "I_BID" : "I_MINLIMIT"));
+            order.price =
+                NumberOf(*quotes, *quote,
+                         order.buy ? (options ? "I_ASK" : "I_MAXLIMIT") : (options ? "I_BID" : "I_MINLIMIT"));
         }
         order.clientId = m_gate.currentClient ? m_gate.currentClient(m_controller.GetIndex()) : 0;
         order.account = TextOf(table, row, "I_ACCOUNT");

@@ -34,7 +34,8 @@ std::string DynamicCatalog() {
     insert(" </acronyms>", R"(  <I_ORDERREF fieldtype="2" length="20"/><I_PRIVPRICE fieldtype="11"/>
 )");
     insert("</struct>\n  </QUOTES_PSFU>", R"(<I_PRIVPRICE num="14"/>)");
-    insert(" </tables>", R"(  <ORDERS_PSOP type="11"><parents><PSOP/></parents><struct><I_RID num="0"/><I_SECCODE num="1"/>
+    insert(" </tables>",
+           R"(  <ORDERS_PSOP type="11"><parents><PSOP/></parents><struct><I_RID num="0"/><I_SECCODE num="1"/>
    <I_QUANTITY num="2"/><I_PRICE num="3"/><I_DIRECTION num="4"/><I_ORDER_CONDITION num="5"/><I_CLIENT_NAME num="6"/>
    <I_REMAINDER_SIZE num="7"/><TRADEBOARD num="8"/><I_PRICESIZE num="9"/><I_ORDERREF num="10"/><I_ORDER_CODE num="11"/>
    </struct></ORDERS_PSOP>
@@ -50,7 +51,8 @@ struct SDynamicBench {
     SDynamicBench()
         : bench(0, DynamicCatalog(), {}, [this](CServerServiceFactories& services) {
               services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
-              services.Set(EServerService::DynamicOrders, MakeDynamicOrdersFactory([this] { return Gate(); }));
+              services.Set(EServerService::DynamicOrders,
+                           MakeDynamicOrdersFactory([this] { return Gate(); }));
           }) {
         SSecurityInfo option("WR100C", "WR100C", "PSOP", 1, 11, 1, 0, "RUB", "", "N", "WRIPH7", "МануВо");
         bench.model->instruments["PSOP"].emplace("WR100C", option);
@@ -58,7 +60,8 @@ struct SDynamicBench {
         desk = bench.controller->GetCalculationOption();
         manager = &bench.controller->GetDynamicOrdersManager<CDynamicOrdersManager>();
         desk->AddEmitent("МануВо");
-        Answer("QUOTES_PSFU", {FuturesRow(1, "WRIPH7", "МануВо", "102000"), FuturesRow(3, "ZWREM7", "СлобВо", "50000")});
+        Answer("QUOTES_PSFU",
+               {FuturesRow(1, "WRIPH7", "МануВо", "102000"), FuturesRow(3, "ZWREM7", "СлобВо", "50000")});
         Answer("ALL_TRADES_PSFU", {Fields({{0, "1"}, {1, "WRIPH7"}, {2, "PSFU"}, {3, "102000"}})});
         Answer("QUOTES_PSOP", {OptionRow(11, "WR100C", "WRIPH7", "МануВо", "100000", 'y', "5045.9609", "20"),
                                OptionRow(21, "ZW50C", "ZWREM7", "СлобВо", "50000", 'y', "1500", "25")});
@@ -98,7 +101,8 @@ struct SDynamicBench {
     QvDb2::CTable& Table(const char* name) { return bench.controller->Table(name); }
 
     // A row the editor would write, stored as it stores it.
-    void NewVolatilityOrder(long long key, const char* code, double volatility, int quantity, double tolerance) {
+    void NewVolatilityOrder(long long key, const char* code, double volatility, int quantity,
+                            double tolerance) {
         QvDb2::CTable& table = Table("DYNAMIC_ORDERS");
         QvDb2::CRow row(table);
         row.SetField(0, CVarType(key));
@@ -162,8 +166,8 @@ struct SDynamicBench {
 TEST(DynamicOrdersManager, PricesOnTheStepDownExactlyOnDecimalSteps) {
     struct SCase {
         double price, step, expected;
-    } const cases[] = {{0.3, 0.1, 0.3}, {0.37, 0.05, 0.35}, {5045.9609, 1, 5045}, {123.456, 0.01, 123.45},
-                       {7.2, 0, 7.2}, {0.29999999, 0.1, 0.2}};
+    } const cases[] = {{0.3, 0.1, 0.3},         {0.37, 0.05, 0.35}, {5045.9609, 1, 5045},
+                       {123.456, 0.01, 123.45}, {7.2, 0, 7.2},      {0.29999999, 0.1, 0.2}};
     for (const SCase& c : cases)
         EXPECT_DOUBLE_EQ(CDynamicOrdersManager::RoundDownToStep(c.price, c.step), c.expected)
             << c.price << " on " << c.step;
@@ -292,7 +296,9 @@ struct SPositionBench : SDynamicBench {
         desk->AddEmptyPosition("G");
         QvDb2::CTable& options = Table("OPTION_CALCOPTION*");
         const std::int32_t key = options.FindIndexedKey("WR100C", "PSOP");
-        delta = options.GetRow(CVarType(static_cast<int>(key))).GetField(options, "I_DELTA_CALCOPTION").GetDouble();
+        delta = options.GetRow(CVarType(static_cast<int>(key)))
+                    .GetField(options, "I_DELTA_CALCOPTION")
+                    .GetDouble();
     }
     void NewPositionOrder(long long key, double target, double tolerance, const char* greek = "Delta",
                           double drift = 1e9, int driftType = 0) {
@@ -387,7 +393,8 @@ TEST(DynamicOrdersManager, ADriftRunsTheOrderAgainUpToTheDaysCap) {
     ASSERT_EQ(b.placed.size(), 1u);
     // Another contract of the same option in the group moves its Delta by one contract's.
     QvDb2::CTable& options = b.Table("OPTION_CALCOPTION*");
-    const QvDb2::CRow desk = options.GetRow(CVarType(static_cast<int>(options.FindIndexedKey("WR100C", "PSOP"))));
+    const QvDb2::CRow desk =
+        options.GetRow(CVarType(static_cast<int>(options.FindIndexedKey("WR100C", "PSOP"))));
     b.desk->AddPositionToDidedez("OPTION_CALCOPTION*", desk, 0, true, true, {"G", 1, -1, 0});
     b.RunPosted();
     EXPECT_EQ(b.placed.size(), 2u) << "the drift ran the order again";

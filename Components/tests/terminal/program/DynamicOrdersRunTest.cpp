@@ -65,8 +65,11 @@ std::string FieldText(QvDb2::CTable& table, std::int64_t key, const char* acrony
 TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManagerTrades) {
     program_test::CDemoRun run(program_test::OptionsMarket());
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        ASSERT_NE(program.GetBinding(0)->GetController().GetDynamicOrdersManager<CDynamicOrdersManager>()
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_NE(program.GetBinding(0)
+                      ->GetController()
+                      .GetDynamicOrdersManager<CDynamicOrdersManager>()
                       .GetSupport(),
                   nullptr);
         CTabEdit_DynamicOrder* editor = OpenDynamicEditor(program);
@@ -115,12 +118,14 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         EXPECT_EQ(editor->GetRefusal(), "Выберите позицию");
         editor->SelectTab(0);
 
-        if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), "dynamic-order");
+        if (QWidget* widget = platform::ui::WidgetOf(dialog))
+            program_test::Grab(widget->window(), "dynamic-order");
         ::SendMessage(volty, WM_COMMAND, MAKEWPARAM(IDC_DYNAMIC_BUY, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(volty, IDC_DYNAMIC_BUY)));
         EXPECT_EQ(editor->VolatilityPage().GetDirection(), 3);
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
             << editor->GetRefusal();
         QvDb2::CTable& table = DynamicOrders(program);
         ASSERT_EQ(table.GetRowCount(), 1u);
@@ -137,7 +142,8 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
             [&] {
                 SLogEvent event;
                 for (int i = log.GetFirstIndex(); i < log.GetCount(); ++i)
-                    if (log.GetEvent(i, event) && event.text.find("Динамическая заявка 0") != std::string::npos)
+                    if (log.GetEvent(i, event) &&
+                        event.text.find("Динамическая заявка 0") != std::string::npos)
                         return true;
                 return false;
             },
@@ -173,14 +179,17 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
 }
 
 // The rows of ORDERS_PSOP that carry the reference, in key order: (key, condition).
-std::vector<std::pair<std::int64_t, std::int64_t>> OptionOrders(program::CProgram& program, const char* reference) {
+std::vector<std::pair<std::int64_t, std::int64_t>> OptionOrders(program::CProgram& program,
+                                                                const char* reference) {
     std::vector<std::pair<std::int64_t, std::int64_t>> found;
-    QvDb2::CTable* orders = program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_PSOP");
+    QvDb2::CTable* orders =
+        program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_PSOP");
     if (!orders) return found;
     orders->ForEachRow([&](const QvDb2::CRow& row) {
         CVarType text = row.GetField(*orders, "I_ORDERREF");
         if (text.ChangeType(VT_BSTR) && std::string(text.GetString()) == reference)
-            found.emplace_back(row.GetField(0).GetInt64(), row.GetField(*orders, "I_ORDER_CONDITION").GetInt64());
+            found.emplace_back(row.GetField(0).GetInt64(),
+                               row.GetField(*orders, "I_ORDER_CONDITION").GetInt64());
     });
     std::sort(found.begin(), found.end());
     return found;
@@ -189,8 +198,10 @@ std::vector<std::pair<std::int64_t, std::int64_t>> OptionOrders(program::CProgra
 TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWithdrawn) {
     program_test::CDemoRun run(program_test::OptionsMarket("200"));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        for (const char* name : {"order", "del_order"}) program.GetController()->GetSettings()->SetWarning(name, false);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        for (const char* name : {"order", "del_order"})
+            program.GetController()->GetSettings()->SetWarning(name, false);
         CTabEdit_DynamicOrder* editor = OpenDynamicEditor(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->m_hWnd;
@@ -204,7 +215,8 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
         Type(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
         editor->VolatilityPage().OnBuy();
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
             << editor->GetRefusal() << " [" << Text(dialog, IDC_EDITOR_INSTRUMENT) << "] "
             << ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0) << " "
             << editor->GetModel()->GetCurrentMarketCode();
@@ -219,8 +231,8 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
                        FieldText(table, 0, "I_ORDER_CONDITION") == "13";
             },
             10s))
-            << first << " " << OptionOrders(program, "do0")[0].second << " " << FieldText(table, 0, "I_ORDER_CODE")
-            << " " << FieldText(table, 0, "I_ORDER_CONDITION");
+            << first << " " << OptionOrders(program, "do0")[0].second << " "
+            << FieldText(table, 0, "I_ORDER_CODE") << " " << FieldText(table, 0, "I_ORDER_CONDITION");
 
         // The futures moves: the order is cancelled and its replacement placed.
         const auto diagnose = [&] {
@@ -233,7 +245,8 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
                 if (log.GetEvent(i, event)) text += "\n" + event.caption + ": " + event.text;
             return text + "\nrow " + FieldText(table, 0, "I_ORDER_CONDITION");
         };
-        ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() >= 2; }, 60s)) << diagnose();
+        ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() >= 2; }, 60s))
+            << diagnose();
         const auto orders = OptionOrders(program, "do0");
         EXPECT_NE(orders[0].second, 13) << "the replaced order is no longer active";
 

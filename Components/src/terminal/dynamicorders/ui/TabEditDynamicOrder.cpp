@@ -148,8 +148,8 @@ BOOL CTabEdit_DynamicOrder::OnInitDialog(HWND, LPARAM) {
     }
     // The pages under the tab strip.
     const int top = place.top + 22;
-    for (platform::ui::Dialog* page : {static_cast<platform::ui::Dialog*>(&m_volty),
-                                       static_cast<platform::ui::Dialog*>(&m_byPos)}) {
+    for (platform::ui::Dialog* page :
+         {static_cast<platform::ui::Dialog*>(&m_volty), static_cast<platform::ui::Dialog*>(&m_byPos)}) {
         page->Create(m_hWnd);
         ::SetWindowPos(page->m_hWnd, HWND_TOP, place.left + 4, top, place.right - place.left - 8,
                        place.bottom - top - 4, SWP_NOACTIVATE);
@@ -186,9 +186,10 @@ BOOL CTabEdit_DynamicOrder::OnInitDialog(HWND, LPARAM) {
 void CTabEdit_DynamicOrder::FillPositions() {
     const HWND combo = m_byPos.GetDlgItem(IDC_DYNAMIC_POSITION);
     ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    CServerController* server = connectors::GetRouteServices()
-                                    ? connectors::GetRouteServices()->GetServerController(GetEditContext().m_nServer)
-                                    : nullptr;
+    CServerController* server =
+        connectors::GetRouteServices()
+            ? connectors::GetRouteServices()->GetServerController(GetEditContext().m_nServer)
+            : nullptr;
     CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
     QvDb2::CTable* modelled = source ? source->GetTable("DIDEDEZ_CALCOPTION") : nullptr;
     if (!modelled) return;
@@ -232,8 +233,9 @@ bool CTabEdit_DynamicOrder::OnClientChanged(const QvModel::SClientInfo& client) 
     CQvAdminController* admin = GetAdminController();
     CSettings* settings = admin ? admin->GetSettings() : nullptr;
     if (settings && settings->m_trade.UseDefaultAccount && !settings->m_trade.DefaultAccount.empty()) {
-        const LRESULT found = ::SendMessage(accounts, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                            reinterpret_cast<LPARAM>(settings->m_trade.DefaultAccount.c_str()));
+        const LRESULT found =
+            ::SendMessage(accounts, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(settings->m_trade.DefaultAccount.c_str()));
         if (found != CB_ERR) chosen = static_cast<int>(found);
     }
     ::SendMessage(accounts, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
@@ -281,11 +283,14 @@ void CTabEdit_DynamicOrder::OnSend() {
     if (typed.empty() || instrument.rowId == -1) return Refuse("Выберите инструмент");
 
     std::vector<std::pair<const char*, CVarType>> fields;
-    const auto number = [](HWND page, int id, double& value) { return ReadNumber(ControlText(::GetDlgItem(page, id)), value); };
+    const auto number = [](HWND page, int id, double& value) {
+        return ReadNumber(ControlText(::GetDlgItem(page, id)), value);
+    };
     if (m_tab == 0) {
         const HWND page = m_volty.m_hWnd;
         double quantity = 0, volatility = 0, tolerance = 0;
-        if (!number(page, IDC_DYNAMIC_QUANTITY, quantity) || quantity < 1 || quantity != static_cast<int>(quantity))
+        if (!number(page, IDC_DYNAMIC_QUANTITY, quantity) || quantity < 1 ||
+            quantity != static_cast<int>(quantity))
             return Refuse("Укажите количество: целое число больше 0");
         if (!number(page, IDC_DYNAMIC_VOLATILITY, volatility) || !(volatility > 0))
             return Refuse("Укажите волатильность больше 0");
@@ -301,13 +306,16 @@ void CTabEdit_DynamicOrder::OnSend() {
         const std::string position = ControlText(::GetDlgItem(page, IDC_DYNAMIC_POSITION));
         if (position.empty()) return Refuse("Выберите позицию");
         double target = 0, tolerance = 0, drift = 0;
-        if (!number(page, IDC_DYNAMIC_TARGET, target)) return Refuse("Укажите значение, к которому приводить");
+        if (!number(page, IDC_DYNAMIC_TARGET, target))
+            return Refuse("Укажите значение, к которому приводить");
         if (!number(page, IDC_DYNAMIC_TOLERANCE, tolerance) || !(tolerance > 0))
             return Refuse("Укажите чувствительность больше 0");
-        if (!number(page, IDC_DYNAMIC_DRIFT, drift) || !(drift > 0)) return Refuse("Укажите отклонение больше 0");
+        if (!number(page, IDC_DYNAMIC_DRIFT, drift) || !(drift > 0))
+            return Refuse("Укажите отклонение больше 0");
         const int greek = Selected(::GetDlgItem(page, IDC_DYNAMIC_GREEK));
         const int driftType = Selected(::GetDlgItem(page, IDC_DYNAMIC_DRIFT_TYPE));
-        if (greek < 0 || greek > 3 || driftType < 0 || driftType > 1) return Refuse("Выберите грек и вид отклонения");
+        if (greek < 0 || greek > 3 || driftType < 0 || driftType > 1)
+            return Refuse("Выберите грек и вид отклонения");
         fields = {{"I_POSITION_NAME_CALCOPTION", CVarType(position.c_str())},
                   {"I_PARAM_VALUE", CVarType(target)},
                   {"I_MINSTEP", CVarType(tolerance)},
@@ -318,7 +326,8 @@ void CTabEdit_DynamicOrder::OnSend() {
 
     // The editor's own server: its manager trades the row.
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    CServerController* server = services ? services->GetServerController(GetEditContext().m_nServer) : nullptr;
+    CServerController* server =
+        services ? services->GetServerController(GetEditContext().m_nServer) : nullptr;
     CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
     QvDb2::CTable* table = source ? source->GetTable(kTable) : nullptr;
     if (!table) return Refuse("Нет таблицы динамических заявок");
