@@ -175,6 +175,15 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
             },
             10s))
             << "the view shows the stored row";
+        // Its row menu's "Добавить..." opens a new dynamic order.
+        ASSERT_NE(list, nullptr);
+        ::SendMessage(::GetParent(list), WM_COMMAND, 32776, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return dynamic_cast<CTabEdit_DynamicOrder*>(program.GetController()->GetOpenEditor()) !=
+                       nullptr;
+            },
+            5s));
     });
 }
 
