@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 #include <set>
+#include <unordered_map>
 #include <strings.h>
 #include <vector>
 
@@ -84,8 +85,33 @@ struct SFlagGuard {
 
 bool IsTheta(const std::string& greek) { return strcasecmp(greek.c_str(), "Teta") == 0; }
 
+// Column indexes by table and acronym literal: a tick reads a handful of fields of every active order.
+// Cleared with each load, when the tables are made anew.
+struct SColumnKey {
+    const QvDb2::CTable* table;
+    const char* acronym;
+    bool operator==(const SColumnKey& other) const {
+        return table == other.table && acronym == other.acronym;
+    }
+};
+struct SColumnHash {
+    std::size_t operator()(const SColumnKey& key) const {
+        return std::hash<const void*>()(key.table) * 31 + std::hash<const void*>()(key.acronym);
+    }
+};
+std::unordered_map<SColumnKey, int, SColumnHash>& ColumnCache() {
+    static std::unordered_map<SColumnKey, int, SColumnHash> cache;
+    return cache;
+}
+
+int ColumnOf(const QvDb2::CTable& table, const char* acronym) {
+    const auto [found, added] = ColumnCache().try_emplace({&table, acronym}, -1);
+    if (added) found->second = table.GetColumnIndex(acronym, -1);
+    return found->second;
+}
+
 CVarType FieldOf(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
-    const int column = table.GetColumnIndex(acronym, -1);
+    const int column = ColumnOf(table, acronym);
     if (column < 0 || static_cast<unsigned>(column) >= row.GetFieldCount()) return {};
     return row.GetField(static_cast<unsigned>(column));
 }
@@ -173,6 +199,9 @@ CDynamicOrdersManager::~CDynamicOrdersManager() = default;
 // ---- life ----
 
 void CDynamicOrdersManager::OnInitialLoadComplete() {
+    m_tables.clear();
+    m_minSteps.clear();
+    ColumnCache().clear();
     m_dataSource = m_controller.GetServerDataSource();
     if (!m_dataSource) return;
     // Only tables the catalog has: a consumer's missing table would hold up the next load.
@@ -183,6 +212,8 @@ void CDynamicOrdersManager::OnInitialLoadComplete() {
 
 void CDynamicOrdersManager::OnDisconnected() {
     RemoveTable();
+    m_tables.clear();
+    ColumnCache().clear();
     m_subscribed = false;
     m_repricing.clear();
     m_runPosted.clear();
@@ -210,7 +241,12 @@ void CDynamicOrdersManager::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& ne
 // ---- rows ----
 
 QvDb2::CTable* CDynamicOrdersManager::Find(const char* name) const {
-    return m_dataSource ? m_dataSource->GetTable(name) : nullptr;
+    if (!m_dataSource) return nullptr;
+    const auto cached = m_tables.find(std::string_view(name));
+    if (cached != m_tables.end()) return cached->second;
+    QvDb2::CTable* table = m_dataSource->GetTable(name);
+    if (table) m_tables.emplace(name, table);
+    return table;
 }
 
 bool CDynamicOrdersManager::ReadDynamicRow(std::int64_t key, QvDb2::CRow& row) const {
@@ -279,8 +315,13 @@ double CDynamicOrdersManager::GetTheoreticalPrice(const std::string& board, cons
 }
 
 double CDynamicOrdersManager::MinStep(const std::string& board, const std::string& code) {
+    const std::string key = board + " " + code;
+    if (const auto known = m_minSteps.find(key); known != m_minSteps.end()) return known->second;
     const SSecurityInfo instrument = m_controller.GetModel().GetInstrumentBySecCode(board, code);
-    return instrument.rowId != -1 ? instrument.minStep : 0;
+    // An instrument the model does not hold yet is asked again next time.
+    if (instrument.rowId == -1) return 0;
+    m_minSteps.emplace(key, instrument.minStep);
+    return instrument.minStep;
 }
 
 double CDynamicOrdersManager::GridPrice(const std::string& board, const std::string& code,
@@ -417,34 +458,39 @@ void CDynamicOrdersManager::OnUnderlyingQuote(const QvDb2::CRow& quote) {
     QvDb2::CTable* table = Find(kDynamicOrders);
     QvDb2::CTable* options = Find("QUOTES_PSOP*");
     if (!table || futures.empty()) return;
-    // The keys first: the stores below change the table under a walk.
-    std::vector<std::int64_t> active;
+    // The walk only decides: the cancels are posted, so nothing changes the table under it.
+    struct SCancel {
+        std::int64_t key, orderCode;
+        std::string board, code;
+    };
+    std::vector<SCancel> cancels;
     table->ForEachRow([&](const QvDb2::CRow& row) {
-        if (WholeOf(*table, row, "I_ORDER_CONDITION", 0) == kActive &&
-            TextOf(*table, row, "I_POSITION_NAME_CALCOPTION").empty())
-            active.push_back(row.GetField(0).GetInt64());
-    });
-    for (const std::int64_t key : active) {
-        QvDb2::CRow row;
-        if (!ReadDynamicRow(key, row) || m_repricing.count(key)) continue;
+        if (WholeOf(*table, row, "I_ORDER_CONDITION", 0) != kActive ||
+            HasValue(*table, row, "I_POSITION_NAME_CALCOPTION"))
+            return;
+        const std::int64_t key = row.GetField(0).GetInt64();
         const auto linked = m_linked.find(key);
-        if (linked == m_linked.end() || !CancelsOrder(linked->second.condition)) continue;
-        const std::string board = TextOf(*table, row, "TRADEBOARD");
-        const std::string code = TextOf(*table, row, "I_SHORTNAME");
+        if (linked == m_linked.end() || !CancelsOrder(linked->second.condition) || m_repricing.count(key))
+            return;
+        std::string board = TextOf(*table, row, "TRADEBOARD");
+        std::string code = TextOf(*table, row, "I_SHORTNAME");
         const QvDb2::CRow* option = FindIndexed(options, code, board);
         // The option names its futures by code; a catalog that names it by short name matches too.
         const std::string underlying = option ? TextOf(*options, *option, "I_EMITENT") : std::string();
-        if (underlying.empty() || (underlying != futures && underlying != shortName)) continue;
+        if (underlying.empty() || (underlying != futures && underlying != shortName)) return;
         const double price = GridPrice(board, code, NumberOf(*table, row, "I_VOLATILITY"));
-        if (!std::isfinite(price) || !(price > 0)) continue;
+        if (!std::isfinite(price) || !(price > 0)) return;
         const double difference = std::fabs(linked->second.price - price);
         const double tolerance = NumberOf(*table, row, "I_MINSTEP");
-        if (difference <= tolerance || IsDoubleEqual(difference, tolerance)) continue;
-        m_repricing[key] = linked->second.code;
-        const std::int64_t orderCode = linked->second.code;
-        const int server = m_controller.GetIndex();
-        m_gate.post([this, key, board, code, orderCode, server] {
-            if (!m_gate.cancel(board, code, orderCode, server)) m_repricing.erase(key);
+        if (difference <= tolerance || IsDoubleEqual(difference, tolerance)) return;
+        cancels.push_back({key, linked->second.code, std::move(board), std::move(code)});
+    });
+    const int server = m_controller.GetIndex();
+    for (SCancel& cancel : cancels) {
+        m_repricing[cancel.key] = cancel.orderCode;
+        m_gate.post([this, cancel = std::move(cancel), server] {
+            if (!m_gate.cancel(cancel.board, cancel.code, cancel.orderCode, server))
+                m_repricing.erase(cancel.key);
         });
     }
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerServices.h"
@@ -124,6 +125,9 @@ private:
     CServerController& m_controller;
     SDynamicOrderGate m_gate;
     CServerDataSource* m_dataSource = nullptr;
+    // The tables by name and the instruments' price steps by "board code", as first found.
+    mutable std::map<std::string, QvDb2::CTable*, std::less<>> m_tables;
+    std::map<std::string, double> m_minSteps;
     bool m_subscribed = false;
     bool m_storing = false;
     bool m_modelling = false;
