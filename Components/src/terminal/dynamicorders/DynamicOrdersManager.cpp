@@ -290,28 +290,37 @@ double CDynamicOrdersManager::RoundDownToStep(double price, double step) {
     return CBlackScholes::RoundToDigits(steps * step, digits);
 }
 
+bool CDynamicOrdersManager::ReadUnderlying(const std::string& futuresCode, SUnderlying& underlying) {
+    QvDb2::CTable* futures = Find("QUOTES_PSFU*");
+    const QvDb2::CRow* quote = FindIndexed(futures, futuresCode, "PSFU");
+    if (!quote) return false;
+    underlying.last = NumberOf(*futures, *quote, "I_LAST");
+    underlying.rate = kRateWithoutItem;
+    if (CSettings* settings = m_controller.GetHost().GetSettings()) {
+        const auto item = settings->m_optionsCalcItems.find(TextOf(*futures, *quote, "I_EMITENT"));
+        if (item != settings->m_optionsCalcItems.end()) underlying.rate = item->second.stavka;
+    }
+    return true;
+}
+
+double CDynamicOrdersManager::OptionPrice(const QvDb2::CTable& options, const QvDb2::CRow& option,
+                                          const SUnderlying& underlying, double volatility) {
+    const int days = CBlackScholes::DaysBetweenDates(TextOf(options, option, "I_PDATE"),
+                                                     TextOf(options, option, "I_DATE"));
+    const double strike = NumberOf(options, option, "I_STRIKE");
+    const int kind = static_cast<int>(WholeOf(options, option, "I_CALLPUT", 0));
+    return CBlackScholes::CalcOptionPrice(days, strike, underlying.last, underlying.rate, volatility, kind,
+                                          true);
+}
+
 double CDynamicOrdersManager::GetTheoreticalPrice(const std::string& board, const std::string& code,
                                                   double volatility) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     QvDb2::CTable* options = Find("QUOTES_PSOP*");
-    QvDb2::CTable* futures = Find("QUOTES_PSFU*");
     const QvDb2::CRow* option = FindIndexed(options, code, board);
-    if (!option) return kNone;
-    const int days = CBlackScholes::DaysBetweenDates(TextOf(*options, *option, "I_PDATE"),
-                                                     TextOf(*options, *option, "I_DATE"));
-    const double strike = NumberOf(*options, *option, "I_STRIKE");
-    const std::string underlying = TextOf(*options, *option, "I_EMITENT");
-    const int kind = static_cast<int>(WholeOf(*options, *option, "I_CALLPUT", 0));
-    const QvDb2::CRow* quote = FindIndexed(futures, underlying, "PSFU");
-    if (!quote) return kNone;
-    const double last = NumberOf(*futures, *quote, "I_LAST");
-    const std::string base = TextOf(*futures, *quote, "I_EMITENT");
-    double rate = kRateWithoutItem;
-    if (CSettings* settings = m_controller.GetHost().GetSettings()) {
-        const auto item = settings->m_optionsCalcItems.find(base);
-        if (item != settings->m_optionsCalcItems.end()) rate = item->second.stavka;
-    }
-    return CBlackScholes::CalcOptionPrice(days, strike, last, rate, volatility, kind, true);
+    SUnderlying underlying;
+    if (!option || !ReadUnderlying(TextOf(*options, *option, "I_EMITENT"), underlying)) return kNone;
+    return OptionPrice(*options, *option, underlying, volatility);
 }
 
 double CDynamicOrdersManager::MinStep(const std::string& board, const std::string& code) {
@@ -457,7 +466,8 @@ void CDynamicOrdersManager::OnUnderlyingQuote(const QvDb2::CRow& quote) {
     if (shortName.empty() && whole) shortName = TextOf(*index, *whole, "I_SHORTNAME");
     QvDb2::CTable* table = Find(kDynamicOrders);
     QvDb2::CTable* options = Find("QUOTES_PSOP*");
-    if (!table || futures.empty()) return;
+    SUnderlying moved;
+    if (!table || !options || futures.empty() || !ReadUnderlying(futures, moved)) return;
     // The walk only decides: the cancels are posted, so nothing changes the table under it.
     struct SCancel {
         std::int64_t key, orderCode;
@@ -478,7 +488,9 @@ void CDynamicOrdersManager::OnUnderlyingQuote(const QvDb2::CRow& quote) {
         // The option names its futures by code; a catalog that names it by short name matches too.
         const std::string underlying = option ? TextOf(*options, *option, "I_EMITENT") : std::string();
         if (underlying.empty() || (underlying != futures && underlying != shortName)) return;
-        const double price = GridPrice(board, code, NumberOf(*table, row, "I_VOLATILITY"));
+        const double price =
+            RoundDownToStep(OptionPrice(*options, *option, moved, NumberOf(*table, row, "I_VOLATILITY")),
+                            MinStep(board, code));
         if (!std::isfinite(price) || !(price > 0)) return;
         const double difference = std::fabs(linked->second.price - price);
         const double tolerance = NumberOf(*table, row, "I_MINSTEP");

@@ -99,6 +99,15 @@ private:
         int runs = 0;
     };
 
+    // The futures' price and the rate of its base asset (10 without a calculator item).
+    struct SUnderlying {
+        double last = 0;
+        double rate = 0;
+    };
+    bool ReadUnderlying(const std::string& futuresCode, SUnderlying& underlying);
+    static double OptionPrice(const QvDb2::CTable& options, const QvDb2::CRow& option,
+                              const SUnderlying& underlying, double volatility);
+
     void OnOrderChanged(const QvDb2::CRow& order);
     void OnDynamicOrderChanged(const QvDb2::CRow& row, bool changed);
     void ProcessVolatilityOrder(const QvDb2::CRow& row, bool changed);
