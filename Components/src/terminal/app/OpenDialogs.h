@@ -30,6 +30,9 @@ public:
     // The modeless window over the parent; null when it could not be made (the opener then deletes
     // the editor).
     virtual HWND Create(HWND parent) = 0;
+    // Whether it did its work within its creation: a cancel that went, or that the user declined,
+    // leaves no window behind, and yet nothing failed.
+    virtual bool IsDoneInCreation() const { return false; }
     virtual HWND GetEditorWindow() const = 0;
     // Destroys the window once and tells the main window.
     virtual void CloseDialog() = 0;

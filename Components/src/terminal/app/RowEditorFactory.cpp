@@ -98,7 +98,7 @@ bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool seco
         std::unique_ptr<app::IRowEditor> cancel = creator->second(copy);
         if (!cancel) return false;
         cancel->SetEditContext(copy);
-        if (!cancel->Create(main)) return false;
+        if (!cancel->Create(main)) return cancel->IsDoneInCreation();
         cancel.release();
         return true;
     }

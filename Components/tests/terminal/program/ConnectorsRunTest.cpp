@@ -133,9 +133,11 @@ TEST(ConnectorsRun, AnOrderTheServerWantsSignedNeverGoesUnsignedAndACancelNoEdit
                     EXPECT_FALSE(Place(program, "TQBR", "WRYI", true, 3700, 2));
                     EXPECT_TRUE(Told(program, "поручение не подписано"));
                     orderbook::delOrder("TQBR", "WRYI", 101, 0, "");
-                    EXPECT_TRUE(Told(program, "Не удалось открыть заявку 101"));
                     program.Pump(300ms);
                     EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+                    // A cancel is no order to sign: it goes, and is not told as failed.
+                    EXPECT_EQ(RequestsOf(recording, "CANCEL_ORDER").size(), 1u);
+                    EXPECT_FALSE(Told(program, "Не удалось открыть заявку 101"));
                 });
 }
 

@@ -278,6 +278,8 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
             },
             20s))
             << FieldText(table, 0, "I_ORDER_CONDITION");
+        // The cancels went: none of them is told as one that could not be opened.
+        EXPECT_FALSE(program_test::Told(program, "для снятия")) << diagnose();
     });
 }
 
