@@ -79,6 +79,7 @@
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/tableview/menus/CalculatorMenus.h"
+#include "terminal/tableview/menus/MenuSupport.h"
 #include "terminal/program/ProgramGraph3D.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
@@ -1412,9 +1413,32 @@ void CProgram::CParts::RegisterModulatorMenu() {
         CServerControllerBinding* first = GetBinding(0);
         return first && first->GetController().GetQv3DGraph() && Is3DGraphLibraryPresent();
     };
+    // A position's point file now, as the desk writes them all at exit.
+    openers.save = [this](const std::string& position) {
+        if (const EFileNameFault fault = CheckPositionName(position); fault != EFileNameFault::None) {
+            tablemenus::Tell("Моделятор позиций", position + ": " + DescribeFileNameFault(fault), true);
+            return false;
+        }
+        CServerControllerBinding* first = GetBinding(0);
+        CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
+        if (!desk) return false;
+        desk->SaveModelledPortfolio();
+        m_modelatorPoints.Save();
+        tablemenus::Tell("Моделятор позиций", "Позиция " + position + " сохранена", false);
+        return true;
+    };
     RegisterTableViewContextMenu(kMenuCalculationDidedez, [openers] {
         return std::make_unique<tablemenus::CTableViewContextCalculationDidedez>(openers);
     });
+    RegisterTableViewContextMenu(kMenuCalculationOptions,
+                                 [] { return std::make_unique<tablemenus::CTableViewContextCalculationOptions>(); });
+    RegisterTableViewContextMenu(kMenuCalculationFutures,
+                                 [] { return std::make_unique<tablemenus::CTableViewContextCalculationFutures>(); });
+    RegisterTableViewContextMenu(kMenuCalculationPortfolio, [] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationPortfolio>();
+    });
+    RegisterTableViewContextMenu(kMenuCalculationQuotes,
+                                 [] { return std::make_unique<tablemenus::CTableViewContextCalculationQuotes>(); });
 
     COptCalcSettingsSheet::HelpOpener() = [](int topic) {
         if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
@@ -1431,6 +1455,32 @@ void CProgram::CParts::RegisterModulatorMenu() {
         CQvAdminController* admin = GetAdminController();
         return admin ? admin->MessageBoxText(owner, text, caption, type)
                      : MessageBox(owner, text.c_str(), caption.c_str(), type);
+    };
+    // The chosen markets while the user's market filter is on, else every available one, by code.
+    desk.quoteMarkets = [this] {
+        std::vector<SQuoteMarket> markets;
+        CServerControllerBinding* first = GetBinding(0);
+        if (!first) return markets;
+        CServerController& server = first->GetController();
+        QvModel::CModel& model = first->GetModel();
+        QvModel::CMarketMap offered;
+        if (model.IsMarketFilterOn())
+            model.GetChosenMarkets(offered);
+        else
+            model.GetAvailableMarkets(offered);
+        for (const auto& [code, record] : offered) {
+            std::map<std::string, SSecurityInfo> instruments;
+            if (!server.LoadInstruments(code, instruments)) continue;
+            SQuoteMarket& market = markets.emplace_back();
+            market.code = code;
+            market.name = record.name.empty() ? code : record.name;
+            for (const auto& entry : instruments)
+                if (!entry.second.name.empty()) market.instruments.push_back(entry.second.name);
+            std::sort(market.instruments.begin(), market.instruments.end());
+            market.instruments.erase(std::unique(market.instruments.begin(), market.instruments.end()),
+                                     market.instruments.end());
+        }
+        return markets;
     };
     desk.askPositionRecord = [this] {
         CSettings* settings = m_host.GetSettings();

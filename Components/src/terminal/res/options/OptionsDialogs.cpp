@@ -9,6 +9,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
+#include "platform/ui/controls/TreeView.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/options/Resource.h"
 
@@ -84,6 +85,28 @@ const DialogTemplate kEmitentSelection{
          LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
         {"Button", IDOK, "OK", 67, 149, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отмена", 123, 149, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+constexpr DWORD kQuotesTree =
+    TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP | WS_BORDER | WS_TABSTOP;
+
+const DialogTemplate kChooseQuotes{
+    IDD_CHOOSE_QUOTES,
+    "Выбор инструментов",
+    302,
+    161,
+    "MS Shell Dlg",
+    8,
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {"Static", 2138, "Доступные инструменты", 7, 7, 130, 8, SS_CENTER},
+        {"Static", 2139, "Выбранные инструменты", 165, 7, 130, 8, SS_CENTER},
+        {"SysTreeView32", IDC_CHOOSE_QUOTES_AVAILABLE, "", 7, 18, 130, 116, kQuotesTree},
+        {"Button", IDC_CHOOSE_QUOTES_ADD, ">>", 141, 56, 20, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_CHOOSE_QUOTES_REMOVE, "<<", 141, 76, 20, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"SysTreeView32", IDC_CHOOSE_QUOTES_CHOSEN, "", 165, 18, 130, 116, kQuotesTree},
+        {"Button", IDOK, "OK", 189, 140, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 245, 140, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 // The modulator's position dialogs: a new position's name, and how an instrument joins a position.
@@ -273,6 +296,7 @@ const DialogTemplate kOptCalcColumnsPage{
 
 void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kEmitentSelection);
+    platform::ui::RegisterDialogTemplate(kChooseQuotes);
     platform::ui::RegisterDialogTemplate(kPage);
     platform::ui::RegisterDialogTemplate(kCompactPage);
     platform::ui::RegisterDialogTemplate(kGoLibraryPage);

@@ -18,6 +18,7 @@
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tableview/ui/ChooseQuotesDlg.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
 
 namespace option_desk_editing {
@@ -516,6 +517,42 @@ void CTableView_OptionCalculator::RemoveQuoteInstrument() {
     }
 }
 
+bool CTableView_OptionCalculator::ChooseQuotes() {
+    if (!m_representation || !m_representation->IsConnected()) return false;
+    int nameColumn = -1, boardColumn = -1;
+    const auto& columns = m_options.compositeDefinition.columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].acronym == "I_NAME") nameColumn = static_cast<int>(i);
+        if (columns[i].acronym == "TRADEBOARD") boardColumn = static_cast<int>(i);
+    }
+    if (nameColumn < 0 || boardColumn < 0) return false;
+    const QvDb2::CTableFilter current = m_representation->GetFilter();
+    const auto texts = [&](int column) {
+        std::vector<CVarType> values;
+        current.GetFilterValuesAt(column, values);
+        std::vector<std::string> found;
+        for (const CVarType& value : values) found.push_back(ode::TextOf(value));
+        return found;
+    };
+    const SDeskOpeners& openers = DeskOpeners();
+    const std::vector<SQuoteMarket> markets = openers.quoteMarkets ? openers.quoteMarkets() : std::vector<SQuoteMarket>();
+    CQuotesChoice choice = QuotesChoiceOfFilter(markets, texts(boardColumn), texts(nameColumn));
+    CCalcOptionsChooseQuotesDlg dialog(markets, choice);
+    if (dialog.DoModal(GetActiveWindow()) != IDOK) return false;
+    choice = dialog.GetChoice();
+    // A chosen name shows on every chosen market that lists it: the filter holds values per column.
+    QvDb2::CTableFilter filter;
+    for (const auto& [board, names] : choice) {
+        filter.SetFilterValueAt(boardColumn, CVarType(board.c_str()));
+        for (const std::string& name : names) filter.SetFilterValueAt(nameColumn, CVarType(name.c_str()));
+    }
+    m_representation->SetFilter(filter);
+    m_list.SetPendingCount(DisplayedRowCount(), 0);
+    InvalidateList(true);
+    UpdateWindow(m_list.m_hWnd);
+    return true;
+}
+
 // ---- drag and drop ----
 
 bool CTableView_OptionCalculator::GetRowDragData(int row, int column, SDragDropData& data) {
@@ -636,24 +673,32 @@ bool CTableView_OptionCalculator::DropOnModulator(const SDragDropData& data, POI
         }
         return true;
     }
-    QvDb2::CRow source = data.values;
+    return AddToPosition(data.name, data.values, target, false);
+}
+
+bool CTableView_OptionCalculator::AddToPosition(const std::string& tableName, QvDb2::CRow source,
+                                                const std::string& target, bool held) {
+    QvDb2::CTable* table = m_server.GetDataSource().GetTable(tableName.c_str());
+    if (!table || !m_desk || target.empty()) return false;
     source.TrySetField(*table, "I_POSITION_NAME_CALCOPTION", CVarType(target.c_str()));
-    int quantity = 1;
+    const auto number = [&](const char* acronym) {
+        const CVarType value = ode::FieldOf(*table, source, acronym);
+        return ode::IsSet(value) ? value.GetDouble() : 0.0;
+    };
+    double quantity = held ? number("I_BOUGHT") : 1;
     const SDeskOpeners& openers = DeskOpeners();
     if (openers.askPositionRecord && openers.askPositionRecord() && openers.positionRecord) {
-        const auto number = [&](const char* acronym) {
-            const CVarType value = ode::FieldOf(*table, source, acronym);
-            return ode::IsSet(value) ? value.GetDouble() : 0.0;
-        };
         double price = 0;
+        int typed = 0;
         if (!openers.positionRecord(GetActiveWindow(), ode::TextOf(ode::FieldOf(*table, source, "I_NAME")),
-                                    number("I_BID"), number("I_ASK"), price, quantity))
+                                    held ? 0.0 : number("I_BID"), held ? 0.0 : number("I_ASK"), price, typed))
             return false;
-        source.TrySetField(*table, "I_LAST", CVarType(price));
+        quantity = typed;
+        source.TrySetField(*table, held ? "I_BOUGHT" : "I_LAST", held ? CVarType(typed) : CVarType(price));
     }
     SModelledEntry entry;
     entry.group = target;
     entry.quantity = quantity;
-    m_desk->AddPositionToModulator(data.name, source, 0, entry);
+    m_desk->AddPositionToModulator(tableName, source, 0, entry);
     return true;
 }
