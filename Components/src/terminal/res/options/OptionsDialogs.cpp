@@ -9,7 +9,6 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
-#include "platform/ui/controls/TreeView.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/options/Resource.h"
 
@@ -87,8 +86,8 @@ const DialogTemplate kEmitentSelection{
         {"Button", IDCANCEL, "Отмена", 123, 149, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-constexpr DWORD kQuotesTree =
-    TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP | WS_BORDER | WS_TABSTOP;
+// Buttons, lines, lines at the root, the selection always shown, tips.
+constexpr DWORD kQuotesTree = 0x1 | 0x2 | 0x4 | 0x20 | 0x800 | WS_BORDER | WS_TABSTOP;
 
 const DialogTemplate kChooseQuotes{
     IDD_CHOOSE_QUOTES,

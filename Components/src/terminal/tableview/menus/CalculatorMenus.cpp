@@ -192,7 +192,9 @@ void CTableViewContextCalculationDidedez::SendPositionOrders(const SEditRowReque
     for (const QvDb2::CRow& member : members) {
         SBasketOrder order;
         order.board = FieldText(*modulator, member, "TRADEBOARD_CALCOPTION");
-        order.code = FieldText(*modulator, member, "I_SHORTNAME_CALCOPTION");
+        // The code the board's quotes know it by: a futures' short name is a caption, not a code.
+        order.code = FieldText(*modulator, member, "I_NAME_CALCOPTION");
+        if (order.code.empty()) order.code = FieldText(*modulator, member, "I_SHORTNAME_CALCOPTION");
         std::vector<QvModel::CAccount> accounts;
         if (model->GetAccounts(client, order.board, accounts) == 0) {
             ShowBox(owner, std::string(kNoAccount) + ": " + order.code + " (" + order.board + ")", kError,
@@ -253,6 +255,12 @@ void AppendPositionSubmenu(const SEditRowRequest& row, HMENU menu) {
 void CTableViewContextCalculationOptions::BuildMenu(SEditRowRequest& row, HMENU menu) {
     if (row.m_nRowKey == SEditRowRequest::kNoRow) return;
     BuildLogged("CTableViewContextCalculationOptions::BuildMenu", [&] {
+        // A series' own row is no instrument: it has no book, no chart and no place in a position.
+        QvDb2::CTable* table = nullptr;
+        QvDb2::CRow read;
+        if (ReadSelectedRow(row, table, read) &&
+            FieldNumber(*table, read, "I_COLUMN_TYPE_CALCOPTION", kMemberRow) == kPositionRow)
+            return;
         Append(menu, kCmdDeskOrderBook, kOrderBook);
         Append(menu, kCmdDeskChart, kChart);
         AppendSeparator(menu);
