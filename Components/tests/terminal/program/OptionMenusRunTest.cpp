@@ -239,4 +239,65 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
     });
 }
 
+TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicketOrAllAtOnce) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(WithRecording(recording));
+    run.Run([&](program::CProgram& program) {
+        mainframe::CSplitChildFrame* desk = OpenDesk(program);
+        ASSERT_NE(desk, nullptr);
+        program.GetController()->GetSettings()->SetOptionsCalcDialogShow(false);
+        CTableView_OptionCalculator& portfolio = *Pane(*desk, kOptionViewPortfolio);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return RowOf(portfolio, "I_NAME", "WR380000P1", 1) >= 0;
+            },
+            20s));
+
+        // The issuer's own row has none of the items; a held put has them all.
+        const std::vector<std::string> header = MenuOn(portfolio, RowOf(portfolio, "I_POSITION_NAME_CALCOPTION", "WRIPH7", 0));
+        EXPECT_FALSE(Has(header, "Закрыть все позиции"));
+        const int put = RowOf(portfolio, "I_NAME", "WR380000P1", 1);
+        const std::vector<std::string> items = MenuOn(portfolio, put);
+        for (const char* item : {"Добавить в моделятор > В новую позицию...", "Закрыть позицию…", "Закрыть все позиции"})
+            EXPECT_TRUE(Has(items, item)) << item;
+
+        // Into a new position, with the quantity held.
+        ASSERT_TRUE(ActOnModal(
+            program, "Добавление позиции", [&] { SendMessage(portfolio.m_hWnd, WM_COMMAND, 43300, 0); },
+            [](HWND dialog) {
+                SetDlgItemText(dialog, IDC_POSITION_NAME, "Хедж");
+                ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            }));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return Members(program, "Хедж") == std::vector<std::string>{"group", "WR380000P1 -2"}; }, 5s))
+            << Members(program, "Хедж").size();
+
+        // The ticket to close the short put: a buy of two.
+        MenuOn(portfolio, put);
+        SendMessage(portfolio.m_hWnd, WM_COMMAND, 43301, 0);
+        app::IRowEditor* ticket = program.GetController()->GetOpenEditor();
+        ASSERT_NE(ticket, nullptr);
+        ASSERT_GE(ticket->GetEditContext().m_values.size(), 4u);
+        EXPECT_EQ(ticket->GetEditContext().m_nKind, 10);
+        EXPECT_STREQ(ticket->GetEditContext().m_values[1].GetString(), "WR380000P1");
+        EXPECT_EQ(ticket->GetEditContext().m_values[2].GetLong(), 3) << "a buy";
+        EXPECT_EQ(ticket->GetEditContext().m_values[3].GetLong(), 2);
+        program.GetController()->CloseRowEditors();
+
+        // All at once: asked, then one request of the option board.
+        run.boxes.clear();
+        MenuOn(portfolio, put);
+        SendMessage(portfolio.m_hWnd, WM_COMMAND, 43302, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "QV_CLOSEPOSITIONS").empty(); }, 20s));
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_NE(run.boxes[0].find("Все текущие позиции будут закрыты по рыночным ценам"), std::string::npos);
+        const std::vector<std::string> requests = RequestsOf(recording, "QV_CLOSEPOSITIONS");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(Holds(requests[0], "1=2") && Holds(requests[0], "2=PSOP")) << requests[0];
+        program.GetFrame()->CloseAllWindows();
+        program.Pump(300ms);
+    });
+}
+
 }  // namespace option_menus_run

@@ -685,7 +685,14 @@ bool CTableView_OptionCalculator::AddToPosition(const std::string& tableName, Qv
         const CVarType value = ode::FieldOf(*table, source, acronym);
         return ode::IsSet(value) ? value.GetDouble() : 0.0;
     };
-    double quantity = held ? number("I_BOUGHT") : 1;
+    // A portfolio row enters with what is held.
+    double quantity = 1;
+    if (held)
+        for (const char* acronym : {"I_CURRENT_PORTFOLIO", "I_CURRENT", "I_PLANNED"})
+            if (table->GetColumnIndex(acronym, -1) >= 0) {
+                quantity = number(acronym);
+                break;
+            }
     const SDeskOpeners& openers = DeskOpeners();
     if (openers.askPositionRecord && openers.askPositionRecord() && openers.positionRecord) {
         double price = 0;
@@ -694,7 +701,7 @@ bool CTableView_OptionCalculator::AddToPosition(const std::string& tableName, Qv
                                     held ? 0.0 : number("I_BID"), held ? 0.0 : number("I_ASK"), price, typed))
             return false;
         quantity = typed;
-        source.TrySetField(*table, held ? "I_BOUGHT" : "I_LAST", held ? CVarType(typed) : CVarType(price));
+        if (!held) source.TrySetField(*table, "I_LAST", CVarType(price));
     }
     SModelledEntry entry;
     entry.group = target;
