@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/controls/ui/ChoiceTreeItems.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
@@ -295,6 +296,84 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
         const std::vector<std::string> requests = RequestsOf(recording, "QV_CLOSEPOSITIONS");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_TRUE(Holds(requests[0], "1=2") && Holds(requests[0], "2=PSOP")) << requests[0];
+        program.GetFrame()->CloseAllWindows();
+        program.Pump(300ms);
+    });
+}
+
+// A click on a tree's item, as the user gives it.
+void ClickTreeItem(HWND tree, HTREEITEM item) {
+    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT rect{};
+    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessage(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(tree, WM_LBUTTONUP, 0, at);
+}
+
+// The tree's items: "market" or "market/instrument".
+std::vector<std::string> TreeItems(HWND tree) {
+    std::vector<std::string> items;
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
+        items.push_back(TreeItemText(tree, root));
+        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child; child = TreeRelative(tree, child, TVGN_NEXT))
+            items.push_back(TreeItemText(tree, root) + "/" + TreeItemText(tree, child));
+    }
+    return items;
+}
+
+TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
+    // The server names the option board among its markets, as the demo's does.
+    std::vector<std::string> market = OptionsMarket();
+    market.insert(market.end(), {"--server-param", "QV_MARKETS=TQBR,PSFU,PSOP"});
+    CDemoRun run(market);
+    run.Run([&](program::CProgram& program) {
+        mainframe::CSplitChildFrame* desk = OpenDesk(program);
+        ASSERT_NE(desk, nullptr);
+        CTableView_OptionCalculator& quotes = *Pane(*desk, kOptionViewQuotes);
+        EXPECT_TRUE(Has(MenuOn(quotes, -1), "Выбрать инструменты..."));
+
+        std::vector<std::string> opened, chosen;
+        const auto choose = [&](const std::function<void(HWND dialog)>& act) {
+            return ActOnModal(
+                program, "Выбор инструментов", [&] { SendMessage(quotes.m_hWnd, WM_COMMAND, 40704, 0); },
+                [&](HWND dialog) {
+                    opened = TreeItems(GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN));
+                    act(dialog);
+                    chosen = TreeItems(GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN));
+                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                });
+        };
+        // Two futures, one at a time: one root.
+        ASSERT_TRUE(choose([&](HWND dialog) {
+            const HWND available = GetDlgItem(dialog, IDC_CHOOSE_QUOTES_AVAILABLE);
+            const HTREEITEM board = FindTreeChild(available, TVI_ROOT, "Фьючерсы");
+            ASSERT_NE(board, nullptr);
+            SendMessage(available, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
+            ClickTreeItem(available, FindTreeChild(available, board, "WRIPH7"));
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_ADD, BN_CLICKED), 0);
+            ClickTreeItem(available, FindTreeChild(available, board, "ZWREM7"));
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_ADD, BN_CLICKED), 0);
+        }));
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(chosen, (std::vector<std::string>{"Фьючерсы", "Фьючерсы/WRIPH7", "Фьючерсы/ZWREM7"}));
+        EXPECT_TRUE(program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
+
+        // The chooser opens on what the pane shows; the market goes with its last instrument.
+        ASSERT_TRUE(choose([&](HWND dialog) {
+            const HWND tree = GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN);
+            const HTREEITEM board = FindTreeChild(tree, TVI_ROOT, "Фьючерсы");
+            SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
+            ClickTreeItem(tree, FindTreeChild(tree, board, "WRIPH7"));
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_REMOVE, BN_CLICKED), 0);
+            ClickTreeItem(tree, FindTreeChild(tree, FindTreeChild(tree, TVI_ROOT, "Фьючерсы"), "ZWREM7"));
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_REMOVE, BN_CLICKED), 0);
+        }));
+        EXPECT_EQ(opened, (std::vector<std::string>{"Фьючерсы", "Фьючерсы/WRIPH7", "Фьючерсы/ZWREM7"}));
+        EXPECT_TRUE(chosen.empty());
+        program.Pump(300ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-quotes-chooser");
         program.GetFrame()->CloseAllWindows();
         program.Pump(300ms);
     });
