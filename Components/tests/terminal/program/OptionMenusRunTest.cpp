@@ -379,4 +379,38 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
     });
 }
 
+TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
+    std::vector<std::string> market = OptionsMarket();
+    market.insert(market.end(), {"--server-param", "QV_MARKETS=TQBR,PSFU,PSOP"});
+    CDemoRun run(market);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));
+        program.GetFrame()->OnIdle();
+        ASSERT_TRUE(OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
+            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            CheckDlgButton(dialog, IDC_EMITENT_MORE_QUOTES, BST_CHECKED);
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EMITENT_MORE_QUOTES, BN_CLICKED), 0);
+            const HWND available = GetDlgItem(dialog, IDC_EMITENT_AVAILABLE);
+            const HTREEITEM board = FindTreeChild(available, TVI_ROOT, "Фьючерсы");
+            ASSERT_NE(board, nullptr);
+            SendMessage(available, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
+            ClickTreeItem(available, FindTreeChild(available, board, "ZWREM7"));
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EMITENT_ADD, BN_CLICKED), 0);
+            program_test::Grab(platform::ui::WidgetOf(dialog), "option-manager-extra-quotes");
+            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }));
+        mainframe::CSplitChildFrame* desk = nullptr;
+        for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+            if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) desk = split;
+        ASSERT_NE(desk, nullptr);
+        CTableView_OptionCalculator& quotes = *Pane(*desk, kOptionViewQuotes);
+        EXPECT_TRUE(program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
+        EXPECT_GE(RowOf(quotes, "I_NAME", "ZWREM7"), 0);
+        EXPECT_GE(RowOf(quotes, "I_NAME", "WRIPH7"), 0);
+        program.GetFrame()->CloseAllWindows();
+        program.Pump(300ms);
+    });
+}
+
 }  // namespace option_menus_run
