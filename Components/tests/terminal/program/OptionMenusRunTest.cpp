@@ -171,6 +171,7 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         items = MenuOn(calls, call);
         EXPECT_TRUE(Has(items, "Стакан"));
         EXPECT_TRUE(Has(items, "График"));
+        EXPECT_TRUE(calls.GetRowMenu().HasIcon(33465) && calls.GetRowMenu().HasIcon(33464));
         EXPECT_TRUE(Has(items, "Добавить в моделятор > Спред|спред|-|В новую позицию..."));
         SendMessage(calls.m_hWnd, WM_COMMAND, 43303, 0);
         ASSERT_GE(RowOf(futures, "I_NAME", "WRIPH7"), 0);

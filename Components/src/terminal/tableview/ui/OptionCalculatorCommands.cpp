@@ -38,6 +38,8 @@ constexpr UINT kWindowSettings = 33377;
 constexpr UINT kDeleteRecord = 33432;
 constexpr UINT kOpenGraph = 33464;
 constexpr UINT kOpenOrderBook = 33465;
+constexpr UINT kOrderBookIcon = 586;
+constexpr UINT kChartIcon = 450;
 constexpr UINT kFirstTemplate = 43000;
 constexpr UINT kLastTemplate = 43100;
 constexpr UINT kManageTemplates = 44000;
@@ -94,6 +96,8 @@ HMENU CTableView_OptionCalculator::BuildDeskMenu(int row) {
     if (m_contextMenu && (!request.m_strTable.empty() || m_viewKind == kOptionViewQuotes)) {
         request.m_pRepresentation = m_representation.get();
         m_contextMenu->AddItems(request, menu);
+        m_popup.SetItemIconFromResource(odc::kOrderBookIcon, odc::kOpenOrderBook);
+        m_popup.SetItemIconFromResource(odc::kChartIcon, odc::kOpenGraph);
     }
     AppendMenu(menu, MF_STRING, odc::kWindowSettings,
                odc::Text(IDS_DESK_WINDOW_SETTINGS, "Настройки окна").c_str());
