@@ -1465,15 +1465,18 @@ void CProgram::CParts::RegisterModulatorMenu() {
     RegisterTableViewContextMenu(kMenuCalculationDidedez, [openers] {
         return std::make_unique<tablemenus::CTableViewContextCalculationDidedez>(openers);
     });
-    RegisterTableViewContextMenu(kMenuCalculationOptions,
-                                 [] { return std::make_unique<tablemenus::CTableViewContextCalculationOptions>(); });
-    RegisterTableViewContextMenu(kMenuCalculationFutures,
-                                 [] { return std::make_unique<tablemenus::CTableViewContextCalculationFutures>(); });
+    RegisterTableViewContextMenu(kMenuCalculationOptions, [] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationOptions>();
+    });
+    RegisterTableViewContextMenu(kMenuCalculationFutures, [] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationFutures>();
+    });
     RegisterTableViewContextMenu(kMenuCalculationPortfolio, [] {
         return std::make_unique<tablemenus::CTableViewContextCalculationPortfolio>();
     });
-    RegisterTableViewContextMenu(kMenuCalculationQuotes,
-                                 [] { return std::make_unique<tablemenus::CTableViewContextCalculationQuotes>(); });
+    RegisterTableViewContextMenu(kMenuCalculationQuotes, [] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationQuotes>();
+    });
 
     COptCalcSettingsSheet::HelpOpener() = [](int topic) {
         if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);

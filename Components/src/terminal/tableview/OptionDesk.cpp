@@ -44,7 +44,8 @@ std::vector<std::string> ModelledPositionNames(const QvDb2::CTable& modulator) {
     modulator.ForEachRow([&](const QvDb2::CRow& row) {
         const CVarType kind = row.GetField(static_cast<unsigned>(type));
         if (kind.IsEmpty() || kind.IsNull() || kind.GetLong() != 0) return;
-        groups.emplace_back(row.GetField(0).GetInt64(), row.GetField(static_cast<unsigned>(name)).GetString());
+        groups.emplace_back(row.GetField(0).GetInt64(),
+                            row.GetField(static_cast<unsigned>(name)).GetString());
     });
     std::sort(groups.begin(), groups.end());
     std::vector<std::string> names;
@@ -53,7 +54,8 @@ std::vector<std::string> ModelledPositionNames(const QvDb2::CTable& modulator) {
 }
 
 CQuotesChoice QuotesChoiceOfFilter(const std::vector<SQuoteMarket>& markets,
-                                   const std::vector<std::string>& boards, const std::vector<std::string>& names) {
+                                   const std::vector<std::string>& boards,
+                                   const std::vector<std::string>& names) {
     CQuotesChoice choice;
     for (const std::string& board : boards) {
         const auto market = std::find_if(markets.begin(), markets.end(),

@@ -76,7 +76,8 @@ struct SQuoteMarket {
 using CQuotesChoice = std::map<std::string, std::set<std::string>>;
 // The choice a quotes filter stands for: under each filtered market those filtered names it lists.
 CQuotesChoice QuotesChoiceOfFilter(const std::vector<SQuoteMarket>& markets,
-                                   const std::vector<std::string>& boards, const std::vector<std::string>& names);
+                                   const std::vector<std::string>& boards,
+                                   const std::vector<std::string>& names);
 
 // The text of a typed number as the modulator's cells store it: every "," read as ".". A text is
 // numeric when it holds only digits, at most one "." and a "-" only in front; an empty text is too.

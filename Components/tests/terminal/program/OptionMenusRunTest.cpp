@@ -142,7 +142,8 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         CTableView_OptionCalculator& modulator = *Pane(*desk, kOptionViewModulator);
         CTableView_OptionCalculator& calls = *Pane(*desk, kOptionViewCalls);
         CTableView_OptionCalculator& futures = *Pane(*desk, kOptionViewFutures);
-        ASSERT_TRUE(program.PumpUntil([&] { return calls.GetRepresentation()->GetCachedRowCount() == 20; }, 20s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return calls.GetRepresentation()->GetCachedRowCount() == 20; }, 20s));
 
         // Below the rows: the positions and the graphs only.
         const std::string positions = "Позиции > Создать позицию|Удалить позицию";
@@ -181,7 +182,8 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         EXPECT_EQ(Members(program, "Спред"), (std::vector<std::string>{"group", "WR370000C1 1", "WRIPH7 1"}));
 
         // A position's row orders it; a member's does not.
-        ASSERT_TRUE(program.PumpUntil([&] { return modulator.GetRepresentation()->GetCachedRowCount() >= 4; }, 5s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return modulator.GetRepresentation()->GetCachedRowCount() >= 4; }, 5s));
         const int group = RowOf(modulator, "I_POSITION_NAME_CALCOPTION", "Спред");
         ASSERT_GE(group, 0);
         items = MenuOn(modulator, group);
@@ -200,7 +202,8 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         SendMessage(modulator.m_hWnd, WM_COMMAND, 40004, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "FUTADDORDER").size() == 1; }, 20s));
         ASSERT_EQ(run.boxes.size(), 1u) << "asked once";
-        EXPECT_EQ(run.boxes[0].rfind("Моделятор позиций: Отправить заявки позиции Спред?\nWR370000C1 Покупка 1 @ ", 0),
+        EXPECT_EQ(run.boxes[0].rfind(
+                      "Моделятор позиций: Отправить заявки позиции Спред?\nWR370000C1 Покупка 1 @ ", 0),
                   0u)
             << run.boxes[0];
         EXPECT_NE(run.boxes[0].find("\nWRIPH7 Покупка 1 @ "), std::string::npos) << run.boxes[0];
@@ -228,14 +231,15 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         run.boxes.clear();
         MenuOn(modulator, group);
         SendMessage(modulator.m_hWnd, WM_COMMAND, 40001, 0);
-        EXPECT_EQ(run.boxes,
-                  std::vector<std::string>{"Удаление инструмента: Позиция Спред будет удалена из моделятора позиций"});
+        EXPECT_EQ(run.boxes, std::vector<std::string>{
+                                 "Удаление инструмента: Позиция Спред будет удалена из моделятора позиций"});
         EXPECT_TRUE(program.PumpUntil([&] { return Members(program, "Спред").empty(); }, 5s));
         EXPECT_FALSE(std::filesystem::exists(file));
 
         // The dynamic orders open in a view of their own.
         SendMessage(modulator.m_hWnd, WM_COMMAND, 40008, 0);
-        EXPECT_TRUE(program.PumpUntil([&] { return FindTableView(*program.GetFrame(), "DYNAMIC_ORDERS"); }, 10s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return FindTableView(*program.GetFrame(), "DYNAMIC_ORDERS"); }, 10s));
         program.GetFrame()->CloseAllWindows();
         program.Pump(300ms);
     });
@@ -250,18 +254,16 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
         ASSERT_NE(desk, nullptr);
         program.GetController()->GetSettings()->SetOptionsCalcDialogShow(false);
         CTableView_OptionCalculator& portfolio = *Pane(*desk, kOptionViewPortfolio);
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                return RowOf(portfolio, "I_NAME", "WR380000P1", 1) >= 0;
-            },
-            20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return RowOf(portfolio, "I_NAME", "WR380000P1", 1) >= 0; }, 20s));
 
         // The issuer's own row has none of the items; a held put has them all.
-        const std::vector<std::string> header = MenuOn(portfolio, RowOf(portfolio, "I_POSITION_NAME_CALCOPTION", "WRIPH7", 0));
+        const std::vector<std::string> header =
+            MenuOn(portfolio, RowOf(portfolio, "I_POSITION_NAME_CALCOPTION", "WRIPH7", 0));
         EXPECT_FALSE(Has(header, "Закрыть все позиции"));
         const int put = RowOf(portfolio, "I_NAME", "WR380000P1", 1);
         const std::vector<std::string> items = MenuOn(portfolio, put);
-        for (const char* item : {"Добавить в моделятор > В новую позицию...", "Закрыть позицию…", "Закрыть все позиции"})
+        for (const char* item :
+             {"Добавить в моделятор > В новую позицию...", "Закрыть позицию…", "Закрыть все позиции"})
             EXPECT_TRUE(Has(items, item)) << item;
 
         // Into a new position, with the quantity held.
@@ -272,7 +274,10 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
                 ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
             }));
         EXPECT_TRUE(program.PumpUntil(
-            [&] { return Members(program, "Хедж") == std::vector<std::string>{"group", "WR380000P1 -2"}; }, 5s))
+            [&] {
+                return Members(program, "Хедж") == std::vector<std::string>{"group", "WR380000P1 -2"};
+            },
+            5s))
             << Members(program, "Хедж").size();
 
         // The ticket to close the short put: a buy of two.
@@ -291,9 +296,11 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
         run.boxes.clear();
         MenuOn(portfolio, put);
         SendMessage(portfolio.m_hWnd, WM_COMMAND, 43302, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "QV_CLOSEPOSITIONS").empty(); }, 20s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !RequestsOf(recording, "QV_CLOSEPOSITIONS").empty(); }, 20s));
         ASSERT_EQ(run.boxes.size(), 1u);
-        EXPECT_NE(run.boxes[0].find("Все текущие позиции будут закрыты по рыночным ценам"), std::string::npos);
+        EXPECT_NE(run.boxes[0].find("Все текущие позиции будут закрыты по рыночным ценам"),
+                  std::string::npos);
         const std::vector<std::string> requests = RequestsOf(recording, "QV_CLOSEPOSITIONS");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_TRUE(Holds(requests[0], "1=2") && Holds(requests[0], "2=PSOP")) << requests[0];
@@ -316,9 +323,11 @@ void ClickTreeItem(HWND tree, HTREEITEM item) {
 // The tree's items: "market" or "market/instrument".
 std::vector<std::string> TreeItems(HWND tree) {
     std::vector<std::string> items;
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT)) {
         items.push_back(TreeItemText(tree, root));
-        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child; child = TreeRelative(tree, child, TVGN_NEXT))
+        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
+             child = TreeRelative(tree, child, TVGN_NEXT))
             items.push_back(TreeItemText(tree, root) + "/" + TreeItemText(tree, child));
     }
     return items;
@@ -359,7 +368,8 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
         }));
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(chosen, (std::vector<std::string>{"Фьючерсы", "Фьючерсы/WRIPH7", "Фьючерсы/ZWREM7"}));
-        EXPECT_TRUE(program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
 
         // The chooser opens on what the pane shows; the market goes with its last instrument.
         ASSERT_TRUE(choose([&](HWND dialog) {
@@ -406,7 +416,8 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
             if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) desk = split;
         ASSERT_NE(desk, nullptr);
         CTableView_OptionCalculator& quotes = *Pane(*desk, kOptionViewQuotes);
-        EXPECT_TRUE(program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
         EXPECT_GE(RowOf(quotes, "I_NAME", "ZWREM7"), 0);
         EXPECT_GE(RowOf(quotes, "I_NAME", "WRIPH7"), 0);
         program.GetFrame()->CloseAllWindows();

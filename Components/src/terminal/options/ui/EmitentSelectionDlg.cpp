@@ -11,15 +11,18 @@
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"
 
-CEmitentSelectionDlg::CEmitentSelectionDlg(std::vector<std::string> issuers, std::vector<SIssuerMarket> markets)
-    : platform::ui::Dialog(IDD_EMITENT_SELECTION), m_issuers(std::move(issuers)), m_markets(std::move(markets)) {}
+CEmitentSelectionDlg::CEmitentSelectionDlg(std::vector<std::string> issuers,
+                                           std::vector<SIssuerMarket> markets)
+    : platform::ui::Dialog(IDD_EMITENT_SELECTION),
+      m_issuers(std::move(issuers)),
+      m_markets(std::move(markets)) {}
 
 void CEmitentSelectionDlg::DefineGroups() {
     AddSection(IDC_EMITENT_LIST, IDOK);
     for (int id : {IDC_EMITENT_LIST, IDOK, IDCANCEL, IDC_EMITENT_MORE_QUOTES}) AddControl(id, true);
     AddSection(IDC_EMITENT_AVAILABLE_LABEL, IDC_EMITENT_CHOSEN_LABEL);
-    for (int id : {IDC_EMITENT_AVAILABLE_LABEL, IDC_EMITENT_CHOSEN_LABEL, IDC_EMITENT_AVAILABLE, IDC_EMITENT_ADD,
-                   IDC_EMITENT_REMOVE, IDC_EMITENT_CHOSEN})
+    for (int id : {IDC_EMITENT_AVAILABLE_LABEL, IDC_EMITENT_CHOSEN_LABEL, IDC_EMITENT_AVAILABLE,
+                   IDC_EMITENT_ADD, IDC_EMITENT_REMOVE, IDC_EMITENT_CHOSEN})
         AddControl(id, true);
 }
 
@@ -29,7 +32,8 @@ BOOL CEmitentSelectionDlg::OnInitDialog(HWND, LPARAM) {
     SubclassChoiceTree(m_availableTree, GetDlgItem(IDC_EMITENT_AVAILABLE));
     SubclassChoiceTree(m_chosenTree, GetDlgItem(IDC_EMITENT_CHOSEN));
     for (const std::string& issuer : m_issuers)
-        SendDlgItemMessage(m_hWnd, IDC_EMITENT_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(issuer.c_str()));
+        SendDlgItemMessage(m_hWnd, IDC_EMITENT_LIST, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(issuer.c_str()));
     if (!m_issuers.empty()) SendDlgItemMessage(m_hWnd, IDC_EMITENT_LIST, LB_SETCURSEL, 0, 0);
     CheckDlgButton(m_hWnd, IDC_EMITENT_MORE_QUOTES, BST_UNCHECKED);
     SetSectionHidden(1, true);
@@ -80,12 +84,14 @@ void CEmitentSelectionDlg::OnOK() {
     m_issuer = SelectedIssuer();
     m_chosen.clear();
     const HWND tree = m_chosenTree.m_hWnd;
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT)) {
         const std::string name = TreeItemText(tree, root);
         const auto market = std::find_if(m_markets.begin(), m_markets.end(),
                                          [&](const SIssuerMarket& m) { return m.name == name; });
         if (market == m_markets.end()) continue;
-        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child; child = TreeRelative(tree, child, TVGN_NEXT))
+        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
+             child = TreeRelative(tree, child, TVGN_NEXT))
             if (const std::string ticker = TreeItemText(tree, child); !ticker.empty())
                 m_chosen[market->code].insert(ticker);
     }

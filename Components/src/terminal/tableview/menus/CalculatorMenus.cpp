@@ -140,7 +140,8 @@ LRESULT CTableViewContextCalculationDidedez::OnCommand(TableViewOptions&, SEditR
             return 0;
         case kCmdModulatorGraph: {
             // The curves need an expiry: a row without one has nothing to draw.
-            if (!read || FieldText(*table, clicked, "I_PDATE_CALCOPTION").empty() || !m_openers.graph) return 0;
+            if (!read || FieldText(*table, clicked, "I_PDATE_CALCOPTION").empty() || !m_openers.graph)
+                return 0;
             std::vector<std::string> positions;
             if (FieldNumber(*table, clicked, "I_COLUMN_TYPE_CALCOPTION", -1) == kPositionRow)
                 positions.push_back(position);
@@ -229,7 +230,8 @@ void CTableViewContextCalculationDidedez::SendPositionOrders(const SEditRowReque
         (went ? sent : failed).push_back(order.Describe());
     }
     std::string text = "Позиция " + position + ": отправлено заявок " + std::to_string(sent.size());
-    for (size_t i = 0; i < sent.size(); ++i) text += (i ? "; " : " (") + sent[i] + (i + 1 == sent.size() ? ")" : "");
+    for (size_t i = 0; i < sent.size(); ++i)
+        text += (i ? "; " : " (") + sent[i] + (i + 1 == sent.size() ? ")" : "");
     if (!failed.empty()) {
         text += "; не отправлены:";
         for (const std::string& name : failed) text += " " + name + ";";
@@ -241,7 +243,8 @@ void CTableViewContextCalculationDidedez::SendPositionOrders(const SEditRowReque
 
 void AppendPositionSubmenu(const SEditRowRequest& row, HMENU menu) {
     const QvDb2::CTable* modulator = FindServerTable(row, kModulatorTable);
-    if (!modulator) throw Win32::CException("CTableViewContextCalculation::BuildMenu", "Нет таблицы DIDEDEZ_CALCOPTION");
+    if (!modulator)
+        throw Win32::CException("CTableViewContextCalculation::BuildMenu", "Нет таблицы DIDEDEZ_CALCOPTION");
     const std::vector<std::string> names = ModelledPositionNames(*modulator);
     const HMENU positions = CreatePopupMenu();
     const size_t listed = std::min(names.size(), static_cast<size_t>(kPositionItems));
@@ -268,8 +271,8 @@ void CTableViewContextCalculationOptions::BuildMenu(SEditRowRequest& row, HMENU 
     });
 }
 
-LRESULT CTableViewContextCalculationOptions::OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT,
-                                                       HWND, bool& handled, CTableView*) {
+LRESULT CTableViewContextCalculationOptions::OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT, HWND,
+                                                       bool& handled, CTableView*) {
     // The book, the chart and the positions are the view's: it has the desk and its dialogs.
     handled = false;
     return 0;
@@ -296,7 +299,8 @@ void CTableViewContextCalculationPortfolio::BuildMenu(SEditRowRequest& row, HMEN
 }
 
 LRESULT CTableViewContextCalculationPortfolio::OnCommand(TableViewOptions&, SEditRowRequest& row, UINT,
-                                                         UINT command, HWND list, bool& handled, CTableView*) {
+                                                         UINT command, HWND list, bool& handled,
+                                                         CTableView*) {
     if (command != kCmdCloseDeskPosition && command != kCmdCloseDeskPositions) {
         handled = false;
         return 0;
@@ -318,8 +322,8 @@ LRESULT CTableViewContextCalculationPortfolio::OnCommand(TableViewOptions&, SEdi
                 break;
             }
         if (!OpenClosingTicket(row, *table, read, portfolio, size))
-            Tell(kPortfolioCaption, "Заявка на закрытие позиции " + FieldText(*table, read, "I_NAME") + " не открыта",
-                 true);
+            Tell(kPortfolioCaption,
+                 "Заявка на закрытие позиции " + FieldText(*table, read, "I_NAME") + " не открыта", true);
         return 0;
     }
     CServerController* server = ServerOf(row);
@@ -338,8 +342,8 @@ void CTableViewContextCalculationQuotes::BuildMenu(SEditRowRequest&, HMENU menu)
     Append(menu, kCmdChooseQuotes, kChooseQuotes);
 }
 
-LRESULT CTableViewContextCalculationQuotes::OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT,
-                                                      HWND, bool& handled, CTableView*) {
+LRESULT CTableViewContextCalculationQuotes::OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT, HWND,
+                                                      bool& handled, CTableView*) {
     // The chooser is a dialog of the view's.
     handled = false;
     return 0;

@@ -197,7 +197,8 @@ bool OpenClosingTicket(const SEditRowRequest& row, const QvDb2::CTable& table, c
     request.m_values.emplace_back(size < 0 ? 3 : 4);
     request.m_values.emplace_back(static_cast<int>(quantity));
     if (HasColumn(table, "I_ACCOUNT") && HasColumn(table, "I_BROKERREF")) {
-        request.m_values.push_back(read.GetField(static_cast<unsigned>(table.GetColumnIndex("I_ACCOUNT", -1))));
+        request.m_values.push_back(
+            read.GetField(static_cast<unsigned>(table.GetColumnIndex("I_ACCOUNT", -1))));
         request.m_values.push_back(
             read.GetField(static_cast<unsigned>(table.GetColumnIndex("I_BROKERREF", -1))));
     }

@@ -7,7 +7,8 @@
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/res/options/Resource.h"
 
-CCalcOptionsChooseQuotesDlg::CCalcOptionsChooseQuotesDlg(std::vector<SQuoteMarket> markets, CQuotesChoice choice)
+CCalcOptionsChooseQuotesDlg::CCalcOptionsChooseQuotesDlg(std::vector<SQuoteMarket> markets,
+                                                         CQuotesChoice choice)
     : CFormDialog(IDD_CHOOSE_QUOTES), m_markets(std::move(markets)), m_choice(std::move(choice)) {}
 
 BOOL CCalcOptionsChooseQuotesDlg::OnInitDialog(HWND, LPARAM) {
@@ -20,8 +21,8 @@ BOOL CCalcOptionsChooseQuotesDlg::OnInitDialog(HWND, LPARAM) {
 }
 
 const SQuoteMarket* CCalcOptionsChooseQuotesDlg::FindMarket(const std::string& code) const {
-    const auto found =
-        std::find_if(m_markets.begin(), m_markets.end(), [&](const SQuoteMarket& m) { return m.code == code; });
+    const auto found = std::find_if(m_markets.begin(), m_markets.end(),
+                                    [&](const SQuoteMarket& m) { return m.code == code; });
     return found == m_markets.end() ? nullptr : &*found;
 }
 
@@ -65,13 +66,16 @@ BOOL CCalcOptionsChooseQuotesDlg::OnCommand(WORD id, WORD code, HWND control) {
 void CCalcOptionsChooseQuotesDlg::OnOK() {
     CQuotesChoice choice;
     const HWND tree = m_chosen.m_hWnd;
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT)) {
         const std::string name = TreeItemText(tree, root);
-        const auto market = std::find_if(m_markets.begin(), m_markets.end(),
-                                         [&](const SQuoteMarket& m) { return m.name == name || m.code == name; });
+        const auto market = std::find_if(m_markets.begin(), m_markets.end(), [&](const SQuoteMarket& m) {
+            return m.name == name || m.code == name;
+        });
         const std::string code = market == m_markets.end() ? name : market->code;
         std::set<std::string>& instruments = choice[code];
-        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child; child = TreeRelative(tree, child, TVGN_NEXT))
+        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
+             child = TreeRelative(tree, child, TVGN_NEXT))
             instruments.insert(TreeItemText(tree, child));
     }
     m_choice = std::move(choice);

@@ -535,7 +535,8 @@ bool CTableView_OptionCalculator::ChooseQuotes() {
         return found;
     };
     const SDeskOpeners& openers = DeskOpeners();
-    const std::vector<SQuoteMarket> markets = openers.quoteMarkets ? openers.quoteMarkets() : std::vector<SQuoteMarket>();
+    const std::vector<SQuoteMarket> markets =
+        openers.quoteMarkets ? openers.quoteMarkets() : std::vector<SQuoteMarket>();
     CQuotesChoice choice = QuotesChoiceOfFilter(markets, texts(boardColumn), texts(nameColumn));
     CCalcOptionsChooseQuotesDlg dialog(markets, choice);
     if (dialog.DoModal(GetActiveWindow()) != IDOK) return false;

@@ -151,7 +151,8 @@ public:
     // A row of a desk table, the portfolio or the modulator into the named position, asking for its
     // price and quantity while the settings say so (for a portfolio row `held` asks only the quantity
     // and, unasked, takes the held one); false when nothing was added.
-    bool AddToPosition(const std::string& tableName, QvDb2::CRow source, const std::string& target, bool held);
+    bool AddToPosition(const std::string& tableName, QvDb2::CRow source, const std::string& target,
+                       bool held);
     // What the menus leave to the view: a new or deleted position, the clicked row into a position, the
     // quotes chosen, the order book of the row; false for a command the view does not know.
     bool OnDeskMenuCommand(UINT command);

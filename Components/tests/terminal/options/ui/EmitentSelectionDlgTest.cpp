@@ -23,7 +23,8 @@ std::vector<std::string> Tickers(const char* prefix, size_t count) {
 // The tree's items: "market" or "market/instrument".
 std::vector<std::string> TreeItems(HWND tree) {
     std::vector<std::string> items;
-    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT)) {
         items.push_back(TreeItemText(tree, root));
         for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
              child = TreeRelative(tree, child, TVGN_NEXT))
@@ -34,7 +35,8 @@ std::vector<std::string> TreeItems(HWND tree) {
 
 int ChildCount(HWND tree, HTREEITEM item) {
     int count = 0;
-    for (HTREEITEM child = TreeRelative(tree, item, TVGN_CHILD); child; child = TreeRelative(tree, child, TVGN_NEXT))
+    for (HTREEITEM child = TreeRelative(tree, item, TVGN_CHILD); child;
+         child = TreeRelative(tree, child, TVGN_NEXT))
         ++count;
     return count;
 }
@@ -63,7 +65,10 @@ int Height(HWND window) {
     return rect.bottom - rect.top;
 }
 
-void Register() { static const bool registered = (res::RegisterAll(), true); (void)registered; }
+void Register() {
+    static const bool registered = (res::RegisterAll(), true);
+    (void)registered;
+}
 
 void Press(HWND dialog, int id) { SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
@@ -107,8 +112,8 @@ TEST(EmitentSelectionDlg, ChoosesExtraQuotesByMarketAndLeavesOutAMarketTooLargeT
     Click(available, Item(available, "Акции", "WRIPH7"), true);
     Press(window, IDC_EMITENT_ADD);
     Press(window, IDC_EMITENT_ADD);
-    EXPECT_EQ(TreeItems(chosen), (std::vector<std::string>{"Акции", "Акции/WRIPH7", "Фьючерсы", "Фьючерсы/WRIPH7",
-                                                            "Фьючерсы/ZWREM7"}));
+    EXPECT_EQ(TreeItems(chosen), (std::vector<std::string>{"Акции", "Акции/WRIPH7", "Фьючерсы",
+                                                           "Фьючерсы/WRIPH7", "Фьючерсы/ZWREM7"}));
 
     // "<<" on a market's only instrument takes the market; on one of two, that one.
     Click(chosen, Item(chosen, "Акции", "WRIPH7"));
