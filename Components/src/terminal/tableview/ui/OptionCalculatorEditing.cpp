@@ -501,30 +501,33 @@ void CTableView_OptionCalculator::RemoveQuoteInstrument() {
         const QvDb2::CTable& table =
             m_representation->GetTableAndRow(static_cast<unsigned>(selected), &values, nullptr);
         const CVarType name = ode::FieldOf(table, values, "I_NAME");
-        int column = -1;
-        const auto& columns = m_options.compositeDefinition.columns;
-        for (size_t i = 0; i < columns.size() && column < 0; ++i)
-            if (columns[i].acronym == "I_NAME") column = static_cast<int>(i);
+        const int column = QuotesColumn("I_NAME");
         if (column < 0 || !ode::IsSet(name)) return;
         QvDb2::CTableFilter filter = m_representation->GetFilter();
         filter.DelFilterValueAt(column, name);
-        m_representation->SetFilter(filter);
-        m_list.SetPendingCount(DisplayedRowCount(), 0);
-        InvalidateList(true);
-        UpdateWindow(m_list.m_hWnd);
+        InstallQuotesFilter(filter);
     } catch (const Win32::CException& e) {
         ReportError(e);
     }
 }
 
+int CTableView_OptionCalculator::QuotesColumn(const char* acronym) const {
+    const auto& columns = m_options.compositeDefinition.columns;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].acronym == acronym) return static_cast<int>(i);
+    return -1;
+}
+
+void CTableView_OptionCalculator::InstallQuotesFilter(const QvDb2::CTableFilter& filter) {
+    m_representation->SetFilter(filter);
+    m_list.SetPendingCount(DisplayedRowCount(), 0);
+    InvalidateList(true);
+    UpdateWindow(m_list.m_hWnd);
+}
+
 bool CTableView_OptionCalculator::ChooseQuotes() {
     if (!m_representation || !m_representation->IsConnected()) return false;
-    int nameColumn = -1, boardColumn = -1;
-    const auto& columns = m_options.compositeDefinition.columns;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].acronym == "I_NAME") nameColumn = static_cast<int>(i);
-        if (columns[i].acronym == "TRADEBOARD") boardColumn = static_cast<int>(i);
-    }
+    const int nameColumn = QuotesColumn("I_NAME"), boardColumn = QuotesColumn("TRADEBOARD");
     if (nameColumn < 0 || boardColumn < 0) return false;
     const QvDb2::CTableFilter current = m_representation->GetFilter();
     const auto texts = [&](int column) {
@@ -547,10 +550,7 @@ bool CTableView_OptionCalculator::ChooseQuotes() {
         filter.SetFilterValueAt(boardColumn, CVarType(board.c_str()));
         for (const std::string& name : names) filter.SetFilterValueAt(nameColumn, CVarType(name.c_str()));
     }
-    m_representation->SetFilter(filter);
-    m_list.SetPendingCount(DisplayedRowCount(), 0);
-    InvalidateList(true);
-    UpdateWindow(m_list.m_hWnd);
+    InstallQuotesFilter(filter);
     return true;
 }
 
@@ -625,20 +625,12 @@ bool CTableView_OptionCalculator::DropOnQuotes(const SDragDropData& data) {
     const CVarType name = ode::FieldOf(*table, data.values, "I_NAME");
     const std::vector<std::string> boards =
         ode::TableMarkets(m_server.GetCatalog(), MapCalcTableToQuotes(data.name));
-    int nameColumn = -1, boardColumn = -1;
-    const auto& columns = m_options.compositeDefinition.columns;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].acronym == "I_NAME") nameColumn = static_cast<int>(i);
-        if (columns[i].acronym == "TRADEBOARD") boardColumn = static_cast<int>(i);
-    }
+    const int nameColumn = QuotesColumn("I_NAME"), boardColumn = QuotesColumn("TRADEBOARD");
     if (nameColumn < 0 || boardColumn < 0 || !ode::IsSet(name)) return false;
     QvDb2::CTableFilter filter = m_representation->GetFilter();
     filter.SetFilterValueAt(nameColumn, name);
     for (const std::string& board : boards) filter.SetFilterValueAt(boardColumn, CVarType(board.c_str()));
-    m_representation->SetFilter(filter);
-    m_list.SetPendingCount(DisplayedRowCount(), 0);
-    InvalidateList(true);
-    UpdateWindow(m_list.m_hWnd);
+    InstallQuotesFilter(filter);
     return true;
 }
 

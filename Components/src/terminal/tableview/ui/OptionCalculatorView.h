@@ -204,6 +204,9 @@ private:
     int RowAt(POINT listPoint) const;
     QvDb2::CTable* ModulatorTable() const;
     bool DropOnQuotes(const SDragDropData& data);
+    // The quotes' composite column of the acronym, -1 for none; and a new filter of the quotes shown.
+    int QuotesColumn(const char* acronym) const;
+    void InstallQuotesFilter(const QvDb2::CTableFilter& filter);
     bool DropOnModulator(const SDragDropData& data, POINT listPoint);
     void ApplyCellEdit(QvDb2::CRow& row, const std::string& base, const std::string& text);
     void CloseEditorWindow();
