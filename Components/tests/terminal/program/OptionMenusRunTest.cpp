@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/text/Text.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/controls/ui/ChoiceTreeItems.h"
@@ -16,6 +18,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/options/CalculationOption.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/Table.h"
