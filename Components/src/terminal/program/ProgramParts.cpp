@@ -700,8 +700,11 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         else
             saved.Save();
     });
+    m_tickerTrust = std::make_unique<CProgramTickerTrust>(parts);
+    m_tickerTrust->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
+    m_tickerTrust->Attach(*m_frame);
     m_extProto->Attach(*m_frame);
     m_techAnalysis->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
@@ -1384,6 +1387,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     SetExtProtoFactories(m_services);
     // The first server's export to analysis programs.
     SetTechAnalysisFactory(m_services);
+    // The first server's ticker tape and trust manager.
+    SetTickerTrustFactories(m_services);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
     m_strategyEditor = std::make_unique<CProgramStrategyEditor>();
