@@ -82,6 +82,7 @@
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/tableview/menus/CalculatorMenus.h"
+#include "terminal/tableview/menus/MenuSupport.h"
 #include "terminal/program/ProgramGraph3D.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
@@ -108,14 +109,44 @@ constexpr UINT kChangePasswordCommand = 33079;
 constexpr UINT kAboutCommand = 57664;
 constexpr UINT kHotKeySettingsCommand = 33440;
 constexpr UINT kOptionDeskCommand = 33406;
+// The markets of the first server, by code, with their instruments' codes (I_NAME); with `chosenOnly`
+// those the user's market filter keeps while it is on.
+std::vector<SQuoteMarket> OfferedMarkets(CServerControllerBinding* first, bool chosenOnly) {
+    std::vector<SQuoteMarket> markets;
+    if (!first) return markets;
+    CServerController& server = first->GetController();
+    QvModel::CModel& model = first->GetModel();
+    QvModel::CMarketMap offered;
+    if (chosenOnly && model.IsMarketFilterOn())
+        model.GetChosenMarkets(offered);
+    else
+        model.GetAvailableMarkets(offered);
+    for (const auto& [code, record] : offered) {
+        std::map<std::string, SSecurityInfo> instruments;
+        if (!server.LoadInstruments(code, instruments)) continue;
+        SQuoteMarket& market = markets.emplace_back();
+        market.code = code;
+        market.name = record.name.empty() ? code : record.name;
+        for (const auto& entry : instruments)
+            if (!entry.second.name.empty()) market.instruments.push_back(entry.second.name);
+        std::sort(market.instruments.begin(), market.instruments.end());
+        market.instruments.erase(std::unique(market.instruments.begin(), market.instruments.end()),
+                                 market.instruments.end());
+    }
+    return markets;
+}
+
 // "Менеджер опционов": the issuer among those of the option securities, and the quotes its desk shows,
-// those of its futures.
+// those of its futures and the extra ones chosen.
 bool ChooseOptionIssuer(CServerControllerParts& parts, mainframe::CMainFrame& frame, std::string& issuer,
                         std::vector<std::string>& instruments) {
     CServerControllerBinding* first = parts.GetBinding(0);
     CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
     if (!desk || !desk->IsReady() || !desk->optionSecurities) return false;
-    CEmitentSelectionDlg dialog(OptionIssuers(*desk->optionSecurities));
+    std::vector<SIssuerMarket> markets;
+    for (SQuoteMarket& offered : OfferedMarkets(first, false))
+        markets.push_back({offered.code, offered.name, std::move(offered.instruments)});
+    CEmitentSelectionDlg dialog(OptionIssuers(*desk->optionSecurities), std::move(markets));
     if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : frame.m_hWnd) != IDOK ||
         dialog.GetIssuer().empty())
         return false;
@@ -130,6 +161,10 @@ bool ChooseOptionIssuer(CServerControllerParts& parts, mainframe::CMainFrame& fr
                     instruments.emplace_back(row.GetField(static_cast<unsigned>(name)).GetString());
             });
     }
+    for (const auto& [market, tickers] : dialog.GetChosenInstruments())
+        for (const std::string& ticker : tickers)
+            if (std::find(instruments.begin(), instruments.end(), ticker) == instruments.end())
+                instruments.push_back(ticker);
     return true;
 }
 constexpr UINT kChooseMarketsCommand = 33473;
@@ -1421,17 +1456,34 @@ void CProgram::CParts::RegisterModulatorMenu() {
         CServerControllerBinding* first = GetBinding(0);
         return first && first->GetController().GetQv3DGraph() && Is3DGraphLibraryPresent();
     };
-    openers.dynamicOrders = [] {
-        CQvAdminController* admin = GetAdminController();
-        if (!admin) return;
-        app::TableViewOptions options;
-        options.serverIndex = 0;
-        options.table = "DYNAMIC_ORDERS";
-        options.ctxMenu = kMenuDynamicOrders;
-        admin->OpenTableView(options, nullptr);
+    // A position's point file now, as the desk writes them all at exit.
+    openers.save = [this](const std::string& position) {
+        if (const EFileNameFault fault = CheckPositionName(position); fault != EFileNameFault::None) {
+            tablemenus::Tell("Моделятор позиций", position + ": " + DescribeFileNameFault(fault), true);
+            return false;
+        }
+        CServerControllerBinding* first = GetBinding(0);
+        CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
+        if (!desk) return false;
+        desk->SaveModelledPortfolio();
+        m_modelatorPoints.Save();
+        tablemenus::Tell("Моделятор позиций", "Позиция " + position + " сохранена", false);
+        return true;
     };
     RegisterTableViewContextMenu(kMenuCalculationDidedez, [openers] {
         return std::make_unique<tablemenus::CTableViewContextCalculationDidedez>(openers);
+    });
+    RegisterTableViewContextMenu(kMenuCalculationOptions, [] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationOptions>();
+    });
+    RegisterTableViewContextMenu(kMenuCalculationFutures, [] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationFutures>();
+    });
+    RegisterTableViewContextMenu(kMenuCalculationPortfolio, [] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationPortfolio>();
+    });
+    RegisterTableViewContextMenu(kMenuCalculationQuotes, [] {
+        return std::make_unique<tablemenus::CTableViewContextCalculationQuotes>();
     });
 
     COptCalcSettingsSheet::HelpOpener() = [](int topic) {
@@ -1450,6 +1502,8 @@ void CProgram::CParts::RegisterModulatorMenu() {
         return admin ? admin->MessageBoxText(owner, text, caption, type)
                      : MessageBox(owner, text.c_str(), caption.c_str(), type);
     };
+    // The chosen markets while the user's market filter is on, else every available one.
+    desk.quoteMarkets = [this] { return OfferedMarkets(GetBinding(0), true); };
     desk.askPositionRecord = [this] {
         CSettings* settings = m_host.GetSettings();
         return !settings || settings->m_optionsCalcDialogShow;

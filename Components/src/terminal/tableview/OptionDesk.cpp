@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
+
+#include "terminal/tables/Table.h"
 
 namespace {
 
@@ -21,6 +24,54 @@ bool ReadsAsNumber(const std::string& text, double& value) {
 EFileNameFault CheckPositionName(std::string_view name) {
     if (const EFileNameFault fault = CheckFileName(name); fault != EFileNameFault::None) return fault;
     return CheckFileName(std::string(name) + std::string(kPointFileExtension));
+}
+
+namespace tablemenus {
+
+int PositionItemIndex(UINT command) {
+    return command >= kCmdFirstPositionItem && command <= kCmdLastPositionItem
+               ? static_cast<int>(command - kCmdFirstPositionItem)
+               : -1;
+}
+
+}  // namespace tablemenus
+
+std::vector<std::string> ModelledPositionNames(const QvDb2::CTable& modulator) {
+    const int name = modulator.GetColumnIndex("I_POSITION_NAME_CALCOPTION", -1);
+    const int type = modulator.GetColumnIndex("I_COLUMN_TYPE_CALCOPTION", -1);
+    std::vector<std::pair<std::int64_t, std::string>> groups;
+    if (name < 0 || type < 0) return {};
+    modulator.ForEachRow([&](const QvDb2::CRow& row) {
+        const CVarType kind = row.GetField(static_cast<unsigned>(type));
+        if (kind.IsEmpty() || kind.IsNull() || kind.GetLong() != 0) return;
+        groups.emplace_back(row.GetField(0).GetInt64(),
+                            row.GetField(static_cast<unsigned>(name)).GetString());
+    });
+    std::sort(groups.begin(), groups.end());
+    std::vector<std::string> names;
+    for (auto& group : groups) names.push_back(std::move(group.second));
+    return names;
+}
+
+CQuotesChoice QuotesChoiceOfFilter(const std::vector<SQuoteMarket>& markets,
+                                   const std::vector<std::string>& boards,
+                                   const std::vector<std::string>& names) {
+    CQuotesChoice choice;
+    for (const std::string& board : boards) {
+        const auto market = std::find_if(markets.begin(), markets.end(),
+                                         [&](const SQuoteMarket& m) { return m.code == board; });
+        if (market == markets.end()) continue;
+        for (const std::string& name : names)
+            if (std::find(market->instruments.begin(), market->instruments.end(), name) !=
+                market->instruments.end())
+                choice[board].insert(name);
+    }
+    return choice;
+}
+
+std::string PositionItemText(const std::string& name) {
+    constexpr size_t kItemText = 79;
+    return name.substr(0, kItemText);
 }
 
 std::string TypedNumberText(std::string_view text) {

@@ -5,6 +5,8 @@
 // and unfold the desk's groups. All of it on the GUI thread.
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,8 @@
 class COptCalcTemplateData;
 namespace QvDb2 {
 class CRow;
-}
+class CTable;
+}  // namespace QvDb2
 
 // What the caller of AddPositionToDidedez chose for a desk or portfolio row: the group, the quantity
 // (negative for a short), and when an existing member changes, its key and opening price.
@@ -28,6 +31,53 @@ struct SModelledEntry {
 
 // Why a modelled position's name cannot be the name of its point file "<name>.pt"; None when it can.
 EFileNameFault CheckPositionName(std::string_view name);
+
+namespace tablemenus {
+
+// The commands of the desk views' row menus.
+enum : UINT {
+    kCmdSavePosition = 40000,
+    kCmdDeletePosition = 40001,
+    kCmdPositionOrders = 40003,
+    kCmdPositionMarketOrders = 40004,
+    kCmdCreatePosition = 40005,
+    kCmdModulatorGraph = 40006,
+    kCmdModulatorGraph3D = 40007,
+    kCmdDynamicOrders = 40008,
+    kCmdChooseQuotes = 40704,
+    kCmdDeskOrderBook = 33465,
+    kCmdDeskChart = 33464,
+    kCmdToNewPosition = 43300,
+    kCmdCloseDeskPosition = 43301,
+    kCmdCloseDeskPositions = 43302,
+    kCmdFirstPositionItem = 43303,
+    kCmdLastPositionItem = 44300,
+};
+// The positions the "Добавить в моделятор" submenu can list.
+constexpr int kPositionItems = kCmdLastPositionItem - kCmdFirstPositionItem + 1;
+
+// The position a command of the submenu names: its index among ModelledPositionNames, -1 for none.
+int PositionItemIndex(UINT command);
+
+}  // namespace tablemenus
+
+// The modulator's positions (its group rows) as the desk menus list them: in the order they were made.
+std::vector<std::string> ModelledPositionNames(const QvDb2::CTable& modulator);
+// A position's menu item: at most 79 characters of its name.
+std::string PositionItemText(const std::string& name);
+
+// A market the quotes pane can show: its code, its name and its instruments' codes (I_NAME).
+struct SQuoteMarket {
+    std::string code;
+    std::string name;
+    std::vector<std::string> instruments;
+};
+// The quotes chosen: market code -> instrument codes.
+using CQuotesChoice = std::map<std::string, std::set<std::string>>;
+// The choice a quotes filter stands for: under each filtered market those filtered names it lists.
+CQuotesChoice QuotesChoiceOfFilter(const std::vector<SQuoteMarket>& markets,
+                                   const std::vector<std::string>& boards,
+                                   const std::vector<std::string>& names);
 
 // The text of a typed number as the modulator's cells store it: every "," read as ".". A text is
 // numeric when it holds only digits, at most one "." and a "-" only in front; an empty text is too.

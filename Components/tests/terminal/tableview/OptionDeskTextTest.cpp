@@ -64,3 +64,22 @@ TEST(OptionDeskText, ADraggedDeskRowStandsForTheQuotesOfItsKind) {
     };
     for (const auto& c : cases) EXPECT_EQ(MapCalcTableToQuotes(c.table), c.quotes) << c.table;
 }
+
+TEST(OptionDeskText, APositionsMenuItemKeepsAtMostSeventyNineCharactersAndEachItemNamesOnePosition) {
+    EXPECT_EQ(PositionItemText(std::string(80, 'a')), std::string(79, 'a'));
+    EXPECT_EQ(PositionItemText(std::string(79, 'a')), std::string(79, 'a'));
+    EXPECT_EQ(PositionItemText(""), "");
+    EXPECT_EQ(tablemenus::PositionItemIndex(43303), 0);
+    EXPECT_EQ(tablemenus::PositionItemIndex(44300), 997) << "the last of the routed range";
+    EXPECT_EQ(tablemenus::PositionItemIndex(44301), -1) << "a 999th position has no item";
+    EXPECT_EQ(tablemenus::PositionItemIndex(43300), -1);
+}
+
+TEST(OptionDeskText, AQuotesFilterStandsForTheFilteredNamesEachFilteredMarketLists) {
+    const std::vector<SQuoteMarket> markets{{"PSFU", "Фьючерсы", {"WRIPH7", "ZWREM7"}},
+                                            {"TQBR", "Акции", {"GAZP", "WRIPH7"}}};
+    EXPECT_EQ(QuotesChoiceOfFilter(markets, {"PSFU", "TQBR", "XXXX"}, {"WRIPH7", "GAZP", "NONE"}),
+              (CQuotesChoice{{"PSFU", {"WRIPH7"}}, {"TQBR", {"GAZP", "WRIPH7"}}}));
+    EXPECT_TRUE(QuotesChoiceOfFilter(markets, {}, {"WRIPH7"}).empty()) << "no filter, nothing chosen";
+    EXPECT_TRUE(QuotesChoiceOfFilter(markets, {"PSFU"}, {}).empty());
+}

@@ -70,20 +70,51 @@ const DialogTemplate kGoLibraryPage{IDD_SETTINGS_GOLIBRARY, "Расчет ГО",
 const DialogTemplate kGoLibraryCompactPage{
     IDD_SETTINGS_GOLIBRARY_COMPACT, "Расчет ГО", 219, 111, "Tahoma", 8, kPageStyle, GoLibraryItems()};
 
+// Buttons, lines, lines at the root, the selection always shown, tips.
+constexpr DWORD kQuotesTree = 0x1 | 0x2 | 0x4 | 0x20 | 0x800 | WS_BORDER | WS_TABSTOP;
+
+// The extra quotes' trees below the issuers, shown while the check box is set.
 const DialogTemplate kEmitentSelection{
     IDD_EMITENT_SELECTION,
     "Менеджер опционов",
-    180,
-    170,
-    "Tahoma",
+    300,
+    300,
+    "MS Shell Dlg",
     8,
     DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
     {
-        {"Static", -1, "Базовый актив:", 7, 7, 166, 8, SS_LEFT},
-        {"ListBox", IDC_EMITENT_LIST, "", 7, 18, 166, 124,
+        {"Static", -1, "Базовый актив:", 7, 7, 286, 8, SS_LEFT},
+        {"ListBox", IDC_EMITENT_LIST, "", 7, 18, 286, 110,
          LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
-        {"Button", IDOK, "OK", 67, 149, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {"Button", IDCANCEL, "Отмена", 123, 149, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_EMITENT_MORE_QUOTES, "Выбрать дополнительные котировки", 7, 134, 170, 10,
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDOK, "OK", 187, 149, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 243, 149, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_EMITENT_AVAILABLE_LABEL, "Доступные инструменты:", 7, 172, 130, 8, SS_LEFT},
+        {"Static", IDC_EMITENT_CHOSEN_LABEL, "Выбранные инструменты:", 163, 172, 130, 8, SS_LEFT},
+        {"SysTreeView32", IDC_EMITENT_AVAILABLE, "", 7, 183, 130, 110, kQuotesTree},
+        {"Button", IDC_EMITENT_ADD, ">>", 141, 220, 18, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_EMITENT_REMOVE, "<<", 141, 240, 18, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"SysTreeView32", IDC_EMITENT_CHOSEN, "", 163, 183, 130, 110, kQuotesTree},
+    }};
+
+const DialogTemplate kChooseQuotes{
+    IDD_CHOOSE_QUOTES,
+    "Выбор инструментов",
+    302,
+    161,
+    "MS Shell Dlg",
+    8,
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {"Static", 2138, "Доступные инструменты", 7, 7, 130, 8, SS_CENTER},
+        {"Static", 2139, "Выбранные инструменты", 165, 7, 130, 8, SS_CENTER},
+        {"SysTreeView32", IDC_CHOOSE_QUOTES_AVAILABLE, "", 7, 18, 130, 116, kQuotesTree},
+        {"Button", IDC_CHOOSE_QUOTES_ADD, ">>", 141, 56, 20, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_CHOOSE_QUOTES_REMOVE, "<<", 141, 76, 20, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"SysTreeView32", IDC_CHOOSE_QUOTES_CHOSEN, "", 165, 18, 130, 116, kQuotesTree},
+        {"Button", IDOK, "OK", 189, 140, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 245, 140, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 // The modulator's position dialogs: a new position's name, and how an instrument joins a position.
@@ -371,6 +402,7 @@ const DialogTemplate kGraph3DLookPage{
 
 void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kEmitentSelection);
+    platform::ui::RegisterDialogTemplate(kChooseQuotes);
     platform::ui::RegisterDialogTemplate(kPage);
     platform::ui::RegisterDialogTemplate(kCompactPage);
     platform::ui::RegisterDialogTemplate(kGoLibraryPage);

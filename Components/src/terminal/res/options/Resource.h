@@ -69,6 +69,20 @@ constexpr int IDC_GOLIBRARY_FILE_BROWSE = 1804;
 // "Менеджер опционов": the issuer whose desk opens.
 constexpr int IDD_EMITENT_SELECTION = 505;
 constexpr int IDC_EMITENT_LIST = 1233;
+constexpr int IDC_EMITENT_MORE_QUOTES = 1810;
+constexpr int IDC_EMITENT_AVAILABLE_LABEL = 1811;
+constexpr int IDC_EMITENT_CHOSEN_LABEL = 1812;
+constexpr int IDC_EMITENT_AVAILABLE = 1450;
+constexpr int IDC_EMITENT_ADD = 1560;
+constexpr int IDC_EMITENT_REMOVE = 1561;
+constexpr int IDC_EMITENT_CHOSEN = 1559;
+
+// "Выбор инструментов": the quotes the desk's quotes pane shows.
+constexpr int IDD_CHOOSE_QUOTES = 598;
+constexpr int IDC_CHOOSE_QUOTES_AVAILABLE = 1450;
+constexpr int IDC_CHOOSE_QUOTES_CHOSEN = 1634;
+constexpr int IDC_CHOOSE_QUOTES_ADD = 1216;
+constexpr int IDC_CHOOSE_QUOTES_REMOVE = 1217;
 
 // The 2-D option graph window: its positions panel, its smile switches and its tab strip.
 constexpr UINT IDS_OPTGRAPH_TITLE = 40233;

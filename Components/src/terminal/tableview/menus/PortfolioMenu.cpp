@@ -172,15 +172,12 @@ void CTableViewContextMenuPortfolio::Revalue(const SEditRowRequest& row, HWND li
     SetCursor(previous);
 }
 
-void CTableViewContextMenuPortfolio::ClosePosition(const SEditRowRequest& row) {
-    QvDb2::CTable* table = nullptr;
-    QvDb2::CRow read;
+bool OpenClosingTicket(const SEditRowRequest& row, const QvDb2::CTable& table, const QvDb2::CRow& read,
+                       const std::string& portfolio, double size) {
     CServerController* server = ServerOf(row);
-    if (!server || !ReadSelectedRow(row, table, read)) return;
-    const char* position = FirstColumn(*table, {"I_TOTAL", "I_CURRENT_PORTFOLIO", "I_CURRENT", "I_PLANNED"});
-    const double size = FieldDouble(*table, read, position);
-    std::string code = FieldText(*table, read, "I_NAME");
-    const SSecurityInfo instrument = server->FindInstrumentForTable(row.m_strTable, code);
+    if (!server) return false;
+    std::string code = FieldText(table, read, "I_NAME");
+    const SSecurityInfo instrument = server->FindInstrumentForTable(portfolio, code);
     const std::string market =
         instrument.rowId != -1 && !instrument.board.empty() ? instrument.board : row.m_strMarket;
     if (instrument.rowId != -1 && !instrument.name.empty()) code = instrument.name;
@@ -194,33 +191,29 @@ void CTableViewContextMenuPortfolio::ClosePosition(const SEditRowRequest& row) {
     request.m_nOperation = SEditRowRequest::kNew;
     request.m_nKind = 10;
     request.m_strMarket = market;
-    const int client = HasColumn(*table, "I_CLIENT_NAME") ? table->GetColumnIndex("I_CLIENT_NAME", -1) : -1;
+    const int client = table.GetColumnIndex("I_CLIENT_NAME", -1);
     request.m_values.push_back(client >= 0 ? read.GetField(static_cast<unsigned>(client)) : CVarType());
     request.m_values.emplace_back(code.c_str());
     request.m_values.emplace_back(size < 0 ? 3 : 4);
     request.m_values.emplace_back(static_cast<int>(quantity));
-    if (HasColumn(*table, "I_ACCOUNT") && HasColumn(*table, "I_BROKERREF")) {
+    if (HasColumn(table, "I_ACCOUNT") && HasColumn(table, "I_BROKERREF")) {
         request.m_values.push_back(
-            read.GetField(static_cast<unsigned>(table->GetColumnIndex("I_ACCOUNT", -1))));
+            read.GetField(static_cast<unsigned>(table.GetColumnIndex("I_ACCOUNT", -1))));
         request.m_values.push_back(
-            read.GetField(static_cast<unsigned>(table->GetColumnIndex("I_BROKERREF", -1))));
+            read.GetField(static_cast<unsigned>(table.GetColumnIndex("I_BROKERREF", -1))));
     }
-    OpenRowEditor(request);
+    return OpenRowEditor(request);
 }
 
-void CTableViewContextMenuPortfolio::CloseAll(const SEditRowRequest& row, HWND owner) {
-    QvDb2::CTable* table = nullptr;
-    QvDb2::CRow read;
+bool SendCloseAllRequest(const SEditRowRequest& row, const std::string& client, const std::string& board,
+                         HWND owner) {
     CServerController* server = ServerOf(row);
-    if (!server || !AskOkCancel(owner, texts::kCloseAllQuestion) || !ReadSelectedRow(row, table, read))
-        return;
-    const std::string board = server->GetModel().GetTableMarketCode(row.m_strTable);
+    if (!server || !AskOkCancel(owner, texts::kCloseAllQuestion)) return false;
     SRequestRow request;
     request.name = board;
     if (QvDb2::CTable* close = FindServerTable(row, "QV_CLOSEPOSITIONS")) {
         request.row = QvDb2::CRow(*close);
-        request.row.TrySetField(*close, "I_CLIENT_NAME",
-                                CVarType(FieldText(*table, read, "I_CLIENT_NAME").c_str()));
+        request.row.TrySetField(*close, "I_CLIENT_NAME", CVarType(client.c_str()));
         request.row.TrySetField(*close, "TRADEBOARD", CVarType(board.c_str()));
     }
     std::vector<SRequestRow> rows;
@@ -231,6 +224,24 @@ void CTableViewContextMenuPortfolio::CloseAll(const SEditRowRequest& row, HWND o
          result.sent ? "Запрос на закрытие всех позиций отправлен"
                      : "Запрос на закрытие всех позиций не отправлен",
          result.sent == 0);
+    return result.sent > 0;
+}
+
+void CTableViewContextMenuPortfolio::ClosePosition(const SEditRowRequest& row) {
+    QvDb2::CTable* table = nullptr;
+    QvDb2::CRow read;
+    if (!ReadSelectedRow(row, table, read)) return;
+    const char* position = FirstColumn(*table, {"I_TOTAL", "I_CURRENT_PORTFOLIO", "I_CURRENT", "I_PLANNED"});
+    OpenClosingTicket(row, *table, read, row.m_strTable, FieldDouble(*table, read, position));
+}
+
+void CTableViewContextMenuPortfolio::CloseAll(const SEditRowRequest& row, HWND owner) {
+    QvDb2::CTable* table = nullptr;
+    QvDb2::CRow read;
+    CServerController* server = ServerOf(row);
+    if (!server || !ReadSelectedRow(row, table, read)) return;
+    SendCloseAllRequest(row, FieldText(*table, read, "I_CLIENT_NAME"),
+                        server->GetModel().GetTableMarketCode(row.m_strTable), owner);
 }
 
 void CTableViewContextMenuPortfolio::CloseSide(const SEditRowRequest& row, bool longs, HWND owner) {

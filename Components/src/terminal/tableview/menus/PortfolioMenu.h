@@ -51,6 +51,15 @@ void BuildClosePositionItems(const SCloseRowFacts& facts, HMENU submenu);
 // a board that counts in lots; false when nothing is left to close.
 bool ClosingQuantity(double position, long orderLot, long lotSize, long long& quantity);
 
+// Opens the order ticket prefilled to close `size` (negative: short) of the row's instrument, looked
+// up within the portfolio table `portfolio`. False when there is no server.
+bool OpenClosingTicket(const SEditRowRequest& row, const QvDb2::CTable& table, const QvDb2::CRow& read,
+                       const std::string& portfolio, double size);
+// Asks, then sends the server's request to close every position of the client on the board; true
+// when it went.
+bool SendCloseAllRequest(const SEditRowRequest& row, const std::string& client, const std::string& board,
+                         HWND owner);
+
 class CTableViewContextMenuPortfolio : public ITableViewContextMenu {
 public:
     void BuildMenu(SEditRowRequest& row, HMENU menu) override;

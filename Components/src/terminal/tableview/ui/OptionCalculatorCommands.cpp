@@ -37,6 +37,9 @@ constexpr UINT kColumns = 32947;
 constexpr UINT kWindowSettings = 33377;
 constexpr UINT kDeleteRecord = 33432;
 constexpr UINT kOpenGraph = 33464;
+constexpr UINT kOpenOrderBook = 33465;
+constexpr UINT kOrderBookIcon = 586;
+constexpr UINT kChartIcon = 450;
 constexpr UINT kFirstTemplate = 43000;
 constexpr UINT kLastTemplate = 43100;
 constexpr UINT kManageTemplates = 44000;
@@ -93,6 +96,8 @@ HMENU CTableView_OptionCalculator::BuildDeskMenu(int row) {
     if (m_contextMenu && (!request.m_strTable.empty() || m_viewKind == kOptionViewQuotes)) {
         request.m_pRepresentation = m_representation.get();
         m_contextMenu->AddItems(request, menu);
+        m_popup.SetItemIconFromResource(odc::kOrderBookIcon, odc::kOpenOrderBook);
+        m_popup.SetItemIconFromResource(odc::kChartIcon, odc::kOpenGraph);
     }
     AppendMenu(menu, MF_STRING, odc::kWindowSettings,
                odc::Text(IDS_DESK_WINDOW_SETTINGS, "Настройки окна").c_str());
@@ -222,7 +227,8 @@ bool CTableView_OptionCalculator::OnDeskCommand(UINT command, UINT code, LRESULT
                 return true;
             }
             case odc::kOpenGraph:
-                if (bound) OpenRowInstrument(FirstSelectedRow(), false);
+            case odc::kOpenOrderBook:
+                if (bound) OpenRowInstrument(FirstSelectedRow(), command == odc::kOpenOrderBook);
                 return true;
             default:
                 break;
@@ -252,6 +258,7 @@ bool CTableView_OptionCalculator::OnDeskCommand(UINT command, UINT code, LRESULT
             bool handled = true;
             result = m_contextMenu->OnCommand(m_options, m_editRequest, code, command, m_list.m_hWnd, handled,
                                               this);
+            if (!handled) OnDeskMenuCommand(command);
         } catch (const Win32::CException& e) {
             m_server.ShowError(std::string(failure) + " " + e.GetWhere(), e.GetMessage());
             result = 0;
@@ -262,6 +269,40 @@ bool CTableView_OptionCalculator::OnDeskCommand(UINT command, UINT code, LRESULT
         return true;
     }
     return false;
+}
+
+bool CTableView_OptionCalculator::OnDeskMenuCommand(UINT command) {
+    std::string name;
+    switch (command) {
+        case tablemenus::kCmdCreatePosition:
+            if (m_viewKind == kOptionViewModulator) AddNewPosition(false, name);
+            return true;
+        case tablemenus::kCmdDeletePosition:
+            if (m_viewKind == kOptionViewModulator) DeleteDidedezRow();
+            return true;
+        case tablemenus::kCmdChooseQuotes:
+            if (m_viewKind == kOptionViewQuotes) ChooseQuotes();
+            return true;
+        case tablemenus::kCmdToNewPosition:
+            if (!AddNewPosition(false, name)) return true;
+            break;
+        default: {
+            const int index = tablemenus::PositionItemIndex(command);
+            QvDb2::CTable* modulator = ModulatorTable();
+            if (index < 0 || !modulator) return index >= 0;
+            const std::vector<std::string> names = ModelledPositionNames(*modulator);
+            if (static_cast<size_t>(index) >= names.size()) return true;
+            name = names[static_cast<size_t>(index)];
+            break;
+        }
+    }
+    // The row the menu was opened on goes into the position.
+    if (m_editRequest.m_nRowKey == SEditRowRequest::kNoRow) return true;
+    QvDb2::CTable* table = m_server.GetDataSource().GetTable(m_editRequest.m_strTable.c_str());
+    if (!table) return true;
+    const QvDb2::CRow source = table->GetRow(CVarType(static_cast<long long>(m_editRequest.m_nRowKey)));
+    AddToPosition(m_editRequest.m_strTable, source, name, m_viewKind == kOptionViewPortfolio);
+    return true;
 }
 
 void CTableView_OptionCalculator::OnColumnsCommand() {

@@ -18,6 +18,7 @@
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tableview/ui/ChooseQuotesDlg.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
 
 namespace option_desk_editing {
@@ -500,20 +501,57 @@ void CTableView_OptionCalculator::RemoveQuoteInstrument() {
         const QvDb2::CTable& table =
             m_representation->GetTableAndRow(static_cast<unsigned>(selected), &values, nullptr);
         const CVarType name = ode::FieldOf(table, values, "I_NAME");
-        int column = -1;
-        const auto& columns = m_options.compositeDefinition.columns;
-        for (size_t i = 0; i < columns.size() && column < 0; ++i)
-            if (columns[i].acronym == "I_NAME") column = static_cast<int>(i);
+        const int column = QuotesColumn("I_NAME");
         if (column < 0 || !ode::IsSet(name)) return;
         QvDb2::CTableFilter filter = m_representation->GetFilter();
         filter.DelFilterValueAt(column, name);
-        m_representation->SetFilter(filter);
-        m_list.SetPendingCount(DisplayedRowCount(), 0);
-        InvalidateList(true);
-        UpdateWindow(m_list.m_hWnd);
+        InstallQuotesFilter(filter);
     } catch (const Win32::CException& e) {
         ReportError(e);
     }
+}
+
+int CTableView_OptionCalculator::QuotesColumn(const char* acronym) const {
+    const auto& columns = m_options.compositeDefinition.columns;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].acronym == acronym) return static_cast<int>(i);
+    return -1;
+}
+
+void CTableView_OptionCalculator::InstallQuotesFilter(const QvDb2::CTableFilter& filter) {
+    m_representation->SetFilter(filter);
+    m_list.SetPendingCount(DisplayedRowCount(), 0);
+    InvalidateList(true);
+    UpdateWindow(m_list.m_hWnd);
+}
+
+bool CTableView_OptionCalculator::ChooseQuotes() {
+    if (!m_representation || !m_representation->IsConnected()) return false;
+    const int nameColumn = QuotesColumn("I_NAME"), boardColumn = QuotesColumn("TRADEBOARD");
+    if (nameColumn < 0 || boardColumn < 0) return false;
+    const QvDb2::CTableFilter current = m_representation->GetFilter();
+    const auto texts = [&](int column) {
+        std::vector<CVarType> values;
+        current.GetFilterValuesAt(column, values);
+        std::vector<std::string> found;
+        for (const CVarType& value : values) found.push_back(ode::TextOf(value));
+        return found;
+    };
+    const SDeskOpeners& openers = DeskOpeners();
+    const std::vector<SQuoteMarket> markets =
+        openers.quoteMarkets ? openers.quoteMarkets() : std::vector<SQuoteMarket>();
+    CQuotesChoice choice = QuotesChoiceOfFilter(markets, texts(boardColumn), texts(nameColumn));
+    CCalcOptionsChooseQuotesDlg dialog(markets, choice);
+    if (dialog.DoModal(GetActiveWindow()) != IDOK) return false;
+    choice = dialog.GetChoice();
+    // A chosen name shows on every chosen market that lists it: the filter holds values per column.
+    QvDb2::CTableFilter filter;
+    for (const auto& [board, names] : choice) {
+        filter.SetFilterValueAt(boardColumn, CVarType(board.c_str()));
+        for (const std::string& name : names) filter.SetFilterValueAt(nameColumn, CVarType(name.c_str()));
+    }
+    InstallQuotesFilter(filter);
+    return true;
 }
 
 // ---- drag and drop ----
@@ -587,20 +625,12 @@ bool CTableView_OptionCalculator::DropOnQuotes(const SDragDropData& data) {
     const CVarType name = ode::FieldOf(*table, data.values, "I_NAME");
     const std::vector<std::string> boards =
         ode::TableMarkets(m_server.GetCatalog(), MapCalcTableToQuotes(data.name));
-    int nameColumn = -1, boardColumn = -1;
-    const auto& columns = m_options.compositeDefinition.columns;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].acronym == "I_NAME") nameColumn = static_cast<int>(i);
-        if (columns[i].acronym == "TRADEBOARD") boardColumn = static_cast<int>(i);
-    }
+    const int nameColumn = QuotesColumn("I_NAME"), boardColumn = QuotesColumn("TRADEBOARD");
     if (nameColumn < 0 || boardColumn < 0 || !ode::IsSet(name)) return false;
     QvDb2::CTableFilter filter = m_representation->GetFilter();
     filter.SetFilterValueAt(nameColumn, name);
     for (const std::string& board : boards) filter.SetFilterValueAt(boardColumn, CVarType(board.c_str()));
-    m_representation->SetFilter(filter);
-    m_list.SetPendingCount(DisplayedRowCount(), 0);
-    InvalidateList(true);
-    UpdateWindow(m_list.m_hWnd);
+    InstallQuotesFilter(filter);
     return true;
 }
 
@@ -636,24 +666,39 @@ bool CTableView_OptionCalculator::DropOnModulator(const SDragDropData& data, POI
         }
         return true;
     }
-    QvDb2::CRow source = data.values;
+    return AddToPosition(data.name, data.values, target, false);
+}
+
+bool CTableView_OptionCalculator::AddToPosition(const std::string& tableName, QvDb2::CRow source,
+                                                const std::string& target, bool held) {
+    QvDb2::CTable* table = m_server.GetDataSource().GetTable(tableName.c_str());
+    if (!table || !m_desk || target.empty()) return false;
     source.TrySetField(*table, "I_POSITION_NAME_CALCOPTION", CVarType(target.c_str()));
-    int quantity = 1;
+    const auto number = [&](const char* acronym) {
+        const CVarType value = ode::FieldOf(*table, source, acronym);
+        return ode::IsSet(value) ? value.GetDouble() : 0.0;
+    };
+    // A portfolio row enters with what is held.
+    double quantity = 1;
+    if (held)
+        for (const char* acronym : {"I_CURRENT_PORTFOLIO", "I_CURRENT", "I_PLANNED"})
+            if (table->GetColumnIndex(acronym, -1) >= 0) {
+                quantity = number(acronym);
+                break;
+            }
     const SDeskOpeners& openers = DeskOpeners();
     if (openers.askPositionRecord && openers.askPositionRecord() && openers.positionRecord) {
-        const auto number = [&](const char* acronym) {
-            const CVarType value = ode::FieldOf(*table, source, acronym);
-            return ode::IsSet(value) ? value.GetDouble() : 0.0;
-        };
         double price = 0;
+        int typed = 0;
         if (!openers.positionRecord(GetActiveWindow(), ode::TextOf(ode::FieldOf(*table, source, "I_NAME")),
-                                    number("I_BID"), number("I_ASK"), price, quantity))
+                                    held ? 0.0 : number("I_BID"), held ? 0.0 : number("I_ASK"), price, typed))
             return false;
-        source.TrySetField(*table, "I_LAST", CVarType(price));
+        quantity = typed;
+        if (!held) source.TrySetField(*table, "I_LAST", CVarType(price));
     }
     SModelledEntry entry;
     entry.group = target;
     entry.quantity = quantity;
-    m_desk->AddPositionToModulator(data.name, source, 0, entry);
+    m_desk->AddPositionToModulator(tableName, source, 0, entry);
     return true;
 }

@@ -67,6 +67,8 @@ public:
         // layer's without one.
         std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>
             messageBox;
+        // The markets the quotes chooser offers, with their instruments.
+        std::function<std::vector<SQuoteMarket>()> quoteMarkets;
     };
     static SDeskOpeners& DeskOpeners();
 
@@ -146,6 +148,16 @@ public:
     void InvalidateCell(int row, int column);
     // Asks for a new position's name and adds it; false when none was added.
     bool AddNewPosition(bool afterDrop, std::string& name);
+    // A row of a desk table, the portfolio or the modulator into the named position, asking for its
+    // price and quantity while the settings say so (for a portfolio row `held` asks only the quantity
+    // and, unasked, takes the held one); false when nothing was added.
+    bool AddToPosition(const std::string& tableName, QvDb2::CRow source, const std::string& target,
+                       bool held);
+    // What the menus leave to the view: a new or deleted position, the clicked row into a position, the
+    // quotes chosen, the order book of the row; false for a command the view does not know.
+    bool OnDeskMenuCommand(UINT command);
+    // "Выбор инструментов": the quotes shown, by market; true when the filter changed.
+    bool ChooseQuotes();
     void DeleteDidedezRow();
     void RemoveQuoteInstrument();
     // The dragged row of a desk view; in the strikes view it carries no option type.
@@ -192,6 +204,9 @@ private:
     int RowAt(POINT listPoint) const;
     QvDb2::CTable* ModulatorTable() const;
     bool DropOnQuotes(const SDragDropData& data);
+    // The quotes' composite column of the acronym, -1 for none; and a new filter of the quotes shown.
+    int QuotesColumn(const char* acronym) const;
+    void InstallQuotesFilter(const QvDb2::CTableFilter& filter);
     bool DropOnModulator(const SDragDropData& data, POINT listPoint);
     void ApplyCellEdit(QvDb2::CRow& row, const std::string& base, const std::string& text);
     void CloseEditorWindow();
