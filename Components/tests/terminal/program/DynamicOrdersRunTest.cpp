@@ -149,12 +149,14 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
             },
             10s));
 
-        // The modulator's menu opens the view of the dynamic orders.
+        // The modulator's menu on a row opens the view of the dynamic orders.
         std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuCalculationDidedez);
         ASSERT_NE(menu, nullptr);
         HMENU popup = ::CreatePopupMenu();
         SEditRowRequest row;
         row.m_strTable = "DIDEDEZ_CALCOPTION";
+        row.m_nServer = 0;
+        row.m_nRowKey = 0;
         menu->BuildMenu(row, popup);
         char caption[64] = {};
         ::GetMenuString(popup, tablemenus::kCmdDynamicOrders, caption, sizeof caption, MF_BYCOMMAND);
