@@ -22,6 +22,7 @@
 #include "terminal/backoffice/ui/RejectListEditor.h"
 #include "terminal/backoffice/ui/RepoCancelEditor.h"
 #include "terminal/backoffice/ui/SecurityEditors.h"
+#include "terminal/backoffice/ui/TransferEditors.h"
 
 namespace {
 
@@ -76,6 +77,11 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Clients3", Creator<CTabEdit_Clients3>());
     controller.RegisterRowEditor("CTabEdit_MoneyDemand", Creator<CTabEdit_MoneyDemand>());
     controller.RegisterRowEditor("CTabEdit_REPO_Cancel_Deal", Creator<CTabEdit_REPO_Cancel_Deal>());
+    controller.RegisterRowEditor("CTabEdit_RurTransactions", Creator<CTabEdit_RurTransactions>());
+    controller.RegisterRowEditor("CTabEdit_RemittanceBig", Creator<CTabEdit_RemittanceBig>());
+    controller.RegisterRowEditor("CTab_Edit_Ex_Security_Transaction_Inquiry",
+                                 Creator<CTab_Edit_Ex_Security_Transaction_Inquiry>());
+    controller.RegisterRowEditor("CEntryOrderForTransfer", Creator<CEntryOrderForTransfer>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

@@ -506,6 +506,24 @@ bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwai
     return true;
 }
 
+bool CQvDlgBase::SendTransactionAwaited(QvDb2::CTable& transaction, const QvDb2::CRow& row,
+                                        const std::string& answerTable, const QvDb2::CRow& echo) {
+    app::IServerController* server = GetServer();
+    if (!server || !server->AwaitRowAnswer(answerTable, app::IServerController::kAnyRowAnswer, echo)) return false;
+    bool sent = false;
+    try {
+        sent = transaction.AddRow(row);
+    } catch (const Win32::CException& e) {
+        ReportError(e.GetMessage(), false);
+    }
+    if (!sent) {
+        server->CancelRowAnswer();
+        return false;
+    }
+    StartAnswerWait();
+    return true;
+}
+
 void CQvDlgBase::EndAnswerWait() {
     m_awaitingAnswer = false;
     if (m_hWnd) ::KillTimer(m_hWnd, kAnswerTimer);
