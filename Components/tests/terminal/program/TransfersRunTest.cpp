@@ -116,3 +116,191 @@ TEST(TransfersRun, ASecuritiesTransferRequestIsAnsweredByItsConditionAlone) {
               (std::vector<std::string>{"3 EXT_SECURITY_TRANSACTIONS 1 0=1 1=27",
                                         "3 EXT_SECURITY_TRANSACTIONS 1 0=1 1=14"}));
 }
+
+namespace {
+
+constexpr UINT kAskMoneyTransfer = 32965;
+
+// "Запросить перевод ден. средств…" from the main menu; the editor's window once it is up.
+HWND OpenRemittance(program::CProgram& program) {
+    ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAskMoneyTransfer, 0);
+    program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
+    return CBackOfficeRun::Editor(program);
+}
+
+void ChooseType(HWND dialog, int position) {
+    const HWND combo = ::GetDlgItem(dialog, IDC_REMIT_TYPE);
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_REMIT_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// One money transfer asked for: the type's position, the markets and accounts chosen, the texts
+// typed; what goes out, or, for a request refused before the send, the message or answer shown.
+struct SRemittanceCase {
+    const char* name;
+    int position;
+    std::vector<std::pair<int, const char*>> chosen;
+    std::vector<std::pair<int, std::string>> typed;
+    std::string sent;     // empty: nothing sent
+    const char* refusal;  // the message box, or the answer line when no box is shown
+};
+
+std::string Cyrillic(size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += "Ж";
+    return text;
+}
+
+}  // namespace
+
+// Each transfer type sets its own fields: a bank card side has no market and an empty broker
+// reference, an instrument's transfer waits as condition 26, the agreement's details go typed and
+// its key name is the client's. The agreement's texts are counted in the column's bytes, so that a
+// name of the column's 40 letters goes and one of 41 is refused; an amount of letters is refused.
+TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
+    const std::string full = Cyrillic(40), over = Cyrillic(41);
+    const std::vector<std::pair<int, std::string>> agreement = {{IDC_REMIT_AGREEMENT, "Д-2026/17"},
+                                                                {IDC_REMIT_EXTREF, "408178100017"},
+                                                                {IDC_REMIT_FROM_CODE, "L01-00000F00"},
+                                                                {IDC_REMIT_FROM_REF, "TR01"},
+                                                                {IDC_REMIT_TO_CODE, "SPBFUT00A01"},
+                                                                {IDC_REMIT_TO_REF, "TR01F"},
+                                                                {IDC_REMIT_AMOUNT, "500"}};
+    const auto with = [&](std::vector<std::pair<int, std::string>> typed, int id, const std::string& text) {
+        typed.emplace_back(id, text);
+        return typed;
+    };
+    const std::vector<SRemittanceCase> cases = {
+        {"between markets",
+         0,
+         {{IDC_REMIT_FROM_MARKET, "Акции Т+"}, {IDC_REMIT_TO_MARKET, "Фьючерсы"}},
+         {{IDC_REMIT_AMOUNT, "1000"}},
+         "2 RUR_TRANSACTIONS - 2=2 3=TQBR 4=PSFU 9=L01-00000F00 10=TR01 11=SPBFUT00A01 12=TR01F 15=1000 20=162",
+         nullptr},
+        {"from a card",
+         1,
+         {{IDC_REMIT_TO_MARKET, "Акции Т+"}, {IDC_REMIT_FROM_ACCOUNT, "CARD-0042"}},
+         {{IDC_REMIT_AMOUNT, "2500.50"}},
+         "2 RUR_TRANSACTIONS - 2=2 4=TQBR 9=CARD-0042 10= 11=L01-00000F00 12=TR01 15=2500.50 20=156",
+         nullptr},
+        {"to a card",
+         2,
+         {{IDC_REMIT_FROM_MARKET, "Фьючерсы"}},
+         {{IDC_REMIT_AMOUNT, "300"}},
+         "2 RUR_TRANSACTIONS - 2=2 3=PSFU 9=SPBFUT00A01 10=TR01F 11=CARD-0017 12= 15=300 20=157",
+         nullptr},
+        {"an instrument",
+         3,
+         {{IDC_REMIT_FROM_MARKET, "Акции Т+"}},
+         {{IDC_REMIT_AMOUNT, "7"}},
+         "2 RUR_TRANSACTIONS - 1=26 2=2 3=TQBR 9=L01-00000F00 10=TR01 15=7 20=177 22=АртеАлт",
+         nullptr},
+        {"letters for the amount", 0, {}, {{IDC_REMIT_AMOUNT, "сто"}}, "",
+         "Объем перевода должен быть положительным числом."},
+        {"no client name", 5, {}, agreement, "", "Ошибка: Неверное значение поля \"Клиент\""},
+        {"a name one over", 5, {}, with(agreement, IDC_REMIT_CLIENT_NAME, over), "",
+         "Ошибка: Неверное значение поля \"Клиент\""},
+        {"by agreement",
+         5,
+         {{IDC_REMIT_TO_MARKET, "Фьючерсы"}},
+         with(agreement, IDC_REMIT_CLIENT_NAME, full),
+         "2 RUR_TRANSACTIONS - 2=2 3=TQBR 4=PSFU 6=Д-2026/17 7=01.02.2026 8=408178100017 9=L01-00000F00 10=TR01 "
+         "11=SPBFUT00A01 12=TR01F 15=500 17=TR01-KEY 19=" +
+             full + " 20=185 21=",
+         nullptr},
+    };
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "EXTERNAL_ACCOUNTS", 2); }, 20s));
+        program.GetController()->SetCurrentClient(2);
+        for (const SRemittanceCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const HWND dialog = OpenRemittance(program);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(platform::ui::WindowText(dialog), "Перевод средств");
+            ChooseType(dialog, c.position);
+            for (const auto& [id, text] : c.chosen) Choose(dialog, id, text);
+            for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text.c_str());
+            const size_t before = office.run.boxes.size();
+            CBackOfficeRun::Click(dialog, IDOK);
+            if (!c.sent.empty()) {
+                EXPECT_TRUE(Closed(program));
+            } else {
+                const std::string shown = office.run.boxes.size() == before
+                                              ? CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER)
+                                              : office.run.boxes.back();
+                EXPECT_EQ(shown, c.refusal);
+                EXPECT_EQ(CBackOfficeRun::Editor(program), dialog) << "the input stays";
+            }
+            program.GetController()->CloseRowEditors();
+        }
+        // A market where the client has no account says so and greys OK; another client chosen
+        // elsewhere leaves the request with the client it was opened for.
+        const HWND dialog = OpenRemittance(program);
+        ASSERT_NE(dialog, nullptr);
+        Choose(dialog, IDC_REMIT_FROM_MARKET, "РЕПО с банками");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_FROM_ACCOUNT), "У клиента нет счетов на данном рынке");
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_REMIT_FROM_ACCOUNT));
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
+        program.GetController()->SetCurrentClient(3);
+        Choose(dialog, IDC_REMIT_FROM_MARKET, "Акции Т+");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_FROM_ACCOUNT), "L01-00000F00  -  TR01");
+        EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDOK));
+        program.GetController()->CloseRowEditors();
+    });
+    std::vector<std::string> expected;
+    for (const SRemittanceCase& c : cases)
+        if (!c.sent.empty()) expected.push_back(c.sent);
+    EXPECT_EQ(RequestsOf(office, "RUR_TRANSACTIONS"), expected);
+}
+
+// Lots of an instrument named by the board's list move from the debit account's balance to the
+// credit account's, under the logged-in client's code on both sides; more lots than the debit
+// account holds are refused with the server's text and the input kept; a name the list does not
+// know and a fraction of a lot are refused before anything is sent.
+TEST(TransfersRun, LotsMoveBetweenTwoAccountsOrTheRefusalIsShown) {
+    struct SCase {
+        const char* name;
+        const char* instrument;
+        const char* lots;
+        const char* answer;  // nullptr: taken
+    };
+    const SCase cases[] = {
+        {"an unknown instrument", "Неизвестная", "5", "Инструмент \"Неизвестная\" не найден среди инструментов перевода."},
+        {"a fraction of a lot", "МануВол", "1.5", "Число лотов должно быть целым положительным числом."},
+        {"taken", "МануВол", "5", nullptr},
+        {"more than held", "МануВол", "100", "Сервер отклонил запись: Недостаточно бумаг на счёте"},
+    };
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "ACCOUNT_BALANCE", 2); }, 20s));
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kNew, "ACCOUNT_BALANCE");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(platform::ui::WindowText(dialog), "Ввод заявки на перевод");
+            EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_TRANSFER_INSTRUMENT, CB_GETCOUNT, 0, 0), 2);
+            ::SetDlgItemText(dialog, IDC_TRANSFER_INSTRUMENT, c.instrument);
+            ::SetDlgItemText(dialog, IDC_TRANSFER_LOTS, c.lots);
+            ::SetDlgItemText(dialog, IDC_TRANSFER_DEBIT, "L01-00000F00");
+            ::SetDlgItemText(dialog, IDC_TRANSFER_CREDIT, "L01-00000F09");
+            CBackOfficeRun::Click(dialog, IDOK);
+            if (!c.answer) {
+                EXPECT_TRUE(Closed(program));
+                continue;
+            }
+            EXPECT_TRUE(program.PumpUntil(
+                [&] { return CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER) == c.answer; }, 20s))
+                << CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER);
+            EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_TRANSFER_LOTS), c.lots);
+            program.GetController()->CloseRowEditors();
+        }
+        EXPECT_EQ(FieldOf(program, "ACCOUNT_BALANCE", 1, "I_QUANTITY"), "45");
+        EXPECT_EQ(FieldOf(program, "ACCOUNT_BALANCE", 2, "I_QUANTITY"), "15");
+    });
+    const std::string sent = "2 COMPLEX_TRANSFER - 1=WRYI 2=TRAN 3=L01-00000F00 4=L01-00000F09 5=";
+    EXPECT_EQ(RequestsOf(office, "COMPLEX_TRANSFER"),
+              (std::vector<std::string>{sent + "5 6=2 7=2 8=S", sent + "100 6=2 7=2 8=S"}));
+}
