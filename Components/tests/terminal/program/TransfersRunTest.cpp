@@ -9,6 +9,7 @@
 
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
 #include "terminal/program/BackOfficeTestSupport.h"
 #include "terminal/res/backoffice/TransferResource.h"
 #include "terminal/server/ServerController.h"
@@ -303,4 +304,120 @@ TEST(TransfersRun, LotsMoveBetweenTwoAccountsOrTheRefusalIsShown) {
     const std::string sent = "2 COMPLEX_TRANSFER - 1=WRYI 2=TRAN 3=L01-00000F00 4=L01-00000F09 5=";
     EXPECT_EQ(RequestsOf(office, "COMPLEX_TRANSFER"),
               (std::vector<std::string>{sent + "5 6=2 7=2 8=S", sent + "100 6=2 7=2 8=S"}));
+}
+
+namespace {
+
+constexpr UINT kAskSecuritiesTransfer = 33244;
+
+// The shown page of the order: the child dialog that holds its kind's boxes.
+HWND ShownPage(HWND dialog) {
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child) && ::GetDlgItem(child, IDC_PAGE_SENDER_ACCOUNT)) return child;
+    return nullptr;
+}
+
+// One depository order: new (key -1) or copied, its code, what is typed on the order and on its page,
+// the boxes checked; what goes out, or the answer that refuses it.
+struct SOrderCase {
+    const char* name;
+    std::int64_t copied;
+    const char* code;
+    std::vector<std::pair<int, const char*>> order;
+    std::vector<std::pair<int, const char*>> page;
+    std::vector<int> checked;
+    const char* sent;
+    const char* refusal;
+};
+
+}  // namespace
+
+// Codes 10 and 16 fill the depository page and differ in their type; 35 needs its BIC/BEI and 38 a
+// document type its dictionary knows, the date going as day, month and year; a copied order shows
+// its page and keeps its code.
+TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
+    const std::vector<std::pair<int, const char*>> parties = {{IDC_VB_RECEIVER_ACCOUNT, "ДЕПО-0017"},
+                                                              {IDC_VB_RECEIVER, "Иванов"},
+                                                              {IDC_VB_INITIATOR_ACCOUNT, "НДЦ-0001"},
+                                                              {IDC_VB_INITIATOR, "Депозитарий"},
+                                                              {IDC_VB_VOLUME, "100"},
+                                                              {IDC_VB_GROUND, "Договор"}};
+    const std::vector<std::pair<int, const char*>> depository = {{IDC_PAGE_SENDER_ACCOUNT, "S-1"},
+                                                                 {IDC_ADD_TO_DEPO_SECTION, "R-7"}};
+    const std::vector<std::pair<int, const char*>> document = {{IDC_PAGE_SENDER_ACCOUNT, "S-3"},
+                                                               {IDC_DEL_RECEIVER_TYPE, "3"},
+                                                               {IDC_DEL_RECEIVER_BIC, "44525"},
+                                                               {IDC_DEL_BIK, "44526"},
+                                                               {IDC_DEL_DOC_TYPE, "Паспорт"}};
+    const std::vector<SOrderCase> cases = {
+        {"code 10", -1, "10", parties, depository, {}, "2 EXT_SECURITY_TRANSACTIONS - 2=10 3=160 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 11=Депозитарий 12=Договор 13=S-1 14= 15= 16= 17= 18= 19= 20= 21= 22= 23= 24=R-7", nullptr},
+        {"code 16", -1, "16", parties, depository, {}, "2 EXT_SECURITY_TRANSACTIONS - 2=16 3=161 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 11=Депозитарий 12=Договор 13=S-1 14= 15= 16= 17= 18= 19= 20= 21= 22= 23= 24=R-7", nullptr},
+        {"no BIC/BEI", -1, "35", parties, {{IDC_PAGE_SENDER_ACCOUNT, "S-2"}}, {}, nullptr,
+         "Не заполнено поле \"BIC/BEI:\": поручение не отправлено."},
+        {"code 35", -1, "35", parties, {{IDC_PAGE_SENDER_ACCOUNT, "S-2"}, {IDC_POR_SENDER_BIC, "123"}}, {},
+         "2 EXT_SECURITY_TRANSACTIONS - 2=35 3=158 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 11=Депозитарий 12=Договор 13=S-2 14= 15= 19= 20= 21= 25=123 26=", nullptr},
+        {"an unknown document", -1, "38", parties,
+         {{IDC_PAGE_SENDER_ACCOUNT, "S-3"}, {IDC_DEL_RECEIVER_TYPE, "3"}, {IDC_DEL_RECEIVER_BIC, "1"},
+          {IDC_DEL_BIK, "2"}, {IDC_DEL_DOC_TYPE, "Справка"}},
+         {}, nullptr, "Неизвестный тип документа \"Справка\": поручение не отправлено."},
+        {"code 38", -1, "38", parties, document, {IDC_DEL_PERSON_TYPE},
+         "2 EXT_SECURITY_TRANSACTIONS - 2=38 3=159 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 11=Депозитарий 12=Договор 13=S-3 14= 15= 19= 20= 27= 28=3 29=44525 30=220 31= 32= 33= 34=05.03.2024 35= 36= 37= 38= 39=44526 40=1", nullptr},
+        {"a copy", 2, nullptr, {}, {}, {},
+         "2 EXT_SECURITY_TRANSACTIONS - 2=38 3=159 4=2 5=TQBR 6=CCIT 7=20 8=НДЦ-0001 9=Депозитарий Волга 10=ДЕПО-0017 11=Иванов Иван Петрович 12=Перевод в НДЦ 13=ДЕПО-0017 14=Иванов И.П. 15=РАЗДЕЛ-01 19=НДЦ-0001 20=ID-77 27=Иванов Иван Петрович 28=3 29=44525 30=220 31=Паспорт РФ 32=4510 33=123456 34=01.02.2020 35=Москва 36=ОВД Волга 37=ООО Восток 38=EXT-77 39=44526 40=1", nullptr},
+    };
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "EXT_SECURITY_TRANSACTIONS", 2); }, 20s));
+        program.GetController()->SetCurrentClient(2);
+        for (const SOrderCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            HWND dialog = nullptr;
+            if (c.copied < 0) {
+                ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAskSecuritiesTransfer, 0);
+                program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
+                dialog = CBackOfficeRun::Editor(program);
+            } else {
+                dialog = CBackOfficeRun::Open(program, c.copied, SEditRowRequest::kCopy, "EXT_SECURITY_TRANSACTIONS");
+            }
+            ASSERT_NE(dialog, nullptr);
+            if (c.code) {
+                Choose(dialog, IDC_VB_CODE, c.code);
+                Choose(dialog, IDC_VB_MARKET, "Акции Т+");
+            }
+            for (const auto& [id, text] : c.order) ::SetDlgItemText(dialog, id, text);
+            const HWND page = ShownPage(dialog);
+            ASSERT_NE(page, nullptr);
+            for (const auto& [id, text] : c.page) ::SetDlgItemText(page, id, text);
+            for (const int id : c.checked) ::CheckDlgButton(page, id, BST_CHECKED);
+            SYSTEMTIME date{};
+            date.wDay = 5;
+            date.wMonth = 3;
+            date.wYear = 2024;
+            if (c.code && std::string(c.code) == "38")
+                ::SendDlgItemMessage(page, IDC_DEL_DOC_DATE, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+            if (c.copied >= 0) {
+                EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_VB_CODE));
+                const std::pair<int, const char*> shown[] = {{IDC_DEL_SENDER_NAME, "Иванов И.П."},
+                                                             {IDC_DEL_SENDER_SECTION, "РАЗДЕЛ-01"},
+                                                             {IDC_DEL_SENDER_CLIENT, "Иванов Иван Петрович"},
+                                                             {IDC_DEL_TO_ACCOUNT, "НДЦ-0001"},
+                                                             {IDC_PAGE_RECEIVER, "ID-77"},
+                                                             {IDC_DEL_DOC_TYPE, "Паспорт"}};
+                for (const auto& [id, text] : shown) EXPECT_EQ(CBackOfficeRun::Text(page, id), text) << id;
+                EXPECT_EQ(::IsDlgButtonChecked(page, IDC_DEL_PERSON_TYPE), BST_CHECKED);
+            }
+            CBackOfficeRun::Click(dialog, IDOK);
+            if (c.sent) {
+                EXPECT_TRUE(Closed(program));
+            } else {
+                EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER), c.refusal);
+                program.GetController()->CloseRowEditors();
+            }
+        }
+    });
+    std::vector<std::string> expected;
+    for (const SOrderCase& c : cases)
+        if (c.sent) expected.push_back(c.sent);
+    EXPECT_EQ(RequestsOf(office, "EXT_SECURITY_TRANSACTIONS"), expected);
 }

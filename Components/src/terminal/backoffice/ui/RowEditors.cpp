@@ -82,6 +82,7 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTab_Edit_Ex_Security_Transaction_Inquiry",
                                  Creator<CTab_Edit_Ex_Security_Transaction_Inquiry>());
     controller.RegisterRowEditor("CEntryOrderForTransfer", Creator<CEntryOrderForTransfer>());
+    controller.RegisterRowEditor("CTabEdit_RemittanceVB", Creator<CTabEdit_RemittanceVB>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

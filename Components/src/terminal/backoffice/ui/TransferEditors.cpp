@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/kernel/MessageBox.h"
+#include "platform/kernel/Time.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
@@ -569,4 +570,325 @@ void CEntryOrderForTransfer::OnOK() {
         ShowAnswer("Заявка не отправлена на сервер.");
     else
         ShowAnswer("Заявка отправлена, ожидается ответ сервера...");
+}
+
+// ---- the securities transfer order ----
+
+namespace {
+
+constexpr int kTextLimit = 255;
+constexpr int kAccountLimit = 12;
+constexpr int kSectionLimit = 17;
+
+// The order codes in the list's order, each with its type and page.
+struct SOrderCode {
+    const char* text;
+    int code;
+    unsigned type;
+};
+constexpr SOrderCode kOrderCodes[] = {{"10", 10, 160}, {"16", 16, 161}, {"35", 35, 158}, {"38", 38, 159}};
+
+std::string DateText(HWND picker) {
+    SYSTEMTIME time{};
+    if (::SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", time.wDay, time.wMonth, time.wYear);
+    return text;
+}
+
+void ShowDate(HWND picker, const std::string& text) {
+    SYSTEMTIME time{};
+    ::GetLocalTime(&time);
+    int first = 0, second = 0, third = 0;
+    if (std::sscanf(text.c_str(), "%d.%d.%d", &first, &second, &third) == 3 && second != 0) {
+        time.wDay = static_cast<WORD>(first);
+        time.wMonth = static_cast<WORD>(second);
+        time.wYear = static_cast<WORD>(third);
+    } else if (std::sscanf(text.c_str(), "%d:%d:%d", &first, &second, &third) == 3) {
+        time.wHour = static_cast<WORD>(first);
+        time.wMinute = static_cast<WORD>(second);
+        time.wSecond = static_cast<WORD>(third);
+    }
+    ::SendMessage(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+}
+
+// The label beside a page's box, for the message that names it.
+std::string LabelOf(HWND page, int id) {
+    for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetWindow(child, GW_HWNDNEXT) == ::GetDlgItem(page, id)) return platform::ui::WindowText(child);
+    return "";
+}
+
+}  // namespace
+
+CRemittancePage::CRemittancePage(UINT templateId, std::vector<SPageBox> boxes)
+    : Dialog(templateId), m_boxes(std::move(boxes)) {}
+
+BOOL CRemittancePage::OnInitDialog(HWND, LPARAM) {
+    for (const SPageBox& box : m_boxes) LimitEdit(m_hWnd, box.id, box.limit);
+    return TRUE;
+}
+
+std::string CRemittancePage::BuildRow(int code, unsigned type, const QvDb2::CTable& table, const DocKey& docKey,
+                                      QvDb2::CRow& row) const {
+    row.TrySetField(table, "I_CODE", CVarType(code));
+    row.TrySetField(table, "I_TYPE", CVarType(type));
+    for (const SPageBox& box : m_boxes) {
+        const std::string text = Text(m_hWnd, box.id);
+        switch (box.kind) {
+            case SPageBox::Text:
+            case SPageBox::Shown:
+                row.TrySetField(table, box.field, CVarType(text.c_str()));
+                break;
+            case SPageBox::Number:
+                // An empty box is no number: sent as 0 it would name a bank that does not exist.
+                if (text.empty()) return "Не заполнено поле \"" + LabelOf(m_hWnd, box.id) + "\"";
+                row.TrySetField(table, box.field,
+                                CVarType(static_cast<unsigned>(std::strtol(text.c_str(), nullptr, 10))));
+                break;
+            case SPageBox::DocType: {
+                CVarType key = docKey ? docKey(text) : CVarType();
+                if (!key.HasValue() || !key.ChangeType(VT_UI4)) return "Неизвестный тип документа \"" + text + "\"";
+                row.TrySetField(table, box.field, key);
+                break;
+            }
+            case SPageBox::Date:
+                row.TrySetField(table, box.field, CVarType(DateText(::GetDlgItem(m_hWnd, box.id)).c_str()));
+                break;
+            case SPageBox::Check:
+                row.TrySetField(table, box.field, CVarType(::IsDlgButtonChecked(m_hWnd, box.id) == BST_CHECKED ? 1 : 0));
+                break;
+        }
+    }
+    return "";
+}
+
+void CRemittancePage::FillFromRow(const QvDb2::CRow& row, const QvDb2::CTable& table, const DocText& docText) {
+    for (const SPageBox& box : m_boxes) {
+        const CVarType value = row.GetFieldOrDefault(table, box.field, CVarType());
+        switch (box.kind) {
+            case SPageBox::DocType:
+                ::SetDlgItemText(m_hWnd, box.id, docText ? docText(value).c_str() : "");
+                break;
+            case SPageBox::Date:
+                ShowDate(::GetDlgItem(m_hWnd, box.id), ReferenceText(value));
+                break;
+            case SPageBox::Check: {
+                CVarType flag = value;
+                const bool on = flag.HasValue() && flag.ChangeType(VT_I4) && flag.GetLong() != 0;
+                ::CheckDlgButton(m_hWnd, box.id, on ? BST_CHECKED : BST_UNCHECKED);
+                break;
+            }
+            default:
+                ::SetDlgItemText(m_hWnd, box.id, ReferenceText(value).c_str());
+                break;
+        }
+    }
+}
+
+CTabEdit_RemittanceAdd::CTabEdit_RemittanceAdd()
+    : CRemittancePage(IDD_REMITTANCE_ADD, {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
+                                           {IDC_ADD_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
+                                           {IDC_ADD_SENDER_SECTION, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                                           {IDC_ADD_FROM_DEPO_ACCOUNT, "I_FROM_DEPO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                                           {IDC_ADD_FROM_DEPO_NAME, "I_FROM_DEPO_NAME", SPageBox::Text, kTextLimit},
+                                           {IDC_ADD_FROM_DEPO_SECTION, "I_FROM_DEPO_SECTION", SPageBox::Text, kSectionLimit},
+                                           {IDC_ADD_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                                           {IDC_PAGE_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
+                                           {IDC_ADD_TO_SECTION, "I_TO_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                                           {IDC_ADD_TO_DEPO_ACCOUNT, "I_TO_DEPO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                                           {IDC_ADD_TO_DEPO_NAME, "I_TO_DEPO_NAME", SPageBox::Text, kTextLimit},
+                                           {IDC_ADD_TO_DEPO_SECTION, "I_TO_DEPO_SECTION", SPageBox::Text, kSectionLimit}}) {}
+
+CTabEdit_RemittancePor::CTabEdit_RemittancePor()
+    : CRemittancePage(IDD_REMITTANCE_POR, {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
+                                           {IDC_POR_SENDER_BIC, "I_SENDER_BIC", SPageBox::Number},
+                                           {IDC_POR_SENDER_IDENTIFIER, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                                           {IDC_POR_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
+                                           {IDC_POR_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                                           {IDC_POR_TO_SECTION, "I_TO_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                                           {IDC_POR_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
+                                           {IDC_POR_RECEIVER_CLIENT, "I_RECEIVER_CLIENT", SPageBox::Text, kTextLimit}}) {}
+
+// The receiver client's account box is shown only: the order's own client goes in I_CLIENT_NAME.
+CTabEdit_RemittanceDel::CTabEdit_RemittanceDel()
+    : CRemittancePage(IDD_REMITTANCE_DEL, {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
+                                           {IDC_DEL_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_SENDER_SECTION, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                                           {IDC_DEL_SENDER_CLIENT, "I_SENDER_CLIENT", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                                           {IDC_PAGE_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_RECEIVER_TYPE, "I_RECEIVER_TYPE", SPageBox::Number},
+                                           {IDC_DEL_RECEIVER_BIC, "I_RECEIVER_BIC", SPageBox::Number},
+                                           {IDC_DEL_DOC_TYPE, "I_DOC_TYPE", SPageBox::DocType},
+                                           {IDC_DEL_DOC_NAME, "I_DOC_NAME", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_SERIE, "I_SERIE", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_DOC_NUMBER, "I_DOC_NUMBER", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_DOC_DATE, "I_DOC_DATE", SPageBox::Date},
+                                           {IDC_DEL_LOCATION, "I_LOCATION", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_ORG, "I_ORG", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_CLIENT_ACCOUNT, "I_CLIENT_NAME", SPageBox::Shown, kAccountLimit},
+                                           {IDC_DEL_EXT_NAME, "I_EXT_NAME", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_EXTREF, "I_EXTREF", SPageBox::Text, kTextLimit},
+                                           {IDC_DEL_BIK, "I_BIK", SPageBox::Number},
+                                           {IDC_DEL_PERSON_TYPE, "I_PERSON_TYPE", SPageBox::Check}}) {}
+
+UINT CTabEdit_RemittanceVB::GetDialogId() const { return IDD_REMITTANCE_VB; }
+
+void CTabEdit_RemittanceVB::OnRowAnswer(int server, const std::string& table, std::int64_t key,
+                                        const QvDb2::CRow* row, const std::string& refusal) {
+    if (table == "EXT_SECURITY_TRANSACTIONS")
+        CReferenceEditorBase::OnRowAnswer(server, GetEditContext().m_strTable, key, row, refusal);
+}
+
+CRemittancePage& CTabEdit_RemittanceVB::PageOf(int position) {
+    if (position <= 1) return m_add;
+    return position == 2 ? static_cast<CRemittancePage&>(m_por) : m_del;
+}
+
+int CTabEdit_RemittanceVB::Position() const {
+    const std::string text = Text(m_hWnd, IDC_VB_CODE);
+    for (int i = 0; i < 4; ++i)
+        if (text == kOrderCodes[i].text) return i;
+    return -1;
+}
+
+BOOL CTabEdit_RemittanceVB::OnInitDialog(HWND, LPARAM) {
+    for (const SOrderCode& code : kOrderCodes) AddItem(m_hWnd, IDC_VB_CODE, code.text, false);
+    ::SendDlgItemMessage(m_hWnd, IDC_VB_CODE, CB_SETCURSEL, 0, 0);
+    QvModel::CMarketMap markets;
+    if (QvModel::CModel* model = GetModel()) model->GetAvailableMarkets(markets);
+    for (const auto& [code, market] : markets) {
+        m_marketCodes[market.name] = market.code;
+        AddItem(m_hWnd, IDC_VB_MARKET, market.name, false);
+    }
+    ::SendDlgItemMessage(m_hWnd, IDC_VB_MARKET, CB_SETCURSEL, 0, 0);
+    OnMarketChange();
+    RECT band{0, 69, 298, 270};
+    ::MapDialogRect(m_hWnd, &band);
+    for (CRemittancePage* page : {static_cast<CRemittancePage*>(&m_del), static_cast<CRemittancePage*>(&m_add),
+                                  static_cast<CRemittancePage*>(&m_por)}) {
+        if (!page->Create(m_hWnd)) continue;
+        ::SetWindowPos(page->m_hWnd, nullptr, band.left, band.top, band.right - band.left, band.bottom - band.top,
+                       SWP_NOZORDER);
+        ::ShowWindow(page->m_hWnd, SW_HIDE);
+    }
+    OnCodeChange();
+    for (const auto& [id, limit] : {std::pair{IDC_VB_RECEIVER_ACCOUNT, kAccountLimit},
+                                    {IDC_VB_RECEIVER, kTextLimit},
+                                    {IDC_VB_INITIATOR_ACCOUNT, kAccountLimit},
+                                    {IDC_VB_INITIATOR, kTextLimit},
+                                    {IDC_VB_GROUND, kTextLimit}})
+        LimitEdit(m_hWnd, id, limit);
+    InitDialogControls();
+    // A moved order is only looked at: OK would send nothing.
+    if (GetEditContext().m_nOperation == SEditRowRequest::kMove) Enable(m_hWnd, IDOK, false);
+    return TRUE;
+}
+
+BOOL CTabEdit_RemittanceVB::OnCommand(WORD id, WORD code, HWND control) {
+    if (code == CBN_SELCHANGE && id == IDC_VB_CODE) {
+        OnCodeChange();
+        return TRUE;
+    }
+    if (code == CBN_SELCHANGE && id == IDC_VB_MARKET) {
+        OnMarketChange();
+        return TRUE;
+    }
+    return CReferenceEditorBase::OnCommand(id, code, control);
+}
+
+void CTabEdit_RemittanceVB::OnMarketChange() {
+    const auto found = m_marketCodes.find(Text(m_hWnd, IDC_VB_MARKET));
+    FillInstrumentCombo(found == m_marketCodes.end() ? std::string() : found->second, IDC_VB_INSTRUMENT);
+    const bool any = ::SendDlgItemMessage(m_hWnd, IDC_VB_INSTRUMENT, CB_GETCOUNT, 0, 0) > 0;
+    if (!any) AddItem(m_hWnd, IDC_VB_INSTRUMENT, "Нет инструментов на рынке", true);
+    Enable(m_hWnd, IDC_VB_INSTRUMENT, any);
+    if (!IsAwaitingAnswer() && GetEditContext().m_nOperation != SEditRowRequest::kMove) Enable(m_hWnd, IDOK, any);
+}
+
+void CTabEdit_RemittanceVB::OnCodeChange() {
+    const int position = Position();
+    if (position < 0) return;
+    QvController::CBaseController* controller = GetController();
+    const std::string name =
+        controller ? ReferenceText(controller->DictionaryKeyToText("dictionary_values",
+                                                                   CVarType(kOrderCodes[position].type)))
+                   : "";
+    ::SetWindowText(m_hWnd, name.c_str());
+    ::SetDlgItemText(m_hWnd, IDC_VB_OPERATION, name.c_str());
+    for (int i = 0; i < 4; ++i)
+        if (PageOf(i).m_hWnd) ::ShowWindow(PageOf(i).m_hWnd, &PageOf(i) == &PageOf(position) ? SW_SHOW : SW_HIDE);
+}
+
+void CTabEdit_RemittanceVB::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    for (const auto& [id, field] : {std::pair{IDC_VB_RECEIVER_ACCOUNT, "I_ORECEIVER_ACCOUNT"},
+                                    {IDC_VB_RECEIVER, "I_ORECEIVER"},
+                                    {IDC_VB_INITIATOR_ACCOUNT, "I_OINITIATOR_ACCOUNT"},
+                                    {IDC_VB_INITIATOR, "I_OINITIATOR"}})
+        FieldToControl(GetDlgItem(id), row, table, field, nullptr);
+    QvController::CBaseController* controller = GetController();
+    const std::string market =
+        controller ? ReferenceText(controller->DictionaryKeyToText(
+                         "markets", row.GetFieldOrDefault(table, "I_SECBOARD", CVarType())))
+                   : "";
+    ::SendDlgItemMessage(m_hWnd, IDC_VB_MARKET, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(market.c_str()));
+    OnMarketChange();
+    FieldToControl(GetDlgItem(IDC_VB_INSTRUMENT), row, table, "I_SHORTNAME", nullptr);
+    FieldToControl(GetDlgItem(IDC_VB_VOLUME), row, table, "I_VOLUME", nullptr);
+    FieldToControl(GetDlgItem(IDC_VB_GROUND), row, table, "I_COMMENT", nullptr);
+    CVarType code = row.GetFieldOrDefault(table, "I_CODE", CVarType());
+    const long number = code.HasValue() && code.ChangeType(VT_I4) ? code.GetLong() : -1;
+    for (int i = 0; i < 4; ++i) {
+        if (kOrderCodes[i].code != number) continue;
+        ::SendDlgItemMessage(m_hWnd, IDC_VB_CODE, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        OnCodeChange();
+        // The kind of a shown order stays its own: a copy files the same kind.
+        Enable(m_hWnd, IDC_VB_CODE, false);
+        PageOf(i).FillFromRow(row, table, [controller](const CVarType& key) {
+            return controller ? ReferenceText(controller->DictionaryKeyToText("dictionary_values", key)) : "";
+        });
+    }
+}
+
+void CTabEdit_RemittanceVB::OnOK() {
+    const int operation = GetEditContext().m_nOperation;
+    if (IsAwaitingAnswer() || (operation != SEditRowRequest::kNew && operation != SEditRowRequest::kCopy)) return;
+    const int position = Position();
+    const auto market = m_marketCodes.find(Text(m_hWnd, IDC_VB_MARKET));
+    if (position < 0 || market == m_marketCodes.end()) {
+        ShowAnswer("Выберите код поручения и рынок.");
+        return;
+    }
+    QvController::CBaseController* controller = GetController();
+    QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
+    QvDb2::CTable* table = source ? source->GetTable("EXT_SECURITY_TRANSACTIONS") : nullptr;
+    QvModel::CModel* model = GetModel();
+    if (!table || !model) {
+        ShowAnswer("Сервер не знает таблицы EXT_SECURITY_TRANSACTIONS: поручение не отправлено.");
+        return;
+    }
+    QvDb2::CRow row(*table);
+    const std::string wrong = PageOf(position).BuildRow(
+        kOrderCodes[position].code, kOrderCodes[position].type, *table,
+        [controller](const std::string& text) {
+            return controller->DictionaryTextToKey("dictionary_values", CVarType(text.c_str()));
+        },
+        row);
+    if (!wrong.empty()) {
+        ShowAnswer(wrong + ": поручение не отправлено.");
+        return;
+    }
+    for (const auto& [id, field] : {std::pair{IDC_VB_RECEIVER_ACCOUNT, "I_ORECEIVER_ACCOUNT"},
+                                    {IDC_VB_RECEIVER, "I_ORECEIVER"},
+                                    {IDC_VB_INITIATOR_ACCOUNT, "I_OINITIATOR_ACCOUNT"},
+                                    {IDC_VB_INITIATOR, "I_OINITIATOR"},
+                                    {IDC_VB_INSTRUMENT, "I_SHORTNAME"},
+                                    {IDC_VB_GROUND, "I_COMMENT"}})
+        row.TrySetField(*table, field, CVarType(Text(m_hWnd, id).c_str()));
+    row.TrySetField(*table, "I_SECBOARD", CVarType(market->second.c_str()));
+    ControlToField(GetDlgItem(IDC_VB_VOLUME), row, *table, "I_VOLUME", nullptr, false);
+    row.TrySetField(*table, "I_CLIENT_NAME", CVarType(static_cast<unsigned>(model->GetCurrentClientId())));
+    if (!SendAwaited(*table, row, EAwaited::Insert)) ShowAnswer("Поручение не отправлено на сервер.");
 }

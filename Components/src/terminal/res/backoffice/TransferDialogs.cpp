@@ -1,5 +1,8 @@
 // The templates of the back office's transfer editors: the money transfer request and its answer,
 // the securities transfer request's answer and the transfer of lots between two accounts.
+#include <string>
+#include <vector>
+
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -150,6 +153,104 @@ const DialogTemplate kTransferOrder{
         {"Button", IDCANCEL, "Отменить", 140, 86, 50, 14, kPushStyle},
     }};
 
+constexpr DWORD kOrderPageStyle = DS_SETFONT | WS_CHILD;
+constexpr DWORD kDigitsStyle = kEditStyle | ES_NUMBER;
+
+// A labelled box of a page's two columns, 14 units a row under the group's top.
+std::vector<platform::ui::DialogItem> OrderBox(int label, const char* text, int id, int column, short top, int row,
+                                          DWORD style = kEditStyle, const char* cls = "Edit") {
+    const auto x = static_cast<short>(10 + column * 143);
+    const auto y = static_cast<short>(top + 12 + row * 14);
+    return {{"Static", label, text, x, static_cast<short>(y + 2), 52, 8, SS_LEFT},
+            {cls, id, "", static_cast<short>(x + 54), y, 80, cls == std::string("Edit") ? short(12) : short(13),
+             style}};
+}
+
+DialogTemplate OrderPage(UINT id, std::vector<std::vector<platform::ui::DialogItem>> parts) {
+    DialogTemplate page{id, "", 298, 201, "Tahoma", 8, kOrderPageStyle, {}};
+    for (auto& part : parts) page.items.insert(page.items.end(), part.begin(), part.end());
+    return page;
+}
+
+std::vector<platform::ui::DialogItem> OrderGroup(int id, const char* text, short top, short height) {
+    return {{"Button", id, text, 4, top, 290, height, BS_GROUPBOX}};
+}
+
+const DialogTemplate kRemittanceAdd = OrderPage(
+    IDD_REMITTANCE_ADD,
+    {OrderGroup(2300, "Со счета ДЕПО", 2, 72), OrderBox(2301, "Счет:", IDC_PAGE_SENDER_ACCOUNT, 0, 2, 0),
+     OrderBox(2302, "Наименование:", IDC_ADD_SENDER_NAME, 0, 2, 1), OrderBox(2303, "Раздел:", IDC_ADD_SENDER_SECTION, 0, 2, 2),
+     OrderBox(2304, "Счет:", IDC_ADD_FROM_DEPO_ACCOUNT, 1, 2, 0), OrderBox(2305, "Наименование:", IDC_ADD_FROM_DEPO_NAME, 1, 2, 1),
+     OrderBox(2306, "Раздел:", IDC_ADD_FROM_DEPO_SECTION, 1, 2, 2), OrderGroup(2307, "На счет ДЕПО", 78, 72),
+     OrderBox(2308, "Счет:", IDC_ADD_TO_ACCOUNT, 0, 78, 0), OrderBox(2309, "Наименование:", IDC_PAGE_RECEIVER, 0, 78, 1),
+     OrderBox(2310, "Раздел:", IDC_ADD_TO_SECTION, 0, 78, 2), OrderBox(2311, "Счет:", IDC_ADD_TO_DEPO_ACCOUNT, 1, 78, 0),
+     OrderBox(2312, "Наименование:", IDC_ADD_TO_DEPO_NAME, 1, 78, 1),
+     OrderBox(2313, "Раздел:", IDC_ADD_TO_DEPO_SECTION, 1, 78, 2)});
+
+const DialogTemplate kRemittancePor = OrderPage(
+    IDD_REMITTANCE_POR,
+    {OrderGroup(2300, "Отправитель", 2, 44), OrderBox(2301, "Счет:", IDC_PAGE_SENDER_ACCOUNT, 0, 2, 0),
+     OrderBox(2302, "BIC/BEI:", IDC_POR_SENDER_BIC, 0, 2, 1, kDigitsStyle),
+     OrderBox(2303, "Идентификатор:", IDC_POR_SENDER_IDENTIFIER, 1, 2, 0),
+     OrderBox(2304, "Наименование:", IDC_POR_SENDER_NAME, 1, 2, 1), OrderGroup(2305, "Получатель", 50, 44),
+     OrderBox(2306, "Счет:", IDC_POR_TO_ACCOUNT, 0, 50, 0), OrderBox(2307, "Раздел счета:", IDC_POR_TO_SECTION, 0, 50, 1),
+     OrderBox(2308, "Наименование:", IDC_POR_RECEIVER, 1, 50, 0),
+     OrderBox(2309, "Клиент счета:", IDC_POR_RECEIVER_CLIENT, 1, 50, 1)});
+
+const DialogTemplate kRemittanceDel = OrderPage(
+    IDD_REMITTANCE_DEL,
+    {OrderGroup(2300, "Отправитель", 2, 44), OrderBox(2301, "Счет:", IDC_PAGE_SENDER_ACCOUNT, 0, 2, 0),
+     OrderBox(2302, "Наименование:", IDC_DEL_SENDER_NAME, 0, 2, 1), OrderBox(2303, "Раздел:", IDC_DEL_SENDER_SECTION, 1, 2, 0),
+     OrderBox(2304, "Клиент отправ.:", IDC_DEL_SENDER_CLIENT, 1, 2, 1), OrderGroup(2305, "Получатель", 48, 86),
+     OrderBox(2306, "Счет:", IDC_DEL_TO_ACCOUNT, 0, 48, 0), OrderBox(2307, "Идентификатор:", IDC_PAGE_RECEIVER, 0, 48, 1),
+     OrderBox(2308, "Тип счета:", IDC_DEL_RECEIVER_TYPE, 1, 48, 0, kDigitsStyle),
+     OrderBox(2309, "BIC:", IDC_DEL_RECEIVER_BIC, 1, 48, 1, kDigitsStyle), OrderBox(2310, "Тип:", IDC_DEL_DOC_TYPE, 0, 48, 2),
+     OrderBox(2311, "Наименование:", IDC_DEL_DOC_NAME, 1, 48, 2), OrderBox(2312, "Номер:", IDC_DEL_SERIE, 0, 48, 3, kDigitsStyle),
+     OrderBox(2313, "", IDC_DEL_DOC_NUMBER, 1, 48, 3, kDigitsStyle),
+     OrderBox(2314, "Дата:", IDC_DEL_DOC_DATE, 0, 48, 4, DTS_SHORTDATEFORMAT | WS_TABSTOP, DATETIMEPICK_CLASS),
+     OrderBox(2315, "Место:", IDC_DEL_LOCATION, 1, 48, 4), OrderBox(2316, "Орган:", IDC_DEL_ORG, 0, 48, 5),
+     OrderGroup(2317, "Клиент получателя", 136, 62), OrderBox(2318, "Счет:", IDC_DEL_CLIENT_ACCOUNT, 0, 136, 0),
+     OrderBox(2319, "Наименование:", IDC_DEL_EXT_NAME, 0, 136, 1), OrderBox(2320, "Идентификатор:", IDC_DEL_EXTREF, 1, 136, 0),
+     OrderBox(2321, "BIC:", IDC_DEL_BIK, 1, 136, 1, kDigitsStyle),
+     {{"Button", IDC_DEL_PERSON_TYPE, "Юр. лицо", 10, 180, 60, 10, kCheckStyle}}});
+
+// The pages take the band between the order's parties and its instrument.
+const DialogTemplate kRemittanceVB{
+    IDD_REMITTANCE_VB,
+    "",
+    298,
+    337,
+    "Tahoma",
+    8,
+    kEditorStyle,
+    {
+        {"Static", 2290, "Наименование операции:", 7, 7, 88, 8, SS_LEFT},
+        {"Edit", IDC_VB_OPERATION, "", 98, 5, 193, 12, kEditStyle | ES_READONLY},
+        {"Static", 2291, "Код:", 7, 21, 88, 8, SS_LEFT},
+        {"ComboBox", IDC_VB_CODE, "", 98, 19, 50, 100, kSortedListStyle},
+        {"Button", 2292, "Получатель поручения", 7, 33, 140, 35, BS_GROUPBOX},
+        {"Static", 2293, "Счет:", 12, 44, 48, 8, SS_LEFT},
+        {"Edit", IDC_VB_RECEIVER_ACCOUNT, "", 62, 42, 80, 11, kEditStyle},
+        {"Static", 2294, "Наименование:", 12, 56, 48, 8, SS_LEFT},
+        {"Edit", IDC_VB_RECEIVER, "", 62, 54, 80, 11, kEditStyle},
+        {"Button", 2295, "Инициатор поручения", 151, 33, 140, 35, BS_GROUPBOX},
+        {"Static", 2296, "Счет:", 156, 44, 48, 8, SS_LEFT},
+        {"Edit", IDC_VB_INITIATOR_ACCOUNT, "", 206, 42, 80, 11, kEditStyle},
+        {"Static", 2297, "Наименование:", 156, 56, 48, 8, SS_LEFT},
+        {"Edit", IDC_VB_INITIATOR, "", 206, 54, 80, 11, kEditStyle},
+        {"Button", 2298, "Инструмент", 7, 272, 284, 30, BS_GROUPBOX},
+        {"Static", 2299, "Рынок:", 12, 286, 26, 8, SS_LEFT},
+        {"ComboBox", IDC_VB_MARKET, "", 40, 284, 90, 100, kSortedListStyle},
+        {"Static", 2289, "Инструмент:", 140, 286, 43, 8, SS_LEFT},
+        {"ComboBox", IDC_VB_INSTRUMENT, "", 185, 284, 100, 100, kSortedListStyle},
+        {"Static", 2288, "Объем:", 7, 308, 30, 8, SS_LEFT},
+        {"Edit", IDC_VB_VOLUME, "", 40, 306, 60, 12, kEditStyle | ES_RIGHT},
+        {"Static", 2287, "Основание:", 110, 308, 38, 8, SS_LEFT},
+        {"Edit", IDC_VB_GROUND, "", 150, 306, 141, 12, kEditStyle},
+        {"Button", IDOK, "OK", 187, 321, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 241, 321, 50, 14, kPushStyle},
+    }};
+
 const platform::ui::StringEntry kTransferStrings[] = {
     {IDS_REMIT_BAD_CLIENT, "Неверное значение поля \"Клиент\""},
     {IDS_REMIT_BAD_AGREEMENT, "Неверное значение поля \"Соглашение №\""},
@@ -164,7 +265,8 @@ const platform::ui::StringEntry kTransferStrings[] = {
 }  // namespace
 
 void RegisterTransferEditors() {
-    for (const DialogTemplate* dialog : {&kRemittance, &kRurTransaction, &kSecurityInquiry, &kTransferOrder})
+    for (const DialogTemplate* dialog : {&kRemittance, &kRurTransaction, &kSecurityInquiry, &kTransferOrder,
+                                         &kRemittanceVB, &kRemittanceAdd, &kRemittancePor, &kRemittanceDel})
         platform::ui::RegisterDialogTemplate(*dialog);
     platform::ui::RegisterStringTable(kTransferStrings);
 }

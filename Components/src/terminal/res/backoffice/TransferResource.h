@@ -70,6 +70,61 @@ inline constexpr int IDC_TRANSFER_LOTS = 2056;
 inline constexpr int IDC_TRANSFER_DEBIT = 1970;
 inline constexpr int IDC_TRANSFER_CREDIT = 1973;
 
+// The securities transfer order (401) and its pages: the depository accounts (403), the sender and
+// receiver with BIC/BEI (405), the sender, receiver, document and receiver's client (404).
+inline constexpr int IDD_REMITTANCE_VB = 401;
+inline constexpr int IDD_REMITTANCE_ADD = 403;
+inline constexpr int IDD_REMITTANCE_DEL = 404;
+inline constexpr int IDD_REMITTANCE_POR = 405;
+inline constexpr int IDC_VB_OPERATION = 1493;
+inline constexpr int IDC_VB_CODE = 1494;
+inline constexpr int IDC_VB_RECEIVER_ACCOUNT = 1495;
+inline constexpr int IDC_VB_RECEIVER = 1496;
+inline constexpr int IDC_VB_INITIATOR_ACCOUNT = 1497;
+inline constexpr int IDC_VB_INITIATOR = 1498;
+inline constexpr int IDC_VB_MARKET = 1015;
+inline constexpr int IDC_VB_INSTRUMENT = 1464;
+inline constexpr int IDC_VB_VOLUME = 1065;
+inline constexpr int IDC_VB_GROUND = 1492;
+// The pages' controls.
+inline constexpr int IDC_PAGE_SENDER_ACCOUNT = 1499;
+inline constexpr int IDC_ADD_SENDER_NAME = 1510;
+inline constexpr int IDC_ADD_SENDER_SECTION = 1500;
+inline constexpr int IDC_ADD_FROM_DEPO_ACCOUNT = 1509;
+inline constexpr int IDC_ADD_FROM_DEPO_NAME = 1511;
+inline constexpr int IDC_ADD_FROM_DEPO_SECTION = 1512;
+inline constexpr int IDC_ADD_TO_ACCOUNT = 1495;
+inline constexpr int IDC_PAGE_RECEIVER = 1513;
+inline constexpr int IDC_ADD_TO_SECTION = 1505;
+inline constexpr int IDC_ADD_TO_DEPO_ACCOUNT = 1506;
+inline constexpr int IDC_ADD_TO_DEPO_NAME = 1507;
+inline constexpr int IDC_ADD_TO_DEPO_SECTION = 1508;
+inline constexpr int IDC_POR_SENDER_BIC = 1532;
+inline constexpr int IDC_POR_SENDER_IDENTIFIER = 1082;
+inline constexpr int IDC_POR_SENDER_NAME = 1035;
+inline constexpr int IDC_POR_TO_ACCOUNT = 1533;
+inline constexpr int IDC_POR_TO_SECTION = 1535;
+inline constexpr int IDC_POR_RECEIVER = 1534;
+inline constexpr int IDC_POR_RECEIVER_CLIENT = 1536;
+inline constexpr int IDC_DEL_SENDER_NAME = 1525;
+inline constexpr int IDC_DEL_SENDER_SECTION = 1526;
+inline constexpr int IDC_DEL_SENDER_CLIENT = 1527;
+inline constexpr int IDC_DEL_TO_ACCOUNT = 1528;
+inline constexpr int IDC_DEL_RECEIVER_TYPE = 1530;
+inline constexpr int IDC_DEL_RECEIVER_BIC = 1529;
+inline constexpr int IDC_DEL_DOC_TYPE = 1514;
+inline constexpr int IDC_DEL_DOC_NAME = 1518;
+inline constexpr int IDC_DEL_SERIE = 1515;
+inline constexpr int IDC_DEL_DOC_NUMBER = 1516;
+inline constexpr int IDC_DEL_DOC_DATE = 1519;
+inline constexpr int IDC_DEL_LOCATION = 1520;
+inline constexpr int IDC_DEL_ORG = 1517;
+inline constexpr int IDC_DEL_CLIENT_ACCOUNT = 1521;
+inline constexpr int IDC_DEL_EXT_NAME = 1522;
+inline constexpr int IDC_DEL_EXTREF = 1523;
+inline constexpr int IDC_DEL_BIK = 1524;
+inline constexpr int IDC_DEL_PERSON_TYPE = 1531;
+
 void RegisterTransferEditors();
 
 }  // namespace res::backoffice
