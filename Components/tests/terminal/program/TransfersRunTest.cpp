@@ -23,6 +23,8 @@ using namespace res::backoffice;
 
 constexpr UINT kMoneyRequestsView = 32999;
 constexpr UINT kRowEdit = 32774;
+constexpr UINT kAccountBalanceView = 33617;
+constexpr UINT kTransferCommand = 40705;
 
 std::vector<std::string> RequestsOf(CBackOfficeRun& office, const std::string& table) {
     std::vector<std::string> lines;
@@ -277,9 +279,16 @@ TEST(TransfersRun, LotsMoveBetweenTwoAccountsOrTheRefusalIsShown) {
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "ACCOUNT_BALANCE", 2); }, 20s));
+        // The first from the balance's "Перевести...", the others as the factory opens them.
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        CTableView* view = program_test::OpenTableView(program, kAccountBalanceView, "ACCOUNT_BALANCE");
+        ASSERT_NE(view, nullptr);
+        SelectViewRow(view->GetList(), 0);
+        ::SendMessage(view->m_hWnd, WM_COMMAND, kTransferCommand, 0);
         for (const SCase& c : cases) {
             SCOPED_TRACE(c.name);
-            const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kNew, "ACCOUNT_BALANCE");
+            const HWND dialog = &c == cases ? CBackOfficeRun::Editor(program)
+                                            : CBackOfficeRun::Open(program, 1, SEditRowRequest::kNew, "ACCOUNT_BALANCE");
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), "Ввод заявки на перевод");
             EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_TRANSFER_INSTRUMENT, CB_GETCOUNT, 0, 0), 2);
