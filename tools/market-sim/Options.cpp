@@ -63,7 +63,8 @@ std::string WithMissingParts(std::string base, const std::string& addition) {
     if (addStruct != std::string::npos && addEnd != std::string::npos && baseStruct != std::string::npos &&
         baseEnd != std::string::npos) {
         std::vector<std::string> fields;
-        for (const auto& field : CatalogElements(base, baseStruct + 8, baseEnd)) fields.push_back(field.first);
+        for (const auto& field : CatalogElements(base, baseStruct + 8, baseEnd))
+            fields.push_back(field.first);
         std::string added;
         for (const auto& [name, field] : CatalogElements(addition, addStruct + 8, addEnd))
             if (std::find(fields.begin(), fields.end(), name) == fields.end()) added += field;
@@ -73,7 +74,8 @@ std::string WithMissingParts(std::string base, const std::string& addition) {
     const std::size_t close = base.rfind("</");
     if (close == std::string::npos) return base;
     std::string added;
-    for (std::size_t at = addition.find("<entry "); at != std::string::npos; at = addition.find("<entry ", at + 1)) {
+    for (std::size_t at = addition.find("<entry "); at != std::string::npos;
+         at = addition.find("<entry ", at + 1)) {
         const std::size_t end = addition.find("/>", at);
         const std::size_t id = addition.find(" id=\"", at);
         if (end == std::string::npos || id == std::string::npos || id > end) continue;

@@ -28,7 +28,8 @@ struct SOptions {
 // A second catalog laid over the first: each element of its markets_group, markets, acronyms,
 // dictionaries, tables and transactions that the first lacks (by name) joins the same section, a
 // table of both gains the struct fields the first's lacks and a dictionary of both the entries of the
-// ids the first's lacks; the higher "ver" wins. Throws std::runtime_error for a document with no catalog element.
+// ids the first's lacks; the higher "ver" wins. Throws std::runtime_error for a document with no catalog
+// element.
 std::string MergeCatalogs(const std::string& base, const std::string& addition);
 
 // The catalog without those tables, under its version followed by ".1". Throws std::runtime_error

@@ -758,7 +758,8 @@ bool COrderDesk::TransferLots(const STableInfo& transfer, const SFields& request
     char* end = nullptr;
     const std::string lotsText = DeskFieldOf(transfer, request, "I_QUANTITY");
     const long long lots = std::strtoll(lotsText.c_str(), &end, 10);
-    if (held <= 0 || code.empty() || debit.empty() || credit.empty() || lotsText.empty() || *end || lots <= 0) {
+    if (held <= 0 || code.empty() || debit.empty() || credit.empty() || lotsText.empty() || *end ||
+        lots <= 0) {
         m_refusal = "Неверная заявка на перевод";
         return false;
     }
@@ -770,7 +771,8 @@ bool COrderDesk::TransferLots(const STableInfo& transfer, const SFields& request
         if (account == debit) from = std::atoll(row.at(0).c_str()), fromRow = row;
         if (account == credit) to = std::atoll(row.at(0).c_str()), toRow = row;
     }
-    const long long available = from < 0 ? 0 : std::atoll(DeskFieldOf(*balances, fromRow, "I_QUANTITY").c_str());
+    const long long available =
+        from < 0 ? 0 : std::atoll(DeskFieldOf(*balances, fromRow, "I_QUANTITY").c_str());
     if (available < lots) {
         m_refusal = "Недостаточно бумаг на счёте";
         return false;

@@ -95,13 +95,16 @@ TEST(Options, ATableOrDictionaryOfBothGainsWhatItLacks) {
         "</catalog>\n";
     const std::string merged = MergeCatalogs(
         base,
-        "<catalog ver=\"8\">\n <dictionaries>\n  <d><entry id=\"1\" name=\"b\"/><entry id=\"12\" name=\"c\"/></d>\n"
+        "<catalog ver=\"8\">\n <dictionaries>\n  <d><entry id=\"1\" name=\"b\"/><entry id=\"12\" "
+        "name=\"c\"/></d>\n"
         " </dictionaries>\n <tables>\n  <T type=\"2\"><struct><I_B num=\"5\"/><I_C num=\"2\"/></struct></T>\n"
         " </tables>\n</catalog>\n");
-    EXPECT_NE(merged.find("<d><entry id=\"1\" name=\"a\"/><entry id=\"12\" name=\"c\"/></d>"), std::string::npos)
-        << merged;
-    EXPECT_NE(merged.find("<T type=\"1\"><struct><I_A num=\"0\"/><I_B num=\"1\"/><I_C num=\"2\"/></struct></T>"),
+    EXPECT_NE(merged.find("<d><entry id=\"1\" name=\"a\"/><entry id=\"12\" name=\"c\"/></d>"),
               std::string::npos)
+        << merged;
+    EXPECT_NE(
+        merged.find("<T type=\"1\"><struct><I_A num=\"0\"/><I_B num=\"1\"/><I_C num=\"2\"/></struct></T>"),
+        std::string::npos)
         << merged;
     EXPECT_LT(merged.find("</T>"), merged.find("</tables>"));
 }

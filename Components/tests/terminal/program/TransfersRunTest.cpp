@@ -82,7 +82,8 @@ TEST(TransfersRun, TheSessionsMoneyTransferRequestIsConfirmedFromItsList) {
         EXPECT_TRUE(program.PumpUntil(
             [&] { return server.GetAlertList().FindAlert("RUR_TRANSACTIONS", 1) < 0; }, 20s));
     });
-    EXPECT_EQ(RequestsOf(office, "RUR_TRANSACTIONS"), (std::vector<std::string>{"3 RUR_TRANSACTIONS 1 0=1 1=14"}));
+    EXPECT_EQ(RequestsOf(office, "RUR_TRANSACTIONS"),
+              (std::vector<std::string>{"3 RUR_TRANSACTIONS 1 0=1 1=14"}));
 }
 
 // The depository's request is titled by its code and shows its order; "Отменить" sends nothing,
@@ -134,7 +135,8 @@ HWND OpenRemittance(program::CProgram& program) {
 void ChooseType(HWND dialog, int position) {
     const HWND combo = ::GetDlgItem(dialog, IDC_REMIT_TYPE);
     ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_REMIT_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_REMIT_TYPE, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(combo));
 }
 
 // One money transfer asked for: the type's position, the markets and accounts chosen, the texts
@@ -178,7 +180,8 @@ TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
          0,
          {{IDC_REMIT_FROM_MARKET, "Акции Т+"}, {IDC_REMIT_TO_MARKET, "Фьючерсы"}},
          {{IDC_REMIT_AMOUNT, "1000"}},
-         "2 RUR_TRANSACTIONS - 2=2 3=TQBR 4=PSFU 9=L01-00000F00 10=TR01 11=SPBFUT00A01 12=TR01F 15=1000 20=162",
+         "2 RUR_TRANSACTIONS - 2=2 3=TQBR 4=PSFU 9=L01-00000F00 10=TR01 11=SPBFUT00A01 12=TR01F 15=1000 "
+         "20=162",
          nullptr},
         {"from a card",
          1,
@@ -198,16 +201,25 @@ TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
          {{IDC_REMIT_AMOUNT, "7"}},
          "2 RUR_TRANSACTIONS - 1=26 2=2 3=TQBR 9=L01-00000F00 10=TR01 15=7 20=177 22=АртеАлт",
          nullptr},
-        {"letters for the amount", 0, {}, {{IDC_REMIT_AMOUNT, "сто"}}, "",
+        {"letters for the amount",
+         0,
+         {},
+         {{IDC_REMIT_AMOUNT, "сто"}},
+         "",
          "Объем перевода должен быть положительным числом."},
         {"no client name", 5, {}, agreement, "", "Ошибка: Неверное значение поля \"Клиент\""},
-        {"a name one over", 5, {}, with(agreement, IDC_REMIT_CLIENT_NAME, over), "",
+        {"a name one over",
+         5,
+         {},
+         with(agreement, IDC_REMIT_CLIENT_NAME, over),
+         "",
          "Ошибка: Неверное значение поля \"Клиент\""},
         {"by agreement",
          5,
          {{IDC_REMIT_TO_MARKET, "Фьючерсы"}},
          with(agreement, IDC_REMIT_CLIENT_NAME, full),
-         "2 RUR_TRANSACTIONS - 2=2 3=TQBR 4=PSFU 6=Д-2026/17 7=01.02.2026 8=408178100017 9=L01-00000F00 10=TR01 "
+         "2 RUR_TRANSACTIONS - 2=2 3=TQBR 4=PSFU 6=Д-2026/17 7=01.02.2026 8=408178100017 9=L01-00000F00 "
+         "10=TR01 "
          "11=SPBFUT00A01 12=TR01F 15=500 17=TR01-KEY 19=" +
              full + " 20=185 21=",
          nullptr},
@@ -223,6 +235,9 @@ TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), "Перевод средств");
             ChooseType(dialog, c.position);
+            if (c.position == 5 || c.position == 0)
+                program_test::Grab(platform::ui::WidgetOf(dialog),
+                                   std::string("remittance-") + std::to_string(c.position));
             for (const auto& [id, text] : c.chosen) Choose(dialog, id, text);
             for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text.c_str());
             const size_t before = office.run.boxes.size();
@@ -243,7 +258,8 @@ TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
         const HWND dialog = OpenRemittance(program);
         ASSERT_NE(dialog, nullptr);
         Choose(dialog, IDC_REMIT_FROM_MARKET, "РЕПО с банками");
-        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_FROM_ACCOUNT), "У клиента нет счетов на данном рынке");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_FROM_ACCOUNT),
+                  "У клиента нет счетов на данном рынке");
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_REMIT_FROM_ACCOUNT));
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
         program.GetController()->SetCurrentClient(3);
@@ -270,7 +286,8 @@ TEST(TransfersRun, LotsMoveBetweenTwoAccountsOrTheRefusalIsShown) {
         const char* answer;  // nullptr: taken
     };
     const SCase cases[] = {
-        {"an unknown instrument", "Неизвестная", "5", "Инструмент \"Неизвестная\" не найден среди инструментов перевода."},
+        {"an unknown instrument", "Неизвестная", "5",
+         "Инструмент \"Неизвестная\" не найден среди инструментов перевода."},
         {"a fraction of a lot", "МануВол", "1.5", "Число лотов должно быть целым положительным числом."},
         {"taken", "МануВол", "5", nullptr},
         {"more than held", "МануВол", "100", "Сервер отклонил запись: Недостаточно бумаг на счёте"},
@@ -287,8 +304,9 @@ TEST(TransfersRun, LotsMoveBetweenTwoAccountsOrTheRefusalIsShown) {
         ::SendMessage(view->m_hWnd, WM_COMMAND, kTransferCommand, 0);
         for (const SCase& c : cases) {
             SCOPED_TRACE(c.name);
-            const HWND dialog = &c == cases ? CBackOfficeRun::Editor(program)
-                                            : CBackOfficeRun::Open(program, 1, SEditRowRequest::kNew, "ACCOUNT_BALANCE");
+            const HWND dialog =
+                &c == cases ? CBackOfficeRun::Editor(program)
+                            : CBackOfficeRun::Open(program, 1, SEditRowRequest::kNew, "ACCOUNT_BALANCE");
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), "Ввод заявки на перевод");
             EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_TRANSFER_INSTRUMENT, CB_GETCOUNT, 0, 0), 2);
@@ -359,20 +377,74 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
                                                                {IDC_DEL_BIK, "44526"},
                                                                {IDC_DEL_DOC_TYPE, "Паспорт"}};
     const std::vector<SOrderCase> cases = {
-        {"code 10", -1, "10", parties, depository, {}, "2 EXT_SECURITY_TRANSACTIONS - 2=10 3=160 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 11=Депозитарий 12=Договор 13=S-1 14= 15= 16= 17= 18= 19= 20= 21= 22= 23= 24=R-7", nullptr},
-        {"code 16", -1, "16", parties, depository, {}, "2 EXT_SECURITY_TRANSACTIONS - 2=16 3=161 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 11=Депозитарий 12=Договор 13=S-1 14= 15= 16= 17= 18= 19= 20= 21= 22= 23= 24=R-7", nullptr},
-        {"no BIC/BEI", -1, "35", parties, {{IDC_PAGE_SENDER_ACCOUNT, "S-2"}}, {}, nullptr,
+        {"code 10",
+         -1,
+         "10",
+         parties,
+         depository,
+         {},
+         "2 EXT_SECURITY_TRANSACTIONS - 2=10 3=160 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 "
+         "11=Депозитарий 12=Договор 13=S-1 14= 15= 16= 17= 18= 19= 20= 21= 22= 23= 24=R-7",
+         nullptr},
+        {"code 16",
+         -1,
+         "16",
+         parties,
+         depository,
+         {},
+         "2 EXT_SECURITY_TRANSACTIONS - 2=16 3=161 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 "
+         "11=Депозитарий 12=Договор 13=S-1 14= 15= 16= 17= 18= 19= 20= 21= 22= 23= 24=R-7",
+         nullptr},
+        {"no BIC/BEI",
+         -1,
+         "35",
+         parties,
+         {{IDC_PAGE_SENDER_ACCOUNT, "S-2"}},
+         {},
+         nullptr,
          "Не заполнено поле \"BIC/BEI:\": поручение не отправлено."},
-        {"code 35", -1, "35", parties, {{IDC_PAGE_SENDER_ACCOUNT, "S-2"}, {IDC_POR_SENDER_BIC, "123"}}, {},
-         "2 EXT_SECURITY_TRANSACTIONS - 2=35 3=158 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 11=Депозитарий 12=Договор 13=S-2 14= 15= 19= 20= 21= 25=123 26=", nullptr},
-        {"an unknown document", -1, "38", parties,
-         {{IDC_PAGE_SENDER_ACCOUNT, "S-3"}, {IDC_DEL_RECEIVER_TYPE, "3"}, {IDC_DEL_RECEIVER_BIC, "1"},
-          {IDC_DEL_BIK, "2"}, {IDC_DEL_DOC_TYPE, "Справка"}},
-         {}, nullptr, "Неизвестный тип документа \"Справка\": поручение не отправлено."},
-        {"code 38", -1, "38", parties, document, {IDC_DEL_PERSON_TYPE},
-         "2 EXT_SECURITY_TRANSACTIONS - 2=38 3=159 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 11=Депозитарий 12=Договор 13=S-3 14= 15= 19= 20= 27= 28=3 29=44525 30=220 31= 32= 33= 34=05.03.2024 35= 36= 37= 38= 39=44526 40=1", nullptr},
-        {"a copy", 2, nullptr, {}, {}, {},
-         "2 EXT_SECURITY_TRANSACTIONS - 2=38 3=159 4=2 5=TQBR 6=CCIT 7=20 8=НДЦ-0001 9=Депозитарий Волга 10=ДЕПО-0017 11=Иванов Иван Петрович 12=Перевод в НДЦ 13=ДЕПО-0017 14=Иванов И.П. 15=РАЗДЕЛ-01 19=НДЦ-0001 20=ID-77 27=Иванов Иван Петрович 28=3 29=44525 30=220 31=Паспорт РФ 32=4510 33=123456 34=01.02.2020 35=Москва 36=ОВД Волга 37=ООО Восток 38=EXT-77 39=44526 40=1", nullptr},
+        {"code 35",
+         -1,
+         "35",
+         parties,
+         {{IDC_PAGE_SENDER_ACCOUNT, "S-2"}, {IDC_POR_SENDER_BIC, "123"}},
+         {},
+         "2 EXT_SECURITY_TRANSACTIONS - 2=35 3=158 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 "
+         "11=Депозитарий 12=Договор 13=S-2 14= 15= 19= 20= 21= 25=123 26=",
+         nullptr},
+        {"an unknown document",
+         -1,
+         "38",
+         parties,
+         {{IDC_PAGE_SENDER_ACCOUNT, "S-3"},
+          {IDC_DEL_RECEIVER_TYPE, "3"},
+          {IDC_DEL_RECEIVER_BIC, "1"},
+          {IDC_DEL_BIK, "2"},
+          {IDC_DEL_DOC_TYPE, "Справка"}},
+         {},
+         nullptr,
+         "Неизвестный тип документа \"Справка\": поручение не отправлено."},
+        {"code 38",
+         -1,
+         "38",
+         parties,
+         document,
+         {IDC_DEL_PERSON_TYPE},
+         "2 EXT_SECURITY_TRANSACTIONS - 2=38 3=159 4=2 5=TQBR 6=AAAT 7=100 8=ДЕПО-0017 9=Иванов 10=НДЦ-0001 "
+         "11=Депозитарий 12=Договор 13=S-3 14= 15= 19= 20= 27= 28=3 29=44525 30=220 31= 32= 33= "
+         "34=05.03.2024 35= 36= 37= 38= 39=44526 40=1",
+         nullptr},
+        {"a copy",
+         2,
+         nullptr,
+         {},
+         {},
+         {},
+         "2 EXT_SECURITY_TRANSACTIONS - 2=38 3=159 4=2 5=TQBR 6=CCIT 7=20 8=НДЦ-0001 9=Депозитарий Волга "
+         "10=ДЕПО-0017 11=Иванов Иван Петрович 12=Перевод в НДЦ 13=ДЕПО-0017 14=Иванов И.П. 15=РАЗДЕЛ-01 "
+         "19=НДЦ-0001 20=ID-77 27=Иванов Иван Петрович 28=3 29=44525 30=220 31=Паспорт РФ 32=4510 33=123456 "
+         "34=01.02.2020 35=Москва 36=ОВД Волга 37=ООО Восток 38=EXT-77 39=44526 40=1",
+         nullptr},
     };
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
@@ -387,7 +459,8 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
                 program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
                 dialog = CBackOfficeRun::Editor(program);
             } else {
-                dialog = CBackOfficeRun::Open(program, c.copied, SEditRowRequest::kCopy, "EXT_SECURITY_TRANSACTIONS");
+                dialog = CBackOfficeRun::Open(program, c.copied, SEditRowRequest::kCopy,
+                                              "EXT_SECURITY_TRANSACTIONS");
             }
             ASSERT_NE(dialog, nullptr);
             if (c.code) {
@@ -399,12 +472,15 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
             ASSERT_NE(page, nullptr);
             for (const auto& [id, text] : c.page) ::SetDlgItemText(page, id, text);
             for (const int id : c.checked) ::CheckDlgButton(page, id, BST_CHECKED);
+            program_test::Grab(platform::ui::WidgetOf(dialog),
+                               std::string("order-") + (c.code ? c.code : "copy"));
             SYSTEMTIME date{};
             date.wDay = 5;
             date.wMonth = 3;
             date.wYear = 2024;
             if (c.code && std::string(c.code) == "38")
-                ::SendDlgItemMessage(page, IDC_DEL_DOC_DATE, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+                ::SendDlgItemMessage(page, IDC_DEL_DOC_DATE, DTM_SETSYSTEMTIME, GDT_VALID,
+                                     reinterpret_cast<LPARAM>(&date));
             if (c.copied >= 0) {
                 EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_VB_CODE));
                 const std::pair<int, const char*> shown[] = {{IDC_DEL_SENDER_NAME, "Иванов И.П."},

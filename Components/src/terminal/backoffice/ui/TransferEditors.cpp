@@ -49,7 +49,8 @@ void Redraw(HWND control, bool on) { ::SendMessage(control, WM_SETREDRAW, on ? T
 void ResetCombo(HWND dialog, int id) { ::SendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0); }
 
 void AddItem(HWND dialog, int id, const std::string& text, bool select) {
-    const LRESULT at = ::SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT at =
+        ::SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (select) ::SendDlgItemMessage(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
 }
 
@@ -138,7 +139,8 @@ void CRequestAnswerEditor::ShowMarket(int label, const QvDb2::CRow& row, const Q
                                       const char* field) {
     QvController::CBaseController* controller = GetController();
     const CVarType board = row.GetFieldOrDefault(table, field, CVarType());
-    const std::string name = controller ? ReferenceText(controller->DictionaryKeyToText("markets", board)) : "";
+    const std::string name =
+        controller ? ReferenceText(controller->DictionaryKeyToText("markets", board)) : "";
     ::SetDlgItemText(m_hWnd, label, (name.empty() ? ReferenceText(board) : name).c_str());
 }
 
@@ -148,7 +150,9 @@ void CTabEdit_RurTransactions::FillControlsFromRow(const QvDb2::CRow& row, QvDb2
     ShowMarket(IDC_RUR_FROM_MARKET, row, table, "TRADEBOARD");
     ShowMarket(IDC_RUR_TO_MARKET, row, table, "I_TOTRADEBOARD");
     ShowFields(row, table,
-               {{IDC_RUR_FROM_ACCOUNT, "I_ACCOUNT"}, {IDC_RUR_TO_ACCOUNT, "I_TOACCOUNT"}, {IDC_RUR_AMOUNT, "I_PRICESIZE"}});
+               {{IDC_RUR_FROM_ACCOUNT, "I_ACCOUNT"},
+                {IDC_RUR_TO_ACCOUNT, "I_TOACCOUNT"},
+                {IDC_RUR_AMOUNT, "I_PRICESIZE"}});
 }
 
 UINT CTab_Edit_Ex_Security_Transaction_Inquiry::GetDialogId() const { return IDD_SECURITY_INQUIRY; }
@@ -219,7 +223,8 @@ BOOL CTabEdit_RemittanceBig::OnInitDialog(HWND, LPARAM) {
     QvController::CBaseController* controller = GetController();
     for (const int type : kTypes) {
         const std::string text =
-            controller ? ReferenceText(controller->DictionaryKeyToText("dictionary_values", CVarType(type))) : "";
+            controller ? ReferenceText(controller->DictionaryKeyToText("dictionary_values", CVarType(type)))
+                       : "";
         if (type == 185 && text.empty()) continue;
         const LRESULT at = ::SendDlgItemMessage(m_hWnd, IDC_REMIT_TYPE, CB_ADDSTRING, 0,
                                                 reinterpret_cast<LPARAM>(text.c_str()));
@@ -259,7 +264,8 @@ void CTabEdit_RemittanceBig::FillSideAccounts(int market, int accounts) {
         Enable(m_hWnd, IDOK, false);
         return;
     }
-    if (Enabled(m_hWnd, IDC_REMIT_FROM_ACCOUNT) && Enabled(m_hWnd, IDC_REMIT_TO_ACCOUNT) && !IsAwaitingAnswer())
+    if (Enabled(m_hWnd, IDC_REMIT_FROM_ACCOUNT) && Enabled(m_hWnd, IDC_REMIT_TO_ACCOUNT) &&
+        !IsAwaitingAnswer())
         Enable(m_hWnd, IDOK, true);
 }
 
@@ -274,7 +280,8 @@ void CTabEdit_RemittanceBig::FillExternalAccounts(int accounts) {
     for (const QvDb2::CRow& row : rows) {
         CVarType client = row.GetFieldOrDefault(*external, "I_CLIENT_NAME", CVarType());
         if (!client.HasValue() || !client.ChangeType(VT_I4) || client.GetLong() != m_client) continue;
-        AddItem(m_hWnd, accounts, ReferenceText(row.GetFieldOrDefault(*external, "I_ACCOUNT", CVarType())), false);
+        AddItem(m_hWnd, accounts, ReferenceText(row.GetFieldOrDefault(*external, "I_ACCOUNT", CVarType())),
+                false);
     }
     ::SendDlgItemMessage(m_hWnd, accounts, CB_SETCURSEL, 0, 0);
 }
@@ -288,7 +295,8 @@ void CTabEdit_RemittanceBig::OnSourceMarketChange() {
     Redraw(combo, false);
     ResetCombo(m_hWnd, IDC_REMIT_INSTRUMENT);
     QvModel::CInstrumentMap instruments;
-    if (QvModel::CModel* model = GetModel()) model->GetInstrumentMap(MarketCode(IDC_REMIT_FROM_MARKET), instruments);
+    if (QvModel::CModel* model = GetModel())
+        model->GetInstrumentMap(MarketCode(IDC_REMIT_FROM_MARKET), instruments);
     for (const auto& [name, instrument] : instruments) AddItem(m_hWnd, IDC_REMIT_INSTRUMENT, name, false);
     Redraw(combo, true);
     ::EnableWindow(combo, TRUE);
@@ -306,18 +314,19 @@ void CTabEdit_RemittanceBig::ShowRubles(bool select) {
 }
 
 void CTabEdit_RemittanceBig::OnTypeChange() {
-    for (const int id : {IDC_REMIT_FROM_MARKET, IDC_REMIT_TO_MARKET, IDC_REMIT_FROM_ACCOUNT, IDC_REMIT_TO_ACCOUNT})
+    for (const int id :
+         {IDC_REMIT_FROM_MARKET, IDC_REMIT_TO_MARKET, IDC_REMIT_FROM_ACCOUNT, IDC_REMIT_TO_ACCOUNT})
         Enable(m_hWnd, id, true);
     ::SetDlgItemText(m_hWnd, IDC_REMIT_FROM_NOTE, "");
     ::SetDlgItemText(m_hWnd, IDC_REMIT_TO_NOTE, "");
     const auto position = ::SendDlgItemMessage(m_hWnd, IDC_REMIT_TYPE, CB_GETCURSEL, 0, 0);
     const bool agreement = position == kByAgreement;
-    for (const int id : {IDC_EDITOR_CLIENT, IDC_REMIT_FROM_ACCOUNT, IDC_REMIT_TO_ACCOUNT}) Show(m_hWnd, id, !agreement);
-    for (const int id :
-         {IDC_REMIT_AGREEMENT, IDC_REMIT_EXTREF, IDC_REMIT_COMMENT, IDC_REMIT_CLIENT_NAME, IDC_REMIT_FROM_CODE,
-          IDC_REMIT_FROM_REF, IDC_REMIT_TO_CODE, IDC_REMIT_TO_REF, IDC_REMIT_AGREEMENT_DATE,
-          IDC_REMIT_AGREEMENT_LABEL, IDC_REMIT_AGREEMENT_DATE_LABEL, IDC_REMIT_EXTREF_LABEL, IDC_REMIT_FROM_DASH,
-          IDC_REMIT_TO_DASH})
+    for (const int id : {IDC_EDITOR_CLIENT, IDC_REMIT_FROM_ACCOUNT, IDC_REMIT_TO_ACCOUNT})
+        Show(m_hWnd, id, !agreement);
+    for (const int id : {IDC_REMIT_AGREEMENT, IDC_REMIT_EXTREF, IDC_REMIT_COMMENT, IDC_REMIT_CLIENT_NAME,
+                         IDC_REMIT_FROM_CODE, IDC_REMIT_FROM_REF, IDC_REMIT_TO_CODE, IDC_REMIT_TO_REF,
+                         IDC_REMIT_AGREEMENT_DATE, IDC_REMIT_AGREEMENT_LABEL, IDC_REMIT_AGREEMENT_DATE_LABEL,
+                         IDC_REMIT_EXTREF_LABEL, IDC_REMIT_FROM_DASH, IDC_REMIT_TO_DASH})
         Show(m_hWnd, id, agreement);
     switch (position) {
         case kBetweenMarkets:
@@ -355,7 +364,9 @@ void CTabEdit_RemittanceBig::OnTypeChange() {
             const auto type =
                 static_cast<int>(::SendDlgItemMessage(m_hWnd, IDC_REMIT_TYPE, CB_GETITEMDATA, position, 0));
             const std::string name =
-                controller ? ReferenceText(controller->DictionaryKeyToText("dictionary_values", CVarType(type))) : "";
+                controller
+                    ? ReferenceText(controller->DictionaryKeyToText("dictionary_values", CVarType(type)))
+                    : "";
             ::SetDlgItemText(m_hWnd, IDC_REMIT_TO_MARKET, name.c_str());
             OnSourceMarketChange();
             break;
@@ -381,7 +392,8 @@ void CTabEdit_RemittanceBig::FillAgreement() {
         };
         cut(IDC_REMIT_AGREEMENT, "I_CONTRACT");
         cut(IDC_REMIT_EXTREF, "I_BANK_ACCOUNT");
-        const std::string date = ReferenceText(row.GetFieldOrDefault(*clients, "I_CONTRACT_DATE", CVarType()));
+        const std::string date =
+            ReferenceText(row.GetFieldOrDefault(*clients, "I_CONTRACT_DATE", CVarType()));
         int day = 0, month = 0, year = 0;
         if (std::sscanf(date.c_str(), "%d.%d.%d", &day, &month, &year) == 3) {
             SYSTEMTIME time{};
@@ -443,7 +455,8 @@ void CTabEdit_RemittanceBig::OnOK() {
     const auto set = [&](const char* field, const std::string& text) {
         row.TrySetField(*table, field, CVarType(text.c_str()));
     };
-    const auto type = static_cast<int>(::SendDlgItemMessage(m_hWnd, IDC_REMIT_TYPE, CB_GETITEMDATA, position, 0));
+    const auto type =
+        static_cast<int>(::SendDlgItemMessage(m_hWnd, IDC_REMIT_TYPE, CB_GETITEMDATA, position, 0));
     row.TrySetField(*table, "I_TYPE", CVarType(type));
     row.TrySetField(*table, "I_CLIENT_NAME", CVarType(static_cast<unsigned>(m_client)));
     ControlToField(GetDlgItem(IDC_REMIT_AMOUNT), row, *table, "I_PRICESIZE", nullptr, false);
@@ -467,7 +480,8 @@ void CTabEdit_RemittanceBig::OnOK() {
         if (clients) {
             const QvDb2::CRow client = clients->GetRow(CVarType(static_cast<int>(m_client)));
             if (client.GetFieldCount())
-                row.TrySetField(*table, "I_CRYPTOKEY", client.GetFieldOrDefault(*clients, "I_CRYPTOKEY", CVarType()));
+                row.TrySetField(*table, "I_CRYPTOKEY",
+                                client.GetFieldOrDefault(*clients, "I_CRYPTOKEY", CVarType()));
         }
     } else {
         set("I_ACCOUNT", fromCode);
@@ -518,7 +532,8 @@ void CEntryOrderForTransfer::FillInstruments() {
         for (const QvDb2::CRow& row : rows) {
             const std::string name = ReferenceText(row.GetFieldOrDefault(*securities, "I_NAME", CVarType()));
             AddItem(m_hWnd, IDC_TRANSFER_INSTRUMENT, name, false);
-            m_codes.emplace(name, ReferenceText(row.GetFieldOrDefault(*securities, "I_SHORTNAME", CVarType())));
+            m_codes.emplace(name,
+                            ReferenceText(row.GetFieldOrDefault(*securities, "I_SHORTNAME", CVarType())));
         }
     }
     Redraw(combo, true);
@@ -629,8 +644,8 @@ BOOL CRemittancePage::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-std::string CRemittancePage::BuildRow(int code, unsigned type, const QvDb2::CTable& table, const DocKey& docKey,
-                                      QvDb2::CRow& row) const {
+std::string CRemittancePage::BuildRow(int code, unsigned type, const QvDb2::CTable& table,
+                                      const DocKey& docKey, QvDb2::CRow& row) const {
     row.TrySetField(table, "I_CODE", CVarType(code));
     row.TrySetField(table, "I_TYPE", CVarType(type));
     for (const SPageBox& box : m_boxes) {
@@ -648,7 +663,8 @@ std::string CRemittancePage::BuildRow(int code, unsigned type, const QvDb2::CTab
                 break;
             case SPageBox::DocType: {
                 CVarType key = docKey ? docKey(text) : CVarType();
-                if (!key.HasValue() || !key.ChangeType(VT_UI4)) return "Неизвестный тип документа \"" + text + "\"";
+                if (!key.HasValue() || !key.ChangeType(VT_UI4))
+                    return "Неизвестный тип документа \"" + text + "\"";
                 row.TrySetField(table, box.field, key);
                 break;
             }
@@ -656,14 +672,16 @@ std::string CRemittancePage::BuildRow(int code, unsigned type, const QvDb2::CTab
                 row.TrySetField(table, box.field, CVarType(DateText(::GetDlgItem(m_hWnd, box.id)).c_str()));
                 break;
             case SPageBox::Check:
-                row.TrySetField(table, box.field, CVarType(::IsDlgButtonChecked(m_hWnd, box.id) == BST_CHECKED ? 1 : 0));
+                row.TrySetField(table, box.field,
+                                CVarType(::IsDlgButtonChecked(m_hWnd, box.id) == BST_CHECKED ? 1 : 0));
                 break;
         }
     }
     return "";
 }
 
-void CRemittancePage::FillFromRow(const QvDb2::CRow& row, const QvDb2::CTable& table, const DocText& docText) {
+void CRemittancePage::FillFromRow(const QvDb2::CRow& row, const QvDb2::CTable& table,
+                                  const DocText& docText) {
     for (const SPageBox& box : m_boxes) {
         const CVarType value = row.GetFieldOrDefault(table, box.field, CVarType());
         switch (box.kind) {
@@ -687,51 +705,54 @@ void CRemittancePage::FillFromRow(const QvDb2::CRow& row, const QvDb2::CTable& t
 }
 
 CTabEdit_RemittanceAdd::CTabEdit_RemittanceAdd()
-    : CRemittancePage(IDD_REMITTANCE_ADD, {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
-                                           {IDC_ADD_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
-                                           {IDC_ADD_SENDER_SECTION, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
-                                           {IDC_ADD_FROM_DEPO_ACCOUNT, "I_FROM_DEPO_ACCOUNT", SPageBox::Text, kAccountLimit},
-                                           {IDC_ADD_FROM_DEPO_NAME, "I_FROM_DEPO_NAME", SPageBox::Text, kTextLimit},
-                                           {IDC_ADD_FROM_DEPO_SECTION, "I_FROM_DEPO_SECTION", SPageBox::Text, kSectionLimit},
-                                           {IDC_ADD_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
-                                           {IDC_PAGE_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
-                                           {IDC_ADD_TO_SECTION, "I_TO_IDENTIFIER", SPageBox::Text, kSectionLimit},
-                                           {IDC_ADD_TO_DEPO_ACCOUNT, "I_TO_DEPO_ACCOUNT", SPageBox::Text, kAccountLimit},
-                                           {IDC_ADD_TO_DEPO_NAME, "I_TO_DEPO_NAME", SPageBox::Text, kTextLimit},
-                                           {IDC_ADD_TO_DEPO_SECTION, "I_TO_DEPO_SECTION", SPageBox::Text, kSectionLimit}}) {}
+    : CRemittancePage(IDD_REMITTANCE_ADD,
+                      {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
+                       {IDC_ADD_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
+                       {IDC_ADD_SENDER_SECTION, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                       {IDC_ADD_FROM_DEPO_ACCOUNT, "I_FROM_DEPO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                       {IDC_ADD_FROM_DEPO_NAME, "I_FROM_DEPO_NAME", SPageBox::Text, kTextLimit},
+                       {IDC_ADD_FROM_DEPO_SECTION, "I_FROM_DEPO_SECTION", SPageBox::Text, kSectionLimit},
+                       {IDC_ADD_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                       {IDC_PAGE_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
+                       {IDC_ADD_TO_SECTION, "I_TO_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                       {IDC_ADD_TO_DEPO_ACCOUNT, "I_TO_DEPO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                       {IDC_ADD_TO_DEPO_NAME, "I_TO_DEPO_NAME", SPageBox::Text, kTextLimit},
+                       {IDC_ADD_TO_DEPO_SECTION, "I_TO_DEPO_SECTION", SPageBox::Text, kSectionLimit}}) {}
 
 CTabEdit_RemittancePor::CTabEdit_RemittancePor()
-    : CRemittancePage(IDD_REMITTANCE_POR, {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
-                                           {IDC_POR_SENDER_BIC, "I_SENDER_BIC", SPageBox::Number},
-                                           {IDC_POR_SENDER_IDENTIFIER, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
-                                           {IDC_POR_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
-                                           {IDC_POR_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
-                                           {IDC_POR_TO_SECTION, "I_TO_IDENTIFIER", SPageBox::Text, kSectionLimit},
-                                           {IDC_POR_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
-                                           {IDC_POR_RECEIVER_CLIENT, "I_RECEIVER_CLIENT", SPageBox::Text, kTextLimit}}) {}
+    : CRemittancePage(IDD_REMITTANCE_POR,
+                      {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
+                       {IDC_POR_SENDER_BIC, "I_SENDER_BIC", SPageBox::Number},
+                       {IDC_POR_SENDER_IDENTIFIER, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                       {IDC_POR_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
+                       {IDC_POR_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                       {IDC_POR_TO_SECTION, "I_TO_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                       {IDC_POR_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
+                       {IDC_POR_RECEIVER_CLIENT, "I_RECEIVER_CLIENT", SPageBox::Text, kTextLimit}}) {}
 
 // The receiver client's account box is shown only: the order's own client goes in I_CLIENT_NAME.
 CTabEdit_RemittanceDel::CTabEdit_RemittanceDel()
-    : CRemittancePage(IDD_REMITTANCE_DEL, {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
-                                           {IDC_DEL_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_SENDER_SECTION, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
-                                           {IDC_DEL_SENDER_CLIENT, "I_SENDER_CLIENT", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
-                                           {IDC_PAGE_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_RECEIVER_TYPE, "I_RECEIVER_TYPE", SPageBox::Number},
-                                           {IDC_DEL_RECEIVER_BIC, "I_RECEIVER_BIC", SPageBox::Number},
-                                           {IDC_DEL_DOC_TYPE, "I_DOC_TYPE", SPageBox::DocType},
-                                           {IDC_DEL_DOC_NAME, "I_DOC_NAME", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_SERIE, "I_SERIE", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_DOC_NUMBER, "I_DOC_NUMBER", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_DOC_DATE, "I_DOC_DATE", SPageBox::Date},
-                                           {IDC_DEL_LOCATION, "I_LOCATION", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_ORG, "I_ORG", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_CLIENT_ACCOUNT, "I_CLIENT_NAME", SPageBox::Shown, kAccountLimit},
-                                           {IDC_DEL_EXT_NAME, "I_EXT_NAME", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_EXTREF, "I_EXTREF", SPageBox::Text, kTextLimit},
-                                           {IDC_DEL_BIK, "I_BIK", SPageBox::Number},
-                                           {IDC_DEL_PERSON_TYPE, "I_PERSON_TYPE", SPageBox::Check}}) {}
+    : CRemittancePage(IDD_REMITTANCE_DEL,
+                      {{IDC_PAGE_SENDER_ACCOUNT, "I_SENDER_ACCOUNT", SPageBox::Text, kAccountLimit},
+                       {IDC_DEL_SENDER_NAME, "I_SENDER_NAME", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_SENDER_SECTION, "I_SENDER_IDENTIFIER", SPageBox::Text, kSectionLimit},
+                       {IDC_DEL_SENDER_CLIENT, "I_SENDER_CLIENT", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_TO_ACCOUNT, "I_TO_ACCOUNT", SPageBox::Text, kAccountLimit},
+                       {IDC_PAGE_RECEIVER, "I_RECEIVER", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_RECEIVER_TYPE, "I_RECEIVER_TYPE", SPageBox::Number},
+                       {IDC_DEL_RECEIVER_BIC, "I_RECEIVER_BIC", SPageBox::Number},
+                       {IDC_DEL_DOC_TYPE, "I_DOC_TYPE", SPageBox::DocType},
+                       {IDC_DEL_DOC_NAME, "I_DOC_NAME", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_SERIE, "I_SERIE", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_DOC_NUMBER, "I_DOC_NUMBER", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_DOC_DATE, "I_DOC_DATE", SPageBox::Date},
+                       {IDC_DEL_LOCATION, "I_LOCATION", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_ORG, "I_ORG", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_CLIENT_ACCOUNT, "I_CLIENT_NAME", SPageBox::Shown, kAccountLimit},
+                       {IDC_DEL_EXT_NAME, "I_EXT_NAME", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_EXTREF, "I_EXTREF", SPageBox::Text, kTextLimit},
+                       {IDC_DEL_BIK, "I_BIK", SPageBox::Number},
+                       {IDC_DEL_PERSON_TYPE, "I_PERSON_TYPE", SPageBox::Check}}) {}
 
 UINT CTabEdit_RemittanceVB::GetDialogId() const { return IDD_REMITTANCE_VB; }
 
@@ -766,11 +787,12 @@ BOOL CTabEdit_RemittanceVB::OnInitDialog(HWND, LPARAM) {
     OnMarketChange();
     RECT band{0, 69, 298, 270};
     ::MapDialogRect(m_hWnd, &band);
-    for (CRemittancePage* page : {static_cast<CRemittancePage*>(&m_del), static_cast<CRemittancePage*>(&m_add),
-                                  static_cast<CRemittancePage*>(&m_por)}) {
+    for (CRemittancePage* page :
+         {static_cast<CRemittancePage*>(&m_del), static_cast<CRemittancePage*>(&m_add),
+          static_cast<CRemittancePage*>(&m_por)}) {
         if (!page->Create(m_hWnd)) continue;
-        ::SetWindowPos(page->m_hWnd, nullptr, band.left, band.top, band.right - band.left, band.bottom - band.top,
-                       SWP_NOZORDER);
+        ::SetWindowPos(page->m_hWnd, nullptr, band.left, band.top, band.right - band.left,
+                       band.bottom - band.top, SWP_NOZORDER);
         ::ShowWindow(page->m_hWnd, SW_HIDE);
     }
     OnCodeChange();
@@ -804,21 +826,22 @@ void CTabEdit_RemittanceVB::OnMarketChange() {
     const bool any = ::SendDlgItemMessage(m_hWnd, IDC_VB_INSTRUMENT, CB_GETCOUNT, 0, 0) > 0;
     if (!any) AddItem(m_hWnd, IDC_VB_INSTRUMENT, "Нет инструментов на рынке", true);
     Enable(m_hWnd, IDC_VB_INSTRUMENT, any);
-    if (!IsAwaitingAnswer() && GetEditContext().m_nOperation != SEditRowRequest::kMove) Enable(m_hWnd, IDOK, any);
+    if (!IsAwaitingAnswer() && GetEditContext().m_nOperation != SEditRowRequest::kMove)
+        Enable(m_hWnd, IDOK, any);
 }
 
 void CTabEdit_RemittanceVB::OnCodeChange() {
     const int position = Position();
     if (position < 0) return;
     QvController::CBaseController* controller = GetController();
-    const std::string name =
-        controller ? ReferenceText(controller->DictionaryKeyToText("dictionary_values",
-                                                                   CVarType(kOrderCodes[position].type)))
-                   : "";
+    const std::string name = controller ? ReferenceText(controller->DictionaryKeyToText(
+                                              "dictionary_values", CVarType(kOrderCodes[position].type)))
+                                        : "";
     ::SetWindowText(m_hWnd, name.c_str());
     ::SetDlgItemText(m_hWnd, IDC_VB_OPERATION, name.c_str());
     for (int i = 0; i < 4; ++i)
-        if (PageOf(i).m_hWnd) ::ShowWindow(PageOf(i).m_hWnd, &PageOf(i) == &PageOf(position) ? SW_SHOW : SW_HIDE);
+        if (PageOf(i).m_hWnd)
+            ::ShowWindow(PageOf(i).m_hWnd, &PageOf(i) == &PageOf(position) ? SW_SHOW : SW_HIDE);
 }
 
 void CTabEdit_RemittanceVB::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
@@ -828,10 +851,10 @@ void CTabEdit_RemittanceVB::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::C
                                     {IDC_VB_INITIATOR, "I_OINITIATOR"}})
         FieldToControl(GetDlgItem(id), row, table, field, nullptr);
     QvController::CBaseController* controller = GetController();
-    const std::string market =
-        controller ? ReferenceText(controller->DictionaryKeyToText(
-                         "markets", row.GetFieldOrDefault(table, "I_SECBOARD", CVarType())))
-                   : "";
+    const std::string market = controller
+                                   ? ReferenceText(controller->DictionaryKeyToText(
+                                         "markets", row.GetFieldOrDefault(table, "I_SECBOARD", CVarType())))
+                                   : "";
     ::SendDlgItemMessage(m_hWnd, IDC_VB_MARKET, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                          reinterpret_cast<LPARAM>(market.c_str()));
     OnMarketChange();
@@ -854,7 +877,8 @@ void CTabEdit_RemittanceVB::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::C
 
 void CTabEdit_RemittanceVB::OnOK() {
     const int operation = GetEditContext().m_nOperation;
-    if (IsAwaitingAnswer() || (operation != SEditRowRequest::kNew && operation != SEditRowRequest::kCopy)) return;
+    if (IsAwaitingAnswer() || (operation != SEditRowRequest::kNew && operation != SEditRowRequest::kCopy))
+        return;
     const int position = Position();
     const auto market = m_marketCodes.find(Text(m_hWnd, IDC_VB_MARKET));
     if (position < 0 || market == m_marketCodes.end()) {

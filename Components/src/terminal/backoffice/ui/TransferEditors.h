@@ -5,7 +5,8 @@
 // перевод средств" (289) and "Запрос на перевод ценных бумаг" (488) answer a pending request: the
 // row's key and I_ORDER_CONDITION alone, 14 confirmed or 27 rejected. "Ввод заявки на перевод" (692)
 // moves lots of an instrument between two of the logged-in client's accounts through the transaction
-// COMPLEX_TRANSFER. "Запросить перевод ценных бумаг…" (401) files a depository order. Each sends once and waits for the server's answer; a refusal keeps the input.
+// COMPLEX_TRANSFER. "Запросить перевод ценных бумаг…" (401) files a depository order. Each sends once and
+// waits for the server's answer; a refusal keeps the input.
 
 #include <cstdint>
 #include <functional>

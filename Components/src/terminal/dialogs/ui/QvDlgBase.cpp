@@ -509,7 +509,8 @@ bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwai
 bool CQvDlgBase::SendTransactionAwaited(QvDb2::CTable& transaction, const QvDb2::CRow& row,
                                         const std::string& answerTable, const QvDb2::CRow& echo) {
     app::IServerController* server = GetServer();
-    if (!server || !server->AwaitRowAnswer(answerTable, app::IServerController::kAnyRowAnswer, echo)) return false;
+    if (!server || !server->AwaitRowAnswer(answerTable, app::IServerController::kAnyRowAnswer, echo))
+        return false;
     bool sent = false;
     try {
         sent = transaction.AddRow(row);

@@ -42,8 +42,8 @@ const DialogTemplate kRemittance{
         {"Edit", IDC_REMIT_FROM_CODE, "", 60, 78, 36, 12, kEditStyle},
         {"Static", IDC_REMIT_FROM_DASH, " -", 97, 80, 6, 8, SS_LEFT},
         {"Edit", IDC_REMIT_FROM_REF, "", 104, 78, 36, 12, kEditStyle},
-        {"Static", 2145, "Комментарий:", 14, 96, 44, 8, SS_LEFT},
-        {"Static", IDC_REMIT_FROM_NOTE, "", 60, 96, 80, 8, SS_LEFT},
+        {"Static", 2145, "Комментарий:", 14, 96, 48, 8, SS_LEFT},
+        {"Static", IDC_REMIT_FROM_NOTE, "", 64, 96, 76, 8, SS_LEFT},
         {"Button", 2144, "Назначение", 148, 52, 135, 60, BS_GROUPBOX},
         {"Static", 2149, "На рынок:", 155, 64, 40, 8, SS_LEFT},
         {"ComboBox", IDC_REMIT_TO_MARKET, "", 198, 62, 80, 100, kSortedListStyle},
@@ -52,9 +52,10 @@ const DialogTemplate kRemittance{
         {"Edit", IDC_REMIT_TO_CODE, "", 198, 78, 36, 12, kEditStyle},
         {"Static", IDC_REMIT_TO_DASH, " -", 235, 80, 6, 8, SS_LEFT},
         {"Edit", IDC_REMIT_TO_REF, "", 242, 78, 36, 12, kEditStyle},
-        {"Static", 2146, "Комментарий:", 155, 96, 40, 8, SS_LEFT},
-        {"Static", IDC_REMIT_TO_NOTE, "", 198, 96, 80, 8, SS_LEFT},
-        {"Edit", IDC_REMIT_COMMENT, "", 155, 114, 128, 20, ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Static", 2146, "Комментарий:", 155, 96, 48, 8, SS_LEFT},
+        {"Static", IDC_REMIT_TO_NOTE, "", 205, 96, 73, 8, SS_LEFT},
+        {"Edit", IDC_REMIT_COMMENT, "", 155, 114, 128, 20,
+         ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_TABSTOP},
         {"Button", 2151, "Инструмент", 7, 136, 276, 28, BS_GROUPBOX},
         {"Static", 2152, "Инструмент:", 14, 148, 44, 8, SS_LEFT},
         {"ComboBox", IDC_REMIT_INSTRUMENT, "", 60, 146, 100, 100, kSortedListStyle | WS_DISABLED},
@@ -64,36 +65,37 @@ const DialogTemplate kRemittance{
         {"Static", IDC_REMIT_AGREEMENT_LABEL, "Соглашение№", 7, 170, 46, 8, SS_LEFT},
         {"Edit", IDC_REMIT_AGREEMENT, "", 55, 168, 60, 12, kEditStyle},
         {"Static", IDC_REMIT_AGREEMENT_DATE_LABEL, "от", 119, 170, 10, 8, SS_LEFT},
-        {DATETIMEPICK_CLASS, IDC_REMIT_AGREEMENT_DATE, "", 131, 168, 56, 13, DTS_SHORTDATEFORMAT | WS_TABSTOP},
+        {DATETIMEPICK_CLASS, IDC_REMIT_AGREEMENT_DATE, "", 131, 168, 56, 13,
+         DTS_SHORTDATEFORMAT | WS_TABSTOP},
         {"Static", IDC_REMIT_EXTREF_LABEL, "Лиц. счёт №", 191, 170, 42, 8, SS_LEFT},
         {"Edit", IDC_REMIT_EXTREF, "", 235, 168, 48, 12, kEditStyle},
         {"Button", IDOK, "Перевести", 178, 188, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отменить", 233, 188, 50, 14, kPushStyle},
     }};
 
-const DialogTemplate kRurTransaction{IDD_RUR_TRANSACTION,
-                                     "Запрос на перевод средств",
-                                     230,
-                                     70,
-                                     "Tahoma",
-                                     8,
-                                     kEditorStyle,
-                                     {
-                                         {"Static", 2140, "С рынка:", 7, 7, 40, 8, SS_LEFT},
-                                         {"Static", IDC_RUR_FROM_MARKET, "", 48, 7, 65, 8, SS_LEFT},
-                                         {"Static", 2141, "На рынок:", 7, 19, 40, 8, SS_LEFT},
-                                         {"Static", IDC_RUR_TO_MARKET, "", 48, 19, 65, 8, SS_LEFT},
-                                         {"Static", 2142, "Со счета:", 117, 7, 40, 8, SS_LEFT},
-                                         {"Static", IDC_RUR_FROM_ACCOUNT, "", 158, 7, 65, 8, SS_LEFT},
-                                         {"Static", 2143, "На счет:", 117, 19, 40, 8, SS_LEFT},
-                                         {"Static", IDC_RUR_TO_ACCOUNT, "", 158, 19, 65, 8, SS_LEFT},
-                                         {"Static", 2144, "Количество:", 7, 31, 40, 8, SS_LEFT},
-                                         {"Static", IDC_RUR_AMOUNT, "", 48, 31, 175, 8, SS_LEFT},
-                                         {"Button", IDOK, "Подтвердить", 64, 50, 50, 14,
-                                          BS_DEFPUSHBUTTON | WS_TABSTOP},
-                                         {"Button", IDC_RUR_REJECT, "Отклонить", 118, 50, 50, 14, kPushStyle},
-                                         {"Button", IDCANCEL, "Отменить", 172, 50, 50, 14, kPushStyle},
-                                     }};
+const DialogTemplate kRurTransaction{
+    IDD_RUR_TRANSACTION,
+    "Запрос на перевод средств",
+    230,
+    70,
+    "Tahoma",
+    8,
+    kEditorStyle,
+    {
+        {"Static", 2140, "С рынка:", 7, 7, 40, 8, SS_LEFT},
+        {"Static", IDC_RUR_FROM_MARKET, "", 48, 7, 65, 8, SS_LEFT},
+        {"Static", 2141, "На рынок:", 7, 19, 40, 8, SS_LEFT},
+        {"Static", IDC_RUR_TO_MARKET, "", 48, 19, 65, 8, SS_LEFT},
+        {"Static", 2142, "Со счета:", 117, 7, 40, 8, SS_LEFT},
+        {"Static", IDC_RUR_FROM_ACCOUNT, "", 158, 7, 65, 8, SS_LEFT},
+        {"Static", 2143, "На счет:", 117, 19, 40, 8, SS_LEFT},
+        {"Static", IDC_RUR_TO_ACCOUNT, "", 158, 19, 65, 8, SS_LEFT},
+        {"Static", 2144, "Количество:", 7, 31, 40, 8, SS_LEFT},
+        {"Static", IDC_RUR_AMOUNT, "", 48, 31, 175, 8, SS_LEFT},
+        {"Button", IDOK, "Подтвердить", 64, 50, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_RUR_REJECT, "Отклонить", 118, 50, 50, 14, kPushStyle},
+        {"Button", IDCANCEL, "Отменить", 172, 50, 50, 14, kPushStyle},
+    }};
 
 const DialogTemplate kSecurityInquiry{
     IDD_SECURITY_INQUIRY,
@@ -157,13 +159,13 @@ constexpr DWORD kOrderPageStyle = DS_SETFONT | WS_CHILD;
 constexpr DWORD kDigitsStyle = kEditStyle | ES_NUMBER;
 
 // A labelled box of a page's two columns, 14 units a row under the group's top.
-std::vector<platform::ui::DialogItem> OrderBox(int label, const char* text, int id, int column, short top, int row,
-                                          DWORD style = kEditStyle, const char* cls = "Edit") {
+std::vector<platform::ui::DialogItem> OrderBox(int label, const char* text, int id, int column, short top,
+                                               int row, DWORD style = kEditStyle, const char* cls = "Edit") {
     const auto x = static_cast<short>(10 + column * 143);
     const auto y = static_cast<short>(top + 12 + row * 14);
-    return {{"Static", label, text, x, static_cast<short>(y + 2), 52, 8, SS_LEFT},
-            {cls, id, "", static_cast<short>(x + 54), y, 80, cls == std::string("Edit") ? short(12) : short(13),
-             style}};
+    return {{"Static", label, text, x, static_cast<short>(y + 2), 58, 8, SS_LEFT},
+            {cls, id, "", static_cast<short>(x + 60), y, 76,
+             cls == std::string("Edit") ? short(12) : short(13), style}};
 }
 
 DialogTemplate OrderPage(UINT id, std::vector<std::vector<platform::ui::DialogItem>> parts) {
@@ -179,11 +181,15 @@ std::vector<platform::ui::DialogItem> OrderGroup(int id, const char* text, short
 const DialogTemplate kRemittanceAdd = OrderPage(
     IDD_REMITTANCE_ADD,
     {OrderGroup(2300, "Со счета ДЕПО", 2, 72), OrderBox(2301, "Счет:", IDC_PAGE_SENDER_ACCOUNT, 0, 2, 0),
-     OrderBox(2302, "Наименование:", IDC_ADD_SENDER_NAME, 0, 2, 1), OrderBox(2303, "Раздел:", IDC_ADD_SENDER_SECTION, 0, 2, 2),
-     OrderBox(2304, "Счет:", IDC_ADD_FROM_DEPO_ACCOUNT, 1, 2, 0), OrderBox(2305, "Наименование:", IDC_ADD_FROM_DEPO_NAME, 1, 2, 1),
+     OrderBox(2302, "Наименование:", IDC_ADD_SENDER_NAME, 0, 2, 1),
+     OrderBox(2303, "Раздел:", IDC_ADD_SENDER_SECTION, 0, 2, 2),
+     OrderBox(2304, "Счет:", IDC_ADD_FROM_DEPO_ACCOUNT, 1, 2, 0),
+     OrderBox(2305, "Наименование:", IDC_ADD_FROM_DEPO_NAME, 1, 2, 1),
      OrderBox(2306, "Раздел:", IDC_ADD_FROM_DEPO_SECTION, 1, 2, 2), OrderGroup(2307, "На счет ДЕПО", 78, 72),
-     OrderBox(2308, "Счет:", IDC_ADD_TO_ACCOUNT, 0, 78, 0), OrderBox(2309, "Наименование:", IDC_PAGE_RECEIVER, 0, 78, 1),
-     OrderBox(2310, "Раздел:", IDC_ADD_TO_SECTION, 0, 78, 2), OrderBox(2311, "Счет:", IDC_ADD_TO_DEPO_ACCOUNT, 1, 78, 0),
+     OrderBox(2308, "Счет:", IDC_ADD_TO_ACCOUNT, 0, 78, 0),
+     OrderBox(2309, "Наименование:", IDC_PAGE_RECEIVER, 0, 78, 1),
+     OrderBox(2310, "Раздел:", IDC_ADD_TO_SECTION, 0, 78, 2),
+     OrderBox(2311, "Счет:", IDC_ADD_TO_DEPO_ACCOUNT, 1, 78, 0),
      OrderBox(2312, "Наименование:", IDC_ADD_TO_DEPO_NAME, 1, 78, 1),
      OrderBox(2313, "Раздел:", IDC_ADD_TO_DEPO_SECTION, 1, 78, 2)});
 
@@ -193,26 +199,36 @@ const DialogTemplate kRemittancePor = OrderPage(
      OrderBox(2302, "BIC/BEI:", IDC_POR_SENDER_BIC, 0, 2, 1, kDigitsStyle),
      OrderBox(2303, "Идентификатор:", IDC_POR_SENDER_IDENTIFIER, 1, 2, 0),
      OrderBox(2304, "Наименование:", IDC_POR_SENDER_NAME, 1, 2, 1), OrderGroup(2305, "Получатель", 50, 44),
-     OrderBox(2306, "Счет:", IDC_POR_TO_ACCOUNT, 0, 50, 0), OrderBox(2307, "Раздел счета:", IDC_POR_TO_SECTION, 0, 50, 1),
+     OrderBox(2306, "Счет:", IDC_POR_TO_ACCOUNT, 0, 50, 0),
+     OrderBox(2307, "Раздел счета:", IDC_POR_TO_SECTION, 0, 50, 1),
      OrderBox(2308, "Наименование:", IDC_POR_RECEIVER, 1, 50, 0),
      OrderBox(2309, "Клиент счета:", IDC_POR_RECEIVER_CLIENT, 1, 50, 1)});
 
 const DialogTemplate kRemittanceDel = OrderPage(
-    IDD_REMITTANCE_DEL,
-    {OrderGroup(2300, "Отправитель", 2, 44), OrderBox(2301, "Счет:", IDC_PAGE_SENDER_ACCOUNT, 0, 2, 0),
-     OrderBox(2302, "Наименование:", IDC_DEL_SENDER_NAME, 0, 2, 1), OrderBox(2303, "Раздел:", IDC_DEL_SENDER_SECTION, 1, 2, 0),
-     OrderBox(2304, "Клиент отправ.:", IDC_DEL_SENDER_CLIENT, 1, 2, 1), OrderGroup(2305, "Получатель", 48, 86),
-     OrderBox(2306, "Счет:", IDC_DEL_TO_ACCOUNT, 0, 48, 0), OrderBox(2307, "Идентификатор:", IDC_PAGE_RECEIVER, 0, 48, 1),
-     OrderBox(2308, "Тип счета:", IDC_DEL_RECEIVER_TYPE, 1, 48, 0, kDigitsStyle),
-     OrderBox(2309, "BIC:", IDC_DEL_RECEIVER_BIC, 1, 48, 1, kDigitsStyle), OrderBox(2310, "Тип:", IDC_DEL_DOC_TYPE, 0, 48, 2),
-     OrderBox(2311, "Наименование:", IDC_DEL_DOC_NAME, 1, 48, 2), OrderBox(2312, "Номер:", IDC_DEL_SERIE, 0, 48, 3, kDigitsStyle),
-     OrderBox(2313, "", IDC_DEL_DOC_NUMBER, 1, 48, 3, kDigitsStyle),
-     OrderBox(2314, "Дата:", IDC_DEL_DOC_DATE, 0, 48, 4, DTS_SHORTDATEFORMAT | WS_TABSTOP, DATETIMEPICK_CLASS),
-     OrderBox(2315, "Место:", IDC_DEL_LOCATION, 1, 48, 4), OrderBox(2316, "Орган:", IDC_DEL_ORG, 0, 48, 5),
-     OrderGroup(2317, "Клиент получателя", 136, 62), OrderBox(2318, "Счет:", IDC_DEL_CLIENT_ACCOUNT, 0, 136, 0),
-     OrderBox(2319, "Наименование:", IDC_DEL_EXT_NAME, 0, 136, 1), OrderBox(2320, "Идентификатор:", IDC_DEL_EXTREF, 1, 136, 0),
-     OrderBox(2321, "BIC:", IDC_DEL_BIK, 1, 136, 1, kDigitsStyle),
-     {{"Button", IDC_DEL_PERSON_TYPE, "Юр. лицо", 10, 180, 60, 10, kCheckStyle}}});
+    IDD_REMITTANCE_DEL, {OrderGroup(2300, "Отправитель", 2, 44),
+                         OrderBox(2301, "Счет:", IDC_PAGE_SENDER_ACCOUNT, 0, 2, 0),
+                         OrderBox(2302, "Наименование:", IDC_DEL_SENDER_NAME, 0, 2, 1),
+                         OrderBox(2303, "Раздел:", IDC_DEL_SENDER_SECTION, 1, 2, 0),
+                         OrderBox(2304, "Клиент отправ.:", IDC_DEL_SENDER_CLIENT, 1, 2, 1),
+                         OrderGroup(2305, "Получатель", 48, 98),
+                         OrderBox(2306, "Счет:", IDC_DEL_TO_ACCOUNT, 0, 48, 0),
+                         OrderBox(2307, "Идентификатор:", IDC_PAGE_RECEIVER, 0, 48, 1),
+                         OrderBox(2308, "Тип счета:", IDC_DEL_RECEIVER_TYPE, 1, 48, 0, kDigitsStyle),
+                         OrderBox(2309, "BIC:", IDC_DEL_RECEIVER_BIC, 1, 48, 1, kDigitsStyle),
+                         OrderBox(2310, "Тип:", IDC_DEL_DOC_TYPE, 0, 48, 2),
+                         OrderBox(2311, "Наименование:", IDC_DEL_DOC_NAME, 1, 48, 2),
+                         OrderBox(2312, "Номер:", IDC_DEL_SERIE, 0, 48, 3, kDigitsStyle),
+                         OrderBox(2313, "", IDC_DEL_DOC_NUMBER, 1, 48, 3, kDigitsStyle),
+                         OrderBox(2314, "Дата:", IDC_DEL_DOC_DATE, 0, 48, 4, DTS_SHORTDATEFORMAT | WS_TABSTOP,
+                                  DATETIMEPICK_CLASS),
+                         OrderBox(2315, "Место:", IDC_DEL_LOCATION, 1, 48, 4),
+                         OrderBox(2316, "Орган:", IDC_DEL_ORG, 0, 48, 5),
+                         OrderGroup(2317, "Клиент получателя", 148, 52),
+                         OrderBox(2318, "Счет:", IDC_DEL_CLIENT_ACCOUNT, 0, 148, 0),
+                         OrderBox(2319, "Наименование:", IDC_DEL_EXT_NAME, 0, 148, 1),
+                         OrderBox(2320, "Идентификатор:", IDC_DEL_EXTREF, 1, 148, 0),
+                         OrderBox(2321, "BIC:", IDC_DEL_BIK, 1, 148, 1, kDigitsStyle),
+                         {{"Button", IDC_DEL_PERSON_TYPE, "Юр. лицо", 10, 188, 60, 10, kCheckStyle}}});
 
 // The pages take the band between the order's parties and its instrument.
 const DialogTemplate kRemittanceVB{
