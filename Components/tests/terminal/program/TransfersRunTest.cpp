@@ -45,14 +45,6 @@ bool HasRow(program::CProgram& program, const char* table, std::int64_t key) {
     return found && found->GetRow(CVarType(static_cast<long long>(key))).GetFieldCount() > 0;
 }
 
-std::string FieldOf(program::CProgram& program, const char* table, std::int64_t key, const char* field) {
-    QvDb2::CTable* found = program.GetBinding(0)->GetController().GetDataSource()->GetTable(table);
-    if (!found) return "no " + std::string(table);
-    const QvDb2::CRow row = found->GetRow(CVarType(static_cast<long long>(key)));
-    const char* text = row.GetFieldCount() ? row.GetField(*found, field).GetString() : nullptr;
-    return text ? text : "";
-}
-
 }  // namespace
 
 // The request the demo session files shows its markets, accounts and amount; "Подтвердить" sends

@@ -207,6 +207,9 @@ private:
     // The transaction of that type of the context's market; throws when there is none.
     QvDb2::CTable& FindTransactionTable(int type) const;
     void StartAnswerWait();
+    // The row sent with its answer awaited already; a failed send ends that wait.
+    bool SendUnderWait(app::IServerController& server, QvDb2::CTable& table, const QvDb2::CRow& row,
+                       EAwaited kind);
     // What the client selector shows of a client.
     std::string ClientSelectorText(const QvModel::SClientInfo& client) const;
 
