@@ -55,8 +55,8 @@ int CatalogVersion(const std::string& text) {
     return ver == std::string::npos ? 0 : std::atoi(text.c_str() + ver + 5);
 }
 
-// What an element of both catalogs gains from the second's: a table the fields of its struct that
-// the first's lacks (by name), a dictionary the entries of ids the first's lacks.
+// What an element of both catalogs gains from the second's that extends it: a table the fields of its
+// struct that the first's lacks (by name), a dictionary the entries of ids the first's lacks.
 std::string WithMissingParts(std::string base, const std::string& addition) {
     const std::size_t addStruct = addition.find("<struct>"), addEnd = addition.find("</struct>");
     const std::size_t baseStruct = base.find("<struct>"), baseEnd = base.find("</struct>");
@@ -114,6 +114,8 @@ std::string MergeCatalogs(const std::string& base, const std::string& addition) 
                 added += "  " + element + "\n";
                 continue;
             }
+            // Only an element that says it extends the first's changes it; any other is the first's.
+            if (element.substr(0, element.find('>')).find(" extend=\"1\"") == std::string::npos) continue;
             const std::size_t at = merged.find(same->second, baseFrom);
             const std::string joined = WithMissingParts(same->second, element);
             merged.replace(at, same->second.size(), joined);
