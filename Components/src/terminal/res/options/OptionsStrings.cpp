@@ -28,10 +28,18 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_DESK_MANAGE_TEMPLATES, "Управление шаблонами..."},
     {IDS_DESK_SAVE_TEMPLATE, "Сохранить как шаблон..."},
     {IDS_DESK_WINDOW_SETTINGS, "Настройки окна"},
+    {IDS_OPTGRAPH3D_MOVE_TO_DESK, "Перенести на рабочий стол"},
 };
+
+const platform::ui::MenuTemplate kGraph3DMenu{
+    IDR_OPTGRAPH3D_MENU,
+    {{"graph3d", 0, {{"Настройки окна...", ID_OPTGRAPH3D_SETTINGS}, {"Обновить", ID_OPTGRAPH3D_REFRESH}}}}};
 
 }  // namespace
 
-void Register() { platform::ui::RegisterStringTable(kStrings); }
+void Register() {
+    platform::ui::RegisterStringTable(kStrings);
+    platform::ui::RegisterMenuTemplate(kGraph3DMenu);
+}
 
 }  // namespace res::options

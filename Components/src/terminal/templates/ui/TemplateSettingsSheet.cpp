@@ -2,6 +2,7 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/dialogs/FontDialog.h"
+#include "terminal/foundation/FileNames.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/templates/TemplateStore.h"
@@ -22,7 +23,7 @@ bool ChooseTemplateFont(HWND owner, LOGFONT& font, COLORREF& colour) {
 
 CTemplateSettingsSheet::CTemplateSettingsSheet(int mode, int kind, CTemplateData& data,
                                                const std::vector<std::string>* names, const char* caption)
-    : PropertySheet(caption), m_mode(mode), m_template(data), m_editedName(data.GetName()) {
+    : PropertySheet(caption), m_mode(mode), m_kind(kind), m_template(data), m_editedName(data.GetName()) {
     res::RegisterAll();
     // Apply would write the pages into the template behind the window's back: OK alone does.
     SetFlags(PSH_NOAPPLYNOW);
@@ -41,6 +42,17 @@ void CTemplateSettingsSheet::RemoveAllPages() {
 void CTemplateSettingsSheet::NameNewTemplate() {
     m_template.SetName(CTemplateSaverDlg::ProposeName(m_names));
     m_editedName = m_template.GetName();
+}
+
+bool CTemplateSettingsSheet::CheckStoredFileName() {
+    if (m_mode != kTemplateSheetEdit && m_mode != kTemplateSheetNew) return true;
+    EFileNameFault fault = CheckFileName(m_editedName);
+    if (fault == EFileNameFault::None)
+        fault = CheckFileName(m_editedName + "." + GetTemplateExtension(m_kind));
+    if (fault == EFileNameFault::None) return true;
+    ::MessageBox(m_hWnd, DescribeFileNameFault(fault), platform::ui::LoadStringText(IDS_TM_ERROR).c_str(),
+                 MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void CTemplateSettingsSheet::OnOK() {
