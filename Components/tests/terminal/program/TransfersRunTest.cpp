@@ -492,6 +492,15 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
                 program.GetController()->CloseRowEditors();
             }
         }
+        // A moved or viewed order is only shown: OK is greyed and nothing goes out.
+        for (const int operation : {int(SEditRowRequest::kMove), int(SEditRowRequest::kView)}) {
+            const HWND dialog = CBackOfficeRun::Open(program, 2, operation, "EXT_SECURITY_TRANSACTIONS");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_VB_CODE), "38") << operation;
+            EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK)) << operation;
+            CBackOfficeRun::Click(dialog, IDOK);
+            program.GetController()->CloseRowEditors();
+        }
     });
     std::vector<std::string> expected;
     for (const SOrderCase& c : cases)
