@@ -55,6 +55,37 @@ int CatalogVersion(const std::string& text) {
     return ver == std::string::npos ? 0 : std::atoi(text.c_str() + ver + 5);
 }
 
+// What an element of both catalogs gains from the second's that extends it: a table the fields of its
+// struct that the first's lacks (by name), a dictionary the entries of ids the first's lacks.
+std::string WithMissingParts(std::string base, const std::string& addition) {
+    const std::size_t addStruct = addition.find("<struct>"), addEnd = addition.find("</struct>");
+    const std::size_t baseStruct = base.find("<struct>"), baseEnd = base.find("</struct>");
+    if (addStruct != std::string::npos && addEnd != std::string::npos && baseStruct != std::string::npos &&
+        baseEnd != std::string::npos) {
+        std::vector<std::string> fields;
+        for (const auto& field : CatalogElements(base, baseStruct + 8, baseEnd))
+            fields.push_back(field.first);
+        std::string added;
+        for (const auto& [name, field] : CatalogElements(addition, addStruct + 8, addEnd))
+            if (std::find(fields.begin(), fields.end(), name) == fields.end()) added += field;
+        base.insert(baseEnd, added);
+        return base;
+    }
+    const std::size_t close = base.rfind("</");
+    if (close == std::string::npos) return base;
+    std::string added;
+    for (std::size_t at = addition.find("<entry "); at != std::string::npos;
+         at = addition.find("<entry ", at + 1)) {
+        const std::size_t end = addition.find("/>", at);
+        const std::size_t id = addition.find(" id=\"", at);
+        if (end == std::string::npos || id == std::string::npos || id > end) continue;
+        const std::string key = addition.substr(id, addition.find('"', id + 5) + 1 - id);
+        if (base.find("<entry" + key) == std::string::npos) added += addition.substr(at, end + 2 - at);
+    }
+    base.insert(close, added);
+    return base;
+}
+
 }  // namespace
 
 std::string MergeCatalogs(const std::string& base, const std::string& addition) {
@@ -73,12 +104,24 @@ std::string MergeCatalogs(const std::string& base, const std::string& addition) 
             baseFrom = merged.find(open);
             baseTo = merged.find(close);
         }
-        std::vector<std::string> names;
-        for (const auto& element : CatalogElements(merged, baseFrom + open.size(), baseTo))
-            names.push_back(element.first);
+        std::vector<std::pair<std::string, std::string>> present =
+            CatalogElements(merged, baseFrom + open.size(), baseTo);
         std::string added;
-        for (const auto& [name, element] : CatalogElements(addition, from + open.size(), to))
-            if (std::find(names.begin(), names.end(), name) == names.end()) added += "  " + element + "\n";
+        for (const auto& [name, element] : CatalogElements(addition, from + open.size(), to)) {
+            const auto same = std::find_if(present.begin(), present.end(),
+                                           [&name = name](const auto& mine) { return mine.first == name; });
+            if (same == present.end()) {
+                added += "  " + element + "\n";
+                continue;
+            }
+            // Only an element that says it extends the first's changes it; any other is the first's.
+            if (element.substr(0, element.find('>')).find(" extend=\"1\"") == std::string::npos) continue;
+            const std::size_t at = merged.find(same->second, baseFrom);
+            const std::string joined = WithMissingParts(same->second, element);
+            merged.replace(at, same->second.size(), joined);
+            baseTo += joined.size() - same->second.size();
+            same->second = joined;
+        }
         merged.insert(baseTo, added);
     }
     const int version = CatalogVersion(addition);

@@ -26,8 +26,10 @@ struct SOptions {
 };
 
 // A second catalog laid over the first: each element of its markets_group, markets, acronyms,
-// dictionaries, tables and transactions that the first lacks (by name) joins the same section, and
-// the higher "ver" wins. Throws std::runtime_error for a document with no catalog element.
+// dictionaries, tables and transactions that the first lacks (by name) joins the same section; of an
+// element of both, marked extend="1" in the second, a table gains the struct fields the first's lacks
+// and a dictionary the entries of the ids the first's lacks; the higher "ver" wins. Throws std::runtime_error
+// for a document with no catalog element.
 std::string MergeCatalogs(const std::string& base, const std::string& addition);
 
 // The catalog without those tables, under its version followed by ".1". Throws std::runtime_error

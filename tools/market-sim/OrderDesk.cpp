@@ -748,6 +748,51 @@ void COrderDesk::ChangePortfolio(const SFields& request, std::vector<SMarketChan
     Change(added ? 2 : 3, table, key, moved, changes);
 }
 
+bool COrderDesk::TransferLots(const STableInfo& transfer, const SFields& request,
+                              std::vector<SMarketChange>& changes) {
+    const STableInfo* balances = m_tables.Info("ACCOUNT_BALANCE");
+    const int held = balances ? balances->Number({"I_QUANTITY"}) : -1;
+    const std::string code = DeskFieldOf(transfer, request, "I_SECCODE");
+    const std::string debit = DeskFieldOf(transfer, request, "I_ACCOUNT");
+    const std::string credit = DeskFieldOf(transfer, request, "I_CPACCOUNT");
+    char* end = nullptr;
+    const std::string lotsText = DeskFieldOf(transfer, request, "I_QUANTITY");
+    const long long lots = std::strtoll(lotsText.c_str(), &end, 10);
+    if (held <= 0 || code.empty() || debit.empty() || credit.empty() || lotsText.empty() || *end ||
+        lots <= 0) {
+        m_refusal = "Неверная заявка на перевод";
+        return false;
+    }
+    std::int64_t from = -1, to = -1;
+    SFields fromRow, toRow;
+    for (const SFields& row : m_tables.Rows("ACCOUNT_BALANCE")) {
+        if (DeskFieldOf(*balances, row, "I_SECCODE") != code) continue;
+        const std::string account = DeskFieldOf(*balances, row, "I_ACCOUNT");
+        if (account == debit) from = std::atoll(row.at(0).c_str()), fromRow = row;
+        if (account == credit) to = std::atoll(row.at(0).c_str()), toRow = row;
+    }
+    const long long available =
+        from < 0 ? 0 : std::atoll(DeskFieldOf(*balances, fromRow, "I_QUANTITY").c_str());
+    if (available < lots) {
+        m_refusal = "Недостаточно бумаг на счёте";
+        return false;
+    }
+    SFields taken;
+    taken[held] = std::to_string(available - lots);
+    Change(3, "ACCOUNT_BALANCE", from, taken, changes);
+    SFields given;
+    const bool added = to < 0;
+    if (added) {
+        to = m_tables.NextKey("ACCOUNT_BALANCE");
+        Put(*balances, given, "I_CLIENT_NAME", DeskFieldOf(*balances, fromRow, "I_CLIENT_NAME"));
+        Put(*balances, given, "I_ACCOUNT", credit);
+        Put(*balances, given, "I_SECCODE", code);
+    }
+    given[held] = std::to_string(std::atoll(DeskFieldOf(*balances, toRow, "I_QUANTITY").c_str()) + lots);
+    Change(added ? 2 : 3, "ACCOUNT_BALANCE", to, given, changes);
+    return true;
+}
+
 // An active order holds the money of what it may still trade (its lots' value at its price): whatever that
 // changes by between the order's rows before and after moves the client's buy or sell reserve of the
 // board in COMMON_SUM. The positions' I_IN_BUY_ORDERS and I_IN_SELL_ORDERS are left alone: the terminal

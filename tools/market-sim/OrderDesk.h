@@ -54,6 +54,11 @@ public:
     // instrument position (type 2, by short name) on its board grows (44) or shrinks (45) by
     // I_PRICESIZE; a position the board has no row of yet gets one.
     void ChangePortfolio(const SFields& request, std::vector<SMarketChange>& changes);
+    // A COMPLEX_TRANSFER request (fields by its struct's numbers): I_QUANTITY lots of I_SECCODE move
+    // from the ACCOUNT_BALANCE row of I_ACCOUNT to the one of I_CPACCOUNT (added for an account that
+    // holds none yet). False, with the refusal, when the debit account holds fewer.
+    bool TransferLots(const STableInfo& transfer, const SFields& request,
+                      std::vector<SMarketChange>& changes);
     // The key of the CLIENTS row of the login; "1" when there is none.
     std::string ClientOfLogin(const std::string& login) const;
     // A stop-loss, alert or take-profit row a client inserts gets what the server adds to one: its

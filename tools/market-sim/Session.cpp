@@ -596,7 +596,9 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         // An order request: the desk makes its rows, which go out as the server's own.
         std::vector<SMarketChange> changes;
         COrderDesk desk(*m_config.tables);
-        if (desk.Accept(table, fields, m_login, changes)) {
+        const bool accepted = table == "COMPLEX_TRANSFER" ? desk.TransferLots(*info, fields, changes)
+                                                          : desk.Accept(table, fields, m_login, changes);
+        if (accepted) {
             FollowOrders(changes);
             std::string batch;
             for (const SMarketChange& change : changes)

@@ -87,6 +87,34 @@ TEST(Options, ASecondCatalogAddsWhatTheFirstLacksAndRaisesTheVersion) {
     EXPECT_THROW(MergeCatalogs(merged, "<other/>"), std::runtime_error);
 }
 
+// A table or dictionary of both catalogs keeps its own; one the second extends gains the fields and
+// entries it lacks, one it does not extend nothing.
+TEST(Options, ATableOrDictionaryOfBothGainsWhatItLacks) {
+    const std::string base =
+        "<catalog ver=\"7\">\n <dictionaries>\n  <d><entry id=\"1\" name=\"a\"/></d>\n </dictionaries>\n"
+        " <tables>\n  <T type=\"1\"><struct><I_A num=\"0\"/><I_B num=\"1\"/></struct></T>\n </tables>\n"
+        "</catalog>\n";
+    const std::string merged =
+        MergeCatalogs(base,
+                      "<catalog ver=\"8\">\n <dictionaries>\n  <d extend=\"1\"><entry id=\"1\" "
+                      "name=\"b\"/><entry id=\"12\" "
+                      "name=\"c\"/></d>\n </dictionaries>\n <tables>\n"
+                      "  <T type=\"2\" extend=\"1\"><struct><I_B num=\"5\"/><I_C num=\"2\"/></struct></T>\n"
+                      " </tables>\n</catalog>\n");
+    EXPECT_NE(merged.find("<d><entry id=\"1\" name=\"a\"/><entry id=\"12\" name=\"c\"/></d>"),
+              std::string::npos)
+        << merged;
+    EXPECT_NE(
+        merged.find("<T type=\"1\"><struct><I_A num=\"0\"/><I_B num=\"1\"/><I_C num=\"2\"/></struct></T>"),
+        std::string::npos)
+        << merged;
+    EXPECT_LT(merged.find("</T>"), merged.find("</tables>"));
+    EXPECT_EQ(
+        MergeCatalogs(merged, "<catalog><tables><T><struct><I_E num=\"3\"/></struct></T></tables></catalog>")
+            .find("I_E"),
+        std::string::npos);
+}
+
 // A reload that drops tables: the catalog loses them and their rows, and its version changes so that a
 // terminal holding the whole catalog takes it again.
 TEST(Options, DroppedTablesLeaveTheCatalogAndTheirRowsUnderAVersionOfTheirOwn) {

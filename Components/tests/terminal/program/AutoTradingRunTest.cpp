@@ -35,6 +35,7 @@
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/strategies/auto/StrategyExplorer.h"
 #include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 
@@ -858,9 +859,14 @@ TEST(AutoTradingRun, TheAccountBalanceOffersATransferInPlaceOfCopyAndDelete) {
             EXPECT_EQ(item.find("Копировать"), std::string::npos) << item;
             EXPECT_EQ(item.find("Удалить"), std::string::npos) << item;
         }
-        // The transfer's editor is not built yet: the factory names it.
+        // The transfer's entry opens, of the balance's server.
         SendMessage(view->m_hWnd, WM_COMMAND, 40705, 0);
-        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "CEntryOrderForTransfer"); }, 10s));
+        app::IRowEditor* editor = nullptr;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return (editor = program.GetController()->GetOpenEditor()) != nullptr; }, 10s));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_STREQ(editor->GetEditorClass(), "CEntryOrderForTransfer");
+        EXPECT_EQ(platform::ui::WindowText(editor->GetEditorWindow()), "Ввод заявки на перевод");
     });
 }
 

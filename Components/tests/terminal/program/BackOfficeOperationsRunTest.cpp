@@ -31,15 +31,6 @@ testing::AssertionResult OperationClosed(program::CProgram& program) {
 
 constexpr UINT kChangePortfolio = 32791;
 
-// Field `field` of the row `key` of one of the server's tables as it stands.
-std::string FieldOf(program::CProgram& program, const char* table, std::int64_t key, const char* field) {
-    QvDb2::CTable* found = program.GetBinding(0)->GetController().GetDataSource()->GetTable(table);
-    if (!found) return "no " + std::string(table);
-    const QvDb2::CRow row = found->GetRow(CVarType(static_cast<long long>(key)));
-    const char* text = row.GetFieldCount() ? row.GetField(*found, field).GetString() : nullptr;
-    return text ? text : "";
-}
-
 // "Изменить портфель…" on the board, for client 2 (the demo trader).
 HWND OpenPortfolioChange(program::CProgram& program, const char* board) {
     program.GetController()->SetCurrentMarket(0, board);

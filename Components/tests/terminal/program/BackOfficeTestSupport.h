@@ -266,6 +266,15 @@ inline void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases, const SBack
     ExpectSent(office, cases, "TQBR", client);
 }
 
+// Field `field` of the row `key` of one of the server's tables as it stands.
+inline std::string FieldOf(program::CProgram& program, const char* table, std::int64_t key, const char* field) {
+    QvDb2::CTable* found = program.GetBinding(0)->GetController().GetDataSource()->GetTable(table);
+    if (!found) return "no " + std::string(table);
+    const QvDb2::CRow row = found->GetRow(CVarType(static_cast<long long>(key)));
+    const char* text = row.GetFieldCount() ? row.GetField(*found, field).GetString() : nullptr;
+    return text ? text : "";
+}
+
 // A control of the dialog shown; a button checked.
 inline bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
 inline bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }

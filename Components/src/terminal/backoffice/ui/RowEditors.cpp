@@ -24,6 +24,7 @@
 #include "terminal/backoffice/ui/RejectListEditor.h"
 #include "terminal/backoffice/ui/RepoCancelEditor.h"
 #include "terminal/backoffice/ui/SecurityEditors.h"
+#include "terminal/backoffice/ui/TransferEditors.h"
 
 namespace {
 
@@ -79,6 +80,12 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Clients3", Creator<CTabEdit_Clients3>());
     controller.RegisterRowEditor("CTabEdit_MoneyDemand", Creator<CTabEdit_MoneyDemand>());
     controller.RegisterRowEditor("CTabEdit_REPO_Cancel_Deal", Creator<CTabEdit_REPO_Cancel_Deal>());
+    controller.RegisterRowEditor("CTabEdit_RurTransactions", Creator<CTabEdit_RurTransactions>());
+    controller.RegisterRowEditor("CTabEdit_RemittanceBig", Creator<CTabEdit_RemittanceBig>());
+    controller.RegisterRowEditor("CTab_Edit_Ex_Security_Transaction_Inquiry",
+                                 Creator<CTab_Edit_Ex_Security_Transaction_Inquiry>());
+    controller.RegisterRowEditor("CEntryOrderForTransfer", Creator<CEntryOrderForTransfer>());
+    controller.RegisterRowEditor("CTabEdit_RemittanceVB", Creator<CTabEdit_RemittanceVB>());
     controller.RegisterRowEditor("CGroupReportDlg", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CGroupReportDlg>(
             request.m_nKind == 14 ? CGroupReportDlg::kWithoutConfirmation : CGroupReportDlg::kGroupReport));

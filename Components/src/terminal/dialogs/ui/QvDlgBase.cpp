@@ -489,7 +489,18 @@ bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwai
     const bool waits = kind == EAwaited::Delete
                            ? server->AwaitRowDelete(table.GetName(), key.GetInt64())
                            : server->AwaitRowAnswer(table.GetName(), key.GetInt64(), row);
-    if (!waits) return false;
+    return waits && SendUnderWait(*server, table, row, kind);
+}
+
+bool CQvDlgBase::SendTransactionAwaited(QvDb2::CTable& transaction, const QvDb2::CRow& row,
+                                        const std::string& answerTable, const QvDb2::CRow& echo) {
+    app::IServerController* server = GetServer();
+    return server && server->AwaitRowAnswer(answerTable, app::IServerController::kAnyRowAnswer, echo) &&
+           SendUnderWait(*server, transaction, row, EAwaited::Insert);
+}
+
+bool CQvDlgBase::SendUnderWait(app::IServerController& server, QvDb2::CTable& table, const QvDb2::CRow& row,
+                               EAwaited kind) {
     bool sent = false;
     try {
         sent = kind == EAwaited::Insert   ? table.AddRow(row)
@@ -499,7 +510,7 @@ bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwai
         ReportError(e.GetMessage(), false);
     }
     if (!sent) {
-        server->CancelRowAnswer();
+        server.CancelRowAnswer();
         return false;
     }
     StartAnswerWait();

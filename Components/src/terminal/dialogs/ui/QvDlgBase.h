@@ -174,6 +174,10 @@ protected:
     // under that table's name, the same time limit); nothing else is done with the answer. False
     // when it was not sent or no answer can be awaited.
     bool SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwaited kind);
+    // A transaction's row sent as a new request, awaited as SendAwaited awaits its row: the answer is
+    // the row of `answerTable`, added or changed, that carries `echo`'s fields, or the refusal.
+    bool SendTransactionAwaited(QvDb2::CTable& transaction, const QvDb2::CRow& row,
+                                const std::string& answerTable, const QvDb2::CRow& echo);
     void EndAnswerWait();
     // No answer came within kAnswerTimeout (the wait is over already): the editor says so and OK can
     // be pressed again.
@@ -203,6 +207,9 @@ private:
     // The transaction of that type of the context's market; throws when there is none.
     QvDb2::CTable& FindTransactionTable(int type) const;
     void StartAnswerWait();
+    // The row sent with its answer awaited already; a failed send ends that wait.
+    bool SendUnderWait(app::IServerController& server, QvDb2::CTable& table, const QvDb2::CRow& row,
+                       EAwaited kind);
     // What the client selector shows of a client.
     std::string ClientSelectorText(const QvModel::SClientInfo& client) const;
 

@@ -17,6 +17,7 @@
 #include "terminal/res/backoffice/OperationResource.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
+#include "terminal/res/backoffice/TransferResource.h"
 
 namespace res::backoffice {
 namespace {
@@ -314,6 +315,7 @@ void Register() {
     RegisterAssignmentEditors();
     RegisterClientCard();
     RegisterOperationEditors();
+    RegisterTransferEditors();
 }
 
 }  // namespace res::backoffice
