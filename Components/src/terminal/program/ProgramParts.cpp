@@ -80,6 +80,7 @@
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/tableview/menus/CalculatorMenus.h"
 #include "terminal/program/ProgramGraph3D.h"
+#include "terminal/program/ProgramOptionGraph.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -335,34 +336,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.makeOptionGraph = [this, &parts]() -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* first = parts.GetBinding(0);
         if (!first) return nullptr;
-        COptionGraphWindow::SServices graph;
-        graph.showError = [](const std::string& where, const std::string& what) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->ShowError(where, what, 0, 0, true, true);
-        };
-        graph.refuse = [this](const std::string& text) {
-            ::MessageBox(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd, text.c_str(), "",
-                         MB_OK | MB_ICONERROR);
-        };
-        graph.logEvent = [](const std::string& text) {
-            if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(0, text, "");
-        };
-        graph.templateNames = [] {
-            std::vector<std::string> names;
-            GetTemplateNames(names, COptionGraphWindow::kViewKind);
-            return names;
-        };
-        graph.defaultTemplate = []() -> std::string {
-            CQvAdminController* admin = GetAdminController();
-            CTemplateInfo* info = admin && admin->GetSettings()
-                                      ? admin->GetSettings()->FindTemplateInfo(COptionGraphWindow::kViewKind)
-                                      : nullptr;
-            return info ? info->GetDefaultTemplateName(0) : std::string();
-        };
-        graph.moveToDesk = [](WPARAM frame, LPARAM desk) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->PostToMainWindow(kViewMoveToDeskMessage, frame, desk);
-        };
+        COptionGraphWindow::SServices graph = MakeOptionGraphServices(m_frame->m_hWnd, &m_menus->GetHotKeys());
         return std::make_unique<COptionGraphWindow>(
             std::make_unique<CServerOptionGraphSources>(first->GetController()), std::move(graph));
     };

@@ -25,6 +25,7 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_DELETE_INSTRUMENT, "Инструмент "},
     {IDS_DELETE_INSTRUMENT_FROM, " будет удален из позиций "},
     {IDS_DESK_APPLY_TEMPLATE, "Применить шаблон"},
+    {IDS_DESK_MOVE_TO_DESKTOP, "Перенести на рабочий стол"},
     {IDS_DESK_MANAGE_TEMPLATES, "Управление шаблонами..."},
     {IDS_DESK_SAVE_TEMPLATE, "Сохранить как шаблон..."},
     {IDS_DESK_WINDOW_SETTINGS, "Настройки окна"},

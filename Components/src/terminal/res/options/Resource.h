@@ -44,6 +44,7 @@ constexpr UINT IDS_DELETE_INSTRUMENT_FROM = 40175;
 constexpr UINT IDS_DESK_APPLY_TEMPLATE = 40180;
 constexpr UINT IDS_DESK_MANAGE_TEMPLATES = 40181;
 constexpr UINT IDS_DESK_SAVE_TEMPLATE = 40182;
+constexpr UINT IDS_DESK_MOVE_TO_DESKTOP = 40183;
 constexpr UINT IDS_DESK_WINDOW_SETTINGS = 40237;
 
 // The option model page of the settings, in the normal and the compact page sets.
