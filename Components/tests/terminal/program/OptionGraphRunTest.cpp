@@ -1,23 +1,28 @@
 // The 2-D option graph in the running program, against the demo market with the option board laid
 // over it: a modelled position of the issuer's futures and an option of its desk opens the window
 // through the frame's opener with its tabs and curves, the tabs change the chart, and the window comes
-// back with the desktop, its "optgraph" element naming the position.
+// back with the desktop, its "optgraph" element naming the position; its menu, the line dialog of a
+// curve and the template saver work through the program's own dialogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <string>
 #include <vector>
 
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "platform/ui/frame/Menu.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/optionchart/Graph.h"
 #include "terminal/options/BlackScholes.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
@@ -106,7 +111,100 @@ void SelectGraphTab(COptionGraphWindow& graph, int index) {
     SendMessage(graph.GetTabPanel().m_hWnd, WM_NOTIFY, IDC_OPTGRAPH_TAB, reinterpret_cast<LPARAM>(&notice));
 }
 
+// The window of "Мод-1" as the modulator opens it, on a desk of the issuer's options.
+COptionGraphWindow* OpenModelledGraph(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+    CCalculationOption* desk = program.GetBinding(0)->GetController().GetCalculationOption();
+    if (!program.PumpUntil([&] { return desk && desk->IsReady(); }, 20s)) return nullptr;
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    frame.OnIdle();
+    if (!program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
+            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }))
+        return nullptr;
+    QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
+    if (!program.PumpUntil([&] { return ModelPosition(source); }, 10s)) return nullptr;
+    auto node = Win32::CConfigNode::Create("graph_template_data");
+    node->SetAttributeInt("showpos", 1);
+    node->SetAttributeInt("ogxatype", 0);
+    node->AddChild("pos")->SetAttribute("pname", "Мод-1");
+    if (!frame.OpenOptionGraphWindow(node.get())) return nullptr;
+    return FindOptionGraph(frame);
+}
+
+// The texts of a menu's popup that has an item of that text, with "|v" after the checked ones.
+std::vector<std::string> PopupOf(HMENU menu, const std::string& title) {
+    std::vector<std::string> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        const HMENU sub = GetSubMenu(menu, i);
+        if (title != text || !sub) continue;
+        for (int j = 0; j < GetMenuItemCount(sub); ++j) {
+            GetMenuString(sub, static_cast<UINT>(j), text, sizeof text, MF_BYPOSITION);
+            items.push_back(
+                std::string(text) +
+                ((GetMenuState(sub, static_cast<UINT>(j), MF_BYPOSITION) & MF_CHECKED) ? "|v" : ""));
+        }
+    }
+    return items;
+}
+
 }  // namespace
+
+TEST(OptionGraphRun, TheMenuMovesDesktopsAndTheLineDialogAndTheSaverChangeTheGraph) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        COptionGraphWindow* graph = OpenModelledGraph(program);
+        ASSERT_NE(graph, nullptr);
+        program.Pump(200ms);
+        QvOptionGraph::CGraph& chart = *graph->GetCurrentGraph();
+        const std::vector<std::string> desks =
+            PopupOf(graph->BuildContextMenu(), "Перенести на рабочий стол");
+        ASSERT_FALSE(desks.empty());
+        EXPECT_EQ(std::count_if(desks.begin(), desks.end(),
+                                [](const std::string& item) {
+                                    return item.size() > 2 && item.substr(item.size() - 2) == "|v";
+                                }),
+                  1)
+            << "the current desktop";
+
+        // A curve's "Настройки..." opens the line dialog; its colour and width go to the group.
+        QvOptionGraph::CGraphDraw* curve = nullptr;
+        for (const auto& [side, draw] : chart.GetZones()[0]->GetCurveDraws())
+            if (draw->GetShowInLegend()) curve = draw;
+        ASSERT_NE(curve, nullptr);
+        std::vector<POINT> points;
+        curve->BuildScreenPoints(points);
+        ASSERT_FALSE(points.empty());
+        chart.SetMousePoint(points[points.size() / 2]);
+        ASSERT_EQ(PopupOf(graph->BuildContextMenu(), "Применить шаблон").back(), "Управление шаблонами...");
+        program_test::COnWindow onLine("Настройки", [&](HWND dialog) {
+            for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
+                if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(RGB(200, 0, 0));
+            SetDlgItemText(dialog, 1544, "3");
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kCurveSettings, 0);
+        ASSERT_TRUE(onLine.Seen());
+        const SOptionCurveGroup& group = graph->GetPlot()->GetCurveGroups().at(0);
+        EXPECT_EQ(group.firstColour, RGB(200, 0, 0));
+        EXPECT_EQ(group.firstWidth, 3);
+
+        // "Сохранить как шаблон..." stores the look under the name typed, and the menu checks it.
+        program_test::COnWindow onSaver("Сохранение шаблона", [&](HWND dialog) {
+            SetDlgItemText(dialog, 1457, "Опционный");
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kSaveTemplate, 0);
+        ASSERT_TRUE(onSaver.Seen());
+        EXPECT_EQ(graph->GetPlot()->GetTemplate().GetName(), "Опционный");
+        const std::vector<std::string> templates = PopupOf(graph->BuildContextMenu(), "Применить шаблон");
+        EXPECT_NE(std::find(templates.begin(), templates.end(), "Опционный|v"), templates.end());
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-styled");
+    });
+}
 
 TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWithTheDesktop) {
     CDemoRun run(OptionsMarket());
