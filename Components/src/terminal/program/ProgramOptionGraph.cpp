@@ -9,6 +9,7 @@
 #include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
 #include "terminal/chartwindow/ui/GraphTextDlg.h"
+#include "terminal/options/ui/OptionGraphSettingsSheet.h"
 #include "terminal/templates/TemplateStore.h"
 #include "terminal/templates/ui/TemplateDialogs.h"
 
@@ -71,6 +72,10 @@ COptionGraphWindow::SServices MakeOptionGraphServices(HWND mainFrame, IHotKeysMa
         if (dialog.DoModal(Owner(mainFrame)) != IDOK) return false;
         text = dialog.GetText();
         return true;
+    };
+    graph.editLook = [mainFrame](COptionGraphTemplateData& look) {
+        return EditOptionGraphSettings(kTemplateSheetOwn, "Настройки опционного графика", nullptr, nullptr,
+                                       look, nullptr, Owner(mainFrame));
     };
     graph.manageTemplates = [mainFrame] {
         CQvAdminController* admin = GetAdminController();

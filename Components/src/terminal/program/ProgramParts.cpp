@@ -81,6 +81,8 @@
 #include "terminal/tableview/menus/CalculatorMenus.h"
 #include "terminal/program/ProgramGraph3D.h"
 #include "terminal/program/ProgramOptionGraph.h"
+#include "terminal/options/ui/OptionGraphSettingsSheet.h"
+#include "terminal/res/options/Resource.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -1372,16 +1374,27 @@ void CProgram::CParts::RegisterModulatorMenu() {
         CSettings* settings = m_host.GetSettings();
         CTemplateInfo* info = settings ? settings->FindTemplateInfo(COptionGraphWindow::kViewKind) : nullptr;
         const std::string name = info ? info->GetDefaultTemplateName(0) : std::string();
-        const bool named = !name.empty() && look.LoadTemplate(kTemplateOptionGraph, name);
+        if (name.empty() || !look.LoadTemplate(kTemplateOptionGraph, name)) look.SetName("");
+        SOptionGraphPositions chosen;
+        chosen.names = positions;
+        CServerControllerBinding* first = GetBinding(0);
+        const HWND owner = GetActiveWindow() ? GetActiveWindow() : frame->GetFrame().m_hWnd;
+        if (!EditOptionGraphSettings(kTemplateSheetOwn, platform::ui::LoadStringText(IDS_OPTGRAPH_SETTINGS), &chosen,
+                                     first ? first->GetController().GetDataSource() : nullptr, look, nullptr, owner))
+            return;
         std::unique_ptr<Win32::CConfigNode> node = look.Save();
-        if (named) node->SetAttribute("TemplateName", name.c_str());
-        node->SetAttributeInt("showpos", 1);
-        node->SetAttributeInt("ogxatype", 0);
-        for (const std::string& position : positions)
+        if (!look.GetName().empty()) node->SetAttribute("TemplateName", look.GetName().c_str());
+        node->SetAttributeInt("showpos", chosen.showPositionsPanel ? 1 : 0);
+        node->SetAttributeInt("ogxatype", chosen.axisKind);
+        for (const std::string& position : chosen.names)
             node->AddChild("pos")->SetAttribute("pname", position.c_str());
         frame->GetFrame().OpenOptionGraphWindow(node.get());
     };
     openers.graph3D = [this](const std::string& position) { OpenOptionGraph3DWindow(m_program, position); };
+    RegisterOptionGraphTemplateEditor();
+    COptionGraphSettingsSheet::HelpOpener() = [](int topic) {
+        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+    };
     openers.canGraph3D = [this] {
         CServerControllerBinding* first = GetBinding(0);
         return first && first->GetController().GetQv3DGraph() && Is3DGraphLibraryPresent();

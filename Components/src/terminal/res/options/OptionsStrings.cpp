@@ -29,6 +29,8 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_DESK_MANAGE_TEMPLATES, "Управление шаблонами..."},
     {IDS_DESK_SAVE_TEMPLATE, "Сохранить как шаблон..."},
     {IDS_DESK_WINDOW_SETTINGS, "Настройки окна"},
+    {IDS_OPTGRAPH_SETTINGS, "Настройки"},
+    {IDS_OPTGRAPH_AXIS_PRICE, "Цена"},
 };
 
 }  // namespace

@@ -91,6 +91,30 @@ constexpr int IDC_OPTGRAPH_FORTS = 1678;
 constexpr int IDD_OPTGRAPH_TABS = 516;
 constexpr int IDC_OPTGRAPH_TAB = 1504;
 
+// The option graph's settings sheet: the positions page and the look page with its preview.
+constexpr UINT IDS_OPTGRAPH_SETTINGS = 40544;
+constexpr UINT IDS_OPTGRAPH_AXIS_PRICE = 40147;
+constexpr int IDD_OPTGRAPH_SETTINGS_MAIN = 511;
+constexpr int IDC_OPTGRAPH_SET_POSITIONS = 1233;
+constexpr int IDC_OPTGRAPH_SET_XAXIS = 1668;
+constexpr int IDC_OPTGRAPH_SET_SHOWPOS = 1367;
+constexpr int IDD_OPTGRAPH_SETTINGS_WINDOW = 512;
+constexpr int IDC_OPTGRAPH_SET_NAME_LABEL = 1538;
+constexpr int IDC_OPTGRAPH_SET_NAME = 1537;
+constexpr int IDC_OPTGRAPH_SET_BACKGROUND = 1437;
+constexpr int IDC_OPTGRAPH_SET_GRADIENT = 1817;
+constexpr int IDC_OPTGRAPH_SET_GRADIENT_COLOUR = 1439;
+constexpr int IDC_OPTGRAPH_SET_SURROUND = 1438;
+constexpr int IDC_OPTGRAPH_SET_HAXIS = 1443;
+constexpr int IDC_OPTGRAPH_SET_VAXIS = 1444;
+constexpr int IDC_OPTGRAPH_SET_HGRID = 1441;
+constexpr int IDC_OPTGRAPH_SET_HGRID_STYLE = 1442;
+constexpr int IDC_OPTGRAPH_SET_VGRID = 1440;
+constexpr int IDC_OPTGRAPH_SET_VGRID_STYLE = 1445;
+constexpr int IDC_OPTGRAPH_SET_FONT_SAMPLE = 1686;
+constexpr int IDC_OPTGRAPH_SET_FONT = 1447;
+constexpr int IDC_OPTGRAPH_SET_PREVIEW = 1540;
+
 // The option desk's settings sheet: "Вид окна" (the five areas' look with a preview) and "Столбцы"
 // (the calculator tables' column sets).
 constexpr int IDD_OPTCALC_SETTINGS_WINDOW = 500;

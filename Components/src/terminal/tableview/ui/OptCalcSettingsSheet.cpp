@@ -15,7 +15,6 @@
 #include "platform/ui/controls/Tab.h"
 #include "platform/kernel/MessageBox.h"
 #include "terminal/controls/NumericText.h"
-#include "terminal/foundation/FileNames.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/options/Resource.h"
@@ -678,18 +677,7 @@ COptCalcSettingsSheet::~COptCalcSettingsSheet() { RemoveAllPages(); }
 
 bool COptCalcSettingsSheet::BeforeApply() {
     const bool stored = m_mode == kTemplateSheetEdit || m_mode == kTemplateSheetNew;
-    // A stored template's name is its file's: a pasted name the edit's filter let through is refused
-    // here, with the reason, and the sheet stays open.
-    if (stored) {
-        EFileNameFault fault = CheckFileName(GetEditedName());
-        if (fault == EFileNameFault::None)
-            fault = CheckFileName(GetEditedName() + "." + GetTemplateExtension(kTemplateOptionCalc));
-        if (fault != EFileNameFault::None) {
-            ::MessageBox(m_hWnd, DescribeFileNameFault(fault), LoadStringText(IDS_TM_ERROR).c_str(),
-                         MB_OK | MB_ICONERROR);
-            return false;
-        }
-    }
+    if (!CheckStoredName(kTemplateOptionCalc)) return false;
     m_window->Apply();
     if (m_columns) static_cast<COptCalcTemplateData&>(m_template).GetColumnSets() = m_columns->GetColumns();
     // Only a stored template takes the edited name.

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/dialogs/FontDialog.h"
+#include "terminal/foundation/FileNames.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/templates/TemplateStore.h"
@@ -53,6 +54,16 @@ void CTemplateSettingsSheet::OnOK() {
     m_result = 1;
     m_template.SetName(m_editedName);
     PropertySheet::OnOK();
+}
+
+bool CTemplateSettingsSheet::CheckStoredName(int kind) {
+    if (m_mode != kTemplateSheetEdit && m_mode != kTemplateSheetNew) return true;
+    EFileNameFault fault = CheckFileName(m_editedName);
+    if (fault == EFileNameFault::None) fault = CheckFileName(m_editedName + "." + GetTemplateExtension(kind));
+    if (fault == EFileNameFault::None) return true;
+    ::MessageBox(m_hWnd, DescribeFileNameFault(fault), platform::ui::LoadStringText(IDS_TM_ERROR).c_str(),
+                 MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void CTemplateSettingsSheet::OnCancel() {

@@ -40,6 +40,9 @@ protected:
     void RemoveAllPages();
     // After the name checks, before the pages write: false keeps the sheet open.
     virtual bool BeforeApply() { return true; }
+    // In modes 1 and 2, a name that cannot be the template's file name (a pasted one the edit's
+    // filter let through) is refused with its reason: false.
+    bool CheckStoredName(int kind);
     void OnOK() override;
     void OnCancel() override;
 
