@@ -30,8 +30,7 @@ void COptionGraph3DView::OnTimer() {
     if (m_graphs->Draw(m_hWnd)) ++m_draws;
 }
 
-BOOL COptionGraph3DView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
-                                              LRESULT& result) {
+BOOL COptionGraph3DView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
     CQv3DGraphDll* graphs = m_graphs;
     switch (message) {
@@ -149,8 +148,7 @@ void COptionGraph3DWindow::Layout() {
     for (int i = 0; i < 5; ++i) {
         const HWND view = m_views[static_cast<std::size_t>(i)]->m_hWnd;
         if (!view) continue;
-        MoveWindow(view, 0, kTabHeight, client.right,
-                   std::max(0L, static_cast<long>(client.bottom - kTabHeight)), TRUE);
+        MoveWindow(view, 0, kTabHeight, client.right, std::max(0L, static_cast<long>(client.bottom - kTabHeight)), TRUE);
         ShowWindow(view, i == m_tab ? SW_SHOW : SW_HIDE);
     }
     InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -161,8 +159,8 @@ LRESULT COptionGraph3DWindow::OnCreate() {
     RECT client{};
     GetClientRect(m_hWnd, &client);
     m_tabs = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, client.right,
-                            kTabHeight, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTabControl)),
-                            nullptr, nullptr);
+                            kTabHeight, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTabControl)), nullptr,
+                            nullptr);
     for (int i = 0; i < 5; ++i) {
         TCITEM item;
         item.mask = TCIF_TEXT;
@@ -171,9 +169,9 @@ LRESULT COptionGraph3DWindow::OnCreate() {
     }
     m_tab = 0;
     using Creator = std::string (CQv3DGraphDll::*)(const std::string&, HWND, const int*);
-    static constexpr Creator kCreators[5] = {
-        &CQv3DGraphDll::CreatePandLGraph, &CQv3DGraphDll::CreateDeltaGraph, &CQv3DGraphDll::CreateGammaGraph,
-        &CQv3DGraphDll::CreateThetaGraph, &CQv3DGraphDll::CreateVegaGraph};
+    static constexpr Creator kCreators[5] = {&CQv3DGraphDll::CreatePandLGraph, &CQv3DGraphDll::CreateDeltaGraph,
+                                             &CQv3DGraphDll::CreateGammaGraph, &CQv3DGraphDll::CreateThetaGraph,
+                                             &CQv3DGraphDll::CreateVegaGraph};
     for (int i = 0; i < 5; ++i) {
         COptionGraph3DView& view = *m_views[static_cast<std::size_t>(i)];
         view.Create(m_hWnd, RECT{0, kTabHeight, client.right, client.bottom}, "", WS_CHILD | WS_VISIBLE);
@@ -181,8 +179,7 @@ LRESULT COptionGraph3DWindow::OnCreate() {
         RECT area{};
         GetClientRect(view.m_hWnd, &area);
         const int rect[4] = {area.left, area.top, area.right, area.bottom};
-        const std::string name =
-            m_graphs ? (m_graphs->*kCreators[i])(m_position, view.m_hWnd, rect) : std::string();
+        const std::string name = m_graphs ? (m_graphs->*kCreators[i])(m_position, view.m_hWnd, rect) : std::string();
         if (name.empty()) {
             std::string reason = m_graphs ? m_graphs->GetLoadError() : std::string();
             if (reason.empty()) reason = "Ошибка Qv3DGraph.so: график не создан";

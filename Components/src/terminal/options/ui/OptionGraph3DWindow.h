@@ -33,8 +33,7 @@ public:
     bool IsReInitPending() const { return m_reInitPending; }
 
 protected:
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     void OnTimer();
@@ -75,8 +74,7 @@ public:
     int GetViewType() const override { return kViewOptionGraph; }
 
 protected:
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     LRESULT OnCreate();

@@ -19,8 +19,8 @@ class CDataSource;
 class IOptionGraphPanelEvents {
 public:
     virtual ~IOptionGraphPanelEvents() = default;
-    virtual void OnAddCurveGroup(std::int64_t rowKey, const std::string& positionName,
-                                 const std::string& date, double volatility, COLORREF colour) = 0;
+    virtual void OnAddCurveGroup(std::int64_t rowKey, const std::string& positionName, const std::string& date,
+                                 double volatility, COLORREF colour) = 0;
     virtual void OnRefresh() = 0;
 };
 
