@@ -1363,7 +1363,8 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
     return stores;
 }
 
-// The modulator's graphs: the 2-D graph of the clicked position in the default look of its kind, and
+// The modulator's graphs: the 2-D graph of the positions its settings sheet chooses (the clicked one
+// checked, the default look of its kind), and
 // its 3-D graph while the surface library is there; and the dialogs with which its positions are built.
 void CProgram::CParts::RegisterModulatorMenu() {
     tablemenus::CTableViewContextCalculationDidedez::SOpeners openers;

@@ -26,6 +26,10 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
+#include "terminal/tables/RowEditRequest.h"
+#include "terminal/tableview/TableViewContextMenu.h"
+#include "terminal/tableview/TableViewOptions.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/tables/Table.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
@@ -152,6 +156,43 @@ std::vector<std::string> PopupOf(HMENU menu, const std::string& title) {
 }
 
 }  // namespace
+
+TEST(OptionGraphRun, TheModulatorsItemOpensTheSheetWithThePositionCheckedAndThenTheGraph) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_NE(OpenModelledGraph(program), nullptr);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        frame.CloseAllWindows();
+        program.Pump(100ms);
+        // "Построение графиков" on the position's row of the modulator.
+        std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuCalculationDidedez);
+        ASSERT_NE(menu, nullptr);
+        SEditRowRequest row;
+        row.m_nServer = 0;
+        row.m_strTable = "DIDEDEZ_CALCOPTION";
+        row.m_nRowKey = 1;
+        TableViewOptions options;
+        bool handled = true;
+        bool checked = false;
+        program_test::COnWindow onSheet("Настройки", [&](HWND sheet) {
+            const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            const HWND list = GetDlgItem(page, IDC_OPTGRAPH_SET_POSITIONS);
+            const auto state = static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK));
+            checked = (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+            SendDlgItemMessage(page, IDC_OPTGRAPH_SET_SHOWPOS, BM_CLICK, 0, 0);
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+        menu->OnCommand(options, row, 0, 40006, nullptr, handled, nullptr);
+        ASSERT_TRUE(onSheet.Seen());
+        EXPECT_TRUE(checked) << "the clicked position";
+        program.Pump(200ms);
+        COptionGraphWindow* graph = FindOptionGraph(frame);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetPlot()->GetCurveGroups().size(), 1u);
+        EXPECT_EQ(graph->GetPlot()->GetCurveGroups()[0].positionName, "Мод-1");
+        EXPECT_TRUE(graph->GetPlot()->GetPositions().showPositionsPanel);
+    });
+}
 
 TEST(OptionGraphRun, TheMenuMovesDesktopsAndTheLineDialogAndTheSaverChangeTheGraph) {
     CDemoRun run(OptionsMarket());
