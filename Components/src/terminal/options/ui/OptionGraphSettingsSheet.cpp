@@ -373,17 +373,6 @@ void COptionGraphSettingsSheet::OnHelp() {
     if (HelpOpener()) HelpOpener()(kHelpTopic);
 }
 
-BOOL COptionGraphSettingsSheet::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                     LRESULT& result) {
-    constexpr WPARAM kContextHelp = 0xF180;  // SC_CONTEXTHELP
-    if (message == WM_HELP || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelp)) {
-        OnHelp();
-        result = TRUE;
-        return TRUE;
-    }
-    return CTemplateSettingsSheet::ProcessWindowMessage(window, message, wParam, lParam, result);
-}
-
 bool EditOptionGraphSettings(int mode, const std::string& title, SOptionGraphPositions* positions,
                              QvDb2::CDataSource* source, COptionGraphTemplateData& look,
                              const std::vector<std::string>* names, HWND owner) {

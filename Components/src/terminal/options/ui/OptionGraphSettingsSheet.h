@@ -54,7 +54,6 @@ public:
     bool IsChanged() const { return m_changed; }
     // The look the preview shows.
     const SOptionGraphLook& GetWorkingLook() const { return m_working; }
-    void SetChooseFont(ChooseFont choose) { m_chooseFont = std::move(choose); }
     // The preview's rectangle in page coordinates.
     RECT GetPreviewRect() const;
 
@@ -105,9 +104,8 @@ public:
 protected:
     bool BeforeApply() override;
     void OnOK() override;
+    // Help and F1.
     void OnHelp() override;
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
 
 private:
     std::unique_ptr<COptionGraphSettings_MainPage> m_main;
