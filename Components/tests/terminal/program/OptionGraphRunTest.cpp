@@ -2,10 +2,11 @@
 // over it: a modelled position of the issuer's futures and an option of its desk opens the window
 // through the frame's opener with its tabs and curves, the tabs change the chart, and the window comes
 // back with the desktop, its "optgraph" element naming the position; its menu, the line dialog of a
-// curve and the template saver work through the program's own dialogs.
+// curve, the template saver and the template manager work through the program's own dialogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ using program_test::Scenario;
 using namespace std::chrono_literals;
 
 namespace {
+
+// "Создать" of the template manager.
+constexpr int kTemplateManagerNew = 1459;
 
 COptionGraphWindow* FindOptionGraph(mainframe::CMainFrame& frame) {
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
@@ -194,7 +198,7 @@ TEST(OptionGraphRun, TheModulatorsItemOpensTheSheetWithThePositionCheckedAndThen
     });
 }
 
-TEST(OptionGraphRun, TheMenuMovesDesktopsAndTheLineDialogAndTheSaverChangeTheGraph) {
+TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
     CDemoRun run(OptionsMarket());
     run.Run([&](program::CProgram& program) {
         COptionGraphWindow* graph = OpenModelledGraph(program);
@@ -244,6 +248,39 @@ TEST(OptionGraphRun, TheMenuMovesDesktopsAndTheLineDialogAndTheSaverChangeTheGra
         const std::vector<std::string> templates = PopupOf(graph->BuildContextMenu(), "Применить шаблон");
         EXPECT_NE(std::find(templates.begin(), templates.end(), "Опционный|v"), templates.end());
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-styled");
+
+        // "Управление шаблонами..." makes a new option graph template in the graph's own sheet.
+        std::string sheetCaption, proposed;
+        QTimer::singleShot(200, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            const HWND manager = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
+            if (!manager) return;
+            QTimer::singleShot(200, [&] {
+                QWidget* top = QApplication::activeModalWidget();
+                const HWND sheet = top ? platform::ui::WindowFromWidget(top) : nullptr;
+                if (!sheet) return;
+                char text[128] = {};
+                GetWindowText(sheet, text, sizeof text);
+                sheetCaption = text;
+                const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                GetDlgItemText(page, IDC_OPTGRAPH_SET_NAME, text, sizeof text);
+                proposed = text;
+                for (platform::ui::WindowImpl* impl :
+                     platform::ui::FindWindow(GetDlgItem(page, IDC_OPTGRAPH_SET_BACKGROUND))->chain)
+                    if (auto* button = dynamic_cast<CColorSelectControl*>(impl))
+                        button->SetColor(RGB(0, 0, 90));
+                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_OPTGRAPH_SET_BACKGROUND, BN_CLICKED), 0);
+                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            });
+            SendMessage(manager, WM_COMMAND, MAKEWPARAM(kTemplateManagerNew, BN_CLICKED), 0);
+            SendMessage(manager, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kManageTemplates, 0);
+        EXPECT_EQ(sheetCaption, "Новый шаблон");
+        EXPECT_EQ(proposed, "Новый шаблон");
+        COptionGraphTemplateData stored;
+        ASSERT_TRUE(stored.LoadTemplate(kTemplateOptionGraph, proposed));
+        EXPECT_EQ(stored.GetLook().backgroundTop, RGB(0, 0, 90));
     });
 }
 
