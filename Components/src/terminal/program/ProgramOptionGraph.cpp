@@ -57,9 +57,6 @@ COptionGraphWindow::SServices MakeOptionGraphServices(HWND mainFrame, IHotKeysMa
     graph.postToMain = [](UINT command) {
         if (CQvAdminController* admin = GetAdminController()) admin->PostToMainWindow(WM_COMMAND, command, 0);
     };
-    graph.openManual = [](int topic) {
-        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
-    };
     graph.editLine = [mainFrame](COLORREF& colour, int& width) {
         CGraphModelSettingsWindow dialog(colour, width, kPlainLine, 0, 0, 0);
         if (dialog.DoModal(Owner(mainFrame)) != IDOK) return false;

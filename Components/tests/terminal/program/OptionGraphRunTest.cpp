@@ -319,6 +319,12 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         GetClientRect(graph->m_hWnd, &view);
         GetClientRect(window, &frameClient);
         EXPECT_EQ(view.right, frameClient.right) << "the view fills its frame";
+        int helpId = 0;
+        for (IChildWindowConfiguration* child : frame.GetChildWindows())
+            if (const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+                childFrame && child->GetWindowHandle() == window)
+                helpId = childFrame->GetHelpId();
+        EXPECT_EQ(helpId, COptionGraphWindow::kHelpId) << "the help key's topic";
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-pl");
         SelectGraphTab(*graph, kChartDelta);
         EXPECT_EQ(graph->GetCurrentGraph(), graph->GetPlot()->GetChart(kChartDelta));

@@ -328,6 +328,7 @@ void COptionGraphWindow::OnShowAll() {
 // ---- messages ----
 
 void COptionGraphWindow::OnCreate(HWND window) {
+    if (const HWND frame = GetParent(window)) SendMessage(frame, kSetFrameHelpIdMessage, kHelpId, 0);
     if (m_services.hotKeys) m_services.hotKeys->AddHandler(this);
     const RECT bar = GetScrollBarRect();
     m_scrollBar =
@@ -539,10 +540,6 @@ BOOL COptionGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM 
             return TRUE;
         case WM_KEYDOWN:
             Guard("COptionGraphWindow::OnKeyDown", [&] { OnKeyDown(wParam); });
-            return TRUE;
-        case WM_HELP:
-            if (m_services.openManual) m_services.openManual(kHelpId);
-            result = TRUE;
             return TRUE;
         case WM_HSCROLL:
             Guard("COptionGraphWindow::OnHScroll",

@@ -59,6 +59,7 @@ public:
     static constexpr UINT kFirstDesk = 41000;
     static constexpr UINT kFirstTemplate = 43000;
     static constexpr UINT kLastTemplate = 43100;
+    // The manual's topic of the help key, set on the frame.
     static constexpr int kHelpId = 10012;
     static constexpr int kScrollBarId = 1;
     static constexpr int kScrollRange = 1000;
@@ -76,7 +77,6 @@ public:
         std::function<int(std::map<int, std::string>& desks)> desktops;
         // A command to the main window (the standard cursor after a drawing).
         std::function<void(UINT command)> postToMain;
-        std::function<void(int topic)> openManual;
         // "Настройки": a line's colour and width; true on OK.
         std::function<bool(COLORREF& colour, int& width)> editLine;
         // "Настройки текста"; true on OK.

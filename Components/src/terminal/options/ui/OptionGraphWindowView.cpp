@@ -56,8 +56,6 @@ void COptionGraphWindow::OnKeyDown(WPARAM key) {
                     reinterpret_cast<LPARAM>(m_scrollBar ? m_scrollBar : m_hWnd));
     } else if (key == VK_DELETE && chart) {
         if (QvOptionGraph::CGraphModelDraw* object = chart->FindSelectedMarker()) deleteGraphModel(object);
-    } else if (key == VK_F1 && m_services.openManual) {
-        m_services.openManual(kHelpId);
     }
 }
 

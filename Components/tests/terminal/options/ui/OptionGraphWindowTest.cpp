@@ -42,9 +42,14 @@ public:
     ~CHost() override {
         if (m_hWnd) DestroyWindow();
     }
+    // What the view set as its frame's help topic.
+    int helpId = 0;
 
 protected:
-    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override { return FALSE; }
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT&) override {
+        if (message == kSetFrameHelpIdMessage) helpId = static_cast<int>(wParam);
+        return FALSE;
+    }
 };
 
 // A position "Q" of a call, two puts and a futures, and a second position "R" of one call.
@@ -97,7 +102,6 @@ protected:
             return 1;
         };
         services.postToMain = [this](UINT command) { posted.push_back(command); };
-        services.openManual = [this](int topic) { manuals.push_back(topic); };
         services.editLine = [this](COLORREF& colour, int& width) {
             lineAsked = {colour, width};
             if (!lineAnswer) return false;
@@ -169,7 +173,6 @@ protected:
     std::unique_ptr<COptionGraphWindow> window;
     std::vector<std::string> errors, refusals, templates;
     std::vector<UINT> posted;
-    std::vector<int> manuals;
     std::optional<std::pair<COLORREF, int>> lineAnswer;
     std::pair<COLORREF, int> lineAsked{0, 0};
     std::optional<std::string> textAnswer;
@@ -656,12 +659,11 @@ TEST_F(OptionGraphWindowTest, TheScrollBarShowsForAZoomedActiveWindowAndMovesThe
     EXPECT_EQ(w.GetGraphRect().bottom, full.bottom);
 }
 
-TEST_F(OptionGraphWindowTest, TheWindowTakesTheChartsHotKeysAndItsHelp) {
-    COptionGraphWindow& w = Open();
+TEST_F(OptionGraphWindowTest, TheWindowTakesTheChartsHotKeysAndGivesItsFrameItsHelpTopic) {
+    Open();
     ASSERT_EQ(hotKeys.handlers.size(), 1u);
     EXPECT_EQ(hotKeys.handlers[0]->GetHotKeyGroup(), 6);
-    SendMessage(w.m_hWnd, WM_KEYDOWN, VK_F1, 0);
-    EXPECT_EQ(manuals, std::vector<int>{COptionGraphWindow::kHelpId});
+    EXPECT_EQ(host.helpId, COptionGraphWindow::kHelpId) << "the frame's help topic";
     window.reset();
     EXPECT_TRUE(hotKeys.handlers.empty());
 }
