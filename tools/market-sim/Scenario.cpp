@@ -121,7 +121,8 @@ void ParseRow(SStep& step, const std::string& text, Fail&& fail) {
         }
         for (const char c : value)
             if (c == 0 || (c >= 0x1c && c <= 0x1f)) fail("separator in a value: " + words[i]);
-        step.fields[number] = ExpandDate(value);
+        // A data line is read once, as the simulator starts: its moments are of that start.
+        step.fields[number] = step.kind == SStep::Data ? ExpandTime(ExpandDate(value)) : ExpandDate(value);
     }
 }
 

@@ -16,6 +16,10 @@
 #include <string>
 
 #include "common/TempDir.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/GraphModel.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/tableview/ui/TableView.h"
 #include "platform/text/Text.h"
@@ -601,7 +605,29 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
                       .find("AutoSynch=\"1\""),
                   std::string::npos);
 
-        // "Изменить сумму под управлением...": 120,000, asked and recalculated, reaches the server.
+        // "Приостановить стратегию" with the trader's NFHH open: "Да" closes it, then the pause goes.
+        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
+            SendDlgItemMessage(dialog, IDC_PAUSE_CLOSE, BM_CLICK, 0, 0);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "NFHH") > 0; }, 20s))
+            << StrategyLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
+        ASSERT_TRUE(SelectRow(*view, 1));
+        items = MenuItems(view->BuildRowMenu());
+        EXPECT_TRUE(HasItem(items, "Запустить стратегию"));
+        EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
+
+        // "Запустить стратегию": asked, and the strategy trades again.
+        SendMessage(view->m_hWnd, WM_COMMAND, 40809, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "118"; }, 20s));
+
+        // "Изменить сумму под управлением...": 120,000, asked and recalculated, reaches the server. (The
+        // recalculation may sell the trader's NFHH, which the model does not hold: the pause above
+        // asks first, while it is open.)
         EXPECT_TRUE(OnViewModal(program, *view, 40808, [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_CAPITAL_SUM)) return false;
             EXPECT_EQ(std::atof(platform::ui::WindowText(GetDlgItem(dialog, IDC_CAPITAL_SUM)).c_str()),
@@ -620,21 +646,6 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
                                    return box.find("приведет к пересчету") != std::string::npos;
                                }),
                   run.boxes.end());
-
-        // "Приостановить стратегию" with the trader's NFHH open: "Да" closes it, then the pause goes.
-        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
-            if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
-            SendDlgItemMessage(dialog, IDC_PAUSE_CLOSE, BM_CLICK, 0, 0);
-            return true;
-        }));
-        EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "NFHH") > 0; }, 20s))
-            << StrategyLog();
-        EXPECT_TRUE(program.PumpUntil(
-            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
-        ASSERT_TRUE(SelectRow(*view, 1));
-        items = MenuItems(view->BuildRowMenu());
-        EXPECT_TRUE(HasItem(items, "Запустить стратегию"));
-        EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
 
         // The growth strategy's portfolio: "Синхронизировать все позиции стратегии…", then both
         // synchronisations wait out their ten seconds.
@@ -688,11 +699,37 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
         EXPECT_TRUE(HasItem(items, "Создать стратегию…"));
         // The manager runs two active strategies on TQBR: neither portfolio may be synchronised.
         EXPECT_TRUE(HasItem(items, "Синхронизировать портфель (серый)"));
-        // "Показать график доходности…" opens the strategy's chart.
+        // "Показать график доходности…" opens the strategy's chart with the server's ten yields of it.
         const std::size_t windows = program.GetFrame()->GetChildWindows().size();
         SendMessage(view->m_hWnd, WM_COMMAND, 40802, 0);
         EXPECT_TRUE(program.PumpUntil(
             [&] { return program.GetFrame()->GetChildWindows().size() == windows + 1; }, 10s));
+        CGraphWindow* yield = nullptr;
+        for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+            if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
+                if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView()); chart && chart->IsStrategyChart())
+                    yield = chart;
+        ASSERT_NE(yield, nullptr);
+        ASSERT_FALSE(yield->GetGraphConfig().empty());
+        ASSERT_FALSE(yield->GetGraphConfig()[0].instruments.empty());
+        const std::string model = yield->GetGraphConfig()[0].instruments[0].ModelName();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                QvGraph::CGraphModel* equity = yield->GetGraph()->FindGraphModel(model);
+                const QvGraph::CCalcFunData* profit = equity ? equity->FindCalcFunData("tabEquity.I_PROFIT") : nullptr;
+                return profit && profit->GetTimes().size() == 10;
+            },
+            20s));
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategy-yield");
+        // "Показать операции…": the strategy's one operation.
+        ASSERT_TRUE(SelectRow(*view, 1));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40803, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                CTableView* trades = program_test::FindTableView(*program.GetFrame(), "S_TRADES");
+                return trades && SendMessage(trades->GetList(), LVM_GETITEMCOUNT, 0, 0) == 1;
+            },
+            10s));
         ASSERT_TRUE(SelectRow(*view, 1));
         // "Показать стратегию…": read-only under the strategy's name.
         EXPECT_TRUE(OnViewModal(program, *view, 40812, [&](HWND dialog) {

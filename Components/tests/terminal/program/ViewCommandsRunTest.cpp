@@ -405,7 +405,8 @@ int TextWidth(HWND list, const std::string& text) {
 
 // The captions and the first rows' cells of the list that do not show whole, as "caption" or
 // "caption: text"; the header leaves 10 pixels and a sort mark's room, a cell 8 pixels of its width.
-std::vector<std::string> CutTexts(HWND list, int rows) {
+// With `all`, every one of them, whole or not.
+std::vector<std::string> CutTexts(HWND list, int rows, bool all = false) {
     std::vector<std::string> cut;
     const auto header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
     const int columns = static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
@@ -418,7 +419,7 @@ std::vector<std::string> CutTexts(HWND list, int rows) {
         SendMessage(header, HDM_GETITEM, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
         const int width = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
         const int mark = (item.fmt & HDF_IMAGE) && item.iImage != 0 ? 18 : 0;
-        if (TextWidth(list, caption) > width - 10 - mark) cut.push_back(caption);
+        if (all || TextWidth(list, caption) > width - 10 - mark) cut.push_back(caption);
         for (int r = 0; r < rows; ++r) {
             char text[256] = {};
             LVITEM cell{};
@@ -426,7 +427,7 @@ std::vector<std::string> CutTexts(HWND list, int rows) {
             cell.pszText = text;
             cell.cchTextMax = sizeof text;
             SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&cell));
-            if (TextWidth(list, text) > width - 8) cut.push_back(std::string(caption) + ": " + text);
+            if (all || TextWidth(list, text) > width - 8) cut.push_back(std::string(caption) + ": " + text);
         }
     }
     return cut;
@@ -435,8 +436,8 @@ std::vector<std::string> CutTexts(HWND list, int rows) {
 }  // namespace
 
 TEST(ViewCommandsRun, AViewReadsAsTheCatalogNamesItAndShowsItsCaptionsAndValuesWhole) {
-    // A still market: a column is as wide as the values it opened with, and a stop the walk sets off
-    // later may read longer ("Условие достигнуто").
+    // A still market: a column is as wide as the values it opened with, and a stop set off later
+    // may read longer ("Условие достигнуто").
     CDemoRun run(program_test::DemoMarket({"--rate", "0"}));
     const struct {
         UINT command;
@@ -464,12 +465,15 @@ TEST(ViewCommandsRun, AViewReadsAsTheCatalogNamesItAndShowsItsCaptionsAndValuesW
                     return SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0;
                 },
                 20s);
+            const int rows = std::min(10, static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)));
+            const std::vector<std::string> opened = CutTexts(list, rows, true);
             program.Pump(500ms);
             program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd),
                                "view-" + std::to_string(command.command));
-            const int rows = std::min(10, static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)));
+            // Only what the view opened with: a value that came later is as wide as it is.
             for (const std::string& text : CutTexts(list, rows))
-                cut.push_back(std::to_string(command.command) + " " + text);
+                if (std::find(opened.begin(), opened.end(), text) != opened.end())
+                    cut.push_back(std::to_string(command.command) + " " + text);
         }
     });
     std::vector<std::string> expected;
