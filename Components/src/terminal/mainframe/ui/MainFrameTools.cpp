@@ -17,6 +17,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/Restart.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/DeskResource.h"
 #include "terminal/tables/DataSource.h"
