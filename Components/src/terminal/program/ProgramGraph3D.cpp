@@ -1,5 +1,6 @@
 #include "terminal/program/ProgramGraph3D.h"
 
+#include <map>
 #include <memory>
 
 #include "terminal/app/AdminController.h"
@@ -15,6 +16,7 @@
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/templates/TemplateStore.h"
+#include "terminal/templates/ui/TemplateDialogs.h"
 
 namespace program {
 
@@ -42,15 +44,14 @@ std::string PositionUnderlying(CServerController& server, const std::string& pos
     return underlying;
 }
 
-// The default look of kind 9 as a restore node, naming its template when it is a stored one.
+// The default template of kind 9 as a restore node, naming it (the built-in one names the default look).
 std::unique_ptr<Win32::CConfigNode> DefaultLookNode() {
     COption3DGraphTemplateData look;
     CTemplateStore* store = GetTemplateStore();
     const std::string name = store ? store->GetHost().GetDefaultTemplateName(kTemplateOption3DGraph, 0) : "";
-    if (!name.empty() && store && name != store->GetDefaultTemplateName())
-        look.LoadTemplate(kTemplateOption3DGraph, name);
+    if (!name.empty()) look.LoadTemplate(kTemplateOption3DGraph, name);
     auto node = look.Save();
-    if (!name.empty() && store && name != store->GetDefaultTemplateName()) node->SetAttribute("TemplateName", name.c_str());
+    if (!name.empty()) node->SetAttribute("TemplateName", name.c_str());
     return node;
 }
 
@@ -65,7 +66,25 @@ HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, boo
     services.graphs = server.GetQv3DGraph();
     services.underlying = [&server](const std::string& name) { return PositionUnderlying(server, name); };
     services.reportError = [](const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController()) admin->GetEventLog().AddEvent(kEventError, text, "");
+        if (CQvAdminController* admin = GetAdminController())
+            admin->GetEventLog().AddEvent(kEventError, text, "");
+    };
+    services.showError = [](const std::string& where, const std::string& what) {
+        if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, what, 0, 0, true, true);
+    };
+    services.desks = [](std::map<int, std::string>& desks) {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? admin->GetWorkspaceWindows(desks) : -1;
+    };
+    services.moveToDesk = [](HWND child, int desk) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->PostToMainWindow(kViewMoveToDeskMessage, reinterpret_cast<WPARAM>(child), desk);
+    };
+    services.manageTemplates = [mainWindow = frame->m_hWnd](HWND owner, std::string& name) {
+        return RunTemplateManager(kTemplateOption3DGraph, owner, mainWindow, name);
+    };
+    services.saveTemplate = [](COption3DGraphTemplateData& copy, HWND owner, std::string& name) {
+        return RunTemplateSaver(kTemplateOption3DGraph, copy, 0, owner, name);
     };
     const HWND mdiClient = frame->GetMdiClient();
     services.closeFrame = [mdiClient](HWND child) {

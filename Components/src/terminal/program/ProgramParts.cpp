@@ -59,6 +59,7 @@
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/Qv3DGraphDll.h"
 #include "terminal/options/ui/EmitentSelectionDlg.h"
+#include "terminal/options/ui/Graph3DSettingsSheet.h"
 #include "terminal/options/ui/GoLibraryPage.h"
 #include "terminal/options/ui/OptModelPage.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
@@ -1452,11 +1453,15 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     tablemenus::RegisterTradingTableMenus();
     RegisterModulatorMenu();
     RegisterStrategyTableMenus();
-    // The template managers edit the extended book's, the chart's and the option desk's templates in
-    // their settings sheets.
+    // The template managers edit the extended book's, the chart's, the option desk's and the 3-D
+    // graph's templates in their settings sheets (the last with the first server's surface previews).
     RegisterOrderBookExTemplateEditor();
     RegisterGraphTemplateEditor();
     RegisterOptCalcTemplateEditor();
+    RegisterGraph3DTemplateEditor([this]() -> CQv3DGraphDll* {
+        CServerControllerBinding* first = GetBinding(0);
+        return first ? first->GetController().GetQv3DGraph() : nullptr;
+    });
     auto frame =
         std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                         m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);

@@ -207,6 +207,11 @@ public:
     void OnServerConnecting(int index) override { m_autoTrading.OnServerConnecting(index); }
     void OnServerLost(int index) override { m_autoTrading.OnServerLost(index); }
     void OnServerGone(int) override { m_autoTrading.DeleteConsumers(); }
+    // The boards a security code is looked up on, as the automatic strategies list them.
+    bool GetExternalSystemsMarkets(std::vector<std::string>& markets) override {
+        markets = m_autoTrading.GetManager().GetBoardCodes();
+        return true;
+    }
     IMarginLibraryClient* GetMarginLibraryClient() override { return &m_goLibrary; }
     void SaveSettings(CSettings& settings) override;
     // The stored cursor order of the order ticket, named in the language now chosen.

@@ -707,7 +707,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
         CGraphWindow* yield = nullptr;
         for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
             if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
-                if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView()); chart && chart->IsStrategyChart())
+                if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView());
+                    chart && chart->IsStrategyChart())
                     yield = chart;
         ASSERT_NE(yield, nullptr);
         ASSERT_FALSE(yield->GetGraphConfig().empty());
@@ -716,7 +717,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 QvGraph::CGraphModel* equity = yield->GetGraph()->FindGraphModel(model);
-                const QvGraph::CCalcFunData* profit = equity ? equity->FindCalcFunData("tabEquity.I_PROFIT") : nullptr;
+                const QvGraph::CCalcFunData* profit =
+                    equity ? equity->FindCalcFunData("tabEquity.I_PROFIT") : nullptr;
                 return profit && profit->GetTimes().size() == 10;
             },
             20s));
@@ -761,6 +763,50 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
             [&] { return CountRows(program, 1, "S_STRATEGIES", "I_STRATEGYCODE", "FUTS") == strategies + 1; },
             20s));
         EXPECT_EQ(CountRows(program, 1, "S_STRATEGIES", "TRADEBOARD", "PSFU"), 1);
+
+        // The one active strategy of the trader on PSFU may be synchronised: his WRIPH7 short of two,
+        // in his liquidity list and missing from the new strategy, goes to it as a sale of two.
+        std::int64_t futures = -1;
+        std::string futuresId;
+        if (QvDb2::CTable* table = Table(program, 1, "S_STRATEGIES"))
+            table->ForEachRow([&](const QvDb2::CRow& row) {
+                if (std::string(row.GetFieldOrDefault(*table, "I_STRATEGYCODE", CVarType()).GetString()) !=
+                    "FUTS")
+                    return;
+                futures = row.GetField(0u).GetInt64();
+                futuresId = row.GetFieldOrDefault(*table, "I_STRATEGYID", CVarType()).GetString();
+            });
+        ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+        CTableView* futuresView = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+                    if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
+                        if (auto* open = dynamic_cast<CTableView*>(frame->GetView());
+                            open && open->GetOptions().table == "S_STRATEGIES" && SelectRow(*open, futures))
+                            futuresView = open;
+                return futuresView != nullptr;
+            },
+            10s));
+        EXPECT_TRUE(HasItem(MenuItems(futuresView->BuildRowMenu()), "Синхронизировать портфель"));
+        run.boxes.clear();
+        SendMessage(futuresView->m_hWnd, WM_COMMAND, 40815, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", futuresId) == 1; }, 20s))
+            << ::testing::PrintToString(run.boxes);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_NE(run.boxes[0].find("будут синхронизированы с открытыми позициями"), std::string::npos);
+        if (QvDb2::CTable* deals = Table(program, 1, "S_DEALS"))
+            deals->ForEachRow([&](const QvDb2::CRow& row) {
+                if (std::string(row.GetFieldOrDefault(*deals, "I_STRATEGYID", CVarType()).GetString()) !=
+                    futuresId)
+                    return;
+                EXPECT_STREQ(row.GetFieldOrDefault(*deals, "I_DIRECTION", CVarType()).GetString(), "4");
+                EXPECT_STREQ(row.GetFieldOrDefault(*deals, "I_PRICESIZE", CVarType()).GetString(), "2");
+                EXPECT_STREQ(row.GetFieldOrDefault(*deals, "TRADEBOARD", CVarType()).GetString(), "PSFU");
+            });
+
         const int before = CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1");
         {
             program_test::CFileDialogAnswer answer(platform::text::Utf8ToCp1251(file));

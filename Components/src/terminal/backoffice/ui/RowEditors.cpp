@@ -7,11 +7,13 @@
 #include "terminal/backoffice/ui/AssignmentEditors.h"
 #include "terminal/backoffice/ui/BackOfficeEditors.h"
 #include "terminal/backoffice/ui/BexEditors.h"
+#include "terminal/backoffice/ui/BrokerRepoDealEditor.h"
 #include "terminal/backoffice/ui/ClientCardEditor.h"
 #include "terminal/backoffice/ui/ClientRowEditors.h"
 #include "terminal/backoffice/ui/CommissionEditors.h"
 #include "terminal/backoffice/ui/DealEditor.h"
 #include "terminal/backoffice/ui/DiscountEditor.h"
+#include "terminal/backoffice/ui/GroupReportDlg.h"
 #include "terminal/backoffice/ui/LiquidityEditors.h"
 #include "terminal/backoffice/ui/MarginEditors.h"
 #include "terminal/backoffice/ui/MoneyDemandEditor.h"
@@ -53,6 +55,7 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
     controller.RegisterRowEditor("CTabEdit_Deals", Creator<CTabEdit_Deals>());
+    controller.RegisterRowEditor("CTabEdit_DealsBrokRpeo", Creator<CTabEdit_DealsBrokRpeo>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());
     controller.RegisterRowEditor("CTabEdit_MarginListContent", Creator<CTabEdit_MarginListContent>());
     controller.RegisterRowEditor("CTabEdit_MarginWhiteList", Creator<CTabEdit_MarginWhiteList>());
@@ -76,6 +79,10 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Clients3", Creator<CTabEdit_Clients3>());
     controller.RegisterRowEditor("CTabEdit_MoneyDemand", Creator<CTabEdit_MoneyDemand>());
     controller.RegisterRowEditor("CTabEdit_REPO_Cancel_Deal", Creator<CTabEdit_REPO_Cancel_Deal>());
+    controller.RegisterRowEditor("CGroupReportDlg", [](const SEditRowRequest& request) {
+        return std::unique_ptr<app::IRowEditor>(std::make_unique<CGroupReportDlg>(
+            request.m_nKind == 14 ? CGroupReportDlg::kWithoutConfirmation : CGroupReportDlg::kGroupReport));
+    });
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(
             std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));

@@ -63,6 +63,7 @@ enum EWindowKind {
     kWindowStoredTable = 9,
     kWindowAllTrades = 10,
     kWindowExtendedBook = 11,
+    kWindowOptionGraph3D = 12,
 };
 
 // The children that describe themselves as one of the kinds, with their view windows ("clientwnd"
@@ -166,11 +167,13 @@ LRESULT CMainFrame::OnNotifyViewsByKind(WPARAM wParam, LPARAM lParam, BOOL&) {
         case 7:
         case 8:
         case 9: {
-            // The message owns its record (none: apply by name again); the option windows take none.
+            // The message owns its record (none: apply by name again); the option desk and its 2-D graph
+            // take none.
             const std::unique_ptr<STemplateApply> record(reinterpret_cast<STemplateApply*>(wParam));
             if (lParam == 1) relay({kWindowClassicBook}, kNotifyViewsByKindMessage);
             if (lParam == 2) relay({kWindowExtendedBook}, kNotifyViewsByKindMessage);
             if (lParam == 3) relay({kWindowChart}, kNotifyViewsByKindMessage);
+            if (lParam == 9) relay({kWindowOptionGraph3D}, kNotifyViewsByKindMessage);
             break;
         }
         case 5:

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,16 @@ struct SOptionGraph3DServices {
     std::function<void(const std::string& text)> reportError;
     // Closes the window's frame (the library could not make a graph).
     std::function<void(HWND frame)> closeFrame;
+    // A failure of a menu command, shown to the user (where, what).
+    std::function<void(const std::string& where, const std::string& what)> showError;
+    // The main window's desks and the current one's index; the frame moved to a desk.
+    std::function<int(std::map<int, std::string>& desks)> desks;
+    std::function<void(HWND frame, int desk)> moveToDesk;
+    // The look sheet over the window's template (mode 0): true after OK. Unset: the sheet itself.
+    std::function<bool(COption3DGraphTemplateData& look, HWND owner)> editLook;
+    // The template manager and the saver of kind 9: true with the name the window takes then.
+    std::function<bool(HWND owner, std::string& name)> manageTemplates;
+    std::function<bool(COption3DGraphTemplateData& copy, HWND owner, std::string& name)> saveTemplate;
 };
 
 class COptionGraph3DView : public platform::ui::WindowImpl {
@@ -33,7 +44,8 @@ public:
     bool IsReInitPending() const { return m_reInitPending; }
 
 protected:
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
     void OnTimer();
@@ -52,12 +64,26 @@ public:
     static constexpr UINT_PTR kDrawTimer = 1;
     static constexpr UINT kDrawPeriod = 10;
     static constexpr const char* kTabTexts[5] = {"Total P/L", "Delta", "Gamma", "Theta", "Vega"};
+    // Commands of the window's menu; WM_USER+76 applies a template (an STemplateApply in wParam, or
+    // none: the window's own again by name).
+    static constexpr UINT kWindowSettings = 33102;
+    static constexpr UINT kFirstTemplate = 43000;
+    static constexpr UINT kLastTemplate = 43100;
+    static constexpr UINT kManageTemplates = 43201;
+    static constexpr UINT kSaveTemplate = 43202;
+    static constexpr UINT kApplyTemplateMessage = 0x0400 + 76;
 
     COptionGraph3DWindow(SOptionGraph3DServices services, std::string position);
     ~COptionGraph3DWindow() override;
 
     // The look of the five graphs.
     void ApplyLook();
+    // The stored template of kind 9 into the look; one the store lacks gives the default look and an
+    // event-log entry (the built-in default name is no failure).
+    void ApplyTemplate(const std::string& name);
+    bool IsLookChanged() const { return m_lookChanged; }
+    // The context menu as it would open now; the caller destroys it.
+    HMENU BuildContextMenu();
     COption3DGraphTemplateData& GetLookTemplate() { return m_look; }
     int GetCurrentTab() const { return m_tab; }
     void SelectTab(int index);
@@ -67,18 +93,26 @@ public:
     // ---- IChildFrameView ----
     std::string GetTitle() override { return m_title + " " + m_underlying; }
     bool GetWindowDescription(CViewConfig& config, DWORD flags) override;
-    // With a node: its "TemplateName" or the look it holds; without one the look stays the default.
+    // With a node: its "TemplateName" or the look it holds; without one the kind's default template.
     bool LoadState(const Win32::CConfigNode* node) override;
+    LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
     void Activate(bool) override { InvalidateRect(m_hWnd, nullptr, FALSE); }
     int GetViewType() const override { return kViewOptionGraph; }
 
 protected:
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
     LRESULT OnCreate();
     void Layout();
+    void OnContextMenu();
+    void OnCommand(UINT id);
+    void OnWindowSettings();
+    void OnApplyTemplateMessage(WPARAM record);
+    // Runs a handler; a failure is shown and the window stays usable.
+    void Guard(const char* where, const std::function<void()>& work);
 
     SOptionGraph3DServices m_services;
     CQv3DGraphDll* m_graphs;
@@ -89,4 +123,5 @@ private:
     int m_tab = 0;
     std::array<std::unique_ptr<COptionGraph3DView>, 5> m_views;
     COption3DGraphTemplateData m_look;
+    bool m_lookChanged = false;
 };

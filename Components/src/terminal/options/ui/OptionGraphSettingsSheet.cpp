@@ -350,7 +350,7 @@ COptionGraphSettingsSheet::COptionGraphSettingsSheet(int mode, const std::string
 COptionGraphSettingsSheet::~COptionGraphSettingsSheet() { RemoveAllPages(); }
 
 bool COptionGraphSettingsSheet::BeforeApply() {
-    if (!CheckStoredName(kTemplateOptionGraph)) return false;
+    if (!CheckStoredFileName()) return false;
     if (m_window->m_hWnd) m_window->Apply();
     if (m_main && m_main->m_hWnd && !m_main->Apply()) return false;
     // Only a stored template takes the edited name.

@@ -330,6 +330,37 @@ const DialogTemplate kGraphSettingsWindow{
 
 }  // namespace
 
+// The 3-D graph's look: the preview surface over the background, axes and frames, grid and labels.
+const DialogTemplate kGraph3DLookPage{
+    IDD_GRAPH3D_SETTINGS,
+    "Вид окна",
+    250,
+    202,
+    "MS Shell Dlg",
+    8,
+    kPageStyle,
+    {
+        {"Static", -1, "Имя шаблона:", 7, 9, 50, 8, SS_LEFT},
+        {"Edit", IDC_G3D_NAME, "", 60, 7, 183, 12, kNameEdit},
+        {"Static", IDC_G3D_PREVIEW, "", 7, 24, 236, 100, SS_NOTIFY | WS_BORDER},
+        {"Button", -1, "Фон окна", 7, 128, 118, 42, BS_GROUPBOX},
+        {"Static", -1, "Цвет фона:", 13, 141, 52, 8, SS_LEFT},
+        {"Button", IDC_G3D_BACKGROUND, "", 70, 139, 20, 12, kSwatch},
+        {"Button", IDC_G3D_GRADIENT, "Градиент:", 13, 155, 52, 10, kCheck},
+        {"Button", IDC_G3D_GRADIENT_COLOR, "", 70, 154, 20, 12, kSwatch},
+        {"Button", -1, "Оси и рамки", 130, 128, 113, 42, BS_GROUPBOX},
+        {"Static", -1, "Оси:", 136, 141, 40, 8, SS_LEFT},
+        {"Button", IDC_G3D_AXES, "", 190, 139, 20, 12, kSwatch},
+        {"Static", -1, "Рамки:", 136, 156, 40, 8, SS_LEFT},
+        {"Button", IDC_G3D_SECTIONS, "", 190, 154, 20, 12, kSwatch},
+        {"Button", -1, "Сетка", 7, 172, 118, 26, BS_GROUPBOX},
+        {"Static", -1, "Цвет:", 13, 184, 40, 8, SS_LEFT},
+        {"Button", IDC_G3D_GRID, "", 70, 182, 20, 12, kSwatch},
+        {"Button", -1, "Надписи", 130, 172, 113, 26, BS_GROUPBOX},
+        {"Static", IDC_G3D_FONT_SAMPLE, "ABC АБВ", 136, 184, 38, 10, SS_LEFT},
+        {"Button", IDC_G3D_FONT, "Настроить шрифт...", 174, 181, 66, 14, kPushButton},
+    }};
+
 void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kEmitentSelection);
     platform::ui::RegisterDialogTemplate(kPage);
@@ -345,6 +376,7 @@ void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kOptCalcColumnsPage);
     platform::ui::RegisterDialogTemplate(kGraphSettingsMain);
     platform::ui::RegisterDialogTemplate(kGraphSettingsWindow);
+    platform::ui::RegisterDialogTemplate(kGraph3DLookPage);
 }
 
 }  // namespace res::options

@@ -33,8 +33,15 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_OPTGRAPH_AXIS_PRICE, "Цена"},
 };
 
+const platform::ui::MenuTemplate kGraph3DMenu{
+    IDR_OPTGRAPH3D_MENU,
+    {{"graph3d", 0, {{"Настройки окна...", ID_OPTGRAPH3D_SETTINGS}, {"Обновить", ID_OPTGRAPH3D_REFRESH}}}}};
+
 }  // namespace
 
-void Register() { platform::ui::RegisterStringTable(kStrings); }
+void Register() {
+    platform::ui::RegisterStringTable(kStrings);
+    platform::ui::RegisterMenuTemplate(kGraph3DMenu);
+}
 
 }  // namespace res::options

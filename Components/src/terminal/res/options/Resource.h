@@ -151,3 +151,20 @@ constexpr int IDC_OPTCALC_TABLE = 1612;
 constexpr int IDC_OPTCALC_COLUMNS = 1002;
 constexpr int IDC_OPTCALC_UP = 1021;
 constexpr int IDC_OPTCALC_DOWN = 1022;
+
+// The 3-D option graph: its menu (the settings and a refresh the window leaves out; the desk popup's
+// title is the desk's) and its look page "Вид окна" with the library's preview surface.
+constexpr int IDR_OPTGRAPH3D_MENU = 515;
+constexpr UINT ID_OPTGRAPH3D_SETTINGS = 33102;
+constexpr UINT ID_OPTGRAPH3D_REFRESH = 33101;
+constexpr int IDD_GRAPH3D_SETTINGS = 539;
+constexpr int IDC_G3D_NAME = 1537;
+constexpr int IDC_G3D_PREVIEW = 1540;
+constexpr int IDC_G3D_BACKGROUND = 1721;
+constexpr int IDC_G3D_GRADIENT = 1695;
+constexpr int IDC_G3D_GRADIENT_COLOR = 1722;
+constexpr int IDC_G3D_AXES = 1723;
+constexpr int IDC_G3D_SECTIONS = 1724;
+constexpr int IDC_G3D_GRID = 1725;
+constexpr int IDC_G3D_FONT_SAMPLE = 1727;
+constexpr int IDC_G3D_FONT = 1547;

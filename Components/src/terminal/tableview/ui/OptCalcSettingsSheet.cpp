@@ -677,7 +677,7 @@ COptCalcSettingsSheet::~COptCalcSettingsSheet() { RemoveAllPages(); }
 
 bool COptCalcSettingsSheet::BeforeApply() {
     const bool stored = m_mode == kTemplateSheetEdit || m_mode == kTemplateSheetNew;
-    if (!CheckStoredName(kTemplateOptionCalc)) return false;
+    if (!CheckStoredFileName()) return false;
     m_window->Apply();
     if (m_columns) static_cast<COptCalcTemplateData&>(m_template).GetColumnSets() = m_columns->GetColumns();
     // Only a stored template takes the edited name.

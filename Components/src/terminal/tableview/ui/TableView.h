@@ -37,6 +37,10 @@
 
 // Whether a column of that value type shows its values against the right edge.
 bool IsRightAlignedColumn(VARTYPE type, bool firstColumn);
+// The text a view of the representation shows of a stored value of its base column: a dictionary
+// code as the code's text (the code itself where the text is empty), a number in the column's view
+// type. Throws Win32::CException.
+std::string ShownValueText(QvDb2::CTableRepresentationBase& representation, int baseColumn, CVarType value);
 // The items of the first pop-up of the menu resource `id`, appended to the target (texts up to 64
 // characters).
 void AppendMenuTemplate(HMENU target, UINT id);

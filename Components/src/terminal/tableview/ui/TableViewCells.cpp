@@ -90,6 +90,22 @@ void CTableView::OnGetDispInfo(NMLVDISPINFO& info) {
     item.pszText[item.cchTextMax - 1] = 0;
 }
 
+std::string ShownValueText(QvDb2::CTableRepresentationBase& representation, int baseColumn, CVarType value) {
+    if (!representation.IsTranslatedColumn(baseColumn)) {
+        const std::vector<QvDb2::CColumn>& columns = representation.GetBaseColumn();
+        const int mode =
+            baseColumn >= 0 && static_cast<size_t>(baseColumn) < columns.size()
+                ? static_cast<int>(
+                      columns[static_cast<size_t>(baseColumn)].GetProperty(kCellsViewType).GetLong())
+                : 0;
+        return value.FormatNumber(mode);
+    }
+    const CVarType stored = value;
+    if (representation.TranslateValue(baseColumn, value) && !std::string(value.GetString()).empty())
+        return value.GetString();
+    return stored.GetString();
+}
+
 std::string CTableView::CellText(int row, int column) {
     if (!m_representation || !m_representation->IsConnected()) return {};
     if (column < 0 || row < 0 || row >= DisplayedRowCount()) return {};
@@ -102,22 +118,17 @@ std::string CTableView::CellText(int row, int column) {
                                         ? m_page.RowOf(row)
                                         : m_representation->GetRow(static_cast<unsigned>(row));
         if (static_cast<unsigned>(column) >= values.GetFieldCount()) return {};
-        CVarType value = values.GetField(static_cast<unsigned>(column));
-        if (!m_representation->IsTranslatedColumn(base)) {
-            const int mode =
-                static_cast<size_t>(base) < columns.size()
-                    ? static_cast<int>(
-                          columns[static_cast<size_t>(base)].GetProperty(kCellsViewType).GetLong())
-                    : 0;
-            return value.FormatNumber(mode);
-        }
-        const CVarType stored = value;
-        if (m_representation->TranslateValue(base, value) && !std::string(value.GetString()).empty())
-            return value.GetString();
+        const CVarType& value = values.GetField(static_cast<unsigned>(column));
+        // A strategy's trade without the strategy's name shows its number marked.
         if (m_baseTableName == "S_TRADES" && static_cast<size_t>(base) < columns.size() &&
-            columns[static_cast<size_t>(base)].acronym == "I_STRATEGYID")
-            return std::string("*") + stored.GetString();
-        return stored.GetString();
+            columns[static_cast<size_t>(base)].acronym == "I_STRATEGYID" &&
+            m_representation->IsTranslatedColumn(base)) {
+            CVarType name = value;
+            if (m_representation->TranslateValue(base, name) && !std::string(name.GetString()).empty())
+                return name.GetString();
+            return std::string("*") + value.GetString();
+        }
+        return ShownValueText(*m_representation, base, value);
     } catch (const Win32::CException& e) {
         ReportError(e);
     }

@@ -23,7 +23,7 @@ bool ChooseTemplateFont(HWND owner, LOGFONT& font, COLORREF& colour) {
 
 CTemplateSettingsSheet::CTemplateSettingsSheet(int mode, int kind, CTemplateData& data,
                                                const std::vector<std::string>* names, const char* caption)
-    : PropertySheet(caption), m_mode(mode), m_template(data), m_editedName(data.GetName()) {
+    : PropertySheet(caption), m_mode(mode), m_kind(kind), m_template(data), m_editedName(data.GetName()) {
     res::RegisterAll();
     // Apply would write the pages into the template behind the window's back: OK alone does.
     SetFlags(PSH_NOAPPLYNOW);
@@ -44,6 +44,17 @@ void CTemplateSettingsSheet::NameNewTemplate() {
     m_editedName = m_template.GetName();
 }
 
+bool CTemplateSettingsSheet::CheckStoredFileName() {
+    if (m_mode != kTemplateSheetEdit && m_mode != kTemplateSheetNew) return true;
+    EFileNameFault fault = CheckFileName(m_editedName);
+    if (fault == EFileNameFault::None)
+        fault = CheckFileName(m_editedName + "." + GetTemplateExtension(m_kind));
+    if (fault == EFileNameFault::None) return true;
+    ::MessageBox(m_hWnd, DescribeFileNameFault(fault), platform::ui::LoadStringText(IDS_TM_ERROR).c_str(),
+                 MB_OK | MB_ICONERROR);
+    return false;
+}
+
 void CTemplateSettingsSheet::OnOK() {
     if (const unsigned error = TemplateSheetNameError(m_mode, m_editedName, m_template.GetName(), m_names)) {
         ::MessageBox(nullptr, platform::ui::LoadStringText(error).c_str(),
@@ -54,16 +65,6 @@ void CTemplateSettingsSheet::OnOK() {
     m_result = 1;
     m_template.SetName(m_editedName);
     PropertySheet::OnOK();
-}
-
-bool CTemplateSettingsSheet::CheckStoredName(int kind) {
-    if (m_mode != kTemplateSheetEdit && m_mode != kTemplateSheetNew) return true;
-    EFileNameFault fault = CheckFileName(m_editedName);
-    if (fault == EFileNameFault::None) fault = CheckFileName(m_editedName + "." + GetTemplateExtension(kind));
-    if (fault == EFileNameFault::None) return true;
-    ::MessageBox(m_hWnd, DescribeFileNameFault(fault), platform::ui::LoadStringText(IDS_TM_ERROR).c_str(),
-                 MB_OK | MB_ICONERROR);
-    return false;
 }
 
 void CTemplateSettingsSheet::OnCancel() {

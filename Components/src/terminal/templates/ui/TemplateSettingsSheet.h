@@ -40,13 +40,14 @@ protected:
     void RemoveAllPages();
     // After the name checks, before the pages write: false keeps the sheet open.
     virtual bool BeforeApply() { return true; }
-    // In modes 1 and 2, a name that cannot be the template's file name (a pasted one the edit's
-    // filter let through) is refused with its reason: false.
-    bool CheckStoredName(int kind);
+    // A stored template's name is its file's: one a pasted text let through the name edit's filter is
+    // refused with the reason (false). Modes 1 and 2 only.
+    bool CheckStoredFileName();
     void OnOK() override;
     void OnCancel() override;
 
     int m_mode;
+    int m_kind;
     CTemplateData& m_template;
     std::vector<std::string> m_names;
 
