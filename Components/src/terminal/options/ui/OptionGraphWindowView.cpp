@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string Text(UINT id, const char* fallback) {
+std::string MenuText(UINT id, const char* fallback) {
     const std::string text = platform::ui::LoadStringText(id);
     return text.empty() ? fallback : text;
 }
@@ -293,11 +293,11 @@ HMENU COptionGraphWindow::BuildContextMenu() {
                    kFirstTemplate + static_cast<UINT>(i), names[i].c_str());
     if (GetMenuItemCount(templates) > 0) AppendMenu(templates, MF_SEPARATOR, 0, nullptr);
     AppendMenu(templates, MF_STRING, kSaveTemplate,
-               Text(IDS_DESK_SAVE_TEMPLATE, "Сохранить как шаблон...").c_str());
+               MenuText(IDS_DESK_SAVE_TEMPLATE, "Сохранить как шаблон...").c_str());
     AppendMenu(templates, MF_STRING, kManageTemplates,
-               Text(IDS_DESK_MANAGE_TEMPLATES, "Управление шаблонами...").c_str());
+               MenuText(IDS_DESK_MANAGE_TEMPLATES, "Управление шаблонами...").c_str());
     AppendMenu(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(templates),
-               Text(IDS_DESK_APPLY_TEMPLATE, "Применить шаблон").c_str());
+               MenuText(IDS_DESK_APPLY_TEMPLATE, "Применить шаблон").c_str());
 
     if (GetMenuItemCount(m_menu) > 0) AppendMenu(m_menu, MF_SEPARATOR, 0, nullptr);
     std::map<int, std::string> desks;
@@ -308,7 +308,7 @@ HMENU COptionGraphWindow::BuildContextMenu() {
             AppendMenu(move, MF_STRING | (number == currentDesk ? MF_CHECKED : MF_UNCHECKED),
                        kFirstDesk + static_cast<UINT>(number), name.c_str());
     AppendMenu(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(move),
-               Text(IDS_DESK_MOVE_TO_DESKTOP, "Перенести на рабочий стол").c_str());
+               MenuText(IDS_DESK_MOVE_TO_DESKTOP, "Перенести на рабочий стол").c_str());
     return m_menu;
 }
 
