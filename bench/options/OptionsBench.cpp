@@ -3,16 +3,21 @@
 // support hands it (three implied volatilities, four Greeks, a price, the futures' averages and the
 // stored desk row), beside a plain loop that does the same pricing over an array. The run ends with
 // how many times the plain loop's rate ours reaches. Then a futures tick over 200 positions of the
-// client and 50 modelled members, beside the plain loop of the positions' Greeks.
+// client and 50 modelled members, beside the plain loop of the positions' Greeks. Last a futures tick
+// through the dynamic orders manager with 100 active volatility orders on its options (the look-ups
+// and theoretical prices), beside a plain loop that prices the same 100 options.
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/RatioReporter.h"
+#include "terminal/dynamicorders/DynamicOrdersManager.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/DeskTestSupport.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerTestSupport.h"
 #include "terminal/tables/Table.h"
 
@@ -147,7 +152,11 @@ struct SPortfolioDesk {
         for (int kind : {'y', 'z'})
             for (int s = 0; s < kPortfolioStrikes; ++s) {
                 SOption option{std::string("G") + (kind == 'y' ? "C" : "P") + std::to_string(s),
-                               80000.0 + 800 * s, kind, 0, 0, 0};
+                               80000.0 + 800 * s,
+                               kind,
+                               0,
+                               0,
+                               0};
                 option.last = CBlackScholes::CalcOptionPrice(30, option.strike, 100000, 10, 30, kind, true);
                 optionRows += "^" + options_test::OptionRow(++key, option.code.c_str(), "G0", "Base",
                                                             std::to_string(option.strike).c_str(), kind,
@@ -156,12 +165,17 @@ struct SPortfolioDesk {
             }
         for (int p = 0; p < kPositions; ++p) {
             const SOption& option = options[p % options.size()];
-            positions += "^" + options_test::Fields({{0, std::to_string(p + 1)}, {1, "2"}, {2, option.code},
-                                                     {3, "PSOP"}, {4, option.code}, {5, "2"},
+            positions += "^" + options_test::Fields({{0, std::to_string(p + 1)},
+                                                     {1, "2"},
+                                                     {2, option.code},
+                                                     {3, "PSOP"},
+                                                     {4, option.code},
+                                                     {5, "2"},
                                                      {6, std::to_string(p % 7 - 3)}});
         }
-        server_test::DispatchAnswer(*bench.controller,
-                                    "|220^QUOTES_PSFU`0^" + options_test::FuturesRow(1, "G0", "Base", "100000") + "|");
+        server_test::DispatchAnswer(
+            *bench.controller,
+            "|220^QUOTES_PSFU`0^" + options_test::FuturesRow(1, "G0", "Base", "100000") + "|");
         server_test::DispatchAnswer(*bench.controller, optionRows + "|");
         server_test::DispatchAnswer(*bench.controller, positions + "|");
         bench.controller->NotifyDataLoadComplete();
@@ -171,7 +185,8 @@ struct SPortfolioDesk {
             if (m < 5) engine->AddEmptyPosition(group);
             const std::int32_t found = index.FindIndexedKey(options[m].code.c_str(), "PSOP");
             const QvDb2::CRow row = index.GetRow(CVarType(static_cast<int>(found)));
-            engine->AddPositionToDidedez("OPTION_CALCOPTION*", row, 0, true, true, {group, m % 2 ? 2.0 : -1.0});
+            engine->AddPositionToDidedez("OPTION_CALCOPTION*", row, 0, true, true,
+                                         {group, m % 2 ? 2.0 : -1.0});
         }
         QvDb2::CTable& futures = bench.controller->Table("QUOTES_PSFU*");
         futures.ForEachRow([&](const QvDb2::CRow& row) { tick = row; });
@@ -224,10 +239,136 @@ void BM_FuturesTickOverPositions_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// ---- a futures tick through the dynamic orders ----
+
+constexpr int kDynamicOrders = 100;
+
+// The desk's catalog with the option orders and the futures quotes' move.
+std::string DynamicCatalog() {
+    std::string catalog = options_test::Catalog();
+    catalog.insert(catalog.find(" </acronyms>"),
+                   "  <I_ORDERREF fieldtype=\"2\" length=\"20\"/><I_PRIVPRICE fieldtype=\"11\"/>\n");
+    catalog.insert(catalog.find("</struct>\n  </QUOTES_PSFU>"), "<I_PRIVPRICE num=\"14\"/>");
+    catalog.insert(catalog.find(" </tables>"),
+                   "  <ORDERS_PSOP type=\"11\"><parents><PSOP/></parents><struct><I_RID num=\"0\"/>"
+                   "<I_PRICE num=\"1\"/><I_ORDER_CONDITION num=\"2\"/><I_CLIENT_NAME num=\"3\"/>"
+                   "<I_REMAINDER_SIZE num=\"4\"/><TRADEBOARD num=\"5\"/><I_ORDERREF num=\"6\"/></struct>"
+                   "</ORDERS_PSOP>\n");
+    return catalog;
+}
+
+// 100 options of one futures, each with a volatility order linked to its resting order; the tolerance
+// keeps every order where it is, so a tick is the walk, the look-ups and the prices alone.
+struct SDynamicDesk {
+    SDynamicDesk()
+        : bench(0, DynamicCatalog(), {}, [this](CServerServiceFactories& services) {
+              services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
+              services.Set(EServerService::DynamicOrders, MakeDynamicOrdersFactory([this] {
+                               SDynamicOrderGate gate;
+                               gate.place = [](const SDynamicOrderPlacement&) { return true; };
+                               gate.cancel = [](const std::string&, const std::string&, std::int64_t, int) {
+                                   return true;
+                               };
+                               gate.post = [this](std::function<void()> work) {
+                                   posted.push_back(std::move(work));
+                               };
+                               gate.currentClient = [](int) { return 7; };
+                               return gate;
+                           }));
+          }) {
+        bench.controller->Start();
+        std::string optionRows = "|220^QUOTES_PSOP`0", orders = "|220^ORDERS_PSOP`0";
+        for (int i = 0; i < kDynamicOrders; ++i) {
+            const int kind = i % 2 ? 'z' : 'y';
+            SOption option{"D" + std::to_string(i), 80000.0 + 400 * i, kind, 0, 0, 0};
+            options.push_back(option);
+            optionRows +=
+                "^" + options_test::OptionRow(i + 1, option.code.c_str(), "G0", "Base",
+                                              std::to_string(option.strike).c_str(), kind, "100", "30");
+            orders += "^" + options_test::Fields({{0, std::to_string(i + 1)},
+                                                  {1, "100"},
+                                                  {2, "13"},
+                                                  {3, "7"},
+                                                  {4, "1"},
+                                                  {5, "PSOP"},
+                                                  {6, "do" + std::to_string(i)}});
+            bench.model->instruments["PSOP"].emplace(
+                option.code, SSecurityInfo(option.code, option.code, "PSOP", 1, i + 1, 1, 0, "RUB", "", "N",
+                                           "G0", "Base"));
+        }
+        server_test::DispatchAnswer(
+            *bench.controller,
+            "|220^QUOTES_PSFU`0^" + options_test::FuturesRow(1, "G0", "Base", "100000") + "|");
+        server_test::DispatchAnswer(*bench.controller, optionRows + "|");
+        bench.controller->NotifyDataLoadComplete();
+        manager = &bench.controller->GetDynamicOrdersManager<CDynamicOrdersManager>();
+        QvDb2::CTable& table = bench.controller->Table("DYNAMIC_ORDERS");
+        for (int i = 0; i < kDynamicOrders; ++i) {
+            QvDb2::CRow row(table);
+            row.SetField(0, CVarType(static_cast<long long>(i)));
+            row.TrySetField(table, "TRADEBOARD", CVarType("PSOP"));
+            row.TrySetField(table, "I_SHORTNAME", CVarType(options[i].code.c_str()));
+            row.TrySetField(table, "I_QUANTITY", CVarType(1));
+            row.TrySetField(table, "I_DIRECTION", CVarType(3));
+            row.TrySetField(table, "I_MINSTEP", CVarType(1e12));
+            row.TrySetField(table, "I_VOLATILITY", CVarType(30.0));
+            row.TrySetField(table, "I_ORDER_CONDITION", CVarType(20));
+            bench.controller->GetServerDataSource()->StoreNewRowAndExport(&table, &row, false, true);
+        }
+        while (!posted.empty()) {
+            auto work = std::move(posted.front());
+            posted.erase(posted.begin());
+            work();
+        }
+        server_test::DispatchAnswer(*bench.controller, orders + "|");
+        QvDb2::CTable& quotes = bench.controller->Table("QUOTES_PSFU");
+        tick = QvDb2::CRow(quotes);
+        tick.SetField(0, CVarType(1));
+        tick.TrySetField(quotes, "I_NAME", CVarType("G0"));
+        tick.TrySetField(quotes, "TRADEBOARD", CVarType("PSFU"));
+        tick.TrySetField(quotes, "I_PRIVPRICE", CVarType(10.0));
+    }
+
+    server_test::SControllerBench bench;
+    CDynamicOrdersManager* manager = nullptr;
+    std::vector<SOption> options;
+    std::vector<std::function<void()>> posted;
+    QvDb2::CRow tick;
+};
+
+SDynamicDesk& DynamicDesk() {
+    static SDynamicDesk desk;
+    return desk;
+}
+
+void BM_FuturesTickOverDynamicOrders_Ours(benchmark::State& state) {
+    SDynamicDesk& desk = DynamicDesk();
+    QvDb2::CTable& quotes = desk.bench.controller->Table("QUOTES_PSFU");
+    for (auto _ : state) desk.manager->DoUpdate(quotes, desk.tick, desk.tick, true);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same 100 theoretical prices on their grid over an array.
+void BM_FuturesTickOverDynamicOrders_Peer(benchmark::State& state) {
+    SDynamicDesk& desk = DynamicDesk();
+    std::vector<double> prices(kDynamicOrders);
+    for (auto _ : state) {
+        for (int i = 0; i < kDynamicOrders; ++i) {
+            const SOption& o = desk.options[static_cast<std::size_t>(i)];
+            prices[static_cast<std::size_t>(i)] = CDynamicOrdersManager::RoundDownToStep(
+                CBlackScholes::CalcOptionPrice(30, o.strike, 100000, 10, 30, o.kind, true), 1);
+        }
+        benchmark::DoNotOptimize(prices.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_OptionQuoteChange_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OptionQuoteChange_Peer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FuturesTickOverPositions_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FuturesTickOverPositions_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FuturesTickOverDynamicOrders_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FuturesTickOverDynamicOrders_Peer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

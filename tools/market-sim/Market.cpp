@@ -127,6 +127,9 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     Put(quote.fields, nameField, name);
     if (board != chosen.row.end()) Put(quote.fields, boardField, board->second);
     Put(quote.fields, lastField, PriceText(last, step));
+    // The move itself, which the terminal's dynamic orders follow.
+    Put(quote.fields, info.Number({"I_PRIVPRICE"}),
+        PriceText(last - FieldNumber(chosen.row, lastField, last), step));
     Put(quote.fields, info.Number({"I_BID"}), PriceText(std::max(step, last - spread), step));
     Put(quote.fields, info.Number({"I_OFFER"}), PriceText(last + spread, step));
     Put(quote.fields, info.Number({"I_ASK"}), PriceText(last + spread, step));

@@ -591,11 +591,15 @@ TEST(OptionsMarket, AFuturesMovePricesItsOwnOptionsAgainByTheClosedForm) {
     const auto wrip = [](const std::string& table, const market_sim::SFields& row) {
         return table == "QUOTES_PSOP" || (table == "QUOTES_PSFU" && row.at(1) == "WRIPH7");
     };
+    double previous = Number(tables.Row("QUOTES_PSFU", 1001), 3);
     for (int move = 0; move < 20; ++move) {
         changes.clear();
         ASSERT_TRUE(walk.Step(wrip, changes));
         ASSERT_EQ(changes.front().table, "QUOTES_PSFU") << "an option never walks by itself";
         const double futures = Number(changes.front().fields, 3);
+        EXPECT_NEAR(Number(changes.front().fields, 23), futures - previous, 1e-6)
+            << "the move is I_PRIVPRICE";
+        previous = futures;
         int priced = 0;
         for (const market_sim::SMarketChange& change : changes) {
             if (change.table != "QUOTES_PSOP") continue;
@@ -627,3 +631,36 @@ TEST(OptionsMarket, AFuturesMovePricesItsOwnOptionsAgainByTheClosedForm) {
 }
 
 }  // namespace
+
+// The trader's option orders: an order transaction of the option board rests in ORDERS_PSOP with the
+// reference it carried, and its cancel withdraws it.
+TEST(OptionsMarket, AnOptionOrderRestsWithItsReferenceAndItsCancelWithdrawsIt) {
+    market_sim::CServerTables tables;
+    LoadFittingRows(
+        {"--catalog", kDemoFolder + "options-catalog.xml", "--catalog", kDemoFolder + "demo-catalog.xml",
+         "--data", kDemoFolder + "demo-market.txt", "--data", kDemoFolder + "options-market.txt"},
+        tables);
+    market_sim::COrderDesk desk(tables);
+    std::vector<market_sim::SMarketChange> changes;
+    ASSERT_TRUE(desk.Accept("OPTADDORDER",
+                            {{1, "WR370000C1"},
+                             {2, "2"},
+                             {3, "1000"},
+                             {4, "B"},
+                             {5, "M"},
+                             {6, "SPBFUT00A01"},
+                             {7, "PSOP"},
+                             {11, "do0"}},
+                            "trader", changes));
+    std::int64_t key = -1;
+    for (const market_sim::SMarketChange& change : changes)
+        if (change.table == "ORDERS_PSOP") key = change.key;
+    ASSERT_GE(key, 0) << "the order is a row of the option board's orders";
+    const market_sim::STableInfo& orders = *tables.Info("ORDERS_PSOP");
+    const market_sim::SFields order = tables.Row("ORDERS_PSOP", key);
+    EXPECT_EQ(order.at(orders.Number({"I_ORDERREF"})), "do0");
+    EXPECT_EQ(order.at(orders.Number({"I_ORDER_CONDITION"})), "13") << "far below the ask it rests";
+    changes.clear();
+    ASSERT_TRUE(desk.Accept("OPT_CANCEL_ORDER", {{1, std::to_string(key)}, {3, "PSOP"}}, "trader", changes));
+    EXPECT_NE(tables.Row("ORDERS_PSOP", key).at(orders.Number({"I_ORDER_CONDITION"})), "13");
+}

@@ -427,7 +427,8 @@ void CCalculationOption::RecalcDidedezGroup(const std::string& group, bool margi
             }
             Set(row, mc.go, CVarType(go));
         }
-        m_dataSource->StoreRowAndExport(modelledDesk, &row, true, false);
+        // The consumers hear the group's new totals: the position-targeted dynamic orders follow them.
+        m_dataSource->StoreRowAndExport(modelledDesk, &row, true, true);
     } catch (const Win32::CException& e) {
         LogFailure(kModelledTable, e.GetMessage());
     } catch (const std::exception& e) {

@@ -31,6 +31,7 @@
 #include "terminal/tableview/ui/OptCalcSettingsSheet.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
+#include "terminal/dynamicorders/ui/TabEditDynamicOrder.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
 #include "terminal/chartwindow/ui/DefaultGraphConfig.h"
@@ -57,6 +58,7 @@
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/options/CalculationOption.h"
+#include "terminal/dynamicorders/DynamicOrdersManager.h"
 #include "terminal/options/Qv3DGraphDll.h"
 #include "terminal/options/ui/EmitentSelectionDlg.h"
 #include "terminal/options/ui/Graph3DSettingsSheet.h"
@@ -641,8 +643,11 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         else
             saved.Save();
     });
+    m_tickerTrust = std::make_unique<CProgramTickerTrust>(parts);
+    m_tickerTrust->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
+    m_tickerTrust->Attach(*m_frame);
     m_extProto->Attach(*m_frame);
     m_techAnalysis->Attach(*m_frame);
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
@@ -1297,6 +1302,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::OrderBookExcelExport, MakeBookExportFactory());
     m_services.Set(EServerService::DatabaseExport, MakeExportDBFactory());
     m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory(&m_modelatorPoints));
+    m_services.Set(EServerService::DynamicOrders, MakeDynamicOrdersFactory());
     m_services.Set(EServerService::Graph3D, MakeGraph3DFactory());
     m_services.Set(
         EServerService::MessageLog,
@@ -1325,6 +1331,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     SetExtProtoFactories(m_services);
     // The first server's export to analysis programs.
     SetTechAnalysisFactory(m_services);
+    // The first server's ticker tape and trust manager.
+    SetTickerTrustFactories(m_services);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
     m_strategyEditor = std::make_unique<CProgramStrategyEditor>();
@@ -1401,6 +1409,15 @@ void CProgram::CParts::RegisterModulatorMenu() {
         CServerControllerBinding* first = GetBinding(0);
         return first && first->GetController().GetQv3DGraph() && Is3DGraphLibraryPresent();
     };
+    openers.dynamicOrders = [] {
+        CQvAdminController* admin = GetAdminController();
+        if (!admin) return;
+        app::TableViewOptions options;
+        options.serverIndex = 0;
+        options.table = "DYNAMIC_ORDERS";
+        options.ctxMenu = kMenuDynamicOrders;
+        admin->OpenTableView(options, nullptr);
+    };
     RegisterTableViewContextMenu(kMenuCalculationDidedez, [openers] {
         return std::make_unique<tablemenus::CTableViewContextCalculationDidedez>(openers);
     });
@@ -1446,6 +1463,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterOrderEditors(*admin);
         RegisterStopEditors(*admin);
         RegisterDelOrdersEditor(*admin);
+        RegisterDynamicOrderEditor(*admin);
         admin->SetTransactionFormDialogs(&m_transactionForms);
         RegisterStrategyTradeWindow(*admin);
     }

@@ -30,6 +30,7 @@
 #include "terminal/program/ProgramNews.h"
 #include "terminal/program/ProgramTalking.h"
 #include "terminal/program/ProgramTechAnalysis.h"
+#include "terminal/program/ProgramTickerTrust.h"
 #include "terminal/program/ProgramPacks.h"
 #include "terminal/program/ProgramPanes.h"
 #include "terminal/program/ProgramRoutes.h"
@@ -130,6 +131,8 @@ private:
     std::unique_ptr<CProgramExtProto> m_extProto;
     // "Экспорт в программу тех. анализа…".
     std::unique_ptr<CProgramTechAnalysis> m_techAnalysis;
+    // The ticker tape and the trust manager.
+    std::unique_ptr<CProgramTickerTrust> m_tickerTrust;
     // The menus' services and the hot keys, which the frame uses to the end.
     std::unique_ptr<CProgramMenus> m_menus;
     // The robots go after the frame, whose closing child frames stop them and pool them.

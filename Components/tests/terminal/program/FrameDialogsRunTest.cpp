@@ -12,7 +12,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/app/AdminController.h"
-#include "terminal/backoffice/ui/ChoiceTrees.h"
+#include "terminal/controls/ui/ChoiceTrees.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/foundation/System.h"
 #include "terminal/program/ProgramTestSupport.h"

@@ -130,36 +130,6 @@ TEST(FrameToolsRun, ChangeMarginEditsTheCurrentClientsMarginRow) {
     });
 }
 
-// Without a trust-management library the commands start nothing and report nothing; a posted group
-// operation's record is freed all the same (the sanitizer's leak check holds the test to it).
-TEST(FrameToolsRun, TrustManagementWithoutItsLibraryStartsNothingAndFreesTheGroupOperation) {
-    CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        const HWND frame = program.GetFrame()->m_hWnd;
-        // The load's own notices (margin call, files) may still be coming: the log is read once it
-        // has been still for a second.
-        std::vector<std::string> before = Events(program);
-        for (int second = 0; second < 30; ++second) {
-            program.Pump(1s);
-            std::vector<std::string> now = Events(program);
-            if (now == before) break;
-            before = std::move(now);
-        }
-        run.boxes.clear();
-        SendMessage(frame, WM_COMMAND, 33150, 0);
-        for (LPARAM kind : {0, 1, 2, 7}) {
-            auto record = std::make_unique<mainframe::STrustGroupOperation>();
-            record->order.assign(64, 'x');
-            ASSERT_TRUE(PostMessage(frame, mainframe::kTrustGroupOperationMessage,
-                                    reinterpret_cast<WPARAM>(record.release()), kind));
-        }
-        program.Pump(200ms);
-        EXPECT_EQ(Events(program), before);
-        EXPECT_TRUE(run.boxes.empty());
-    });
-}
-
 // A market made current elsewhere (a linked window, a desktop, a row editor) shows in the tool bar's
 // markets combo; the user's own choice there stays as it is.
 TEST(FrameToolsRun, TheMarketsComboFollowsTheCurrentMarketMadeElsewhere) {

@@ -5,7 +5,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/backoffice/ui/ChoiceTrees.h"
+#include "terminal/controls/ui/ChoiceTrees.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/backoffice/Resource.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "terminal/app/model/MarketGroups.h"
-#include "terminal/backoffice/ui/ChoiceTrees.h"
+#include "terminal/controls/ui/ChoiceTrees.h"
 
 struct SMarketsDlgServices {
     // The first server's market filter is on.

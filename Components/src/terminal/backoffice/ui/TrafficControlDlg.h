@@ -11,7 +11,7 @@
 
 #include "platform/ui/dialogs/DialogResize.h"
 #include "terminal/app/settings/SettingsRecords.h"
-#include "terminal/backoffice/ui/ChoiceTrees.h"
+#include "terminal/controls/ui/ChoiceTrees.h"
 
 struct STrafficControlServices {
     // The information blocks the terminal requests, in the data-on-demand manager's order.

@@ -308,7 +308,9 @@ HWND CMainFrame::GetActiveChild() const {
 
 HWND CMainFrame::GetProgressWindow() const { return m_progress ? m_progress->m_hWnd : nullptr; }
 
-HWND CMainFrame::GetErrorWindow() const { return m_services.errorWindow ? m_services.errorWindow() : nullptr; }
+HWND CMainFrame::GetErrorWindow() const {
+    return m_services.errorWindow ? m_services.errorWindow() : nullptr;
+}
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (const std::span<const SRoute> routes : {std::span<const SRoute>(kRoutes), MessageRoutes(),
@@ -649,6 +651,10 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
     if (HIWORD(wParam) == 1 && !lParam && !UIIsEnabled(id)) return 0;
     if (id == ID_FILE_CONNECT) {
         OnConnectToggle();
+        return 0;
+    }
+    if (id == kTickerTapeCommand) {
+        OnTickerTapeCommand(HIWORD(wParam));
         return 0;
     }
     if (OnCommandBarButton(id)) return 0;

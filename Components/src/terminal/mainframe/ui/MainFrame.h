@@ -24,6 +24,7 @@
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/app/RowEditRequest.h"
+#include "terminal/app/TrustGroupOperation.h"
 #include "terminal/app/UpdaterDll.h"
 #include "terminal/backoffice/AllTradesHistory.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
@@ -110,6 +111,7 @@ constexpr UINT kDrainQueueMessage = WM_USER + 601;
 constexpr UINT kTrayNotifyMessage = WM_USER + 700;
 
 constexpr UINT ID_FILE_CONNECT = 33048;
+constexpr UINT kTickerTapeCommand = 33478;
 constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_TABLES_REFRESH = 32940;
 constexpr UINT ID_TABLES_EXPORT_EXCEL = 33098;
@@ -333,6 +335,20 @@ struct SFrameServices {
     std::function<void(const std::string& path, const std::string& parameters)> startProgram;
     // A desk's name, asked of the user (true on OK); null: the desk name dialog.
     std::function<bool(std::string& name)> askDeskName;
+    // The first server's ticker tape; null members: there is none.
+    struct STickerTape {
+        // Its library is loaded.
+        std::function<bool()> available;
+        std::function<bool()> shown;
+        std::function<void(bool show)> show;
+        // Its setting "MinimazeShow": it stays up while the frame is minimised.
+        std::function<bool()> minimizeShow;
+        std::function<void(bool top)> showTop;
+    } tickerTape;
+    // The first server's trust-management library can be started; null: it cannot.
+    std::function<bool()> trustManagerAvailable;
+    // A group operation of that kind for the trust-management library (the frame's record handed over).
+    std::function<void(std::unique_ptr<STrustGroupOperation> operation, int kind)> trustGroupOperation;
 
     // Flips the application's single-window mode: the new mode. Null: the application controller's.
     std::function<bool()> toggleSingleWindowMode;
@@ -436,13 +452,9 @@ class CNotifyWindow;
 class CMarketsTreeCombo;
 namespace mainframe {
 
-// A group order, stop-loss or take-profit for the trust-management library (WM_USER+79, lParam 0, 1
-// or 2): posted on the heap by an order window; the frame owns it from then on and frees it.
-struct STrustGroupOperation {
-    std::vector<char> order;
-    std::vector<char> clients;
-};
-constexpr UINT kTrustGroupOperationMessage = WM_USER + 79;
+// Posted on the heap by an order window with WM_USER+79: the frame owns it from then on.
+using ::kTrustGroupOperationMessage;
+using ::STrustGroupOperation;
 
 // Where a child frame opens: its saved placement (length 0: none), its desk (-1: the current one)
 // and whether it shows at once.
@@ -924,6 +936,8 @@ private:
     LRESULT OnTrustGroupOperation(WPARAM, LPARAM, BOOL&);
     // The update check and the margin change.
     bool OnToolCommand(UINT id);
+    // 33478: the menu's and keys' toggle of the ticker tape, or the tape telling it was shown or hidden.
+    void OnTickerTapeCommand(WORD code);
     void ChangeMargin();
     void OnConfigNew();
     void OnConfigOpen();

@@ -304,7 +304,11 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     ToggleTo(ID_VIEW_LOCAL_TIME, m_showLocalTime, record.systime != 0);
     ToggleTo(ID_VIEW_EXCHANGE_TIME, m_showExchangeTime, record.MBTime != 0);
     ToggleTo(ID_VIEW_FORTS_TIME, m_showFortsTime, record.FORTSTime != 0);
-    m_tickerTape = record.qvtickertape != 0;
+    // The tape comes back as the desktop had it; it waits for the server's data when it must.
+    const SFrameServices::STickerTape& tape = m_services.tickerTape;
+    if (tape.show && (record.qvtickertape != 0) != (tape.shown && tape.shown()))
+        tape.show(record.qvtickertape != 0);
+    m_tickerTape = tape.shown ? tape.shown() : record.qvtickertape != 0;
     UISetCheck(ID_VIEW_TICKER_TAPE, m_tickerTape);
 
     if (SGeneralSettings* general = GeneralSettings()) {

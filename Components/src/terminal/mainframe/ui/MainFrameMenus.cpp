@@ -345,12 +345,12 @@ void CMainFrame::UpdateCommandStates() {
     // The program may answer for the server's tables; else the frame's map and the catalog do.
     const SCommandMarket market = CurrentCommandMarket();
     const auto allowedIn = [&](UINT c, int k) {
-        return s.loggedIn &&
-               (rights ? rights->IsCommandAllowed(c, k, false) : m_commandTables.IsCommandAvailable(c, market, k, true));
+        return s.loggedIn && (rights ? rights->IsCommandAllowed(c, k, false)
+                                     : m_commandTables.IsCommandAvailable(c, market, k, true));
     };
     const auto transaction = [&](UINT c, int k) {
-        return s.loggedIn &&
-               (rights ? rights->IsCommandAllowed(c, k, true) : m_commandTables.IsCommandAvailable(c, market, k, false));
+        return s.loggedIn && (rights ? rights->IsCommandAllowed(c, k, true)
+                                     : m_commandTables.IsCommandAvailable(c, market, k, false));
     };
     const auto hasTable = [&](const char* t) {
         return s.loggedIn && (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableOnBoard(market, t));
@@ -437,9 +437,7 @@ void CMainFrame::UpdateCommandStates() {
     on(33098, s.active && (s.view == 0 || s.view == 1) && !s.restricted);
     on(33483, s.loaded && s.loggedIn && !s.restricted);
     all({33109, 33017, 33036, 33434}, !s.restricted);
-    // Neither the trust manager's library nor the ticker tape nor the second language's resources are
-    // part of this build.
-    on(33150, false);
+    on(33150, s.loggedIn && m_services.trustManagerAvailable && m_services.trustManagerAvailable());
     // Trading parameters.
     allowed({32880, 32975, 32913, 32872, 32906, 32907, 33119, 33117, 32869, 33002, 32866, 32876, 32865, 33489,
              32861, 33162, 32914, 32915, 32908, 32917, 32916, 32910, 33147, 33146, 33060, 33059, 33041, 33073,
@@ -458,8 +456,9 @@ void CMainFrame::UpdateCommandStates() {
     UISetCheck(32971, IsSingleWindowMode());
     for (int pane = 0; pane < kDockingPaneCount; ++pane)
         UISetCheck(kPaneCommands[pane], IsPaneVisible(static_cast<EDockingPane>(pane)));
+    // The second language's resources are not part of this build.
     all({33623, 33624}, false);
-    on(33478, false);
+    on(33478, m_services.tickerTape.available && m_services.tickerTape.available());
     // Windows.
     on(32969, s.active && s.view == 0);
     on(33666, m_screenCaptureFound == 1);

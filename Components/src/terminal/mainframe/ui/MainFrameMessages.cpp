@@ -50,8 +50,6 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33406,
     // Tools.
     33373, 33434, 33440, 33473, 33480,
-    // The ticker tape.
-    33478,
     // Password, settings, database export, order import.
     33018, 33017, 33036,
     // The order packs and market scanners views.
@@ -133,8 +131,15 @@ LRESULT CMainFrame::OnFocusChange(WPARAM, LPARAM, BOOL& handled) {
     return 0;
 }
 
-// The ticker tape would follow the activation (on top only while the terminal is active).
-LRESULT CMainFrame::OnActivateApp(WPARAM, LPARAM, BOOL&) { return 0; }
+// The ticker tape is on top only while the terminal is the active program, unless it stays up while
+// the frame is minimised.
+LRESULT CMainFrame::OnActivateApp(WPARAM wParam, LPARAM, BOOL&) {
+    const SFrameServices::STickerTape& tape = m_services.tickerTape;
+    if (m_tickerTape && tape.available && tape.available() && tape.shown && tape.shown() && tape.showTop &&
+        !(tape.minimizeShow && tape.minimizeShow()))
+        tape.showTop(wParam != 0);
+    return 0;
+}
 
 // The tool bars' tips: the connect button's follows the connection.
 LRESULT CMainFrame::OnNotify(WPARAM, LPARAM lParam, BOOL& handled) {

@@ -35,6 +35,10 @@ constexpr UINT ID_CHECK_UPDATES = 33238;
 constexpr UINT ID_OPEN_HELP = 33436;
 constexpr UINT ID_CHANGE_MARGIN = 33273;
 constexpr UINT ID_FILE_TRUST_MANAGER = 33150;
+constexpr UINT ID_VIEW_TICKER_TAPE = 33478;
+// The codes with which the tape tells 33478 that it was shown or hidden.
+constexpr WORD kTickerTapeHidden = 1034;
+constexpr WORD kTickerTapeShown = 1035;
 constexpr char kIdleText[] = "...";
 constexpr char kLockToolbarsText[] = "Закрепить панели инструментов";
 
@@ -144,16 +148,29 @@ bool CMainFrame::OnToolCommand(UINT id) {
             return true;
         }
         case ID_FILE_TRUST_MANAGER:
-            // The program ships no trust-management library: there is nothing to start.
+            // Handled by the composition's command handler when it has the library; else nothing.
             return true;
         default:
             return false;
     }
 }
 
-LRESULT CMainFrame::OnTrustGroupOperation(WPARAM wParam, LPARAM, BOOL&) {
-    const std::unique_ptr<STrustGroupOperation> record(reinterpret_cast<STrustGroupOperation*>(wParam));
+LRESULT CMainFrame::OnTrustGroupOperation(WPARAM wParam, LPARAM lParam, BOOL&) {
+    std::unique_ptr<STrustGroupOperation> record(reinterpret_cast<STrustGroupOperation*>(wParam));
+    if (record && m_services.trustGroupOperation)
+        m_services.trustGroupOperation(std::move(record), static_cast<int>(lParam));
     return 0;
+}
+
+void CMainFrame::OnTickerTapeCommand(WORD code) {
+    const SFrameServices::STickerTape& tape = m_services.tickerTape;
+    if (code == kTickerTapeShown || code == kTickerTapeHidden) {
+        m_tickerTape = code == kTickerTapeShown;
+    } else if (tape.show) {
+        tape.show(!(tape.shown && tape.shown()));
+        m_tickerTape = tape.shown && tape.shown();
+    }
+    UISetCheck(ID_VIEW_TICKER_TAPE, m_tickerTape);
 }
 
 // The margin row of the current client on the current server, in its row editor; none: nothing.

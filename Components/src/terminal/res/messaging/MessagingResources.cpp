@@ -122,8 +122,8 @@ const platform::ui::DialogTemplate kTalkingContactsDialog{
         {kTabClass, IDC_TALK_CONTACT_TABS, "", 0, 0, 120, 14, WS_CLIPSIBLINGS},
         {kTreeClass, IDC_TALK_CONTACT_TREE, "", 0, 15, 120, 162, kContactTreeStyle | WS_BORDER | WS_TABSTOP},
         {kListClass, IDC_TALK_FILES, "", 0, 15, 120, 162, kFileListStyle | WS_BORDER | WS_TABSTOP},
-        {"Button", IDC_TALK_ONLINE_ONLY, "  Показывать только             находящихся на связи", 3, 179, 114, 20,
-         BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},
+        {"Button", IDC_TALK_ONLINE_ONLY, "  Показывать только             находящихся на связи", 3, 179, 114,
+         20, BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},
     }};
 
 // The talking system's log: one list of messages over the whole pane.
@@ -247,9 +247,32 @@ const platform::ui::DialogTemplate kMarketPortraitsDialog{
         {"Button", IDCANCEL, "Закрыть", 302, 215, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// Buttons, lines, lines at the root, the selection always shown.
+constexpr DWORD kTickerTree = 0x1 | 0x2 | 0x4 | 0x20 | WS_BORDER | WS_TABSTOP;
+
+const platform::ui::DialogTemplate kChooseTickersDialog{
+    IDD_CHOOSE_TICKERS,
+    "Выбрать инструменты",
+    316,
+    196,
+    "MS Shell Dlg",
+    8,
+    DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {"Static", IDC_CHOOSE_TICKERS_AVAILABLE_LABEL, "Доступные инструменты", 7, 7, 130, 8, SS_LEFT},
+        {"SysTreeView32", IDC_CHOOSE_TICKERS_AVAILABLE, "", 7, 18, 130, 150, kTickerTree | WS_GROUP},
+        {"Button", IDC_CHOOSE_TICKERS_ADD, ">>>", 143, 70, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_CHOOSE_TICKERS_REMOVE, "<<<", 143, 90, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_CHOOSE_TICKERS_CHOSEN_LABEL, "Выбранные инструменты", 179, 7, 130, 8, SS_LEFT},
+        {"SysTreeView32", IDC_CHOOSE_TICKERS_CHOSEN, "", 179, 18, 130, 150, kTickerTree},
+        {"Button", IDOK, "OK", 205, 175, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 259, 175, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 }  // namespace
 
 void Register() {
+    platform::ui::RegisterDialogTemplate(kChooseTickersDialog);
     platform::ui::RegisterDialogTemplate(kErrorMessageDialog);
     platform::ui::RegisterDialogTemplate(kAlertMessageDialog);
     platform::ui::RegisterDialogTemplate(kNewMessageDialog);

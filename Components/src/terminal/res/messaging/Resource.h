@@ -129,3 +129,12 @@ constexpr int IDC_PICTURE_BOX = 1958;
 // The market portraits' patterns to open.
 constexpr UINT IDD_MARKET_PORTRAITS = 657;
 constexpr int IDC_MARKET_PORTRAITS_LIST = 1959;
+
+// The ticker tape's instruments: the available ones on the left, the chosen ones on the right.
+constexpr UINT IDD_CHOOSE_TICKERS = 596;
+constexpr int IDC_CHOOSE_TICKERS_AVAILABLE_LABEL = 2138;
+constexpr int IDC_CHOOSE_TICKERS_CHOSEN_LABEL = 2139;
+constexpr int IDC_CHOOSE_TICKERS_AVAILABLE = 1450;
+constexpr int IDC_CHOOSE_TICKERS_CHOSEN = 1634;
+constexpr int IDC_CHOOSE_TICKERS_ADD = 1216;
+constexpr int IDC_CHOOSE_TICKERS_REMOVE = 1217;

@@ -330,6 +330,73 @@ const DialogTemplate kGraphSettingsWindow{
 
 }  // namespace
 
+constexpr DWORD kDynamicEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kDynamicList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kDynamicPage = DS_SETFONT | WS_CHILD;
+
+const DialogTemplate kDynamicOrder{
+    IDD_DYNAMIC_ORDER,
+    "Новая динамическая заявка",
+    250,
+    214,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {"Button", 2139, "Пользователь", 7, 4, 236, 30, BS_GROUPBOX},
+        {"ComboBox", 10001, "", 14, 15, 110, 80, kDynamicList},
+        {"ComboBox", IDC_DYNAMIC_ACCOUNT, "", 128, 15, 108, 80, kDynamicList},
+        {"Button", 2138, "Инструмент", 7, 37, 236, 30, BS_GROUPBOX},
+        {"ComboBox", 10000, "", 14, 48, 110, 80, kDynamicList},
+        {"ComboBox", 1053, "", 128, 48, 108, 120, kDynamicList | CBS_SORT},
+        {"Static", IDC_DYNAMIC_TABS, "", 7, 72, 236, 118, SS_LEFT},
+        {"Button", IDOK, "Отправить", 132, 195, 52, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 190, 195, 52, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kDynamicOrderVolty{
+    IDD_DYNAMIC_ORDER_VOLTY,
+    "",
+    232,
+    100,
+    "Tahoma",
+    8,
+    kDynamicPage,
+    {
+        {"Button", IDC_DYNAMIC_INSTRUMENT_BOX, "SECCODE(LotSize)", 4, 2, 224, 94, BS_GROUPBOX},
+        {"Static", -1, "Вол-ть", 12, 16, 60, 8, SS_LEFT},
+        {"Edit", IDC_DYNAMIC_VOLATILITY, "", 76, 14, 70, 12, kDynamicEdit},
+        {"Static", -1, "Кол-во:", 12, 32, 60, 8, SS_LEFT},
+        {"Edit", IDC_DYNAMIC_QUANTITY, "", 76, 30, 70, 12, kDynamicEdit},
+        {"Static", -1, "Порог БА:", 12, 48, 60, 8, SS_LEFT},
+        {"Edit", IDC_DYNAMIC_TOLERANCE, "", 76, 46, 70, 12, kDynamicEdit},
+        {"Button", 2140, "Направление", 12, 62, 136, 30, BS_GROUPBOX},
+        {"Button", IDC_DYNAMIC_BUY, "Покупка", 18, 73, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_DYNAMIC_SELL, "Продажа", 82, 73, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kDynamicOrderByPos{
+    IDD_DYNAMIC_ORDER_BYPOS,
+    "",
+    232,
+    100,
+    "Tahoma",
+    8,
+    kDynamicPage,
+    {
+        {"Button", IDC_DYNAMIC_INSTRUMENT_BOX, "SECCODE(LotSize)", 4, 2, 224, 94, BS_GROUPBOX},
+        {"Static", -1, "Позиция:", 12, 16, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_DYNAMIC_POSITION, "", 76, 14, 140, 80, kDynamicList | CBS_SORT},
+        {"Static", -1, "Приводить к:", 12, 32, 60, 8, SS_LEFT},
+        {"Edit", IDC_DYNAMIC_TARGET, "", 76, 30, 70, 12, kDynamicEdit},
+        {"Static", -1, "Чувствительсть:", 12, 48, 60, 8, SS_LEFT},
+        {"Edit", IDC_DYNAMIC_TOLERANCE, "", 76, 46, 70, 12, kDynamicEdit},
+        {"Button", 2138, "Откл. грека", 12, 62, 210, 30, BS_GROUPBOX},
+        {"ComboBox", IDC_DYNAMIC_GREEK, "", 18, 74, 50, 80, kDynamicList},
+        {"ComboBox", IDC_DYNAMIC_DRIFT_TYPE, "", 72, 74, 80, 80, kDynamicList},
+        {"Edit", IDC_DYNAMIC_DRIFT, "", 156, 74, 60, 12, kDynamicEdit},
+    }};
+
 // The 3-D graph's look: the preview surface over the background, axes and frames, grid and labels.
 const DialogTemplate kGraph3DLookPage{
     IDD_GRAPH3D_SETTINGS,
@@ -376,6 +443,9 @@ void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kOptCalcColumnsPage);
     platform::ui::RegisterDialogTemplate(kGraphSettingsMain);
     platform::ui::RegisterDialogTemplate(kGraphSettingsWindow);
+    platform::ui::RegisterDialogTemplate(kDynamicOrder);
+    platform::ui::RegisterDialogTemplate(kDynamicOrderVolty);
+    platform::ui::RegisterDialogTemplate(kDynamicOrderByPos);
     platform::ui::RegisterDialogTemplate(kGraph3DLookPage);
 }
 

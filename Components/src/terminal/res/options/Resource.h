@@ -152,6 +152,24 @@ constexpr int IDC_OPTCALC_COLUMNS = 1002;
 constexpr int IDC_OPTCALC_UP = 1021;
 constexpr int IDC_OPTCALC_DOWN = 1022;
 
+// "Новая динамическая заявка" and its two pages, by volatility and by position.
+constexpr int IDD_DYNAMIC_ORDER = 699;
+constexpr int IDD_DYNAMIC_ORDER_VOLTY = 700;
+constexpr int IDD_DYNAMIC_ORDER_BYPOS = 701;
+constexpr int IDC_DYNAMIC_ACCOUNT = 1003;
+constexpr int IDC_DYNAMIC_TABS = 1418;
+constexpr int IDC_DYNAMIC_VOLATILITY = 2112;
+constexpr int IDC_DYNAMIC_QUANTITY = 1018;
+constexpr int IDC_DYNAMIC_TOLERANCE = 1019;
+constexpr int IDC_DYNAMIC_BUY = 1021;
+constexpr int IDC_DYNAMIC_SELL = 1075;
+constexpr int IDC_DYNAMIC_INSTRUMENT_BOX = 1468;
+constexpr int IDC_DYNAMIC_POSITION = 1679;
+constexpr int IDC_DYNAMIC_TARGET = 1055;
+constexpr int IDC_DYNAMIC_GREEK = 2108;
+constexpr int IDC_DYNAMIC_DRIFT_TYPE = 2109;
+constexpr int IDC_DYNAMIC_DRIFT = 2110;
+
 // The 3-D option graph: its menu (the settings and a refresh the window leaves out; the desk popup's
 // title is the desk's) and its look page "Вид окна" with the library's preview surface.
 constexpr int IDR_OPTGRAPH3D_MENU = 515;

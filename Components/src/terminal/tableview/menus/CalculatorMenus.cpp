@@ -8,6 +8,7 @@ namespace calculator_menus {
 
 constexpr char kGraphText[] = "Построение графиков";
 constexpr char kGraph3DText[] = "Построение 3D графиков";
+constexpr char kDynamicOrdersText[] = "Динамические заявки";
 constexpr long kPositionRow = 0;
 
 }  // namespace calculator_menus
@@ -19,10 +20,15 @@ void CTableViewContextCalculationDidedez::BuildMenu(SEditRowRequest& row, HMENU 
     if (row.m_nRowKey != SEditRowRequest::kNoRow && m_openers.graph3D && m_openers.canGraph3D &&
         m_openers.canGraph3D())
         Append(menu, kCmdModulatorGraph3D, kGraph3DText);
+    if (m_openers.dynamicOrders) Append(menu, kCmdDynamicOrders, kDynamicOrdersText);
 }
 
 LRESULT CTableViewContextCalculationDidedez::OnCommand(TableViewOptions&, SEditRowRequest& row, UINT,
                                                        UINT command, HWND, bool& handled, CTableView*) {
+    if (command == kCmdDynamicOrders && m_openers.dynamicOrders) {
+        m_openers.dynamicOrders();
+        return 0;
+    }
     if (command != kCmdModulatorGraph && command != kCmdModulatorGraph3D) {
         handled = false;
         return 0;

@@ -11,6 +11,7 @@
 namespace tablemenus {
 
 constexpr UINT kCmdModulatorGraph = 40006;
+constexpr UINT kCmdDynamicOrders = 40008;
 constexpr UINT kCmdModulatorGraph3D = 40007;
 
 class CTableViewContextCalculationDidedez : public ITableViewContextMenu {
@@ -21,6 +22,8 @@ public:
         // The 3-D graph of a position, offered while the surface library can draw one.
         std::function<void(const std::string& position)> graph3D;
         std::function<bool()> canGraph3D;
+        // The view of the dynamic orders.
+        std::function<void()> dynamicOrders;
     };
     explicit CTableViewContextCalculationDidedez(SOpeners openers) : m_openers(std::move(openers)) {}
 

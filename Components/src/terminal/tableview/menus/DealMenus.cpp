@@ -138,6 +138,7 @@ void CTableViewContextMenuDeals::BuildMenu(SEditRowRequest& row, HMENU menu) {
     SDealRowFacts f;
     f.row = row.m_nRowKey != SEditRowRequest::kNoRow;
     f.market = row.m_strMarket;
+    f.tickerTape = IsTickerTapeShown();
     if (CServerController* server = ServerOf(row)) {
         f.groupReports = FindServerTable(row, "REPORT_4") != nullptr;
         const QvMeta::CTable* complex = server->FindCatalogTableByName("COMPLEX_REPORT");
@@ -162,6 +163,9 @@ LRESULT CTableViewContextMenuDeals::OnCommand(TableViewOptions& options, SEditRo
     if (!server) return 0;
     try {
         switch (command) {
+            case kCmdDealTickerTape:
+                AddRowToTickerTape(row);
+                break;
             case kCmdCreateReport:
             case kCmdWithdrawReport: {
                 const std::string name = command == kCmdCreateReport ? "REPORT_2" : "WD_REPORT";

@@ -18,25 +18,19 @@ namespace tablemenus {
 
 namespace texts = res::tableview::trading;
 
-namespace {
-
-// The program carries no ticker tape: its items never show.
-constexpr bool kTickerTapeShown = false;
-
-}  // namespace
-
 // ---- securities ----
 
 void CTableViewContextMenuSecurities::BuildMenu(SEditRowRequest& row, HMENU menu) {
     if (row.m_nRowKey == SEditRowRequest::kNoRow) return;
     Append(menu, kCmdSecurityPortfolio, texts::kInstrumentPortfolio);
-    if (kTickerTapeShown) Append(menu, kCmdSecurityTickerTape, texts::kTickerTape);
+    if (IsTickerTapeShown()) Append(menu, kCmdSecurityTickerTape, texts::kTickerTape);
 }
 
 LRESULT CTableViewContextMenuSecurities::OnCommand(TableViewOptions& options, SEditRowRequest& row,
                                                    UINT notifyCode, UINT command, HWND list, bool& handled,
                                                    CTableView* view) {
     (void)options, (void)notifyCode, (void)list, (void)handled, (void)view;
+    if (command == kCmdSecurityTickerTape) AddRowToTickerTape(row);
     if (command != kCmdSecurityPortfolio) return 0;
     QvDb2::CTable* table = nullptr;
     QvDb2::CRow read;
@@ -86,18 +80,19 @@ void BuildInstrumentItems(bool row, bool tickerTape, bool tapeFirst, HMENU menu)
 }
 
 void CTableViewContextMenuQuotes::BuildMenu(SEditRowRequest& row, HMENU menu) {
-    BuildInstrumentItems(row.m_nRowKey != SEditRowRequest::kNoRow, kTickerTapeShown, false, menu);
+    BuildInstrumentItems(row.m_nRowKey != SEditRowRequest::kNoRow, IsTickerTapeShown(), false, menu);
 }
 
 void CTableViewContextMenuTrades::BuildMenu(SEditRowRequest& row, HMENU menu) {
-    BuildInstrumentItems(row.m_nRowKey != SEditRowRequest::kNoRow, kTickerTapeShown, true, menu);
+    BuildInstrumentItems(row.m_nRowKey != SEditRowRequest::kNoRow, IsTickerTapeShown(), true, menu);
 }
 
 LRESULT CTableViewContextMenuQuotes::OnCommand(TableViewOptions& options, SEditRowRequest& row,
                                                UINT notifyCode, UINT command, HWND list, bool& handled,
                                                CTableView* view) {
-    // The instrument items are the view's own commands; the ticker tape is not there.
-    (void)options, (void)row, (void)notifyCode, (void)command, (void)list, (void)handled, (void)view;
+    // The instrument items are the view's own commands, all but the ticker tape's.
+    (void)options, (void)notifyCode, (void)list, (void)handled, (void)view;
+    if (command == kCmdQuoteTickerTape) AddRowToTickerTape(row);
     return 0;
 }
 

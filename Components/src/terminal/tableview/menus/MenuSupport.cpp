@@ -118,6 +118,25 @@ bool PostTableView(std::unique_ptr<TableViewOptions> options, std::unique_ptr<Qv
     return true;
 }
 
+namespace {
+
+STickerTapeMenus& TickerTapeMenus() {
+    static STickerTapeMenus tape;
+    return tape;
+}
+
+}  // namespace
+
+void SetTickerTapeMenus(STickerTapeMenus tape) { TickerTapeMenus() = std::move(tape); }
+
+bool IsTickerTapeShown() { return TickerTapeMenus().shown && TickerTapeMenus().shown(); }
+
+void AddRowToTickerTape(const SEditRowRequest& row) {
+    QvDb2::CTable* table = nullptr;
+    QvDb2::CRow read;
+    if (TickerTapeMenus().add && ReadSelectedRow(row, table, read)) TickerTapeMenus().add(*table, read);
+}
+
 void Tell(const std::string& caption, const std::string& text, bool error) {
     CQvAdminController* controller = GetAdminController();
     if (!controller) return;

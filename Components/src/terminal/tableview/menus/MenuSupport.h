@@ -4,6 +4,7 @@
 // through the order gate. GUI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -77,6 +78,18 @@ bool PostTableView(std::unique_ptr<TableViewOptions> options, std::unique_ptr<Qv
 
 // A result of the menus, on the status bar and in the event log.
 void Tell(const std::string& caption, const std::string& text, bool error);
+
+// The first server's ticker tape as the menus see it; null members: there is none.
+struct STickerTapeMenus {
+    // "В бегущую строку" shows only while the tape does.
+    std::function<bool()> shown;
+    // The row's instrument onto the tape.
+    std::function<void(const QvDb2::CTable& table, const QvDb2::CRow& row)> add;
+};
+void SetTickerTapeMenus(STickerTapeMenus tape);
+bool IsTickerTapeShown();
+// The selected row's instrument onto the tape.
+void AddRowToTickerTape(const SEditRowRequest& row);
 
 // One request row for a table of the server.
 struct SRequestRow {

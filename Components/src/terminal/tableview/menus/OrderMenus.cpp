@@ -136,6 +136,7 @@ SOrderRowFacts CTableViewContextMenuOrders::ReadFacts(const SEditRowRequest& row
     f.row = true;
     f.serverIndex = row.m_nServer;
     f.market = row.m_strMarket;
+    f.tickerTape = IsTickerTapeShown();
     try {
         f.tableHasRows = table->GetRowCount() > 0;
         f.activeOrder = table->IsDiskBased();
@@ -363,6 +364,9 @@ LRESULT CTableViewContextMenuOrders::OnCommand(TableViewOptions& options, SEditR
     const HWND owner = OwnerOf(list);
     try {
         switch (command) {
+            case kCmdTickerTape:
+                AddRowToTickerTape(row);
+                return 0;
             case kCmdCancelByCondition:
                 CancelByCondition(row);
                 return 0;

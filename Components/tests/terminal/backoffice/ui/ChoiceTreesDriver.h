@@ -8,7 +8,7 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/backoffice/ui/ChoiceTrees.h"
+#include "terminal/controls/ui/ChoiceTrees.h"
 
 namespace choice_testing {
 

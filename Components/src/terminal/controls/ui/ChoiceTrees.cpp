@@ -1,4 +1,4 @@
-#include "terminal/backoffice/ui/ChoiceTrees.h"
+#include "terminal/controls/ui/ChoiceTrees.h"
 
 #include <algorithm>
 

@@ -1,0 +1,284 @@
+// The dynamic orders in the running program against the demo market with its options: the editor
+// "Новая динамическая заявка" over the two derivatives markets, what it refuses with its window open,
+// the row it stores for the server's manager, and the view the modulator's menu opens on them.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/TreeView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/dynamicorders/DynamicOrdersManager.h"
+#include "terminal/dynamicorders/ui/TabEditDynamicOrder.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/options/Resource.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tableview/TableViewContextMenu.h"
+#include "terminal/tableview/menus/CalculatorMenus.h"
+#include "terminal/tableview/ui/TableView.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QvDb2::CTable& DynamicOrders(program::CProgram& program) {
+    return *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("DYNAMIC_ORDERS");
+}
+
+CTabEdit_DynamicOrder* OpenDynamicEditor(program::CProgram& program) {
+    SEditRowRequest request;
+    request.m_strTable = "DYNAMIC_ORDERS";
+    request.m_nOperation = SEditRowRequest::kNew;
+    program.GetController()->ShowRowEditor(request);
+    return dynamic_cast<CTabEdit_DynamicOrder*>(program.GetController()->GetOpenEditor());
+}
+
+void ChooseMarket(CTabEdit_DynamicOrder& editor, const char* code) {
+    const std::string name = editor.GetModel()->GetMarket(code).name;
+    editor.GetMarketSelector().SelectMarket(name.c_str());
+    ::SendMessage(editor.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_MARKET, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(editor.GetMarketSelector().m_hWnd));
+}
+
+void Type(HWND page, int id, const char* text) { ::SetDlgItemText(page, id, text); }
+
+std::string Text(HWND window, int id) { return platform::ui::WindowText(::GetDlgItem(window, id)); }
+
+std::string FieldText(QvDb2::CTable& table, std::int64_t key, const char* acronym) {
+    CVarType value = table.GetRow(CVarType(static_cast<long long>(key))).GetField(table, acronym);
+    return value.ChangeType(VT_BSTR) ? value.GetString() : "";
+}
+
+TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManagerTrades) {
+    program_test::CDemoRun run(program_test::OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_NE(program.GetBinding(0)
+                      ->GetController()
+                      .GetDynamicOrdersManager<CDynamicOrdersManager>()
+                      .GetSupport(),
+                  nullptr);
+        CTabEdit_DynamicOrder* editor = OpenDynamicEditor(program);
+        ASSERT_NE(editor, nullptr) << "DYNAMIC_ORDERS opens its editor";
+        const HWND dialog = editor->m_hWnd;
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Новая динамическая заявка");
+        EXPECT_EQ(::SendMessage(editor->GetMarketSelector().GetTree(), TVM_GETCOUNT, 0, 0), 2)
+            << "only the futures and the options";
+        EXPECT_EQ(editor->GetModel()->GetCurrentMarketCode(), "PSFU");
+        EXPECT_EQ(editor->GetSelectedTab(), 0);
+        EXPECT_TRUE(::IsWindowVisible(editor->VolatilityPage().m_hWnd));
+        EXPECT_FALSE(::IsWindowVisible(editor->PositionPage().m_hWnd));
+
+        // A client without an account on the options board: the list says so and nothing is stored.
+        ChooseMarket(*editor, "PSOP");
+        editor->OnClientChanged(editor->GetModel()->GetClient(3));
+        EXPECT_EQ(Text(dialog, IDC_DYNAMIC_ACCOUNT), "У пользователя нет счета на данном рынке");
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT)));
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(editor->GetRefusal(), "У пользователя нет счета на данном рынке");
+
+        // On the futures board: without a direction the order is refused, the window stays.
+        ChooseMarket(*editor, "PSFU");
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT))) << "the trader's accounts";
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("WRIPH7"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        const HWND volty = editor->VolatilityPage().m_hWnd;
+        EXPECT_FALSE(Text(volty, IDC_DYNAMIC_INSTRUMENT_BOX).empty()) << "the box names the instrument";
+        Type(volty, IDC_DYNAMIC_VOLATILITY, "30");
+        Type(volty, IDC_DYNAMIC_QUANTITY, "0");
+        Type(volty, IDC_DYNAMIC_TOLERANCE, "5");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_NE(editor->GetRefusal().find("количество"), std::string::npos) << editor->GetRefusal();
+        Type(volty, IDC_DYNAMIC_QUANTITY, "2");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_NE(editor->GetRefusal().find("направление"), std::string::npos) << editor->GetRefusal();
+        EXPECT_EQ(program.GetController()->GetOpenEditor(), editor);
+        EXPECT_EQ(DynamicOrders(program).GetRowCount(), 0u);
+
+        // The position page lists no position yet.
+        editor->SelectTab(1);
+        EXPECT_TRUE(::IsWindowVisible(editor->PositionPage().m_hWnd));
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(editor->GetRefusal(), "Выберите позицию");
+        editor->SelectTab(0);
+
+        if (QWidget* widget = platform::ui::WidgetOf(dialog))
+            program_test::Grab(widget->window(), "dynamic-order");
+        ::SendMessage(volty, WM_COMMAND, MAKEWPARAM(IDC_DYNAMIC_BUY, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(volty, IDC_DYNAMIC_BUY)));
+        EXPECT_EQ(editor->VolatilityPage().GetDirection(), 3);
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
+            << editor->GetRefusal();
+        QvDb2::CTable& table = DynamicOrders(program);
+        ASSERT_EQ(table.GetRowCount(), 1u);
+        EXPECT_EQ(FieldText(table, 0, "TRADEBOARD"), "PSFU");
+        EXPECT_EQ(FieldText(table, 0, "I_SHORTNAME"), "WRIPH7");
+        EXPECT_EQ(FieldText(table, 0, "I_DIRECTION"), "3");
+        EXPECT_EQ(FieldText(table, 0, "I_QUANTITY"), "2");
+        EXPECT_EQ(FieldText(table, 0, "I_ORDER_CONDITION"), "20");
+        EXPECT_EQ(FieldText(table, 0, "I_ORDER_CODE"), "-1");
+        EXPECT_FALSE(FieldText(table, 0, "I_ACCOUNT").empty());
+        // A futures has no theoretical price: the manager says so and sends nothing.
+        CEventLogController& log = program.GetController()->GetEventLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                SLogEvent event;
+                for (int i = log.GetFirstIndex(); i < log.GetCount(); ++i)
+                    if (log.GetEvent(i, event) &&
+                        event.text.find("Динамическая заявка 0") != std::string::npos)
+                        return true;
+                return false;
+            },
+            10s));
+
+        // The modulator's menu opens the view of the dynamic orders.
+        std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuCalculationDidedez);
+        ASSERT_NE(menu, nullptr);
+        HMENU popup = ::CreatePopupMenu();
+        SEditRowRequest row;
+        row.m_strTable = "DIDEDEZ_CALCOPTION";
+        menu->BuildMenu(row, popup);
+        char caption[64] = {};
+        ::GetMenuString(popup, tablemenus::kCmdDynamicOrders, caption, sizeof caption, MF_BYCOMMAND);
+        EXPECT_STREQ(caption, "Динамические заявки");
+        ::DestroyMenu(popup);
+        mainframe::CMainFrame* frame = program.GetFrame();
+        const HWND before = frame->GetActiveChild();
+        TableViewOptions options;
+        bool handled = true;
+        menu->OnCommand(options, row, 0, tablemenus::kCmdDynamicOrders, nullptr, handled, nullptr);
+        HWND list = nullptr;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                const HWND child = frame->GetActiveChild();
+                if (!child || child == before) return false;
+                list = ::GetDlgItem(::GetWindow(child, GW_CHILD), CTableView::kListId);
+                return list && ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) == 1;
+            },
+            10s))
+            << "the view shows the stored row";
+        // Its row menu's "Добавить..." opens a new dynamic order.
+        ASSERT_NE(list, nullptr);
+        ::SendMessage(::GetParent(list), WM_COMMAND, 32776, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return dynamic_cast<CTabEdit_DynamicOrder*>(program.GetController()->GetOpenEditor()) !=
+                       nullptr;
+            },
+            5s));
+    });
+}
+
+// The rows of ORDERS_PSOP that carry the reference, in key order: (key, condition).
+std::vector<std::pair<std::int64_t, std::int64_t>> OptionOrders(program::CProgram& program,
+                                                                const char* reference) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    QvDb2::CTable* orders =
+        program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_PSOP");
+    if (!orders) return found;
+    orders->ForEachRow([&](const QvDb2::CRow& row) {
+        CVarType text = row.GetField(*orders, "I_ORDERREF");
+        if (text.ChangeType(VT_BSTR) && std::string(text.GetString()) == reference)
+            found.emplace_back(row.GetField(0).GetInt64(),
+                               row.GetField(*orders, "I_ORDER_CONDITION").GetInt64());
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWithdrawn) {
+    program_test::CDemoRun run(program_test::OptionsMarket("200"));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        for (const char* name : {"order", "del_order"})
+            program.GetController()->GetSettings()->SetWarning(name, false);
+        CTabEdit_DynamicOrder* editor = OpenDynamicEditor(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->m_hWnd;
+        ChooseMarket(*editor, "PSOP");
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("WR390000C1"));
+        const HWND volty = editor->VolatilityPage().m_hWnd;
+        // Well under the smile: the buy rests below the market.
+        Type(volty, IDC_DYNAMIC_VOLATILITY, "15");
+        Type(volty, IDC_DYNAMIC_QUANTITY, "2");
+        Type(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
+        editor->VolatilityPage().OnBuy();
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
+            << editor->GetRefusal() << " [" << Text(dialog, IDC_EDITOR_INSTRUMENT) << "] "
+            << ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0) << " "
+            << editor->GetModel()->GetCurrentMarketCode();
+
+        // The first order comes back under "do0" and the row follows it.
+        QvDb2::CTable& table = DynamicOrders(program);
+        ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() == 1; }, 20s));
+        const std::int64_t first = OptionOrders(program, "do0")[0].first;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return FieldText(table, 0, "I_ORDER_CODE") == std::to_string(first) &&
+                       FieldText(table, 0, "I_ORDER_CONDITION") == "13";
+            },
+            10s))
+            << first << " " << OptionOrders(program, "do0")[0].second << " "
+            << FieldText(table, 0, "I_ORDER_CODE") << " " << FieldText(table, 0, "I_ORDER_CONDITION");
+
+        // The futures moves: the order is cancelled and its replacement placed.
+        const auto diagnose = [&] {
+            std::string text;
+            for (const auto& [key, condition] : OptionOrders(program, "do0"))
+                text += std::to_string(key) + ":" + std::to_string(condition) + " ";
+            CEventLogController& log = program.GetController()->GetEventLog();
+            SLogEvent event;
+            for (int i = std::max(log.GetFirstIndex(), log.GetCount() - 8); i < log.GetCount(); ++i)
+                if (log.GetEvent(i, event)) text += "\n" + event.caption + ": " + event.text;
+            return text + "\nrow " + FieldText(table, 0, "I_ORDER_CONDITION");
+        };
+        ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() >= 2; }, 60s))
+            << diagnose();
+        const auto orders = OptionOrders(program, "do0");
+        EXPECT_NE(orders[0].second, 13) << "the replaced order is no longer active";
+
+        // "Снять" of the view withdraws the order that is live now.
+        std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuDynamicOrders);
+        ASSERT_NE(menu, nullptr);
+        SEditRowRequest row;
+        row.m_strTable = "DYNAMIC_ORDERS";
+        row.m_nRowKey = 0;
+        row.m_nServer = 0;
+        TableViewOptions options;
+        bool handled = true;
+        ASSERT_TRUE(program.PumpUntil([&] { return FieldText(table, 0, "I_ORDER_CONDITION") == "13"; }, 30s));
+        menu->OnCommand(options, row, 0, 40301, nullptr, handled, nullptr);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                const auto now = OptionOrders(program, "do0");
+                const std::string condition = FieldText(table, 0, "I_ORDER_CONDITION");
+                return !now.empty() && now.back().second != 13 && condition != "13" && condition != "20";
+            },
+            20s))
+            << FieldText(table, 0, "I_ORDER_CONDITION");
+    });
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The ticker tape in the running program: "Бегущая строка" shows the stand-in tape with the tickers
+// of "qvtickertape.xml" and their moving prices, "Выбрать инструменты" changes them, the tape's own
+// events hide it and ask for the chooser, and the choice and the look go back to the file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/TreeView.h"
+#include "platform/ui/frame/Frame.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/controls/ui/ChoiceTrees.h"
+#include "terminal/messaging/TickerTape.h"
+#include "terminal/messaging/ui/TickerTapeChooseTickersDlg.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/tableview/ui/TableView.h"
+
+namespace {
+
+using namespace program_test;
+
+constexpr UINT kTickerTapeCommand = 33478;
+constexpr UINT kChooseTickersCommand = 33480;
+
+QWidget* Tape() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "QvTickerTape") return widget;
+    return nullptr;
+}
+
+bool TapeShown() {
+    const QWidget* tape = Tape();
+    return tape && tape->isVisible();
+}
+
+int MenuCheck(program::CProgram& program) {
+    bool enabled = false;
+    int check = 0;
+    program.GetFrame()->UIGetState(kTickerTapeCommand, enabled, check);
+    return check;
+}
+
+std::vector<std::string> Recorded(const std::string& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& start) {
+    size_t count = 0;
+    for (const std::string& line : lines) count += line.rfind(start, 0) == 0;
+    return count;
+}
+
+// What Python's XML reader finds at the path of the file (each match on its own line).
+std::string XmlQuery(const std::string& file, const std::string& expression) {
+    const std::string command =
+        "python3 -c \"import sys, xml.etree.ElementTree as T; r = T.parse(sys.argv[1]).getroot(); "
+        "print('\\n'.join(" +
+        expression + "))\" '" + file + "'";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+void SelectChild(CMultiSelectTreeCtrl& tree, const std::string& root, const std::string& child) {
+    const HTREEITEM market = FindTreeChild(tree.m_hWnd, TVI_ROOT, root);
+    ASSERT_NE(market, nullptr) << root;
+    const HTREEITEM item = FindTreeChild(tree.m_hWnd, market, child);
+    ASSERT_NE(item, nullptr) << child;
+    tree.DeselectAll(TVC_BYMOUSE);
+    tree.SelectItem(item, true, TVC_BYMOUSE);
+}
+
+std::vector<std::string> MenuTexts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        texts.emplace_back(text);
+    }
+    if (menu) DestroyMenu(menu);
+    return texts;
+}
+
+bool SelectRowOfKey(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
+        return true;
+    }
+    return false;
+}
+
+TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) {
+    CDemoRun run;
+    const std::string record = run.Homes().Dir().file("tape-calls.txt");
+    setenv(QvTickerTape::kRecordVariable, record.c_str(), 1);
+    const std::string file = GetQvTickerTapeFilePath();
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    {
+        // No "LayerValue": the tape keeps its opaque default.
+        std::ofstream xml(file);
+        xml << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+               "<QvTickerTape TopMost=\"1\" LineSpeed=\"75\" BgColor=\"7687970\">"
+               "<Market MarketCode=\"TQBR\"><Element SecCode=\"WRYI\"/><Element SecCode=\"CCIT\"/></Market>"
+               "</QvTickerTape>\n";
+    }
+    std::string third;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CQvTickerTapeManager* tape = CQvTickerTapeManager::Current();
+        ASSERT_NE(tape, nullptr);
+        ASSERT_TRUE(tape->IsInited());
+        EXPECT_EQ(tape->GetSettings().layerValue, 255u);
+        EXPECT_EQ(tape->GetSettings().lineSpeed, 75u);
+        EXPECT_FALSE(TapeShown());
+        const HWND frame = program.GetFrame()->m_hWnd;
+
+        SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return TapeShown() && MenuCheck(program) == 1; }, 10s));
+        // Both tickers are pushed at once, then again as their quotes move.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const std::vector<std::string> lines = Recorded(record);
+                return Count(lines, "Update TQBR WRYI ") >= 2 || Count(lines, "Update TQBR CCIT ") >= 2;
+            },
+            90s));
+        EXPECT_GE(Count(Recorded(record), "Update TQBR WRYI "), 1u);
+        EXPECT_GE(Count(Recorded(record), "Update TQBR CCIT "), 1u);
+        Grab(Tape(), "ticker-tape");
+
+        // The tape asks for the chooser; asked again, the one chooser comes to the front.
+        Tape()->findChild<QAction*>("chooseTickers")->trigger();
+        ASSERT_TRUE(
+            program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() != nullptr; }, 10s));
+        CQvTickerTapeChooseTickersDlg* chooser = CQvTickerTapeChooseTickersDlg::Current();
+        SendMessage(frame, WM_COMMAND, kChooseTickersCommand, 0);
+        program.Pump(100ms);
+        EXPECT_EQ(CQvTickerTapeChooseTickersDlg::Current(), chooser);
+
+        const std::string tqbr = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
+        CMultiSelectTreeCtrl& available = chooser->GetAvailableTree();
+        CMultiSelectTreeCtrl& chosen = chooser->GetChosenTree();
+        ASSERT_NE(chooser->FindRoot("TQBR"), nullptr);
+        EXPECT_NE(FindTreeChild(chosen.m_hWnd, chooser->FindRoot("TQBR"), "WRYI"), nullptr);
+        // One instrument of a market already chosen is added alone, and twice adds it once.
+        SelectChild(available, tqbr, "NFHH");
+        chooser->OnAdd();
+        chooser->OnAdd();
+        SelectChild(chosen, tqbr, "CCIT");
+        chooser->OnRemove();
+        const CQvTickerTapeManager::Tickers expected{{"TQBR", {"NFHH", "WRYI"}}};
+        EXPECT_EQ(chooser->GetChosen(), expected);
+        Grab(platform::ui::FindWindow(chooser->m_hWnd)->Client()->window(), "ticker-chooser");
+        const size_t before = Recorded(record).size();
+        SendMessage(chooser->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ASSERT_TRUE(
+            program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() == nullptr; }, 10s));
+        EXPECT_EQ(tape->GetChosenTickers(), expected);
+        const std::vector<std::string> lines = Recorded(record);
+        const std::vector<std::string> after(lines.begin() + static_cast<long>(before), lines.end());
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front(), "Delete TQBR:CCIT");
+        EXPECT_EQ(Count(after, "Update TQBR NFHH "), 1u);
+
+        // A quote row's menu puts its instrument on the shown tape.
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
+        const std::vector<std::string> items = MenuTexts(quotes->BuildRowMenu());
+        EXPECT_NE(std::find(items.begin(), items.end(), "В бегущую строку"), items.end());
+        SendMessage(quotes->m_hWnd, WM_COMMAND, 40603, 0);
+        std::set<std::string> added = tape->GetChosenTickers().at("TQBR");
+        ASSERT_EQ(added.size(), 3u);
+        added.erase("NFHH");
+        added.erase("WRYI");
+        ASSERT_EQ(added.size(), 1u);
+        third = *added.begin();
+        EXPECT_GE(Count(Recorded(record), "Update TQBR " + third + " "), 1u);
+
+        // Closed on the tape, it is hidden and the menu follows.
+        Tape()->findChild<QAction*>("closeTape")->trigger();
+        ASSERT_TRUE(program.PumpUntil([&] { return !TapeShown() && MenuCheck(program) == 0; }, 10s));
+        const std::vector<std::string> hidden = MenuTexts(quotes->BuildRowMenu());
+        EXPECT_EQ(std::find(hidden.begin(), hidden.end(), "В бегущую строку"), hidden.end());
+        SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return TapeShown() && MenuCheck(program) == 1; }, 10s));
+        SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !TapeShown() && MenuCheck(program) == 0; }, 10s));
+    });
+    unsetenv(QvTickerTape::kRecordVariable);
+    // The choice and the look went back to the file at the end of the run.
+    std::set<std::string> kept{"NFHH", "WRYI", third};
+    std::string listed;
+    for (const std::string& code : kept) listed += code + "\n";
+    EXPECT_EQ(XmlQuery(file, "[e.get('SecCode') for e in r.iter('Element')]"), listed);
+    EXPECT_EQ(XmlQuery(file, "[r.get('LayerValue'), r.get('LineSpeed'), r.get('TopMost')]"), "255\n75\n1\n");
+    EXPECT_EQ(XmlQuery(file, "[m.get('MarketCode') for m in r.iter('Market')]"), "TQBR\n");
+}
+
+}  // namespace
