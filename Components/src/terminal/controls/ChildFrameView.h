@@ -72,6 +72,8 @@ constexpr UINT kLinkGetSelectionMessage = 0x0400 + 404;
 // The desk commands of a view's menu, 41000 + the desk's index up to 41100: the view posts
 // kViewMoveToDeskMessage (its frame, the index) to the main window, which moves the frame there.
 constexpr UINT kViewMoveToDeskMessage = 0x0400 + 70;  // WM_USER+70
+// To a view's frame: wParam the manual's topic that the help key opens while the frame is active.
+constexpr UINT kSetFrameHelpIdMessage = 0x0400 + 105;  // WM_USER+105
 // The desk that command names; -1 for any other command.
 constexpr int DeskOfViewCommand(unsigned command) {
     return command >= 41000 && command <= 41100 ? static_cast<int>(command - 41000) : -1;

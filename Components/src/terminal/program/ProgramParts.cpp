@@ -84,6 +84,9 @@
 #include "terminal/tableview/menus/CalculatorMenus.h"
 #include "terminal/tableview/menus/MenuSupport.h"
 #include "terminal/program/ProgramGraph3D.h"
+#include "terminal/program/ProgramOptionGraph.h"
+#include "terminal/options/ui/OptionGraphSettingsSheet.h"
+#include "terminal/res/options/Resource.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -373,34 +376,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.makeOptionGraph = [this, &parts]() -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* first = parts.GetBinding(0);
         if (!first) return nullptr;
-        COptionGraphWindow::SServices graph;
-        graph.showError = [](const std::string& where, const std::string& what) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->ShowError(where, what, 0, 0, true, true);
-        };
-        graph.refuse = [this](const std::string& text) {
-            ::MessageBox(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd, text.c_str(), "",
-                         MB_OK | MB_ICONERROR);
-        };
-        graph.logEvent = [](const std::string& text) {
-            if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(0, text, "");
-        };
-        graph.templateNames = [] {
-            std::vector<std::string> names;
-            GetTemplateNames(names, COptionGraphWindow::kViewKind);
-            return names;
-        };
-        graph.defaultTemplate = []() -> std::string {
-            CQvAdminController* admin = GetAdminController();
-            CTemplateInfo* info = admin && admin->GetSettings()
-                                      ? admin->GetSettings()->FindTemplateInfo(COptionGraphWindow::kViewKind)
-                                      : nullptr;
-            return info ? info->GetDefaultTemplateName(0) : std::string();
-        };
-        graph.moveToDesk = [](WPARAM frame, LPARAM desk) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->PostToMainWindow(kViewMoveToDeskMessage, frame, desk);
-        };
+        COptionGraphWindow::SServices graph = MakeOptionGraphServices(m_frame->m_hWnd, &m_menus->GetHotKeys());
         return std::make_unique<COptionGraphWindow>(
             std::make_unique<CServerOptionGraphSources>(first->GetController()), std::move(graph));
     };
@@ -1431,7 +1407,8 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
     return stores;
 }
 
-// The modulator's graphs: the 2-D graph of the clicked position in the default look of its kind, and
+// The modulator's graphs: the 2-D graph of the positions its settings sheet chooses (the clicked one
+// checked, the default look of its kind), and
 // its 3-D graph while the surface library is there; and the dialogs with which its positions are built.
 void CProgram::CParts::RegisterModulatorMenu() {
     tablemenus::CTableViewContextCalculationDidedez::SOpeners openers;
@@ -1442,16 +1419,27 @@ void CProgram::CParts::RegisterModulatorMenu() {
         CSettings* settings = m_host.GetSettings();
         CTemplateInfo* info = settings ? settings->FindTemplateInfo(COptionGraphWindow::kViewKind) : nullptr;
         const std::string name = info ? info->GetDefaultTemplateName(0) : std::string();
-        const bool named = !name.empty() && look.LoadTemplate(kTemplateOptionGraph, name);
+        if (name.empty() || !look.LoadTemplate(kTemplateOptionGraph, name)) look.SetName("");
+        SOptionGraphPositions chosen;
+        chosen.names = positions;
+        CServerControllerBinding* first = GetBinding(0);
+        const HWND owner = GetActiveWindow() ? GetActiveWindow() : frame->GetFrame().m_hWnd;
+        if (!EditOptionGraphSettings(kTemplateSheetOwn, platform::ui::LoadStringText(IDS_OPTGRAPH_SETTINGS), &chosen,
+                                     first ? first->GetController().GetDataSource() : nullptr, look, nullptr, owner))
+            return;
         std::unique_ptr<Win32::CConfigNode> node = look.Save();
-        if (named) node->SetAttribute("TemplateName", name.c_str());
-        node->SetAttributeInt("showpos", 1);
-        node->SetAttributeInt("ogxatype", 0);
-        for (const std::string& position : positions)
+        if (!look.GetName().empty()) node->SetAttribute("TemplateName", look.GetName().c_str());
+        node->SetAttributeInt("showpos", chosen.showPositionsPanel ? 1 : 0);
+        node->SetAttributeInt("ogxatype", chosen.axisKind);
+        for (const std::string& position : chosen.names)
             node->AddChild("pos")->SetAttribute("pname", position.c_str());
         frame->GetFrame().OpenOptionGraphWindow(node.get());
     };
     openers.graph3D = [this](const std::string& position) { OpenOptionGraph3DWindow(m_program, position); };
+    RegisterOptionGraphTemplateEditor();
+    COptionGraphSettingsSheet::HelpOpener() = [](int topic) {
+        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+    };
     openers.canGraph3D = [this] {
         CServerControllerBinding* first = GetBinding(0);
         return first && first->GetController().GetQv3DGraph() && Is3DGraphLibraryPresent();

@@ -1,26 +1,36 @@
 // The 2-D option graph in the running program, against the demo market with the option board laid
 // over it: a modelled position of the issuer's futures and an option of its desk opens the window
 // through the frame's opener with its tabs and curves, the tabs change the chart, and the window comes
-// back with the desktop, its "optgraph" element naming the position.
+// back with the desktop, its "optgraph" element naming the position; its menu, the line dialog of a
+// curve, the template saver and the template manager work through the program's own dialogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <string>
 #include <vector>
 
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "platform/ui/frame/Menu.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/optionchart/Graph.h"
 #include "terminal/options/BlackScholes.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
+#include "terminal/tables/RowEditRequest.h"
+#include "terminal/tableview/TableViewContextMenu.h"
+#include "terminal/tableview/TableViewOptions.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/tables/Table.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
@@ -31,6 +41,9 @@ using program_test::Scenario;
 using namespace std::chrono_literals;
 
 namespace {
+
+// "Создать" of the template manager.
+constexpr int kTemplateManagerNew = 1459;
 
 COptionGraphWindow* FindOptionGraph(mainframe::CMainFrame& frame) {
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
@@ -106,7 +119,170 @@ void SelectGraphTab(COptionGraphWindow& graph, int index) {
     SendMessage(graph.GetTabPanel().m_hWnd, WM_NOTIFY, IDC_OPTGRAPH_TAB, reinterpret_cast<LPARAM>(&notice));
 }
 
+// The window of "Мод-1" as the modulator opens it, on a desk of the issuer's options.
+COptionGraphWindow* OpenModelledGraph(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+    CCalculationOption* desk = program.GetBinding(0)->GetController().GetCalculationOption();
+    if (!program.PumpUntil([&] { return desk && desk->IsReady(); }, 20s)) return nullptr;
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    frame.OnIdle();
+    if (!program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
+            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }))
+        return nullptr;
+    QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
+    if (!program.PumpUntil([&] { return ModelPosition(source); }, 10s)) return nullptr;
+    auto node = Win32::CConfigNode::Create("graph_template_data");
+    node->SetAttributeInt("showpos", 1);
+    node->SetAttributeInt("ogxatype", 0);
+    node->AddChild("pos")->SetAttribute("pname", "Мод-1");
+    if (!frame.OpenOptionGraphWindow(node.get())) return nullptr;
+    return FindOptionGraph(frame);
+}
+
+// The texts of a menu's popup that has an item of that text, with "|v" after the checked ones.
+std::vector<std::string> PopupOf(HMENU menu, const std::string& title) {
+    std::vector<std::string> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        const HMENU sub = GetSubMenu(menu, i);
+        if (title != text || !sub) continue;
+        for (int j = 0; j < GetMenuItemCount(sub); ++j) {
+            GetMenuString(sub, static_cast<UINT>(j), text, sizeof text, MF_BYPOSITION);
+            items.push_back(
+                std::string(text) +
+                ((GetMenuState(sub, static_cast<UINT>(j), MF_BYPOSITION) & MF_CHECKED) ? "|v" : ""));
+        }
+    }
+    return items;
+}
+
 }  // namespace
+
+TEST(OptionGraphRun, TheModulatorsItemOpensTheSheetWithThePositionCheckedAndThenTheGraph) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_NE(OpenModelledGraph(program), nullptr);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        frame.CloseAllWindows();
+        program.Pump(100ms);
+        // "Построение графиков" on the position's row of the modulator.
+        std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuCalculationDidedez);
+        ASSERT_NE(menu, nullptr);
+        SEditRowRequest row;
+        row.m_nServer = 0;
+        row.m_strTable = "DIDEDEZ_CALCOPTION";
+        row.m_nRowKey = 1;
+        TableViewOptions options;
+        bool handled = true;
+        bool checked = false;
+        program_test::COnWindow onSheet("Настройки", [&](HWND sheet) {
+            const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            const HWND list = GetDlgItem(page, IDC_OPTGRAPH_SET_POSITIONS);
+            const auto state = static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK));
+            checked = (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+            SendDlgItemMessage(page, IDC_OPTGRAPH_SET_SHOWPOS, BM_CLICK, 0, 0);
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+        menu->OnCommand(options, row, 0, 40006, nullptr, handled, nullptr);
+        ASSERT_TRUE(onSheet.Seen());
+        EXPECT_TRUE(checked) << "the clicked position";
+        program.Pump(200ms);
+        COptionGraphWindow* graph = FindOptionGraph(frame);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetPlot()->GetCurveGroups().size(), 1u);
+        EXPECT_EQ(graph->GetPlot()->GetCurveGroups()[0].positionName, "Мод-1");
+        EXPECT_TRUE(graph->GetPlot()->GetPositions().showPositionsPanel);
+    });
+}
+
+TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        COptionGraphWindow* graph = OpenModelledGraph(program);
+        ASSERT_NE(graph, nullptr);
+        program.Pump(200ms);
+        QvOptionGraph::CGraph& chart = *graph->GetCurrentGraph();
+        const std::vector<std::string> desks =
+            PopupOf(graph->BuildContextMenu(), "Перенести на рабочий стол");
+        ASSERT_FALSE(desks.empty());
+        EXPECT_EQ(std::count_if(desks.begin(), desks.end(),
+                                [](const std::string& item) {
+                                    return item.size() > 2 && item.substr(item.size() - 2) == "|v";
+                                }),
+                  1)
+            << "the current desktop";
+
+        // A curve's "Настройки..." opens the line dialog; its colour and width go to the group.
+        QvOptionGraph::CGraphDraw* curve = nullptr;
+        for (const auto& [side, draw] : chart.GetZones()[0]->GetCurveDraws())
+            if (draw->GetShowInLegend()) curve = draw;
+        ASSERT_NE(curve, nullptr);
+        std::vector<POINT> points;
+        curve->BuildScreenPoints(points);
+        ASSERT_FALSE(points.empty());
+        chart.SetMousePoint(points[points.size() / 2]);
+        ASSERT_EQ(PopupOf(graph->BuildContextMenu(), "Применить шаблон").back(), "Управление шаблонами...");
+        program_test::COnWindow onLine("Настройки", [&](HWND dialog) {
+            for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
+                if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(RGB(200, 0, 0));
+            SetDlgItemText(dialog, 1544, "3");
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kCurveSettings, 0);
+        ASSERT_TRUE(onLine.Seen());
+        const SOptionCurveGroup& group = graph->GetPlot()->GetCurveGroups().at(0);
+        EXPECT_EQ(group.firstColour, RGB(200, 0, 0));
+        EXPECT_EQ(group.firstWidth, 3);
+
+        // "Сохранить как шаблон..." stores the look under the name typed, and the menu checks it.
+        program_test::COnWindow onSaver("Сохранение шаблона", [&](HWND dialog) {
+            SetDlgItemText(dialog, 1457, "Опционный");
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kSaveTemplate, 0);
+        ASSERT_TRUE(onSaver.Seen());
+        EXPECT_EQ(graph->GetPlot()->GetTemplate().GetName(), "Опционный");
+        const std::vector<std::string> templates = PopupOf(graph->BuildContextMenu(), "Применить шаблон");
+        EXPECT_NE(std::find(templates.begin(), templates.end(), "Опционный|v"), templates.end());
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-styled");
+
+        // "Управление шаблонами..." makes a new option graph template in the graph's own sheet.
+        std::string sheetCaption, proposed;
+        QTimer::singleShot(200, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            const HWND manager = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
+            if (!manager) return;
+            QTimer::singleShot(200, [&] {
+                QWidget* top = QApplication::activeModalWidget();
+                const HWND sheet = top ? platform::ui::WindowFromWidget(top) : nullptr;
+                if (!sheet) return;
+                char text[128] = {};
+                GetWindowText(sheet, text, sizeof text);
+                sheetCaption = text;
+                const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                GetDlgItemText(page, IDC_OPTGRAPH_SET_NAME, text, sizeof text);
+                proposed = text;
+                for (platform::ui::WindowImpl* impl :
+                     platform::ui::FindWindow(GetDlgItem(page, IDC_OPTGRAPH_SET_BACKGROUND))->chain)
+                    if (auto* button = dynamic_cast<CColorSelectControl*>(impl))
+                        button->SetColor(RGB(0, 0, 90));
+                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_OPTGRAPH_SET_BACKGROUND, BN_CLICKED), 0);
+                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            });
+            SendMessage(manager, WM_COMMAND, MAKEWPARAM(kTemplateManagerNew, BN_CLICKED), 0);
+            SendMessage(manager, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kManageTemplates, 0);
+        EXPECT_EQ(sheetCaption, "Новый шаблон");
+        EXPECT_EQ(proposed, "Новый шаблон");
+        COptionGraphTemplateData stored;
+        ASSERT_TRUE(stored.LoadTemplate(kTemplateOptionGraph, proposed));
+        EXPECT_EQ(stored.GetLook().backgroundTop, RGB(0, 0, 90));
+    });
+}
 
 TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWithTheDesktop) {
     CDemoRun run(OptionsMarket());
@@ -143,6 +319,12 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         GetClientRect(graph->m_hWnd, &view);
         GetClientRect(window, &frameClient);
         EXPECT_EQ(view.right, frameClient.right) << "the view fills its frame";
+        int helpId = 0;
+        for (IChildWindowConfiguration* child : frame.GetChildWindows())
+            if (const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+                childFrame && child->GetWindowHandle() == window)
+                helpId = childFrame->GetHelpId();
+        EXPECT_EQ(helpId, COptionGraphWindow::kHelpId) << "the help key's topic";
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-pl");
         SelectGraphTab(*graph, kChartDelta);
         EXPECT_EQ(graph->GetCurrentGraph(), graph->GetPlot()->GetChart(kChartDelta));

@@ -182,6 +182,9 @@ BOOL CChildFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
         case WM_DESTROY:
             platform::ui::RevokeDragDrop(m_hWnd);
             return FALSE;
+        case kSetFrameHelpIdMessage:
+            SetHelpId(static_cast<int>(wParam));
+            return TRUE;
         case WM_MDIACTIVATE:
         case kActivateFrameMessage:
             OnActivate(message, wParam, lParam);

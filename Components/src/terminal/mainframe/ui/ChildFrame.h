@@ -103,6 +103,9 @@ public:
     // The frame has no menu of its own: the main frame's menu stays.
     HMENU GetMenu() const override { return nullptr; }
     bool SetDragData(const SDragDropData& data) override;
+    // The manual's topic of the help key while the frame is active; 0: the manual's start.
+    int GetHelpId() const { return m_helpId; }
+    void SetHelpId(int topic) { m_helpId = topic; }
 
 protected:
     // At the end of WM_CREATE: the saved placement, the client shown, the frame registered with its
@@ -129,6 +132,7 @@ private:
     int m_workspaceId;
     std::unique_ptr<CDropTarget> m_dropTarget;
     bool m_ownedByWindow = false;
+    int m_helpId = 0;
 };
 
 class CChildFrame : public CMdiChildFrame, public ILinkedWindowInterface {

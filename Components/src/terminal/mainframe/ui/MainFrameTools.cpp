@@ -17,6 +17,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/Restart.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/DeskResource.h"
 #include "terminal/tables/DataSource.h"
@@ -135,9 +136,17 @@ bool CMainFrame::OnToolCommand(UINT id) {
         case ID_CHANGE_MARGIN:
             ChangeMargin();
             return true;
-        case ID_OPEN_HELP:
-            if (m_services.openManual) m_services.openManual(1, true);
+        case ID_OPEN_HELP: {
+            // The active window's own topic, where its frame has one.
+            int topic = 0;
+            const HWND active = GetActiveChild();
+            for (IChildWindowConfiguration* window : m_childWindows)
+                if (auto* frame = dynamic_cast<CMdiChildFrame*>(window);
+                    frame && active && window->GetWindowHandle() == active)
+                    topic = frame->GetHelpId();
+            if (m_services.openManual) m_services.openManual(topic ? topic : 1, topic == 0);
             return true;
+        }
         case ID_FILE_TRUST_MANAGER:
             // Handled by the composition's command handler when it has the library; else nothing.
             return true;

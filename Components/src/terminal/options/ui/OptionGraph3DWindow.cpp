@@ -274,7 +274,7 @@ HMENU COptionGraph3DWindow::BuildContextMenu() {
         if (++command > 41100) break;
     }
     AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(move),
-               Text(IDS_OPTGRAPH3D_MOVE_TO_DESK, "Перенести на рабочий стол").c_str());
+               Text(IDS_DESK_MOVE_TO_DESKTOP, "Перенести на рабочий стол").c_str());
     return menu;
 }
 

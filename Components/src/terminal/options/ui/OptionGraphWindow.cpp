@@ -6,8 +6,11 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/controls/ScrollBar.h"
+#include "platform/ui/frame/Menu.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/DoubleCompare.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/optionchart/Graph.h"
 #include "terminal/optionchart/GraphDraw.h"
@@ -48,6 +51,7 @@ COptionGraphWindow::~COptionGraphWindow() {
     if (m_hWnd) DestroyWindow();
     m_plot.reset();
     if (m_cache) DeleteObject(m_cache);
+    if (m_menu) DestroyMenu(m_menu);
 }
 
 HWND COptionGraphWindow::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
@@ -66,7 +70,8 @@ std::unique_ptr<Win32::CConfigNode> COptionGraphWindow::GetConfiguration(bool br
     const SOptionGraphPositions& positions = m_plot->GetPositions();
     node->SetAttributeInt("showpos", positions.showPositionsPanel ? 1 : 0);
     node->SetAttributeInt("ogxatype", positions.axisKind);
-    for (const std::string& name : positions.names) node->AddChild("pos")->SetAttribute("pname", name.c_str());
+    for (const std::string& name : positions.names)
+        node->AddChild("pos")->SetAttribute("pname", name.c_str());
     return node;
 }
 
@@ -96,7 +101,8 @@ bool COptionGraphWindow::RestoreConfiguration(const Win32::CConfigNode* node) {
         positions.axisKind = node ? std::clamp(node->GetAttributeInt("ogxatype", 0), 0, 2) : 0;
         if (node)
             for (int i = 0; i < node->GetChildCount(); ++i)
-                if (const Win32::CConfigNode* child = node->GetChild(i); std::string(child->GetName()) == "pos")
+                if (const Win32::CConfigNode* child = node->GetChild(i);
+                    std::string(child->GetName()) == "pos")
                     positions.names.emplace_back(child->GetAttribute("pname", ""));
         m_plot->SetUnderlying("");
         m_plot->LoadCurveGroups();
@@ -131,13 +137,15 @@ void COptionGraphWindow::ApplyTemplate(const std::string& name) {
         data.ResetLook();
         if (!name.empty() && m_services.logEvent) m_services.logEvent("Ошибка установления шаблона таблицы");
     }
+    m_lookChanged = false;
     ApplyLook();
     Redraw(true);
 }
 
 void COptionGraphWindow::ApplyLook() {
     for (int i = 0; i < kOptionGraphChartCount; ++i)
-        if (QvOptionGraph::CGraph* chart = m_plot->GetChart(i)) chart->SetSettings(m_plot->GetTemplate().GetLook());
+        if (QvOptionGraph::CGraph* chart = m_plot->GetChart(i))
+            chart->SetSettings(m_plot->GetTemplate().GetLook());
 }
 
 void COptionGraphWindow::UpdateTitle() {
@@ -184,8 +192,9 @@ void COptionGraphWindow::OnAddCurveGroup(std::int64_t rowKey, const std::string&
     const int emitent = table->GetColumnIndex("I_EMITENT_CALCOPTION", -1);
     if (emitent >= 0) {
         try {
-            const std::string code =
-                table->GetRow(CVarType(static_cast<int>(rowKey))).GetField(static_cast<unsigned>(emitent)).GetString();
+            const std::string code = table->GetRow(CVarType(static_cast<int>(rowKey)))
+                                         .GetField(static_cast<unsigned>(emitent))
+                                         .GetString();
             if (const auto model = m_sources->GetOptionModel(code)) group.rate = model->rate;
         } catch (...) {
             return;  // the position's row is gone
@@ -229,7 +238,8 @@ void COptionGraphWindow::OnLegendRemoveCurve(int index) {
         for (const QvOptionGraph::CGraphDraw* draw : chart->GetZones()[0]->DrawsInOrder()) {
             if (!draw->GetShowInLegend() || entry++ != index) continue;
             const auto owner = std::find_if(groups.begin(), groups.end(), [&](const SOptionCurveGroup& g) {
-                return draw->GetSeries() && COptionGraphPlot::GetGroupSeriesName(g) == draw->GetSeries()->GetKey();
+                return draw->GetSeries() &&
+                       COptionGraphPlot::GetGroupSeriesName(g) == draw->GetSeries()->GetKey();
             });
             if (owner != groups.end()) group = static_cast<std::size_t>(owner - groups.begin());
             break;
@@ -272,8 +282,12 @@ void COptionGraphWindow::OnZoomIn() {
     if (!chart) return;
     float min = 0, max = 0, fullMin = 0, fullMax = 0;
     chart->GetXRange(min, max, fullMin, fullMax);
-    const float quarter = (max - min) / 4;
-    chart->SetXRange(min + quarter, max - quarter);
+    const float step = (max - min) / 7;
+    // A step lost in the comparison would make the ends meet or stand still.
+    if (IsDoubleEqual(min + step, max - step) || IsDoubleEqual(min, min + step) ||
+        IsDoubleEqual(max, max - step))
+        return;
+    chart->SetXRange(min + step, max - step);
     chart->GetXRange(min, max, fullMin, fullMax);
     StoreVisibleRange(min, max);
     Redraw(false);
@@ -284,16 +298,18 @@ void COptionGraphWindow::OnZoomOut() {
     if (!chart) return;
     float min = 0, max = 0, fullMin = 0, fullMax = 0;
     chart->GetXRange(min, max, fullMin, fullMax);
-    const float half = (max - min) / 2;
+    float step = (max - min) / 4.55f;
     // Doubling nothing stays nothing: a range of no width opens to the whole one.
-    if (half <= 0) {
+    if (step <= 0) {
         min = fullMin;
         max = fullMax;
     } else {
-        min = std::max(fullMin, min - half);
-        max = std::min(fullMax, max + half);
+        while (IsDoubleEqual(min, min - step) || IsDoubleEqual(max, max + step)) step *= 2;
+        min -= step;
+        max += step;
     }
     chart->SetXRange(min, max);
+    chart->GetXRange(min, max, fullMin, fullMax);
     StoreVisibleRange(min, max);
     Redraw(false);
 }
@@ -302,13 +318,23 @@ void COptionGraphWindow::OnShowAll() {
     QvOptionGraph::CGraph* chart = GetCurrentGraph();
     if (!chart) return;
     chart->ShowAllX();
-    m_visibleRanges.erase(m_current);
+    float min = 0, max = 0, fullMin = 0, fullMax = 0;
+    chart->GetXRange(min, max, fullMin, fullMax);
+    chart->SetXRange(fullMin, fullMax);
+    StoreVisibleRange(fullMin, fullMax);
     Redraw(false);
 }
 
 // ---- messages ----
 
 void COptionGraphWindow::OnCreate(HWND window) {
+    if (const HWND frame = GetParent(window)) SendMessage(frame, kSetFrameHelpIdMessage, kHelpId, 0);
+    if (m_services.hotKeys) m_services.hotKeys->AddHandler(this);
+    const RECT bar = GetScrollBarRect();
+    m_scrollBar =
+        CreateWindowEx(0, WC_SCROLLBAR, "", WS_CHILD | SBS_HORZ, bar.left, bar.top, bar.right - bar.left,
+                       GetSystemMetrics(SM_CYVSCROLL), window,
+                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScrollBarId)), nullptr, nullptr);
     m_plot = std::make_unique<COptionGraphPlot>(*m_sources, window, this);
     m_positionsPanel.Create(window);
     m_smilePanel.Create(window);
@@ -326,6 +352,9 @@ void COptionGraphWindow::OnCreate(HWND window) {
 
 void COptionGraphWindow::OnDestroy() {
     KillTimer(m_hWnd, kRebuildTimer);
+    if (m_services.hotKeys) m_services.hotKeys->RemoveHandler(this);
+    if (m_scrollBar) ::DestroyWindow(m_scrollBar);
+    m_scrollBar = nullptr;
     if (m_positionsPanel.m_hWnd) m_positionsPanel.DestroyWindow();
     if (m_smilePanel.m_hWnd) m_smilePanel.DestroyWindow();
     if (m_tabPanel.m_hWnd) m_tabPanel.DestroyWindow();
@@ -339,6 +368,8 @@ void COptionGraphWindow::Layout(int width) {
     if (m_smilePanel.m_hWnd) MoveWindow(m_smilePanel.m_hWnd, 0, 0, width, m_positionsHeight, TRUE);
     if (m_tabPanel.m_hWnd)
         MoveWindow(m_tabPanel.m_hWnd, 0, show ? m_positionsHeight : 0, width, m_tabHeight, TRUE);
+    m_redraw = true;
+    UpdateScrollBar();
     Redraw(false);
 }
 
@@ -347,12 +378,14 @@ RECT COptionGraphWindow::GetGraphRect() const {
     if (m_hWnd) GetClientRect(m_hWnd, &rect);
     const bool show = m_plot && m_restored && m_plot->GetPositions().showPositionsPanel;
     rect.top = m_tabHeight + (show ? m_positionsHeight : 0);
+    rect.bottom -= m_scrollHeight;
     if (rect.bottom < rect.top) rect.bottom = rect.top;
     return rect;
 }
 
 void COptionGraphWindow::OnPaint() {
     PAINTSTRUCT ps{};
+    UpdateScrollBar();
     const HDC dc = BeginPaint(m_hWnd, &ps);
     RECT client{};
     GetClientRect(m_hWnd, &client);
@@ -379,8 +412,8 @@ void COptionGraphWindow::OnPaint() {
         m_redraw = false;
         ++m_fullPaints;
     }
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left, area.top,
-           SRCCOPY);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left,
+           area.top, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
     if (chart) chart->DrawCursorBoxes(dc);
@@ -417,6 +450,30 @@ void COptionGraphWindow::OnCommand(UINT id) {
         return;
     }
     switch (id) {
+        case kWindowSettings:
+            OnWindowSettings();
+            break;
+        case kCurveSettings:
+            if (chart) EditCurveStyle(IsCurrentCurve(m_menuCurve) ? m_menuCurve : chart->HitTestCurve());
+            break;
+        case kObjectSettings:
+            if (IsCurrentObject(m_menuObject)) showGraphModelSettings(m_menuObject);
+            break;
+        case kObjectDelete:
+            if (IsCurrentObject(m_menuObject)) {
+                deleteGraphModel(m_menuObject);
+                UpdateWindow(m_hWnd);
+            }
+            break;
+        case kManageTemplates:
+            if (m_services.manageTemplates) ApplyTemplateName(m_services.manageTemplates());
+            break;
+        case kSaveTemplate:
+            if (m_services.saveTemplate) {
+                COptionGraphTemplateData copy(m_plot->GetTemplate());
+                ApplyTemplateName(m_services.saveTemplate(copy));
+            }
+            break;
         case kZoomIn:
             OnZoomIn();
             break;
@@ -482,11 +539,22 @@ BOOL COptionGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM 
             if (wParam == kRebuildTimer) OnTimer();
             return TRUE;
         case WM_KEYDOWN:
-            if (chart && (wParam == VK_LEFT || wParam == VK_RIGHT) && chart->IsZoomed())
-                OnCommand(wParam == VK_LEFT ? kStepLeft : kStepRight);
+            Guard("COptionGraphWindow::OnKeyDown", [&] { OnKeyDown(wParam); });
+            return TRUE;
+        case WM_HSCROLL:
+            Guard("COptionGraphWindow::OnHScroll",
+                  [&] { OnHScroll(LOWORD(wParam), reinterpret_cast<HWND>(lParam)); });
+            return TRUE;
+        case WM_CONTEXTMENU:
+            OnContextMenu(lParam);
+            return TRUE;
+        case WM_LBUTTONDBLCLK:
+            if (!chart) return TRUE;
+            Guard("COptionGraphWindow::OnLButtonDblClk", [&] { EditCurveStyle(chart->HitTestCurve()); });
             return TRUE;
         case WM_MOUSEMOVE:
-            if (chart) Guard("COptionGraphWindow::OnMouseMove", [&] {
+            if (chart)
+                Guard("COptionGraphWindow::OnMouseMove", [&] {
                     chart->OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 });
             return TRUE;
@@ -502,13 +570,7 @@ BOOL COptionGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM 
             Redraw(false);
             return TRUE;
         case WM_LBUTTONUP:
-            if (!chart) return TRUE;
-            Guard("COptionGraphWindow::OnLButtonUp", [&] {
-                chart->OnLButtonUp();
-                float min = 0, max = 0, fullMin = 0, fullMax = 0;
-                chart->GetXRange(min, max, fullMin, fullMax);
-                if (chart->IsZoomed()) StoreVisibleRange(min, max);
-            });
+            Guard("COptionGraphWindow::OnLButtonUp", [&] { OnLButtonUp(); });
             Redraw(false);
             return TRUE;
         case WM_COMMAND:

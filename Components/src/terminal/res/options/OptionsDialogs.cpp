@@ -300,6 +300,65 @@ const DialogTemplate kOptCalcColumnsPage{
         {"Button", IDC_OPTCALC_DOWN, "Ниже", 260, 72, 60, 14, kPushButton},
     }};
 
+constexpr DWORD kGroup = BS_GROUPBOX;
+constexpr DWORD kStyleList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+
+const DialogTemplate kGraphSettingsMain{
+    IDD_OPTGRAPH_SETTINGS_MAIN,
+    "Настройки",
+    300,
+    160,
+    "MS Shell Dlg",
+    8,
+    kPageStyle,
+    {
+        {"Static", 2138, "Позиции:", 7, 7, 120, 8, SS_LEFT},
+        {"SysListView32", IDC_OPTGRAPH_SET_POSITIONS, "", 7, 18, 130, 135, kPreview | WS_TABSTOP},
+        {"Button", 2139, "Настройки графика", 145, 7, 148, 60, kGroup},
+        {"Static", -1, "Ось абсцисс (X):", 152, 23, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_OPTGRAPH_SET_XAXIS, "", 214, 21, 72, 60, kStyleList},
+        {"Button", IDC_OPTGRAPH_SET_SHOWPOS, "Отображать панель \"Позиции\"", 152, 44, 134, 10, kCheck},
+    }};
+
+const DialogTemplate kGraphSettingsWindow{
+    IDD_OPTGRAPH_SETTINGS_WINDOW,
+    "Вид окна",
+    300,
+    236,
+    "MS Shell Dlg",
+    8,
+    kPageStyle,
+    {
+        {"Static", IDC_OPTGRAPH_SET_NAME_LABEL, "Имя шаблона:", 7, 9, 50, 8, SS_LEFT},
+        {"Edit", IDC_OPTGRAPH_SET_NAME, "", 60, 7, 160, 12, kNameEdit},
+        {"Button", 2140, "Фон окна", 7, 24, 140, 58, kGroup},
+        {"Static", -1, "Цвет фона:", 13, 38, 70, 8, SS_LEFT},
+        {"Button", IDC_OPTGRAPH_SET_BACKGROUND, "", 100, 36, 24, 12, kSwatch},
+        {"Button", IDC_OPTGRAPH_SET_GRADIENT, "Градиент:", 13, 52, 80, 10, kCheck},
+        {"Button", IDC_OPTGRAPH_SET_GRADIENT_COLOUR, "", 100, 50, 24, 12, kSwatch},
+        {"Static", -1, "Цвет окружения:", 13, 66, 80, 8, SS_LEFT},
+        {"Button", IDC_OPTGRAPH_SET_SURROUND, "", 100, 64, 24, 12, kSwatch},
+        {"Button", 2141, "Оси", 153, 24, 140, 58, kGroup},
+        {"Static", -1, "Горизонтальная:", 159, 38, 70, 8, SS_LEFT},
+        {"Button", IDC_OPTGRAPH_SET_HAXIS, "", 246, 36, 24, 12, kSwatch},
+        {"Static", -1, "Вертикальная:", 159, 52, 70, 8, SS_LEFT},
+        {"Button", IDC_OPTGRAPH_SET_VAXIS, "", 246, 50, 24, 12, kSwatch},
+        {"Button", 2142, "Сетка", 7, 86, 286, 44, kGroup},
+        {"Static", -1, "Горизонтальная", 13, 100, 64, 8, SS_LEFT},
+        {"Button", IDC_OPTGRAPH_SET_HGRID, "", 80, 98, 24, 12, kSwatch},
+        {"Static", -1, "Стиль:", 112, 100, 24, 8, SS_LEFT},
+        {"ComboBox", IDC_OPTGRAPH_SET_HGRID_STYLE, "", 138, 98, 90, 80, kStyleList},
+        {"Static", -1, "Вертикальная", 13, 114, 64, 8, SS_LEFT},
+        {"Button", IDC_OPTGRAPH_SET_VGRID, "", 80, 112, 24, 12, kSwatch},
+        {"Static", -1, "Стиль:", 112, 114, 24, 8, SS_LEFT},
+        {"ComboBox", IDC_OPTGRAPH_SET_VGRID_STYLE, "", 138, 112, 90, 80, kStyleList},
+        {"Button", 2138, "Надписи", 7, 134, 286, 28, kGroup},
+        {"Static", IDC_OPTGRAPH_SET_FONT_SAMPLE, "ABC АБВ", 13, 147, 120, 10, SS_LEFT},
+        {"Button", IDC_OPTGRAPH_SET_FONT, "Настроить шрифт ...", 200, 145, 86, 13, kPushButton},
+        {"Button", 2149, "", 7, 166, 286, 64, kGroup},
+        {"Static", IDC_OPTGRAPH_SET_PREVIEW, "", 12, 175, 276, 50, SS_LEFT},
+    }};
+
 }  // namespace
 
 constexpr DWORD kDynamicEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
@@ -414,6 +473,8 @@ void RegisterDialogs() {
     platform::ui::RegisterDialogTemplate(kAddPositionRecord);
     platform::ui::RegisterDialogTemplate(kOptCalcWindowPage);
     platform::ui::RegisterDialogTemplate(kOptCalcColumnsPage);
+    platform::ui::RegisterDialogTemplate(kGraphSettingsMain);
+    platform::ui::RegisterDialogTemplate(kGraphSettingsWindow);
     platform::ui::RegisterDialogTemplate(kDynamicOrder);
     platform::ui::RegisterDialogTemplate(kDynamicOrderVolty);
     platform::ui::RegisterDialogTemplate(kDynamicOrderByPos);

@@ -25,10 +25,12 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_DELETE_INSTRUMENT, "Инструмент "},
     {IDS_DELETE_INSTRUMENT_FROM, " будет удален из позиций "},
     {IDS_DESK_APPLY_TEMPLATE, "Применить шаблон"},
+    {IDS_DESK_MOVE_TO_DESKTOP, "Перенести на рабочий стол"},
     {IDS_DESK_MANAGE_TEMPLATES, "Управление шаблонами..."},
     {IDS_DESK_SAVE_TEMPLATE, "Сохранить как шаблон..."},
     {IDS_DESK_WINDOW_SETTINGS, "Настройки окна"},
-    {IDS_OPTGRAPH3D_MOVE_TO_DESK, "Перенести на рабочий стол"},
+    {IDS_OPTGRAPH_SETTINGS, "Настройки"},
+    {IDS_OPTGRAPH_AXIS_PRICE, "Цена"},
 };
 
 const platform::ui::MenuTemplate kGraph3DMenu{

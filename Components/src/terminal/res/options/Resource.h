@@ -44,6 +44,7 @@ constexpr UINT IDS_DELETE_INSTRUMENT_FROM = 40175;
 constexpr UINT IDS_DESK_APPLY_TEMPLATE = 40180;
 constexpr UINT IDS_DESK_MANAGE_TEMPLATES = 40181;
 constexpr UINT IDS_DESK_SAVE_TEMPLATE = 40182;
+constexpr UINT IDS_DESK_MOVE_TO_DESKTOP = 40183;
 constexpr UINT IDS_DESK_WINDOW_SETTINGS = 40237;
 
 // The option model page of the settings, in the normal and the compact page sets.
@@ -104,6 +105,30 @@ constexpr int IDC_OPTGRAPH_FORTS = 1678;
 constexpr int IDD_OPTGRAPH_TABS = 516;
 constexpr int IDC_OPTGRAPH_TAB = 1504;
 
+// The option graph's settings sheet: the positions page and the look page with its preview.
+constexpr UINT IDS_OPTGRAPH_SETTINGS = 40544;
+constexpr UINT IDS_OPTGRAPH_AXIS_PRICE = 40147;
+constexpr int IDD_OPTGRAPH_SETTINGS_MAIN = 511;
+constexpr int IDC_OPTGRAPH_SET_POSITIONS = 1233;
+constexpr int IDC_OPTGRAPH_SET_XAXIS = 1668;
+constexpr int IDC_OPTGRAPH_SET_SHOWPOS = 1367;
+constexpr int IDD_OPTGRAPH_SETTINGS_WINDOW = 512;
+constexpr int IDC_OPTGRAPH_SET_NAME_LABEL = 1538;
+constexpr int IDC_OPTGRAPH_SET_NAME = 1537;
+constexpr int IDC_OPTGRAPH_SET_BACKGROUND = 1437;
+constexpr int IDC_OPTGRAPH_SET_GRADIENT = 1817;
+constexpr int IDC_OPTGRAPH_SET_GRADIENT_COLOUR = 1439;
+constexpr int IDC_OPTGRAPH_SET_SURROUND = 1438;
+constexpr int IDC_OPTGRAPH_SET_HAXIS = 1443;
+constexpr int IDC_OPTGRAPH_SET_VAXIS = 1444;
+constexpr int IDC_OPTGRAPH_SET_HGRID = 1441;
+constexpr int IDC_OPTGRAPH_SET_HGRID_STYLE = 1442;
+constexpr int IDC_OPTGRAPH_SET_VGRID = 1440;
+constexpr int IDC_OPTGRAPH_SET_VGRID_STYLE = 1445;
+constexpr int IDC_OPTGRAPH_SET_FONT_SAMPLE = 1686;
+constexpr int IDC_OPTGRAPH_SET_FONT = 1447;
+constexpr int IDC_OPTGRAPH_SET_PREVIEW = 1540;
+
 // The option desk's settings sheet: "Вид окна" (the five areas' look with a preview) and "Столбцы"
 // (the calculator tables' column sets).
 constexpr int IDD_OPTCALC_SETTINGS_WINDOW = 500;
@@ -159,12 +184,11 @@ constexpr int IDC_DYNAMIC_GREEK = 2108;
 constexpr int IDC_DYNAMIC_DRIFT_TYPE = 2109;
 constexpr int IDC_DYNAMIC_DRIFT = 2110;
 
-// The 3-D option graph: its menu (the settings and a refresh the window leaves out), the desk popup's
-// title, and its look page "Вид окна" with the library's preview surface.
+// The 3-D option graph: its menu (the settings and a refresh the window leaves out; the desk popup's
+// title is the desk's) and its look page "Вид окна" with the library's preview surface.
 constexpr int IDR_OPTGRAPH3D_MENU = 515;
 constexpr UINT ID_OPTGRAPH3D_SETTINGS = 33102;
 constexpr UINT ID_OPTGRAPH3D_REFRESH = 33101;
-constexpr UINT IDS_OPTGRAPH3D_MOVE_TO_DESK = 40183;
 constexpr int IDD_GRAPH3D_SETTINGS = 539;
 constexpr int IDC_G3D_NAME = 1537;
 constexpr int IDC_G3D_PREVIEW = 1540;

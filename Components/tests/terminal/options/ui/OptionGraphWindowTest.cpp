@@ -1,6 +1,7 @@
 // The 2-D option graph window offscreen over memory tables: its tabs with and without the margin
 // library, the positions and smile panels, adding and deleting curve groups, the X-axis switch, the
-// visible ranges, the 40-second rebuild, a builder's failure, and the saved state.
+// visible ranges with zoom and the scroll bar, the 40-second rebuild, a builder's failure, the saved
+// state, the context menu, the curve and drawn-object settings, text placement and the hot keys.
 #include "terminal/options/ui/OptionGraphWindow.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,24 @@
 #include <QApplication>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ScrollBar.h"
+#include "platform/ui/frame/Menu.h"
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/optionchart/Graph.h"
+#include "terminal/optionchart/ModelDraw.h"
 #include "terminal/options/BlackScholes.h"
 #include "terminal/options/graph/OptionGraphTestSupport.h"
 #include "terminal/res/Resource.h"
@@ -34,9 +42,14 @@ public:
     ~CHost() override {
         if (m_hWnd) DestroyWindow();
     }
+    // What the view set as its frame's help topic.
+    int helpId = 0;
 
 protected:
-    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override { return FALSE; }
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT&) override {
+        if (message == kSetFrameHelpIdMessage) helpId = static_cast<int>(wParam);
+        return FALSE;
+    }
 };
 
 // A position "Q" of a call, two puts and a futures, and a second position "R" of one call.
@@ -84,6 +97,25 @@ protected:
         };
         services.refuse = [this](const std::string& text) { refusals.push_back(text); };
         services.templateNames = [this] { return templates; };
+        services.desktops = [](std::map<int, std::string>& desks) {
+            desks = {{0, "Основной"}, {1, "Опционы"}};
+            return 1;
+        };
+        services.postToMain = [this](UINT command) { posted.push_back(command); };
+        services.editLine = [this](COLORREF& colour, int& width) {
+            lineAsked = {colour, width};
+            if (!lineAnswer) return false;
+            colour = lineAnswer->first;
+            width = lineAnswer->second;
+            return true;
+        };
+        services.editText = [this](std::string& text) {
+            textAsked = text;
+            if (!textAnswer) return false;
+            text = *textAnswer;
+            return true;
+        };
+        services.hotKeys = &hotKeys;
         window = std::make_unique<COptionGraphWindow>(std::move(sources), std::move(services));
         window->CreateViewWindow(host.m_hWnd, RECT{0, 0, 900, 600}, 0);
         return *window;
@@ -93,7 +125,8 @@ protected:
     void SelectTab(int index) {
         SendMessage(Tab(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
         NMHDR notice{Tab(), static_cast<UINT_PTR>(IDC_OPTGRAPH_TAB), TCN_SELCHANGE};
-        SendMessage(window->GetTabPanel().m_hWnd, WM_NOTIFY, IDC_OPTGRAPH_TAB, reinterpret_cast<LPARAM>(&notice));
+        SendMessage(window->GetTabPanel().m_hWnd, WM_NOTIFY, IDC_OPTGRAPH_TAB,
+                    reinterpret_cast<LPARAM>(&notice));
     }
     void Paint() {
         InvalidateRect(window->m_hWnd, nullptr, FALSE);
@@ -101,22 +134,57 @@ protected:
         QApplication::processEvents();
     }
     QImage Grab() {
-        return platform::ui::FindWindow(window->m_hWnd)->Client()->grab().toImage().convertToFormat(
-            QImage::Format_RGB32);
+        return platform::ui::FindWindow(window->m_hWnd)
+            ->Client()
+            ->grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
+
+    // The menu's items as "text|id|v" (v: checked), a popup's items after its own line, indented.
+    static std::vector<std::string> Items(HMENU menu, const std::string& indent = "") {
+        std::vector<std::string> items;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[128] = {};
+            GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            const HMENU sub = GetSubMenu(menu, i);
+            items.push_back(indent + text + "|" +
+                            (sub ? std::string("popup") : std::to_string(GetMenuItemID(menu, i))) +
+                            ((state & MF_CHECKED) ? "|v" : ""));
+            if (sub)
+                for (const std::string& item : Items(sub, indent + "  ")) items.push_back(item);
+        }
+        return items;
+    }
+
+    struct SHotKeys : IHotKeysManager {
+        void AddHandler(IKeyHookHandler* handler) override { handlers.push_back(handler); }
+        void RemoveHandler(IKeyHookHandler* handler) override {
+            handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
+        }
+        std::vector<IKeyHookHandler*> handlers;
+    };
 
     CHost host;
     STables tables;
     CFakeSources* fake = nullptr;
+    SHotKeys hotKeys;
     std::unique_ptr<COptionGraphWindow> window;
     std::vector<std::string> errors, refusals, templates;
+    std::vector<UINT> posted;
+    std::optional<std::pair<COLORREF, int>> lineAnswer;
+    std::pair<COLORREF, int> lineAsked{0, 0};
+    std::optional<std::string> textAnswer;
+    std::string textAsked;
 };
 
 TEST_F(OptionGraphWindowTest, TheMarginTabIsThereOnlyWhileTheLibraryIsCreatedAndOpen) {
     struct {
         bool withClient, created, opened;
         int tabs;
-    } const cases[] = {{false, false, false, 6}, {true, true, false, 6}, {true, false, true, 6}, {true, true, true, 7}};
+    } const cases[] = {
+        {false, false, false, 6}, {true, true, false, 6}, {true, false, true, 6}, {true, true, true, 7}};
     for (const auto& c : cases) {
         CFakeMarginClient margin;
         margin.created = c.created;
@@ -139,7 +207,8 @@ TEST_F(OptionGraphWindowTest, RestoreLoadsTheNamedPositionsAndTheTabsChooseTheCh
     w.RestoreConfiguration(Node({"Q"}).get());
     ASSERT_EQ(w.GetPlot()->GetCurveGroups().size(), 1u);
     EXPECT_EQ(w.GetTitle(), "График Si");
-    for (int chart = kChartPL; chart <= kChartSmile; ++chart) EXPECT_NE(w.GetPlot()->GetChart(chart), nullptr);
+    for (int chart = kChartPL; chart <= kChartSmile; ++chart)
+        EXPECT_NE(w.GetPlot()->GetChart(chart), nullptr);
     EXPECT_TRUE(IsWindowVisible(w.GetPositionsPanel().m_hWnd));
     EXPECT_FALSE(IsWindowVisible(w.GetSmilePanel().m_hWnd));
     SelectTab(kChartSmile);
@@ -225,7 +294,7 @@ TEST_F(OptionGraphWindowTest, ZoomsAreKeptPerChartAndForgottenWithTheXAxis) {
     ASSERT_GT(width, 0);
     SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kZoomIn, 0);
     chart->GetXRange(min, max, fullMin, fullMax);
-    EXPECT_NEAR(max - min, width / 2, width * 0.01);
+    EXPECT_NEAR(max - min, width * 5 / 7, width * 0.01);
     ASSERT_EQ(w.GetVisibleRanges().count(kChartPL), 1u);
     EXPECT_TRUE(chart->IsZoomed());
 
@@ -346,6 +415,257 @@ TEST_F(OptionGraphWindowTest, TemplateCommandsBeyondTheListDoNothing) {
     SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kFirstTemplate + 1, 0);
     EXPECT_TRUE(errors.empty());
     EXPECT_NE(w.GetCurrentGraph(), nullptr);
+}
+
+// A curve draw of the current chart's first zone: the current P/L (first pair) or the one at expiry.
+QvOptionGraph::CGraphDraw* Curve(COptionGraphWindow& w, bool firstPair) {
+    for (const auto& [side, draw] : w.GetCurrentGraph()->GetZones()[0]->GetCurveDraws())
+        if (draw->GetShowInLegend() == firstPair) return draw;
+    return nullptr;
+}
+
+// A point inside the first zone that no curve passes near.
+POINT Empty(COptionGraphWindow& w) {
+    const RECT zone = w.GetCurrentGraph()->GetZones()[0]->GetRect();
+    return POINT{zone.left + 2, zone.top + 2};
+}
+
+TEST_F(OptionGraphWindowTest, TheContextMenuFollowsWhatIsUnderTheMouse) {
+    COptionGraphWindow& w = Open();
+    w.RestoreConfiguration(Node({"Q"}).get());
+    Paint();
+    QvOptionGraph::CGraph& chart = *w.GetCurrentGraph();
+    templates = {"Стандарт", "Тёмный"};
+    w.GetPlot()->GetTemplate().SetName("Тёмный");
+    const std::vector<std::string> tail = {"Применить шаблон|popup",
+                                           "  Стандарт|43000",
+                                           "  Тёмный|43001|v",
+                                           "  |0",
+                                           "  Сохранить как шаблон...|43202",
+                                           "  Управление шаблонами...|43201",
+                                           "|0",
+                                           "Перенести на рабочий стол|popup",
+                                           "  Основной|41000",
+                                           "  Опционы|41001|v"};
+    const auto with = [&](std::vector<std::string> head) {
+        head.insert(head.begin(), "Показывать панель позиции|43103|v");
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+
+    chart.SetMousePoint(Empty(w));
+    EXPECT_EQ(Items(w.BuildContextMenu()), with({"Настройки окна...|33102", "Обновить|33101"}));
+
+    std::vector<POINT> points;
+    Curve(w, true)->BuildScreenPoints(points);
+    ASSERT_FALSE(points.empty());
+    chart.SetMousePoint(points[points.size() / 2]);
+    EXPECT_EQ(Items(w.BuildContextMenu()), with({"Настройки...|33215"}));
+
+    QvOptionGraph::CGraphModelDraw* line = chart.AddMarker(2, {Empty(w)}, {}, false);
+    ASSERT_NE(line, nullptr);
+    line->SetHighlighted(true);
+    chart.SetMousePoint(Empty(w));
+    EXPECT_EQ(Items(w.BuildContextMenu()), with({"Настройки...|33250", "Удалить|33253"}));
+    SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kObjectDelete, 0);
+    EXPECT_TRUE(chart.GetMarkers().empty());
+    // The deleted figure is forgotten by the menu.
+    SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kObjectSettings, 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(OptionGraphWindowTest, TheTemplateStaysCheckedUntilTheLookIsChanged) {
+    COptionGraphWindow& w = Open();
+    w.RestoreConfiguration(Node({"Q"}).get());
+    templates = {"Тёмный"};
+    w.GetPlot()->GetTemplate().SetName("Тёмный");
+    const auto checked = [&] {
+        const std::vector<std::string> items = Items(w.BuildContextMenu());
+        return std::find(items.begin(), items.end(), "  Тёмный|43000|v") != items.end();
+    };
+    EXPECT_TRUE(checked());
+    // Without the look sheet the command says so and the look stays.
+    SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kWindowSettings, 0);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_TRUE(checked());
+
+    QvOptionGraph::CGraphModelDraw* line = w.GetCurrentGraph()->AddMarker(2, {Empty(w)}, {}, false);
+    lineAnswer.reset();
+    w.showGraphModelSettings(line);
+    EXPECT_TRUE(checked()) << "a cancelled dialog changes nothing";
+    lineAnswer = std::pair<COLORREF, int>{RGB(10, 20, 30), 4};
+    w.showGraphModelSettings(line);
+    EXPECT_EQ(line->GetStyle().lineColour, RGB(10, 20, 30));
+    EXPECT_EQ(line->GetStyle().lineWidth, 4);
+    EXPECT_FALSE(checked());
+    EXPECT_THROW(w.showGraphModelSettings(nullptr), Win32::CException);
+    EXPECT_THROW(w.deleteGraphModel(nullptr), Win32::CException);
+}
+
+TEST_F(OptionGraphWindowTest, ACurvesStyleGoesToItsGroupsPairAndSurvivesTheRebuild) {
+    COptionGraphWindow& w = Open();
+    w.RestoreConfiguration(Node({"Q"}).get());
+    const SOptionCurveGroup before = w.GetPlot()->GetCurveGroups()[0];
+    struct {
+        bool firstPair;
+        bool confirmed;
+    } const cases[] = {{false, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        lineAnswer.reset();
+        if (c.confirmed) lineAnswer = std::pair<COLORREF, int>{RGB(0, 128, c.firstPair ? 1 : 2), 5};
+        w.EditCurveStyle(Curve(w, c.firstPair));
+        const SOptionCurveGroup& group = w.GetPlot()->GetCurveGroups()[0];
+        EXPECT_EQ(lineAsked.first, c.firstPair ? before.firstColour : before.secondColour);
+        if (!c.confirmed) {
+            EXPECT_EQ(group.secondWidth, before.secondWidth);
+            continue;
+        }
+        EXPECT_EQ(c.firstPair ? group.firstColour : group.secondColour, lineAnswer->first);
+        EXPECT_EQ(c.firstPair ? group.firstWidth : group.secondWidth, 5);
+        EXPECT_EQ(Curve(w, c.firstPair)->GetStyle().lineColour, lineAnswer->first) << "the rebuilt chart";
+    }
+    EXPECT_EQ(w.GetPlot()->GetCurveGroups()[0].secondColour, RGB(0, 128, 2));
+}
+
+TEST_F(OptionGraphWindowTest, TextModePlacesTheDialogsTextAndTheDeleteKeyRemovesASelectedFigure) {
+    COptionGraphWindow& w = Open();
+    w.RestoreConfiguration(Node({"Q"}).get());
+    Paint();
+    SendMessage(w.m_hWnd, WM_COMMAND, 33176, 0);
+    QvOptionGraph::CZone& zone = *w.GetCurrentGraph()->GetZones()[0];
+    const POINT at = Empty(w);
+    const LPARAM point = MAKELPARAM(at.x + 40, at.y + 40);
+    // Cancelled, then an empty text: nothing is placed.
+    for (const std::optional<std::string>& answer :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
+        textAnswer = answer;
+        SendMessage(w.m_hWnd, WM_MOUSEMOVE, 0, point);
+        SendMessage(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessage(w.m_hWnd, WM_LBUTTONUP, 0, point);
+        EXPECT_TRUE(zone.GetDrawnObjects().empty());
+    }
+    SendMessage(w.m_hWnd, WM_COMMAND, 33176, 0);
+    textAnswer = "уровень";
+    SendMessage(w.m_hWnd, WM_MOUSEMOVE, 0, point);
+    SendMessage(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessage(w.m_hWnd, WM_LBUTTONUP, 0, point);
+    ASSERT_EQ(zone.GetDrawnObjects().size(), 1u);
+    QvOptionGraph::CGraphModelDraw* text = zone.GetDrawnObjects()[0];
+    EXPECT_EQ(text->GetKind(), 3);
+    EXPECT_EQ(text->GetStyle().text, "уровень");
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), COptionGraphWindow::kStandardCursor), 3)
+        << "each finished text returns the standard cursor";
+
+    // Its settings edit the text; Delete removes it once it is selected.
+    SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kStandardCursor, 0);
+    textAnswer = "новый";
+    w.showGraphModelSettings(text);
+    EXPECT_EQ(textAsked, "уровень");
+    EXPECT_EQ(text->GetStyle().text, "новый");
+    EXPECT_FALSE(w.IsLookChanged()) << "a text is no look";
+    SendMessage(w.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(zone.GetDrawnObjects().size(), 1u) << "nothing selected";
+    text->SetHighlighted(true);
+    SendMessage(w.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_TRUE(zone.GetDrawnObjects().empty());
+}
+
+TEST_F(OptionGraphWindowTest, ZoomingInTooNarrowlyChangesNothing) {
+    COptionGraphWindow& w = Open();
+    w.RestoreConfiguration(Node({"Q"}).get());
+    QvOptionGraph::CGraph& chart = *w.GetCurrentGraph();
+    float min = 0, max = 0, fullMin = 0, fullMax = 0;
+    chart.GetXRange(min, max, fullMin, fullMax);
+    const float at = (min + max) / 2;
+    chart.SetXRange(at, at * (1 + 2e-8f) + 1e-6f);
+    float narrowMin = 0, narrowMax = 0;
+    chart.GetXRange(narrowMin, narrowMax, fullMin, fullMax);
+    SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kZoomIn, 0);
+    chart.GetXRange(min, max, fullMin, fullMax);
+    EXPECT_EQ(min, narrowMin);
+    EXPECT_EQ(max, narrowMax);
+}
+
+TEST_F(OptionGraphWindowTest, TheScrollBarShowsForAZoomedActiveWindowAndMovesTheRange) {
+    COptionGraphWindow& w = Open();
+    w.RestoreConfiguration(Node({"Q"}).get());
+    QvOptionGraph::CGraph& chart = *w.GetCurrentGraph();
+    float a = 0, b = 0, c = 0, d = 0;
+    chart.GetXRange(a, b, c, d);
+    const RECT full = w.GetGraphRect();
+    SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kZoomIn, 0);
+    Paint();
+    EXPECT_FALSE(IsWindowVisible(w.GetScrollBar())) << "an inactive window";
+    SendMessage(w.m_hWnd, WM_KEYDOWN, VK_LEFT, 0);
+    float min = 0, max = 0;
+    chart.GetXRange(min, max, c, d);
+    EXPECT_EQ(min, w.GetVisibleRanges().at(kChartPL).first) << "no arrows without the bar";
+
+    w.Activate(true);
+    Paint();
+    ASSERT_TRUE(IsWindowVisible(w.GetScrollBar()));
+    EXPECT_EQ(w.GetGraphRect().bottom, full.bottom - GetSystemMetrics(SM_CYVSCROLL));
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(w.GetScrollBar(), SB_CTL, &info);
+    EXPECT_EQ(info.nMax, 1000);
+    EXPECT_NEAR(static_cast<int>(info.nPage), 1000 * 5 / 7, 2);
+    EXPECT_NEAR(info.nPos, 1000 / 7, 2);
+
+    const auto scroll = [&](int code) {
+        SendMessage(w.m_hWnd, WM_HSCROLL, static_cast<WPARAM>(code),
+                    reinterpret_cast<LPARAM>(w.GetScrollBar()));
+        chart.GetXRange(min, max, c, d);
+    };
+    chart.GetXRange(a, b, c, d);
+    SendMessage(w.m_hWnd, WM_KEYDOWN, VK_LEFT, 0);
+    chart.GetXRange(min, max, c, d);
+    EXPECT_FLOAT_EQ(min, a - (b - a) / 20);
+    SendMessage(w.m_hWnd, WM_HSCROLL, SB_PAGELEFT, 0);
+    chart.GetXRange(min, max, c, d);
+    EXPECT_FLOAT_EQ(min, a - (b - a) / 20) << "only the bar's own scrolls count";
+
+    // A page at the edge leaves a shorter range; a line at the edge does nothing.
+    scroll(SB_PAGELEFT);
+    EXPECT_FLOAT_EQ(min, c);
+    EXPECT_LT(max - min, b - a);
+    const float shorter = max;
+    scroll(SB_LINELEFT);
+    EXPECT_FLOAT_EQ(max, shorter);
+
+    // The thumb moves the range live and its position is not written back while it is held.
+    chart.SetXRange(a, b);
+    info.fMask = SIF_POS;
+    info.nPos = 200;
+    SetScrollInfo(w.GetScrollBar(), SB_CTL, &info, FALSE);
+    scroll(SB_THUMBTRACK);
+    EXPECT_NEAR(min, c + (d - c) / 5, (d - c) * 0.01);
+    EXPECT_NEAR(max - min, b - a, (b - a) * 0.01);
+    chart.SetXRange(a, b);
+    Paint();
+    info.fMask = SIF_POS;
+    GetScrollInfo(w.GetScrollBar(), SB_CTL, &info);
+    EXPECT_EQ(info.nPos, 200);
+    scroll(SB_THUMBPOSITION);
+    chart.SetXRange(a, b);
+    Paint();
+    GetScrollInfo(w.GetScrollBar(), SB_CTL, &info);
+    EXPECT_NEAR(info.nPos, 1000 / 7, 2) << "let go, the bar follows the range again";
+
+    SendMessage(w.m_hWnd, WM_COMMAND, COptionGraphWindow::kShowAll, 0);
+    Paint();
+    EXPECT_FALSE(IsWindowVisible(w.GetScrollBar()));
+    EXPECT_EQ(w.GetGraphRect().bottom, full.bottom);
+}
+
+TEST_F(OptionGraphWindowTest, TheWindowTakesTheChartsHotKeysAndGivesItsFrameItsHelpTopic) {
+    Open();
+    ASSERT_EQ(hotKeys.handlers.size(), 1u);
+    EXPECT_EQ(hotKeys.handlers[0]->GetHotKeyGroup(), 6);
+    EXPECT_EQ(host.helpId, COptionGraphWindow::kHelpId) << "the frame's help topic";
+    window.reset();
+    EXPECT_TRUE(hotKeys.handlers.empty());
 }
 
 }  // namespace
