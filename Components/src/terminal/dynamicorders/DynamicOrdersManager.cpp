@@ -722,14 +722,15 @@ void CDynamicOrdersManager::OnModelledPositionChanged(const QvDb2::CRow& changed
         if (drift) drifted.push_back(d.GetField(0).GetInt64());
     });
     const std::string today = m_today();
+    const int cap = m_driftRunsSource ? m_driftRunsSource() : m_driftRunsPerDay;
     for (const std::int64_t key : drifted) {
         SDriftRuns& runs = m_driftRuns[key];
         if (runs.day != today) runs = {today, 0};
-        if (runs.runs >= m_driftRunsPerDay) continue;
+        if (runs.runs >= cap) continue;
         if (m_runPosted[key]) continue;
         ++runs.runs;
-        if (runs.runs == m_driftRunsPerDay)
-            Fail(key, "последний за день повтор по отклонению (" + std::to_string(m_driftRunsPerDay) + ")");
+        if (runs.runs == cap)
+            Fail(key, "последний за день повтор по отклонению (" + std::to_string(cap) + ")");
         PostPositionRun(key);
     }
 }

@@ -376,7 +376,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.makeOptionGraph = [this, &parts]() -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* first = parts.GetBinding(0);
         if (!first) return nullptr;
-        COptionGraphWindow::SServices graph = MakeOptionGraphServices(m_frame->m_hWnd, &m_menus->GetHotKeys());
+        COptionGraphWindow::SServices graph =
+            MakeOptionGraphServices(m_frame->m_hWnd, &m_menus->GetHotKeys());
         return std::make_unique<COptionGraphWindow>(
             std::make_unique<CServerOptionGraphSources>(first->GetController()), std::move(graph));
     };
@@ -1337,7 +1338,18 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::OrderBookExcelExport, MakeBookExportFactory());
     m_services.Set(EServerService::DatabaseExport, MakeExportDBFactory());
     m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory(&m_modelatorPoints));
-    m_services.Set(EServerService::DynamicOrders, MakeDynamicOrdersFactory());
+    // The daily cap of a position order's drift runs is the user's setting.
+    m_services.Set(EServerService::DynamicOrders,
+                   [make = MakeDynamicOrdersFactory()](CServerController& owner) {
+                       std::unique_ptr<IServerService> service = make(owner);
+                       if (auto* manager = dynamic_cast<CDynamicOrdersManager*>(service.get()))
+                           manager->SetDriftRunsSource([] {
+                               CQvAdminController* admin = GetAdminController();
+                               return admin ? admin->GetSettings()->GetDynamicOrderDriftRuns()
+                                            : CSettings::kDefaultDynamicOrderDriftRuns;
+                           });
+                       return service;
+                   });
     m_services.Set(EServerService::Graph3D, MakeGraph3DFactory());
     m_services.Set(
         EServerService::MessageLog,
@@ -1424,8 +1436,9 @@ void CProgram::CParts::RegisterModulatorMenu() {
         chosen.names = positions;
         CServerControllerBinding* first = GetBinding(0);
         const HWND owner = GetActiveWindow() ? GetActiveWindow() : frame->GetFrame().m_hWnd;
-        if (!EditOptionGraphSettings(kTemplateSheetOwn, platform::ui::LoadStringText(IDS_OPTGRAPH_SETTINGS), &chosen,
-                                     first ? first->GetController().GetDataSource() : nullptr, look, nullptr, owner))
+        if (!EditOptionGraphSettings(kTemplateSheetOwn, platform::ui::LoadStringText(IDS_OPTGRAPH_SETTINGS),
+                                     &chosen, first ? first->GetController().GetDataSource() : nullptr, look,
+                                     nullptr, owner))
             return;
         std::unique_ptr<Win32::CConfigNode> node = look.Save();
         if (!look.GetName().empty()) node->SetAttribute("TemplateName", look.GetName().c_str());

@@ -207,7 +207,7 @@ TEST_F(SettingsTest, TemplatesStandForTheBuiltInOneInTheCurrentLanguage) {
 
 TEST_F(SettingsTest, OptionsAndExportMapsKeepTheFirstUnderlyingAndTheLastSymbol) {
     WriteConfig(
-        "<QvAdmin><OptionsCalc dialogshow=\"0\">"
+        "<QvAdmin><OptionsCalc dialogshow=\"0\" dynamic_drift_runs=\"2\">"
         "<emitent name=\"Si\" volty=\"20.5\" volty_type=\"1\" stavka=\"6\"/><emitent name=\"Si\" "
         "volty=\"99\"/>"
         "<emitent name=\"RTS\"/></OptionsCalc>"
@@ -215,6 +215,7 @@ TEST_F(SettingsTest, OptionsAndExportMapsKeepTheFirstUnderlyingAndTheLastSymbol)
         "<security symbol=\"SBER\" secname=\"второй\" items=\"1\"/></ExportTA></QvAdmin>");
     settings.Load();
     EXPECT_FALSE(settings.m_optionsCalcDialogShow);
+    EXPECT_EQ(settings.GetDynamicOrderDriftRuns(), 2);
     EXPECT_EQ(settings.m_optionsCalcItems.at("Si").volty, 20.5);
     EXPECT_EQ(settings.m_optionsCalcItems.at("Si").volty_type, 1);
     EXPECT_EQ(settings.m_optionsCalcItems.at("RTS").volty, 0.0);  // a new item would have 25
@@ -232,6 +233,14 @@ TEST_F(SettingsTest, OptionsAndExportMapsKeepTheFirstUnderlyingAndTheLastSymbol)
 
     EXPECT_TRUE(settings.SetOptionsCalcDialogShow(true));
     EXPECT_EQ(SavedRoot()->FindChild("OptionsCalc")->GetAttributeInt("dialogshow", -1), 1);
+    EXPECT_EQ(SavedRoot()->FindChild("OptionsCalc")->GetAttributeInt("dynamic_drift_runs", -1), 2);
+
+    // No cap below one run: the default stands.
+    for (const char* runs : {"0", "-3", "x"}) {
+        WriteConfig(std::string("<QvAdmin><OptionsCalc dynamic_drift_runs=\"") + runs + "\"/></QvAdmin>");
+        settings.Load();
+        EXPECT_EQ(settings.GetDynamicOrderDriftRuns(), CSettings::kDefaultDynamicOrderDriftRuns) << runs;
+    }
 }
 
 TEST_F(SettingsTest, MarginLibraryAccountIsCompletedSavedAndRestartsTheClient) {

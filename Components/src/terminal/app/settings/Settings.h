@@ -48,6 +48,7 @@ struct SSettingsSnapshot {
 
 class CSettings {
 public:
+    static constexpr int kDefaultDynamicOrderDriftRuns = 5;
     CSettings();
     virtual ~CSettings();
     CSettings(const CSettings&) = delete;
@@ -109,6 +110,9 @@ public:
     bool SetOptionsCalcItems(const std::map<std::string, SOptionsCalcItem>& items, bool recalculate);
     // Sets "dialogshow" and saves; true.
     bool SetOptionsCalcDialogShow(bool show);
+    // How many times a day a position-targeted dynamic order may run again for a drift of its Greek
+    // ("dynamic_drift_runs" of OptionsCalc; 5 when absent or below 1).
+    int GetDynamicOrderDriftRuns() const { return m_dynamicOrderDriftRuns; }
     // Takes the margin library account (empty codes become "1" and "Fm1"), saves, and restarts the
     // library client with it; true.
     bool SetGoLibrarySettings(const SGoLibrarySettings& settings);
@@ -152,6 +156,7 @@ public:
     // The password the client card gives a new or reset client; the file keeps it protected.
     std::string m_clientInitialPassword = "ZVQ";
     bool m_optionsCalcDialogShow = true;
+    int m_dynamicOrderDriftRuns = kDefaultDynamicOrderDriftRuns;
     std::map<std::string, SOptionsCalcItem> m_optionsCalcItems;  // by underlying
     SDataOnDemandSettings m_dataOnDemand;
     // Set by table views after they changed their template selection; not stored.

@@ -458,8 +458,11 @@ void CSettings::AddDefaultTemplates() {
 
 void CSettings::ReadOptionsCalc(const CConfigNode* e) {
     m_optionsCalcItems.clear();
+    m_dynamicOrderDriftRuns = kDefaultDynamicOrderDriftRuns;
     if (!e) return;
     m_optionsCalcDialogShow = Flag(*e, "dialogshow", true);
+    if (const int runs = Int(*e, "dynamic_drift_runs", kDefaultDynamicOrderDriftRuns); runs >= 1)
+        m_dynamicOrderDriftRuns = runs;
     for (int i = 0; i < e->GetChildCount(); ++i) {
         const CConfigNode& child = *e->GetChild(i);
         SOptionsCalcItem item{Int(child, "volty_type", 0), child.GetAttributeDouble("volty", 0.0),
@@ -673,6 +676,7 @@ void CSettings::Save() {
     }
     WriteTemplates(templates);
     SetFlag(optionsCalc, "dialogshow", m_optionsCalcDialogShow);
+    optionsCalc.SetAttributeInt("dynamic_drift_runs", m_dynamicOrderDriftRuns);
     for (const auto& [name, item] : m_optionsCalcItems) {
         CConfigNode& emitent = *optionsCalc.AddChild("emitent");
         SetText(emitent, "name", name);
