@@ -87,8 +87,8 @@ bool AttachStrategy(program::CProgram& program, CGraphWindow& chart, const char*
         if (dialog) GetWindowText(dialog, title, sizeof title);
         if (std::string(title) != "Список стратегий") return;
         timer.stop();
-        const LRESULT at = SendDlgItemMessage(dialog, IDC_SL_LIST, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>(name));
+        const LRESULT at = SendDlgItemMessage(dialog, IDC_SL_LIST, LB_FINDSTRINGEXACT,
+                                              static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
         SendDlgItemMessage(dialog, IDC_SL_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
         if (IsWindow(dialog)) {
@@ -179,12 +179,12 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
             testing_support::ReadAll(platform::text::Cp1251ToUtf8(GetLogFolder()) + "StrategyLog");
         EXPECT_NE(log.find("[Отправляем заявку]\t \t\n"), std::string::npos);
         EXPECT_NE(log.find("[Пришел апдейт от  "), std::string::npos);
-        // The file is the code page's text as other programs read it.
-        const auto tail =
-            testing_support::Shell("tail -n 40 '" + platform::text::Cp1251ToUtf8(GetLogFolder()) +
-                                   "StrategyLog' | iconv -f cp1251 -t utf-8");
-        EXPECT_EQ(tail.status, 0);
-        EXPECT_NE(platform::text::Utf8ToCp1251(tail.output).find("[Отправляем заявку]"), std::string::npos);
+        // The file is the code page's text as other programs read it (whole: the updates that follow
+        // the order may be many).
+        const auto read = testing_support::Shell(
+            "iconv -f cp1251 -t utf-8 '" + platform::text::Cp1251ToUtf8(GetLogFolder()) + "StrategyLog'");
+        EXPECT_EQ(read.status, 0);
+        EXPECT_NE(platform::text::Utf8ToCp1251(read.output).find("[Отправляем заявку]"), std::string::npos);
     });
 }
 
