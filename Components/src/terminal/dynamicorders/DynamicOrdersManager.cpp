@@ -722,7 +722,7 @@ void CDynamicOrdersManager::OnModelledPositionChanged(const QvDb2::CRow& changed
         if (drift) drifted.push_back(d.GetField(0).GetInt64());
     });
     const std::string today = m_today();
-    const int cap = m_driftRunsSource ? m_driftRunsSource() : m_driftRunsPerDay;
+    const int cap = m_driftRunsSource();
     for (const std::int64_t key : drifted) {
         SDriftRuns& runs = m_driftRuns[key];
         if (runs.day != today) runs = {today, 0};

@@ -79,9 +79,11 @@ public:
     double GetTheoreticalPrice(const std::string& board, const std::string& code, double volatility);
     // `price` down onto the grid of `step`, exactly for decimal steps; a step of 0 or less keeps it.
     static double RoundDownToStep(double price, double step);
-    void SetDriftRunsPerDay(int runs) { m_driftRunsPerDay = runs; }
-    // The cap asked at each drift (the user's setting), in place of the fixed one.
+    // The cap asked at each drift (the program gives the user's setting).
     void SetDriftRunsSource(std::function<int()> source) { m_driftRunsSource = std::move(source); }
+    void SetDriftRunsPerDay(int runs) {
+        SetDriftRunsSource([runs] { return runs; });
+    }
     // The day a drift run counts against, "yyyy-mm-dd" by default.
     void SetToday(std::function<std::string()> today) { m_today = std::move(today); }
 
@@ -153,8 +155,7 @@ private:
     std::map<std::int64_t, int> m_clients;
     std::map<std::int64_t, SDriftRuns> m_driftRuns;
     std::map<std::int64_t, bool> m_runPosted;
-    int m_driftRunsPerDay = kDefaultDriftRunsPerDay;
-    std::function<int()> m_driftRunsSource;
+    std::function<int()> m_driftRunsSource = [] { return kDefaultDriftRunsPerDay; };
     std::function<std::string()> m_today;
 };
 
