@@ -735,8 +735,12 @@ void CDynamicOrdersManager::OnModelledPositionChanged(const QvDb2::CRow& changed
     }
 }
 
-ServerServiceFactory MakeDynamicOrdersFactory(std::function<SDynamicOrderGate()> gate) {
-    return [gate = std::move(gate)](CServerController& owner) -> std::unique_ptr<IServerService> {
-        return std::make_unique<CDynamicOrdersManager>(owner, gate());
+ServerServiceFactory MakeDynamicOrdersFactory(std::function<SDynamicOrderGate()> gate,
+                                              std::function<int()> driftRuns) {
+    return [gate = std::move(gate),
+            driftRuns = std::move(driftRuns)](CServerController& owner) -> std::unique_ptr<IServerService> {
+        auto manager = std::make_unique<CDynamicOrdersManager>(owner, gate());
+        if (driftRuns) manager->SetDriftRunsSource(driftRuns);
+        return manager;
     };
 }

@@ -159,4 +159,6 @@ private:
     std::function<std::string()> m_today;
 };
 
-ServerServiceFactory MakeDynamicOrdersFactory(std::function<SDynamicOrderGate()> gate = MakeProgramOrderGate);
+// `driftRuns`, when given, is each manager's daily cap of drift runs.
+ServerServiceFactory MakeDynamicOrdersFactory(std::function<SDynamicOrderGate()> gate = MakeProgramOrderGate,
+                                              std::function<int()> driftRuns = {});

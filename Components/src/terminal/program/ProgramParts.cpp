@@ -1339,17 +1339,11 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     m_services.Set(EServerService::DatabaseExport, MakeExportDBFactory());
     m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory(&m_modelatorPoints));
     // The daily cap of a position order's drift runs is the user's setting.
-    m_services.Set(EServerService::DynamicOrders,
-                   [make = MakeDynamicOrdersFactory()](CServerController& owner) {
-                       std::unique_ptr<IServerService> service = make(owner);
-                       if (auto* manager = dynamic_cast<CDynamicOrdersManager*>(service.get()))
-                           manager->SetDriftRunsSource([] {
-                               CQvAdminController* admin = GetAdminController();
-                               return admin ? admin->GetSettings()->GetDynamicOrderDriftRuns()
-                                            : CSettings::kDefaultDynamicOrderDriftRuns;
-                           });
-                       return service;
-                   });
+    m_services.Set(EServerService::DynamicOrders, MakeDynamicOrdersFactory(MakeProgramOrderGate, [] {
+                       CQvAdminController* admin = GetAdminController();
+                       return admin ? admin->GetSettings()->GetDynamicOrderDriftRuns()
+                                    : CSettings::kDefaultDynamicOrderDriftRuns;
+                   }));
     m_services.Set(EServerService::Graph3D, MakeGraph3DFactory());
     m_services.Set(
         EServerService::MessageLog,
