@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -57,8 +58,11 @@ int OpenForm(int kind, const SGroupOperation* operation) {
         if (!operation || !State().window) return 0;
         const std::string first = operation->first ? operation->first : "";
         const std::string second = operation->second ? operation->second : "";
+        // The shortest text that reads back as the price, whatever the locale.
+        char price[32];
+        const auto written = std::to_chars(price, price + sizeof price, operation->price);
         Tavrimel::Record("form " + std::to_string(kind) + " " + first + " " + second + " " +
-                         std::string(1, operation->side) + " " + std::to_string(operation->price));
+                         std::string(1, operation->side) + " " + std::string(price, written.ptr));
         State().window->OpenForm(kind, first, second, operation->side, operation->price);
         return 1;
     });

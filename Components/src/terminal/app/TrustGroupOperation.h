@@ -22,3 +22,4 @@ enum ETrustGroupOperationKind : int {
 };
 
 constexpr UINT kTrustGroupOperationMessage = 0x0400 + 79;
+

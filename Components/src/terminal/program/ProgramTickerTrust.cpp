@@ -57,8 +57,10 @@ int CProgramTickerTrust::StartTrustManager() {
     CServerController& server = first->GetController();
     const QvModel::SClientInfo client = server.GetModel().GetClient(server.GetCurrentClientId());
     try {
-        return trust->BindEntryPoints(client.id, client.login, client.login,
-                                      server.GetCurrentConnInfo().host);
+        const int started =
+            trust->BindEntryPoints(client.id, client.login, client.login, server.GetCurrentConnInfo().host);
+        if (started) server.SetTrustManagement(true);
+        return started;
     } catch (const Win32::CException& e) {
         LogError(e.GetMessage());
         return 0;

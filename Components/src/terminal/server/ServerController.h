@@ -460,6 +460,12 @@ public:
     bool IsLoggedIn() const { return m_loggedIn; }
     bool IsReady() const { return m_dataReady; }
     bool IsTrustManagement() const { return m_trustManagement; }
+    // Set once the trust manager has started for the logged-in client; a new start clears it.
+    void SetTrustManagement(bool on) { m_trustManagement = on; }
+    // The order books offer their group operations: trust management is on and the bridge exists.
+    bool OffersGroupOperations() const {
+        return m_trustManagement && GetService(EServerService::TrustManager);
+    }
     std::int64_t GetServerTimeOffset() const { return m_serverTimeOffset; }
     LONG GetCurrentClientId() const { return m_ownUserId; }
     // The model's record of the own client; the empty record while the id is -1.

@@ -4,6 +4,7 @@
 
 #include "terminal/app/settings/Settings.h"
 #include "terminal/formulas/columns/FormulaFields.h"
+#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Table.h"
@@ -155,6 +156,13 @@ bool CServerTableViewServer::IsTradingBlocked() {
     std::string demo;
     return main && main->GetServerParameter("QV_TESSAMAR", demo) && demo == "1" &&
            !m_controller.GetHost().IsQvConnectorActive();
+}
+
+bool CServerTableViewServer::OffersTrustOperations() {
+    CQvAdminController* admin = GetAdminController();
+    CServerController* current =
+        admin ? m_controller.GetHost().GetServerController(admin->GetCurrentServerIndex()) : MainController();
+    return current && current->IsConnected() && current->GetService(EServerService::TrustManager);
 }
 
 bool CServerTableViewServer::HasInstruments(const std::string& market) {

@@ -93,6 +93,7 @@ public:
     bool IsMarketNotChosen(const std::string& market) override;
     bool IsMainServerConnected() override;
     bool IsTradingBlocked() override;
+    bool OffersTrustOperations() override;
     bool HasInstruments(const std::string& market) override;
     long GetServerVersion() override { return m_controller.GetServerVersion(); }
     bool IsInMainDataSource(const std::string& table) override;

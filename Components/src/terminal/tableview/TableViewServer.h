@@ -198,6 +198,8 @@ public:
     virtual bool IsMainServerConnected() { return false; }
     // The demo session's "QV_TESSAMAR" of the main server is "1" and no own-server connector trades.
     virtual bool IsTradingBlocked() { return false; }
+    // The current server is connected and has the trust-manager bridge: rows offer group operations.
+    virtual bool OffersTrustOperations() { return false; }
     // This server's instrument map of the market has instruments.
     virtual bool HasInstruments(const std::string& market) {
         (void)market;

@@ -44,6 +44,7 @@ namespace {
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
 using program_test::Told;
+using program_test::SelectRowOfKey;
 
 CExtSystemsManager* Manager(program::CProgram& program) {
     return dynamic_cast<CExtSystemsManager*>(&program.GetRoutes()->GetStrategies());
@@ -532,20 +533,6 @@ bool HasItem(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-// Selects the view's row of that key.
-bool SelectRow(CTableView& view, std::int64_t key) {
-    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                    reinterpret_cast<LPARAM>(&item));
-        return view.FillEditRequest(row);
-    }
-    return false;
-}
-
 // A view's command that shows a modal window: `act` gets the active window once it shows.
 bool OnViewModal(program::CProgram& program, CTableView& view, UINT command,
                  const std::function<bool(HWND)>& act) {
@@ -585,7 +572,7 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
             },
             10s));
         // The demo strategy's row of the trader.
-        ASSERT_TRUE(SelectRow(*view, 1));
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
         std::vector<std::string> items = MenuItems(view->BuildRowMenu());
         for (const char* item : {"Показать график доходности…", "Показать портфель стратегии...",
                                  "Показать стратегию…", "Показать операции…", "Настройки стратегии",
@@ -616,7 +603,7 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
             << StrategyLog();
         EXPECT_TRUE(program.PumpUntil(
             [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
-        ASSERT_TRUE(SelectRow(*view, 1));
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
         items = MenuItems(view->BuildRowMenu());
         EXPECT_TRUE(HasItem(items, "Запустить стратегию"));
         EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
@@ -650,7 +637,7 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
 
         // The growth strategy's portfolio: "Синхронизировать все позиции стратегии…", then both
         // synchronisations wait out their ten seconds.
-        ASSERT_TRUE(SelectRow(*view, 3));
+        ASSERT_TRUE(SelectRowOfKey(*view, 3));
         SendMessage(view->m_hWnd, WM_COMMAND, 40816, 0);
         CTableView* portfolio = nullptr;
         ASSERT_TRUE(program.PumpUntil(
@@ -659,14 +646,14 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
                 return portfolio && SendMessage(portfolio->GetList(), LVM_GETITEMCOUNT, 0, 0) == 2;
             },
             10s));
-        ASSERT_TRUE(SelectRow(*portfolio, 5));
+        ASSERT_TRUE(SelectRowOfKey(*portfolio, 5));
         items = MenuItems(portfolio->BuildRowMenu());
         EXPECT_TRUE(HasItem(items, "Синхронизировать позицию…"));
         EXPECT_TRUE(HasItem(items, "Синхронизировать все позиции стратегии…"));
         SendMessage(portfolio->m_hWnd, WM_COMMAND, 40818, 0);
         EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") > 0; }, 20s))
             << StrategyLog();
-        ASSERT_TRUE(SelectRow(*portfolio, 5));
+        ASSERT_TRUE(SelectRowOfKey(*portfolio, 5));
         items = MenuItems(portfolio->BuildRowMenu());
         EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::string& item) {
             return item.find("Синхронизировать все позиции стратегии… (осталось ") == 0 &&
@@ -695,7 +682,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
     run.Run([&](program::CProgram& program) {
         CTableView* view = ManagersStrategies(program);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(SelectRow(*view, 1));
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
         const std::vector<std::string> items = MenuItems(view->BuildRowMenu());
         EXPECT_TRUE(HasItem(items, "Создать стратегию…"));
         // The manager runs two active strategies on TQBR: neither portfolio may be synchronised.
@@ -725,7 +712,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
             20s));
         program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategy-yield");
         // "Показать операции…": the strategy's one operation.
-        ASSERT_TRUE(SelectRow(*view, 1));
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
         SendMessage(view->m_hWnd, WM_COMMAND, 40803, 0);
         EXPECT_TRUE(program.PumpUntil(
             [&] {
@@ -733,7 +720,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                 return trades && SendMessage(trades->GetList(), LVM_GETITEMCOUNT, 0, 0) == 1;
             },
             10s));
-        ASSERT_TRUE(SelectRow(*view, 1));
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
         // "Показать стратегию…": read-only under the strategy's name.
         EXPECT_TRUE(OnViewModal(program, *view, 40812, [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)) return false;
@@ -785,7 +772,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                 for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
                     if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
                         if (auto* open = dynamic_cast<CTableView*>(frame->GetView());
-                            open && open->GetOptions().table == "S_STRATEGIES" && SelectRow(*open, futures))
+                            open && open->GetOptions().table == "S_STRATEGIES" && SelectRowOfKey(*open, futures))
                             futuresView = open;
                 return futuresView != nullptr;
             },

@@ -1,5 +1,5 @@
 #pragma once
-// What the run tests of the extended order book share: finding an open book, painting a window and
+// What the run tests of the order books share: finding an open book, painting a window and
 // reading the client's orders back.
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/orderbook/ui/OrderBookView.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -19,11 +20,13 @@
 
 namespace book_test {
 
-// The frame's extended book of that code (any book for an empty code); null when none is open.
-inline COrderBookViewEx* FindBook(mainframe::CMainFrame& frame, const std::string& code = {}) {
+// The frame's book of that kind (extended or classic) and code (any for an empty code); null when
+// none is open.
+template <class Book = COrderBookViewEx>
+Book* FindBook(mainframe::CMainFrame& frame, const std::string& code = {}) {
     for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
         const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
-        auto* book = childFrame ? dynamic_cast<COrderBookViewEx*>(childFrame->GetView()) : nullptr;
+        auto* book = childFrame ? dynamic_cast<Book*>(childFrame->GetView()) : nullptr;
         if (book && (code.empty() || book->GetCode() == code)) return book;
     }
     return nullptr;

@@ -257,7 +257,10 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
         ASSERT_NE(desk, nullptr);
         program.GetController()->GetSettings()->SetOptionsCalcDialogShow(false);
         CTableView_OptionCalculator& portfolio = *Pane(*desk, kOptionViewPortfolio);
-        ASSERT_TRUE(program.PumpUntil([&] { return RowOf(portfolio, "I_NAME", "WR380000P1", 1) >= 0; }, 20s));
+        // The session sells one more of the put and then buys the far call: once that call shows, three
+        // puts are held whatever the machine's pace.
+        ASSERT_TRUE(program.PumpUntil([&] { return RowOf(portfolio, "I_NAME", "WR400000C3", 1) >= 0; }, 20s));
+        ASSERT_GE(RowOf(portfolio, "I_NAME", "WR380000P1", 1), 0);
 
         // The issuer's own row has none of the items; a held put has them all.
         const std::vector<std::string> header =
@@ -278,12 +281,12 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
             }));
         EXPECT_TRUE(program.PumpUntil(
             [&] {
-                return Members(program, "Хедж") == std::vector<std::string>{"group", "WR380000P1 -2"};
+                return Members(program, "Хедж") == std::vector<std::string>{"group", "WR380000P1 -3"};
             },
             5s))
             << Members(program, "Хедж").size();
 
-        // The ticket to close the short put: a buy of two.
+        // The ticket to close the short put: a buy of three.
         MenuOn(portfolio, put);
         SendMessage(portfolio.m_hWnd, WM_COMMAND, 43301, 0);
         app::IRowEditor* ticket = program.GetController()->GetOpenEditor();
@@ -292,7 +295,7 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
         EXPECT_EQ(ticket->GetEditContext().m_nKind, 10);
         EXPECT_STREQ(ticket->GetEditContext().m_values[1].GetString(), "WR380000P1");
         EXPECT_EQ(ticket->GetEditContext().m_values[2].GetLong(), 3) << "a buy";
-        EXPECT_EQ(ticket->GetEditContext().m_values[3].GetLong(), 2);
+        EXPECT_EQ(ticket->GetEditContext().m_values[3].GetLong(), 3);
         program.GetController()->CloseRowEditors();
 
         // All at once: asked, then one request of the option board.

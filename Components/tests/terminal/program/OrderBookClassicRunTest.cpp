@@ -26,6 +26,7 @@
 #include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/orderbook/ui/OrderBookView.h"
 #include "terminal/orderbook/ui/SecurityPanel.h"
+#include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/server/ServerBinding.h"
@@ -39,14 +40,7 @@ namespace {
 using namespace program_test;
 using testing_support::WindowText;
 
-COrderBookView* FindClassicBook(mainframe::CMainFrame& frame) {
-    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
-        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
-        if (auto* book = childFrame ? dynamic_cast<COrderBookView*>(childFrame->GetView()) : nullptr)
-            return book;
-    }
-    return nullptr;
-}
+COrderBookView* FindClassicBook(mainframe::CMainFrame& frame) { return book_test::FindBook<COrderBookView>(frame); }
 
 // Offscreen windows paint only when asked: a grab paints the window as the screen would.
 void PaintClassic(HWND window) {

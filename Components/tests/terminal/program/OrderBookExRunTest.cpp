@@ -767,12 +767,6 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
         admin->GetOpenEditor()->CloseDialog();
         program.Pump(200ms);
 
-        // The menu's group request of the level: the sides by column and by row.
-        book->SelectCell(0, 1);
-        EXPECT_EQ(book->GroupRequestSide(0), 'B');
-        EXPECT_EQ(book->GroupRequestSide(1), 'S');
-        EXPECT_EQ(book->GroupRequestSide(2), 'B');
-
         // Shift and Control: the dump of the rows as they are; a second dump replaces the first.
         EXPECT_EQ(book->OnRightClick(0, 1, true), 0);
         CTableCustom* first = book->GetCustomTable();
@@ -833,7 +827,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
         for (const UINT id : {41110u, 41111u, 455u, 41107u, 41113u})
             EXPECT_TRUE(state(oneClick, id) & MF_GRAYED) << id << " is greyed in one-click mode";
         EXPECT_EQ(state(oneClick, 41114), 0) << "the cancel by condition";
-        EXPECT_EQ(state(oneClick, 41105), -1) << "no trust operations without the bridge";
+        EXPECT_EQ(state(oneClick, 41105), -1) << "no trust operations before trust management starts";
         const std::vector<std::pair<UINT, UINT>> editor = items(true);
         for (const UINT id : {41110u, 41111u, 455u, 41107u, 41113u}) EXPECT_EQ(state(editor, id), 0) << id;
 

@@ -18,15 +18,7 @@ namespace order_menus_run {
 
 using namespace program_test;
 
-std::vector<std::string> Texts(HMENU menu) {
-    std::vector<std::string> texts;
-    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
-        char text[128] = {};
-        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
-        texts.emplace_back(text);
-    }
-    return texts;
-}
+std::vector<std::string> Texts(HMENU menu) { return MenuItemTexts(menu); }
 
 bool Has(const std::vector<std::string>& texts, const char* text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();

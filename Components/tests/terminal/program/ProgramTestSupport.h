@@ -306,6 +306,31 @@ inline CTableView* OpenBoardQuotes(program::CProgram& program, const std::string
     return OpenTableView(program, 32993, "QUOTES_TQ*");
 }
 
+// The texts of the menu's items in order (a sub-menu by its caption); the menu stays the caller's.
+inline std::vector<std::string> MenuItemTexts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+// Selects the view's list item of the row with that key, as a click would: false when no item has it.
+inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
+        return true;
+    }
+    return false;
+}
+
 // The window of the first open order confirmation; null while none.
 inline HWND OpenConfirmation(program::CProgram& program) {
     for (const auto& dialog : program.GetController()->GetOrderConfirmDialogs())

@@ -89,29 +89,6 @@ void SelectChild(CMultiSelectTreeCtrl& tree, const std::string& root, const std:
     tree.SelectItem(item, true, TVC_BYMOUSE);
 }
 
-std::vector<std::string> MenuTexts(HMENU menu) {
-    std::vector<std::string> texts;
-    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
-        char text[128] = {};
-        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
-        texts.emplace_back(text);
-    }
-    if (menu) DestroyMenu(menu);
-    return texts;
-}
-
-bool SelectRowOfKey(CTableView& view, std::int64_t key) {
-    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                    reinterpret_cast<LPARAM>(&item));
-        return true;
-    }
-    return false;
-}
 
 TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) {
     CDemoRun run;
@@ -189,7 +166,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
         ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
-        const std::vector<std::string> items = MenuTexts(quotes->BuildRowMenu());
+        const std::vector<std::string> items = MenuItemTexts(quotes->BuildRowMenu());
         EXPECT_NE(std::find(items.begin(), items.end(), "В бегущую строку"), items.end());
         SendMessage(quotes->m_hWnd, WM_COMMAND, 40603, 0);
         std::set<std::string> added = tape->GetChosenTickers().at("TQBR");
@@ -203,7 +180,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         // Closed on the tape, it is hidden and the menu follows.
         Tape()->findChild<QAction*>("closeTape")->trigger();
         ASSERT_TRUE(program.PumpUntil([&] { return !TapeShown() && MenuCheck(program) == 0; }, 10s));
-        const std::vector<std::string> hidden = MenuTexts(quotes->BuildRowMenu());
+        const std::vector<std::string> hidden = MenuItemTexts(quotes->BuildRowMenu());
         EXPECT_EQ(std::find(hidden.begin(), hidden.end(), "В бегущую строку"), hidden.end());
         SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return TapeShown() && MenuCheck(program) == 1; }, 10s));

@@ -118,20 +118,6 @@ bool MenuHas(HMENU menu, const std::string& text) {
     return false;
 }
 
-// Selects the view's row of that key; false when the view shows none.
-bool SelectRow(CTableView& view, std::int64_t key) {
-    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                    reinterpret_cast<LPARAM>(&item));
-        return true;
-    }
-    return false;
-}
-
 // The view of that table opened with its command, once it shows a row; null when none did.
 CTableView* OpenRequestsView(program::CProgram& program, const char* table, UINT command) {
     ::PostMessage(program.GetMainWindow(), WM_COMMAND, command, 0);
@@ -221,7 +207,7 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
         // The requests' view: a double click on the sent row shows its form.
         CTableView* view = OpenRequestsView(program, "TRANSACTIONS", kWithdrawalRequests);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(SelectRow(*view, keys[0]));
+        ASSERT_TRUE(SelectRowOfKey(*view, keys[0]));
         const std::string saved = folder.file("request.htm");
         const auto doubleClick = [&] {
             view->OnItemDoubleClick(static_cast<int>(SendMessage(view->GetList(), LVM_GETNEXTITEM,
@@ -257,7 +243,7 @@ TEST(TransactionFormsRun, ARubleTransfersRowShowsAsItsForm) {
             << "the session's transfer";
         CTableView* view = OpenRequestsView(program, "RUR_TRANSACTIONS", kTransferRequests);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(SelectRow(*view, 1));
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
         EXPECT_TRUE(MenuHas(view->BuildRowMenu(), "Просмотр")) << "a transfer of the HTML form";
         const std::string saved = folder.file("transfer.htm");
         ASSERT_TRUE(SaveShownForm(

@@ -1,7 +1,8 @@
 // The trust manager in the running program: "Доверительное управление…" starts the stand-in library
 // for the logged-in client, which asks for its tables from a thread of its own and is pushed each with
 // its rows, then their changes; a group operation opens its form, whose orders for two clients go to
-// the server, and an unknown kind is only logged.
+// the server, and an unknown kind is only logged. The order books and the table rows start the group
+// operations of their instrument.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,10 +22,15 @@
 #include <vector>
 
 #include "platform/ui/frame/Frame.h"
+#include "platform/ui/frame/Menu.h"
 #include "tavrimel/Tavrimel.h"
 #include "terminal/app/TrustGroupOperation.h"
 #include "terminal/messaging/TrustManager.h"
+#include "terminal/orderbook/ui/OrderBookView.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/tableview/ui/TableView.h"
 #include "terminal/server/ServerBinding.h"
 
 namespace {
@@ -52,6 +60,18 @@ T* TopLevel(const char* name) {
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->objectName() == name && widget->isVisible()) return qobject_cast<T*>(widget);
     return nullptr;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The form line the stand-in records for an operation of that kind, instrument, side and price.
+std::string FormLine(int kind, const std::string& instrument, char side, double price) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, price);
+    return "form " + std::to_string(kind) + " TQBR " + instrument + " " + side + " " +
+           std::string(text, written.ptr);
 }
 
 TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForTwoClients) {
@@ -145,6 +165,87 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
     });
     unsetenv(Tavrimel::kRecordVariable);
     unsetenv(Tavrimel::kTablesVariable);
+}
+
+// The table rows offer the group operations while the connection has the bridge; the first one starts
+// the library, which runs it once ready. Thereafter both books offer them too, with the level's side
+// and price.
+TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToTheLibrarysForms) {
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--rate", "0"}));
+    const std::string record = run.Homes().Dir().file("trust-calls.txt");
+    setenv(Tavrimel::kRecordVariable, record.c_str(), 1);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(frame.OpenOrderBook(0, "TQBR", "WRYI"), nullptr);
+        COrderBookView* classic = book_test::FindBook<COrderBookView>(frame, "WRYI");
+        ASSERT_NE(classic, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(classic->m_hWnd);
+                return classic->GetRows().size() == 10u;
+            },
+            60s));
+        EXPECT_FALSE(Has(MenuItemTexts(classic->BuildContextMenu(4, 1)), "Операции ДУ")) << "not started yet";
+
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
+        ASSERT_TRUE(Has(MenuItemTexts(quotes->BuildRowMenu()), "Операции ДУ"));
+        SendMessage(quotes->m_hWnd, WM_COMMAND, 44704, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return Find(Recorded(record), "form 1 TQBR ") >= 0; }, 20s));
+        const std::vector<std::string> started = Recorded(record);
+        EXPECT_LT(Find(started, "initEx "), Find(started, "form 1 TQBR ")) << "started, then ran";
+        const std::string row = started[static_cast<size_t>(Find(started, "form 1 TQBR "))];
+        EXPECT_EQ(row.substr(row.size() - 4), " U 0") << row;
+
+        // The classic book: the level's side for an order, the other one for a stop-loss.
+        const std::vector<std::string> menu = MenuItemTexts(classic->BuildContextMenu(4, 1));
+        EXPECT_TRUE(Has(menu, "Операции ДУ"));
+        ASSERT_EQ(classic->GetRows()[4].side, 0);
+        const double bid = classic->GetRows()[4].price;
+        SendMessage(classic->m_hWnd, WM_COMMAND, COrderBookView::kGroupOrderCommand, 0);
+        SendMessage(classic->m_hWnd, WM_COMMAND, COrderBookView::kGroupStopLossCommand, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                const std::vector<std::string> lines = Recorded(record);
+                return Find(lines, FormLine(0, "WRYI", 'B', bid)) >= 0 &&
+                       Find(lines, FormLine(1, "WRYI", 'S', bid)) >= 0;
+            },
+            10s))
+            << Recorded(record).back();
+
+        // The extended book: the side of the column; a stop-loss against the row, a take-profit with it.
+        COrderBookViewEx* book =
+            frame.OpenOrderBookEx(0, "TQBR", "CCIT") ? book_test::FindBook(frame, "CCIT") : nullptr;
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRows().size() == 10u;
+            },
+            60s));
+        book->SelectCell(0, 1);
+        CIconedMenu exMenu;
+        ASSERT_TRUE(exMenu.CreatePopup(book->m_hWnd));
+        book->BuildContextMenu(exMenu);
+        EXPECT_TRUE(Has(MenuItemTexts(exMenu.GetMenu()), "Операции ДУ"));
+        const double lowest = book->GetRows()[0].price;
+        // A bid's buy column buys, or sells at the opposite price when the template says so.
+        const char order = book->GetTemplate().GetView().oppositePrice ? 'S' : 'B';
+        for (const UINT command : {41105u, 41108u, 41109u}) SendMessage(book->m_hWnd, WM_COMMAND, command, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                const std::vector<std::string> lines = Recorded(record);
+                return Find(lines, FormLine(0, "CCIT", order, lowest)) >= 0 &&
+                       Find(lines, FormLine(1, "CCIT", 'S', lowest)) >= 0 &&
+                       Find(lines, FormLine(2, "CCIT", 'B', lowest)) >= 0;
+            },
+            10s))
+            << Recorded(record).back();
+        frame.CloseAllWindows();
+    });
+    unsetenv(Tavrimel::kRecordVariable);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
@@ -14,6 +15,7 @@
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
+#include "terminal/app/ui/TrustGroupPost.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/controls/Colors.h"
@@ -908,9 +910,23 @@ void COrderBookView::OnDeleteOrders() {
     admin->ShowRowEditor(request);
 }
 
-// The group operations go to the trust-management bridge, which this build does not have (the menu
-// never offers them); the main window's record for them is not this view's, so nothing is posted.
-void COrderBookView::OnGroupOperation(UINT) {}
+// The group operation of the board and security goes to the main window for the trust manager, with
+// the selected level's price and side (a stop-loss the other way); without a level, neither.
+void COrderBookView::OnGroupOperation(UINT command) {
+    const int kind = command == kGroupStopLossCommand     ? kTrustGroupStopLoss
+                     : command == kGroupTakeProfitCommand ? kTrustGroupTakeProfit
+                                                          : kTrustGroupOrder;
+    auto operation = std::make_unique<STrustGroupOperation>();
+    operation->first = GetBoard();
+    operation->second = GetCode();
+    if (const SOrderBookRow* level = LevelAt(m_selectedItem, m_selectedColumn)) {
+        const bool buyLevel = level->side == 0;
+        operation->side = (kind == kTrustGroupStopLoss) == buyLevel ? 'S' : 'B';
+        operation->price = level->price;
+    }
+    CQvAdminController* admin = GetAdminController();
+    PostTrustGroupOperation(admin ? admin->GetMainWindow() : nullptr, std::move(operation), kind);
+}
 
 void COrderBookView::OnSettings() {
     const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
@@ -967,8 +983,7 @@ HMENU COrderBookView::BuildContextMenu(int item, int column) {
         AppendMenu(to, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), command, text);
     };
     CServerController* current = CurrentServer();
-    if (current && current->IsTrustManagement() &&
-        current->FindService<IServerService>(EServerService::TrustManager)) {
+    if (current && current->OffersGroupOperations()) {
         HMENU trust = CreatePopupMenu();
         append(trust, kGroupOrderCommand, "Выставить групповую заявку");
         append(trust, kGroupStopLossCommand, "Выставить групповой стоп-лосс");

@@ -145,9 +145,8 @@ public:
     void BuildContextMenu(CIconedMenu& menu);
     // The menu's and the hot keys' commands; false for a command the view does not take.
     bool OnTradeCommand(UINT command, POINT at);
-    // The side of a group request (0 order, 1 stop-loss, 2 take-profit) of the selected level: 'B',
-    // 'S', 'U'; 0 none.
-    char GroupRequestSide(int request);
+    // Posts the group operation of the kind (0 order, 1 stop-loss, 2 take-profit) at the selected level.
+    void PostGroupOperation(int kind);
     // The window that dumps the rows as they are now, replacing the previous one.
     void ShowCustomTable();
     CTableCustom* GetCustomTable() const { return m_customTable.get(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/ListView.h"
@@ -12,6 +13,7 @@
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
+#include "terminal/app/ui/TrustGroupPost.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderBookExOperations.h"
@@ -391,7 +393,19 @@ void COrderBookViewEx::BuildContextMenu(CIconedMenu& menu) {
                 EnableMenuItem(popup, command, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
         }
     }
-    // The group operations need the trust-manager bridge, which this terminal does not have yet.
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CQvAdminController* admin = GetAdminController();
+    const CServerController* current =
+        services ? services->GetServerController(admin ? admin->GetCurrentServerIndex() : 0) : nullptr;
+    if (current && current->OffersGroupOperations()) {
+        const HMENU trust = CreatePopupMenu();
+        AppendMenu(trust, MF_STRING, kCmdGroupOrder, Text(IDS_OB_GROUP_ORDER).c_str());
+        AppendMenu(trust, MF_STRING, kCmdGroupStopLoss, Text(IDS_OB_GROUP_STOPLOSS).c_str());
+        AppendMenu(trust, MF_STRING, kCmdGroupTakeProfit, Text(IDS_OB_GROUP_TAKEPROFIT).c_str());
+        menu.InsertSubMenu(static_cast<UINT>(GetMenuItemCount(popup)), MF_BYPOSITION, trust,
+                           Text(IDS_OB_TRUST_OPERATIONS).c_str(), false);
+        AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    }
     append(kCmdCancelByCondition, IDS_OB_CANCEL_BY_CONDITION);
     AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     append(kCmdChart, IDS_OB_CHART);
@@ -415,7 +429,6 @@ void COrderBookViewEx::BuildContextMenu(CIconedMenu& menu) {
     if (GetMenuItemCount(popup) > 0) AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     const HMENU desktops = CreatePopupMenu();
     std::map<int, std::string> windows;
-    CQvAdminController* admin = GetAdminController();
     const int currentDesktop = admin ? admin->GetWorkspaceWindows(windows) : -1;
     for (const auto& [key, title] : windows)
         if (key >= 0 && key <= static_cast<int>(kCmdDesktopLast - kCmdDesktopFirst))
@@ -483,17 +496,24 @@ void COrderBookViewEx::CancelByCondition() {
     admin->ShowRowEditor(request);
 }
 
-// The group operations go to the trust-manager bridge, which takes them from the main window; the
-// frame has no bridge yet and frees WM_USER+79 as its own record, so the side is decided and nothing
-// is posted.
-char COrderBookViewEx::GroupRequestSide(int request) {
-    int kind = -1;
+// The group operation of the board and security at the selected cell's level goes to the main window
+// for the trust manager; a cell the operation has no side for posts nothing.
+void COrderBookViewEx::PostGroupOperation(int kind) {
+    int column = -1;
     const int row = static_cast<int>(
         SendMessage(m_bookList.m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    const SOrderBookRow* level = LevelAt(row >= 0 ? row : m_selectedRow, m_selectedColumn, kind);
-    if (!level) return 0;
+    const SOrderBookRow* level = LevelAt(row >= 0 ? row : m_selectedRow, m_selectedColumn, column);
+    if (!level) return;
     const SOrderBookExView& view = m_template.GetView();
-    return OrderBookExGroupSide(request, view.layout, kind, view.oppositePrice, level->side);
+    const char side = OrderBookExGroupSide(kind, view.layout, column, view.oppositePrice, level->side);
+    if (!side) return;
+    auto operation = std::make_unique<STrustGroupOperation>();
+    operation->first = GetBoard();
+    operation->second = GetCode();
+    operation->side = side;
+    operation->price = level->price;
+    CQvAdminController* admin = GetAdminController();
+    PostTrustGroupOperation(admin ? admin->GetMainWindow() : nullptr, std::move(operation), kind);
 }
 
 void COrderBookViewEx::ToggleAllPanels() {
@@ -549,13 +569,13 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
             CancelByCondition();
             return true;
         case kCmdGroupOrder:
-            GroupRequestSide(0);
+            PostGroupOperation(kTrustGroupOrder);
             return true;
         case kCmdGroupStopLoss:
-            GroupRequestSide(1);
+            PostGroupOperation(kTrustGroupStopLoss);
             return true;
         case kCmdGroupTakeProfit:
-            GroupRequestSide(2);
+            PostGroupOperation(kTrustGroupTakeProfit);
             return true;
         case kCmdChart:
             if (CQvAdminController* admin = GetAdminController())

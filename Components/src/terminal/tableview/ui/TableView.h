@@ -474,6 +474,7 @@ private:
     // The chart of the row's instrument on its board (Ctrl+G, a double click on a quotes or trades row).
     bool OnOpenGraph();
     void OnHistory();
+    void OnGroupOperation(UINT command);
     bool OnAccelNewOrder();
     void OnDeleteRecord();
     void RefreshTables();

@@ -5,11 +5,13 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Resource.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/controls/Header.h"
+#include "terminal/app/ui/TrustGroupPost.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -91,7 +93,8 @@ constexpr COLORREF kBuyColour = RGB(0, 180, 0);
 constexpr COLORREF kSellColour = RGB(180, 0, 0);
 
 constexpr UINT kHistoryMessage = 1105;
-constexpr UINT kGroupOperationMessage = 1103;
+// Where a row names its instrument, in the order they are looked for.
+constexpr const char* kInstrumentAcronyms[] = {"I_SHORTNAME", "I_NAME", "I_SECCODE"};
 
 bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
@@ -225,7 +228,16 @@ HMENU CTableView::BuildRowMenu() {
         m_popup.SetItemIconFromResource(kChartIcon, kOpenGraph);
         m_popup.SetItemIconsFromBitmap(kOrdersBarBitmap, {{kStopLoss, 1}, {kTakeProfit, 2}, {kAlert, 3}});
     }
-    // "Операции ДУ" needs the trust-management library, which the program does not carry.
+    if (instruments && hasRow && m_server.OffersTrustOperations()) {
+        const HMENU trust = CreatePopupMenu();
+        AppendMenu(trust, MF_STRING, kGroupOrder, platform::ui::LoadStringText(IDS_TV_GROUP_ORDER).c_str());
+        AppendMenu(trust, MF_STRING, kGroupStopLoss, platform::ui::LoadStringText(IDS_TV_GROUP_STOPLOSS).c_str());
+        AppendMenu(trust, MF_STRING, kGroupTakeProfit,
+                   platform::ui::LoadStringText(IDS_TV_GROUP_TAKEPROFIT).c_str());
+        AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(trust),
+                   platform::ui::LoadStringText(IDS_TV_TRUST_OPERATIONS).c_str());
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    }
 
     if (instruments && m_server.HasInstruments(request.m_strMarket)) {
         AppendMenu(menu, MF_STRING, kTickers, platform::ui::LoadStringText(IDS_TV_TICKERS).c_str());
@@ -325,8 +337,7 @@ void CTableView::OpenOrderForm(int side) {
     request.m_nServer = m_editRequest.m_nServer;
     try {
         if (m_server.IsInMainDataSource(m_editRequest.m_strTable) && m_commandRow >= 0) {
-            static const char* const kInstrument[] = {"I_SHORTNAME", "I_NAME", "I_SECCODE"};
-            const std::string instrument = ReadRowText(kInstrument, 3);
+            const std::string instrument = ReadRowText(kInstrumentAcronyms, 3);
             request.m_values = {CVarType(static_cast<unsigned int>(m_server.GetCurrentClientId())),
                                 CVarType(instrument.c_str(), static_cast<int>(instrument.size()), true),
                                 CVarType(side == 0 ? 3 : 4), CVarType(1)};
@@ -428,6 +439,24 @@ void CTableView::OnHistory() {
         if (m_mainWindow)
             SendMessage(m_mainWindow, kHistoryMessage, reinterpret_cast<WPARAM>(m_options.market.c_str()),
                         reinterpret_cast<LPARAM>(name.c_str()));
+    } catch (const Win32::CException& e) {
+        ReportError(e);
+    }
+}
+
+// The row's market and instrument go to the main window for the trust manager, without side or price.
+void CTableView::OnGroupOperation(UINT command) {
+    if (m_commandRow < 0 || m_editRequest.m_nRowKey == SEditRowRequest::kNoRow ||
+        !m_server.IsInMainDataSource(m_editRequest.m_strTable))
+        return;
+    try {
+        auto operation = std::make_unique<STrustGroupOperation>();
+        operation->first = m_editRequest.m_strMarket;
+        operation->second = ReadRowText(kInstrumentAcronyms, 3);
+        const int kind = command == kGroupStopLoss     ? kTrustGroupStopLoss
+                         : command == kGroupTakeProfit ? kTrustGroupTakeProfit
+                                                       : kTrustGroupOrder;
+        PostTrustGroupOperation(m_mainWindow, std::move(operation), kind);
     } catch (const Win32::CException& e) {
         ReportError(e);
     }
@@ -550,7 +579,7 @@ bool CTableView::OnActionCommand(UINT command, LRESULT& result) {
         case kGroupOrder:
         case kGroupStopLoss:
         case kGroupTakeProfit:
-            // The group forms belong to the trust-management library, which the program does not carry.
+            OnGroupOperation(command);
             return true;
         default:
             break;
