@@ -17,6 +17,7 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/ui/ImageStrip.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/messaging/Resource.h"
@@ -81,11 +82,7 @@ BOOL TSConsoleDlg::OnInitDialog(HWND, LPARAM) {
     m_edit.SetNextWindow(GetDlgItem(IDC_TALK_SEND));
     m_edit.SetPreviousWindow(m_edit.m_hWnd);
     m_strip = GetDlgItem(IDC_TALK_CONVERSATIONS);
-    if (const HBITMAP pixels = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDB_TALK_CONTACTS)))) {
-        m_images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
-        ImageList_AddMasked(m_images, pixels, CLR_DEFAULT);
-        DeleteObject(pixels);
-    }
+    m_images = LoadImageStrip(IDB_TALK_CONTACTS);
     SendMessage(m_strip, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images));
     AddTab(kEverybody, platform::ui::LoadStringText(IDS_TALK_EVERYBODY), 0);
     SendMessage(m_strip, TCM_SETCURSEL, 0, 0);

@@ -15,6 +15,7 @@
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/messaging/ui/FilesPane.h"
+#include "terminal/messaging/ui/ImageStrip.h"
 #include "terminal/messaging/ui/ReportList.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -27,18 +28,6 @@
 namespace {
 
 constexpr ULONG kTalkingFileDeleted = 3;
-constexpr int kImageWidth = 16;
-
-HIMAGELIST LoadStrip(UINT bitmap) {
-    HIMAGELIST list = nullptr;
-    if (const HBITMAP pixels = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(bitmap)))) {
-        list = ImageList_Create(kImageWidth, kImageWidth, ILC_COLOR32 | ILC_MASK, 4, 4);
-        ImageList_AddMasked(list, pixels, CLR_DEFAULT);
-        DeleteObject(pixels);
-    }
-    return list;
-}
-
 void CopyText(const std::string& text, char* buffer, int size) {
     if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
 }
@@ -83,7 +72,7 @@ std::string TSContactListDlg::Dictionary(const char* dictionary, int key) const 
 }
 
 BOOL TSContactListDlg::OnInitDialog(HWND, LPARAM) {
-    m_images = LoadStrip(IDB_TALK_CONTACTS);
+    m_images = LoadImageStrip(IDB_TALK_CONTACTS);
     CheckDlgButton(m_hWnd, IDC_TALK_ONLINE_ONLY, BST_CHECKED);
     m_book.SetOnlineOnly(true);
     const HWND tree = GetDlgItem(IDC_TALK_CONTACT_TREE);
@@ -97,7 +86,7 @@ BOOL TSContactListDlg::OnInitDialog(HWND, LPARAM) {
     ShowWindow(m_files, SW_HIDE);
 
     m_tabs = GetDlgItem(IDC_TALK_CONTACT_TABS);
-    m_tabImages = LoadStrip(IDB_TALK_TABS);
+    m_tabImages = LoadImageStrip(IDB_TALK_TABS);
     SendMessage(m_tabs, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_tabImages));
     const std::pair<UINT, int> tabs[] = {{IDS_TALK_CLIENTS_TAB, 4}, {IDS_TALK_FILES_TAB, 7}};
     for (const auto& [text, image] : tabs) {

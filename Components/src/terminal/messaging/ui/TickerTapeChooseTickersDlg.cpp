@@ -9,11 +9,27 @@
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/controls/ui/ChoiceTrees.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/messaging/ui/ImageStrip.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerController.h"
 
 namespace {
+
+constexpr int kMarketImage = 1;
+constexpr int kInstrumentImage = 11;
+
+// A node with its picture: a market's or an instrument's.
+HTREEITEM InsertNode(HWND tree, HTREEITEM parent, const std::string& text, int image) {
+    const HTREEITEM item = TreeInsert(tree, parent, text);
+    TVITEM picture{};
+    picture.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    picture.hItem = item;
+    picture.iImage = picture.iSelectedImage = image;
+    SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&picture));
+    return item;
+}
+
 
 CQvTickerTapeChooseTickersDlg* g_open = nullptr;
 
@@ -44,6 +60,7 @@ CQvTickerTapeChooseTickersDlg::CQvTickerTapeChooseTickersDlg(CServerController& 
 
 CQvTickerTapeChooseTickersDlg::~CQvTickerTapeChooseTickersDlg() {
     if (g_open == this) g_open = nullptr;
+    if (m_images) ImageList_Destroy(m_images);
 }
 
 CQvTickerTapeChooseTickersDlg* CQvTickerTapeChooseTickersDlg::Current() { return g_open; }
@@ -66,6 +83,9 @@ BOOL CQvTickerTapeChooseTickersDlg::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd);
     SubclassChoiceTree(m_available, GetDlgItem(IDC_CHOOSE_TICKERS_AVAILABLE));
     SubclassChoiceTree(m_chosen, GetDlgItem(IDC_CHOOSE_TICKERS_CHOSEN));
+    m_images = LoadImageStrip(IDB_TICKER_TREES);
+    for (const HWND tree : {m_available.m_hWnd, m_chosen.m_hWnd})
+        SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
     FillAvailable();
     FillChosen();
     return FALSE;
@@ -106,17 +126,18 @@ void CQvTickerTapeChooseTickersDlg::FillAvailable() {
         if (filtered && !model.IsMarketChosen(code)) continue;
         std::map<std::string, SSecurityInfo> instruments;
         if (!m_server.LoadInstruments(code, instruments) || instruments.empty()) continue;
-        const HTREEITEM root = TreeInsert(tree, TVI_ROOT, market.name.empty() ? code : market.name);
+        const HTREEITEM root =
+            InsertNode(tree, TVI_ROOT, market.name.empty() ? code : market.name, kMarketImage);
         m_availableCodes[root] = code;
         for (const auto& [key, instrument] : instruments)
-            TreeInsert(tree, root, instrument.name.empty() ? key : instrument.name);
+            InsertNode(tree, root, instrument.name.empty() ? key : instrument.name, kInstrumentImage);
     }
     SortChoiceTree(tree);
 }
 
 HTREEITEM CQvTickerTapeChooseTickersDlg::AddChosenRoot(const std::string& marketCode,
                                                        const std::string& text) {
-    const HTREEITEM root = TreeInsert(m_chosen.m_hWnd, TVI_ROOT, text);
+    const HTREEITEM root = InsertNode(m_chosen.m_hWnd, TVI_ROOT, text, kMarketImage);
     m_chosenCodes[root] = marketCode;
     return root;
 }
@@ -130,7 +151,7 @@ void CQvTickerTapeChooseTickersDlg::FillChosen() {
         const CVarType name = m_server.TranslateDictionaryValue("markets", CVarType(code.c_str()));
         const char* text = name.GetString();
         const HTREEITEM root = AddChosenRoot(code, text && *text ? text : code);
-        for (const std::string& ticker : tickers) TreeInsert(tree, root, ticker);
+        for (const std::string& ticker : tickers) InsertNode(tree, root, ticker, kInstrumentImage);
     }
     SortChoiceTree(tree);
 }
@@ -155,7 +176,7 @@ void CQvTickerTapeChooseTickersDlg::OnAdd() {
         if (!root) root = AddChosenRoot(code->second, TreeItemText(source, market));
         const auto add = [&](HTREEITEM instrument) {
             const std::string text = TreeItemText(source, instrument);
-            if (!FindTreeChild(target, root, text)) TreeInsert(target, root, text);
+            if (!FindTreeChild(target, root, text)) InsertNode(target, root, text, kInstrumentImage);
         };
         if (parent) {
             add(item);

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/gdi/Icons.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/controls/ui/MultiSelectTreeCtrl.h"
 #include "terminal/messaging/TickerTape.h"
@@ -53,4 +54,5 @@ private:
     // The market code of each top-level item of the two trees.
     std::map<HTREEITEM, std::string> m_availableCodes;
     std::map<HTREEITEM, std::string> m_chosenCodes;
+    HIMAGELIST m_images = nullptr;
 };

@@ -132,6 +132,8 @@ constexpr int IDC_MARKET_PORTRAITS_LIST = 1959;
 
 // The ticker tape's instruments: the available ones on the left, the chosen ones on the right.
 constexpr UINT IDD_CHOOSE_TICKERS = 596;
+// The chooser trees' pictures: 16-pixel images, 1 a market, 11 an instrument.
+constexpr UINT IDB_TICKER_TREES = 590;
 constexpr int IDC_CHOOSE_TICKERS_AVAILABLE_LABEL = 2138;
 constexpr int IDC_CHOOSE_TICKERS_CHOSEN_LABEL = 2139;
 constexpr int IDC_CHOOSE_TICKERS_AVAILABLE = 1450;
