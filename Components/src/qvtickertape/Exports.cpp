@@ -43,12 +43,12 @@ int Guarded(Call&& call) {
 
 }  // namespace
 
-QVTICKERTAPE_EXPORT int QvTickerTapeInit(QvTickerTapeRowCallback, QvTickerTapeRemoveCallback remove,
+QVTICKERTAPE_EXPORT int QvTickerTapeInit(QvTickerTapeRowCallback row, QvTickerTapeRemoveCallback remove,
                                          QvTickerTapeEventCallback event, SQvTickerTapeSettings* settings) {
     return Guarded([&] {
         Record("Init");
         if (!settings) return 0;
-        Tape() = std::make_unique<QvTickerTape::CTapeWindow>(remove, event, *settings);
+        Tape() = std::make_unique<QvTickerTape::CTapeWindow>(row, remove, event, *settings);
         return 1;
     });
 }

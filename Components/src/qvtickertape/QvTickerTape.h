@@ -72,6 +72,11 @@ constexpr const char* kExportNames[] = {
     "QvTickerTapeShowTop",
 };
 
+// The terminal's table rows dragged over the tape travel under this type: the data is the address of
+// the terminal's drag record, which the tape hands back to the row callback.
+constexpr const char* kRowDragMime =
+    "application/x-tessamar-drag;format={F22C459B-276C-4B6E-9994-07149D7D523A}";
+
 // With this variable naming a file, the library appends one line per call to it (the tests read it).
 constexpr const char* kRecordVariable = "QVTICKERTAPE_RECORD";
 

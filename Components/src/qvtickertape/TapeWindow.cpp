@@ -2,14 +2,18 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text/Text.h"
 
@@ -49,15 +53,17 @@ int Decimals(double step) {
 
 }  // namespace
 
-CTapeWindow::CTapeWindow(QvTickerTapeRemoveCallback remove, QvTickerTapeEventCallback event,
-                         const SQvTickerTapeSettings& settings)
+CTapeWindow::CTapeWindow(QvTickerTapeRowCallback row, QvTickerTapeRemoveCallback remove,
+                         QvTickerTapeEventCallback event, const SQvTickerTapeSettings& settings)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
+      m_row(row),
       m_remove(remove),
       m_event(event),
       m_timer(new QTimer(this)) {
     setObjectName("QvTickerTape");
     setWindowTitle("QvTickerTape");
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(row != nullptr);
     connect(m_timer, &QTimer::timeout, this, [this] { Step(); });
     m_timer->start(kTickMs);
     const auto action = [this](const char* name, const char* text, int code) {
@@ -195,6 +201,32 @@ void CTapeWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+}  // namespace QvTickerTape
+
+namespace QvTickerTape {
+
+int CTapeWindow::OfferRow(const QMimeData* data, bool checkOnly) const {
+    const QByteArray bytes = data ? data->data(kRowDragMime) : QByteArray();
+    const void* record = nullptr;
+    if (!m_row || bytes.size() != static_cast<qsizetype>(sizeof record)) return 0;
+    std::memcpy(&record, bytes.constData(), sizeof record);
+    return record ? m_row(record, checkOnly ? 1 : 0) : 0;
+}
+
+void CTapeWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (OfferRow(event->mimeData(), true))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CTapeWindow::dropEvent(QDropEvent* event) {
+    if (OfferRow(event->mimeData(), false))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 }  // namespace QvTickerTape

@@ -1,7 +1,8 @@
 #pragma once
 // The tape itself: a frameless tool window scrolling "code  last  change%" of every ticker from right
 // to left in the settings' colours, font, speed and opacity. The left button drags it; its context
-// menu chooses tickers, takes the one under the cursor off, or closes it; Escape asks to hide it.
+// menu chooses tickers, takes the one under the cursor off, or closes it; Escape asks to hide it. A
+// terminal's row dropped on it goes to the row callback, which adds its instrument.
 
 #include <QWidget>
 #include <map>
@@ -10,13 +11,14 @@
 
 #include "qvtickertape/QvTickerTape.h"
 
+class QMimeData;
 class QTimer;
 
 namespace QvTickerTape {
 
 class CTapeWindow : public QWidget {
 public:
-    CTapeWindow(QvTickerTapeRemoveCallback remove, QvTickerTapeEventCallback event,
+    CTapeWindow(QvTickerTapeRowCallback row, QvTickerTapeRemoveCallback remove, QvTickerTapeEventCallback event,
                 const SQvTickerTapeSettings& settings);
 
     void Update(const std::string& market, const std::string& code, double last, double change, double step);
@@ -34,6 +36,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct STicker {
@@ -46,7 +50,10 @@ private:
     // The ticker drawn at x, if any.
     const Key* TickerAt(int x) const;
     int TickerWidth(const STicker& ticker) const;
+    // The callback's answer for the drag's row (0 when the data holds none).
+    int OfferRow(const QMimeData* data, bool checkOnly) const;
 
+    QvTickerTapeRowCallback m_row;
     QvTickerTapeRemoveCallback m_remove;
     QvTickerTapeEventCallback m_event;
     SQvTickerTapeSettings m_settings;

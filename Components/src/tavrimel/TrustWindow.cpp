@@ -129,13 +129,10 @@ void CTrustWindow::OpenForm(int kind, const std::string& first, const std::strin
         layout->addRow(FromAnsi(label), field);
         return field;
     };
-    // The first text names the instrument as "board:code", the second the clients, separated by ",".
-    const size_t colon = first.find(':');
-    QLineEdit* board =
-        edit("board", "Режим торгов", FromAnsi(colon == std::string::npos ? "" : first.substr(0, colon)));
-    QLineEdit* security = edit("security", "Инструмент",
-                               FromAnsi(colon == std::string::npos ? first : first.substr(colon + 1)));
-    QLineEdit* clients = edit("clients", "Клиенты", FromAnsi(second));
+    // The order windows give the board and the security; the manager names the clients, by "," apart.
+    QLineEdit* board = edit("board", "Режим торгов", FromAnsi(first));
+    QLineEdit* security = edit("security", "Инструмент", FromAnsi(second));
+    QLineEdit* clients = edit("clients", "Клиенты", QString());
     auto* direction = new QComboBox(form);
     direction->setObjectName("side");
     direction->addItem(FromAnsi("Покупка"), "B");

@@ -1,7 +1,9 @@
 #pragma once
 // Drag and drop between the windows of the process. A drag carries one record of the source's, by
 // value, under a format name, to the windows registered for that format; an object another program
-// drags over them reaches a target as nothing. The loop follows the mouse itself while the windows
+// drags over them reaches a target as nothing. A window of a library's own (a Qt widget without a
+// handle) that accepts drops hears the drag as Qt's drag events, whose data holds the record's address
+// under DragMimeType(format), valid during the event. The loop follows the mouse itself while the windows
 // under it hear nothing of the mouse and keys: releasing the button drops, Esc cancels. Held over a tab
 // of the MDI client, the drag shows that tab's window.
 

@@ -133,7 +133,8 @@ TEST(TrustManager, PendingOperationsAreQueuedInOrderNotReplaced) {
     CTrustManagerDll trust(*bench.controller, TAVRIMEL_LIBRARY);
     for (int kind : {kTrustGroupOrder, kTrustGroupStopLoss}) {
         auto operation = std::make_unique<STrustGroupOperation>();
-        operation->first = "TQBR:WRYI";
+        operation->first = "TQBR";
+        operation->second = "WRYI";
         trust.SetPendingOperation(kind, std::move(operation));
     }
     EXPECT_EQ(trust.GetPendingCount(), 2u);

@@ -575,23 +575,6 @@ POINT TabOf(const CGraphWindow& chart) {
     return POINT{centre.x(), centre.y()};
 }
 
-// The user's hand once the drag loop runs: the mouse held down over each point in turn and let go
-// at the last. `played` tells whether a drag ran at all.
-void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
-    QTimer::singleShot(0, [points, played] {
-        if (played) *played = true;
-        QWidget* any = QApplication::topLevelWidgets().value(0);
-        for (size_t i = 0; i < points.size(); ++i) {
-            const QPoint global(points[i].x, points[i].y);
-            const bool last = i + 1 == points.size();
-            QMouseEvent event(last ? QEvent::MouseButtonRelease : QEvent::MouseMove,
-                              any->mapFromGlobal(global), global, Qt::LeftButton,
-                              last ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(any, &event);
-        }
-    });
-}
-
 // The press on the chart's client point and the move off it that starts a drag of what it took; the
 // drag goes over the screen points and ends at the last. `played`: whether a drag ran.
 void PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client, std::vector<POINT> points,

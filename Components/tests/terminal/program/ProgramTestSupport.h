@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QTimer>
@@ -315,6 +316,23 @@ inline std::vector<std::string> MenuItemTexts(HMENU menu) {
         texts.emplace_back(text);
     }
     return texts;
+}
+
+// The user's hand once the drag loop runs: the mouse held down over each point in turn and let go
+// at the last. `played` tells whether a drag ran at all.
+inline void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
+    QTimer::singleShot(0, [points, played] {
+        if (played) *played = true;
+        QWidget* any = QApplication::topLevelWidgets().value(0);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const QPoint global(points[i].x, points[i].y);
+            const bool last = i + 1 == points.size();
+            QMouseEvent event(last ? QEvent::MouseButtonRelease : QEvent::MouseMove,
+                              any->mapFromGlobal(global), global, Qt::LeftButton,
+                              last ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(any, &event);
+        }
+    });
 }
 
 // Selects the view's list item of the row with that key, as a click would: false when no item has it.

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/frame/Frame.h"
+#include "qvtickertape/QvTickerTape.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/controls/ui/ChoiceTrees.h"
 #include "terminal/messaging/TickerTape.h"
@@ -104,7 +106,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
                "<Market MarketCode=\"TQBR\"><Element SecCode=\"WRYI\"/><Element SecCode=\"CCIT\"/></Market>"
                "</QvTickerTape>\n";
     }
-    std::string third;
+    std::string third, dropped;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CQvTickerTapeManager* tape = CQvTickerTapeManager::Current();
@@ -177,6 +179,30 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         third = *added.begin();
         EXPECT_GE(Count(Recorded(record), "Update TQBR " + third + " "), 1u);
 
+        // A quote row of an instrument not on the tape, dragged onto it, joins it.
+        EXPECT_EQ(platform::ui::DragMimeType(kDragDropDataFormat), QvTickerTape::kRowDragMime);
+        SDragDropData row;
+        ASSERT_TRUE(quotes->GetRowDragData(0, 1, row));
+        const QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable(row.name.c_str());
+        ASSERT_NE(table, nullptr) << row.name;
+        const int secCode = table->GetColumnIndex("I_SECCODE", -1);
+        const int codeColumn = secCode >= 0 ? secCode : table->GetColumnIndex("I_NAME", -1);
+        ASSERT_GE(codeColumn, 0);
+        for (int r = 0; dropped.empty() && r < SendMessage(quotes->GetList(), LVM_GETITEMCOUNT, 0, 0); ++r) {
+            if (!quotes->GetRowDragData(r, 1, row)) continue;
+            const std::string code = row.values.GetField(static_cast<unsigned>(codeColumn)).GetString();
+            if (!tape->GetChosenTickers().at("TQBR").count(code)) dropped = code;
+        }
+        ASSERT_FALSE(dropped.empty());
+        Tape()->raise();
+        const QPoint onTape = Tape()->mapToGlobal(Tape()->rect().center());
+        PlayDrag({POINT{onTape.x(), onTape.y()}, POINT{onTape.x() + 2, onTape.y()}});
+        EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
+                  DROPEFFECT_COPY);
+        EXPECT_EQ(tape->GetChosenTickers().at("TQBR").count(dropped), 1u) << dropped;
+        EXPECT_GE(Count(Recorded(record), "Update TQBR " + dropped + " "), 1u);
+
         // Closed on the tape, it is hidden and the menu follows.
         Tape()->findChild<QAction*>("closeTape")->trigger();
         ASSERT_TRUE(program.PumpUntil([&] { return !TapeShown() && MenuCheck(program) == 0; }, 10s));
@@ -189,7 +215,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
     });
     unsetenv(QvTickerTape::kRecordVariable);
     // The choice and the look went back to the file at the end of the run.
-    std::set<std::string> kept{"NFHH", "WRYI", third};
+    std::set<std::string> kept{"NFHH", "WRYI", third, dropped};
     std::string listed;
     for (const std::string& code : kept) listed += code + "\n";
     EXPECT_EQ(XmlQuery(file, "[e.get('SecCode') for e in r.iter('Element')]"), listed);

@@ -117,16 +117,18 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->findChild<QTabWidget*>()->count(), 2);
 
-        // A group order while the library runs opens its form; its orders go for both clients.
+        // A group order while the library runs opens its form; the manager names two clients, and the
+        // orders go for both.
         auto order = std::make_unique<STrustGroupOperation>();
-        order->first = "TQBR:WRYI";
-        order->second = "2,3";
+        order->first = "TQBR";
+        order->second = "WRYI";
         order->side = 'B';
         order->price = 3700;
         ASSERT_TRUE(PostMessage(frame, kTrustGroupOperationMessage, reinterpret_cast<WPARAM>(order.release()),
                                 kTrustGroupOrder));
         ASSERT_TRUE(program.PumpUntil([] { return TopLevel("GroupForm0") != nullptr; }, 10s));
         QWidget* form = TopLevel("GroupForm0");
+        form->findChild<QLineEdit*>("clients")->setText("2,3");
         form->findChild<QLineEdit*>("quantity")->setText("3");
         Grab(form, "trust-group-order");
         const size_t before = Recorded(record).size();

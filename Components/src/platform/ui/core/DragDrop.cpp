@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QTabBar>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/ui/Cursor.h"
@@ -94,6 +96,16 @@ DropFilter* TargetAt(const QPoint& global, const std::string& mime) {
     return nullptr;
 }
 
+// A window of a library's own (a widget without a handle) that accepts drops, under a screen point: it
+// hears the drag as Qt's drag events, with the record's address under the format's MIME type.
+QWidget* ForeignTargetAt(const QPoint& global) {
+    for (QWidget* w = WidgetAt(global); w; w = w->parentWidget()) {
+        if (WindowFromWidget(w)) return nullptr;
+        if (w->acceptDrops()) return w;
+    }
+    return nullptr;
+}
+
 // Over a tab of the windows' tabbed area the drag shows that tab's window, so that a window behind
 // the others can take the drop.
 void ShowTabUnder(const QPoint& global) {
@@ -129,7 +141,8 @@ public:
                 auto* e = static_cast<QMouseEvent*>(event);
                 const QPoint global = e->globalPosition().toPoint();
                 Move(global, KeyState(e->buttons(), e->modifiers()));
-                End(m_current && m_effect != DROPEFFECT_NONE, global, KeyState(e->buttons(), e->modifiers()));
+                End((m_current || m_foreign) && m_effect != DROPEFFECT_NONE, global,
+                    KeyState(e->buttons(), e->modifiers()));
                 return true;
             }
             case QEvent::MouseButtonPress:
@@ -157,6 +170,8 @@ private:
         if (m_ended) return;
         ShowTabUnder(global);
         DropFilter* target = TargetAt(global, m_mime);
+        MoveForeign(target ? nullptr : ForeignTargetAt(global), global);
+        if (m_foreign) return;
         const POINT point{global.x(), global.y()};
         if (target != m_current) {
             if (m_current) m_current->Target().DragLeave();
@@ -167,12 +182,52 @@ private:
         }
     }
 
+    // The foreign window under the drag hears it enter, move and leave; its answer is the effect.
+    void MoveForeign(QWidget* widget, const QPoint& global) {
+        if (widget != m_foreign && m_foreign) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(m_foreign, &leave);
+            m_effect = DROPEFFECT_NONE;
+        }
+        const bool entered = widget != m_foreign;
+        m_foreign = widget;
+        if (!widget) return;
+        if (m_current) {
+            m_current->Target().DragLeave();
+            m_current = nullptr;
+        }
+        if (!m_data) {
+            m_data = std::make_unique<QMimeData>();
+            m_data->setData(QString::fromStdString(m_mime),
+                            QByteArray(reinterpret_cast<const char*>(&m_record), sizeof m_record));
+        }
+        const QPoint at = widget->mapFromGlobal(global);
+        if (entered) {
+            QDragEnterEvent enter(at, Qt::CopyAction, m_data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &enter);
+            m_effect = enter.isAccepted() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        } else {
+            QDragMoveEvent move(at, Qt::CopyAction, m_data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &move);
+        }
+    }
+
     void End(bool drop, const QPoint& global, DWORD keys) {
         if (m_ended) return;
         m_ended = true;
         // What the drop opens (a dialog) has the mouse and the keys again.
         qApp->removeEventFilter(this);
-        if (drop) {
+        if (m_foreign) {
+            if (drop) {
+                QDropEvent dropped(QPointF(m_foreign->mapFromGlobal(global)), Qt::CopyAction, m_data.get(),
+                                   Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(m_foreign, &dropped);
+                if (dropped.isAccepted()) m_result = DROPEFFECT_COPY;
+            } else {
+                QDragLeaveEvent leave;
+                QApplication::sendEvent(m_foreign, &leave);
+            }
+        } else if (drop) {
             DWORD effect = DROPEFFECT_NONE;
             if (m_current->Target().Drop(m_record, keys, POINT{global.x(), global.y()}, effect))
                 m_result = effect;
@@ -186,6 +241,8 @@ private:
     const void* m_record;
     std::string m_mime;
     QPointer<DropFilter> m_current;
+    QPointer<QWidget> m_foreign;
+    std::unique_ptr<QMimeData> m_data;
     DWORD m_effect = DROPEFFECT_NONE;
     DWORD m_result = DROPEFFECT_NONE;
     bool m_ended = false;
