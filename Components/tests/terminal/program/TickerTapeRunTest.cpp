@@ -25,6 +25,7 @@
 #include "terminal/controls/ui/ChoiceTrees.h"
 #include "terminal/messaging/TickerTape.h"
 #include "terminal/messaging/ui/TickerTapeChooseTickersDlg.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tableview/ui/TableView.h"
