@@ -52,6 +52,7 @@ class CRows {
 public:
     void Add(const QvDb2::CRow& row, size_t first, size_t count) {
         std::vector<std::string>& texts = m_texts.emplace_back();
+        texts.reserve(count);
         for (size_t j = 0; j < count; ++j) {
             const unsigned field = static_cast<unsigned>(first + j);
             const char* text = field < row.GetFieldCount() ? row.GetField(field).GetString() : "";
@@ -60,11 +61,14 @@ public:
     }
     const char* const* const* Pointers() {
         m_fields.clear();
+        m_fields.reserve(m_texts.size());
         for (const std::vector<std::string>& row : m_texts) {
             std::vector<const char*>& fields = m_fields.emplace_back();
+            fields.reserve(row.size());
             for (const std::string& text : row) fields.push_back(text.c_str());
         }
         m_rows.clear();
+        m_rows.reserve(m_fields.size());
         for (const std::vector<const char*>& fields : m_fields) m_rows.push_back(fields.data());
         return m_rows.data();
     }
