@@ -17,9 +17,14 @@ std::unique_ptr<QvTickerTape::CTapeWindow>& Tape() {
     return tape;
 }
 
-void Record(const std::string& line) {
+const char* RecordPath() {
     const char* path = std::getenv(QvTickerTape::kRecordVariable);
-    if (!path || !*path) return;
+    return path && *path ? path : nullptr;
+}
+
+void Record(const std::string& line) {
+    const char* path = RecordPath();
+    if (!path) return;
     if (FILE* file = std::fopen(path, "ab")) {
         std::fprintf(file, "%s\n", line.c_str());
         std::fclose(file);
@@ -57,8 +62,10 @@ QVTICKERTAPE_EXPORT int QvTickerTapeUpdateTickerInfo(const char* market, const c
                                                      double change, const char* marketName, double step) {
     return Guarded([&] {
         const std::string m = market ? market : "", c = code ? code : "";
-        Record("Update " + m + " " + c + " " + Number(last) + " " + Number(change) + " " +
-               (marketName ? marketName : "") + " " + Number(step));
+        // Every price passes here: the line is made only when it is kept.
+        if (RecordPath())
+            Record("Update " + m + " " + c + " " + Number(last) + " " + Number(change) + " " +
+                   (marketName ? marketName : "") + " " + Number(step));
         if (!Tape()) return 0;
         Tape()->Update(m, c, last, change, step);
         return 1;
