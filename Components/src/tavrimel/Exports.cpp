@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -114,22 +115,30 @@ TAVRIMEL_EXPORT int pushHistoryRecord(const STrustHistoryRecord* record) {
             Tavrimel::Record("end " + table);
             return 1;
         }
+        // The texts are the caller's for the call only: kept when a window shows them or a record
+        // wants them, and only then.
+        Tavrimel::CTrustWindow* window = State().window.get();
+        const bool recording = Tavrimel::Recording();
+        if (!window && !recording) return 1;
         std::vector<std::string> captions;
         for (int f = 0; f < record->fieldCount; ++f) captions.emplace_back(record->acronyms[f]);
         std::vector<std::vector<std::string>> rows;
-        std::string line = "push " + table + " " + std::to_string(record->fieldCount) + " " +
-                           std::to_string(record->rowCount);
+        rows.reserve(static_cast<size_t>(std::max(record->rowCount, 0)));
+        std::string line;
+        if (recording)
+            line = "push " + table + " " + std::to_string(record->fieldCount) + " " +
+                   std::to_string(record->rowCount);
         for (int r = 0; r < record->rowCount; ++r) {
             std::vector<std::string> row;
-            line += "\n ";
+            row.reserve(static_cast<size_t>(record->fieldCount));
+            if (recording) line += "\n ";
             for (int f = 0; f < record->fieldCount; ++f) {
                 row.emplace_back(record->rows[r][f]);
-                line += (f ? "|" : "") + row.back();
+                if (recording) line += (f ? "|" : "") + row.back();
             }
             rows.push_back(std::move(row));
         }
-        Tavrimel::Record(line);
-        Tavrimel::CTrustWindow* window = State().window.get();
+        if (recording) Tavrimel::Record(line);
         if (!window) return 1;
         if (QThread::currentThread() == window->thread())
             window->Push(table, captions, rows);

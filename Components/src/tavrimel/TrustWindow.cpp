@@ -57,9 +57,14 @@ const char* FormTitle(int kind) {
 
 }  // namespace
 
-void Record(const std::string& line) {
+bool Recording() {
     const char* path = std::getenv(kRecordVariable);
-    if (!path || !*path) return;
+    return path && *path;
+}
+
+void Record(const std::string& line) {
+    if (!Recording()) return;
+    const char* path = std::getenv(kRecordVariable);
     if (FILE* file = std::fopen(path, "ab")) {
         std::fprintf(file, "%s\n", line.c_str());
         std::fclose(file);

@@ -39,6 +39,7 @@ private:
 };
 
 // Appends a line to the record file when TAVRIMEL_RECORD names one.
+bool Recording();
 void Record(const std::string& line);
 
 }  // namespace Tavrimel
