@@ -45,22 +45,7 @@ CTableView* OpenOrders(program::CProgram& program) {
 }
 
 // Selects the row of the order's key; false when the view does not show it.
-bool SelectOrder(CTableView& view, std::int64_t key) {
-    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
-        LVITEM none{};
-        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
-                    reinterpret_cast<LPARAM>(&none));
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                    reinterpret_cast<LPARAM>(&item));
-        return true;
-    }
-    return false;
-}
+bool SelectOrder(CTableView& view, std::int64_t key) { return SelectRowOfKey(view, key); }
 
 int Condition(program::CProgram& program, std::int64_t key) {
     QvDb2::CTable* orders =

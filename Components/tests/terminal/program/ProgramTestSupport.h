@@ -335,11 +335,15 @@ inline void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
     });
 }
 
-// Selects the view's list item of the row with that key, as a click would: false when no item has it.
+// Selects the view's list item of the row with that key alone, as a click would: false when no item
+// has it.
 inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
     const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < count; ++row) {
         if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM none{};
+        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
         LVITEM item{};
         item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
