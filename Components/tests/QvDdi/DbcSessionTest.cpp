@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -246,15 +245,11 @@ TEST_F(DbcSession, ASecondProgramWaitsAndTheNumberingStartsAgainForIt) {
 
 TEST_F(DbcSession, EndingWithAProgramOnLineClosesItWithoutTellingTheHook) {
     auto client = Connect();
-    std::atomic<bool> pushing{true};
-    std::thread pusher([&] {
-        qvddi::SDbcUpdate update;
-        update.values[0] = 1;
-        while (pushing) m_session->SendTrade("SBER", update);
-    });
-    std::this_thread::sleep_for(100ms);
-    pushing = false;
-    pusher.join();
+    // Trades the program has not read yet, fewer than the socket holds: a program that stops reading
+    // altogether is dropped, and told of, once a send times out.
+    qvddi::SDbcUpdate update;
+    update.values[0] = 1;
+    for (int i = 0; i < 2000; ++i) ASSERT_GT(m_session->SendTrade("SBER", update), 0) << i;
     const auto started = std::chrono::steady_clock::now();
     m_session.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
