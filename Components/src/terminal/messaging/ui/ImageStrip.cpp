@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Bitmaps.h"
 #include "platform/kernel/Resource.h"
+#include "platform/ui/controls/Notify.h"
 
 HIMAGELIST LoadImageStrip(UINT bitmap) {
     constexpr int kImageWidth = 16;
