@@ -271,9 +271,10 @@ TEST(MarketMakerRun, ASideStopsAtItsCapAndThePeriodsEndTakesTheOrdersOut) {
         EXPECT_EQ(robot.GetSettings().max_ask_pos, 100);
         const std::string reference = robot.GetSettings().orderref;
         ASSERT_TRUE(program.PumpUntil([&] { return Live(OwnOrders(program, reference)) == 1; }, 20s));
+        // A quote move may have had the sell re-placed meanwhile: still never a buy.
         const std::vector<SOwnOrder> placed = OwnOrders(program, reference);
-        ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0].direction, 4) << "only the sell";
+        ASSERT_FALSE(placed.empty());
+        for (const SOwnOrder& order : placed) EXPECT_EQ(order.direction, 4) << "only the sell";
 
         // Midnight on the test's clock, no price move needed: the robot sleeps and its order goes.
         now->wHour = 0;
