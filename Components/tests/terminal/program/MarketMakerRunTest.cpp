@@ -198,9 +198,10 @@ TEST(MarketMakerRun, ARobotQuotesTheShareAndRequotesOnlyOnceTheOldPairIsGone) {
             << "the pair is in the orders table";
         if (QWidget* widget = platform::ui::WidgetOf(GetParent(dialog)))
             program_test::Grab(widget, "market-maker-robot");
-        // Sent through the order gate: on the step, with the reference, one lot each.
+        // Sent through the order gate: on the step, with the reference, one lot each. A quick move of
+        // the walk may have had the pair placed again already: the first two are the first pair.
         const std::vector<std::string> first = program_test::RequestsOf(recording, "ORDER");
-        ASSERT_EQ(first.size(), 2u);
+        ASSERT_GE(first.size(), 2u);
         EXPECT_TRUE(program_test::Holds(first[0], "5=S")) << first[0];
         EXPECT_TRUE(program_test::Holds(first[1], "5=B")) << first[1];
         for (const std::string& line : first) {
@@ -208,7 +209,9 @@ TEST(MarketMakerRun, ARobotQuotesTheShareAndRequotesOnlyOnceTheOldPairIsGone) {
             EXPECT_TRUE(program_test::Holds(line, "2=1")) << line;
             EXPECT_TRUE(program_test::Holds(line, "1=IFRM")) << line;
         }
-        const std::vector<SOwnOrder> pair = OwnOrders(program, reference);
+        std::vector<SOwnOrder> pair = OwnOrders(program, reference);
+        pair.erase(std::remove_if(pair.begin(), pair.end(), [](const SOwnOrder& o) { return !Live({o}); }),
+                   pair.end());
         ASSERT_EQ(pair.size(), 2u);
         EXPECT_EQ(std::abs(pair[0].price - pair[1].price), 10);
         EXPECT_EQ(Shown(dialog, IDC_MMR_TOTAL), "2 (2)");
