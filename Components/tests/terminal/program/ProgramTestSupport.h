@@ -519,15 +519,22 @@ public:
         StopSimulator();
         StartSimulatorAgain(std::move(args));
     }
-    // The simulator goes away; Address() stays the one it had.
+    // The simulator goes away; Address() stays the one it had. Its port stays held, bound but not
+    // listening (connections are refused), so that no other test's simulator takes it meanwhile and
+    // the program reconnects to a stranger.
     void StopSimulator() {
         if (m_sim) m_stoppedPort = m_sim->Port();
         m_sim.reset();
+        HoldStoppedPort();
     }
     void StartSimulatorAgain(std::vector<std::string> args = DemoMarket()) {
         args.insert(args.end(), {"--port", std::to_string(m_stoppedPort)});
         m_sim = std::make_unique<protocol_test::CSimulator>(std::move(args));
+        ReleasePortHold();
     }
+    ~CDemoRun() { ReleasePortHold(); }
+    CDemoRun(const CDemoRun&) = delete;
+    CDemoRun& operator=(const CDemoRun&) = delete;
 
     // The server's initial load has ended on a logged-in connection.
     static bool LoggedInAndLoaded(program::CProgram& program) {
@@ -540,9 +547,29 @@ public:
     std::vector<std::string> signing;
 
 private:
+    // Both sides take SO_REUSEADDR: the simulator started again binds and listens beside the hold.
+    void HoldStoppedPort() {
+        ReleasePortHold();
+        if (!m_stoppedPort) return;
+        m_portHold = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_portHold < 0) return;
+        const int on = 1;
+        ::setsockopt(m_portHold, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(m_stoppedPort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(m_portHold, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ReleasePortHold();
+    }
+    void ReleasePortHold() {
+        if (m_portHold >= 0) ::close(m_portHold);
+        m_portHold = -1;
+    }
+
     app_testing::CUserHomes m_homes;
     std::unique_ptr<protocol_test::CSimulator> m_sim;
     int m_stoppedPort = 0;
+    int m_portHold = -1;
     program::SProgramPeers m_peers;
 };
 

@@ -3,6 +3,8 @@
 // table, the direction follows the level, and every refusal is shown with nothing sent.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -66,8 +68,9 @@ TEST(StopPlacementRun, TheBooksLevelsPlaceAStopLossATakeProfitAndAnAlertThatReac
         ASSERT_GT(last[0], 0);
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const std::string format = book->GetPriceFormat();
-        // Far from the last price, so that the walk does not reach them while the test looks.
-        const double below = last[0] * 0.5, above = last[0] * 1.5;
+        // Far from the last price, so that the walk does not reach them while the test looks, and on
+        // WRYI's step of 1: half an odd price would be rounded one way in the order and another here.
+        const double below = std::floor(last[0] * 0.5), above = std::floor(last[0] * 1.5);
         const std::string belowText = orderbook::FormatPrice(format, below);
         const std::string aboveText = orderbook::FormatPrice(format, above);
 
