@@ -55,16 +55,18 @@ const char* FormTitle(int kind) {
     }
 }
 
-}  // namespace
-
-bool Recording() {
+const char* RecordPath() {
     const char* path = std::getenv(kRecordVariable);
-    return path && *path;
+    return path && *path ? path : nullptr;
 }
 
+}  // namespace
+
+bool Recording() { return RecordPath() != nullptr; }
+
 void Record(const std::string& line) {
-    if (!Recording()) return;
-    const char* path = std::getenv(kRecordVariable);
+    const char* path = RecordPath();
+    if (!path) return;
     if (FILE* file = std::fopen(path, "ab")) {
         std::fprintf(file, "%s\n", line.c_str());
         std::fclose(file);

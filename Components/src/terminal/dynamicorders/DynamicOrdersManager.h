@@ -81,9 +81,6 @@ public:
     static double RoundDownToStep(double price, double step);
     // The cap asked at each drift (the program gives the user's setting).
     void SetDriftRunsSource(std::function<int()> source) { m_driftRunsSource = std::move(source); }
-    void SetDriftRunsPerDay(int runs) {
-        SetDriftRunsSource([runs] { return runs; });
-    }
     // The day a drift run counts against, "yyyy-mm-dd" by default.
     void SetToday(std::function<std::string()> today) { m_today = std::move(today); }
 

@@ -387,7 +387,7 @@ TEST(DynamicOrdersManager, ARunThatOrdersNothingTakesItsStepsBack) {
 
 TEST(DynamicOrdersManager, ADriftRunsTheOrderAgainUpToTheDaysCap) {
     SPositionBench b;
-    b.manager->SetDriftRunsPerDay(1);
+    b.manager->SetDriftRunsSource([] { return 1; });
     b.NewPositionOrder(0, 1.9 * b.delta, 0.05 * b.delta, "Delta", 0.5 * b.delta);
     b.RunPosted();
     ASSERT_EQ(b.placed.size(), 1u);

@@ -15,13 +15,14 @@
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
-#include "terminal/app/ui/TrustGroupPost.h"
+#include "terminal/app/TrustGroupOperation.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/controls/Colors.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/ui/BookGroupOperations.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
 #include "terminal/protocol/catalog/Catalog.h"
@@ -104,11 +105,6 @@ CServerController* COrderBookView::Server() const {
     return services ? services->GetServerController(GetServerIndex()) : nullptr;
 }
 
-CServerController* COrderBookView::CurrentServer() const {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    CQvAdminController* admin = GetAdminController();
-    return services ? services->GetServerController(admin ? admin->GetCurrentServerIndex() : 0) : nullptr;
-}
 
 HWND COrderBookView::Frame() const { return m_hWnd ? GetParent(m_hWnd) : nullptr; }
 
@@ -916,16 +912,10 @@ void COrderBookView::OnGroupOperation(UINT command) {
     const int kind = command == kGroupStopLossCommand     ? kTrustGroupStopLoss
                      : command == kGroupTakeProfitCommand ? kTrustGroupTakeProfit
                                                           : kTrustGroupOrder;
-    auto operation = std::make_unique<STrustGroupOperation>();
-    operation->first = GetBoard();
-    operation->second = GetCode();
-    if (const SOrderBookRow* level = LevelAt(m_selectedItem, m_selectedColumn)) {
-        const bool buyLevel = level->side == 0;
-        operation->side = (kind == kTrustGroupStopLoss) == buyLevel ? 'S' : 'B';
-        operation->price = level->price;
-    }
-    CQvAdminController* admin = GetAdminController();
-    PostTrustGroupOperation(admin ? admin->GetMainWindow() : nullptr, std::move(operation), kind);
+    const SOrderBookRow* level = LevelAt(m_selectedItem, m_selectedColumn);
+    if (!level) return PostBookGroupOperation(*this, kind, 'U', 0);
+    const bool buyLevel = level->side == 0;
+    PostBookGroupOperation(*this, kind, (kind == kTrustGroupStopLoss) == buyLevel ? 'S' : 'B', level->price);
 }
 
 void COrderBookView::OnSettings() {
@@ -982,8 +972,7 @@ HMENU COrderBookView::BuildContextMenu(int item, int column) {
     const auto append = [](HMENU to, UINT command, const char* text, bool checked = false) {
         AppendMenu(to, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), command, text);
     };
-    CServerController* current = CurrentServer();
-    if (current && current->OffersGroupOperations()) {
+    if (CurrentServerOffersGroupOperations()) {
         HMENU trust = CreatePopupMenu();
         append(trust, kGroupOrderCommand, "Выставить групповую заявку");
         append(trust, kGroupStopLossCommand, "Выставить групповой стоп-лосс");

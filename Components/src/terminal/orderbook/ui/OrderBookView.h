@@ -150,7 +150,6 @@ protected:
 
 private:
     CServerController* Server() const;
-    CServerController* CurrentServer() const;
     HWND Frame() const;
     void OnCreate();
     void Subscribe();

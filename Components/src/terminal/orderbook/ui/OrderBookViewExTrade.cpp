@@ -13,12 +13,13 @@
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
-#include "terminal/app/ui/TrustGroupPost.h"
+#include "terminal/app/TrustGroupOperation.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderBookExOperations.h"
 #include "terminal/orderbook/OrderBookExTrading.h"
 #include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/orderbook/ui/BookGroupOperations.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/FilterPopupDlg.h"
 #include "terminal/orderbook/ui/OrderBookPanels.h"
@@ -393,11 +394,7 @@ void COrderBookViewEx::BuildContextMenu(CIconedMenu& menu) {
                 EnableMenuItem(popup, command, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
         }
     }
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    CQvAdminController* admin = GetAdminController();
-    const CServerController* current =
-        services ? services->GetServerController(admin ? admin->GetCurrentServerIndex() : 0) : nullptr;
-    if (current && current->OffersGroupOperations()) {
+    if (CurrentServerOffersGroupOperations()) {
         const HMENU trust = CreatePopupMenu();
         AppendMenu(trust, MF_STRING, kCmdGroupOrder, Text(IDS_OB_GROUP_ORDER).c_str());
         AppendMenu(trust, MF_STRING, kCmdGroupStopLoss, Text(IDS_OB_GROUP_STOPLOSS).c_str());
@@ -429,6 +426,7 @@ void COrderBookViewEx::BuildContextMenu(CIconedMenu& menu) {
     if (GetMenuItemCount(popup) > 0) AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     const HMENU desktops = CreatePopupMenu();
     std::map<int, std::string> windows;
+    CQvAdminController* admin = GetAdminController();
     const int currentDesktop = admin ? admin->GetWorkspaceWindows(windows) : -1;
     for (const auto& [key, title] : windows)
         if (key >= 0 && key <= static_cast<int>(kCmdDesktopLast - kCmdDesktopFirst))
@@ -506,14 +504,7 @@ void COrderBookViewEx::PostGroupOperation(int kind) {
     if (!level) return;
     const SOrderBookExView& view = m_template.GetView();
     const char side = OrderBookExGroupSide(kind, view.layout, column, view.oppositePrice, level->side);
-    if (!side) return;
-    auto operation = std::make_unique<STrustGroupOperation>();
-    operation->first = GetBoard();
-    operation->second = GetCode();
-    operation->side = side;
-    operation->price = level->price;
-    CQvAdminController* admin = GetAdminController();
-    PostTrustGroupOperation(admin ? admin->GetMainWindow() : nullptr, std::move(operation), kind);
+    if (side) PostBookGroupOperation(*this, kind, side, level->price);
 }
 
 void COrderBookViewEx::ToggleAllPanels() {
