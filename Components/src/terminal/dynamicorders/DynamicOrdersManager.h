@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/app/settings/Settings.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerServices.h"
 
@@ -60,8 +61,6 @@ public:
     static constexpr int kNew = 20;
     static constexpr int kActive = 13;
     static constexpr int kCancelRequested = 16;
-    // Drift re-runs of one position order a day, unless told otherwise.
-    static constexpr int kDefaultDriftRunsPerDay = 5;
     // Passes of one position-order run: one contract a pass.
     static constexpr int kMaxPasses = 11;
 
@@ -152,7 +151,8 @@ private:
     std::map<std::int64_t, int> m_clients;
     std::map<std::int64_t, SDriftRuns> m_driftRuns;
     std::map<std::int64_t, bool> m_runPosted;
-    std::function<int()> m_driftRunsSource = [] { return kDefaultDriftRunsPerDay; };
+    // Unless told otherwise, the settings' default.
+    std::function<int()> m_driftRunsSource = [] { return CSettings::kDefaultDynamicOrderDriftRuns; };
     std::function<std::string()> m_today;
 };
 
