@@ -84,62 +84,6 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSi
     });
 }
 
-// The signing dialogs as the trader meets them: each is pressed, once it is up and `ready` allows,
-// with "Согласен"; one that stays up after that (its agreement failed, told) with "Отменить". Made
-// before the run, which takes the hook; started inside it.
-class CSigningClicks {
-public:
-    explicit CSigningClicks(program_test::CDemoRun& run) {
-        run.Peers().signingShown = [this](HWND dialog) {
-            shown.push_back(dialog);
-            m_agreed = false;
-        };
-    }
-    void Start(std::function<bool()> ready = {}) {
-        m_ready = std::move(ready);
-        m_timer = std::make_unique<QTimer>();
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
-            if (shown.empty() || !IsWindowVisible(shown.back()) || (m_ready && !m_ready())) return;
-            program_test::Grab(platform::ui::WidgetOf(shown.back()),
-                               "signing-" + std::to_string(shown.size()));
-            QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(shown.back(), m_agreed ? IDCANCEL : IDOK)),
-                              Qt::LeftButton);
-            m_agreed = true;
-        });
-        m_timer->start(50);
-    }
-    std::vector<HWND> shown;
-
-private:
-    std::function<bool()> m_ready;
-    std::unique_ptr<QTimer> m_timer;
-    bool m_agreed = false;
-};
-
-// The trader's authority and his certificate, against which the simulator checks what he signs: the
-// requests his provider signs carry no certificate.
-void WriteSigners(const std::string& path, const testing_support::Issued& ca) {
-    testing_support::WriteAll(
-        path,
-        testing_support::Pem(ca.cert.get()) +
-            testing_support::ReadAll(
-                platform::crypto::StoreFolder(platform::crypto::Location::CurrentUser, "MY") + "trader.cer"));
-}
-
-LONG FileStatus(program::CProgram& program, int server, LONG id) {
-    CServerControllerBinding* binding = program.GetBinding(server);
-    QvDb2::CTable* files = binding && binding->GetController().GetDataSource()
-                               ? binding->GetController().GetDataSource()->GetTable("FILES_INFO")
-                               : nullptr;
-    LONG status = -1;
-    if (files)
-        files->ForEachRow([&](const QvDb2::CRow& row) {
-            if (row.GetField(*files, "I_RID").GetLong() == id)
-                status = row.GetField(*files, "I_STATUS").GetLong();
-        });
-    return status;
-}
-
 // While the agreement's dialog is up the server publishes a portrait whose id and name run together
 // into the same name (9 + "01agreement-2026.pdf"): it lies beside the agreement, and "Согласен" signs
 // the document the dialog shows, with the trader's key, as the server's check of the signature finds.
@@ -157,13 +101,13 @@ TEST(FilesRun, AgreeingSignsTheDocumentShownWhateverTheServerSendsBesideIt) {
     program_test::CDemoRun run(
         program_test::DemoMarket({"--files", files.folder(), "--order-signer-ca", files.file("ca.pem"),
                                   "--scenario", files.file("session.txt")}));
-    WriteSigners(files.file("ca.pem"), program_test::TypeTwoTrader());
-    CSigningClicks clicks(run);
+    program_test::WriteSigners(files.file("ca.pem"), program_test::TypeTwoTrader());
+    program_test::CSigningClicks clicks(run);
     run.Run([&](program::CProgram& program) {
         clicks.Start([&] {
             return program_test::Told(program, "Портрет рынка \"01agreement-2026.pdf\" не прочитан");
         });
-        ASSERT_TRUE(program.PumpUntil([&] { return FileStatus(program, 0, 901) == 166; }, 60s))
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::FileStatus(program, 0, 901) == 166; }, 60s))
             << clicks.shown.size() << ::testing::PrintToString(run.boxes)
             << ::testing::PrintToString(program_test::Events(program));
         EXPECT_EQ(clicks.shown.size(), 1u);
@@ -180,7 +124,7 @@ TEST(FilesRun, EachServersDocumentIsSignedWithThatServersSecurityAndAnsweredTher
     testing_support::TempDir files;
     program_test::CDemoRun run(program_test::DemoMarket({"--order-signer-ca", files.file("ca.pem")}));
     run.Peers().demoStrategies = true;
-    WriteSigners(files.file("ca.pem"), program_test::TypeTwoTrader());
+    program_test::WriteSigners(files.file("ca.pem"), program_test::TypeTwoTrader());
     {
         CSettings settings;
         settings.m_servers.resize(2);
@@ -188,10 +132,10 @@ TEST(FilesRun, EachServersDocumentIsSignedWithThatServersSecurityAndAnsweredTher
             .Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = {}};
         settings.Save();
     }
-    CSigningClicks clicks(run);
+    program_test::CSigningClicks clicks(run);
     run.Run([&](program::CProgram& program) {
         clicks.Start();
-        ASSERT_TRUE(program.PumpUntil([&] { return FileStatus(program, 1, 901) == 166; }, 60s))
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::FileStatus(program, 1, 901) == 166; }, 60s))
             << ::testing::PrintToString(run.boxes) << ::testing::PrintToString(program_test::Events(program));
         ASSERT_TRUE(program.PumpUntil(
             [&] { return clicks.shown.size() == 2 && !IsWindowVisible(clicks.shown.back()); }, 30s))
