@@ -58,7 +58,7 @@ struct SDbConnectionFields {
 // and never in braces, goes as it is.
 std::string BuildConnectionString(const SDbConnectionFields& fields);
 // Why the fields cannot make a connection string their driver reads as typed (an SQLite path with
-// ";"); empty when they can.
+// a ";" or a leading "{"); empty when they can.
 std::string ConnectionFieldsRefusal(const SDbConnectionFields& fields);
 SDbConnectionFields ParseConnectionString(const std::string& text);
 
