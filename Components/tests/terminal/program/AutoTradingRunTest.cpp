@@ -43,8 +43,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
-using program_test::Told;
 using program_test::SelectRowOfKey;
+using program_test::Told;
 
 CExtSystemsManager* Manager(program::CProgram& program) {
     return dynamic_cast<CExtSystemsManager*>(&program.GetRoutes()->GetStrategies());
@@ -772,7 +772,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                 for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
                     if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
                         if (auto* open = dynamic_cast<CTableView*>(frame->GetView());
-                            open && open->GetOptions().table == "S_STRATEGIES" && SelectRowOfKey(*open, futures))
+                            open && open->GetOptions().table == "S_STRATEGIES" &&
+                            SelectRowOfKey(*open, futures))
                             futuresView = open;
                 return futuresView != nullptr;
             },
@@ -810,8 +811,12 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
             return std::any_of(run.boxes.begin(), run.boxes.end(),
                                [&](const std::string& box) { return box.find(text) != std::string::npos; });
         };
+        // Both faulty lines in one message.
         EXPECT_TRUE(told("Загрузка сделок: Сделка другой стратегии в строке 3: 2;GAZP;TQBR;2;"));
-        EXPECT_TRUE(told("Загрузка сделок: Неверный код пользователя в строке 4: 99;"));
+        EXPECT_TRUE(told("\nНеверный код пользователя в строке 4: 99;"));
+        EXPECT_EQ(std::count_if(run.boxes.begin(), run.boxes.end(),
+                                [](const std::string& box) { return box.rfind("Загрузка сделок:", 0) == 0; }),
+                  1);
         // The counts end the load, in the event log.
         EXPECT_TRUE(Told(program, "Отправлено сделок: 2, отклонено строк: 2."));
         const std::string log = StrategyLog();
