@@ -272,6 +272,9 @@ public:
     // table and class re-targets it; any other closes it and opens the new one in its place. True
     // when the delete was sent or answered No, or when the slot asked for holds an editor it opened.
     bool ShowRowEditor(const SEditRowRequest& request, bool secondary = false);
+    // The cancel of an order (kind 1) by its row editor, which asks and tells as it does from a menu:
+    // true only when the cancel went; declined, refused or not made, false.
+    bool SendCancelRow(const SEditRowRequest& request);
     // The HTML form of a TRANSACTIONS or RUR_TRANSACTIONS request: operation 5 shows the row's filled
     // form, any other opens the table's editor (for RUR_TRANSACTIONS operation 1 a copy of the row).
     // False when the transfer editor's template or working copy could not be read (the user is told);
@@ -360,6 +363,8 @@ private:
                         const app::FormFields& fields, bool derivatives);
     bool HasTransactionFormDialogs(const SEditRowRequest& request);
     bool DeleteRequestedRow(const SEditRowRequest& request);
+    // The cancel editor made and run; its result as ShowRowEditor gives it, `sent` whether it went.
+    bool RunCancelEditor(const SEditRowRequest& request, const std::string& editorClass, bool& sent);
     void ReportMissingEditor(const std::string& editorClass, const std::string& table);
     void FocusEditor(app::IRowEditor* editor);
     void StartActiveServers();

@@ -221,7 +221,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     // Cancelling an order shows no window: a cancel the user declined goes quietly, one that could
     // not go has said why.
     if (context.m_nKind == 1) {
-        m_cancelDone = CancelEditedOrder() || m_cancelDeclined;
+        m_cancelSent = CancelEditedOrder();
         CloseDialog();
         return TRUE;
     }

@@ -277,7 +277,7 @@ void CTabEdit_StoplossAlert::OnSend() {
         alert.secCode = Text(IDC_EDITOR_INSTRUMENT);
         alert.name = "алерт " + alert.secCode;
         if (levelOn)
-            alert.figures.push_back(QvOrder::TypedFigure("I_ALERT_LEVEL", QvOrder::EFigure::kPrice, "Уровень",
+            alert.figures.push_back(QvOrder::TypedFigure("I_ALERT_LEVEL", QvOrder::EFigure::kLevel, "Уровень",
                                                          Text(IDC_STOP_LEVEL)));
         if (::IsWindowEnabled(GetDlgItem(IDC_STOP_LOCK)))
             row.TrySetField(
