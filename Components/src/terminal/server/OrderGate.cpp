@@ -238,7 +238,10 @@ bool IsSideCode(const std::string& market, const std::string& code) {
 }
 
 bool IsOrderKindCode(const std::string& market, const std::string& code) {
-    return market == "PFTS" ? code == "1" || code == "2" : code == "M" || code == "L";
+    if (market == "PFTS") return code == "1" || code == "2";
+    // BEX adds the addressed order and the auction's market and limit orders.
+    if (market == "BEX") return code == "M" || code == "L" || code == "A" || code == "D" || code == "C";
+    return code == "M" || code == "L";
 }
 
 bool IsOrderTransactionType(int type) {

@@ -1,0 +1,270 @@
+// The roads an order, a cancel or a removal leaves the running program by, driven as the user drives
+// them (menus, clicks and typing into the windows, the outside library's form, a file), against the
+// demo market's simulator that records what it receives: each holds what it sends to what the gate
+// checks, asks once for the user's action, and tells what did not go.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/gdi/QtBridge.h"
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "tavrimel/Tavrimel.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/messaging/TrustManager.h"
+#include "terminal/orders/ui/TabEditDelOrders.h"
+#include "terminal/orders/ui/TabEditStoploss.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/orders/StopResource.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/tableview/ui/TableView.h"
+
+// Named, so that the helpers keep to this file when the test sources are compiled together.
+namespace order_roads_run {
+namespace {
+
+using namespace std::chrono_literals;
+
+// ---- the user's hand ----
+
+QWidget* Widget(HWND window) { return platform::ui::WidgetOf(window); }
+
+// A left click in the middle of the control.
+void Click(HWND control) { QTest::mouseClick(Widget(control), Qt::LeftButton); }
+
+// The text typed over what the edit held.
+void Type(HWND edit, const std::string& text) {
+    QWidget* widget = Widget(edit);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_Delete);
+    QTest::keyClicks(widget, platform::gdi::ToQString(text));
+}
+
+// The item of the closed combo box picked by the keys, from the first down.
+void Choose(HWND combo, const std::string& text) {
+    const auto index = static_cast<int>(
+        ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+    ASSERT_GE(index, 0) << text;
+    QWidget* widget = Widget(combo);
+    QTest::keyClick(widget, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(widget, Qt::Key_Down);
+}
+
+// A menu entry's text as the user reads it: without the key letter's mark and the shortcut.
+std::string Plain(const QString& text) {
+    std::string plain = platform::gdi::FromQString(text);
+    if (const size_t tab = plain.find('\t'); tab != std::string::npos) plain.erase(tab);
+    std::erase(plain, '&');
+    return plain;
+}
+
+// The entries along `path` chosen in the pop-up menus that `open` brings up, with the arrow keys and
+// Return; false when one of them never showed.
+bool ChooseFromMenu(program::CProgram& program, const std::vector<std::string>& path,
+                    const std::function<void()>& open) {
+    size_t level = 0;
+    bool chosen = false;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            if (Plain(action->text()) != path[level]) continue;
+            menu->setActiveAction(action);
+            if (level + 1 < path.size()) {
+                if (!action->menu()) return;
+                ++level;
+                QTest::keyClick(menu, Qt::Key_Right);
+                return;
+            }
+            picker.stop();
+            chosen = true;
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    });
+    picker.start(20);
+    open();
+    program.PumpUntil([&] { return chosen; }, 10s);
+    program.Pump(100ms);
+    return chosen;
+}
+
+// The main menu's entry: its menu's button on the menu bar clicked, then the entry chosen.
+bool ChooseMainMenu(program::CProgram& program, const std::string& menu, const std::string& entry) {
+    auto* bar = qobject_cast<QToolBar*>(Widget(program.GetFrame()->GetCommandBar()));
+    QToolButton* button = nullptr;
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>())
+        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            shown && Plain(shown->text()) == menu)
+            button = shown;
+    if (!button) return false;
+    return ChooseFromMenu(program, {entry}, [&] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+// The middle of the list's row.
+QPoint RowCentre(HWND list, int row) {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The row of the view's list that shows the row of that key; -1 when none does.
+int RowOfKey(CTableView& view, std::int64_t key) {
+    const auto count = static_cast<int>(::SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row)
+        if (view.FillEditRequest(row) && view.GetEditRequest().m_nRowKey == key) return row;
+    return -1;
+}
+
+// ---- the run ----
+
+// The demo market recording what it receives, and the program with its questions answered by
+// `answer` and its other message boxes kept.
+class CRoadRun {
+public:
+    explicit CRoadRun(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = program_test::DemoMarket({"--record", Recording()});
+        args.insert(args.end(), extra.begin(), extra.end());
+        m_run = std::make_unique<program_test::CDemoRun>(args);
+        m_run->Peers().messageBox = [this](const std::string& text, const std::string& caption, UINT type) {
+            if ((type & MB_TYPEMASK) != MB_YESNO) {
+                shown.push_back(caption + ": " + text);
+                return IDOK;
+            }
+            questions.push_back(text);
+            return answer;
+        };
+    }
+
+    std::string Recording() const { return m_folder.file("received.bin"); }
+    program_test::CDemoRun& Run() { return *m_run; }
+
+    // The row requests of that table the simulator received, as "code key number=value ...".
+    std::vector<std::string> Sent(const std::string& table) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : program_test::RowRequests(Recording())) {
+            const size_t name = line.find(' ') + 1;
+            if (line.compare(name, table.size() + 1, table + " ") != 0) continue;
+            std::string request = line.substr(0, name) + line.substr(name + table.size() + 1);
+            // The server time and date fields of ORDER.
+            if (table == "ORDER") request = std::regex_replace(request, std::regex(" 1[45]=[^ ]*"), "");
+            lines.push_back(request);
+        }
+        return lines;
+    }
+
+    int answer = IDYES;
+    std::vector<std::string> questions;
+    std::vector<std::string> shown;
+
+private:
+    testing_support::TempDir m_folder;
+    std::unique_ptr<program_test::CDemoRun> m_run;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+bool LogIn(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s)) return false;
+    program.GetController()->SetCurrentMarket(0, "TQBR");
+    return true;
+}
+
+template <class T>
+T* OpenEditor(program::CProgram& program) {
+    return dynamic_cast<T*>(program.GetController()->GetOpenEditor());
+}
+
+// ---- the stop editors ----
+
+struct SStopCase {
+    const char* what;
+    const char* entry;  // of the "Торговля" menu
+    const char* level;
+    const char* quantity;
+    const char* deflection;         // the take-profit's
+    const char* told;               // part of the refusal; null: it goes
+    std::vector<std::string> sent;  // fields it goes with
+};
+
+// The stop-loss and take-profit editors send what the gate holds a stop to: a level above 0 on the
+// instrument's step and whole lots; nothing else reaches the server, and the editor stays with the
+// reason.
+TEST(OrderRoadsRun, TheStopEditorsSendOnlyLevelsAndQuantitiesThatAreAnOrder) {
+    CRoadRun road;
+    road.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(LogIn(program));
+        program.GetController()->GetSettings()->SetWarning("stoploss", false);
+        program.GetController()->GetSettings()->SetWarning("takeprofit", false);
+        const char* const stop = "Выставить стоп-лосс…";
+        const char* const take = "Выставить тейк-профит…";
+        const SStopCase cases[] = {
+            {"a stop at level 0 of no lots", stop, "0", "0", nullptr, "«Количество» должно быть больше нуля", {}},
+            {"a stop at level 0", stop, "0", "2", nullptr, "«Уровень» должно быть больше нуля", {}},
+            {"a stop off the step", stop, "27.755", "2", nullptr, "не кратно шагу цены 0.01", {}},
+            {"a take-profit activated at 0", take, "0", "1", "2.5", "«Цена активации» должно быть больше нуля",
+             {}},
+            {"a take-profit of no lots", take, "111", "0", "2.5", "«Количество» должно быть больше нуля", {}},
+            {"a stop", stop, "27.75", "2", nullptr, nullptr, {"4=27.75", "8=2"}},
+            {"a take-profit", take, "111", "1", "2.5", nullptr, {"4=111.00", "7=1", "13=2.5"}},
+        };
+        for (const SStopCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const bool takeProfit = c.deflection != nullptr;
+            const std::string table = takeProfit ? "TAKEPROFIT_TQ" : "STOPLOSS_TQ";
+            const size_t before = road.Sent(table).size();
+            ASSERT_TRUE(ChooseMainMenu(program, "Торговля", c.entry));
+            CStopOrderEditor* editor = OpenEditor<CStopOrderEditor>(program);
+            ASSERT_NE(editor, nullptr);
+            const HWND dialog = editor->GetEditorWindow();
+            Choose(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "KPPM");
+            Type(::GetDlgItem(dialog, IDC_STOP_LEVEL), c.level);
+            Type(::GetDlgItem(dialog, IDC_STOP_QUANTITY), c.quantity);
+            if (takeProfit) Type(::GetDlgItem(dialog, IDC_STOP_DEFLECTION), c.deflection);
+            ASSERT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_STOP_LEVEL)), c.level);
+            Click(::GetDlgItem(dialog, IDOK));
+            if (c.told) {
+                program.Pump(500ms);
+                EXPECT_EQ(road.Sent(table).size(), before);
+                EXPECT_TRUE(program_test::Told(program, c.told)) << Joined(program_test::Events(program));
+                EXPECT_EQ(OpenEditor<CStopOrderEditor>(program), editor) << "the editor stays";
+                Click(::GetDlgItem(dialog, IDCANCEL));
+            } else {
+                ASSERT_TRUE(program.PumpUntil([&] { return road.Sent(table).size() == before + 1; }, 20s))
+                    << Joined(program_test::Events(program));
+                const std::string sent = road.Sent(table).back();
+                for (const std::string& field : c.sent)
+                    EXPECT_TRUE(program_test::Holds(sent, field)) << field << " in " << sent;
+            }
+            ASSERT_TRUE(program.PumpUntil([&] { return OpenEditor<CStopOrderEditor>(program) == nullptr; }, 5s));
+        }
+    });
+}
+
+}  // namespace
+}  // namespace order_roads_run
