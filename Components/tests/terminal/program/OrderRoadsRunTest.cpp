@@ -52,22 +52,41 @@ QWidget* Widget(HWND window) { return platform::ui::WidgetOf(window); }
 // A left click in the middle of the control.
 void Click(HWND control) { QTest::mouseClick(Widget(control), Qt::LeftButton); }
 
-// The text typed over what the edit held.
-void Type(HWND edit, const std::string& text) {
+// A click into the control, its window brought to the front first as the window manager does for
+// the click; true once the control has the keyboard.
+bool ClickInto(program::CProgram& program, HWND control) {
+    QWidget* widget = Widget(control);
+    if (!widget) return false;
+    return program.PumpUntil(
+        [&] {
+            widget->window()->activateWindow();
+            QTest::mouseClick(widget, Qt::LeftButton);
+            return ::GetFocus() == control;
+        },
+        10s);
+}
+
+// The text typed over what the edit held, the edit clicked into first.
+void Type(program::CProgram& program, HWND edit, const std::string& text) {
+    ASSERT_TRUE(ClickInto(program, edit));
     QWidget* widget = Widget(edit);
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(widget, Qt::Key_Delete);
     QTest::keyClicks(widget, platform::gdi::ToQString(text));
+    ASSERT_EQ(platform::ui::WindowText(edit), text) << "typed as a user types it";
 }
 
 // The item of the closed combo box picked by the keys, from the first down.
-void Choose(HWND combo, const std::string& text) {
-    const auto index = static_cast<int>(
-        ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+void Choose(program::CProgram& program, HWND combo, const std::string& text) {
+    const auto index = static_cast<int>(::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                      reinterpret_cast<LPARAM>(text.c_str())));
     ASSERT_GE(index, 0) << text;
+    ASSERT_TRUE(ClickInto(program, combo));
+    // The click opened the list: it closes as it came, and the keys move in the closed box.
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
     QWidget* widget = Widget(combo);
     QTest::keyClick(widget, Qt::Key_Home);
     for (int i = 0; i < index; ++i) QTest::keyClick(widget, Qt::Key_Down);
+    ASSERT_EQ(platform::ui::WindowText(combo), text);
 }
 
 // A menu entry's text as the user reads it: without the key letter's mark and the shortcut.
@@ -118,8 +137,10 @@ bool ChooseMainMenu(program::CProgram& program, const std::string& menu, const s
         if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
             shown && Plain(shown->text()) == menu)
             button = shown;
-    if (!button) return false;
-    return ChooseFromMenu(program, {entry}, [&] { QTest::mouseClick(button, Qt::LeftButton); });
+    // On a loaded machine the offscreen menu may close before it is read: the user clicks again.
+    for (int attempt = 0; button && attempt < 3; ++attempt)
+        if (ChooseFromMenu(program, {entry}, [&] { QTest::mouseClick(button, Qt::LeftButton); })) return true;
+    return false;
 }
 
 // The middle of the list's row.
@@ -190,7 +211,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 bool LogIn(program::CProgram& program) {
-    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s)) return false;
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s))
+        return false;
     program.GetController()->SetCurrentMarket(0, "TQBR");
     return true;
 }
@@ -224,10 +246,21 @@ TEST(OrderRoadsRun, TheStopEditorsSendOnlyLevelsAndQuantitiesThatAreAnOrder) {
         const char* const stop = "Выставить стоп-лосс…";
         const char* const take = "Выставить тейк-профит…";
         const SStopCase cases[] = {
-            {"a stop at level 0 of no lots", stop, "0", "0", nullptr, "«Количество» должно быть больше нуля", {}},
+            {"a stop at level 0 of no lots",
+             stop,
+             "0",
+             "0",
+             nullptr,
+             "«Количество» должно быть больше нуля",
+             {}},
             {"a stop at level 0", stop, "0", "2", nullptr, "«Уровень» должно быть больше нуля", {}},
             {"a stop off the step", stop, "27.755", "2", nullptr, "не кратно шагу цены 0.01", {}},
-            {"a take-profit activated at 0", take, "0", "1", "2.5", "«Цена активации» должно быть больше нуля",
+            {"a take-profit activated at 0",
+             take,
+             "0",
+             "1",
+             "2.5",
+             "«Цена активации» должно быть больше нуля",
              {}},
             {"a take-profit of no lots", take, "111", "0", "2.5", "«Количество» должно быть больше нуля", {}},
             {"a stop", stop, "27.75", "2", nullptr, nullptr, {"4=27.75", "8=2"}},
@@ -242,11 +275,10 @@ TEST(OrderRoadsRun, TheStopEditorsSendOnlyLevelsAndQuantitiesThatAreAnOrder) {
             CStopOrderEditor* editor = OpenEditor<CStopOrderEditor>(program);
             ASSERT_NE(editor, nullptr);
             const HWND dialog = editor->GetEditorWindow();
-            Choose(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "KPPM");
-            Type(::GetDlgItem(dialog, IDC_STOP_LEVEL), c.level);
-            Type(::GetDlgItem(dialog, IDC_STOP_QUANTITY), c.quantity);
-            if (takeProfit) Type(::GetDlgItem(dialog, IDC_STOP_DEFLECTION), c.deflection);
-            ASSERT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_STOP_LEVEL)), c.level);
+            Choose(program, ::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "KPPM");
+            Type(program, ::GetDlgItem(dialog, IDC_STOP_LEVEL), c.level);
+            Type(program, ::GetDlgItem(dialog, IDC_STOP_QUANTITY), c.quantity);
+            if (takeProfit) Type(program, ::GetDlgItem(dialog, IDC_STOP_DEFLECTION), c.deflection);
             Click(::GetDlgItem(dialog, IDOK));
             if (c.told) {
                 program.Pump(500ms);
@@ -261,7 +293,8 @@ TEST(OrderRoadsRun, TheStopEditorsSendOnlyLevelsAndQuantitiesThatAreAnOrder) {
                 for (const std::string& field : c.sent)
                     EXPECT_TRUE(program_test::Holds(sent, field)) << field << " in " << sent;
             }
-            ASSERT_TRUE(program.PumpUntil([&] { return OpenEditor<CStopOrderEditor>(program) == nullptr; }, 5s));
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return OpenEditor<CStopOrderEditor>(program) == nullptr; }, 5s));
         }
     });
 }

@@ -33,6 +33,8 @@
 #include "terminal/tableview/ui/TableView.h"
 #include "terminal/server/ServerBinding.h"
 
+// Named, so that the helpers keep to this file when the test sources are compiled together.
+namespace trust_manager_run {
 namespace {
 
 using namespace program_test;
@@ -251,3 +253,4 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
 }
 
 }  // namespace
+}  // namespace trust_manager_run
