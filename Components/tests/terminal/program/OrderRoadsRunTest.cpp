@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -49,8 +51,14 @@ using namespace std::chrono_literals;
 
 QWidget* Widget(HWND window) { return platform::ui::WidgetOf(window); }
 
-// A left click in the middle of the control.
-void Click(HWND control) { QTest::mouseClick(Widget(control), Qt::LeftButton); }
+// A left click in the middle of the control; on a radio button or a check box, on its mark.
+void Click(HWND control) {
+    QWidget* widget = Widget(control);
+    if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget))
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2));
+    else
+        QTest::mouseClick(widget, Qt::LeftButton);
+}
 
 // A click into the control, its window brought to the front first as the window manager does for
 // the click; true once the control has the keyboard.
@@ -297,6 +305,104 @@ TEST(OrderRoadsRun, TheStopEditorsSendOnlyLevelsAndQuantitiesThatAreAnOrder) {
                 program.PumpUntil([&] { return OpenEditor<CStopOrderEditor>(program) == nullptr; }, 5s));
         }
     });
+}
+
+// ---- removals and cancels ----
+
+struct SCancelCondition {
+    const char* what;
+    std::vector<std::string> simulator;
+    int answer;
+    const char* told;  // part of the refusal when nothing goes; null: it goes
+};
+
+// "Снять" on a stop's row of its view: the removal is a cancel of the gate, asked once, signed where the
+// server wants it signed and never sent unsigned.
+TEST(OrderRoadsRun, AStopRemovedFromItsViewIsAskedOnceAndSignedWhereTheServerWantsIt) {
+    const SCancelCondition conditions[] = {
+        {"asked and answered yes", {}, IDYES, nullptr},
+        {"answered no", {}, IDNO, nullptr},
+        {"the server wants it signed", {"--signed-orders", "STOPLOSS_TQ"}, IDYES, "поручение не подписано"},
+    };
+    for (const SCancelCondition& c : conditions) {
+        SCOPED_TRACE(c.what);
+        CRoadRun road(c.simulator);
+        road.answer = c.answer;
+        road.Run().Run([&](program::CProgram& program) {
+            ASSERT_TRUE(LogIn(program));
+            program.GetController()->GetSettings()->SetWarning("del_stoploss", true);
+            ASSERT_TRUE(ChooseMainMenu(program, "Торговля", "Список стоп-лоссов/алертов"));
+            CTableView* view = program_test::FindTableView(*program.GetFrame(), "STOPLOSS_TQ");
+            ASSERT_NE(view, nullptr);
+            int row = -1;
+            ASSERT_TRUE(program.PumpUntil([&] { return (row = RowOfKey(*view, 401)) >= 0; }, 20s));
+            const HWND list = view->GetList();
+            ASSERT_TRUE(ChooseFromMenu(program, {"Снять"}, [&] {
+                QTest::mouseClick(platform::ui::FindWindow(list)->Client(), Qt::RightButton, {},
+                                  RowCentre(list, row));
+            }));
+            const bool goes = c.answer == IDYES && !c.told;
+            if (goes)
+                ASSERT_TRUE(program.PumpUntil([&] { return !road.Sent("STOPLOSS_TQ").empty(); }, 20s));
+            else
+                program.Pump(1s);
+            EXPECT_EQ(Joined(road.Sent("STOPLOSS_TQ")), goes ? "3 401 0=401 3=16\n" : "");
+            // A removal that cannot go is refused before the question.
+            ASSERT_EQ(road.questions.size(), c.told ? 0u : 1u) << Joined(road.questions);
+            if (!c.told) {
+                EXPECT_EQ(road.questions[0], "Вы уверены, что хотите снять стоплосс №401 ?");
+            }
+            if (c.told) {
+                EXPECT_TRUE(program_test::Told(program, c.told)) << Joined(program_test::Events(program));
+            }
+        });
+    }
+}
+
+// "Снять заявки…" with a price typed with a decimal comma: the conditions leave through the gate as a
+// cancel, the price with the point, asked once and signed where the server wants it.
+TEST(OrderRoadsRun, TheConditionalCancelSendsItsTypedPriceWithThePointAsACancelOfTheGate) {
+    const SCancelCondition conditions[] = {
+        {"asked and answered yes", {}, IDYES, nullptr},
+        {"answered no", {}, IDNO, nullptr},
+        {"the server wants it signed", {"--signed-orders", "DEL_ORDERS"}, IDYES, "поручение не подписано"},
+    };
+    for (const SCancelCondition& c : conditions) {
+        SCOPED_TRACE(c.what);
+        CRoadRun road(c.simulator);
+        road.answer = c.answer;
+        road.Run().Run([&](program::CProgram& program) {
+            ASSERT_TRUE(LogIn(program));
+            program.GetController()->GetSettings()->SetWarning("del_order", true);
+            ASSERT_TRUE(ChooseMainMenu(program, "Торговля", "Снять заявки…"));
+            CTabEdit_DelOrders* editor = OpenEditor<CTabEdit_DelOrders>(program);
+            ASSERT_NE(editor, nullptr);
+            const HWND dialog = editor->GetEditorWindow();
+            for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT, IDC_DEL_SELL, IDC_DEL_BELOW})
+                Click(::GetDlgItem(dialog, id));
+            Choose(program, ::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "KPPM");
+            Type(program, ::GetDlgItem(dialog, IDC_DEL_PRICE), "55,5");
+            ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+            Click(::GetDlgItem(dialog, IDOK));
+            const bool goes = c.answer == IDYES && !c.told;
+            if (goes)
+                ASSERT_TRUE(program.PumpUntil([&] { return !road.Sent("DEL_ORDERS").empty(); }, 20s));
+            else
+                program.Pump(1s);
+            EXPECT_EQ(Joined(road.Sent("DEL_ORDERS")), goes ? "2 - 1=TQBR 3=ПромУра 4=4 5=-1 6=55.5\n" : "");
+            ASSERT_EQ(road.questions.size(), c.told ? 0u : 1u) << Joined(road.questions);
+            if (!c.told) {
+                EXPECT_EQ(road.questions[0], "Снять заявки по условию?\nTQBR ПромУра");
+            }
+            if (c.told) {
+                EXPECT_TRUE(program_test::Told(program, c.told)) << Joined(program_test::Events(program));
+            }
+            // Sent, the editor closes; declined or refused, it stays with what was typed.
+            EXPECT_EQ(
+                program.PumpUntil([&] { return OpenEditor<CTabEdit_DelOrders>(program) == nullptr; }, 5s),
+                goes);
+        });
+    }
 }
 
 }  // namespace
