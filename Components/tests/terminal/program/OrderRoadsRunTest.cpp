@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -163,6 +164,15 @@ int RowOfKey(CTableView& view, std::int64_t key) {
     const auto count = static_cast<int>(::SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < count; ++row)
         if (view.FillEditRequest(row) && view.GetEditRequest().m_nRowKey == key) return row;
+    return -1;
+}
+
+// The row of the list one of whose first columns shows the text; -1 when none does.
+int RowShowing(HWND list, const std::string& text) {
+    const auto count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (program_test::ListCellText(list, row, column) == text) return row;
     return -1;
 }
 
@@ -402,6 +412,117 @@ TEST(OrderRoadsRun, TheConditionalCancelSendsItsTypedPriceWithThePointAsACancelO
                 program.PumpUntil([&] { return OpenEditor<CTabEdit_DelOrders>(program) == nullptr; }, 5s),
                 goes);
         });
+    }
+}
+
+// ---- the trust manager ----
+
+// The visible top-level widget of that object name, or a visible widget of it anywhere; null when none.
+template <class T = QWidget>
+T* Shown(const char* name) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == name && widget->isVisible()) return qobject_cast<T*>(widget);
+    return nullptr;
+}
+
+// The text typed over what a line of the outside library's form held.
+void TypeLine(QLineEdit* line, const std::string& text) {
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, platform::gdi::ToQString(text));
+}
+
+struct STrustCase {
+    const char* clients;
+    const char* quantity;
+    const char* price;
+    const char* result;             // what the form says
+    std::vector<std::string> sent;  // the orders that reached the server
+    const char* told;               // part of a refusal told; null: none
+};
+
+// The trust manager's form sends its orders as texts: each goes as the order it names, through the
+// gate, with its figures and client checked, asked and signed as any order, and the form hears which
+// went. The quotes row gives the form WRYI by its short name, and the order goes as the form has it.
+TEST(OrderRoadsRun, TheTrustManagersOrderTextsGoThroughTheGateAndTheFormHearsWhichWent) {
+    const struct {
+        const char* what;
+        std::vector<std::string> simulator;
+        std::vector<STrustCase> cases;
+    } conditions[] = {
+        {"the plain server",
+         {},
+         {
+             {"2",
+              "abc",
+              "3820",
+              "Отправлено: 0, не отправлено: 1",
+              {},
+              "«abc» поля «Количество» не является числом"},
+             {"2", "3", "3820,5", "Отправлено: 0, не отправлено: 1", {}, "не кратно шагу цены 1"},
+             {"2,77",
+              "3",
+              "3820",
+              "Отправлено: 1, не отправлено: 1",
+              {"2 - 1=МануВол 2=3 3=3820 5=B 8=TQBR 13=2"},
+              "клиент «77» не из клиентов пользователя"},
+         }},
+        {"the server that wants orders signed",
+         {"--signed-orders", "ORDER"},
+         {{"2", "3", "3820", "Отправлено: 0, не отправлено: 1", {}, "поручение не подписано"}}},
+    };
+    for (const auto& condition : conditions) {
+        SCOPED_TRACE(condition.what);
+        CRoadRun road(condition.simulator);
+        testing_support::TempDir folder;
+        setenv(Tavrimel::kRecordVariable, folder.file("trust-calls.txt").c_str(), 1);
+        road.Run().Run([&](program::CProgram& program) {
+            ASSERT_TRUE(LogIn(program));
+            program.GetController()->GetSettings()->SetWarning("order", true);
+            ASSERT_TRUE(ChooseMainMenu(program, "Инструменты", "Доверительное управление…"));
+            ASSERT_TRUE(program.PumpUntil(
+                [] { return CTrustManagerDll::Current() && CTrustManagerDll::Current()->IsInited(); }, 20s));
+            ASSERT_TRUE(ChooseMainMenu(program, "Котировки и новости", "Текущие котировки"));
+            CTableView* quotes = program_test::FindTableView(*program.GetFrame(), "QUOTES_TQ*");
+            ASSERT_NE(quotes, nullptr);
+            const HWND list = quotes->GetList();
+            int row = -1;
+            ASSERT_TRUE(program.PumpUntil([&] { return (row = RowShowing(list, "WRYI")) >= 0; }, 20s));
+            ASSERT_TRUE(ChooseFromMenu(program, {"Операции ДУ", "Выставить групповую заявку"}, [&] {
+                QTest::mouseClick(platform::ui::FindWindow(list)->Client(), Qt::RightButton, {},
+                                  RowCentre(list, row));
+            }));
+            ASSERT_TRUE(program.PumpUntil([] { return Shown("GroupForm0") != nullptr; }, 10s));
+            QWidget* form = Shown("GroupForm0");
+            size_t asked = 0;
+            for (const STrustCase& c : condition.cases) {
+                SCOPED_TRACE(std::string(c.clients) + " " + c.quantity + " @ " + c.price);
+                const size_t before = road.Sent("ORDER").size();
+                const size_t events = program_test::Events(program).size();
+                TypeLine(form->findChild<QLineEdit*>("clients"), c.clients);
+                TypeLine(form->findChild<QLineEdit*>("quantity"), c.quantity);
+                TypeLine(form->findChild<QLineEdit*>("price"), c.price);
+                QTest::mouseClick(form->findChild<QPushButton*>("send"), Qt::LeftButton);
+                EXPECT_EQ(platform::gdi::FromQString(form->findChild<QLabel*>("result")->text()), c.result);
+                if (!c.sent.empty())
+                    EXPECT_TRUE(program.PumpUntil(
+                        [&] { return road.Sent("ORDER").size() >= before + c.sent.size(); }, 20s));
+                else
+                    program.Pump(500ms);
+                const std::vector<std::string> all = road.Sent("ORDER");
+                EXPECT_EQ(Joined({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}),
+                          Joined(c.sent));
+                // Each order that went was asked of, by its name.
+                asked += c.sent.size();
+                EXPECT_EQ(road.questions.size(), asked) << Joined(road.questions);
+                const std::vector<std::string> log = program_test::Events(program);
+                bool told = false;
+                for (size_t i = events; i < log.size(); ++i)
+                    told = told || log[i].find(c.told) != std::string::npos;
+                EXPECT_TRUE(told) << c.told << " in " << Joined(log);
+            }
+        });
+        unsetenv(Tavrimel::kRecordVariable);
     }
 }
 
