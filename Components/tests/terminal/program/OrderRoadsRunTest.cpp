@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/kernel/MessageBox.h"
@@ -36,6 +37,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/messaging/TrustManager.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
+#include "terminal/res/export/Resource.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orders/StopResource.h"
@@ -524,6 +526,89 @@ TEST(OrderRoadsRun, TheTrustManagersOrderTextsGoThroughTheGateAndTheFormHearsWhi
         });
         unsetenv(Tavrimel::kRecordVariable);
     }
+}
+
+// ---- order import ----
+
+// Acts once on the window that becomes the active one with that caption.
+class CWindowAnswer {
+public:
+    CWindowAnswer(std::string caption, std::function<void(HWND)> act) : m_caption(std::move(caption)), m_act(std::move(act)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const HWND window = ::GetActiveWindow();
+            if (!window || platform::ui::WindowText(window) != m_caption) return;
+            m_timer.stop();
+            m_act(window);
+            done = true;
+        });
+        m_timer.start(20);
+    }
+    bool done = false;
+
+private:
+    std::string m_caption;
+    std::function<void(HWND)> m_act;
+    QTimer m_timer;
+};
+
+std::string Sqlite(const std::string& database, const std::string& statement) {
+    return testing_support::Shell("sqlite3 '" + database + "' \"" + statement + "\" 2>&1").output;
+}
+
+// The rows of an outside orders table go only as the orders the gate passes: a side or an order kind
+// of no code, a limit order without its price and an instrument the board does not list are refused
+// with the reason and marked done, and only the sound row reaches the server.
+TEST(OrderRoadsRun, ImportedRowsGoOnlyAsTheOrdersTheGatePasses) {
+    testing_support::TempDir folder;
+    const std::string database = folder.file("orders.db");
+    Sqlite(database,
+           "create table orders(record_id integer, status integer, transaction_name text, I_SECCODE text, "
+           "I_SECBOARD text, I_PRICE text, I_QUANTITY text, I_DIRECTION text, I_MKTLIMIT text)");
+    Sqlite(database,
+           "insert into orders values (1, 0, 'ORDER', 'KPPM', 'TQBR', '55.5', '2', 'X', 'L'), "
+           "(2, 0, 'ORDER', 'KPPM', 'TQBR', '55.5', '2', 'S;X=1', 'L'), "
+           "(3, 0, 'ORDER', 'KPPM', 'TQBR', NULL, '2', 'B', 'L'), "
+           "(4, 0, 'ORDER', 'NOSUCH', 'TQBR', '55.5', '2', 'B', 'L'), "
+           "(5, 0, 'ORDER', 'KPPM', 'TQBR', '55.5', '2', 'B', 'Q'), "
+           "(6, 0, 'ORDER', 'KPPM', 'TQBR', '55.5', '2', 'S', 'L')");
+    CRoadRun road;
+    road.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(LogIn(program));
+        program_test::WaitForLastPrice(program, "TQBR", "KPPM");
+        CWindowAnswer import("Импорт заявок", [&](HWND dialog) {
+            CWindowAnswer connection("Подключение к базе данных", [&](HWND connect) {
+                char driver[256] = {};
+                ::SendDlgItemMessage(connect, IDC_DB_DRIVER, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(driver));
+                Choose(program, ::GetDlgItem(connect, IDC_DB_DRIVER), driver);
+                Type(program, ::GetDlgItem(connect, IDC_DB_DATABASE), database);
+                Click(::GetDlgItem(connect, IDOK));
+            });
+            Click(::GetDlgItem(dialog, IDC_DB_CHOOSE));
+            EXPECT_TRUE(connection.done);
+            Click(::GetDlgItem(dialog, IDC_IMPORT_ENABLE));
+            Type(program, ::GetDlgItem(dialog, IDC_IMPORT_INTERVAL), "1");
+            Click(::GetDlgItem(dialog, IDOK));
+        });
+        ASSERT_TRUE(ChooseMainMenu(program, "Инструменты", "Импорт заявок…"));
+        ASSERT_TRUE(program.PumpUntil([&] { return import.done; }, 10s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return Sqlite(database, "select status from orders order by record_id") == "1\n1\n1\n1\n1\n1\n";
+            },
+            30s))
+            << Joined(program_test::Events(program));
+        program.Pump(1500ms);
+        const std::vector<std::string> sent = road.Sent("ORDER");
+        ASSERT_EQ(sent.size(), 1u) << Joined(sent);
+        for (const char* field : {"1=KPPM", "2=2", "3=55.50", "5=S", "6=L", "8=TQBR"})
+            EXPECT_TRUE(program_test::Holds(sent[0], field)) << field << " in " << sent[0];
+        for (const char* told : {"запись '1' не отправлена: значение «X» поля «Направление» не из кодов рынка TQBR",
+                                 "запись '2' не отправлена: значение «S;X=1» поля «Направление»",
+                                 "запись '3' не отправлена: Поле «Цена» не заполнено",
+                                 "запись '4' не отправлена: инструмент «NOSUCH» не найден на рынке TQBR",
+                                 "запись '5' не отправлена: значение «Q» поля «Тип заявки»"})
+            EXPECT_TRUE(program_test::Told(program, told)) << told << " in " << Joined(program_test::Events(program));
+    });
 }
 
 }  // namespace
