@@ -36,6 +36,8 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/messaging/TrustManager.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/orders/ui/OrderPacksView.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/res/export/Resource.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
@@ -533,7 +535,8 @@ TEST(OrderRoadsRun, TheTrustManagersOrderTextsGoThroughTheGateAndTheFormHearsWhi
 // Acts once on the window that becomes the active one with that caption.
 class CWindowAnswer {
 public:
-    CWindowAnswer(std::string caption, std::function<void(HWND)> act) : m_caption(std::move(caption)), m_act(std::move(act)) {
+    CWindowAnswer(std::string caption, std::function<void(HWND)> act)
+        : m_caption(std::move(caption)), m_act(std::move(act)) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const HWND window = ::GetActiveWindow();
             if (!window || platform::ui::WindowText(window) != m_caption) return;
@@ -578,7 +581,8 @@ TEST(OrderRoadsRun, ImportedRowsGoOnlyAsTheOrdersTheGatePasses) {
         CWindowAnswer import("Импорт заявок", [&](HWND dialog) {
             CWindowAnswer connection("Подключение к базе данных", [&](HWND connect) {
                 char driver[256] = {};
-                ::SendDlgItemMessage(connect, IDC_DB_DRIVER, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(driver));
+                ::SendDlgItemMessage(connect, IDC_DB_DRIVER, CB_GETLBTEXT, 0,
+                                     reinterpret_cast<LPARAM>(driver));
                 Choose(program, ::GetDlgItem(connect, IDC_DB_DRIVER), driver);
                 Type(program, ::GetDlgItem(connect, IDC_DB_DATABASE), database);
                 Click(::GetDlgItem(connect, IDOK));
@@ -593,7 +597,8 @@ TEST(OrderRoadsRun, ImportedRowsGoOnlyAsTheOrdersTheGatePasses) {
         ASSERT_TRUE(program.PumpUntil([&] { return import.done; }, 10s));
         ASSERT_TRUE(program.PumpUntil(
             [&] {
-                return Sqlite(database, "select status from orders order by record_id") == "1\n1\n1\n1\n1\n1\n";
+                return Sqlite(database, "select status from orders order by record_id") ==
+                       "1\n1\n1\n1\n1\n1\n";
             },
             30s))
             << Joined(program_test::Events(program));
@@ -602,12 +607,89 @@ TEST(OrderRoadsRun, ImportedRowsGoOnlyAsTheOrdersTheGatePasses) {
         ASSERT_EQ(sent.size(), 1u) << Joined(sent);
         for (const char* field : {"1=KPPM", "2=2", "3=55.50", "5=S", "6=L", "8=TQBR"})
             EXPECT_TRUE(program_test::Holds(sent[0], field)) << field << " in " << sent[0];
-        for (const char* told : {"запись '1' не отправлена: значение «X» поля «Направление» не из кодов рынка TQBR",
-                                 "запись '2' не отправлена: значение «S;X=1» поля «Направление»",
-                                 "запись '3' не отправлена: Поле «Цена» не заполнено",
-                                 "запись '4' не отправлена: инструмент «NOSUCH» не найден на рынке TQBR",
-                                 "запись '5' не отправлена: значение «Q» поля «Тип заявки»"})
-            EXPECT_TRUE(program_test::Told(program, told)) << told << " in " << Joined(program_test::Events(program));
+        for (const char* told :
+             {"запись '1' не отправлена: значение «X» поля «Направление» не из кодов рынка TQBR",
+              "запись '2' не отправлена: значение «S;X=1» поля «Направление»",
+              "запись '3' не отправлена: Поле «Цена» не заполнено",
+              "запись '4' не отправлена: инструмент «NOSUCH» не найден на рынке TQBR",
+              "запись '5' не отправлена: значение «Q» поля «Тип заявки»"})
+            EXPECT_TRUE(program_test::Told(program, told))
+                << told << " in " << Joined(program_test::Events(program));
+    });
+}
+
+// ---- packs ----
+
+// An order of a pack file as the program writes it: what its view shows and the fields it sends.
+std::string PackOrder(int index, const std::string& user, const std::string& market, const std::string& board,
+                      const std::string& client) {
+    std::string order = "<order" + std::to_string(index) + " new_order_pack_save=\"1\" user=\"" + user +
+                        "\" account=\"L01-00000F00\" market=\"" + market +
+                        "\" instrument=\"KPPM\" direction=\"Покупка\" price=\"55.40\" volume=\"2\" "
+                        "ServerType=\"0\" transactionName=\"ORDER\"><row>";
+    const std::pair<const char*, std::string> fields[] = {
+        {"I_SECCODE", "KPPM"}, {"I_QUANTITY", "2"},     {"I_PRICE", "55.40"},
+        {"I_BUYSELL", "B"},    {"I_MKTLIMIT", "L"},     {"I_ACCOUNT", "L01-00000F00"},
+        {"I_SECBOARD", board}, {"I_BROKERREF", "TR01"}, {"I_CLIENT_NAME", client}};
+    for (const auto& [acronym, value] : fields)
+        order += std::string("<field acronym=\"") + acronym + "\" value=\"" + value + "\"/>";
+    return order + "</row></order" + std::to_string(index) + ">";
+}
+
+// A pack of the file shows the market and client the file names beside the fields it sends: one whose
+// fields would send another board or another client's order sends nothing and says which; a pack whose
+// view is what it sends goes.
+TEST(OrderRoadsRun, APackSendsOnlyTheMarketAndClientItsViewShows) {
+    CRoadRun road;
+    testing_support::WriteAll(
+        GetOrderPacksFilePath(),
+        std::string("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\n<orderpacks>") +
+            "<pack0 name=\"Подмена\" created=\"\" changed=\"\">" +
+            PackOrder(0, "trader", "Акции Т+", "TQOB", "2") +
+            PackOrder(1, "trader", "Акции Т+", "TQBR", "3") +
+            "</pack0><pack1 name=\"Утро\" created=\"\" changed=\"\">" +
+            PackOrder(0, "trader", "Акции Т+", "TQBR", "2") + "</pack1></orderpacks>\n");
+    road.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(LogIn(program));
+        program.GetController()->GetSettings()->SetWarning("order", true);
+        program_test::WaitForLastPrice(program, "TQBR", "KPPM");
+        ASSERT_TRUE(ChooseMainMenu(program, "Торговля", "Пакеты заявок"));
+        COrderPacksView* packs = program_test::FindView<COrderPacksView>(program);
+        ASSERT_NE(packs, nullptr);
+        const HWND list = packs->GetList();
+        const struct {
+            const char* pack;
+            std::vector<std::string> told;
+            std::vector<std::string> sent;
+        } cases[] = {
+            {"Подмена",
+             {"в пакете указан рынок \"Акции Т+\", а заявка идёт на TQOB",
+              "в пакете указан клиент \"trader\", а заявка идёт от клиента \"petrova\""},
+             {}},
+            {"Утро", {}, {"2 - 1=KPPM 2=2 3=55.40 5=B 6=L 7=L01-00000F00 8=TQBR 9=TR01 13=2"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.pack);
+            const size_t before = road.Sent("ORDER").size(), asked = road.questions.size();
+            const int row = RowShowing(list, c.pack);
+            ASSERT_GE(row, 0);
+            QTest::mouseClick(platform::ui::FindWindow(list)->Client(), Qt::LeftButton, {},
+                              RowCentre(list, row));
+            Click(::GetDlgItem(packs->m_hWnd, COrderPacksView::kSend));
+            if (!c.sent.empty())
+                ASSERT_TRUE(program.PumpUntil(
+                    [&] { return road.Sent("ORDER").size() >= before + c.sent.size(); }, 20s))
+                    << Joined(program_test::Events(program));
+            else
+                program.Pump(500ms);
+            const std::vector<std::string> all = road.Sent("ORDER");
+            EXPECT_EQ(Joined({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}), Joined(c.sent));
+            for (const std::string& told : c.told)
+                EXPECT_TRUE(program_test::Told(program, told))
+                    << told << " in " << Joined(program_test::Events(program));
+            // A pack that cannot go whole asks nothing.
+            EXPECT_EQ(road.questions.size() - asked, c.sent.empty() ? 0u : 1u) << Joined(road.questions);
+        }
     });
 }
 
