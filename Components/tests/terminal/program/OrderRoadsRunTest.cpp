@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <regex>
@@ -41,9 +42,17 @@
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/res/export/Resource.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
+#include "terminal/orderbook/ui/FastOrderPanel.h"
+#include "terminal/orderbook/ui/CommandPanels.h"
+#include "terminal/orderbook/ui/OrderBookPanels.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/orderbook/ui/PanelStairs.h"
+#include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/orderbook/Resource.h"
 #include "terminal/res/orders/StopResource.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/tableview/ui/TableView.h"
 
 // Named, so that the helpers keep to this file when the test sources are compiled together.
@@ -84,7 +93,10 @@ void Type(program::CProgram& program, HWND edit, const std::string& text) {
     ASSERT_TRUE(ClickInto(program, edit));
     QWidget* widget = Widget(edit);
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(widget, platform::gdi::ToQString(text));
+    if (text.empty())
+        QTest::keyClick(widget, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(widget, platform::gdi::ToQString(text));
     ASSERT_EQ(platform::ui::WindowText(edit), text) << "typed as a user types it";
 }
 
@@ -689,6 +701,141 @@ TEST(OrderRoadsRun, APackSendsOnlyTheMarketAndClientItsViewShows) {
                     << told << " in " << Joined(program_test::Events(program));
             // A pack that cannot go whole asks nothing.
             EXPECT_EQ(road.questions.size() - asked, c.sent.empty() ? 0u : 1u) << Joined(road.questions);
+        }
+    });
+}
+
+// ---- the book ----
+
+// The current client's active orders of the instrument on TQBR, as the server shows them.
+int ActiveOrders(program::CProgram& program, const std::string& code) {
+    QvDb2::CTable* orders =
+        program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("ORDERS_TQ");
+    const LONG client = program.GetBinding(0)->GetCurrentClient().id;
+    int active = 0;
+    if (orders)
+        orders->ForEachRow([&](const QvDb2::CRow& row) {
+            active += row.GetField(*orders, "I_SECCODE").GetString() == code &&
+                      row.GetField(*orders, "I_CLIENT_NAME").GetInt64() == client &&
+                      row.GetField(*orders, "I_ORDER_CONDITION").GetInt64() == 13;
+        });
+    return active;
+}
+
+// The extended book of WRYI with its command, cancel, stairs and fast order panels, once its levels came.
+COrderBookViewEx* OpenBook(program::CProgram& program) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    COrderBookViewEx* book =
+        frame.OpenOrderBookEx(0, "TQBR", "WRYI") ? book_test::FindBook(frame, "WRYI") : nullptr;
+    if (!book || !program.PumpUntil(
+                     [&] {
+                         program_test::Paint(book->m_hWnd);
+                         return book->GetRows().size() >= 10u;
+                     },
+                     60s))
+        return nullptr;
+    for (const int panel : {kPanelCommand, kPanelOrderCancel, kPanelStairs, kPanelFast})
+        COrderBookPanels::Flag(book->GetTemplate().GetPanels(), panel) = true;
+    book->ApplySettings();
+    return book;
+}
+
+// A ladder from the book's stairs panel is one action: one question for every stair, and a "Нет"
+// sends none of them. The cancel panel's "all" likewise asks once and cancels all or none.
+TEST(OrderRoadsRun, ALadderAndAGroupCancelFromTheBookAskOnceForAllTheirOrders) {
+    CRoadRun road({"--book-depth", "5"});
+    road.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(LogIn(program));
+        for (const char* warning : {"order", "del_order"})
+            program.GetController()->GetSettings()->SetWarning(warning, true);
+        COrderBookViewEx* book = OpenBook(program);
+        ASSERT_NE(book, nullptr);
+        COrderBookPanels& panels = book->GetPanels();
+        Type(program, ::GetDlgItem(panels.Command().GetHwnd(), IDC_PANEL_QUANTITY), "1");
+        Type(program, ::GetDlgItem(panels.Stairs().GetHwnd(), IDC_PANEL_STAIR_COUNT), "3");
+        Type(program, ::GetDlgItem(panels.Stairs().GetHwnd(), IDC_PANEL_STAIR_STEP), "200");
+        const struct {
+            const char* what;
+            HWND button;
+            int answer;
+            const char* table;
+            size_t sent;
+        } cases[] = {
+            {"a ladder answered no", ::GetDlgItem(panels.Stairs().GetHwnd(), IDC_PANEL_BUY_STAIRS), IDNO,
+             "ORDER", 0},
+            {"a ladder answered yes", ::GetDlgItem(panels.Stairs().GetHwnd(), IDC_PANEL_BUY_STAIRS), IDYES,
+             "ORDER", 3},
+            {"cancel all answered no", ::GetDlgItem(panels.OrderCancel().GetHwnd(), IDC_PANEL_ALL), IDNO,
+             "CANCEL_ORDER", 0},
+            {"cancel all answered yes", ::GetDlgItem(panels.OrderCancel().GetHwnd(), IDC_PANEL_ALL), IDYES,
+             "CANCEL_ORDER", 3},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            road.answer = c.answer;
+            const size_t before = road.Sent(c.table).size(), asked = road.questions.size();
+            Click(c.button);
+            if (c.sent)
+                EXPECT_TRUE(
+                    program.PumpUntil([&] { return road.Sent(c.table).size() >= before + c.sent; }, 20s))
+                    << Joined(program_test::Events(program));
+            program.Pump(1s);
+            EXPECT_EQ(road.Sent(c.table).size() - before, c.sent) << Joined(road.Sent(c.table));
+            ASSERT_EQ(road.questions.size() - asked, 1u) << Joined(road.questions);
+            EXPECT_EQ(std::count(road.questions.back().begin(), road.questions.back().end(), '\n'), 3)
+                << "the question names each order: " << road.questions.back();
+            // The ladder's orders rest before they are cancelled.
+            if (c.sent && std::string(c.table) == "ORDER")
+                ASSERT_TRUE(program.PumpUntil([&] { return ActiveOrders(program, "WRYI") >= 3; }, 20s));
+        }
+    });
+}
+
+// The fast order panel of the book sends the price as typed or says why not: its buttons stay off for
+// no lots and a price of no number, and a typed price off the step is refused, never put on the step.
+TEST(OrderRoadsRun, TheBooksFastPanelSendsThePriceAsTypedOrSaysWhyNot) {
+    CRoadRun road({"--book-depth", "5"});
+    road.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(LogIn(program));
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        COrderBookViewEx* book = OpenBook(program);
+        ASSERT_NE(book, nullptr);
+        const HWND fast = book->GetPanels().Fast().GetHwnd();
+        const struct {
+            const char* price;
+            const char* quantity;
+            bool offered;      // the buy button is on
+            const char* told;  // part of the refusal; null: it goes
+        } cases[] = {
+            {"3700", "0", false, nullptr},
+            {"3700", "", false, nullptr},
+            {".", "1", false, nullptr},
+            {"3700.5", "1", true, "«3700.5» поля «Цена» не кратно шагу цены 1"},
+            {"3700", "1", true, nullptr},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.price) + " x " + c.quantity);
+            const size_t before = road.Sent("ORDER").size(), events = program_test::Events(program).size();
+            Type(program, ::GetDlgItem(fast, IDC_PANEL_PRICE), c.price);
+            Type(program, ::GetDlgItem(fast, IDC_PANEL_QUANTITY), c.quantity);
+            const HWND buy = ::GetDlgItem(fast, IDC_PANEL_BUY);
+            ASSERT_EQ(::IsWindowEnabled(buy) != FALSE, c.offered);
+            if (!c.offered) continue;
+            Click(buy);
+            if (!c.told) {
+                ASSERT_TRUE(program.PumpUntil([&] { return road.Sent("ORDER").size() == before + 1; }, 20s))
+                    << Joined(program_test::Events(program));
+                EXPECT_TRUE(program_test::Holds(road.Sent("ORDER").back(), "3=3700"))
+                    << road.Sent("ORDER").back();
+                continue;
+            }
+            program.Pump(500ms);
+            EXPECT_EQ(road.Sent("ORDER").size(), before) << Joined(road.Sent("ORDER"));
+            const std::vector<std::string> log = program_test::Events(program);
+            bool told = false;
+            for (size_t i = events; i < log.size(); ++i)
+                told = told || log[i].find(c.told) != std::string::npos;
+            EXPECT_TRUE(told) << c.told << " in " << Joined(log);
         }
     });
 }
