@@ -36,6 +36,8 @@
 #include "tavrimel/Tavrimel.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/QuikConnector.h"
 #include "terminal/messaging/TrustManager.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/orders/ui/OrderPacksView.h"
@@ -837,6 +839,44 @@ TEST(OrderRoadsRun, TheBooksFastPanelSendsThePriceAsTypedOrSaysWhyNot) {
                 told = told || log[i].find(c.told) != std::string::npos;
             EXPECT_TRUE(told) << c.told << " in " << Joined(log);
         }
+    });
+}
+
+// ---- the outside connectors ----
+
+// QUIK knows its clients by text codes: with one such code in its settings, the book's order goes to
+// the terminal with that code (client 0 on the program's side) instead of being dropped unsaid.
+TEST(OrderRoadsRun, TheBooksOrderGoesToQuikWithATextClientCode) {
+    testing_support::TempDir terminal;
+    testing_support::WriteAll(terminal.folder() + "trans2quik.txt", "autofill|1\n");
+    CRoadRun road({"--book-depth", "5"});
+    road.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(LogIn(program));
+        auto* quik = dynamic_cast<CQuikConnectorSettings*>(ConnectorsSettings::FindSettings("Quik"));
+        ASSERT_NE(quik, nullptr);
+        quik->dir = terminal.folder();
+        quik->code = "TR01";
+        quik->account = "L01";
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "Quik";
+        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
+        auto* router = dynamic_cast<CRouter_Quik*>(ConnectorsManager::GetActiveRouter());
+        ASSERT_NE(router, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return router->IsConnected(); }, 10s));
+        COrderBookViewEx* book = OpenBook(program);
+        ASSERT_NE(book, nullptr);
+        const HWND fast = book->GetPanels().Fast().GetHwnd();
+        Type(program, ::GetDlgItem(fast, IDC_PANEL_PRICE), "3700");
+        Type(program, ::GetDlgItem(fast, IDC_PANEL_QUANTITY), "2");
+        Click(::GetDlgItem(fast, IDC_PANEL_BUY));
+        std::string sent;
+        EXPECT_TRUE(program.PumpUntil([&] { return !(sent = program_test::StandInSent("trans2quik.dll")).empty(); },
+                                      10s))
+            << Joined(program_test::Events(program));
+        for (const char* key : {"ACTION=NEW_ORDER", "SECCODE=WRYI", "PRICE=3700", "QUANTITY=2", "CLIENT_CODE=TR01"})
+            EXPECT_NE((";" + sent).find(std::string(";") + key + ";"), std::string::npos) << key << " in " << sent;
+        ConnectorsSettings::ConnectorsEnabled() = false;
     });
 }
 
