@@ -240,7 +240,8 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
         // The option's step comes with its quote (its instruments row has none): the price lies on it.
         QvDb2::CTable& placed =
             *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_PSOP");
-        const double price = placed.GetRow(CVarType(static_cast<long long>(first))).GetField(placed, "I_PRICE").GetDouble();
+        const double price =
+            placed.GetRow(CVarType(static_cast<long long>(first))).GetField(placed, "I_PRICE").GetDouble();
         EXPECT_GT(price, 0);
         EXPECT_EQ(price, std::floor(price)) << "off the step of 1: " << price;
         EXPECT_TRUE(program.PumpUntil(

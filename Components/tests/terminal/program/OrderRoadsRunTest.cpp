@@ -871,11 +871,13 @@ TEST(OrderRoadsRun, TheBooksOrderGoesToQuikWithATextClientCode) {
         Type(program, ::GetDlgItem(fast, IDC_PANEL_QUANTITY), "2");
         Click(::GetDlgItem(fast, IDC_PANEL_BUY));
         std::string sent;
-        EXPECT_TRUE(program.PumpUntil([&] { return !(sent = program_test::StandInSent("trans2quik.dll")).empty(); },
-                                      10s))
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return !(sent = program_test::StandInSent("trans2quik.dll")).empty(); }, 10s))
             << Joined(program_test::Events(program));
-        for (const char* key : {"ACTION=NEW_ORDER", "SECCODE=WRYI", "PRICE=3700", "QUANTITY=2", "CLIENT_CODE=TR01"})
-            EXPECT_NE((";" + sent).find(std::string(";") + key + ";"), std::string::npos) << key << " in " << sent;
+        for (const char* key :
+             {"ACTION=NEW_ORDER", "SECCODE=WRYI", "PRICE=3700", "QUANTITY=2", "CLIENT_CODE=TR01"})
+            EXPECT_NE((";" + sent).find(std::string(";") + key + ";"), std::string::npos)
+                << key << " in " << sent;
         ConnectorsSettings::ConnectorsEnabled() = false;
     });
 }
