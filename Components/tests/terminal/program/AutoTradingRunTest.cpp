@@ -9,6 +9,7 @@
 // trade window sends a strategy's order.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -28,6 +29,7 @@
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
@@ -43,8 +45,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
-using program_test::Told;
 using program_test::SelectRowOfKey;
+using program_test::Told;
 
 CExtSystemsManager* Manager(program::CProgram& program) {
     return dynamic_cast<CExtSystemsManager*>(&program.GetRoutes()->GetStrategies());
@@ -553,6 +555,51 @@ bool OnViewModal(program::CProgram& program, CTableView& view, UINT command,
     return done;
 }
 
+// "Приостановить стратегию" with "close positions" closes the strategy's positions as they are when the
+// user answers: ITBF, bought by a signal while the question was open, is closed beside NFHH.
+TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAnswers) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        CSynchAnswers answers(IDCANCEL);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CExtSystemsManager* manager = Manager(program);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+            },
+            10s));
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
+        const int trading = ConnectorsManager::IsQvConnectorActive() ? 1 : 0;
+        QvDb2::CTable* portfolio = Table(program, trading, "S_PORTFOLIO");
+        ASSERT_NE(portfolio, nullptr);
+        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
+            // The server's row of the signal's trade comes while the question is open.
+            QvDb2::CRow bought = portfolio->GetRow(CVarType(3LL));
+            bought.TrySetField(*portfolio, "I_CURRENT_PORTFOLIO", CVarType(6LL));
+            program.GetBinding(trading)->GetController().GetDataSource()->StoreUpdate(*portfolio, bought);
+            QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, IDC_PAUSE_CLOSE)), Qt::LeftButton);
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return StrategyOrders(program, "Str1", "NFHH") > 0 &&
+                       StrategyOrders(program, "Str1", "ITBF") > 0;
+            },
+            20s))
+            << StrategyLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
+    });
+}
+
 TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAndSynchronise) {
     testing_support::TempDir dir;
     CDemoRun run(StrategiesMarket(dir, 600));
@@ -772,7 +819,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                 for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
                     if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
                         if (auto* open = dynamic_cast<CTableView*>(frame->GetView());
-                            open && open->GetOptions().table == "S_STRATEGIES" && SelectRowOfKey(*open, futures))
+                            open && open->GetOptions().table == "S_STRATEGIES" &&
+                            SelectRowOfKey(*open, futures))
                             futuresView = open;
                 return futuresView != nullptr;
             },
