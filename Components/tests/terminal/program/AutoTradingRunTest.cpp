@@ -416,6 +416,20 @@ TEST(AutoTradingRun, TheFollowersPortfoliosAreSynchronisedOrReportedAndASignalBe
     });
 }
 
+// "Стратегии...": its view once it lists two strategies or more; null when it does not.
+CTableView* ShowStrategies(program::CProgram& program) {
+    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+    CTableView* view = nullptr;
+    return program.PumpUntil(
+               [&] {
+                   view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                   return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+               },
+               10s)
+               ? view
+               : nullptr;
+}
+
 // Logged in again as the strategies' manager (manager_qv), the TQBR board chosen, "Стратегии..."
 // opened: its view once it lists the strategies; null, with the failure told, else.
 CTableView* ManagersStrategies(program::CProgram& program) {
@@ -434,17 +448,8 @@ CTableView* ManagersStrategies(program::CProgram& program) {
         ADD_FAILURE() << "the manager's automatic trading did not start: " << StrategyLog();
         return nullptr;
     }
-    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
-    CTableView* view = nullptr;
-    if (!program.PumpUntil(
-            [&] {
-                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
-                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
-            },
-            10s)) {
-        ADD_FAILURE() << "no strategies listed";
-        return nullptr;
-    }
+    CTableView* view = ShowStrategies(program);
+    if (!view) ADD_FAILURE() << "no strategies listed";
     return view;
 }
 
@@ -555,6 +560,18 @@ bool OnViewModal(program::CProgram& program, CTableView& view, UINT command,
     return done;
 }
 
+// Once the program has loaded and the strategies' manager started: the investor's strategies view with
+// its rows; null, the failure told, else.
+CTableView* OpenInvestorsStrategies(program::CProgram& program) {
+    const bool loaded = program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s);
+    CExtSystemsManager* manager = loaded ? Manager(program) : nullptr;
+    if (!manager || !program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) {
+        ADD_FAILURE() << "the manager did not start: " << StrategyLog();
+        return nullptr;
+    }
+    return ShowStrategies(program);
+}
+
 // "Приостановить стратегию" with "close positions" closes the strategy's positions as they are when the
 // user answers: ITBF, bought by a signal while the question was open, is closed beside NFHH.
 TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAnswers) {
@@ -563,18 +580,8 @@ TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAns
     run.Peers().demoStrategies = true;
     run.Run([&](program::CProgram& program) {
         CSynchAnswers answers(IDCANCEL);
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CExtSystemsManager* manager = Manager(program);
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
-        CTableView* view = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
-                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
-            },
-            10s));
+        CTableView* view = OpenInvestorsStrategies(program);
+        ASSERT_NE(view, nullptr);
         ASSERT_TRUE(SelectRowOfKey(*view, 1));
         const int trading = ConnectorsManager::IsQvConnectorActive() ? 1 : 0;
         QvDb2::CTable* portfolio = Table(program, trading, "S_PORTFOLIO");
@@ -606,18 +613,8 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
     run.Peers().demoStrategies = true;
     run.Run([&](program::CProgram& program) {
         CSynchAnswers answers(IDCANCEL);
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CExtSystemsManager* manager = Manager(program);
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
-        CTableView* view = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
-                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
-            },
-            10s));
+        CTableView* view = OpenInvestorsStrategies(program);
+        ASSERT_NE(view, nullptr);
         // The demo strategy's row of the trader.
         ASSERT_TRUE(SelectRowOfKey(*view, 1));
         std::vector<std::string> items = MenuItems(view->BuildRowMenu());
