@@ -9,7 +9,6 @@
 // trade window sends a strategy's order.
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -592,7 +592,8 @@ TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAns
             QvDb2::CRow bought = portfolio->GetRow(CVarType(3LL));
             bought.TrySetField(*portfolio, "I_CURRENT_PORTFOLIO", CVarType(6LL));
             program.GetBinding(trading)->GetController().GetDataSource()->StoreUpdate(*portfolio, bought);
-            QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, IDC_PAUSE_CLOSE)), Qt::LeftButton);
+            const HWND close = GetDlgItem(dialog, IDC_PAUSE_CLOSE);
+            ui_input::Click(close, ui_input::CentreOf(close));
             return true;
         }));
         EXPECT_TRUE(program.PumpUntil(

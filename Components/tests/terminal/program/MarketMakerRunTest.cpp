@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
@@ -470,8 +470,8 @@ TEST(MarketMakerRun, ACancelTheUserDeclinesIsNotCountedAsSentAndTheNextStopAsksA
         MarketMakerRobot& robot = *view->GetRobot();
         // "Старт" and "Стоп" as the user presses them.
         const auto press = [&] {
-            QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(view->m_hWnd, IDC_MMR_START)),
-                              Qt::LeftButton);
+            const HWND start = GetDlgItem(view->m_hWnd, IDC_MMR_START);
+            ui_input::Click(start, ui_input::CentreOf(start));
         };
         press();
         ASSERT_TRUE(program.PumpUntil([&] { return robot.GetLiveOrders().size() == 2; }, 20s));

@@ -26,6 +26,7 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
@@ -67,25 +68,22 @@ using namespace std::chrono_literals;
 
 QWidget* Widget(HWND window) { return platform::ui::WidgetOf(window); }
 
-// A left click in the middle of the control; on a radio button or a check box, on its mark.
+// A left click on the control: in its middle, or on the mark of a radio button or a check box.
 void Click(HWND control) {
     QWidget* widget = Widget(control);
-    if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget))
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2));
-    else
-        QTest::mouseClick(widget, Qt::LeftButton);
+    const bool marked = qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget);
+    ui_input::Click(control, marked ? POINT{6, widget->height() / 2} : ui_input::CentreOf(control));
 }
 
-// A click into the control, its window brought to the front first as the window manager does for
-// the click; true once the control has the keyboard.
+// A click into the control; true once it has the keyboard. A notice of the run that took the
+// activation meanwhile gives it back as the window manager does for the click.
 bool ClickInto(program::CProgram& program, HWND control) {
-    QWidget* widget = Widget(control);
-    if (!widget) return false;
     return program.PumpUntil(
         [&] {
-            widget->window()->activateWindow();
-            QTest::mouseClick(widget, Qt::LeftButton);
-            return ::GetFocus() == control;
+            ui_input::Click(control, ui_input::CentreOf(control));
+            if (::GetFocus() == control) return true;
+            if (QWidget* widget = Widget(control)) widget->window()->activateWindow();
+            return false;
         },
         10s);
 }
@@ -93,67 +91,36 @@ bool ClickInto(program::CProgram& program, HWND control) {
 // The text typed over what the edit held, the edit clicked into first.
 void Type(program::CProgram& program, HWND edit, const std::string& text) {
     ASSERT_TRUE(ClickInto(program, edit));
-    QWidget* widget = Widget(edit);
-    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    ui_input::Key(Qt::Key_A, Qt::ControlModifier);
     if (text.empty())
-        QTest::keyClick(widget, Qt::Key_Backspace);
+        ui_input::Key(Qt::Key_Backspace);
     else
-        QTest::keyClicks(widget, platform::gdi::ToQString(text));
+        ui_input::Type(text);
     ASSERT_EQ(platform::ui::WindowText(edit), text) << "typed as a user types it";
 }
 
-// The item of the closed combo box picked by the keys, from the first down.
+// The item of the combo box picked by the keys in the closed box, from the first down.
 void Choose(program::CProgram& program, HWND combo, const std::string& text) {
     const auto index = static_cast<int>(::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                       reinterpret_cast<LPARAM>(text.c_str())));
     ASSERT_GE(index, 0) << text;
     ASSERT_TRUE(ClickInto(program, combo));
-    // The click opened the list: it closes as it came, and the keys move in the closed box.
-    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
-    QWidget* widget = Widget(combo);
-    QTest::keyClick(widget, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(widget, Qt::Key_Down);
+    // The click opened the list: it closes as it came.
+    if (QApplication::activePopupWidget()) ui_input::Key(Qt::Key_Escape);
+    ui_input::Key(Qt::Key_Home);
+    for (int i = 0; i < index; ++i) ui_input::Key(Qt::Key_Down);
     ASSERT_EQ(platform::ui::WindowText(combo), text);
 }
 
-// A menu entry's text as the user reads it: without the key letter's mark and the shortcut.
-std::string Plain(const QString& text) {
-    std::string plain = platform::gdi::FromQString(text);
-    if (const size_t tab = plain.find('\t'); tab != std::string::npos) plain.erase(tab);
-    std::erase(plain, '&');
-    return plain;
-}
-
-// The entries along `path` chosen in the pop-up menus that `open` brings up, with the arrow keys and
-// Return; false when one of them never showed.
+// The items along `path` chosen in the pop-up menus that `open` brings up; false when one never showed.
 bool ChooseFromMenu(program::CProgram& program, const std::vector<std::string>& path,
                     const std::function<void()>& open) {
-    size_t level = 0;
-    bool chosen = false;
-    QTimer picker;
-    QObject::connect(&picker, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        for (QAction* action : menu->actions()) {
-            if (Plain(action->text()) != path[level]) continue;
-            menu->setActiveAction(action);
-            if (level + 1 < path.size()) {
-                if (!action->menu()) return;
-                ++level;
-                QTest::keyClick(menu, Qt::Key_Right);
-                return;
-            }
-            picker.stop();
-            chosen = true;
-            QTest::keyClick(menu, Qt::Key_Return);
-            return;
-        }
-    });
-    picker.start(20);
+    ui_input::CMenuChoice choice(path);
     open();
-    program.PumpUntil([&] { return chosen; }, 10s);
+    program.PumpUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 10s);
     program.Pump(100ms);
-    return chosen;
+    EXPECT_TRUE(choice.Chosen()) << choice.Failure();
+    return choice.Chosen();
 }
 
 // The main menu's entry: its menu's button on the menu bar clicked, then the entry chosen.
@@ -162,19 +129,21 @@ bool ChooseMainMenu(program::CProgram& program, const std::string& menu, const s
     QToolButton* button = nullptr;
     for (QAction* action : bar ? bar->actions() : QList<QAction*>())
         if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            shown && Plain(shown->text()) == menu)
+            shown && ui_input::MenuItemText(shown->defaultAction() ? shown->defaultAction() : action) == menu)
             button = shown;
-    // On a loaded machine the offscreen menu may close before it is read: the user clicks again.
-    for (int attempt = 0; button && attempt < 3; ++attempt)
-        if (ChooseFromMenu(program, {entry}, [&] { QTest::mouseClick(button, Qt::LeftButton); })) return true;
-    return false;
+    if (!button) {
+        ADD_FAILURE() << "no menu " << menu;
+        return false;
+    }
+    return ChooseFromMenu(program, {entry},
+                          [&] { ui_input::Click(ui_input::Spot(button, button->rect().center())); });
 }
 
 // The middle of the list's row.
-QPoint RowCentre(HWND list, int row) {
+POINT RowCentre(HWND list, int row) {
     RECT r{LVIR_BOUNDS, 0, 0, 0};
     ::SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 // The row of the view's list that shows the row of that key; -1 when none does.
@@ -365,10 +334,8 @@ TEST(OrderRoadsRun, AStopRemovedFromItsViewIsAskedOnceAndSignedWhereTheServerWan
             int row = -1;
             ASSERT_TRUE(program.PumpUntil([&] { return (row = RowOfKey(*view, 401)) >= 0; }, 20s));
             const HWND list = view->GetList();
-            ASSERT_TRUE(ChooseFromMenu(program, {"Снять"}, [&] {
-                QTest::mouseClick(platform::ui::FindWindow(list)->Client(), Qt::RightButton, {},
-                                  RowCentre(list, row));
-            }));
+            ASSERT_TRUE(ChooseFromMenu(program, {"Снять"},
+                                       [&] { ui_input::RightClick(list, RowCentre(list, row)); }));
             const bool goes = c.answer == IDYES && !c.told;
             if (goes)
                 ASSERT_TRUE(program.PumpUntil([&] { return !road.Sent("STOPLOSS_TQ").empty(); }, 20s));
@@ -445,9 +412,9 @@ T* Shown(const char* name) {
 
 // The text typed over what a line of the outside library's form held.
 void TypeLine(QLineEdit* line, const std::string& text) {
-    QTest::mouseClick(line, Qt::LeftButton);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, platform::gdi::ToQString(text));
+    ui_input::Click(ui_input::Spot(line, line->rect().center()));
+    ui_input::Key(Qt::Key_A, Qt::ControlModifier);
+    ui_input::Type(text);
 }
 
 struct STrustCase {
@@ -506,10 +473,8 @@ TEST(OrderRoadsRun, TheTrustManagersOrderTextsGoThroughTheGateAndTheFormHearsWhi
             const HWND list = quotes->GetList();
             int row = -1;
             ASSERT_TRUE(program.PumpUntil([&] { return (row = RowShowing(list, "WRYI")) >= 0; }, 20s));
-            ASSERT_TRUE(ChooseFromMenu(program, {"Операции ДУ", "Выставить групповую заявку"}, [&] {
-                QTest::mouseClick(platform::ui::FindWindow(list)->Client(), Qt::RightButton, {},
-                                  RowCentre(list, row));
-            }));
+            ASSERT_TRUE(ChooseFromMenu(program, {"Операции ДУ", "Выставить групповую заявку"},
+                                       [&] { ui_input::RightClick(list, RowCentre(list, row)); }));
             ASSERT_TRUE(program.PumpUntil([] { return Shown("GroupForm0") != nullptr; }, 10s));
             QWidget* form = Shown("GroupForm0");
             size_t asked = 0;
@@ -520,7 +485,8 @@ TEST(OrderRoadsRun, TheTrustManagersOrderTextsGoThroughTheGateAndTheFormHearsWhi
                 TypeLine(form->findChild<QLineEdit*>("clients"), c.clients);
                 TypeLine(form->findChild<QLineEdit*>("quantity"), c.quantity);
                 TypeLine(form->findChild<QLineEdit*>("price"), c.price);
-                QTest::mouseClick(form->findChild<QPushButton*>("send"), Qt::LeftButton);
+                QPushButton* send = form->findChild<QPushButton*>("send");
+                ui_input::Click(ui_input::Spot(send, send->rect().center()));
                 EXPECT_EQ(platform::gdi::FromQString(form->findChild<QLabel*>("result")->text()), c.result);
                 if (!c.sent.empty())
                     EXPECT_TRUE(program.PumpUntil(
@@ -546,28 +512,6 @@ TEST(OrderRoadsRun, TheTrustManagersOrderTextsGoThroughTheGateAndTheFormHearsWhi
 
 // ---- order import ----
 
-// Acts once on the window that becomes the active one with that caption.
-class CWindowAnswer {
-public:
-    CWindowAnswer(std::string caption, std::function<void(HWND)> act)
-        : m_caption(std::move(caption)), m_act(std::move(act)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const HWND window = ::GetActiveWindow();
-            if (!window || platform::ui::WindowText(window) != m_caption) return;
-            m_timer.stop();
-            m_act(window);
-            done = true;
-        });
-        m_timer.start(20);
-    }
-    bool done = false;
-
-private:
-    std::string m_caption;
-    std::function<void(HWND)> m_act;
-    QTimer m_timer;
-};
-
 std::string Sqlite(const std::string& database, const std::string& statement) {
     return testing_support::Shell("sqlite3 '" + database + "' \"" + statement + "\" 2>&1").output;
 }
@@ -592,8 +536,8 @@ TEST(OrderRoadsRun, ImportedRowsGoOnlyAsTheOrdersTheGatePasses) {
     road.Run().Run([&](program::CProgram& program) {
         ASSERT_TRUE(LogIn(program));
         program_test::WaitForLastPrice(program, "TQBR", "KPPM");
-        CWindowAnswer import("Импорт заявок", [&](HWND dialog) {
-            CWindowAnswer connection("Подключение к базе данных", [&](HWND connect) {
+        ui_input::CWhenShown import("Импорт заявок", [&](HWND dialog) {
+            ui_input::CWhenShown connection("Подключение к базе данных", [&](HWND connect) {
                 char driver[256] = {};
                 ::SendDlgItemMessage(connect, IDC_DB_DRIVER, CB_GETLBTEXT, 0,
                                      reinterpret_cast<LPARAM>(driver));
@@ -602,13 +546,13 @@ TEST(OrderRoadsRun, ImportedRowsGoOnlyAsTheOrdersTheGatePasses) {
                 Click(::GetDlgItem(connect, IDOK));
             });
             Click(::GetDlgItem(dialog, IDC_DB_CHOOSE));
-            EXPECT_TRUE(connection.done);
+            EXPECT_TRUE(connection.Seen());
             Click(::GetDlgItem(dialog, IDC_IMPORT_ENABLE));
             Type(program, ::GetDlgItem(dialog, IDC_IMPORT_INTERVAL), "1");
             Click(::GetDlgItem(dialog, IDOK));
         });
         ASSERT_TRUE(ChooseMainMenu(program, "Инструменты", "Импорт заявок…"));
-        ASSERT_TRUE(program.PumpUntil([&] { return import.done; }, 10s));
+        ASSERT_TRUE(program.PumpUntil([&] { return import.Seen(); }, 10s));
         ASSERT_TRUE(program.PumpUntil(
             [&] {
                 return Sqlite(database, "select status from orders order by record_id") ==
@@ -687,8 +631,7 @@ TEST(OrderRoadsRun, APackSendsOnlyTheMarketAndClientItsViewShows) {
             const size_t before = road.Sent("ORDER").size(), asked = road.questions.size();
             const int row = RowShowing(list, c.pack);
             ASSERT_GE(row, 0);
-            QTest::mouseClick(platform::ui::FindWindow(list)->Client(), Qt::LeftButton, {},
-                              RowCentre(list, row));
+            ui_input::Click(list, RowCentre(list, row));
             Click(::GetDlgItem(packs->m_hWnd, COrderPacksView::kSend));
             if (!c.sent.empty())
                 ASSERT_TRUE(program.PumpUntil(
@@ -739,6 +682,9 @@ COrderBookViewEx* OpenBook(program::CProgram& program) {
     for (const int panel : {kPanelCommand, kPanelOrderCancel, kPanelStairs, kPanelFast})
         COrderBookPanels::Flag(book->GetTemplate().GetPanels(), panel) = true;
     book->ApplySettings();
+    // Large enough to show every panel beside the levels, as the user sizes it.
+    ::SetWindowPos(::GetParent(book->m_hWnd), nullptr, 0, 0, 520, 760, SWP_NOZORDER | SWP_NOMOVE);
+    program.Pump(200ms);
     return book;
 }
 
