@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "platform/kernel/MessageBox.h"
 #include "terminal/app/AdminController.h"
@@ -114,6 +115,13 @@ SSecurityInfo InstrumentOf(IServerModel& model, const std::string& board, const 
     return instrument;
 }
 
+// The server lists the board's instruments to the terminal: what an order names there can be held to
+// the list and its steps. A board it lists nothing of leaves its orders' instruments to the server.
+bool ListsInstruments(IServerModel& model, const std::string& board) {
+    std::map<std::string, SSecurityInfo> listed;
+    return model.GetInstrumentMap(board, listed);
+}
+
 }  // namespace
 
 std::optional<double> PriceStepOf(CServerController& server, const std::string& board,
@@ -135,7 +143,7 @@ SFigureRules InstrumentRules(CServerController& server, const std::string& board
     if (board.empty() || secCode.empty()) return FigureRules(board, 0);
     const std::optional<double> step = PriceStepOf(server, board, secCode);
     SFigureRules rules = FigureRules(board, step.value_or(0));
-    if (!step) rules.unknownStep = secCode;
+    if (!step && ListsInstruments(server.GetModel(), board)) rules.unknownStep = secCode;
     return rules;
 }
 
@@ -394,7 +402,7 @@ std::string CheckOrderFields(CServerController& server, const QvDb2::CTable& tab
     IServerModel& model = server.GetModel();
     if (!order.secCode.empty()) {
         if (board.empty()) return "не указан рынок инструмента " + Quoted(order.secCode) + ".";
-        if (InstrumentOf(model, board, order.secCode).rowId == -1)
+        if (ListsInstruments(model, board) && InstrumentOf(model, board, order.secCode).rowId == -1)
             return "инструмент " + Quoted(order.secCode) + " не найден на рынке " + board + ".";
     }
     LONG client = order.client != -1 ? static_cast<LONG>(order.client) : model.GetCurrentClient().id;

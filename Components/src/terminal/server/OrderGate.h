@@ -5,8 +5,8 @@
 // the order import, the trust manager's texts, the book panels and the own-server router) builds its
 // transaction rows and hands them here as one user action, which:
 // - checks the fields of each new order against what the server knows: the side and the order kind
-//   among the market's codes, the instrument known on its board, the client one of the user's and the
-//   account one of that client's on the board;
+//   among the market's codes, the instrument known on its board (where the server lists the board's
+//   instruments), the client one of the user's and the account one of that client's on the board;
 // - checks the numbers the road gives as figures and writes them into their fields by the
 //   instrument's price step (as the server gives it; a price of an instrument whose step it gives
 //   nowhere is refused), in the C number format whatever the locale; an empty, zero, negative (where
@@ -83,8 +83,8 @@ SFigureRules FigureRules(const std::string& board, double step);
 // none when neither gives one above 0.
 std::optional<double> PriceStepOf(CServerController& server, const std::string& board,
                                   const std::string& secCode);
-// The rules of the instrument's prices on that server; an instrument named without a step known
-// makes them refuse every price.
+// The rules of the instrument's prices on that server; an instrument named without a step known, on a
+// board whose instruments the server lists, makes them refuse every price.
 SFigureRules InstrumentRules(CServerController& server, const std::string& board, const std::string& secCode);
 // What an order's price is on the board: a rate on the REPO boards, a price elsewhere.
 EFigure PriceKindOf(const std::string& board);
