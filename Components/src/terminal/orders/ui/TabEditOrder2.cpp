@@ -460,6 +460,10 @@ void CTabEdit_Order2::OnInstrumentChanged() {
     Show(IDC_TICKET_SELL, !auction);
     SetText(IDC_TICKET_PRICE_LABEL, Load(QvOrder::PriceCaptionId(m_kind, market, IsSwapPriceInstrument())));
     UpdateLastPrice();
+    // A price or quantity put in before the instrument was taken was figured with the one before: its
+    // lot made the first "Расчёт" of a lot-100 share ten times too small.
+    UpdatePlannedMargin();
+    UpdateOrderSum();
 }
 
 void CTabEdit_Order2::OnInstrumentSelChange() {

@@ -852,7 +852,8 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
 
     const std::string sticky = std::to_string(controller->GetStickyOrderValue());
     if (context.m_nKind == 9 && !values.empty()) {
-        // A quote row: code, direction, price, quantity, order code.
+        // A book level: code, direction, price, the level's volume, order code. The quantity is the
+        // user's own, never the level's: a click on a deep level is no order of its whole volume.
         if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
         const SSecurityInfo instrument = SelectInstrument(market, values[0]);
         if (values.size() >= 2) {
@@ -861,8 +862,7 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
             const bool repo =
                 QvModel::CModel::IsEqRepoMarket(market) || QvModel::CModel::IsPsRepoMarket(market);
             if (values.size() >= 3) SetText(repo ? IDC_TICKET_RATE : IDC_TICKET_PRICE, values[2]);
-            if (m_stickyQuantity || values.size() >= 4)
-                SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : values[3]);
+            SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : "1");
             ::SendDlgItemMessage(m_hWnd, IDC_TICKET_QUANTITY, EM_SETSEL, 0, -1);
             if (values.size() >= 5) m_orderCode = std::atoll(values[4].c_str());
         }
