@@ -46,6 +46,11 @@ std::optional<double> ReadTypedNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+double TypedNumberOr(std::string_view text, double fallback) {
+    const std::optional<double> value = ReadTypedNumber(text);
+    return value && std::isfinite(*value) ? *value : fallback;
+}
+
 std::string EmptyFieldRefusal(std::string_view label) { return "Поле " + Quoted(label) + " не заполнено."; }
 
 std::string NotANumberRefusal(std::string_view label, std::string_view typed) {

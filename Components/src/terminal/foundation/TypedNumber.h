@@ -12,6 +12,10 @@
 // None for an empty text (or blanks only), NaN for a text that is not a number.
 std::optional<double> ReadTypedNumber(std::string_view text);
 
+// The number when the text reads as one, else `fallback`: for a figure a form only shows or keeps (a sum
+// it computes, a price it remembers), whose refusal is told where the figure is sent.
+double TypedNumberOr(std::string_view text, double fallback);
+
 // The text without the blanks around it and with "," as ".": a typed number kept with its digits.
 std::string TypedNumberText(std::string_view text);
 

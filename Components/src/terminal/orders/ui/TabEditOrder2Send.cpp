@@ -24,6 +24,7 @@
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TimeHelpers.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/orders/OrderSending.h"
 #include "terminal/orders/RepoOrder.h"
 #include "terminal/orders/ui/BexMatchref.h"
@@ -46,11 +47,6 @@ void Put(const QvDb2::CTable& table, QvDb2::CRow& row, const char* field, const 
 
 void Put(const QvDb2::CTable& table, QvDb2::CRow& row, const char* field, long long value) {
     row.TrySetField(table, field, CVarType(value));
-}
-
-std::string Decimal(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    return text;
 }
 
 bool OwnConnector() {
@@ -730,7 +726,7 @@ void CTabEdit_Order2::ShowRepoMarketPrice() {
 void CTabEdit_Order2::UpdateRepoRate() {
     if (QvOrder::TransactionKindOfName(GetOrderTransactionName(), InstrumentText()) != 11) return;
     const double base = RepoMarketPrice().value_or(0);
-    const double price = std::atof(Decimal(Text(IDC_TICKET_PRICE)).c_str());
+    const double price = TypedNumberOr(Text(IDC_TICKET_PRICE), 0);
     const std::optional<double> yield = QvOrder::SwapYield(price, DaysToNextTradingDay(), base);
     char text[64] = "";
     if (yield) std::snprintf(text, sizeof text, "%f", *yield);
