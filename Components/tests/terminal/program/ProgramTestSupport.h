@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,14 @@ using namespace std::chrono_literals;
 // Offscreen windows paint only when asked: a grab paints the window as the screen would.
 inline void Paint(HWND window) {
     if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
+}
+
+// The lines of a file (a simulator's record, a log); none when it cannot be read.
+inline std::vector<std::string> FileLines(const std::string& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
 }
 
 // The field as the user fills it: a click into it, the keys that empty it, the text typed.

@@ -90,10 +90,11 @@ TEST(TicketTypingRun, WhatIsTypedIsShownAndOnlyAWholePositiveOrderGoesWithThePoi
         const std::string offered = ticket_test::TicketText(dialog, IDC_TICKET_PRICE);
         ASSERT_FALSE(offered.empty()) << "the ticket offers the best price";
         const std::string lots = ticket_test::TicketText(dialog, IDC_TICKET_QUANTITY);
-        if (!lots.empty())
+        if (!lots.empty()) {
             EXPECT_DOUBLE_EQ(Number(ticket_test::TicketText(dialog, IDC_TICKET_ORDER_SUM)),
                              Number(offered) * Number(lots) * 100)
                 << offered << " x " << lots;
+        }
         RetypeTicketField(dialog, IDC_TICKET_QUANTITY, "3");
         EXPECT_DOUBLE_EQ(Number(ticket_test::TicketText(dialog, IDC_TICKET_ORDER_SUM)),
                          Number(offered) * 300);
