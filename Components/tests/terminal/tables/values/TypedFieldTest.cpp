@@ -5,16 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "terminal/foundation/Exception.h"
-#include "terminal/tables/AcronymTable.h"
+#include "terminal/tables/Table.h"
 
 namespace {
 
 TEST(TypedField, ANumberColumnTakesTheTypedNumberWithThePointOrRefusesItByName) {
-    const tables_test::CAcronymTable t(
-        "RUR_TRANSACTIONS", {{"I_RID", VT_I8}, {"I_AMOUNT", VT_R8}, {"I_LOTS", VT_I4}, {"I_NOTE", VT_BSTR}});
+    QvDb2::CTable table(nullptr, "RUR_TRANSACTIONS", "", -1, true, false);
+    std::vector<QvDb2::CColumn> columns;
+    for (const auto& [acronym, type] : {std::pair{"I_RID", VT_I8}, std::pair{"I_AMOUNT", VT_R8},
+                                        std::pair{"I_LOTS", VT_I4}, std::pair{"I_NOTE", VT_BSTR}})
+        columns.emplace_back(static_cast<std::uint32_t>(columns.size()), acronym, type, acronym, 60, "", 0, 0,
+                             true, 10, false, false);
+    table.SetColumns(columns.data(), static_cast<int>(columns.size()));
     const struct {
         const char* column;
         const char* typed;
@@ -31,9 +39,9 @@ TEST(TypedField, ANumberColumnTakesTheTypedNumberWithThePointOrRefusesItByName) 
         {"I_NOTE", "1000,5", "1000,5", nullptr},  // a text column keeps what was typed
     };
     for (const auto& c : cases) {
-        const auto column = static_cast<unsigned>(t.table.GetColumnIndex(c.column, -1));
+        const auto column = static_cast<unsigned>(table.GetColumnIndex(c.column, -1));
         try {
-            const CVarType value = QvDb2::TypedFieldValue(t.table, column, c.typed, "Сумма");
+            const CVarType value = QvDb2::TypedFieldValue(table, column, c.typed, "Сумма");
             ASSERT_NE(c.stored, nullptr) << c.typed << " was taken";
             EXPECT_STREQ(value.GetString(), c.stored) << c.typed;
         } catch (const Win32::CException& e) {
@@ -41,7 +49,7 @@ TEST(TypedField, ANumberColumnTakesTheTypedNumberWithThePointOrRefusesItByName) 
             EXPECT_NE(std::string(e.GetMessage()).find(c.refusal), std::string::npos) << e.GetMessage();
         }
     }
-    EXPECT_EQ(QvDb2::FieldLabel(t.table, 1), "I_AMOUNT")
+    EXPECT_EQ(QvDb2::FieldLabel(table, 1), "I_AMOUNT")
         << "a column without a caption is named by its acronym";
 }
 
