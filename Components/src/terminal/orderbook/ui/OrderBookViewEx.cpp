@@ -1,11 +1,11 @@
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Icons.h"
