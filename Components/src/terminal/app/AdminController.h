@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -304,7 +305,15 @@ public:
     void PassRowAnswer(int server, const std::string& table, std::int64_t key, const QvDb2::CRow* row,
                        const std::string& refusal) {
         if (m_openEditor) m_openEditor->OnRowAnswer(server, table, key, row, refusal);
+        // The listener may end its wait, and itself, as it hears.
+        if (const RowAnswerListener listener = m_rowAnswerListener)
+            listener(server, table, key, row, refusal);
     }
+    // A modal window that sent a row (a transaction form) hears the server's answers as the open editor
+    // does, while it waits; an empty listener: none.
+    using RowAnswerListener = std::function<void(int server, const std::string& table, std::int64_t key,
+                                                 const QvDb2::CRow* row, const std::string& refusal)>;
+    void SetRowAnswerListener(RowAnswerListener listener) { m_rowAnswerListener = std::move(listener); }
     void NotifyEditedRowChanged(const std::string& table, DWORD keyLow, DWORD keyHigh,
                                 const QvDb2::CRow* row) {
         PassToOpenEditor(table, keyLow, keyHigh, row);
@@ -391,6 +400,7 @@ private:
     Win32::CManualResetEvent m_mainWindowUp{false};
     Win32::CManualResetEvent m_runEntered{false};
     app::IRowEditor* m_openEditor = nullptr;
+    RowAnswerListener m_rowAnswerListener;
     app::IRowEditor* m_secondEditor = nullptr;
     std::map<std::string, app::RowEditorCreator> m_editorCreators;
     // The editors asked for that the program has not got: each is told of once.

@@ -41,41 +41,7 @@ std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
 bool IsWhole(double value) { return std::isfinite(value) && value == std::floor(value); }
 
-// A number as typed: without the blanks around it, "," as ".".
-std::string PointText(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    std::string number(text);
-    for (char& c : number)
-        if (c == ',') c = '.';
-    return number;
-}
-
 }  // namespace
-
-std::optional<double> ReadTypedNumber(std::string_view text) {
-    std::string number = PointText(text);
-    if (number.empty()) return std::nullopt;
-    bool negative = false;
-    std::size_t at = 0;
-    if (number[0] == '-' || number[0] == '+') negative = number[at++] == '-';
-    // Digits and one point only: no exponent, no "inf" or "nan", nothing after the number.
-    bool digit = false, point = false;
-    for (std::size_t i = at; i < number.size(); ++i) {
-        if (number[i] >= '0' && number[i] <= '9')
-            digit = true;
-        else if (number[i] == '.' && !point)
-            point = true;
-        else
-            return std::nan("");
-    }
-    if (!digit) return std::nan("");
-    double value = 0;
-    const auto result =
-        std::from_chars(number.data() + at, number.data() + number.size(), value, std::chars_format::fixed);
-    if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nan("");
-    return negative ? -value : value;
-}
 
 SFigure TypedFigure(std::string field, EFigure kind, std::string label, std::string_view text) {
     SFigure figure;
@@ -166,16 +132,14 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
     const std::string name = Quoted(figure.label);
     if (!figure.value) {
         if (figure.kind == EFigure::kHidden || figure.kind == EFigure::kRate) return {};
-        return "Поле " + name + " не заполнено.";
+        return EmptyFieldRefusal(figure.label);
     }
     const double value = *figure.value;
-    if (!std::isfinite(value))
-        return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не является числом.";
+    if (!std::isfinite(value)) return NotANumberRefusal(figure.label, Shown(figure));
     switch (figure.kind) {
         case EFigure::kQuantity:
         case EFigure::kHidden: {
-            if (!IsWhole(value))
-                return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не является целым числом.";
+            if (!IsWhole(value)) return NotWholeRefusal(figure.label, Shown(figure));
             if (figure.kind == EFigure::kQuantity && value < 1)
                 return "Значение поля " + name + " должно быть больше нуля.";
             if (value < 0) return "Значение поля " + name + " не может быть отрицательным.";
@@ -212,7 +176,7 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
             if (std::fabs(value) > kMaxPrice)
                 return "Значение " + Quoted(Shown(figure)) + " поля " + name + " вне допустимого диапазона.";
             // A typed rate keeps its digits ("7.50"), with the point.
-            figure.written = figure.typed.empty() ? ShortestText(value) : PointText(figure.typed);
+            figure.written = figure.typed.empty() ? ShortestText(value) : TypedNumberText(figure.typed);
             return {};
     }
     return {};
@@ -312,11 +276,12 @@ bool WarningOn(const std::string& name) {
     return !settings || settings->IsWarningOn(name);
 }
 
-bool AskYesNo(HWND owner, const std::string& text, const std::string& caption) {
+// `noFirst`: "Нет" is the default button, so that Enter alone does not send.
+bool AskYesNo(HWND owner, const std::string& text, const std::string& caption, bool noFirst = false) {
     CQvAdminController* controller = GetAdminController();
     if (!controller) return false;
     return controller->MessageBoxText(owner ? owner : controller->GetMainWindow(), text, caption,
-                                      MB_ICONQUESTION | MB_YESNO) == IDYES;
+                                      MB_ICONQUESTION | MB_YESNO | (noFirst ? MB_DEFBUTTON2 : 0)) == IDYES;
 }
 
 bool AskYesNo(const SOrderAction& action, const std::string& text) {
@@ -485,7 +450,7 @@ bool ConfirmAboveMaximum(HWND owner, long long quantity, long long maximum) {
     return AskYesNo(owner,
                     "Количество " + std::to_string(quantity) + " больше максимального для заявки (" +
                         std::to_string(maximum) + "). Отправить заявку?",
-                    LoadCaption(kConfirmationCaption, "Подтверждение"));
+                    LoadCaption(kConfirmationCaption, "Подтверждение"), true);
 }
 
 bool SignOrderRow(CServerController& server, const std::string& transaction, QvDb2::CRow& row,

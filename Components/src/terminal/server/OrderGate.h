@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/kernel/Types.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/tables/values/Row.h"
 
 class CServerController;
@@ -66,9 +67,8 @@ SFigure TypedFigure(std::string field, EFigure kind, std::string label, std::str
 // A figure a road computed.
 SFigure NumberFigure(std::string field, EFigure kind, std::string label, double value);
 
-// The whole text as a decimal number ("," as "."): none for an empty text, NaN for any other text
-// that is not one.
-std::optional<double> ReadTypedNumber(std::string_view text);
+// The terminal's one reading of a typed number (foundation/TypedNumber.h).
+using ::ReadTypedNumber;
 
 // What a figure is held to: the instrument's price step (0: none, any number of decimals), whether
 // its market takes negative prices, and the instrument whose step is unknown, whose prices and levels

@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <cctype>
 #include <chrono>
 #include <set>
 #include <string>
@@ -38,6 +39,8 @@
 #include "terminal/strategies/auto/StrategyExplorer.h"
 #include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 
@@ -45,8 +48,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
+using program_test::ListCellText;
+using program_test::ListColumnCaption;
+using program_test::OpenTableView;
 using program_test::SelectRowOfKey;
 using program_test::Told;
+
+constexpr UINT kOwnOrdersView = 33578;  // "Данные из внешних адаптеров › Свои заявки"
 
 CExtSystemsManager* Manager(program::CProgram& program) {
     return dynamic_cast<CExtSystemsManager*>(&program.GetRoutes()->GetStrategies());
@@ -259,6 +267,25 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
             [&] { return CountRows(program, 0, "LOCAL_EXT_ORDERS", "I_EXTREF", "Str1") > 0; }, 30s))
             << StrategyLog();
         EXPECT_GT(CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str1"), 0);
+        // "Свои заявки" shows the order's side and state in words, not their codes ("14").
+        {
+            CTableView* own = OpenTableView(program, kOwnOrdersView, "LOCAL_EXT_ORDERS");
+            ASSERT_NE(own, nullptr);
+            const HWND list = own->GetList();
+            const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+            int side = -1, state = -1;
+            for (int c = 0; c < ::SendMessage(header, HDM_GETITEMCOUNT, 0, 0); ++c) {
+                if (ListColumnCaption(list, c) == "Направление") side = c;
+                if (ListColumnCaption(list, c) == "Состояние") state = c;
+            }
+            ASSERT_GE(side, 0);
+            ASSERT_GE(state, 0);
+            const std::string sideText = ListCellText(list, 0, side),
+                              stateText = ListCellText(list, 0, state);
+            EXPECT_TRUE(sideText == "Купля" || sideText == "Продажа") << sideText;
+            EXPECT_FALSE(stateText.empty() || std::isdigit(static_cast<unsigned char>(stateText[0])))
+                << stateText;
+        }
         // Its deal reaches S_DEALS once, and the signal is executed on the server.
         ASSERT_TRUE(
             program.PumpUntil([&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") > 0; }, 30s))

@@ -743,8 +743,9 @@ void CTabEdit_Stoploss::InitEditor() {
             SetText(IDC_STOP_PRICE, price.GetULong() != 0 ? QvOrder::ValueText(context.m_values[5]) : level);
             const std::string ask = AskText(market, code);
             SetOrderDirection(!ask.empty() && std::atof(level.c_str()) > std::atof(ask.c_str()));
+            // The user's own quantity, never the level's volume.
             if (!sticky) {
-                SetText(IDC_STOP_QUANTITY, QvOrder::ValueText(context.m_values[3]));
+                SetText(IDC_STOP_QUANTITY, "1");
                 ::SendDlgItemMessage(m_hWnd, IDC_STOP_QUANTITY, EM_SETSEL, 0, -1);
                 ::SetFocus(GetDlgItem(IDC_STOP_QUANTITY));
             }
@@ -959,7 +960,7 @@ void CTabEdit_Takeprofit::InitEditor() {
             SetText(IDC_STOP_LEVEL, level);
             CVarType price(context.m_values[5]);
             SetText(IDC_STOP_PRICE, price.GetULong() != 0 ? QvOrder::ValueText(context.m_values[5]) : level);
-            if (!sticky) SetText(IDC_STOP_QUANTITY, QvOrder::ValueText(context.m_values[3]));
+            if (!sticky) SetText(IDC_STOP_QUANTITY, "1");
             SetText(IDC_STOP_DEFLECTION, QvOrder::ValueText(context.m_values[6]));
             Check(IDC_STOP_OTHER_INSTRUMENT, !IsSameInstrument());
             SetOtherInstrument(Checked(IDC_STOP_OTHER_INSTRUMENT));
