@@ -6,6 +6,7 @@
 
 #include "platform/kernel/Time.h"
 #include "platform/text/Text.h"
+#include "terminal/app/Model.h"
 #include "terminal/export/DBHelper.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Catalog.h"
@@ -36,9 +37,6 @@ const std::pair<const char*, const char*> kAliases[] = {
     {"TRADEBOARD", "I_SECBOARD"},  {"I_SECCODE", "I_NAME"},       {"I_NAME", "I_SECCODE"},
     {"I_QUANTITY", "I_PRICESIZE"}, {"I_PRICESIZE", "I_QUANTITY"},
 };
-
-// The catalog's transaction types that are orders.
-bool IsOrderType(int type) { return type == 1 || type == 3 || type == 5 || type == 7 || type == 12; }
 
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
@@ -183,7 +181,7 @@ bool CImportOrders::IsAllowed(const std::string& transaction) const {
     const auto* object = dynamic_cast<const QvMeta::CTransaction*>(
         server->GetCatalog().FindObject(transaction, QvMeta::kTransaction));
     if (!object) return false;
-    return !allowed.empty() || IsOrderType(object->GetType());
+    return !allowed.empty() || QvOrder::IsOrderTransactionType(object->GetType());
 }
 
 bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& record) {
@@ -220,25 +218,39 @@ bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& reco
     order.name = "Импорт заявок, запись '" + recordId + "'";
     order.row = QvDb2::CRow(*table);
     server->FillRowDefaults(name, order.row);
+    const auto field = [&](const char* acronym) {
+        const auto found = record.find(acronym);
+        return found == record.end() ? std::string() : found->second;
+    };
+    order.board = field("I_SECBOARD");
     for (const auto& [key, value] : record) {
         const int column = table->GetColumnIndex(key.c_str(), -1);
-        if (column < 0) continue;
-        const bool price = key == "I_PRICE";
-        const bool lots = key == "I_QUANTITY";
-        const std::optional<double> number = QvOrder::ReadTypedNumber(value);
-        // A market order's zero price is a field as it stands, not a price the gate should refuse.
-        if (price && number && *number != 0)
-            order.figures.push_back(QvOrder::TypedFigure(key, QvOrder::EFigure::kPrice, "Цена", value));
-        else if (lots)
+        if (column < 0 || key == "I_PRICE") continue;
+        if (key == "I_QUANTITY")
             order.figures.push_back(
                 QvOrder::TypedFigure(key, QvOrder::EFigure::kQuantity, "Количество", value));
         else
             order.row.SetField(static_cast<unsigned>(column), CVarType(value.c_str(), -1, true));
-        if (key == "I_SECBOARD") order.board = value;
-        if (key == "I_SECCODE") order.secCode = value;
     }
-    if (!order.figures.empty() && order.figures.front().field == "I_PRICE")
-        order.figures.front().kind = QvOrder::PriceKindOf(order.board);
+    // A limit order needs its price, an empty (NULL) one too: only a market order goes without one.
+    const auto* transaction = dynamic_cast<const QvMeta::CTransaction*>(
+        server->GetCatalog().FindObject(name, QvMeta::kTransaction));
+    const bool orders = transaction && QvOrder::IsOrderTransactionType(transaction->GetType());
+    const std::string price = field("I_PRICE");
+    const std::optional<double> number = QvOrder::ReadTypedNumber(price);
+    const std::string marketCode =
+        QvOrder::MarketOrderCodes(order.board, QvModel::CModel::IsDerivativesMarket(order.board),
+                                  field("I_SYSTEM") != "25", true, true, 0)
+            .limit;
+    const bool marketOrder = !field("I_MKTLIMIT").empty() && field("I_MKTLIMIT") == marketCode;
+    if (table->GetColumnIndex("I_PRICE", -1) >= 0 && (orders || record.count("I_PRICE"))) {
+        if (marketOrder && (!number || *number == 0))
+            order.row.TrySetField(*table, "I_PRICE", CVarType(price.c_str(), -1, true));
+        else
+            order.figures.insert(
+                order.figures.begin(),
+                QvOrder::TypedFigure("I_PRICE", QvOrder::PriceKindOf(order.board), "Цена", price));
+    }
     const bool sent = m_host.send ? m_host.send(action) : QvOrder::SendOrders(action);
     m_recordSent = sent;
     if (sent) return true;

@@ -75,8 +75,9 @@ TEST_F(ImportOrdersTest, RowsGoOnceEachAcrossAFailureInTheMiddleOfAPass) {
     import->AssignSettings(settings);
     import->Start();
     EXPECT_FALSE(import->IsRunning());
+    // An empty price goes to the gate to be refused there, as a limit order's missing price.
     EXPECT_EQ(sent, (std::vector<std::string>{"NEW_ORDER SBER I_PRICE=100.5 I_QUANTITY=3",
-                                              "NEW_ORDER GAZP I_QUANTITY=1"}));
+                                              "NEW_ORDER GAZP I_PRICE= I_QUANTITY=1"}));
     Sql("alter table away rename to orders");
     EXPECT_EQ(Statuses(), "1:1\n2:1\n3:0\n4:1\n");
 
