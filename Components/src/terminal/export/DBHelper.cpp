@@ -11,7 +11,6 @@
 #include <sqlext.h>
 
 #include "platform/text/Text.h"
-#include "terminal/export/ExportDBSettings.h"
 
 namespace QvAdmin {
 namespace {
@@ -164,10 +163,6 @@ std::string CDBHelper::QuoteName(const std::string& name, const std::string& quo
 std::string StripTrailingStar(const std::string& text) {
     if (!text.empty() && text.back() == '*') return text.substr(0, text.size() - 1);
     return text;
-}
-
-std::string MaskConnectionString(const std::string& connectionString) {
-    return MapConnectionPasswords(connectionString, [](const std::string&) { return std::string("***"); });
 }
 
 // ---- connection ----

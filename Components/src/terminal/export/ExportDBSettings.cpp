@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/text/Text.h"
+#include "terminal/export/DBHelper.h"
 #include "terminal/app/settings/StoredPasswords.h"
 #include "terminal/tables/storage/ColumnDescriptor.h"
 
@@ -258,4 +259,9 @@ SDbConnectionFields ParseConnectionString(const std::string& text) {
             fields.password = value;
     }
     return fields;
+}
+
+// Beside the parsing it leans on: the driver manager's headers of DBHelper.cpp take no more.
+std::string QvAdmin::MaskConnectionString(const std::string& connectionString) {
+    return MapConnectionPasswords(connectionString, [](const std::string&) { return std::string("***"); });
 }
