@@ -467,11 +467,16 @@ void CCalculationOption::UpdateFuturesRow(const QvDb2::CRow& quote, int storeMod
         CopyFields(quote, row);
         const int digits = Decimals(Field(quote, futuresQuoteColumns.last));
         const double prevClose = Number(quote, futuresQuoteColumns.prevClose);
-        double change = Number(quote, futuresQuoteColumns.last) - prevClose;
-        RoundToDigitsInPlace(change, digits);
-        Set(row, fd.prev, CVarType(change));
-        Set(row, fd.prevPercent,
-            CVarType(IsDoubleEqual(prevClose, 0) ? 0.0 : RoundToDigits(change * (100 / prevClose), 1)));
+        // Without a previous close there is no change to show: the cells stay empty, not the price.
+        if (IsDoubleEqual(prevClose, 0)) {
+            Set(row, fd.prev, Unknown());
+            Set(row, fd.prevPercent, Unknown());
+        } else {
+            double change = Number(quote, futuresQuoteColumns.last) - prevClose;
+            RoundToDigitsInPlace(change, digits);
+            Set(row, fd.prev, CVarType(change));
+            Set(row, fd.prevPercent, CVarType(RoundToDigits(change * (100 / prevClose), 1)));
+        }
         const std::string code = Text(quote, futuresQuoteColumns.name);
         if (countStrikes) {
             int strikes = 0;
@@ -537,11 +542,14 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
         Set(row, od.columnType, CVarType(1));
         const int digits = Decimals(Field(quote, oq.last));
         const double prevClose = Number(quote, oq.prevClose);
-        const double change = RoundToDigits(last - prevClose, digits);
-        Set(row, od.prev, CVarType(change));
-        Set(row, od.prevPercent,
-            CVarType(IsDoubleEqual(prevClose, 0) ? 100.0
-                                                 : RoundToDigits(std::fabs(change) * 100 / prevClose, 1)));
+        if (IsDoubleEqual(prevClose, 0)) {
+            Set(row, od.prev, Unknown());
+            Set(row, od.prevPercent, Unknown());
+        } else {
+            const double change = RoundToDigits(last - prevClose, digits);
+            Set(row, od.prev, CVarType(change));
+            Set(row, od.prevPercent, CVarType(RoundToDigits(std::fabs(change) * 100 / prevClose, 1)));
+        }
 
         Set(row, od.gamma,
             CVarType(RoundToDigits(
