@@ -224,6 +224,7 @@ void CCalculationOption::OnDisconnected() {
     m_firstMembers.clear();
     m_shares.clear();
     m_stats.clear();
+    m_seriesExpiries.clear();
     m_ivFailures.clear();
     m_futuresQuoteKeys.clear();
     m_futuresTradeKeys.clear();
@@ -274,7 +275,8 @@ void CCalculationOption::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRo
         }
     } else if (m_portfolioReady && (&table == portfolioFutures || name == "PORTFOLIO_PSFU")) {
         RoutePortfolioRow(*portfolioFutures, newRow);
-    } else if (m_portfolioReady && portfolioOptions && (&table == portfolioOptions || name == "PORTFOLIO_PSOP")) {
+    } else if (m_portfolioReady && portfolioOptions &&
+               (&table == portfolioOptions || name == "PORTFOLIO_PSOP")) {
         RoutePortfolioRow(*portfolioOptions, newRow);
     } else if (&table == optionQuotes || name == "QUOTES_PSOP") {
         const QvDb2::CRow& quote =
@@ -465,6 +467,8 @@ void CCalculationOption::UpdateFuturesRow(const QvDb2::CRow& quote, int storeMod
         const auto& fd = futuresDeskColumns;
         QvDb2::CRow row(*futuresDesk);
         CopyFields(quote, row);
+        for (const int column : {futuresQuoteColumns.pdate, futuresQuoteColumns.date})
+            Set(row, column, FuturesDate(quote, column));
         const int digits = Decimals(Field(quote, futuresQuoteColumns.last));
         const double prevClose = Number(quote, futuresQuoteColumns.prevClose);
         // Without a previous close there is no change to show: the cells stay empty, not the price.
@@ -495,6 +499,31 @@ void CCalculationOption::UpdateFuturesRow(const QvDb2::CRow& quote, int storeMod
     }
 }
 
+CVarType CCalculationOption::FuturesDate(const QvDb2::CRow& futures, int column) {
+    if (!ValueText(Field(futures, column)).empty()) return Field(futures, column);
+    const SSeriesExpiry& series = SeriesExpiry(Text(futures, futuresQuoteColumns.name));
+    return column == futuresQuoteColumns.pdate ? series.expiry : series.date;
+}
+
+const CCalculationOption::SSeriesExpiry& CCalculationOption::SeriesExpiry(const std::string& futuresCode) {
+    const auto [found, added] = m_seriesExpiries.try_emplace(futuresCode);
+    if (added && optionQuotesIndex)
+        optionQuotesIndex->ForEachRow([&](const QvDb2::CRow& option) {
+            if (Text(option, optionQuoteColumns.emitent) == futuresCode)
+                NoteSeriesExpiry(found->second, option);
+        });
+    return found->second;
+}
+
+void CCalculationOption::NoteSeriesExpiry(SSeriesExpiry& series, const QvDb2::CRow& option) const {
+    const int day =
+        CBlackScholes::DaysBetweenDates(ValueText(Field(option, optionQuoteColumns.pdate)), "01.01.1900");
+    if (day == 0 || day <= series.day) return;
+    series.day = day;
+    series.expiry = Field(option, optionQuoteColumns.pdate);
+    series.date = Field(option, optionQuoteColumns.date);
+}
+
 // ---- option rows ----
 
 void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode, bool bulk) {
@@ -504,6 +533,8 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
         const auto& od = optionDeskColumns;
         const std::string code = Text(quote, oq.name);
         const std::string futuresCode = Text(quote, oq.emitent);
+        if (const auto series = m_seriesExpiries.find(futuresCode); series != m_seriesExpiries.end())
+            NoteSeriesExpiry(series->second, quote);
         const QvDb2::CRow* previous = FindIndexed(*optionDeskIndex, code, Text(quote, oq.board).c_str());
         // The stored row may go when the new one is merged: what it held is read now.
         const double previousBid = previous ? Number(*previous, od.bid) : 0;
