@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +35,7 @@
 #include "common/LoopbackPort.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Module.h"
@@ -343,7 +346,8 @@ inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
         if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
         LVITEM none{};
         none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(&none));
         LVITEM item{};
         item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
@@ -559,7 +563,8 @@ private:
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(m_stoppedPort));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(m_portHold, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ReleasePortHold();
+        if (::bind(m_portHold, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ReleasePortHold();
     }
     void ReleasePortHold() {
         if (m_portHold >= 0) ::close(m_portHold);
@@ -636,6 +641,28 @@ inline bool ConfigureConnector(program::CProgram& program, const char* connector
     });
     platform::SetMessageBoxHandler(before);
     return edited && opened;
+}
+
+// ---- the user's hand on the main window ----
+
+// The menu of the menu bar with that text opened by a click on it, and the items of `path` clicked
+// one after another; false, with what was wrong in `why` when given, unless every item was clicked.
+inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu,
+                              const std::vector<std::string>& path, std::string* why = nullptr) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
+    QToolButton* button = nullptr;
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>())
+        if (ui_input::MenuItemText(action) == menu)
+            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    if (!button) {
+        if (why) *why = "no menu " + menu;
+        return false;
+    }
+    ui_input::CMenuChoice choice(path);
+    ui_input::Click(ui_input::Spot(button, button->rect().center()));
+    ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+    if (why) *why = !choice.Opened() ? "no menu opened" : choice.Failure();
+    return choice.Chosen();
 }
 
 // One run of the demo market, recorded, with `extra` simulator options; `body` runs once it has loaded.

@@ -421,28 +421,31 @@ void CTableViewContextMenuOperatingStrategies::StartOrPause(QvDb2::CTable& table
     CExtSystemsManager* manager = Manager();
     if (pausing) {
         const std::string portfolioName = info.board == "PSFU" ? "S_PORTFOLIO_PSFU" : "S_PORTFOLIO";
-        QvDb2::CTable* portfolio = TradingTable(portfolioName);
-        std::vector<QvDb2::CRow> open;
         const std::int64_t client = TradingClient();
-        if (portfolio)
-            portfolio->ForEachRow([&](const QvDb2::CRow& position) {
-                if (Number(*portfolio, position, "I_STRATEGYID") == id &&
-                    Number(*portfolio, position, "I_CLIENT_NAME") == client &&
-                    Real(*portfolio, position, "I_CURRENT_PORTFOLIO") != 0)
-                    open.push_back(position);
-            });
-        if (!open.empty()) {
+        const auto openPositions = [&] {
+            std::vector<QvDb2::CRow> open;
+            if (QvDb2::CTable* portfolio = TradingTable(portfolioName))
+                portfolio->ForEachRow([&](const QvDb2::CRow& position) {
+                    if (Number(*portfolio, position, "I_STRATEGYID") == id &&
+                        Number(*portfolio, position, "I_CLIENT_NAME") == client &&
+                        Real(*portfolio, position, "I_CURRENT_PORTFOLIO") != 0)
+                        open.push_back(position);
+                });
+            return open;
+        };
+        if (!openPositions().empty()) {
             CPauseStrategyDlg question;
             const int choice = question.Ask(GetActiveWindow());
             if (choice == CPauseStrategyDlg::kDontPause) return;
             // The positions close before the pause goes: a second pause while the strategy's orders
-            // are still active sends no more.
+            // are still active sends no more. Signals kept trading while the question was open: the
+            // positions are read again, as they are now.
             if (choice == CPauseStrategyDlg::kCloseAndPause && manager) {
                 if (manager->HasActiveStrategyOrders(id)) {
                     Show(MenuText(IDS_STRATEGY_PAUSE_CAPTION), "Позиции стратегии уже закрываются.", 2);
                 } else {
                     const std::int64_t owner = Number(table, strategy, "I_CLIENT_NAME");
-                    for (const QvDb2::CRow& position : open)
+                    for (const QvDb2::CRow& position : openPositions())
                         CStrategyExplorer(*manager, id, owner, portfolioName).ClosePortfolioPos(position);
                 }
             }
