@@ -314,6 +314,10 @@ void CRouter_ZeredI::onConnect() {
 
 void CRouter_ZeredI::onDisconnect() { zeredi_processDisconnected(); }
 
+void CRouter_ZeredI::onRefused(const std::string& why) {
+    PostToGui([why](CRouter_ZeredI&) { TellConnector("ZeredI: " + why); });
+}
+
 void CRouter_ZeredI::SendAccounts() {
     class MessageAcoounts : public ZeredIClient::BaseMessage10 {
     public:
@@ -526,14 +530,14 @@ bool CRouter_ZeredI::order_prepare(COrder* order) {
 
 bool CRouter_ZeredI::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_ZeredI"); }
 
-void CRouter_ZeredI::order_drop(COrder* order) {
+bool CRouter_ZeredI::order_drop(COrder* order) {
     connectors::IRouteServices* services = GatewayServices();
     CServerController* server = services ? services->GetServerController(0) : nullptr;
-    if (!order || !services || !server) return;
+    if (!order || !services || !server) return false;
     SOrderDescription& d = order->GetDescription();
     if (d.board.empty() || d.secCode.empty()) connectors::ResolveOrderInstrument(*services, d);
     auto action = MakeZeredIAction(*server, d, true);
-    QvOrder::SendOrders(*action);
+    return QvOrder::SendOrders(*action);
 }
 
 // ---- settings ----

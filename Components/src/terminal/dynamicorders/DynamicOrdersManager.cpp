@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <strings.h>
@@ -20,6 +21,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/options/BlackScholes.h"
 #include "terminal/options/CalculationOption.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -240,6 +242,20 @@ void CDynamicOrdersManager::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& ne
 
 // ---- rows ----
 
+std::int64_t CDynamicOrdersManager::NextKey() const {
+    const QvDb2::CTable* table = Find(kDynamicOrders);
+    std::int64_t next = table ? table->GetNextKey() : 0;
+    if (const QvDb2::CTable* orders = Find(kOptionOrders))
+        orders->ForEachRow([&](const QvDb2::CRow& order) {
+            std::int64_t key = 0;
+            // A reference's key is a 32-bit number; one beyond is nobody's.
+            if (ReadReference(TextOf(*orders, order, "I_ORDERREF"), key) && key >= next &&
+                key < std::numeric_limits<std::int32_t>::max())
+                next = key + 1;
+        });
+    return next;
+}
+
 QvDb2::CTable* CDynamicOrdersManager::Find(const char* name) const {
     if (!m_dataSource) return nullptr;
     const auto cached = m_tables.find(std::string_view(name));
@@ -326,11 +342,12 @@ double CDynamicOrdersManager::GetTheoreticalPrice(const std::string& board, cons
 double CDynamicOrdersManager::MinStep(const std::string& board, const std::string& code) {
     const std::string key = board + " " + code;
     if (const auto known = m_minSteps.find(key); known != m_minSteps.end()) return known->second;
-    const SSecurityInfo instrument = m_controller.GetModel().GetInstrumentBySecCode(board, code);
-    // An instrument the model does not hold yet is asked again next time.
-    if (instrument.rowId == -1) return 0;
-    m_minSteps.emplace(key, instrument.minStep);
-    return instrument.minStep;
+    // The step as the gate reads it, wherever the server gives it; one not given yet is asked again next
+    // time, and its prices are refused by the gate until then.
+    const std::optional<double> step = QvOrder::PriceStepOf(m_controller, board, code);
+    if (!step) return 0;
+    m_minSteps.emplace(key, *step);
+    return *step;
 }
 
 double CDynamicOrdersManager::GridPrice(const std::string& board, const std::string& code,

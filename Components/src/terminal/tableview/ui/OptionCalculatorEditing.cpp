@@ -14,6 +14,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
@@ -280,15 +281,21 @@ void CTableView_OptionCalculator::EndCellEdit(bool apply) {
             column >= 0 && column < m_representation->GetDisplayedColumnCount()) {
             const std::string old = CellText(row, column);
             typed = platform::ui::WindowText(editor);
-            // A number typed is read with its commas as points; one that is no number changes nothing.
-            const bool numeric = m_editorKind == kCellEditorNumeric;
-            const std::string value = numeric ? TypedNumberText(typed) : typed;
-            if (apply && typed != old && (!numeric || IsNumericText(value))) {
+            const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+            const QvDb2::CColumn& field = m_representation->GetBaseColumn().at(static_cast<size_t>(base));
+            // A typed number is read as every typed figure is (an emptied cell as 0), a quantity in
+            // whole lots; one that is no number changes nothing and says why.
+            std::string refusal;
+            double number = 0;
+            if (m_editorKind == kCellEditorNumeric && apply && typed != old && ReadTypedNumber(typed))
+                refusal =
+                    ReadTypedField(field.displ, typed, number, field.acronym == "I_QUANTITY_CALCOPTION");
+            if (!refusal.empty()) {
+                m_server.ShowError(ode::kWhere, refusal);
+            } else if (apply && typed != old) {
                 QvDb2::CRow values;
                 m_representation->GetTableAndRow(static_cast<unsigned>(row), &values, nullptr);
-                const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
-                ApplyCellEdit(values, m_representation->GetBaseColumn().at(static_cast<size_t>(base)).acronym,
-                              value);
+                ApplyCellEdit(values, field.acronym, typed);
             }
         }
     } catch (const Win32::CException& e) {
@@ -411,7 +418,7 @@ void CTableView_OptionCalculator::ApplyCellEdit(QvDb2::CRow& row, const std::str
                     {{"I_STRIKE", strike}, {"I_CALLPUT", field("I_CALLPUT_CALCOPTION")}, {"I_EMITENT", root}},
                     instrument);
     } else {
-        set(base.c_str(), CVarType(std::strtod(text.c_str(), nullptr)));
+        set(base.c_str(), CVarType(ReadTypedNumber(text).value_or(0)));
         if (optionType()) {
             found = options &&
                     ode::FindFirst(*options, {{"I_SHORTNAME", field("I_SHORTNAME_CALCOPTION")}}, instrument);
@@ -518,6 +525,15 @@ int CTableView_OptionCalculator::QuotesColumn(const char* acronym) const {
     return -1;
 }
 
+std::vector<std::string> CTableView_OptionCalculator::QuoteBoards() {
+    std::vector<std::string> boards;
+    for (const STableViewCompositeTable& member : m_options.compositeDefinition.tables)
+        for (std::string& board : ode::TableMarkets(m_server.GetCatalog(), member.name))
+            if (std::find(boards.begin(), boards.end(), board) == boards.end())
+                boards.push_back(std::move(board));
+    return boards;
+}
+
 void CTableView_OptionCalculator::InstallQuotesFilter(const QvDb2::CTableFilter& filter) {
     m_representation->SetFilter(filter);
     m_list.SetPendingCount(DisplayedRowCount(), 0);
@@ -538,8 +554,13 @@ bool CTableView_OptionCalculator::ChooseQuotes() {
         return found;
     };
     const SDeskOpeners& openers = DeskOpeners();
-    const std::vector<SQuoteMarket> markets =
+    std::vector<SQuoteMarket> markets =
         openers.quoteMarkets ? openers.quoteMarkets() : std::vector<SQuoteMarket>();
+    // Only what the pane can show: a market whose quotes it does not join would be chosen in vain.
+    const std::vector<std::string> boards = QuoteBoards();
+    std::erase_if(markets, [&](const SQuoteMarket& market) {
+        return std::find(boards.begin(), boards.end(), market.code) == boards.end();
+    });
     CQuotesChoice choice = QuotesChoiceOfFilter(markets, texts(boardColumn), texts(nameColumn));
     CCalcOptionsChooseQuotesDlg dialog(markets, choice);
     if (dialog.DoModal(GetActiveWindow()) != IDOK) return false;
@@ -591,7 +612,12 @@ bool CTableView_OptionCalculator::AcceptsDrop(const SDragDropData& data) {
     }
     if (m_viewKind == kOptionViewQuotes) {
         STableCatalogInfo info;
-        return m_server.FindCatalogTable(data.name, info) && (info.type == 1 || info.type == 2);
+        if (!m_server.FindCatalogTable(data.name, info) || (info.type != 1 && info.type != 2)) return false;
+        const std::vector<std::string> boards = QuoteBoards();
+        for (const std::string& board :
+             ode::TableMarkets(m_server.GetCatalog(), MapCalcTableToQuotes(data.name)))
+            if (std::find(boards.begin(), boards.end(), board) != boards.end()) return true;
+        return false;
     }
     return false;
 }
