@@ -114,6 +114,9 @@ private:
     bool m_closeWhenOffscreen;
     std::unique_ptr<CFormulaServices> m_formulaServices;
     std::function<void(CSettings&)> m_saveSettings;
+    // The 2-D option graphs' margin curve over the program's margin library; it outlives the frame's
+    // windows.
+    std::unique_ptr<CGoMarginCurveClient> m_marginCurve;
     // The linked windows of the run; the child frames leave it before it goes.
     struct SLinking {
         mainframe::CThreadLinkTimers timers;
@@ -180,6 +183,10 @@ private:
     bool m_applied = false;
     SConnectionSettings m_user;  // as loaded
     SConnectionSettings m_demo;  // as applied
+    // The first server's security, as loaded and as the demo's certificate made it.
+    bool m_securityApplied = false;
+    SSecuritySettings m_userSecurity;
+    SSecuritySettings m_demoSecurity;
     // The connector's record and the second server's, which a connect fills from the connector's.
     ConnectorsSettings::ConnectorSettings_QV* m_connector = nullptr;
     // The connectors' switch and choice as the user's file has them, while the demo runs the
