@@ -635,6 +635,53 @@ TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAns
     });
 }
 
+// A sum that cannot reach the server (the connection went while the capital dialog was open) is told,
+// chosen from the row's own menu, and no recalculation order follows it.
+TEST(AutoTradingRun, ASumThatDoesNotReachTheServerIsToldAndSendsNoOrders) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        CSynchAnswers answers(IDCANCEL);
+        CTableView* view = OpenInvestorsStrategies(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
+        const int trading = ConnectorsManager::IsQvConnectorActive() ? 1 : 0;
+        const int before = StrategyOrders(program, "Str1", "NFHH");
+        bool entered = false;
+        QTimer dialogs;
+        QObject::connect(&dialogs, &QTimer::timeout, [&] {
+            const HWND dialog = GetActiveWindow();
+            if (entered || !dialog || !IsWindowVisible(dialog) || !GetDlgItem(dialog, IDC_CAPITAL_SUM))
+                return;
+            entered = true;
+            const HWND sum = GetDlgItem(dialog, IDC_CAPITAL_SUM);
+            ui_input::Click(sum, ui_input::CentreOf(sum));
+            ui_input::Key(Qt::Key_End);
+            for (int i = 0; i < 20; ++i) ui_input::Key(Qt::Key_Backspace);
+            ui_input::Type("120000");
+            program.GetBinding(trading)->Disconnect(false, true, true);
+            const HWND ok = GetDlgItem(dialog, IDOK);
+            ui_input::Click(ok, ui_input::CentreOf(ok));
+        });
+        dialogs.start(30);
+        const HWND list = view->GetList();
+        const int row =
+            static_cast<int>(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        RECT r{LVIR_LABEL, 0, 0, 0};
+        SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        std::string why;
+        EXPECT_TRUE(ui_input::RightClickAndChoose(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+                                                  {"Изменить сумму под управлением..."}, &why))
+            << why;
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "не отправлена на сервер"); }, 20s))
+            << StrategyLog();
+        EXPECT_TRUE(entered);
+        program.Pump(2s);
+        EXPECT_EQ(StrategyOrders(program, "Str1", "NFHH"), before) << StrategyLog();
+    });
+}
+
 TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAndSynchronise) {
     testing_support::TempDir dir;
     CDemoRun run(StrategiesMarket(dir, 600));
