@@ -599,9 +599,9 @@ CTableView* OpenInvestorsStrategies(program::CProgram& program) {
     return ShowStrategies(program);
 }
 
-// "Приостановить стратегию" with "close positions" closes the strategy's positions as they are when the
-// user answers: ITBF, bought by a signal while the question was open, is closed beside NFHH.
-TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAnswers) {
+// A run of the strategies market with the investor's strategies view open and the demo strategy's
+// row selected; `act` gets the view and the index of the trading server.
+void OnDemoStrategyRow(const std::function<void(program::CProgram&, CTableView&, int)>& act) {
     testing_support::TempDir dir;
     CDemoRun run(StrategiesMarket(dir, 600));
     run.Peers().demoStrategies = true;
@@ -610,10 +610,17 @@ TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAns
         CTableView* view = OpenInvestorsStrategies(program);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(SelectRowOfKey(*view, 1));
-        const int trading = ConnectorsManager::IsQvConnectorActive() ? 1 : 0;
+        act(program, *view, ConnectorsManager::IsQvConnectorActive() ? 1 : 0);
+    });
+}
+
+// "Приостановить стратегию" with "close positions" closes the strategy's positions as they are when the
+// user answers: ITBF, bought by a signal while the question was open, is closed beside NFHH.
+TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAnswers) {
+    OnDemoStrategyRow([&](program::CProgram& program, CTableView& view, int trading) {
         QvDb2::CTable* portfolio = Table(program, trading, "S_PORTFOLIO");
         ASSERT_NE(portfolio, nullptr);
-        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+        EXPECT_TRUE(OnViewModal(program, view, 40809, [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
             // The server's row of the signal's trade comes while the question is open.
             QvDb2::CRow bought = portfolio->GetRow(CVarType(3LL));
@@ -638,15 +645,7 @@ TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAns
 // A sum that cannot reach the server (the connection went while the capital dialog was open) is told,
 // chosen from the row's own menu, and no recalculation order follows it.
 TEST(AutoTradingRun, ASumThatDoesNotReachTheServerIsToldAndSendsNoOrders) {
-    testing_support::TempDir dir;
-    CDemoRun run(StrategiesMarket(dir, 600));
-    run.Peers().demoStrategies = true;
-    run.Run([&](program::CProgram& program) {
-        CSynchAnswers answers(IDCANCEL);
-        CTableView* view = OpenInvestorsStrategies(program);
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(SelectRowOfKey(*view, 1));
-        const int trading = ConnectorsManager::IsQvConnectorActive() ? 1 : 0;
+    OnDemoStrategyRow([&](program::CProgram& program, CTableView& view, int trading) {
         const int before = StrategyOrders(program, "Str1", "NFHH");
         bool entered = false;
         QTimer dialogs;
@@ -665,7 +664,7 @@ TEST(AutoTradingRun, ASumThatDoesNotReachTheServerIsToldAndSendsNoOrders) {
             ui_input::Click(ok, ui_input::CentreOf(ok));
         });
         dialogs.start(30);
-        const HWND list = view->GetList();
+        const HWND list = view.GetList();
         const int row =
             static_cast<int>(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
         RECT r{LVIR_LABEL, 0, 0, 0};
