@@ -954,11 +954,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
             SendMessage(window, WM_COMMAND, IDOK, 0);
         });
         filter.start(20);
-        NMLISTVIEW click{};
-        click.hdr = {book->GetBookList(), COrderBookViewEx::kBookListId, LVN_COLUMNCLICK};
-        click.iItem = -1;
-        click.iSubItem = ecn;
-        SendMessage(book->m_hWnd, WM_NOTIFY, COrderBookViewEx::kBookListId, reinterpret_cast<LPARAM>(&click));
+        ClickColumnHeader(book->GetBookList(), ecn);
         EXPECT_EQ(names, static_cast<LRESULT>(book->GetMarketMakers().size())) << "the filter showed";
         EXPECT_TRUE(book->GetMonitorFilter().empty());
 
@@ -981,12 +977,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
             }
         });
         timer.start(50);
-        POINT at{};
-        const QPoint centre = CellCentre(*book, 0, 1);
-        at.x = centre.x();
-        at.y = centre.y();
-        ClientToScreen(book->GetBookList(), &at);
-        SendMessage(book->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y));
+        QTest::mouseClick(BookClient(*book), Qt::RightButton, {}, CellCentre(*book, 0, 1));
         EXPECT_EQ(book->GetSelectedRow(), 0);
     });
 }

@@ -34,6 +34,7 @@
 
 #include "terminal/app/UserHomes.h"
 #include "common/LoopbackPort.h"
+#include "common/UiInput.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "common/UiSupport.h"
@@ -42,6 +43,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -237,6 +239,63 @@ inline HWND OpenTableView(program::CProgram& program, std::unique_ptr<TableViewO
     return list;
 }
 
+// A point inside a cell of a list in report view, in the list's client coordinates (those of the
+// rows, under the header), where a click on that cell lands; a cell out of sight is scrolled into it
+// first, as the user would scroll the list to reach it.
+inline POINT ListCellPoint(HWND list, int row, int column) {
+    const auto cellOf = [&] {
+        RECT cell{LVIR_LABEL, column, 0, 0};
+        ::SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+        return cell;
+    };
+    RECT client{};
+    GetClientRect(list, &client);
+    RECT cell = cellOf();
+    if (cell.left < 0 || cell.left + 4 > client.right) {
+        ::SendMessage(list, LVM_SCROLL, static_cast<WPARAM>(cell.left), 0);
+        cell = cellOf();
+    }
+    const LONG right = std::min(cell.right, client.right);
+    return POINT{(std::max(cell.left, LONG{0}) + right) / 2, (cell.top + cell.bottom) / 2};
+}
+
+// The server's message window takes the focus whenever a message comes, as the demo's notices do one
+// after another in the first seconds: the user dismisses it until a second passed without one. False
+// when they kept coming.
+inline bool DismissNotices(program::CProgram& program) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const HWND notice = ui_input::ShownWindow("Сообщение");
+        if (!notice) {
+            program.Pump(1s);
+            if (!ui_input::ShownWindow("Сообщение")) return true;
+            continue;
+        }
+        const HWND ok = GetDlgItem(notice, IDOK);
+        ui_input::Click(ok, ui_input::CentreOf(ok));
+        program.PumpUntil([&] { return !IsWindowVisible(notice); }, 1s);
+    }
+    return false;
+}
+
+// A click on a column's item of a report list's header, as the user clicks a column's caption; the
+// column is scrolled into sight first.
+inline void ClickColumnHeader(HWND list, int column) {
+    ListCellPoint(list, 0, column);
+    const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    ::SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    ui_input::Click(header, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+}
+
+// The items of the menu a right click at that point of a window opens, the menu closed again; empty
+// when no menu opened.
+inline std::vector<std::string> MenuAt(HWND window, POINT at) {
+    ui_input::CMenuChoice look({});
+    ui_input::RightClick(window, at);
+    testing_support::WaitUntil([&] { return look.Opened(); }, 500);
+    return look.Shown().empty() ? std::vector<std::string>{} : look.Shown().front();
+}
+
 // The text a list shows in a cell, and a column's caption.
 inline std::string ListCellText(HWND list, int row, int column) {
     char text[256] = {};
@@ -252,13 +311,8 @@ inline std::string ListRowTip(HWND list, int row) {
     RECT r{LVIR_BOUNDS, 0, 0, 0};
     ::SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
     QWidget* viewport = platform::ui::FindWindow(list)->Client();
-    const QPoint at((r.left + std::min<LONG>(r.right, viewport->width())) / 2, (r.top + r.bottom) / 2);
-    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &help);
-    if (!QToolTip::isVisible()) return {};
-    const QString plain = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
-    QToolTip::hideText();
-    return platform::text::Utf8ToCp1251(plain.toStdString());
+    return ui_input::TipOf(
+        viewport, QPoint((r.left + std::min<LONG>(r.right, viewport->width())) / 2, (r.top + r.bottom) / 2));
 }
 // The pixels of the row's small image as the list draws it.
 inline QImage ListRowImage(HWND list, int row) {

@@ -196,13 +196,7 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             });
             picker.start(20);
             const size_t shownBefore = view->GetRows().Shown().size();
-            NMLISTVIEW click{};
-            click.hdr.hwndFrom = list;
-            click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
-            click.hdr.code = LVN_COLUMNCLICK;
-            click.iItem = -1;
-            click.iSubItem = shownBoard + (view->GetOptions().useNumColumn ? 1 : 0);
-            SendMessage(view->m_hWnd, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+            program_test::ClickColumnHeader(list, shownBoard + (view->GetOptions().useNumColumn ? 1 : 0));
             ASSERT_TRUE(program.PumpUntil([&] { return !offered.empty(); }, 5s));
             EXPECT_EQ(offered, std::unordered_set<std::string>{Text(boardName)});
             std::set<std::string> filtered;

@@ -410,8 +410,8 @@ LRESULT CTableView_OptionCalculator::OnNotify(NMHDR& header, bool& handled) {
             return 0;
         }
         case NM_RCLICK:
+            // The desk's menu is the WM_CONTEXTMENU the list asks for next, not the table view's.
             handled = true;
-            OnDeskContextMenu();
             return 0;
         case LVN_KEYDOWN:
             // The view's own keys come to it from the list; the table view's key handling of the list
