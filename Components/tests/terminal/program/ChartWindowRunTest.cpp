@@ -547,10 +547,16 @@ TEST(ChartWindowRun, ARightClickOrShiftF10OpensThePanesMenuWhoseItemsAct) {
         EXPECT_TRUE(program.PumpUntil([&] { return zone.GetTitleShow() != titled; }, 5s));
 
         ASSERT_TRUE(ClickToFocus(program, *chart));
-        ui_input::CMenuChoice keys({});
+        QPoint shownAt(-1, -1);
+        ui_input::CMenuChoice keys({}, [&](QMenu& menu) { shownAt = menu.pos(); });
         ui_input::Key(Qt::Key_F10, Qt::ShiftModifier);
         EXPECT_TRUE(program.PumpUntil([&] { return keys.Opened(); }, 5s));
         EXPECT_TRUE(keys.Showed("Показать весь период"));
+        RECT onScreen{};
+        GetWindowRect(window, &onScreen);
+        EXPECT_TRUE(PtInRect(&onScreen, POINT{shownAt.x(), shownAt.y()}))
+            << "the keys' menu shows over the chart, not in the screen's corner: " << shownAt.x() << ","
+            << shownAt.y();
     });
 }
 
