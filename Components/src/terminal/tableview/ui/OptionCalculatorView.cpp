@@ -410,9 +410,10 @@ LRESULT CTableView_OptionCalculator::OnNotify(NMHDR& header, bool& handled) {
             return 0;
         }
         case NM_RCLICK:
-            // The desk's menu is the WM_CONTEXTMENU the list asks for next, not the table view's.
+            // Taken: the list asks for no second menu where the first one's item was clicked.
             handled = true;
-            return 0;
+            OnDeskContextMenu();
+            return 1;
         case LVN_KEYDOWN:
             // The view's own keys come to it from the list; the table view's key handling of the list
             // does not run.
