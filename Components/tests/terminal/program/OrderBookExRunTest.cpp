@@ -182,11 +182,10 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
                 wryi = i;
         }
         ASSERT_GE(wryi, 0);
-        LVITEM selected{};
-        selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(quotesList, LVM_SETITEMSTATE, static_cast<WPARAM>(wryi),
-                    reinterpret_cast<LPARAM>(&selected));
-        SendMessage(quotes->m_hWnd, WM_COMMAND, 33465, 0);
+        std::string why;
+        ASSERT_TRUE(
+            ui_input::RightClickAndChoose(quotesList, ListCellPoint(quotesList, wryi, 1), {"Стакан"}, &why))
+            << why;
         COrderBookViewEx* book = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
