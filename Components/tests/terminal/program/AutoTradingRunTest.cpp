@@ -43,8 +43,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
-using program_test::Told;
 using program_test::SelectRowOfKey;
+using program_test::Told;
 
 CExtSystemsManager* Manager(program::CProgram& program) {
     return dynamic_cast<CExtSystemsManager*>(&program.GetRoutes()->GetStrategies());
@@ -235,6 +235,24 @@ TEST(AutoTradingRun, TheOwnServerConnectorWithoutAClientOfItsOwnEndsTheConnectio
             << program.GetBinding(1)->GetConnectionState();
         EXPECT_FALSE(manager->IsStarted());
     });
+}
+
+// The strategies' run shows their menu for that run, as it switches the connectors on; the settings
+// file keeps the user's choice.
+TEST(AutoTradingRun, TheStrategiesRunShowsTheirMenuAndTheFileKeepsTheUsersChoice) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const std::vector<std::string> menus =
+            program_test::MenuItemTexts(program.GetFrame()->GetWorkingMenu());
+        EXPECT_NE(std::find(menus.begin(), menus.end(), "Стратегии управления"), menus.end())
+            << ::testing::PrintToString(menus);
+    });
+    const std::string file = testing_support::ReadAll(GetConfigFilePath());
+    EXPECT_NE(file.find("EnableOperatingStrategyMenu=\"0\""), std::string::npos)
+        << file.substr(std::min(file.size(), file.find("<General")), 400);
 }
 
 TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce) {
@@ -772,7 +790,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                 for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
                     if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
                         if (auto* open = dynamic_cast<CTableView*>(frame->GetView());
-                            open && open->GetOptions().table == "S_STRATEGIES" && SelectRowOfKey(*open, futures))
+                            open && open->GetOptions().table == "S_STRATEGIES" &&
+                            SelectRowOfKey(*open, futures))
                             futuresView = open;
                 return futuresView != nullptr;
             },
