@@ -586,7 +586,7 @@ TEST(BackOfficeRun, AShownCommissionKeepsItsMarketAndClientWhenTheTerminalsChang
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "COMMISSIONS");
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
         program.Pump(300ms);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
@@ -1146,7 +1146,7 @@ TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         // The CETS layout hides the kind and the checks and shows the switches: a shorter window.
         const auto layout = [&](std::int64_t key) {

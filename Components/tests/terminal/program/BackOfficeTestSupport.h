@@ -259,7 +259,7 @@ inline void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases, const SBack
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         EditEach(program, cases, "TQBR", client);
     });
@@ -267,7 +267,8 @@ inline void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases, const SBack
 }
 
 // Field `field` of the row `key` of one of the server's tables as it stands.
-inline std::string FieldOf(program::CProgram& program, const char* table, std::int64_t key, const char* field) {
+inline std::string FieldOf(program::CProgram& program, const char* table, std::int64_t key,
+                           const char* field) {
     QvDb2::CTable* found = program.GetBinding(0)->GetController().GetDataSource()->GetTable(table);
     if (!found) return "no " + std::string(table);
     const QvDb2::CRow row = found->GetRow(CVarType(static_cast<long long>(key)));

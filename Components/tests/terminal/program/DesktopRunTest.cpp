@@ -190,6 +190,8 @@ TEST(DesktopRun, ANewcomerStartsOnTheSharesAndFindsHisDesktopAgainAtTheNextStart
             [&] { return program_test::FindTableView(frame, "QUOTES_TQ*") != nullptr; }, 10s))
             << ::testing::PrintToString(Tables(frame));
     });
+    // Nothing was lost at the first start: no word of a desktop that could not be brought back.
+    EXPECT_EQ(run.boxes, std::vector<std::string>{}) << ::testing::PrintToString(run.boxes);
     const std::string file = Read(OnDisk(GetConfigFilePath()));
     EXPECT_NE(file.find("ConfigAutoOpen=\"1\""), std::string::npos);
     EXPECT_NE(file.find("ConfigAutoSave=\"1\""), std::string::npos);

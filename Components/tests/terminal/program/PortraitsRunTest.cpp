@@ -194,6 +194,7 @@ TEST(PortraitsRun, WindowsThatComeByThemselvesWaitForTheUsersDialogAndComeOneAtA
         ASSERT_NE(main, nullptr);
         enum { kSheet, kLoad, kAwaited, kClosed } step = kSheet;
         QWidget* sheet = nullptr;
+        std::string sheetTitle;
         std::chrono::steady_clock::time_point loaded{};
         bool errorShown = false, errorClosed = false;
         QTimer user;
@@ -210,6 +211,7 @@ TEST(PortraitsRun, WindowsThatComeByThemselvesWaitForTheUsersDialogAndComeOneAtA
                 case kSheet:
                     if (modal.size() != 1) return;
                     sheet = modal.front();
+                    sheetTitle = platform::text::Utf8ToCp1251(sheet->windowTitle().toStdString());
                     step = kLoad;
                     return;
                 case kLoad:
@@ -240,8 +242,7 @@ TEST(PortraitsRun, WindowsThatComeByThemselvesWaitForTheUsersDialogAndComeOneAtA
         ASSERT_TRUE(program.PumpUntil([&] { return PortraitsDialog(8) != nullptr; }, 90s))
             << "both portraits in one list; came: " << came.size();
         user.stop();
-        EXPECT_EQ(sheet != nullptr ? platform::text::Utf8ToCp1251(sheet->windowTitle().toStdString()) : "",
-                  "Настройки");
+        EXPECT_EQ(sheetTitle, "Настройки");
         EXPECT_TRUE(errorClosed) << "the error window closed over the settings";
         EXPECT_EQ(came,
                   (std::vector<std::string>{"Подпись over 0", "Вам пришел файл с портретом рынка. Открыть?",

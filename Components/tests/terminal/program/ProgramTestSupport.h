@@ -239,6 +239,13 @@ inline std::string ListColumnCaption(HWND list, int column) {
     return title;
 }
 
+// The terminal's current market made that board's, whether it was already (the demo starts on its
+// share board) or not; false when it is not the current one then.
+inline bool UseMarket(program::CProgram& program, const std::string& code) {
+    program.GetController()->SetCurrentMarket(0, code.c_str());
+    return program.GetBinding(0)->GetCurrentMarketCode() == code;
+}
+
 // The user picks the board of that code in the tool bar's markets combo; false when it never shows.
 inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     mainframe::CMainFrame& frame = *program.GetFrame();
@@ -343,7 +350,8 @@ inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
         if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
         LVITEM none{};
         none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(&none));
         LVITEM item{};
         item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
@@ -559,7 +567,8 @@ private:
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(m_stoppedPort));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(m_portHold, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ReleasePortHold();
+        if (::bind(m_portHold, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ReleasePortHold();
     }
     void ReleasePortHold() {
         if (m_portHold >= 0) ::close(m_portHold);

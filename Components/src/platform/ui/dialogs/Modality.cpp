@@ -81,6 +81,9 @@ private:
         QWindow* handle = m_widget ? m_widget->windowHandle() : nullptr;
         QWindow* modal = QGuiApplication::modalWindow();
         if (!handle || !modal || modal == handle || handle->transientParent() == modal) return;
+        // A modal window over this one (its owner chain runs through it) blocks it as a dialog blocks
+        // its owner; held over it, the chain would run in a circle.
+        if (handle->isAncestorOf(modal, QWindow::IncludeTransients)) return;
         if (!m_over) m_own = handle->transientParent();
         if (m_over) QObject::disconnect(m_over, nullptr, this, nullptr);
         m_over = modal;
