@@ -173,6 +173,14 @@ public:
         ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
     }
+    static void Type(HWND dialog, int id, const char* text) {
+        program_test::Retype(::GetDlgItem(dialog, id), text);
+    }
+    // A click of the mouse on the button.
+    static void Press(HWND dialog, int id) {
+        if (QWidget* button = platform::ui::WidgetOf(::GetDlgItem(dialog, id)))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
     static std::string Text(HWND dialog, int id) {
         return platform::ui::WindowText(::GetDlgItem(dialog, id));
     }

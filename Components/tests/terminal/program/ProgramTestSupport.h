@@ -10,7 +10,9 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +36,7 @@
 #include "common/LoopbackPort.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiSupport.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Module.h"
@@ -62,6 +66,47 @@ using namespace std::chrono_literals;
 // Offscreen windows paint only when asked: a grab paints the window as the screen would.
 inline void Paint(HWND window) {
     if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
+}
+
+// The lines of a file (a simulator's record, a log); none when it cannot be read.
+inline std::vector<std::string> FileLines(const std::string& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// The field as the user fills it: a click into it, the keys that empty it, the text typed.
+inline void Retype(HWND field, const char* text) {
+    QWidget* widget = platform::ui::WidgetOf(field);
+    if (!widget) {
+        ADD_FAILURE() << "no field to type into";
+        return;
+    }
+    // The click activates the window, as the desktop's window manager does.
+    widget->window()->activateWindow();
+    testing_support::WaitUntil([&] { return QApplication::activeWindow() == widget->window(); }, 2000);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+    QTest::keyClick(widget, Qt::Key_End);
+    for (int i = 0; i < 20; ++i) QTest::keyClick(widget, Qt::Key_Backspace);
+    QTest::keyClicks(widget, QString::fromLatin1(text));
+}
+
+// While `open` runs, the item of that text (CP1251) is chosen from the popup menu that shows, with the
+// keys: the active item set, Enter pressed.
+inline void PickFromPopup(const std::string& item, const std::function<void()>& open) {
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        picker.stop();
+        for (QAction* action : menu->actions())
+            if (platform::text::Utf8ToCp1251(action->text().toStdString()) == item)
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    picker.start(20);
+    open();
 }
 
 // With TESSAMAR_GRAB_DIR set the widget's picture is kept there as `name`.png, to be looked at.
