@@ -297,12 +297,13 @@ TEST(BackOfficeInstrumentsRun, TheValuationRuleShowsItsInputsAndTheMarketItsInst
     CBackOfficeRun office(WithForex());
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        // Another board than the table's.
+        ASSERT_TRUE(program_test::UseMarket(program, "PSFU"));
         const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "SECURITIES_TQBR");
         ASSERT_NE(dialog, nullptr);
         EXPECT_STREQ(program.GetController()->GetOpenEditor()->GetEditorClass(), "CTabEdit_Securities");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_SECURITY_NAME), "WRYI");
         // The board's own table: its rows are the board's, whatever market is current.
-        EXPECT_NE(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: TQBR");
         EXPECT_FALSE(Visible(dialog, IDC_SECURITY_MINSTEP));
         const HWND rules = ::GetDlgItem(dialog, IDC_SECURITY_VALUE_BY);

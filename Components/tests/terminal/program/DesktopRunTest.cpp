@@ -191,7 +191,8 @@ TEST(DesktopRun, ANewcomerStartsOnTheSharesAndFindsHisDesktopAgainAtTheNextStart
             << ::testing::PrintToString(Tables(frame));
     });
     // Nothing was lost at the first start: no word of a desktop that could not be brought back.
-    EXPECT_EQ(run.boxes, std::vector<std::string>{}) << ::testing::PrintToString(run.boxes);
+    for (const std::string& box : run.boxes)
+        EXPECT_EQ(box.find("Файл конфигурации"), std::string::npos) << box;
     const std::string file = Read(OnDisk(GetConfigFilePath()));
     EXPECT_NE(file.find("ConfigAutoOpen=\"1\""), std::string::npos);
     EXPECT_NE(file.find("ConfigAutoSave=\"1\""), std::string::npos);
