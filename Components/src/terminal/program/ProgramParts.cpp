@@ -1410,9 +1410,10 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     SetStrategyEditor(m_strategyEditor.get());
 }
 
-// The routes outlive the automatic strategies they hand out; a signing still waiting would call
-// into these parts.
+// The routes outlive the automatic strategies they hand out; a signing or a question still waiting
+// would call into these parts.
 CProgram::CParts::~CParts() {
+    platform::ui::DropWaitingTurns();
     backoffice::DropWaitingSignings();
     m_routes.SetStrategies(nullptr);
     if (GetStrategyEditor() == m_strategyEditor.get()) SetStrategyEditor(nullptr);

@@ -118,6 +118,14 @@ void ShowInTurn(Show show) {
     Next();
 }
 
+void DropWaitingTurns() {
+    STurns& turns = Turns();
+    turns.waiting.clear();
+    turns.showing = false;
+    ++turns.serial;
+    if (turns.timer) turns.timer->stop();
+}
+
 void KeepUsableOverModalWindows(HWND window) {
     QWidget* widget = WidgetOf(window);
     constexpr const char* kKept = "platform.usableOverModal";

@@ -15,6 +15,10 @@ namespace platform::ui {
 // it shows none, or when its window was modal and has ended on return).
 void ShowInTurn(std::function<void(std::function<void()> ended)> show);
 
+// Forgets the turns that wait, and the one being shown no longer holds the next back: for the end of
+// what queued them, whose shows would call into it.
+void DropWaitingTurns();
+
 // The top-level window takes the user's input also while a modal window that came up after it is up:
 // it is held over the topmost one.
 void KeepUsableOverModalWindows(HWND window);

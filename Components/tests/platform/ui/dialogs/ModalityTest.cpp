@@ -89,6 +89,26 @@ TEST(Modality, TurnsWaitForTheUsersModalWindowAndComeOneAtATime) {
     EXPECT_EQ(most, 1u) << "never a modal window over another";
 }
 
+// What queued the turns ends: those waiting never show, and the one it left showing holds no later
+// turn back, even when its end is told afterwards.
+TEST(Modality, DroppedTurnsNeverShowAndHoldNoneBack) {
+    std::vector<std::string> came;
+    std::function<void()> shownEnded;
+    platform::ui::ShowInTurn([&](std::function<void()> ended) {
+        came.push_back("shown");
+        shownEnded = ended;
+    });
+    platform::ui::ShowInTurn([&](std::function<void()>) { came.push_back("dropped"); });
+    platform::ui::DropWaitingTurns();
+    platform::ui::ShowInTurn([&](std::function<void()> ended) {
+        came.push_back("after");
+        ended();
+    });
+    shownEnded();
+    QTest::qWait(300);
+    EXPECT_EQ(came, (std::vector<std::string>{"shown", "after"}));
+}
+
 // A window kept usable takes a click while a modal box that came after it is up; another is blocked.
 TEST(Modality, AWindowKeptUsableTakesAClickWhileAModalBoxIsUp) {
     QWidget other;
