@@ -342,6 +342,13 @@ inline std::string ListColumnCaption(HWND list, int column) {
     return title;
 }
 
+// The terminal's current market made that board's, whether it was already (the demo starts on its
+// share board) or not; false when it is not the current one then.
+inline bool UseMarket(program::CProgram& program, const std::string& code) {
+    program.GetController()->SetCurrentMarket(0, code.c_str());
+    return program.GetBinding(0)->GetCurrentMarketCode() == code;
+}
+
 // The user picks the board of that code in the tool bar's markets combo; false when it never shows.
 inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     mainframe::CMainFrame& frame = *program.GetFrame();
