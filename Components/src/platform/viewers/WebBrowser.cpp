@@ -1,13 +1,15 @@
 // The browser control over Qt WebEngine. The page comes from memory as a data address; one profile
 // for every browser keeps nothing on disk and refuses every request that is not that page, and each
-// page accepts the one navigation WriteDocument starts. The program's scripts run in a world of their
-// own beside the page's, so that nothing the page defines changes what they read.
+// page accepts the one navigation WriteDocument starts; what no request carries (peer connections,
+// connections opened ahead) the engine's start locks out. The program's scripts run in a world of
+// their own beside the page's, so that nothing the page defines changes what they read.
 #include "platform/viewers/WebBrowser.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
@@ -23,6 +25,7 @@
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
+#include "platform/viewers/BrowserEngine.h"
 
 namespace platform::viewers {
 
@@ -52,6 +55,7 @@ QWebEngineProfile& LockedProfile() {
     if (!profile) {
         // No storage name: off the record, nothing of it on disk.
         profile = new QWebEngineProfile(QCoreApplication::instance());
+        EngineFlagsRead();
         profile->setHttpCacheType(QWebEngineProfile::NoCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         profile->setSpellCheckEnabled(false);
@@ -138,6 +142,9 @@ QString Literal(const QJsonValue& value) {
 }
 
 QWidget* CreateBrowser(WindowObject& w, const ui::CreateParams& p) {
+    // Where the engine cannot start the control only says why: it is no browser to the calls below.
+    std::string fault;
+    if (!PrepareEngine(fault)) return new QLabel(ToQString("Браузер не запущен: " + fault), p.parentWidget);
     auto* view = new QWebEngineView(p.parentWidget);
     view->setPage(new CLockedPage(view));
     view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -157,6 +164,15 @@ QWidget* CreateBrowser(WindowObject& w, const ui::CreateParams& p) {
                                          QWebEngineScript::ApplicationWorld);
         Notify(h, WBN_DOCUMENTCOMPLETE);
     });
+    QObject::connect(view->page(), &QWebEnginePage::renderProcessTerminated,
+                     [h](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                         if (status == QWebEnginePage::NormalTerminationStatus) return;
+                         if (WindowObject* o = ui::FindWindow(h)) {
+                             SBrowserState& state = ui::StateOf<SBrowserState>(*o);
+                             state.loading = state.complete = false;
+                         }
+                         Notify(h, WBN_PAGEFAILED);
+                     });
     QObject::connect(view->page(), &QWebEnginePage::pdfPrintingFinished,
                      [h](const QString&, bool ok) { EndPrint(h, ok); });
     QObject::connect(view, &QWebEngineView::printFinished, [h](bool ok) { EndPrint(h, ok); });
