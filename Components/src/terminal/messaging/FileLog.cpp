@@ -100,6 +100,10 @@ std::string CFileLogController::BuildViewPath(const SLogFile& file) const {
     return folder + DownloadName(file.id, file.name);
 }
 
+std::string CFileLogController::ProposedSavePath(const SLogFile& file) {
+    return GetDownloadsFolder() + BaseName(file.name);
+}
+
 bool CFileLogController::IsOpenableDocument(const std::string& path) {
     const std::string base = BaseName(path);
     const std::size_t dot = base.find_last_of('.');
