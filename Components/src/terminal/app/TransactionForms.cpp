@@ -212,11 +212,11 @@ bool CQvAdminController::EditTransferForm(const SEditRowRequest& request) {
         MessageBoxByIdEx(main, MB_ICONERROR | MB_OK, IDS_TRANS_TEMPLATE_MISSING, app::kErrorCaption);
         return false;
     }
-    app::IServerController* first = GetServerController(0);
-    QvModel::CModel* model = first ? first->GetAccountModel() : nullptr;
+    app::IServerController* server = GetServerController(request.m_nServer);
+    QvModel::CModel* model = server ? server->GetAccountModel() : nullptr;
     const std::string market = model ? model->GetCurrentMarketCode() : std::string();
     const LONG client = model ? model->GetCurrentClientId() : -1;
-    const LONG keyClient = first ? first->GetLoggedInClientId() : -1;
+    const LONG keyClient = server ? server->GetLoggedInClientId() : -1;
     const bool fresh =
         !m_transferFormStarted || market != m_transferFormMarket || client != m_transferFormClient;
     if (!HasTransactionFormDialogs(request)) return true;
@@ -268,8 +268,8 @@ bool CQvAdminController::ShowTransactionForm(const SEditRowRequest& request) {
             return true;
         }
         if (request.m_strTable != "RUR_TRANSACTIONS") return true;
-        app::IServerController* first = GetServerController(0);
-        QvController::CBaseController* dictionaries = first ? first->GetBaseController() : nullptr;
+        // The form's own server names its clients and boards and holds the key of its user.
+        QvController::CBaseController* dictionaries = server ? server->GetBaseController() : nullptr;
         const app::DictionaryText dictionary = [dictionaries](const std::string& name,
                                                               const CVarType& value) {
             if (!dictionaries)
@@ -298,7 +298,7 @@ bool CQvAdminController::ShowTransactionForm(const SEditRowRequest& request) {
         if (!ShowMarketSectionsInHtml(GetTransRurEditTemplatePath(), text, fields, false)) return true;
         if (HasTransactionFormDialogs(request))
             m_transactionForms->ShowRubleTransferEditor(request, client,
-                                                        first ? first->GetLoggedInClientId() : -1, text);
+                                                        server ? server->GetLoggedInClientId() : -1, text);
     } catch (const Win32::CException& error) {
         ShowError(error.GetWhere(), error.GetMessage(), kEventError, 0, false, true);
     } catch (...) {
