@@ -112,6 +112,9 @@ struct SBrowserState : ui::ClassState {
     std::string title;
     std::unique_ptr<QPrinter> printer;
     bool printing = false;
+    // Set as the view starts to go: a script's answer that comes while it goes (its page answers
+    // what is pending as it is deleted) finds nothing to call.
+    std::shared_ptr<bool> gone = std::make_shared<bool>(false);
 };
 
 QWebEngineView* BrowserOf(HWND browser, WindowObject** window = nullptr) {
@@ -150,6 +153,8 @@ QWidget* CreateBrowser(WindowObject& w, const ui::CreateParams& p) {
     view->setContextMenuPolicy(Qt::NoContextMenu);
     view->setAcceptDrops(false);
     const HWND h = w.handle;
+    QObject::connect(view, &QObject::destroyed,
+                     [gone = ui::StateOf<SBrowserState>(w).gone] { *gone = true; });
     QObject::connect(view, &QWebEngineView::loadFinished, [h](bool) {
         WindowObject* o = ui::FindWindow(h);
         if (!o) return;
@@ -227,7 +232,8 @@ bool IsDocumentComplete(HWND browser) {
 
 bool ReadElements(HWND browser, const std::vector<std::string>& ids,
                   std::function<void(std::vector<SHtmlElement>)> done) {
-    QWebEngineView* view = BrowserOf(browser);
+    WindowObject* w = nullptr;
+    QWebEngineView* view = BrowserOf(browser, &w);
     if (!view) return false;
     QJsonArray list;
     for (const std::string& id : ids) list.append(ToQString(id));
@@ -243,11 +249,10 @@ bool ReadElements(HWND browser, const std::vector<std::string>& ids,
         "  }));"
         "})(" +
         Literal(list) + ")";
-    QPointer<QWebEngineView> alive(view);
     view->page()->runJavaScript(
         script, QWebEngineScript::ApplicationWorld,
-        [alive, ids, done = std::move(done)](const QVariant& answer) {
-            if (!alive || !done) return;
+        [gone = ui::StateOf<SBrowserState>(*w).gone, ids, done = std::move(done)](const QVariant& answer) {
+            if (*gone || !done) return;
             const QJsonArray read = QJsonDocument::fromJson(answer.toString().toUtf8()).array();
             std::vector<SHtmlElement> elements;
             for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -268,7 +273,8 @@ bool ReadElements(HWND browser, const std::vector<std::string>& ids,
 }
 
 bool WriteElements(HWND browser, const std::vector<SElementWrite>& writes, std::function<void()> done) {
-    QWebEngineView* view = BrowserOf(browser);
+    WindowObject* w = nullptr;
+    QWebEngineView* view = BrowserOf(browser, &w);
     if (!view) return false;
     QJsonArray list;
     for (const SElementWrite& write : writes) {
@@ -297,11 +303,11 @@ bool WriteElements(HWND browser, const std::vector<SElementWrite>& writes, std::
                            "  return true;"
                            "})(" +
                            Literal(list) + ")";
-    QPointer<QWebEngineView> alive(view);
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                [alive, done = std::move(done)](const QVariant&) {
-                                    if (alive && done) done();
-                                });
+    view->page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld,
+        [gone = ui::StateOf<SBrowserState>(*w).gone, done = std::move(done)](const QVariant&) {
+            if (!*gone && done) done();
+        });
     return true;
 }
 

@@ -4,8 +4,17 @@
 // requests' view shows it as its filled form, which saves as a file and confirms the request; a ruble
 // transfer's row shows as its own form.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <chrono>
 #include <filesystem>
@@ -16,9 +25,14 @@
 
 #include "common/TempDir.h"
 #include "common/UiDialog.h"
+#include "platform/kernel/File.h"
+#include "platform/text/Text.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/viewers/WebBrowser.h"
 #include "terminal/app/TransactionForms.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/backoffice/ui/TransactionForms.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/FormResource.h"
@@ -152,6 +166,158 @@ bool SaveShownForm(program::CProgram& program, const std::function<void()>& open
                           return true;
                       }) &&
            answer.answered;
+}
+
+// The user's click on the menu bar's `menu`, then the item of that text chosen with the keyboard in the
+// menu that opens: false, with the menu closed, when the item is not there or greyed. A click while a
+// window of the demo's session holds the program modally reaches nothing: the user clicks again
+// once it has gone. The command the item gives may run a modal window inside the click.
+bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu, const std::string& item) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
+    QToolButton* button = nullptr;
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
+        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            shown && platform::text::Utf8ToCp1251(shown->text().remove('&').toStdString()) == menu)
+            button = shown;
+    if (!button) return false;
+    bool opened = false;
+    bool chosen = false;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return;
+        picker.stop();
+        opened = true;
+        for (QAction* action : popup->actions())
+            if (action->isEnabled() && platform::text::Utf8ToCp1251(action->text().toStdString()) == item) {
+                popup->setActiveAction(action);
+                chosen = true;
+                QTest::keyClick(popup, Qt::Key_Return);
+                return;
+            }
+        popup->close();
+    });
+    for (int attempt = 0; attempt < 50 && !opened; ++attempt) {
+        if (QApplication::activeModalWidget()) {
+            program.Pump(200ms);
+            continue;
+        }
+        picker.start(20);
+        QTest::mouseClick(button, Qt::LeftButton);
+        program.Pump(200ms);
+    }
+    return chosen;
+}
+
+// A click on the dialog's button.
+void ClickButton(HWND dialog, int id) {
+    QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, id)), Qt::LeftButton);
+}
+
+// After the login the menus are built again for the user: the ruble transfer's item stays, and its
+// form comes up filled from the trader's card; "Отмена" closes it.
+TEST(TransactionFormsRun, TheRubleTransferFormStartsFromItsMenuAfterTheLogin) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.Pump(500ms);
+        program.GetFrame()->OnIdle();
+        CPageReader form;
+        bool chosen = false;
+        const bool shown = DriveModal(
+            program, "Перечисление денежных средств",
+            [&] {
+                chosen = ChooseFromMenuBar(program, "Неторговые операции", "Перечислить денежные средства");
+            },
+            [&](HWND dialog) {
+                if (!form.Read(GetDlgItem(dialog, IDC_FORM_BROWSER), {"I_AGREEMENT", "I_CRYPTOKEY"}))
+                    return false;
+                if (form["I_AGREEMENT"].value.empty()) {  // read before the filling
+                    form.Again();
+                    return false;
+                }
+                Grab(platform::ui::FindWindow(dialog)->widget, "ruble-transfer-form");
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            });
+        EXPECT_TRUE(chosen) << testing::PrintToString(MenuItemTexts(GetSubMenu(
+            program.GetFrame()->GetWorkingMenu(),
+            mainframe::FindMenuItemByText(program.GetFrame()->GetWorkingMenu(), "Неторговые операции"))));
+        ASSERT_TRUE(shown) << testing::PrintToString(run.boxes);
+        EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17");
+    });
+}
+
+// Chromium does not run as root inside its sandbox and ends the process that starts it: as root the
+// browser of the forms starts without it, after the desktop was saved as at the exit, and the event
+// log says so; the withdrawal form shows and fills.
+TEST(TransactionFormsRun, AsRootTheFormsBrowserStartsWithoutItsSandboxAndTheEventLogSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "not root";
+    ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.GetController()->GetSettings()->m_general.ConfigAutoSave = 1;
+        const std::string desktop = platform::OsPath(mainframe::CMainFrame::GetExitDesktopPath().c_str());
+        std::filesystem::remove(desktop);
+        CPageReader form;
+        bool savedFirst = false;
+        const bool shown = DriveModal(
+            program, "Вывод средств",
+            [&] { ChooseFromMenuBar(program, "Неторговые операции", "Запросить вывод ден. средств…"); },
+            [&](HWND dialog) {
+                savedFirst = std::filesystem::exists(desktop);
+                if (!form.Read(GetDlgItem(dialog, IDC_FORM_BROWSER), {"I_AGREEMENT"})) return false;
+                if (form["I_AGREEMENT"].value.empty()) {
+                    form.Again();
+                    return false;
+                }
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            });
+        ASSERT_TRUE(shown) << testing::PrintToString(run.boxes);
+        EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17");
+        EXPECT_TRUE(savedFirst) << "the desktop is saved before the browser starts";
+        EXPECT_TRUE(Told(program, "без песочницы")) << testing::PrintToString(Events(program));
+    });
+}
+
+// The page's process dies while the form is open: the form closes with a message, and the terminal
+// goes on. What was typed is lost with the page: the next opening says so, the one after shows the
+// form afresh.
+TEST(TransactionFormsRun, AFormWhosePageDiesClosesWithAMessage) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const auto open = [&] {
+            ChooseFromMenuBar(program, "Неторговые операции", "Запросить вывод ден. средств…");
+        };
+        bool killed = false;
+        const bool closed = DriveModal(program, "Вывод средств", open, [&](HWND dialog) {
+            const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
+            if (killed || !platform::viewers::IsDocumentComplete(browser)) return false;
+            auto* view = qobject_cast<QWebEngineView*>(platform::ui::WidgetOf(browser));
+            const qint64 renderer = view ? view->page()->renderProcessPid() : 0;
+            killed = renderer > 0 && ::kill(static_cast<pid_t>(renderer), SIGKILL) == 0;
+            return killed;
+        });
+        EXPECT_TRUE(killed);
+        EXPECT_TRUE(closed) << "the form closed by itself; " << testing::PrintToString(run.boxes);
+        EXPECT_TRUE(std::any_of(run.boxes.begin(), run.boxes.end(), [](const std::string& box) {
+            return box.find("Страница формы прекратила работу") != std::string::npos;
+        })) << testing::PrintToString(run.boxes);
+        run.boxes.clear();
+        open();
+        EXPECT_TRUE(std::any_of(run.boxes.begin(), run.boxes.end(), [](const std::string& box) {
+            return box.find("Не удается восстановить последний набранный текст") != std::string::npos;
+        })) << testing::PrintToString(run.boxes);
+        CPageReader again;
+        EXPECT_TRUE(DriveModal(program, "Вывод средств", open, [&](HWND dialog) {
+            if (!again.Read(GetDlgItem(dialog, IDC_FORM_BROWSER), {"I_AGREEMENT"})) return false;
+            ClickButton(dialog, IDCANCEL);
+            return true;
+        }));
+    });
 }
 
 TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsItsFormAndIsConfirmed) {
