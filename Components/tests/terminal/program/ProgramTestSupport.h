@@ -10,8 +10,12 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTimer>
 #include <QWidget>
@@ -250,6 +254,52 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
                 reinterpret_cast<LPARAM>(combo->m_hWnd));
     return true;
+}
+
+// The user's click on the menu bar's `menu`, then the item of that text chosen with the keyboard in the
+// menu that opens: false, with the menu closed, when the item is not there or greyed. A click while a
+// window of the demo's session holds the program modally reaches nothing: the user clicks again
+// once it has gone. The command the item gives may run a modal window inside the click.
+inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu, const std::string& item) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
+    QToolButton* button = nullptr;
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
+        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            shown && platform::text::Utf8ToCp1251(shown->text().remove('&').toStdString()) == menu)
+            button = shown;
+    if (!button) return false;
+    bool opened = false;
+    bool chosen = false;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return;
+        picker.stop();
+        opened = true;
+        for (QAction* action : popup->actions())
+            if (action->isEnabled() && platform::text::Utf8ToCp1251(action->text().toStdString()) == item) {
+                popup->setActiveAction(action);
+                chosen = true;
+                QTest::keyClick(popup, Qt::Key_Return);
+                return;
+            }
+        popup->close();
+    });
+    for (int attempt = 0; attempt < 50 && !opened; ++attempt) {
+        if (QApplication::activeModalWidget()) {
+            program.Pump(200ms);
+            continue;
+        }
+        picker.start(20);
+        QTest::mouseClick(button, Qt::LeftButton);
+        program.Pump(200ms);
+    }
+    return chosen;
+}
+
+// A click on the dialog's button.
+inline void ClickButton(HWND dialog, int id) {
+    QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, id)), Qt::LeftButton);
 }
 
 // The first open view of that class in the program's child frames; null when none.
