@@ -179,7 +179,8 @@ TEST(TransactionFormsRun, TheRubleTransferFormStartsFromItsMenuAfterTheLogin) {
                 chosen = ChooseFromMenuBar(program, "Неторговые операции", "Перечислить денежные средства");
             },
             [&](HWND dialog) {
-                if (!form.Read(GetDlgItem(dialog, IDC_FORM_BROWSER), {"I_AGREEMENT", "I_CRYPTOKEY"}))
+                if (!form.Read(GetDlgItem(dialog, IDC_FORM_BROWSER),
+                               {"I_AGREEMENT", "I_CRYPTOKEY", "TRADEBOARD", "I_TOTRADEBOARD"}))
                     return false;
                 if (form["I_AGREEMENT"].value.empty()) {  // read before the filling
                     form.Again();
@@ -194,6 +195,9 @@ TEST(TransactionFormsRun, TheRubleTransferFormStartsFromItsMenuAfterTheLogin) {
             mainframe::FindMenuItemByText(program.GetFrame()->GetWorkingMenu(), "Неторговые операции"))));
         ASSERT_TRUE(shown) << testing::PrintToString(run.boxes);
         EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17");
+        // The markets the trader has accounts on, to choose from.
+        EXPECT_EQ(form["TRADEBOARD"].value, "PSFU") << form["TRADEBOARD"].selectedIndex;
+        EXPECT_EQ(form["I_TOTRADEBOARD"].value, "PSFU");
     });
 }
 
