@@ -24,12 +24,14 @@
 #include "platform/text/Text.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/viewers/WebBrowser.h"
+#include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/TransactionForms.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/backoffice/ui/TransactionForms.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/ServerBinding.h"
 #include "terminal/res/backoffice/FormResource.h"
 #include "terminal/tables/Table.h"
 
@@ -270,6 +272,64 @@ TEST(TransactionFormsRun, AFormWhosePageDiesClosesWithAMessage) {
             ClickButton(dialog, IDCANCEL);
             return true;
         }));
+    });
+}
+
+// A copy of a ruble transfer of the second connection, as that connection's view asks for it: the form
+// works on that connection's tables (its consumer, the row it copies, the client it fills), not on the
+// first one's. The row menu that asks is not reached here: the copy is asked for as it asks.
+TEST(TransactionFormsRun, AFormOfTheSecondConnectionWorksOnThatConnection) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        // The own-server connector opens the second connection on the next connect, for the trader too.
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "QV";
+        const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
+            *program.GetController()->FindQvConnectorSettings())
+            .login = "trader";
+        ASSERT_TRUE(ReconnectAndLoad(program));
+        CServerControllerBinding& second = *program.GetBinding(1);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return second.GetConnectionState() == CServerController::kLoggedIn && second.IsReady(); },
+            30s));
+        QvDb2::CTable* transfers = second.GetController().GetDataSource()->FindTable("RUR_TRANSACTIONS");
+        ASSERT_NE(transfers, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return transfers->GetRowCount() > 0; }, 30s));
+
+        const backoffice::CTransactionFormHost* host = nullptr;
+        const void* consumed = nullptr;
+        CPageReader form;
+        const bool shown = DriveModal(
+            program, "Перечисление денежных средств",
+            [&] {
+                SEditRowRequest request;
+                request.m_nServer = 1;
+                request.m_strTable = "RUR_TRANSACTIONS";
+                request.m_nRowKey = 1;
+                request.m_nOperation = SEditRowRequest::kCopy;
+                program.GetController()->ShowTransactionForm(request);
+            },
+            [&](HWND dialog) {
+                for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(dialog)->chain)
+                    if (auto* found = dynamic_cast<backoffice::CTransactionFormHost*>(impl)) host = found;
+                if (host) consumed = host->GetSupport();
+                if (!form.Read(GetDlgItem(dialog, IDC_FORM_BROWSER), {"I_AGREEMENT", "TRADEBOARD"}))
+                    return false;
+                if (form["I_AGREEMENT"].value.empty()) {
+                    form.Again();
+                    return false;
+                }
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            });
+        ConnectorsSettings::ConnectorsEnabled() = false;
+        ASSERT_TRUE(shown) << testing::PrintToString(run.boxes);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(consumed, static_cast<const void*>(
+                                static_cast<QvController::CDataConsumerSupport*>(&second.GetController())))
+            << "the second connection's tables";
+        EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17") << "the copied row's";
     });
 }
 
