@@ -352,8 +352,9 @@ struct SOrderCase {
 }  // namespace
 
 // The demo (the back office's catalog beside the demo's, as scripts/run serves them) lets the trader
-// ask for a securities transfer from the menu: the order's editor comes up for a new order.
-TEST(TransfersRun, TheSecuritiesTransferIsAskedForFromTheMenu) {
+// ask for a securities transfer from the menu: the order's editor comes up for a new order; and
+// change a portfolio once a board with portfolios is chosen.
+TEST(TransfersRun, TheSecuritiesTransferAndThePortfolioChangeAreReachedFromTheMenu) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
@@ -365,6 +366,14 @@ TEST(TransfersRun, TheSecuritiesTransferIsAskedForFromTheMenu) {
         const HWND dialog = CBackOfficeRun::Editor(program);
         program_test::Grab(platform::ui::WidgetOf(dialog), "securities-transfer-from-menu");
         EXPECT_NE(::GetDlgItem(dialog, IDC_VB_CODE), nullptr) << "the order's own editor";
+        program.GetController()->CloseRowEditors();
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+
+        // The portfolio change, on a board with portfolios, as the README says.
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        program.GetFrame()->OnIdle();
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Неторговые операции", "Изменить портфель…"));
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s));
         program.GetController()->CloseRowEditors();
     });
 }
