@@ -1,13 +1,14 @@
 // The live spreadsheet export against tessamar-sheet over the DDE library: a quotes-like view of
 // 2,000 rows x 20 columns written whole by the exporter beside a plain client poking the same blocks
-// (cells per second delivered), the GUI thread's time to queue one changed row, and its stall when a
-// 100,000-row view is queued whole.
+// (cells per second delivered, and their ratio), the GUI thread's time to queue one changed row, and
+// its stall when a 100,000-row view is queued whole.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "common/RatioReporter.h"
 #include "common/SheetProcess.h"
 #include "terminal/export/ComExcelExport.h"
 #include "terminal/export/DdeHelpers.h"
@@ -62,7 +63,7 @@ STableViewExcelExport Settings() {
 
 void Sheet() { bench_sheet::Sheet("sheet-bench"); }
 
-void ExporterFullView(benchmark::State& state) {
+void FullView_Ours(benchmark::State& state) {
     Sheet();
     SView view(2000);
     CQuietHost host;
@@ -74,13 +75,14 @@ void ExporterFullView(benchmark::State& state) {
         while (exporter.GetQueuedJobCount() != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         exporter.Stop(true);  // waits for the job's last block
     }
-    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2000 * kColumns,
-                                                   benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2000 * kColumns);
 }
-BENCHMARK(ExporterFullView)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FullView_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same blocks, poked by a client that keeps one conversation.
-void PlainClientFullView(benchmark::State& state) {
+// The same blocks, poked by a client that keeps one conversation (the peer), or that opens a DDE
+// instance and a conversation for each pass as the exporter does for each job (not the target's
+// peer: it shows the conversation's part).
+void PokeBlocks(benchmark::State& state, bool ownConversation) {
     Sheet();
     std::vector<std::string> blocks;
     std::string block;
@@ -92,11 +94,23 @@ void PlainClientFullView(benchmark::State& state) {
     }
     if (!block.empty()) blocks.push_back(block);
     DWORD instance = 0;
-    DdeInitializeA(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0);
-    HSZ service = DdeCreateStringHandleA(instance, "EXCEL", CP_WINANSI);
-    HSZ topic = DdeCreateStringHandleA(instance, "[bench]TQBR", CP_WINANSI);
-    HCONV conversation = DdeConnect(instance, service, topic, nullptr);
+    HCONV conversation = nullptr;
+    const auto open = [&] {
+        instance = 0;
+        DdeInitializeA(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0);
+        HSZ service = DdeCreateStringHandleA(instance, "EXCEL", CP_WINANSI);
+        HSZ topic = DdeCreateStringHandleA(instance, "[bench]TQBR", CP_WINANSI);
+        conversation = DdeConnect(instance, service, topic, nullptr);
+        DdeFreeStringHandle(instance, service);
+        DdeFreeStringHandle(instance, topic);
+    };
+    const auto close = [&] {
+        DdeDisconnect(conversation);
+        DdeUninitialize(instance);
+    };
+    if (!ownConversation) open();
     for (auto _ : state) {
+        if (ownConversation) open();
         int row = 2;
         for (const std::string& text : blocks) {
             const int rows = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -104,13 +118,15 @@ void PlainClientFullView(benchmark::State& state) {
             DdePoke(instance, conversation, range.c_str(), text.c_str());
             row += rows;
         }
+        if (ownConversation) close();
     }
-    DdeDisconnect(conversation);
-    DdeUninitialize(instance);
-    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2000 * kColumns,
-                                                   benchmark::Counter::kIsRate);
+    if (!ownConversation) close();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2000 * kColumns);
 }
-BENCHMARK(PlainClientFullView)->Unit(benchmark::kMillisecond)->UseRealTime();
+void FullView_Peer(benchmark::State& state) { PokeBlocks(state, false); }
+BENCHMARK(FullView_Peer)->Unit(benchmark::kMillisecond)->UseRealTime();
+void PlainClientConversationEachPass(benchmark::State& state) { PokeBlocks(state, true); }
+BENCHMARK(PlainClientConversationEachPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The GUI thread's part of a changed row: the snapshot and the queueing.
 void QueueChangedRow(benchmark::State& state) {
@@ -145,3 +161,5 @@ void QueueFullLargeView(benchmark::State& state) {
 BENCHMARK(QueueFullLargeView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+BENCH_MAIN_WITH_RATIOS()

@@ -20,7 +20,11 @@ public:
         m_as = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
         m_data = dir.file("data");
         if (::geteuid() == 0) Shell("chown postgres '" + dir.path().string() + "'");
-        if (Shell(m_as + bin + "initdb -A trust -U postgres -D '" + m_data + "' >/dev/null 2>&1").status != 0)
+        // The database's texts are UTF-8 whatever the test's locale: under LANG=C it would take bytes
+        // (SQL_ASCII), and a column's length would count them.
+        if (Shell(m_as + bin + "initdb -A trust -U postgres -E UTF8 --locale=C.UTF-8 -D '" + m_data +
+                  "' >/dev/null 2>&1")
+                .status != 0)
             return;
         for (int attempt = 0; attempt < 5 && !m_running; ++attempt) {
             port = 20000 + static_cast<int>((::getpid() * 7 + attempt * 131) % 20000);

@@ -42,23 +42,32 @@ std::string DdeErrorText(UINT code) {
 
 }  // namespace
 
-bool CComExcelExport::IsFormulaLikeText(std::string text) {
+bool CComExcelExport::IsFormulaLikeText(std::string_view text) {
     if (text.empty()) return false;
     const char first = text[0];
     if (first != '=' && first != '+' && first != '-' && first != '*' && first != '@' && first != '\t' &&
         first != '\r')
         return false;
-    std::replace(text.begin(), text.end(), ',', '.');
+    std::string read(text);
+    std::replace(read.begin(), read.end(), ',', '.');
     // A negative number is one to the sheet as it is; "+7" would lose its sign, so it is guarded.
-    return !IsPlainNumber(text);
+    return !IsPlainNumber(read);
 }
 
 std::string CComExcelExport::CellText(const CVarType& value, bool inBlock) {
-    std::string text = value.GetString();
+    std::string text;
+    AppendCellText(value, inBlock, text);
+    return text;
+}
+
+void CComExcelExport::AppendCellText(const CVarType& value, bool inBlock, std::string& out) {
+    const std::size_t start = out.size();
+    out += value.GetStringView();
     if (inBlock)
         std::replace_if(
-            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return IsFormulaLikeText(text) ? " " + text : text;
+            out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+            [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    if (IsFormulaLikeText(std::string_view(out).substr(start))) out.insert(start, 1, ' ');
 }
 
 std::string CComExcelExport::CellName(int row, int column) {
@@ -74,7 +83,10 @@ std::string CComExcelExport::RangeName(int firstRow, int firstColumn, int lastRo
 CComExcelExport::CComExcelExport(IExcelExportHost& host) : m_host(host) {}
 
 CComExcelExport::~CComExcelExport() {
-    m_running = false;
+    {
+        std::lock_guard lock(m_lock);
+        m_running = false;
+    }
     m_wake.notify_all();
     JoinWorker();
 }
@@ -154,15 +166,20 @@ void CComExcelExport::Bind(Representation* representation) {
 }
 
 void CComExcelExport::Stop(bool wait) {
-    m_running = false;
-    ClearJobs();
+    {
+        // Under the lock, so that a worker about to pause or wait sees it.
+        std::lock_guard lock(m_lock);
+        m_running = false;
+        m_queue.clear();
+    }
     m_wake.notify_all();
     if (wait) {
         if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
-            while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (m_workerDone) m_thread.join();
+            std::unique_lock lock(m_lock);
+            const bool done = m_wake.wait_for(lock, std::chrono::milliseconds(kStopWaitMs),
+                                              [this] { return m_workerDone.load(); });
+            lock.unlock();
+            if (done) m_thread.join();
         }
     } else {
         {
@@ -296,27 +313,28 @@ std::unique_ptr<SExcelExportJob> CComExcelExport::PopJob() {
     return job;
 }
 
-void CComExcelExport::ClearJobs() {
-    std::lock_guard lock(m_lock);
-    m_queue.clear();
-}
-
 void CComExcelExport::ThreadProc() {
     while (m_running) {
         while (m_running) {
             std::unique_ptr<SExcelExportJob> job = PopJob();
             if (!job) break;
             RunJob(*job);
-            if (job->kind == SExcelExportJob::EKind::Full && job->pause)
-                std::this_thread::sleep_for(std::chrono::milliseconds(job->pause));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (job->kind == SExcelExportJob::EKind::Full && job->pause) Pause(job->pause);
+            Pause(20);
         }
         std::unique_lock lock(m_lock);
         m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs),
                         [this] { return !m_running || !m_queue.empty(); });
     }
     --m_workers;
+    std::lock_guard lock(m_lock);
     m_workerDone = true;
+    m_wake.notify_all();
+}
+
+void CComExcelExport::Pause(int milliseconds) {
+    std::unique_lock lock(m_lock);
+    m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !m_running; });
 }
 
 void CComExcelExport::RunJob(const SExcelExportJob& job) {
@@ -412,20 +430,22 @@ void CComExcelExport::ExportAllData(DWORD instance, HCONV conversation, const SE
         block.clear();
         return ok;
     };
+    // One line and the ends of its cells, kept from row to row: a row makes no texts of its own.
+    std::string line;
+    std::vector<std::size_t> ends(static_cast<std::size_t>(width));
     for (std::size_t r = 0; r < job.rows.size(); ++r) {
-        std::string line;
-        std::vector<std::string> texts;
-        for (int k = 0; k < width; ++k) {
-            const auto& row = job.rows[r];
-            texts.push_back(static_cast<std::size_t>(k) < row.size()
-                                ? CellText(row[static_cast<std::size_t>(k)], true)
-                                : std::string());
+        const auto& row = job.rows[r];
+        line.clear();
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            if (k) line += '\t';
+            if (k < row.size()) AppendCellText(row[k], true, line);
+            ends[k] = line.size();
         }
-        for (std::size_t k = 0; k < texts.size(); ++k) line += (k ? "\t" : "") + texts[k];
         if (line.size() + 1 > kBlockBuffer) {
-            line.clear();
-            for (std::size_t k = 0; k < texts.size(); ++k)
-                line += (k ? "\t" : "") + texts[k].substr(0, share);
+            std::string cut;
+            for (std::size_t k = 0, begin = 0; k < ends.size(); begin = ends[k] + 1, ++k)
+                cut += (k ? "\t" : "") + line.substr(begin, std::min(ends[k] - begin, share));
+            line = std::move(cut);
         }
         if (block.size() + line.size() + 1 > kBlockBuffer && !flush()) return;
         block += line;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -94,11 +95,13 @@ public:
 
     // The cell text rule: a text that starts with = + - * @, a TAB or a CR, and is not a plain
     // number (commas read as points), would be taken for a formula or a signed entry.
-    static bool IsFormulaLikeText(std::string text);
+    static bool IsFormulaLikeText(std::string_view text);
     static bool NeedsLeadingSpace(const std::string& text) { return IsFormulaLikeText(text); }
     // The text that goes into a cell for the value: guarded by one leading space when it is
     // formula-like; in a block TAB, CR and LF become blanks first, so no value shifts a cell.
     static std::string CellText(const CVarType& value, bool inBlock);
+    // The same text appended to `out`.
+    static void AppendCellText(const CVarType& value, bool inBlock, std::string& out);
     // "R%dC%d" or "R%dC%d:R%dC%d".
     static std::string CellName(int row, int column);
     static std::string RangeName(int firstRow, int firstColumn, int lastRow, int lastColumn);
@@ -113,8 +116,9 @@ private:
     void RefreshColumns(QvDb2::CTableRepresentationBase& representation);
     std::vector<CVarType> SnapshotRow(QvDb2::CTableRepresentationBase& representation, unsigned row) const;
     std::unique_ptr<SExcelExportJob> PopJob();
-    void ClearJobs();
     void ThreadProc();
+    // The worker's pause between jobs, cut short by a stop.
+    void Pause(int milliseconds);
     // One conversation per job; false when there is none (the export is then switched off).
     void RunJob(const SExcelExportJob& job);
     void ExportAllData(DWORD instance, HCONV conversation, const SExcelExportJob& job,

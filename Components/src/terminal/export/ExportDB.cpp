@@ -596,7 +596,22 @@ QvDb2::CTable* CExportDB::RowsTable(int index, int table) const {
     return marked && marked->IsStoring() ? marked : nullptr;
 }
 
+void CExportDB::OnConnectionLost() { m_reloading = true; }
+
+void CExportDB::OnLoadEnded() {
+    if (!std::exchange(m_reloading, false)) return;
+    for (int i = 0; i < GetExportCount(); ++i) {
+        if (!IsLive(i)) continue;
+        if (m_host.log)
+            m_host.log(kExportNotice,
+                       "Экспорт '" + m_entries[i].DisplayName +
+                           "' выгружается заново: таблицы сервера загружены после подключения");
+        Start(i);
+    }
+}
+
 void CExportDB::OnRowsChanged(const std::string& tableName, const QvDb2::CRow& row, bool isNew) {
+    if (m_reloading) return;
     const auto range = m_tableMap.equal_range(tableName);
     for (auto it = range.first; it != range.second; ++it) {
         const auto [i, k] = it->second;
@@ -604,13 +619,19 @@ void CExportDB::OnRowsChanged(const std::string& tableName, const QvDb2::CRow& r
         if (!IsLive(i)) continue;
         // A table that keeps no rows of its own (the quotes) is kept whole by its instrument table
         // ("*"): there a row's every event is its current row, an update or, when new, an insert.
+        // The event carries the server's key; the instrument table keeps the row under its own key
+        // for the row's name and board, which is also the key its start exported.
         QvDb2::CTable* rows = RowsTable(i, k);
         if (rows && rows->GetName() != tableName && row.GetFieldCount() > 0) {
-            try {
-                QueueEvent(i, k, static_cast<int>(EJob::kUpsert), RowValues(i, k, rows->GetRow(row.GetField(0))));
-                continue;
-            } catch (const Win32::CException&) {
-                // Not there (yet): the row as it came.
+            const std::int32_t key = rows->findIndexKey(row);
+            if (key >= 0) {
+                try {
+                    QueueEvent(i, k, static_cast<int>(EJob::kUpsert),
+                               RowValues(i, k, rows->GetRow(CVarType(static_cast<long long>(key)))));
+                    continue;
+                } catch (const Win32::CException&) {
+                    // Not there (yet): the row as it came.
+                }
             }
             QueueEvent(i, k, static_cast<int>(EJob::kUpsert), RowValues(i, k, row));
             continue;
@@ -620,6 +641,7 @@ void CExportDB::OnRowsChanged(const std::string& tableName, const QvDb2::CRow& r
 }
 
 void CExportDB::OnRowDeleted(const std::string& tableName, std::int64_t key) {
+    if (m_reloading) return;
     const auto range = m_tableMap.equal_range(tableName);
     for (auto it = range.first; it != range.second; ++it) {
         const auto [i, k] = it->second;
@@ -630,6 +652,7 @@ void CExportDB::OnRowDeleted(const std::string& tableName, std::int64_t key) {
 }
 
 void CExportDB::OnTableCleared(const std::string& tableName) {
+    if (m_reloading) return;
     const auto range = m_tableMap.equal_range(tableName);
     for (auto it = range.first; it != range.second; ++it) {
         const auto [i, k] = it->second;

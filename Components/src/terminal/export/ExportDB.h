@@ -5,6 +5,9 @@
 // and reports to the event log through the host. A connected entry's start empties the output table
 // and inserts every current row in one transaction; an entry whose queue overflows is started afresh
 // the same way. An active entry that is not connected is tried again 30 s after its last stop.
+// Between a lost connection and the end of the next load the server's tables are emptied or made
+// anew and filled again, their instruments perhaps under other keys: their row events are not
+// exported then, and at the load's end every started entry is started afresh from the tables.
 
 #include <atomic>
 #include <condition_variable>
@@ -64,6 +67,9 @@ public:
     // Waits until every entry's worker has run what was queued; for tests and the program's close.
     void WaitIdle() const;
 
+    void OnConnectionLost() override;
+    void OnLoadEnded() override;
+
     void OnRowsChanged(const std::string& tableName, const QvDb2::CRow& row, bool isNew) override;
     void OnRowDeleted(const std::string& tableName, std::int64_t key) override;
     void OnTableCleared(const std::string& tableName) override;
@@ -93,6 +99,7 @@ private:
     std::vector<SExportDBSettings> m_entries;
     std::vector<std::unique_ptr<SExportDBConnection>> m_connections;
     std::multimap<std::string, std::pair<int, int>> m_tableMap;
+    bool m_reloading = false;  // the connection was lost and its next load has not ended
 };
 
 // The factory of the controller's DatabaseExport slot: tables of the owning controller, reports to

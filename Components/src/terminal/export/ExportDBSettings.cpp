@@ -172,15 +172,36 @@ std::string Value(const std::string& value) {
     return braced + "}";
 }
 
+bool IsFileDriver(const std::string& driver) {
+    return platform::text::ToUpperCp1251(driver).find("SQLITE") != std::string::npos;
+}
+
+// The SQLite driver reads a value up to the next ";" and knows no braces: a path it can be given
+// goes as it is.
+bool TakenAsItIs(const std::string& path) {
+    return path.find(';') == std::string::npos && path.front() != '{';
+}
+
 }  // namespace
+
+std::string ConnectionFieldsRefusal(const SDbConnectionFields& f) {
+    if (IsFileDriver(f.driver) && !f.database.empty() && !TakenAsItIs(f.database))
+        return "Драйвер SQLite не принимает путь к файлу, который содержит \";\" или начинается с \"{\". "
+               "Переименуйте файл или папку.";
+    return {};
+}
 
 std::string BuildConnectionString(const SDbConnectionFields& f) {
     std::string text = "DRIVER=" + Value(f.driver);
     const auto add = [&](const char* key, const std::string& value) {
         if (!value.empty()) text += std::string(";") + key + "=" + Value(value);
     };
-    const bool file = platform::text::ToUpperCp1251(f.driver).find("SQLITE") != std::string::npos;
-    add("Database", f.database);
+    const bool file = IsFileDriver(f.driver);
+    // A path the driver cannot take stays braced: it then connects nowhere rather than elsewhere.
+    if (file && !f.database.empty() && TakenAsItIs(f.database))
+        text += ";Database=" + f.database;
+    else
+        add("Database", f.database);
     if (!file) {
         add("Server", f.host);
         add("Port", f.port);

@@ -54,8 +54,12 @@ struct SDbConnectionFields {
     std::string password;
 };
 // Values that could end their part (";", braces, blanks at the ends) are written in braces, so no
-// typed text adds a key of its own.
+// typed text adds a key of its own; an SQLite file's path, which its driver reads to the next ";"
+// and never in braces, goes as it is.
 std::string BuildConnectionString(const SDbConnectionFields& fields);
+// Why the fields cannot make a connection string their driver reads as typed (an SQLite path with
+// a ";" or a leading "{"); empty when they can.
+std::string ConnectionFieldsRefusal(const SDbConnectionFields& fields);
 SDbConnectionFields ParseConnectionString(const std::string& text);
 
 // The connection string with its password in the stored form, and back.

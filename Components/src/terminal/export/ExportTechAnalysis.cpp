@@ -490,7 +490,8 @@ void CExportTechAnalysis::LoadLastSentTimes() {
         start = end + 1;
         while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
         if (line.empty()) continue;
-        const std::size_t comma = line.find(',');
+        // The time follows the last comma: a code written by an older version may hold one.
+        const std::size_t comma = line.rfind(',');
         if (comma == std::string::npos) return;
         const long long time = std::strtoll(line.c_str() + comma + 1, nullptr, 10);
         if (time == 0) return;

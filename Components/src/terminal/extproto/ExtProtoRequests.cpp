@@ -15,6 +15,7 @@
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
+#include "terminal/server/history/HistoryProvider.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/TableRepresentation.h"
@@ -32,6 +33,16 @@ bool HoldsSeparator(const std::string& text) {
         const auto byte = static_cast<unsigned char>(c);
         return byte >= 0x1C && byte <= 0x1F;
     });
+}
+
+// A table that keeps no rows of its own (quotes, trades) has them kept by its index table, which
+// the snapshot reads, under one key a name and board; its events carry the server's key of each
+// update instead. The key a client knows the row by: the index table's, when it has seen the row.
+std::int64_t ClientKey(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    const QvDb2::CTable* index = table.GetLinkedTable();
+    if (!table.IsStoring() && index && index->IsIndexTable())
+        if (const std::int32_t key = index->findIndexKey(row); key >= 0) return key;
+    return row.GetFieldCount() ? row.GetField(0).GetInt64() : 0;
 }
 
 std::vector<std::string> SplitNames(const std::string& text) {
@@ -183,19 +194,28 @@ void CExtProtoServer::ApplyHistoryRequest(const SExtProtoHistoryRequest& request
         if (!why.empty()) return Refuse("RequestHistory", request.table, why);
         history.conditions.push_back({filter.field, filter.condition, value});
     }
-    CSimpleHistoryConsumer::RequestHistory(history, request.number);
+    if (history.conditions.empty()) return Refuse("RequestHistory", request.table, "запрос без условий");
+    if (!m_provider || request.number <= 0)
+        return Refuse("RequestHistory", request.table, "нет поставщика истории");
+    const std::string number = std::to_string(request.number);
+    if (m_provider->IsPending(request.number))
+        return Refuse("RequestHistory", request.table, "номер " + number + " занят другим запросом истории");
+    if (CSimpleHistoryConsumer::RequestHistory(history, request.number) == 0)
+        Refuse("RequestHistory", request.table, "запрос " + number + " не удалось составить");
 }
 
 // ---- events ----
 
 void CExtProtoServer::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
     SExtProtoUpdate entry{table.GetName(), extproto::OutgoingTexts(newRow), 0};
+    if (!entry.fields.empty() && !table.IsStoring())
+        entry.fields[0] = std::to_string(ClientKey(table, newRow));
     Win32::CLock lock(m_lock);
     Append(m_updateAnswers, m_updatesLost, std::move(entry));
 }
 
 void CExtProtoServer::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    SExtProtoUpdate entry{table.GetName(), {}, row.GetFieldCount() ? row.GetField(0).GetInt64() : 0};
+    SExtProtoUpdate entry{table.GetName(), {}, ClientKey(table, row)};
     Win32::CLock lock(m_lock);
     Append(m_updateAnswers, m_updatesLost, std::move(entry));
 }

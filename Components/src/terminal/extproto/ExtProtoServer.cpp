@@ -287,8 +287,10 @@ bool CExtProtoServer::Subscribe(const std::string& table) {
 
 std::int32_t CExtProtoServer::RequestHistory(const std::string& table,
                                              const std::vector<SExtProtoFilter>& filters) {
+    // The provider's numbers, which the charts, the analysis export and the data requests take too:
+    // each answer reaches the request it belongs to. Without a provider nothing can be asked: 0.
+    const std::int32_t number = m_provider ? m_provider->NextRequestNumber() : 0;
     Win32::CLock lock(m_lock);
-    const std::int32_t number = ++m_requestCounter;
     m_pendingHistory.push_back({table, filters, number});
     return number;
 }

@@ -165,7 +165,6 @@ private:
     std::atomic<int> m_port{-1};
     std::atomic<std::int64_t> m_currentClient{-1};
     std::atomic<bool> m_connected{false};
-    std::atomic<std::int32_t> m_requestCounter{0};
     // The refusals told so far, "what table why".
     std::set<std::string> m_told;
 };

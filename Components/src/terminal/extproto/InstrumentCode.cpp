@@ -49,6 +49,10 @@ std::string InstrumentCodeRefusal(const std::string& code, const std::vector<std
     if (code.size() > kMaxInstrumentCode)
         return "Код инструмента не может иметь размер более " + std::to_string(kMaxInstrumentCode) +
                " символов";
+    // The export keeps "code,time" lines of its codes, one a line.
+    if (code.find(',') != std::string::npos) return "Код инструмента не может содержать запятую";
+    if (std::any_of(code.begin(), code.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return "Код инструмента не может содержать управляющие символы";
     if (std::find(used.begin(), used.end(), code) != used.end())
         return "Код инструмента должен быть уникальным";
     return {};

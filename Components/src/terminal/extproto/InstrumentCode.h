@@ -14,7 +14,8 @@ constexpr std::size_t kMaxInstrumentCode = 16;
 // of several Latin ones may carry the proposal past 16 characters.
 std::string ProposeInstrumentCode(const std::string& name);
 
-// Why the code cannot be taken (empty, too long, already used, compared exactly); empty when it can.
+// Why the code cannot be taken (empty, too long, holding a comma or a control character, already
+// used, compared exactly); empty when it can.
 std::string InstrumentCodeRefusal(const std::string& code, const std::vector<std::string>& used);
 
 }  // namespace extproto

@@ -37,6 +37,11 @@ constexpr std::size_t kParameterNameLimit = 1023;
 
 const char* const kSecurityCaption = "Ошибка безопасности";
 
+// The services that follow the connection: the book export subscribes its books once it is ready,
+// the database export fills its outside tables anew from the reloaded ones.
+constexpr EServerService kConnectionServices[] = {EServerService::OrderBookExcelExport,
+                                                  EServerService::DatabaseExport};
+
 SServerSettings* ServerSettingsOf(IServerHost& host, int index) {
     CSettings* settings = host.GetSettings();
     if (!settings || index < 0 || static_cast<std::size_t>(index) >= settings->m_servers.size())
@@ -355,8 +360,8 @@ void CServerController::ProcessConnectionLost() {
     m_ownUserId = -1;
     m_lossTime = static_cast<std::uint32_t>(std::time(nullptr));
     m_orders->OnConnectionLost();
-    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
-        bookExport->OnConnectionLost();
+    for (const EServerService slot : kConnectionServices)
+        if (IServerService* service = GetService(slot)) service->OnConnectionLost();
     m_host->OnConnectionLost(m_index);
 
     if (m_showLossNotice) {
@@ -397,8 +402,8 @@ bool CServerController::Disconnect(bool showNotice, bool clearQueue, bool final)
     const bool autoConnection = server && server->Connection.AutoConnection;
     m_connectionState = !final && autoConnection ? kLostWaitingToReconnect : kDisconnected;
     ClearMessageLog();
-    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
-        bookExport->OnConnectionLost();
+    for (const EServerService slot : kConnectionServices)
+        if (IServerService* service = GetService(slot)) service->OnConnectionLost();
     if (!m_started) return true;
     return CBaseController::Disconnect();
 }
@@ -503,9 +508,8 @@ void CServerController::OnInitialLoadEnd() {
     if (m_index == 0) RequestNewsList();
     SubscribeFeAndIndexes();
     SubscribeMoneyDemand();
-    // The book export subscribes its books once the connection counts as ready.
-    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
-        bookExport->OnLoadEnded();
+    for (const EServerService slot : kConnectionServices)
+        if (IServerService* service = GetService(slot)) service->OnLoadEnded();
     m_host->OnLoadEnded(m_index);
 }
 

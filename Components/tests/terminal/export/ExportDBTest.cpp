@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -331,6 +332,113 @@ TEST_F(ExportDBSqliteTest, CompositeEntryKeepsTablesApartByTheirName) {
     exportDB->OnTableCleared("QUOTES");
     exportDB->WaitIdle();
     EXPECT_EQ(Rows(), "2|DEALS|3|D2|2023-03-15 00:00:00\n");
+}
+
+// The quotes' way: a table that keeps no rows of its own, kept by its index table under one key a
+// name, while every event carries the server's key of that update, here another instrument's key in
+// the index table. Its entry names the index table.
+class ExportDBQuotesTest : public ExportDBSqliteTest {
+protected:
+    ExportDBQuotesTest() {
+        const auto columns =
+            MakeColumns(VT_I4, {{"I_PRICE", VT_R8}, {"I_NAME", VT_BSTR}, {"I_TIME", VT_DATE}});
+        ticks = source.CreateTable("TICKS", "", columns.data(), static_cast<int>(columns.size()), false,
+                                   false, false, false);
+        ticks->Open();
+        index = source.CreateIndexTable(*ticks, 2);
+    }
+
+    // A server row stored as the controller stores it (the index table merges it first), then told
+    // to the export. An empty price or time leaves the instrument's last one.
+    void Quote(int serverKey, const char* name, const CVarType& price, bool isNew, double time = 45000.5) {
+        const QvDb2::CRow row = MakeRow({CVarType(serverKey), price, Text(name),
+                                         time ? CVarType(VT_DATE, &time, sizeof time) : CVarType()});
+        ASSERT_TRUE(source.StoreNewRow(*ticks, row, false, false));
+        exportDB->OnRowsChanged("TICKS", row, isNew);
+    }
+
+    SExportDBSettings TicksEntry() {
+        SExportDBSettings s = Entry(false);
+        s.tables = {{"TICKS*", {}}};
+        return s;
+    }
+
+    // The index table's rows as Rows() writes the output table's.
+    std::string Kept() {
+        std::string text;
+        index->ForEachRow([&](const QvDb2::CRow& row) {
+            char price[32];
+            std::snprintf(price, sizeof price, "%.10g", row.GetField(1).GetDouble());
+            text += std::to_string(row.GetField(0).GetInt64()) + "||" + price + "|" +
+                    platform::text::Cp1251ToUtf8(row.GetField(2).GetString()) + "|2023-03-15 12:00:00\n";
+        });
+        return text;
+    }
+
+    QvDb2::CTable* ticks = nullptr;
+    QvDb2::CTable* index = nullptr;
+};
+
+TEST_F(ExportDBQuotesTest, AChangeRefreshesTheRowOfItsOwnInstrument) {
+    Quote(7, "SBER", CVarType(10.0), true);
+    Quote(8, "LKOH", CVarType(20.0), true);
+    exportDB->AddExport(TicksEntry());
+    exportDB->SetActive(0, true);
+    exportDB->WaitIdle();
+    ASSERT_TRUE(exportDB->IsConnected(0)) << ::testing::PrintToString(Log());
+    EXPECT_EQ(Rows(), "0||10|SBER|2023-03-15 12:00:00\n1||20|LKOH|2023-03-15 12:00:00\n");
+
+    // SBER's update under LKOH's key in the index table, its time not sent; a new instrument under
+    // SBER's; LKOH's under a key the index table does not have.
+    Quote(1, "SBER", CVarType(11.0), false, 0);
+    Quote(0, "GAZP", CVarType(5.0), true);
+    Quote(99, "LKOH", CVarType(21.0), false);
+    exportDB->WaitIdle();
+    EXPECT_EQ(Rows(),
+              "0||11|SBER|2023-03-15 12:00:00\n1||21|LKOH|2023-03-15 12:00:00\n"
+              "2||5|GAZP|2023-03-15 12:00:00\n");
+    EXPECT_EQ(Rows(), Kept());
+}
+
+// A reconnection empties the server's tables and fills them again, the instruments under new keys
+// and in another order, and perhaps with tables made anew that never say they were emptied. The
+// output table is then the reloaded table, whatever the events in between did.
+TEST_F(ExportDBQuotesTest, AReconnectionFillsTheOutputTableFromTheReloadedTable) {
+    Quote(1, "SBER", CVarType(10.0), true);
+    Quote(2, "LKOH", CVarType(20.0), true);
+    Quote(3, "GAZP", CVarType(30.0), true);
+    exportDB->AddExport(TicksEntry());
+    exportDB->SetActive(0, true);
+    exportDB->WaitIdle();
+    ASSERT_TRUE(exportDB->IsConnected(0));
+
+    exportDB->OnConnectionLost();
+    index->clearRows();
+    Quote(4, "GAZP", CVarType(31.0), true);
+    Quote(5, "SBER", CVarType(11.0), true);
+    exportDB->WaitIdle();
+    EXPECT_EQ(Rows(),
+              "0||10|SBER|2023-03-15 12:00:00\n1||20|LKOH|2023-03-15 12:00:00\n"
+              "2||30|GAZP|2023-03-15 12:00:00\n")
+        << "while the tables reload, the outside table keeps what the terminal last had";
+    exportDB->OnLoadEnded();
+    exportDB->WaitIdle();
+    EXPECT_EQ(Rows(), "3||31|GAZP|2023-03-15 12:00:00\n4||11|SBER|2023-03-15 12:00:00\n");
+    EXPECT_EQ(Rows(), Kept());
+    Quote(6, "SBER", CVarType(12.0), false);
+    exportDB->WaitIdle();
+    EXPECT_EQ(Rows(), Kept());
+    const std::vector<std::string> lines = Log();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "5 Экспорт 'Quotes' выгружается заново: таблицы сервера загружены после подключения"),
+              lines.end())
+        << ::testing::PrintToString(lines);
+
+    // A load that follows no loss (the first) leaves a started entry alone.
+    exportDB->OnLoadEnded();
+    exportDB->WaitIdle();
+    const std::vector<std::string> after = Log();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "5 Начался экспорт 'Quotes' в 'Out \"Q\" [1]'"), 2);
 }
 
 TEST_F(ExportDBSqliteTest, AnEntryThatCannotStartIsTriedAgainEvery30Seconds) {

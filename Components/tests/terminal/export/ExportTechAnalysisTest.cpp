@@ -279,6 +279,14 @@ TEST(ExportTechAnalysis, LastSentTimesReadUntilAMalformedLineAndWriteOneLineASym
         EXPECT_EQ(testing_support::Shell("awk -F, '{print $1\" \"$2}' " + run.lastTimes).output, c.read)
             << c.file;
     }
+    // A code holding a comma, as an older version let it be typed: its time follows the last comma,
+    // and the lines after it are read.
+    SExportBench run;
+    testing_support::WriteAll(run.lastTimes, "AB,CD,3000\nE,4\n");
+    CExportTechAnalysis exporter(*run.bench.controller, {QVDDI_PATH, run.stub, run.lastTimes});
+    exporter.LoadLastSentTimes();
+    EXPECT_EQ(exporter.GetLastSentTime("AB,CD"), 3000);
+    EXPECT_EQ(exporter.GetLastSentTime("E"), 4);
 }
 
 TEST(ExportTechAnalysis, TheRecordCarriesTheQuoteAsTheLibraryReadsIt) {

@@ -18,6 +18,7 @@
 #include "common/FinishesWithin.h"
 #include "platform/text/Text.h"
 #include "terminal/server/ServerTestSupport.h"
+#include "terminal/server/history/HistoryProvider.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit 
 }
 
 struct SServiceBench {
-    SServiceBench() {
+    explicit SServiceBench(const std::function<void(CServerServiceFactories&)>& adjust = {})
+        : bench(0, server_test::CatalogDocument(), {}, adjust) {
         bench.host.settings = &settings;
         bench.controller->Start();
     }
@@ -201,6 +203,69 @@ TEST(ExtProtoServer, TheMessageLimitHoldsForEachCallAndNotForTheConnection) {
     EXPECT_EQ(answered, 1000);
     // One call beyond the limit is not answered, and its connection ends.
     EXPECT_THROW(client.Subscribe(std::string(5000, 'Q')), apache::thrift::TException);
+    transport->close();
+    server->Stop();
+}
+
+// A consumer of the terminal's own (a chart, a data request) that notes the ends it is given.
+class CEnds : public CHistoryConsumer {
+public:
+    using CHistoryConsumer::CHistoryConsumer;
+    void OnHistoryRows(const SHistoryRequest&, const SHistoryRows&) override {}
+    void OnHistoryEnd(const SHistoryRequest& request) override { ends.push_back(request.number); }
+    std::vector<std::int32_t> ends;
+};
+
+// A request of the terminal's own (a chart's, a data request's) waits for its answer while an outside
+// program asks for history: the one provider numbers them apart, and each gets its own end.
+TEST(ExtProtoServer, AClientsHistoryAndTheTerminalsOwnAreNumberedApartAndEachEnds) {
+    SServiceBench bench([](CServerServiceFactories& factories) {
+        factories.Set(EServerService::HistoryProvider, MakeHistoryProviderFactory());
+    });
+    CHistoryProvider* provider = bench.bench.controller->GetHistoryProvider();
+    ASSERT_NE(provider, nullptr);
+    CEnds chart(provider);
+    SHistoryRequest own;
+    own.kind = 7;
+    own.table = "ALL_TRADES_INDX";
+    own.conditions.push_back({1, "=", CVarType("RTSI")});
+    const std::int32_t ownNumber = chart.RequestHistory(own);
+    ASSERT_NE(ownNumber, 0);
+
+    std::unique_ptr<CExtProtoServer> server = bench.StartService();
+    auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", bench.port);
+    auto transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(socket);
+    transport->open();
+    DalvynExtProto_TablesClient client(
+        std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport));
+    Filters filters;
+    Filter filter;
+    filter.field = 1;
+    filter.condition = "=";
+    filter.value = "MICEX";
+    filters.filters.push_back(filter);
+    const std::int32_t clientNumber = client.RequestHistory("ALL_TRADES_INDX", filters);
+    EXPECT_NE(clientNumber, ownNumber);
+    EXPECT_GT(clientNumber, 0);
+    server->ProcessRequests();
+    EXPECT_TRUE(provider->IsPending(ownNumber));
+    EXPECT_TRUE(provider->IsPending(clientNumber));
+
+    for (const std::int32_t number : {clientNumber, ownNumber})
+        EXPECT_TRUE(server_test::DispatchAnswer(*bench.bench.controller,
+                                                "|220^ALL_TRADES_INDX`" + std::to_string(number) + "|"))
+            << number;
+    EXPECT_EQ(chart.ends, std::vector<std::int32_t>{ownNumber});
+    TableUpdates answered;
+    EXPECT_TRUE(WaitFor([&] {
+        TableUpdates more;
+        client.GetHistory(more);
+        answered.updates.insert(answered.updates.end(), more.updates.begin(), more.updates.end());
+        return !answered.updates.empty();
+    }));
+    ASSERT_EQ(answered.updates.size(), 1u);
+    EXPECT_EQ(answered.updates[0].deleted_id, clientNumber);
+    EXPECT_TRUE(answered.updates[0].fields.empty());
     transport->close();
     server->Stop();
 }

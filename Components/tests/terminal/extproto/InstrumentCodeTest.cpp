@@ -28,6 +28,10 @@ TEST(InstrumentCode, ACodeMustBeGivenShortAndNotYetUsed) {
               "Код инструмента не может иметь размер более 16 символов");
     EXPECT_EQ(extproto::InstrumentCodeRefusal("SBER", used), "Код инструмента должен быть уникальным");
     EXPECT_EQ(extproto::InstrumentCodeRefusal("ABCDEFGHIJKLMNOP", used), "");
+    // The export's file of last-sent times keeps a code and a time a line, split at a comma.
+    EXPECT_EQ(extproto::InstrumentCodeRefusal("AB,CD", used), "Код инструмента не может содержать запятую");
+    EXPECT_EQ(extproto::InstrumentCodeRefusal("AB\nCD", used),
+              "Код инструмента не может содержать управляющие символы");
     // Letter case makes another code.
     EXPECT_EQ(extproto::InstrumentCodeRefusal("Sber", used), "");
 }

@@ -1,23 +1,38 @@
 // The database export and the order import in the running program against the demo market, with
 // SQLite files made by the sqlite3 tool: the export's entry made through its dialogs mirrors the
-// share board's quotes and follows their walk; a row of an outside orders table becomes an order
-// request the simulator receives, and its row is marked done.
+// share board's quotes and follows their walk; an entry of an opened desktop keeps every row equal
+// to the terminal's while a busy market moves and after a reconnection; a row of an outside orders
+// table becomes an order request the simulator receives, and its row is marked done.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QAbstractButton>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/export/ExportDB.h"
 #include "terminal/export/ui/ExportDBDialogs.h"
@@ -121,7 +136,218 @@ std::string QuotesOf(QvDb2::CTable& table) {
     return text;
 }
 
+// The user opens the menu of that key letter (Alt with it, as the keyboard gives it to the main
+// window) and clicks its item of that text; false, with what was active told, when the menu or the
+// item never showed. A window of the program's own that is up meanwhile (a notice of the server)
+// keeps the menu from opening or closes it: it is tried again.
+bool ClickMenuItem(program::CProgram& program, const char* letter, const std::string& item) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        bool shown = false, clicked = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup) return;
+            timer.stop();
+            shown = true;
+            for (QAction* action : popup->actions()) {
+                if (platform::gdi::FromQString(action->text()) != item || !action->isEnabled()) continue;
+                QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
+                clicked = true;
+                return;
+            }
+            popup->close();
+        });
+        timer.start(20);
+        QWidget* target = platform::ui::WidgetOf(program.GetFrame()->m_hWnd);
+        const QString text = platform::gdi::ToQString(letter);
+        QKeyEvent press(QEvent::KeyPress, text.at(0).toUpper().unicode(), Qt::AltModifier, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, text.at(0).toUpper().unicode(), Qt::AltModifier, text);
+        QApplication::sendEvent(target, &release);
+        program.PumpUntil([&] { return !timer.isActive(); }, 2s);
+        timer.stop();
+        if (clicked) return true;
+        if (shown) break;
+        program.Pump(1s);
+    }
+    ADD_FAILURE() << "no item \"" << item << "\"; active: " << Caption(GetActiveWindow());
+    return false;
+}
+
+// Types the name into the next file dialog's name box and clicks its button, from a timer of the test.
+class CTypedFileName {
+public:
+    explicit CTypedFileName(const std::string& name) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, name] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (auto* file = qobject_cast<QFileDialog*>(shown); file && file->isVisible()) dialog = file;
+            auto* box = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!box) return;
+            m_timer.stop();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromUtf8(platform::text::Cp1251ToUtf8(name).c_str()));
+            // The dialog's accepting button, whatever its caption.
+            QAbstractButton* open = nullptr;
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox"))
+                for (QAbstractButton* button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) open = button;
+            typed = true;
+            if (!open) {
+                ADD_FAILURE() << "the file dialog shows no button to open with";
+                dialog->reject();
+                return;
+            }
+            QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        });
+        m_timer.start(20);
+    }
+    bool typed = false;
+
+private:
+    QTimer m_timer;
+};
+
+// The quotes as the terminal holds them and as the outside table has them: key, code, last, bid and
+// offer, a row a line in key order.
+std::string KeptQuotes(QvDb2::CTable& table) {
+    const int fields[] = {table.GetColumnIndex("I_NAME", -1), table.GetColumnIndex("I_LAST", -1),
+                          table.GetColumnIndex("I_BID", -1), table.GetColumnIndex("I_OFFER", -1)};
+    std::map<std::int64_t, std::string> rows;
+    table.ForEachRow([&](const QvDb2::CRow& row) {
+        std::string line = std::to_string(row.GetField(0).GetInt64());
+        line +=
+            "|" + platform::text::Cp1251ToUtf8(row.GetField(static_cast<unsigned>(fields[0])).GetString());
+        for (int i = 1; i < 4; ++i) {
+            const CVarType& value = row.GetField(static_cast<unsigned>(fields[i]));
+            char text[64] = "";
+            if (value.HasValue()) std::snprintf(text, sizeof text, "%.10g", value.GetDouble());
+            line += std::string("|") + text;
+        }
+        rows[row.GetField(0).GetInt64()] = line;
+    });
+    std::string text;
+    for (const auto& [key, line] : rows) text += line + "\n";
+    return text;
+}
+
+std::string MirroredQuotes(const std::string& database) {
+    const auto number = [](const char* column) {
+        return std::string("case when ") + column + " is null then '' else printf('%.10g', " + column +
+               ") end";
+    };
+    return Sqlite(database, "select id || '|' || name || '|' || " + number("last") + " || '|' || " +
+                                number("bid") + " || '|' || " + number("offer") + " from Q order by id");
+}
+
+// The lines of `a` that `b` lacks, at most a few, for a failure's message.
+std::string Differing(const std::string& a, const std::string& b) {
+    std::set<std::string> other;
+    std::stringstream in(b);
+    for (std::string line; std::getline(in, line);) other.insert(line);
+    std::stringstream lines(a);
+    std::string text;
+    int shown = 0;
+    for (std::string line; std::getline(lines, line) && shown < 5;)
+        if (!other.count(line)) {
+            text += line + "\n";
+            ++shown;
+        }
+    return text;
+}
+
 }  // namespace
+
+// The entry of a desktop the user opens mirrors the share board's quotes: sampled every second for
+// half a minute of a busy market, each time the export has written what it was given, every row of
+// the outside table is the terminal's; after "Отключиться" and "Подключиться" the table is the
+// reloaded quotes again, one row an instrument, and the log says it was filled anew.
+TEST(DatabaseRun, TheQuotesMirrorKeepsEveryRowEqualToTheTerminalsWhileTheMarketMovesAndAfterAReconnection) {
+    testing_support::TempDir folder;
+    const std::string database = folder.file("quotes.db");
+    Sqlite(database, "create table Q(id integer, name text, last real, bid real, offer real)");
+    program_test::CDemoRun run(program_test::BusyMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        // The desktop the user saved once with the entry, among the desktops: the quotes of the share
+        // board by their key, with the code, the last price and the best bid and offer.
+        const std::string desktopFile = GetDesktopConfigFolder() + "quotes-mirror.xml";
+        {
+            SExportDBSettings entry;
+            entry.DisplayName = "Котировки Т+";
+            entry.ConnectionString = "DRIVER=SQLite3;Database=" + database;
+            entry.OutputTableName = "Q";
+            entry.tables = {{"QUOTES_TQ*", {}}};
+            entry.Active = true;
+            std::string report;
+            CheckExportSources(*server.GetDataSource(), entry, report);
+            entry.output.assign(entry.columns.size(), "");
+            entry.output[0] = "id";
+            for (size_t j = 1; j < entry.columns.size(); ++j) {
+                const std::string& acronym = entry.columns[j].acronym;
+                if (acronym == "I_NAME") entry.output[j] = "name";
+                if (acronym == "I_LAST") entry.output[j] = "last";
+                if (acronym == "I_BID") entry.output[j] = "bid";
+                if (acronym == "I_OFFER") entry.output[j] = "offer";
+            }
+            SDesktopConfig desktop;
+            ASSERT_TRUE(program.GetFrame()->CaptureDesktop(desktop));
+            desktop.exports.push_back(Win32::CConfigNode::Create("export"));
+            entry.Save(*desktop.exports.back());
+            ASSERT_TRUE(desktop.Save(desktopFile));
+        }
+        CTypedFileName typed("quotes-mirror.xml");
+        ASSERT_TRUE(ClickMenuItem(program, "ф", "Открыть конфигурацию…"));
+        ASSERT_TRUE(program.PumpUntil([&] { return typed.typed; }, 20s));
+        auto* exportDB = server.FindService<CExportDB>(EServerService::DatabaseExport);
+        ASSERT_NE(exportDB, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return exportDB->GetExportCount() == 1 && exportDB->IsConnected(0); }, 60s))
+            << ::testing::PrintToString(program_test::Events(program));
+
+        QvDb2::CTable* quotes = server.GetDataSource()->FindTable("QUOTES_TQ*");
+        // What the export was handed is written when it is idle: then the two must agree.
+        const auto compare = [&](const char* when) {
+            exportDB->WaitIdle();
+            const std::string kept = KeptQuotes(*quotes);
+            const std::string mirrored = MirroredQuotes(database);
+            EXPECT_EQ(mirrored, kept) << when << ": rows of the outside table the terminal does not have:\n"
+                                      << Differing(mirrored, kept) << "and the terminal's it lacks:\n"
+                                      << Differing(kept, mirrored);
+            return kept;
+        };
+        const std::string first = compare("at the start");
+        ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 150);
+        std::string last = first;
+        for (int second = 0; second < 30 && !::testing::Test::HasFailure(); ++second) {
+            program.Pump(1s);
+            last = compare("while the market moves");
+        }
+        if (!::testing::Test::HasFailure()) {
+            EXPECT_NE(last, first) << "the market moved";
+        }
+
+        ASSERT_TRUE(ClickMenuItem(program, "ф", "Отключиться"));
+        ASSERT_TRUE(program.PumpUntil([&] { return !server.IsConnected(); }, 20s));
+        program.Pump(1s);
+        ASSERT_TRUE(ClickMenuItem(program, "ф", "Подключиться"));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::Told(program, "выгружается заново"); }, 20s))
+            << ::testing::PrintToString(program_test::Events(program));
+        program.Pump(3s);
+        const std::string reloaded = compare("after the reconnection");
+        EXPECT_EQ(std::count(reloaded.begin(), reloaded.end(), '\n'), 150);
+        EXPECT_EQ(Sqlite(database, "select count(*) - count(distinct name) from Q"), "0\n");
+        for (int second = 0; second < 5 && !::testing::Test::HasFailure(); ++second) {
+            program.Pump(1s);
+            compare("while the market moves after the reconnection");
+        }
+    });
+}
 
 TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
     testing_support::TempDir folder;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -138,8 +139,15 @@ TEST(ExtProtoRun, AClientOfTheUserReadsWritesAndIsRefusedWhatItMayNotWrite) {
         EXPECT_EQ(said["wryi-short-name"], Utf8(wryi.shortName));
 
         // The two histories answer their instrument's trades and end once; the unknown table and the
-        // filter of no column are dropped.
-        EXPECT_EQ(said["numbers"], "1 2 3 4");
+        // filter of no column are refused. The numbers are the history provider's, which numbers the
+        // terminal's own requests too: rising, one a request.
+        int numbers[4] = {};
+        ASSERT_EQ(std::sscanf(said["numbers"].c_str(), "%d %d %d %d", &numbers[0], &numbers[1], &numbers[2],
+                              &numbers[3]),
+                  4)
+            << said["numbers"];
+        EXPECT_GT(numbers[0], 0);
+        for (int i = 1; i < 4; ++i) EXPECT_GT(numbers[i], numbers[i - 1]) << said["numbers"];
         EXPECT_GT(std::stoi(said["history-first-rows"]), 0);
         EXPECT_EQ(said["history-first-ends"], "1");
         EXPECT_EQ(said["history-first-names"], "WRYI");
@@ -229,6 +237,26 @@ TEST(ExtProtoRun, TheWireCarriesWhatAThriftPeerExpectsAndAnotherUsersProgramIsTu
         program.PumpUntil([&] { return program_test::Told(program, "uid 65534"); }, 10s);
         EXPECT_TRUE(
             program_test::Told(program, "подключение программы другого пользователя (uid 65534) закрыто"));
+    });
+}
+
+// A client that keeps rows by their key, as the deletions' key invites, finds each instrument under
+// one key in the snapshot and in every change after it, while the demo market moves.
+TEST(ExtProtoRun, TheQuotesSnapshotAndTheirChangesCarryOneKeyAnInstrument) {
+    program_test::CDemoRun run(program_test::BusyMarket());
+    const int base = FreeRange();
+    ASSERT_NE(base, 0);
+    UsePorts(base, base + 3);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const int port = ServicePort(program);
+        ASSERT_NE(port, -1);
+        std::map<std::string, std::string> said = RunClient(program, {"keys", std::to_string(port), "8"});
+        EXPECT_EQ(said["snapshot-rows"], "150");
+        EXPECT_EQ(said["snapshot-keys"], "150");
+        EXPECT_GT(std::stoi(said["changes-instruments"]), 20) << said["changes"];
+        EXPECT_EQ(said["mismatched"], "0") << said["first-mismatch"] << " of " << said["changes"];
     });
 }
 

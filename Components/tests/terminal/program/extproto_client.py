@@ -5,6 +5,8 @@
     extproto_client.py wire PORT      what goes over the wire: the bytes of a call and its reply, the
                                       old header, a wrong-case name, oversize strings and lists
     extproto_client.py other-user PORT UID   a call from a process of another user
+    extproto_client.py keys PORT SECONDS   the quotes' snapshot and their changes for that long: the
+                                      instrument each row key stands for
 
 Each prints what it saw as "name value" lines; the test reads them.
 """
@@ -194,6 +196,42 @@ def wire(port):
     transport.close()
 
 
+def keys(port, seconds):
+    """A client that keeps the quotes by their row key, as deleted_id invites: the snapshot tells
+    which instrument each key is, and every change must keep to it."""
+    client, transport = watch.connect(service, port)
+    client.Subscribe("QUOTES_TQ")
+    quotes = lambda entries: [e for e in entries if e.tableName == "QUOTES_TQ" and len(e.fields) > 1]
+    # The snapshot goes out whole in one pass of the terminal: its rows come first, each instrument
+    # once, and the first row of an instrument met again is a change.
+    entries = poll(client.GetUpdates, lambda entries: len(quotes(entries)) > 0)
+    rows = quotes(entries)
+    instrument = {}
+    seen = set()
+    snapshot = 0
+    for row in rows:
+        if row.fields[1] in seen:
+            break
+        seen.add(row.fields[1])
+        instrument[row.fields[0]] = row.fields[1]
+        snapshot += 1
+    say("snapshot-rows", snapshot)
+    say("snapshot-keys", len(instrument))
+    changes = rows[snapshot:]
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        changes += quotes(client.GetUpdates().updates)
+        time.sleep(0.2)
+    wrong = [r for r in changes if instrument.get(r.fields[0]) != r.fields[1]]
+    say("changes", len(changes))
+    say("changes-instruments", len({r.fields[1] for r in changes}))
+    say("mismatched", len(wrong))
+    if wrong:
+        say("first-mismatch", "key %s is %s in the snapshot and %s in a change" %
+            (wrong[0].fields[0], instrument.get(wrong[0].fields[0], "nothing"), wrong[0].fields[1]))
+    transport.close()
+
+
 def other_user(port, uid):
     os.setgid(uid)
     os.setuid(uid)
@@ -209,3 +247,5 @@ if __name__ == "__main__":
         wire(port)
     elif mode == "other-user":
         other_user(port, int(sys.argv[3]))
+    elif mode == "keys":
+        keys(port, float(sys.argv[3]))

@@ -141,12 +141,17 @@ TEST(HistoryProvider, EndsARequestAfterItsLastPartAndKeepsRequestsWhileOffline) 
     EXPECT_FALSE(provider.ProcessAnswer(*late.message)) << "a new connection";
     provider.OnLoadComplete();
 
-    // A number given by the caller that is pending already keeps the earlier request.
+    // A number given by the caller that is pending already is refused: nothing goes out, and the
+    // answers of the number stay the earlier request's.
     SHistoryRequest first = Trades(0, 0, 0, false);
     SHistoryRequest second = Trades(3, 0, 0, false);
     first.consumer = second.consumer = &consumer;
     EXPECT_EQ(provider.Request(first, 50), 50);
-    EXPECT_EQ(provider.Request(second, 50), 50);
+    EXPECT_TRUE(provider.IsPending(50));
+    h.Sent();
+    EXPECT_EQ(provider.Request(second, 50), 0);
+    EXPECT_EQ(second.number, 0);
+    EXPECT_TRUE(h.Sent().empty());
     SAnswer quote("|220{TRADES_H~50{^0~7^2~05.03.2024^3~10:00:00^4~1.5^5~3|");
     EXPECT_TRUE(provider.ProcessAnswer(*quote.message));
     EXPECT_EQ(consumer.events.back(), "rows 50 0 1") << "decoded as the first request's ticks";

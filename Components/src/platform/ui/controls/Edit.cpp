@@ -291,6 +291,10 @@ LRESULT SetMargins(EditWidgets e, WPARAM which, LPARAM margins) {
 LRESULT EditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     const EditWidgets e{WidgetAs<QLineEdit>(w), WidgetAs<QPlainTextEdit>(w)};
     switch (message) {
+        // An edit shows its own menu (cut, copy, paste) and passes none on.
+        case WM_CONTEXTMENU:
+            ShowQtContextMenu(w, lParam);
+            return 0;
         case WM_CHAR:
             if (e.line) return Char(w, *e.line, wParam);
             break;

@@ -670,8 +670,11 @@ protected:
         }
         QTableView::mouseReleaseEvent(e);
         if (pressed != e->button()) return;
-        if (e->button() == Qt::LeftButton) Activate(NM_CLICK, e->position().toPoint());
-        if (e->button() == Qt::RightButton) Activate(NM_RCLICK, e->position().toPoint());
+        const QPoint at = e->position().toPoint();
+        if (e->button() == Qt::LeftButton) Activate(NM_CLICK, at);
+        // The context menu follows a right click the parent did not take.
+        if (e->button() == Qt::RightButton && !Activate(NM_RCLICK, at))
+            if (WindowObject* w = FindWindow(m_handle)) SendContextMenu(*w, MAKELPARAM(at.x(), at.y()));
     }
 
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -936,13 +939,13 @@ private:
         NotifyParent(m_handle, hint.hdr, LVN_ODCACHEHINT);
     }
 
-    void Activate(UINT code, QPoint p) {
+    LRESULT Activate(UINT code, QPoint p) {
         NMITEMACTIVATE click{};
         click.iItem = rowAt(p.y());
         click.iSubItem = columnAt(p.x());
         click.ptAction = Point(p);
         if (const Row* r = m_model->RowAt(click.iItem)) click.lParam = r->data;
-        NotifyParent(m_handle, click.hdr, code);
+        return NotifyParent(m_handle, click.hdr, code);
     }
 
     void StateChanged(int row, UINT oldState, UINT newState) {
@@ -1421,6 +1424,10 @@ LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
     LRESULT common = 0;
     if (CommonControlMessage(w, l, message, wParam, LVN_KEYDOWN, common)) return common;
     switch (message) {
+        case WM_RBUTTONUP:
+            // The list's own release tells the parent of the click first (NM_RCLICK).
+            w.passToQt = true;
+            return 0;
         case LVM_GETIMAGELIST:
             return wParam == LVSIL_SMALL ? reinterpret_cast<LRESULT>(l.smallImages) : 0;
         case LVM_SETIMAGELIST: {

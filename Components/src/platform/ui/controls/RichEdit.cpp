@@ -193,6 +193,10 @@ LRESULT RichEditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
     QTextEdit* edit = WidgetAs<QTextEdit>(w);
     if (!edit) return DefaultWindowProc(w, message, wParam, lParam);
     switch (message) {
+        // The control shows its own menu and passes none on.
+        case WM_CONTEXTMENU:
+            ShowQtContextMenu(w, lParam);
+            return 0;
         case WM_SETTEXT:
             DefaultWindowProc(w, message, wParam, lParam);
             edit->setPlainText(ToQString(TextArg(lParam)));

@@ -125,6 +125,10 @@ LRESULT SetBarInfo(WindowObject& w, const SCROLLINFO& info) {
 LRESULT ScrollBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     ScrollBarState& s = StateOf<ScrollBarState>(w);
     switch (message) {
+        // A scroll bar shows its own menu (scroll here, top, bottom) and passes none on.
+        case WM_CONTEXTMENU:
+            ShowQtContextMenu(w, lParam);
+            return 0;
         case SBM_SETSCROLLINFO:
             return lParam ? SetBarInfo(w, *reinterpret_cast<const SCROLLINFO*>(lParam)) : s.position;
         case SBM_GETSCROLLINFO: {

@@ -45,7 +45,8 @@ private:
 
 void ShowImage(QTabBar& bar, TabState& s, int index, int image) {
     if (index < 0 || index >= bar.count()) return;
-    if (s.imageOf.size() < static_cast<size_t>(bar.count())) s.imageOf.resize(static_cast<size_t>(bar.count()), -1);
+    if (s.imageOf.size() < static_cast<size_t>(bar.count()))
+        s.imageOf.resize(static_cast<size_t>(bar.count()), -1);
     s.imageOf[static_cast<size_t>(index)] = image;
     QIcon icon;
     if (s.images && image >= 0)
@@ -133,7 +134,6 @@ QWidget* CreateTab(WindowObject& w, const CreateParams& p) {
     bar->setShape((p.style & TCS_BOTTOM) ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
     bar->setExpanding(false);
     bar->setDrawBase(true);
-    bar->setContextMenuPolicy(Qt::CustomContextMenu);
     const HWND handle = w.handle;
     QObject::connect(bar, &QTabBar::currentChanged, bar, [handle](int index) {
         WindowObject* tab = FindWindow(handle);
@@ -153,10 +153,6 @@ QWidget* CreateTab(WindowObject& w, const CreateParams& p) {
         s.current = index;
         NotifyParent(handle, header, TCN_SELCHANGE);
     });
-    QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [handle](const QPoint&) {
-        NMHDR header{};
-        NotifyParent(handle, header, NM_RCLICK);
-    });
     if (p.style & TCS_CLOSEBUTTON) {
         bar->setTabsClosable(true);
         QObject::connect(bar, &QTabBar::tabCloseRequested, bar,
@@ -175,6 +171,14 @@ LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     const int index = static_cast<int>(wParam);
     if (!bar) return DefaultWindowProc(w, message, wParam, lParam);
     switch (message) {
+        case WM_RBUTTONUP: {
+            // The parent hears of the click before the context menu is asked for.
+            const HWND handle = w.handle;
+            NMHDR header{};
+            NotifyParent(handle, header, NM_RCLICK);
+            if (!FindWindow(handle)) return 0;
+            return DefaultWindowProc(w, message, wParam, lParam);
+        }
         case TCM_GETITEMCOUNT:
             return bar->count();
         case TCM_INSERTITEM: {
@@ -184,7 +188,8 @@ LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             const QString text =
                 (item->mask & TCIF_TEXT) && item->pszText ? gdi::ToQString(item->pszText) : QString();
             const int at = bar->insertTab(std::clamp(index, 0, bar->count()), text);
-            s.imageOf.insert(s.imageOf.begin() + std::min<size_t>(static_cast<size_t>(at), s.imageOf.size()), -1);
+            s.imageOf.insert(s.imageOf.begin() + std::min<size_t>(static_cast<size_t>(at), s.imageOf.size()),
+                             -1);
             if (item->mask & TCIF_IMAGE) ShowImage(*bar, s, at, item->iImage);
             s.current = bar->currentIndex();
             return at;
@@ -197,7 +202,9 @@ LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (message == TCM_SETITEM)
                     ShowImage(*bar, s, index, item->iImage);
                 else
-                    item->iImage = static_cast<size_t>(index) < s.imageOf.size() ? s.imageOf[static_cast<size_t>(index)] : -1;
+                    item->iImage = static_cast<size_t>(index) < s.imageOf.size()
+                                       ? s.imageOf[static_cast<size_t>(index)]
+                                       : -1;
             }
             if (!(item->mask & TCIF_TEXT)) return TRUE;
             if (message == TCM_SETITEM) {
@@ -229,7 +236,8 @@ LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
         case TCM_SETIMAGELIST: {
             const HIMAGELIST previous = std::exchange(s.images, reinterpret_cast<HIMAGELIST>(lParam));
             for (int i = 0; i < bar->count(); ++i)
-                if (static_cast<size_t>(i) < s.imageOf.size()) ShowImage(*bar, s, i, s.imageOf[static_cast<size_t>(i)]);
+                if (static_cast<size_t>(i) < s.imageOf.size())
+                    ShowImage(*bar, s, i, s.imageOf[static_cast<size_t>(i)]);
             return reinterpret_cast<LRESULT>(previous);
         }
         case TCM_GETCURSEL:

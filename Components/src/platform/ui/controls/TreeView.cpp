@@ -391,8 +391,8 @@ private:
         if (HasButton(&node)) {
             QStyleOption option;
             option.initFrom(this);
-            option.rect = QRect(text.left() - ImageWidth() - indentation(), row.top(), indentation(),
-                                row.height());
+            option.rect =
+                QRect(text.left() - ImageWidth() - indentation(), row.top(), indentation(), row.height());
             option.state = QStyle::State_Children | QStyle::State_Item;
             if (isExpanded(m_model.IndexOf(&node))) option.state |= QStyle::State_Open;
             style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, this);
@@ -791,7 +791,9 @@ LRESULT TreeViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_RBUTTONUP: {
             NMHDR header{};
-            NotifyParent(w.handle, header, NM_RCLICK);
+            const HWND handle = w.handle;
+            if (!NotifyParent(handle, header, NM_RCLICK))
+                if (WindowObject* still = FindWindow(handle)) SendContextMenu(*still, lParam);
             return 0;
         }
         default:

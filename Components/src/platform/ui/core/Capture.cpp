@@ -1,6 +1,5 @@
 // The mouse capture: one window at a time takes the mouse (its client widget grabs it from Qt), and
 // the window that loses it is told so.
-#include <QGuiApplication>
 #include <utility>
 
 #include "platform/ui/core/WindowObject.h"
@@ -13,10 +12,8 @@ HWND g_capture = nullptr;
 void Grab(HWND window, bool grab) {
     WindowObject* w = FindWindow(window);
     QWidget* client = w ? w->Client() : nullptr;
-    // Qt grabs only for shown widgets on a platform that can; input sent straight to a widget (as
-    // offscreen) needs no grab.
-    if (!client || !client->isVisible() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
+    // Qt grabs only for shown widgets.
+    if (!client || !client->isVisible()) return;
     if (grab)
         client->grabMouse();
     else

@@ -82,6 +82,21 @@ void ShowMdiChildWindowMenu(WindowObject& w, LPARAM point) {
     if (command && IsWindow(handle)) SendMessage(handle, WM_SYSCOMMAND, command, 0);
 }
 
+// The menu's point when a key asked for it: the window places the menu itself.
+constexpr LPARAM kContextMenuFromKeys = -1;
+
+// An MDI child given the focus hands it on to its view, the first of its children that can take it,
+// so that keys and the mouse reach the view once its frame is activated or clicked.
+bool HandFocusToView(WindowObject& w) {
+    if (!(w.exStyle & WS_EX_MDICHILD)) return false;
+    for (HWND child : w.children)
+        if (IsWindowVisible(child) && IsWindowEnabled(child)) {
+            SetFocus(child);
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -132,19 +147,46 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
             if (!from || from == &w || from->parent != w.handle) return 0;
             return SendMessage(header->hwndFrom, OCM_NOTIFY, wParam, lParam);
         }
+        case WM_RBUTTONUP:
+            SendContextMenu(w, lParam);
+            w.passToQt = true;
+            return 0;
+        case WM_CONTEXTMENU:
+            // Unhandled, a child's goes on to its parent.
+            if (w.IsChild() && w.parent) return SendMessage(w.parent, WM_CONTEXTMENU, wParam, lParam);
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_F10 && GetKeyState(static_cast<int>(VK_SHIFT)) < 0 &&
+                GetKeyState(static_cast<int>(VK_CONTROL)) >= 0) {
+                SendMessage(w.handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.handle),
+                            kContextMenuFromKeys);
+                return 0;
+            }
+            w.passToQt = true;
+            return 0;
+        case WM_KEYUP:
+            if (wParam == VK_APPS) {
+                SendMessage(w.handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.handle),
+                            kContextMenuFromKeys);
+                return 0;
+            }
+            w.passToQt = true;
+            return 0;
+        case WM_SETFOCUS:
+            if (HandFocusToView(w)) return 0;
+            w.passToQt = true;
+            return 0;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
         case WM_KEYDOWN:
-        case WM_KEYUP:
+        case WM_SYSKEYUP:
         case WM_CHAR:
-        case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_PAINT:
         case WM_SIZE:
@@ -169,6 +211,12 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         default:
             return 0;
     }
+}
+
+void SendContextMenu(WindowObject& w, LPARAM clientPoint) {
+    POINT at{GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint)};
+    ClientToScreen(w.handle, &at);
+    SendMessage(w.handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.handle), MAKELPARAM(at.x, at.y));
 }
 
 void NotifyParent(WindowObject& control, WORD code) {

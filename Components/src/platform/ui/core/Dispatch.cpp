@@ -127,10 +127,12 @@ bool DispatchFromQt(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
     return std::exchange(w.passToQt, saved);
 }
 
-bool RouteInput(WindowObject& w, MSG& m, bool* filtered) {
+bool RunLoopFilters(MSG& m) { return RunFilters(m); }
+
+bool RouteInput(WindowObject& w, MSG& m, bool* filtered, bool filtersDone) {
     const HWND handle = w.handle;
     if (filtered) *filtered = true;
-    if (RunFilters(m)) return false;
+    if (!filtersDone && RunFilters(m)) return false;
     if (m.message == WM_KEYDOWN || m.message == WM_CHAR) {
         const HWND top = TopLevelOf(handle);
         if (IsDialogWindow(top) && IsDialogMessage(top, &m)) return false;

@@ -2,13 +2,16 @@
 // through the loop's filters and the dialog keys to the window, and on to Qt when it lets them. Also
 // the focus and the cursor.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 #include <string>
+#include <utility>
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/kernel/Time.h"
@@ -54,12 +57,17 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
 }
 
 bool g_keyboardLast = false;
+// Set while a control's own menu is asked of its widget: Qt's context menu event then goes through.
+bool g_ownMenu = false;
 
 // The keys of the numeric pad that have keys of their own on Windows.
 WPARAM VirtualKey(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Plus) return (modifiers & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+    const bool pad = (modifiers & Qt::KeypadModifier) != 0;
+    if (key == Qt::Key_Plus) return pad ? VK_ADD : VK_OEM_PLUS;
     if (key == Qt::Key_Equal) return VK_OEM_PLUS;
-    if (key == Qt::Key_Minus) return (modifiers & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
+    if (key == Qt::Key_Minus) return pad ? VK_SUBTRACT : VK_OEM_MINUS;
+    if (key == Qt::Key_Asterisk && pad) return VK_MULTIPLY;
+    if (key == Qt::Key_Slash && pad) return VK_DIVIDE;
     return 0;
 }
 
@@ -77,12 +85,49 @@ WPARAM VirtualKey(int key) {
         {Qt::Key_End, VK_END},         {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},
         {Qt::Key_Up, VK_UP},           {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},
         {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Shift, VK_SHIFT},
-        {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},      {Qt::Key_Menu, VK_APPS},
     };
     for (const auto& k : kKeys)
         if (k.qt == key) return k.vk;
     return 0;
 }
+
+// Qt hands an input event that a widget did not take on to its parent widgets; the system gives a
+// window's input to that window alone. The event last turned into a message and the widget it came
+// to, so that the copies Qt hands on up (to the window's own widget, to the windows around it) stay
+// Qt's. Keys travel up as the same event, the mouse as copies with the same time and screen point.
+struct TranslatedInput {
+    QEvent::Type type = QEvent::None;
+    quint64 timestamp = 0;
+    QPointF global;
+    const QEvent* event = nullptr;
+    QPointer<QWidget> to;
+};
+TranslatedInput g_translated;
+
+// True when the event is one already turned into a message at a widget inside this one.
+bool PassedUp(QObject* object, const QInputEvent& e, QPointF global) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    const TranslatedInput& t = g_translated;
+    const bool key = e.type() == QEvent::KeyPress || e.type() == QEvent::KeyRelease ||
+                     e.type() == QEvent::ShortcutOverride;
+    if (widget && t.to && t.type == e.type() && t.timestamp == e.timestamp() &&
+        (key ? t.event == &e : t.global == global) && widget->isAncestorOf(t.to))
+        return true;
+    g_translated = {e.type(), e.timestamp(), global, &e, widget};
+    return false;
+}
+
+// The key the loop's filters were shown before Qt's own shortcuts (ShortcutOverride): its press that
+// follows is done with when a filter took it, and goes on past the filters when none did.
+struct FilteredKey {
+    bool valid = false;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    quint64 timestamp = 0;
+    bool taken = false;
+};
+FilteredKey g_filteredKey;
 
 // Turns the Qt events of one window into its messages. Mouse events count where the client area is;
 // keys also where the widget or its key child is.
@@ -100,13 +145,23 @@ public:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-                return fromClient && Mouse(*w, static_cast<QMouseEvent&>(*e));
+                return fromClient && Mouse(object, *w, static_cast<QMouseEvent&>(*e));
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
                 return (fromClient || fromWidget || object == w->keys.data()) &&
-                       Key(*w, static_cast<QKeyEvent&>(*e));
+                       Key(object, *w, static_cast<QKeyEvent&>(*e));
+            case QEvent::ShortcutOverride:
+                return (fromClient || fromWidget || object == w->keys.data()) &&
+                       BeforeShortcuts(object, static_cast<QKeyEvent&>(*e));
             case QEvent::Wheel:
                 return fromClient && Wheel(*w, static_cast<QWheelEvent&>(*e));
+            case QEvent::ContextMenu:
+                // The window's WM_CONTEXTMENU comes from the right button's release and from the
+                // keys, as the default processing makes it; Qt's own event would open a second menu.
+                // The edit inside a combo box keeps Qt's menu, being no window of its own.
+                if (g_ownMenu || object == w->keys.data()) return false;
+                e->accept();
+                return true;
             case QEvent::FocusIn:
                 if (fromWidget) DispatchFromQt(*w, WM_SETFOCUS, 0, 0);
                 return false;
@@ -145,10 +200,10 @@ private:
     }
 
     // Both true when the event stops here: the window handled its message and kept it from Qt.
-    bool Mouse(WindowObject& w, QMouseEvent& e) {
+    bool Mouse(QObject* object, WindowObject& w, QMouseEvent& e) {
         const UINT message =
             e.type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e.type(), e.button());
-        if (!message) return false;
+        if (!message || PassedUp(object, e, e.globalPosition())) return false;
         if (message != WM_MOUSEMOVE) g_keyboardLast = false;
         const QPoint p = e.position().toPoint();
         MSG m{m_handle,       message,      MouseKeys(e.buttons(), e.modifiers()), MAKELPARAM(p.x(), p.y()),
@@ -172,18 +227,52 @@ private:
         return !RouteInput(w, m);
     }
 
-    bool Key(WindowObject& w, QKeyEvent& e) {
-        WPARAM vk = VirtualKey(e.key(), e.modifiers());
-        if (!vk) vk = VirtualKey(e.key());
+    static WPARAM KeyCode(const QKeyEvent& e) {
+        const WPARAM vk = VirtualKey(e.key(), e.modifiers());
+        return vk ? vk : VirtualKey(e.key());
+    }
+
+    // F10 is a system key, as the key that opens the menu bar.
+    static UINT KeyMessage(WPARAM vk, bool down) {
+        if (vk == VK_F10) return down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+        return down ? WM_KEYDOWN : WM_KEYUP;
+    }
+
+    // The loop's filters (accelerators, hot keys) see a key before Qt's own shortcuts do, as the
+    // message loop translates a key before anything else handles it. True when a filter took it.
+    bool BeforeShortcuts(QObject* object, QKeyEvent& e) {
+        const WPARAM vk = KeyCode(e);
+        if (!vk || PassedUp(object, e, {})) return false;
+        g_keyboardLast = true;
+        MSG m{m_handle, KeyMessage(vk, true), vk, 1, GetTickCount(), CursorPoint()};
+        const bool taken = RunLoopFilters(m);
+        g_filteredKey = {true, e.key(), e.modifiers(), e.timestamp(), taken};
+        if (taken) e.accept();
+        return taken;
+    }
+
+    bool Key(QObject* object, WindowObject& w, QKeyEvent& e) {
+        // A key the view inside an MDI child left stops at the child: Qt's sub-window would act on
+        // some (Ctrl+Tab) that are no keys of the system's MDI.
+        if (PassedUp(object, e, {})) return (w.exStyle & WS_EX_MDICHILD) && object == w.widget.data();
+        const WPARAM vk = KeyCode(e);
         const bool down = e.type() == QEvent::KeyPress;
         if (down) g_keyboardLast = true;
+        bool filtersDone = false;
+        if (down && g_filteredKey.valid) {
+            const FilteredKey seen = std::exchange(g_filteredKey, {});
+            if (seen.key == e.key() && seen.modifiers == e.modifiers() && seen.timestamp == e.timestamp()) {
+                if (seen.taken) return true;
+                filtersDone = true;
+            }
+        }
         // A key the window handled still types its character, as TranslateMessage makes it before
         // the key reaches the window; a key a filter or the dialog took does not.
         bool handled = false;
         if (vk) {
-            MSG m{m_handle, down ? WM_KEYDOWN : WM_KEYUP, vk, 1, GetTickCount(), CursorPoint()};
+            MSG m{m_handle, KeyMessage(vk, down), vk, 1, GetTickCount(), CursorPoint()};
             bool filtered = false;
-            if (!RouteInput(w, m, &filtered)) {
+            if (!RouteInput(w, m, &filtered, filtersDone)) {
                 if (filtered) return true;
                 handled = true;
             }
@@ -232,6 +321,19 @@ void RemoveTranslator(WindowObject& w) {
 }
 
 bool LastInputWasKeyboard() { return g_keyboardLast; }
+
+void ShowQtContextMenu(WindowObject& w, LPARAM point) {
+    QWidget* widget = w.widget.data();
+    if (!widget) return;
+    const bool fromKeys = point == -1 || static_cast<DWORD>(point) == 0xFFFFFFFF;
+    const QPoint global = fromKeys ? widget->mapToGlobal(widget->rect().center())
+                                   : QPoint(GET_X_LPARAM(point), GET_Y_LPARAM(point));
+    QContextMenuEvent event(fromKeys ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse,
+                            widget->mapFromGlobal(global), global, QGuiApplication::keyboardModifiers());
+    const bool saved = std::exchange(g_ownMenu, true);
+    QCoreApplication::sendEvent(widget, &event);
+    g_ownMenu = saved;
+}
 
 WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }

@@ -83,11 +83,11 @@ struct WindowObject {
     // Where the widgets of child windows go; null: the window's widget (positions are then shifted by
     // the client's place in it). A frame puts its children into its client area.
     QPointer<QWidget> childHost;
-    bool ownsWidget = true;    // false for the drop-down list of a combo box, which Qt owns
+    bool ownsWidget = true;  // false for the drop-down list of a combo box, which Qt owns
     // A child window with a caption of its own (an MDI child, a docking pane): its text is its title.
     bool titled = false;
-    HWND parent = nullptr;     // child windows
-    HWND owner = nullptr;      // top-level windows
+    HWND parent = nullptr;  // child windows
+    HWND owner = nullptr;   // top-level windows
     std::vector<HWND> children;
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -149,12 +149,20 @@ LRESULT Dispatch(WindowObject& window, UINT message, WPARAM wParam, LPARAM lPara
 bool DispatchFromQt(WindowObject& window, UINT message, WPARAM wParam, LPARAM lParam);
 // An input message as the loop handles it: filters, dialog keys, then the window. True when Qt
 // should handle the event too; `filtered` (when given) tells whether a filter or the dialog took it.
-bool RouteInput(WindowObject& window, MSG& message, bool* filtered = nullptr);
+// `filtersDone`: the filters have already declined the message.
+bool RouteInput(WindowObject& window, MSG& message, bool* filtered = nullptr, bool filtersDone = false);
+// The loop's filters alone; true when one took the message.
+bool RunLoopFilters(MSG& message);
 // The message through the loop's filters and then the window (as a posted or timer message is).
 void DeliverLoopMessage(MSG& message);
 
 // The processing every class falls back on: texts, fonts, styles, closing, the input that goes on to Qt.
 LRESULT DefaultWindowProc(WindowObject& window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A right button released at that client point asks the window for its context menu: WM_CONTEXTMENU
+// with the point on the screen. The default processing of WM_RBUTTONUP sends it; a control that
+// first tells its parent of the click (NM_RCLICK) sends it itself when the parent did not take it.
+void SendContextMenu(WindowObject& window, LPARAM clientPoint);
 
 // WM_COMMAND to the parent with the control's id and the code.
 void NotifyParent(WindowObject& control, WORD code);
@@ -176,6 +184,9 @@ void InstallPendingImpl(WindowObject& window);
 // Turns the Qt events of the window's widgets into its messages, and stops doing so.
 void InstallTranslator(WindowObject& window);
 void RemoveTranslator(WindowObject& window);
+// The context menu the control's Qt widget has of its own (an edit's, a scroll bar's), for the
+// WM_CONTEXTMENU the control does not pass on; `point` as the message carries it.
+void ShowQtContextMenu(WindowObject& window, LPARAM point);
 
 // --- geometry ------------------------------------------------------------------------------------
 

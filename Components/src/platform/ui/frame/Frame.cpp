@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
@@ -245,6 +246,9 @@ QWidget* CreateMdiClient(WindowObject& w, const CreateParams& p) {
     area->setTabsMovable(true);
     area->setDocumentMode(true);
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // The area watches every key of the application for its own Ctrl+Tab switching, ahead of the
+    // windows' keys and the program's hot keys.
+    QCoreApplication::instance()->removeEventFilter(area);
     w.client = area->viewport();
     const HWND handle = w.handle;
     // Both children hear of a change of the active one: wParam the one losing, lParam the one gaining.
@@ -596,6 +600,9 @@ QWidget* CreateMdiChildWidget(WindowObject& child, const CreateParams& params, W
     inner.parentWidget = nullptr;
     QWidget* content = child.cls->create(child, inner);
     auto* sub = new QMdiSubWindow;
+    // Qt's window menu of a sub-window brings shortcuts (Ctrl+W, Ctrl+F4) that would take the keys
+    // before the program's accelerators and hot keys; the MDI keys are the loop's (TranslateMDISysAccel).
+    sub->setSystemMenu(nullptr);
     sub->setWidget(content);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowTitle(gdi::ToQString(params.text));

@@ -114,7 +114,7 @@ BOOL CDbConnectionDlg::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-std::string CDbConnectionDlg::Typed() const {
+SDbConnectionFields CDbConnectionDlg::TypedFields() const {
     SDbConnectionFields fields;
     fields.driver = ComboSelection(GetDlgItem(IDC_DB_DRIVER));
     fields.database = ItemText(IDC_DB_DATABASE);
@@ -122,15 +122,16 @@ std::string CDbConnectionDlg::Typed() const {
     fields.port = ItemText(IDC_DB_PORT);
     fields.user = ItemText(IDC_DB_USER);
     fields.password = ItemText(IDC_DB_PASSWORD);
-    return BuildConnectionString(fields);
+    return fields;
 }
 
 BOOL CDbConnectionDlg::OnCommand(WORD id, WORD code, HWND control) {
     if (id == IDC_DB_TEST && code == BN_CLICKED) {
-        std::string failure;
-        {
+        const SDbConnectionFields fields = TypedFields();
+        std::string failure = ConnectionFieldsRefusal(fields);
+        if (failure.empty()) {
             SWaitCursor wait;
-            failure = TestConnection(Typed());
+            failure = TestConnection(BuildConnectionString(fields));
         }
         ::MessageBox(m_hWnd, failure.empty() ? "Подключение установлено" : failure.c_str(),
                      failure.empty() ? "Подключение к базе данных" : kError,
@@ -148,7 +149,13 @@ BOOL CDbConnectionDlg::OnCommand(WORD id, WORD code, HWND control) {
 }
 
 void CDbConnectionDlg::OnOK() {
-    m_connectionString = Typed();
+    const SDbConnectionFields fields = TypedFields();
+    const std::string refusal = ConnectionFieldsRefusal(fields);
+    if (!refusal.empty()) {
+        ::MessageBox(m_hWnd, refusal.c_str(), kError, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_connectionString = BuildConnectionString(fields);
     EndDialog(IDOK);
 }
 

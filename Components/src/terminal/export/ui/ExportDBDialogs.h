@@ -35,7 +35,7 @@ protected:
     void OnOK() override;
 
 private:
-    std::string Typed() const;
+    SDbConnectionFields TypedFields() const;
     std::string m_connectionString;
 };
 

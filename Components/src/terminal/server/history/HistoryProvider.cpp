@@ -242,7 +242,7 @@ std::int32_t CHistoryProvider::Request(SHistoryRequest& request, std::int32_t nu
     if (number == -1) number = NextRequestNumber();
     request.number = number;
     SHistoryRequest copy = request;
-    if (!Send(copy)) {
+    if (m_pending.count(number) || !Send(copy)) {
         request.number = 0;
         return 0;
     }
@@ -271,6 +271,11 @@ bool CHistoryProvider::Cancel(CHistoryConsumer* consumer, std::int32_t number) {
         }
     }
     return removed;
+}
+
+bool CHistoryProvider::IsPending(std::int32_t number) const {
+    Win32::CLock lock(m_lock);
+    return m_pending.count(number) != 0;
 }
 
 bool CHistoryProvider::HasPendingRequest(const CHistoryConsumer* consumer) const {

@@ -67,8 +67,10 @@ public:
     void OnLoadComplete();
 
     // -1 asks for a new number. The number is written into the request and returned; 0 when nothing
-    // could be built (nothing is kept then).
+    // could be built, or when a request of that number is pending (nothing is sent or kept then: the
+    // answers of one number go to one request).
     virtual std::int32_t Request(SHistoryRequest& request, std::int32_t number);
+    bool IsPending(std::int32_t number) const;
     // 0 removes every request of the consumer. The consumer is not told.
     virtual bool Cancel(CHistoryConsumer* consumer, std::int32_t number);
     virtual bool HasPendingRequest(const CHistoryConsumer* consumer) const;
@@ -76,6 +78,7 @@ public:
     // request of a known kind.
     bool ProcessAnswer(QvComm2::CMessage& message);
 
+    // The one source of numbers for every consumer of the connection; any thread.
     virtual std::int32_t NextRequestNumber() { return ++m_counter; }
     bool IsOnline() const { return m_online; }
     std::size_t GetPendingCount() const;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/UiInput.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/core/WindowObject.h"
 
@@ -61,9 +62,6 @@ public:
 private:
     UINT m_message;
 };
-
-// The widget that takes a window's mouse (the viewport of lists and trees).
-inline QWidget* ClientOf(HWND window) { return platform::ui::FindWindow(window)->Client(); }
 
 // A move of the mouse with no button down (QTest moves the cursor for those, which an offscreen
 // window never hears of).

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UiInput.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Frame.h"
@@ -199,19 +200,10 @@ TEST_F(MdiTest, AChildsTabIsHiddenAndShownAgainAsTold) {
 TEST_F(MdiTest, ATabsRightClickOpensItsChildsWindowMenuWhoseCloseClosesIt) {
     auto* tabs = platform::ui::WidgetOf(client)->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
-    std::vector<std::string> items;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        timer.stop();
-        for (QAction* action : menu->actions()) items.push_back(platform::gdi::FromQString(action->text()));
-        menu->setActiveAction(menu->actions().front());
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer.start(20);
-    emit tabs->customContextMenuRequested(tabs->tabRect(1).center());
-    EXPECT_EQ(items, (std::vector<std::string>{"Закрыть\tCtrl+F4", "Следующее\tCtrl+F6"}));
+    ui_input::CMenuChoice choice({"Закрыть"});
+    ui_input::RightClick(ui_input::Spot(tabs, tabs->tabRect(1).center()));
+    ASSERT_TRUE(choice.Chosen()) << choice.Failure();
+    EXPECT_EQ(choice.Shown().front(), (std::vector<std::string>{"Закрыть", "Следующее"}));
     EXPECT_EQ(children[1]->closes, 1) << "the second tab's child";
     EXPECT_EQ(children[0]->closes + children[2]->closes, 0);
 }

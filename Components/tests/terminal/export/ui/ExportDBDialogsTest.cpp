@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <QTest>
 #include <QTimer>
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -119,6 +124,64 @@ TEST(DbConnectionDlg, FieldsMakeAConnectionStringWhoseValuesCannotAddKeys) {
     EXPECT_EQ(back.password, "p;w}d");
     EXPECT_EQ(back.driver, "PostgreSQL Unicode");
     EXPECT_EQ(RestoreConnectionString(ProtectConnectionString("DRIVER=x;PWD=")), "DRIVER=x;PWD=");
+}
+
+// The user's hand in the dialog: the database field emptied and typed into, a button clicked.
+void TypeInto(HWND dialog, int id, const std::string& text) {
+    QWidget* field = platform::ui::WidgetOf(GetDlgItem(dialog, id));
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromStdString(text));
+}
+void Press(HWND dialog, int id) {
+    QWidget* button = platform::ui::WidgetOf(GetDlgItem(dialog, id));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+std::vector<std::string> g_boxes;
+int RecordBox(HWND, const char* text, const char* caption, UINT) {
+    g_boxes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
+// The SQLite driver takes a path as it is up to the next ";", and braces not at all: a path with
+// "=", braces or a blank connects to its own file, and one with ";" (which would open another file)
+// is refused where it is typed.
+TEST(DbConnectionDlg, AnSqlitePathGoesAsTypedAndOneTheDriverCannotTakeIsRefused) {
+    testing_support::TempDir folder;
+    const std::string odd = folder.file("a=b {c} d.db");
+    const std::string semicolon = folder.file("x;y.db");
+    for (const std::string& file : {odd, semicolon})
+        testing_support::Shell("sqlite3 '" + file + "' 'create table mine(x)'");
+    const platform::MessageBoxHandler before = platform::SetMessageBoxHandler(RecordBox);
+    g_boxes.clear();
+    CDbConnectionDlg dialog("");
+    bool openAfterRefusal = false;
+    QTimer::singleShot(100, [&] {
+        const HWND window = dialog.m_hWnd;
+        TypeInto(window, IDC_DB_DATABASE, semicolon);
+        Press(window, IDOK);
+        openAfterRefusal = IsWindow(window) && IsWindowVisible(window);
+        TypeInto(window, IDC_DB_DATABASE, odd);
+        Press(window, IDC_DB_TEST);
+        Press(window, IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(nullptr), IDOK);
+    platform::SetMessageBoxHandler(before);
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes[0],
+              "Ошибка: Драйвер SQLite не принимает путь к файлу, который содержит \";\" или начинается с "
+              "\"{\". Переименуйте файл или папку.");
+    EXPECT_EQ(g_boxes[1], "Подключение к базе данных: Подключение установлено");
+    EXPECT_EQ(dialog.GetConnectionString(), "DRIVER=SQLite3;Database=" + odd);
+    EXPECT_EQ(ParseConnectionString(dialog.GetConnectionString()).database, odd);
+    QvAdmin::CDbConnection db(dialog.GetConnectionString(), "test", "");
+    const auto tables = db.GetTables();
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].second, "mine");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x"))) << "no file made from the cut path";
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(RenameDlg, OkKeepsTheDialogOpenUntilTheCodeIsGivenShortAndNew) {
     QTimer::singleShot(100, [&] {
         const HWND window = dialog.m_hWnd;
         proposed = CodeText(window);
-        for (const char* refused : {"", "ABCDEFGHIJKLMNOPQ", "SBER"}) {
+        for (const char* refused : {"", "ABCDEFGHIJKLMNOPQ", "SBER", "AB,CD"}) {
             SetDlgItemText(window, IDC_RENAME_CODE, refused);
             SendMessage(window, WM_COMMAND, IDOK, 0);
             open.push_back(IsWindow(window) && dialog.GetCode().empty());
@@ -47,11 +47,12 @@ TEST(RenameDlg, OkKeepsTheDialogOpenUntilTheCodeIsGivenShortAndNew) {
     EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
     platform::SetMessageBoxHandler(before);
     EXPECT_EQ(proposed, "SCHUKA-15");
-    EXPECT_EQ(open, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(open, (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(g_boxes,
               (std::vector<std::string>{"Ошибка: Код инструмента не может быть пустым",
                                         "Ошибка: Код инструмента не может иметь размер более 16 символов",
-                                        "Ошибка: Код инструмента должен быть уникальным"}));
+                                        "Ошибка: Код инструмента должен быть уникальным",
+                                        "Ошибка: Код инструмента не может содержать запятую"}));
     EXPECT_EQ(dialog.GetCode(), "Sber");
     EXPECT_EQ(dialog.GetPieces(), 1);
     EXPECT_TRUE(dialog.IsAccepted());

@@ -1,0 +1,402 @@
+#pragma once
+// A user's hand for window tests: clicks, drags, the wheel and keys given to a window as Qt events
+// through its top-level window, so that they take the way a user's do (Qt's choice of the widget under
+// the pointer, its focus and grabs, the window layer's messages, the loop's filters) to the window's
+// handler; the item of the popup menu that opened chosen by a click on it; waiting for a window.
+//
+// Points are in the window's client coordinates. A call returns once Qt has handled its events; one
+// that opens a modal loop (a menu, a dialog) returns when the loop ends, so what the loop is to meet
+// is armed before (CMenuChoice, CWhenShown).
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+#include <QSpontaneKeyEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/UiSupport.h"
+#include "platform/text/Text.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace testing_support {
+
+// The widget that takes a window's mouse (its client area: the viewport of lists and trees); null
+// for no window.
+inline QWidget* ClientOf(HWND window) {
+    platform::ui::WindowObject* w = platform::ui::FindWindow(window);
+    return w ? w->Client() : nullptr;
+}
+
+}  // namespace testing_support
+
+namespace ui_input {
+
+using testing_support::ClientOf;
+using testing_support::WaitUntil;
+
+// The control of that id in the window.
+inline HWND ControlOf(HWND parent, int id) { return GetDlgItem(parent, id); }
+
+// A point of a widget: the client area of a window, or a widget of Qt's own inside one (the tab bar
+// of the MDI client).
+struct Spot {
+    Spot(QWidget* widget, QPoint at) : widget(widget), at(at) {}
+    Spot(HWND window, POINT at) : widget(ClientOf(window)), at(at.x, at.y) {}
+    QPoint Global() const { return widget ? widget->mapToGlobal(at) : at; }
+    QWindow* TopLevel() const {
+        QWidget* top = widget ? widget->window() : nullptr;
+        return top ? top->windowHandle() : nullptr;
+    }
+    QWidget* widget;
+    QPoint at;
+};
+
+// The window's client point on the screen.
+inline QPoint ScreenPointOf(HWND window, POINT at) { return Spot(window, at).Global(); }
+
+// The middle of the window's client area.
+inline POINT CentreOf(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+namespace input_detail {
+
+// The top-level window that took the press keeps the mouse until the last button is up, as the
+// pointer's grab on the screen does: the moves of a drag that leaves it still go to it.
+inline QPointer<QWindow>& PressedWindow() {
+    static QPointer<QWindow> window;
+    return window;
+}
+
+// The window under the pointer comes forward when clicked, as a window manager brings it; a window
+// that a modal one blocks stays where it is.
+inline void Activate(QWindow* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!window || window->isActive() || window->type() == Qt::Popup || window->type() == Qt::ToolTip ||
+        (modal && modal->windowHandle() != window))
+        return;
+    window->requestActivate();
+    WaitUntil([window] { return !window || window->isActive(); }, 500);
+}
+
+// The pointer goes to the point first, as the hand moves it there: the window's calls that ask where
+// the cursor is (GetCursorPos) see it.
+inline void PointerTo(QPoint global) {
+    if (QCursor::pos() != global) {
+        QCursor::setPos(global);
+        QCoreApplication::processEvents();
+    }
+}
+
+inline QPoint Local(QWindow* window, QPoint global) { return window->mapFromGlobal(global); }
+
+// Where an event at the spot goes: the window that holds the press, else the spot's own.
+inline QWindow* MouseTarget(const Spot& spot) {
+    return PressedWindow() ? PressedWindow().data() : spot.TopLevel();
+}
+
+inline void Button(QEvent::Type type, QWindow* target, QPoint global, Qt::MouseButton button,
+                   Qt::KeyboardModifiers keys) {
+    if (!target) return;
+    PointerTo(global);
+    if (type == QEvent::MouseButtonPress) {
+        Activate(target);
+        PressedWindow() = target;
+        QTest::mousePress(target, button, keys, Local(target, global));
+        return;
+    }
+    if (QGuiApplication::mouseButtons() == button) PressedWindow() = nullptr;
+    QTest::mouseRelease(target, button, keys, Local(target, global));
+}
+
+}  // namespace input_detail
+
+// The pointer moves to the point; the buttons held stay held (a drag).
+inline void MouseMove(const Spot& spot) {
+    QWindow* target = input_detail::MouseTarget(spot);
+    if (!target) return;
+    input_detail::PointerTo(spot.Global());
+    QTest::mouseMove(target, input_detail::Local(target, spot.Global()));
+}
+inline void MouseMove(HWND window, POINT at) { MouseMove(Spot(window, at)); }
+
+inline void MousePress(const Spot& spot, Qt::MouseButton button = Qt::LeftButton,
+                       Qt::KeyboardModifiers keys = {}) {
+    input_detail::Button(QEvent::MouseButtonPress, input_detail::MouseTarget(spot), spot.Global(), button,
+                         keys);
+}
+inline void MousePress(HWND window, POINT at, Qt::MouseButton button = Qt::LeftButton,
+                       Qt::KeyboardModifiers keys = {}) {
+    MousePress(Spot(window, at), button, keys);
+}
+
+inline void MouseRelease(const Spot& spot, Qt::MouseButton button = Qt::LeftButton,
+                         Qt::KeyboardModifiers keys = {}) {
+    input_detail::Button(QEvent::MouseButtonRelease, input_detail::MouseTarget(spot), spot.Global(), button,
+                         keys);
+}
+inline void MouseRelease(HWND window, POINT at, Qt::MouseButton button = Qt::LeftButton,
+                         Qt::KeyboardModifiers keys = {}) {
+    MouseRelease(Spot(window, at), button, keys);
+}
+
+inline void Click(const Spot& spot, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers keys = {}) {
+    const QPoint global = spot.Global();
+    input_detail::Button(QEvent::MouseButtonPress, input_detail::MouseTarget(spot), global, button, keys);
+    // The press may have closed the window (a button that ends its dialog): the release goes to the
+    // window that took the press, while it is there.
+    input_detail::Button(QEvent::MouseButtonRelease, input_detail::PressedWindow(), global, button, keys);
+    input_detail::PressedWindow() = nullptr;
+}
+inline void Click(HWND window, POINT at, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers keys = {}) {
+    Click(Spot(window, at), button, keys);
+}
+
+inline void RightClick(const Spot& spot, Qt::KeyboardModifiers keys = {}) {
+    Click(spot, Qt::RightButton, keys);
+}
+inline void RightClick(HWND window, POINT at, Qt::KeyboardModifiers keys = {}) {
+    RightClick(Spot(window, at), keys);
+}
+
+inline void DoubleClick(const Spot& spot, Qt::KeyboardModifiers keys = {}) {
+    QWindow* target = spot.TopLevel();
+    if (!target) return;
+    input_detail::PointerTo(spot.Global());
+    input_detail::Activate(target);
+    QTest::mouseDClick(target, Qt::LeftButton, keys, input_detail::Local(target, spot.Global()));
+    input_detail::PressedWindow() = nullptr;
+}
+inline void DoubleClick(HWND window, POINT at, Qt::KeyboardModifiers keys = {}) {
+    DoubleClick(Spot(window, at), keys);
+}
+
+// Press at `from`, the moves in even steps to `to` and the release there.
+inline void Drag(HWND window, POINT from, POINT to, int steps = 8, Qt::MouseButton button = Qt::LeftButton,
+                 Qt::KeyboardModifiers keys = {}) {
+    MousePress(window, from, button, keys);
+    for (int k = 1; k <= steps; ++k)
+        MouseMove(window, POINT{from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps});
+    MouseRelease(window, to, button, keys);
+    input_detail::PressedWindow() = nullptr;
+}
+
+// Notches of the wheel (WHEEL_DELTA each, away from the user when positive) over the point.
+inline void Wheel(HWND window, POINT at, int notches, Qt::KeyboardModifiers keys = {}) {
+    QWidget* top = ClientOf(window) ? ClientOf(window)->window() : nullptr;
+    if (!top) return;
+    const QPoint global = ScreenPointOf(window, at);
+    input_detail::PointerTo(global);
+    // As the top-level window hands a wheel on: to the widget under the pointer, on up from there.
+    QWidget* under = top->childAt(top->mapFromGlobal(global));
+    if (!under) under = top;
+    QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(),
+                      QPoint(0, 120 * notches), QGuiApplication::mouseButtons(), keys, Qt::NoScrollPhase,
+                      false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(under, &wheel);
+    QCoreApplication::processEvents();
+}
+
+// ---- keys ----
+
+namespace input_detail {
+inline QWindow* KeyTarget() {
+    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+    QWidget* active = QApplication::activeWindow();
+    return active ? active->windowHandle() : nullptr;
+}
+}  // namespace input_detail
+
+// A key pressed and let go with the modifiers held, to the window with the keyboard focus.
+inline void Key(Qt::Key key, Qt::KeyboardModifiers keys = {}) {
+    if (QWindow* target = input_detail::KeyTarget()) QTest::keyClick(target, key, keys);
+}
+
+// Typed character by character (CP1251), to the window with the keyboard focus.
+inline void Type(const std::string& text) {
+    for (char c : text) {
+        QWindow* target = input_detail::KeyTarget();
+        if (!target) return;
+        const QString typed = QString::fromStdString(platform::text::Cp1251ToUtf8(std::string(1, c)));
+        const QChar upper = typed.isEmpty() ? QChar() : typed.at(0).toUpper();
+        const Qt::Key key = upper.unicode() < 0x80 && upper.isLetterOrNumber()
+                                ? static_cast<Qt::Key>(upper.unicode())
+                                : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, target, key, typed, Qt::NoModifier);
+    }
+}
+
+// ---- popup menus ----
+
+// An item's text as the menu shows it, in CP1251: without the key letter's "&" and the key text
+// after a tab.
+inline std::string MenuItemText(const QAction* action) {
+    QString text = action->text();
+    if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) text.truncate(tab);
+    QString plain;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (text[k] == QLatin1Char('&') && k + 1 < text.size()) ++k;
+        plain += text[k];
+    }
+    return platform::text::Utf8ToCp1251(plain.toStdString());
+}
+
+inline std::vector<std::string> MenuItemTexts(const QMenu& menu) {
+    std::vector<std::string> texts;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator() && action->isVisible()) texts.push_back(MenuItemText(action));
+    return texts;
+}
+
+// Chooses in the next popup menu that opens: the items of `path` clicked one after another, each
+// sub-menu's item first; with an empty path the menu is only read and closed with Esc. What each
+// menu on the way showed is kept; an item that is not there, or greyed, closes the menus and is told
+// by Failure().
+class CMenuChoice {
+public:
+    explicit CMenuChoice(std::vector<std::string> path) : m_path(std::move(path)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
+        m_timer.start(10);
+    }
+    CMenuChoice(const CMenuChoice&) = delete;
+    CMenuChoice& operator=(const CMenuChoice&) = delete;
+
+    bool Opened() const { return !m_shown.empty(); }
+    bool Chosen() const { return m_chosen; }
+    // The item texts of each menu on the way, the first menu first.
+    const std::vector<std::vector<std::string>>& Shown() const { return m_shown; }
+    const std::string& Failure() const { return m_failure; }
+    // The first menu held an item of that text.
+    bool Showed(const std::string& text) const {
+        for (const std::string& item : m_shown.empty() ? std::vector<std::string>{} : m_shown.front())
+            if (item == text) return true;
+        return false;
+    }
+
+private:
+    static void CloseMenus() {
+        for (int k = 0; k < 10 && QApplication::activePopupWidget(); ++k)
+            QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    }
+
+    void Step() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || menu == m_last) return;
+        m_last = menu;
+        m_shown.push_back(MenuItemTexts(*menu));
+        if (m_depth >= m_path.size()) {
+            m_timer.stop();
+            CloseMenus();
+            return;
+        }
+        const std::string& wanted = m_path[m_depth];
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isVisible() && MenuItemText(action) == wanted)
+                item = action;
+        if (!item || !item->isEnabled()) {
+            m_failure = (item ? "greyed: " : "no item: ") + wanted;
+            m_timer.stop();
+            CloseMenus();
+            return;
+        }
+        ++m_depth;
+        const bool last = !item->menu();
+        if (last) {
+            m_timer.stop();
+            m_chosen = true;
+        }
+        QWindow* popup = menu->windowHandle();
+        const QPoint at = menu->actionGeometry(item).center();
+        input_detail::PointerTo(popup->mapToGlobal(at));
+        QTest::mouseMove(popup, at);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+    }
+
+    std::vector<std::string> m_path;
+    size_t m_depth = 0;
+    QPointer<QMenu> m_last;
+    std::vector<std::vector<std::string>> m_shown;
+    std::string m_failure;
+    bool m_chosen = false;
+    QTimer m_timer;
+};
+
+// A right click at the point and the choice of `path` in the menu it opens; false, with what was
+// wrong in `why` when given, unless every item was clicked.
+inline bool RightClickAndChoose(HWND window, POINT at, const std::vector<std::string>& path,
+                                std::string* why = nullptr) {
+    CMenuChoice choice(path);
+    RightClick(window, at);
+    WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
+    if (why) *why = !choice.Opened() ? "no menu opened" : choice.Failure();
+    return choice.Chosen();
+}
+
+// ---- windows ----
+
+// A shown top-level window of that caption (CP1251); null when there is none now.
+inline HWND ShownWindow(const std::string& caption) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const HWND window = platform::ui::WindowFromWidget(top);
+        if (!window || !top->isVisible()) continue;
+        char text[256] = {};
+        GetWindowText(window, text, sizeof text);
+        if (caption == text) return window;
+    }
+    return nullptr;
+}
+
+// The first window `find` gives (not null) within the time; null when none came.
+inline HWND WaitForWindow(const std::function<HWND()>& find, int milliseconds = 5000) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = find()) != nullptr; }, milliseconds);
+    return found;
+}
+
+// A shown top-level window of that caption (CP1251) within the time; null when none came.
+inline HWND WaitForWindow(const std::string& caption, int milliseconds = 5000) {
+    return WaitForWindow([&] { return ShownWindow(caption); }, milliseconds);
+}
+
+// Runs `act` once a shown top-level window of that caption is there: for a window that shows
+// inside a modal loop (a dialog a click opens), armed before the click.
+class CWhenShown {
+public:
+    CWhenShown(std::string caption, std::function<void(HWND)> act)
+        : m_caption(std::move(caption)), m_act(std::move(act)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const HWND window = ShownWindow(m_caption);
+            if (!window) return;
+            m_timer.stop();
+            m_seen = true;
+            m_act(window);
+        });
+        m_timer.start(20);
+    }
+    CWhenShown(const CWhenShown&) = delete;
+    CWhenShown& operator=(const CWhenShown&) = delete;
+    bool Seen() const { return m_seen; }
+
+private:
+    std::string m_caption;
+    std::function<void(HWND)> m_act;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+}  // namespace ui_input
