@@ -165,7 +165,7 @@ const char* const kUsage =
     "                  [--drop-after SECONDS]\n"
     "                  [--drop-login NAME:SECONDS]\n"
     "                  [--server-param NAME=VALUE]... [--signed-orders NAMES] [--order-signer-ca FILE]\n"
-    "                  [--answer-delay MS] [--zeredi-gateway PORT]\n"
+    "                  [--answer-delay MS] [--unanswered TABLE]... [--zeredi-gateway PORT]\n"
     "                  [--verbose]\n"
     "                  [--help]\n"
     "\n"
@@ -233,6 +233,8 @@ const char* const kUsage =
     "  --signed-orders NAMES  the comma-separated transactions are taken only with their signed order\n"
     "                  document (QV_SIGNED_ORDER); others are refused with a server message\n"
     "  --answer-delay MS     hold each answer to a transaction that long\n"
+    "  --unanswered TABLE    take the inserts and changes of that table's rows and answer none of them, nor\n"
+    "                        refuse them; may be given again\n"
     "  --zeredi-gateway PORT  also play the ZeredI gateway on 127.0.0.1:PORT: new orders and cancels of\n"
     "                        the last logged-in client go to the order desk, its reports come back\n"
     "  --order-signer-ca FILE  the documents' CMS signatures must verify against these PEM authorities:\n"
@@ -381,6 +383,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (arg == "--answer-delay") {
             options.config.answerDelayMs = ParseCount(arg, value(), 600000, "milliseconds");
+        } else if (arg == "--unanswered") {
+            options.config.unansweredTables.insert(value());
         } else if (arg == "--order-signer-ca") {
             options.config.orderSignerAuthority = value();
         } else if (arg == "--scenario") {

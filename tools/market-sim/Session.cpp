@@ -561,6 +561,7 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     if (!info) return;
     const int code = message.GetCode();
     std::int64_t key = message.GetInt64Field(2);
+    if ((code == 2 || code == 3) && m_config.unansweredTables.count(table)) return;
     if (code == 1) {
         if (m_config.tables->Remove(table, key)) SendAbout(table, RowFrame(1, table, key, {}));
         return;

@@ -93,6 +93,9 @@ struct SConfig {
     std::set<std::string> signedOrders;
     // How long an answer to a transaction is held back; 0: none.
     int answerDelayMs = 0;
+    // The tables whose inserts and changes the server takes and never answers: no row comes back and
+    // no refusal, as when a server loses a request.
+    std::set<std::string> unansweredTables;
     std::string orderSignerAuthority;
 
     bool UsesTls() const { return !tlsCertificate.empty(); }

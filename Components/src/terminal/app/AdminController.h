@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -272,6 +273,9 @@ public:
     // table and class re-targets it; any other closes it and opens the new one in its place. True
     // when the delete was sent or answered No, or when the slot asked for holds an editor it opened.
     bool ShowRowEditor(const SEditRowRequest& request, bool secondary = false);
+    // The cancel of an order (kind 1) by its row editor, which asks and tells as it does from a menu:
+    // true only when the cancel went; declined, refused or not made, false.
+    bool SendCancelRow(const SEditRowRequest& request);
     // The HTML form of a TRANSACTIONS or RUR_TRANSACTIONS request: operation 5 shows the row's filled
     // form, any other opens the table's editor (for RUR_TRANSACTIONS operation 1 a copy of the row).
     // False when the transfer editor's template or working copy could not be read (the user is told);
@@ -301,7 +305,15 @@ public:
     void PassRowAnswer(int server, const std::string& table, std::int64_t key, const QvDb2::CRow* row,
                        const std::string& refusal) {
         if (m_openEditor) m_openEditor->OnRowAnswer(server, table, key, row, refusal);
+        // The listener may end its wait, and itself, as it hears.
+        if (const RowAnswerListener listener = m_rowAnswerListener)
+            listener(server, table, key, row, refusal);
     }
+    // A modal window that sent a row (a transaction form) hears the server's answers as the open editor
+    // does, while it waits; an empty listener: none.
+    using RowAnswerListener = std::function<void(int server, const std::string& table, std::int64_t key,
+                                                 const QvDb2::CRow* row, const std::string& refusal)>;
+    void SetRowAnswerListener(RowAnswerListener listener) { m_rowAnswerListener = std::move(listener); }
     void NotifyEditedRowChanged(const std::string& table, DWORD keyLow, DWORD keyHigh,
                                 const QvDb2::CRow* row) {
         PassToOpenEditor(table, keyLow, keyHigh, row);
@@ -360,6 +372,8 @@ private:
                         const app::FormFields& fields, bool derivatives);
     bool HasTransactionFormDialogs(const SEditRowRequest& request);
     bool DeleteRequestedRow(const SEditRowRequest& request);
+    // The cancel editor made and run; its result as ShowRowEditor gives it, `sent` whether it went.
+    bool RunCancelEditor(const SEditRowRequest& request, const std::string& editorClass, bool& sent);
     void ReportMissingEditor(const std::string& editorClass, const std::string& table);
     void FocusEditor(app::IRowEditor* editor);
     void StartActiveServers();
@@ -386,6 +400,7 @@ private:
     Win32::CManualResetEvent m_mainWindowUp{false};
     Win32::CManualResetEvent m_runEntered{false};
     app::IRowEditor* m_openEditor = nullptr;
+    RowAnswerListener m_rowAnswerListener;
     app::IRowEditor* m_secondEditor = nullptr;
     std::map<std::string, app::RowEditorCreator> m_editorCreators;
     // The editors asked for that the program has not got: each is told of once.

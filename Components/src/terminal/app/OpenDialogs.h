@@ -33,6 +33,8 @@ public:
     // Whether it did its work within its creation: a cancel that went, or that the user declined,
     // leaves no window behind, and yet nothing failed.
     virtual bool IsDoneInCreation() const { return false; }
+    // Whether a cancel went within its creation.
+    virtual bool IsSentInCreation() const { return false; }
     virtual HWND GetEditorWindow() const = 0;
     // Destroys the window once and tells the main window.
     virtual void CloseDialog() = 0;

@@ -73,6 +73,38 @@ void CQvAdminController::FocusEditor(app::IRowEditor* editor) {
     if (const HWND window = editor->GetEditorWindow()) m_windows.BringToFront(window);
 }
 
+bool CQvAdminController::RunCancelEditor(const SEditRowRequest& request, const std::string& editorClass,
+                                         bool& sent) {
+    sent = false;
+    auto creator = m_editorCreators.find(editorClass);
+    if (creator == m_editorCreators.end()) {
+        ReportMissingEditor(editorClass, request.m_strTable);
+        return false;
+    }
+    std::unique_ptr<app::IRowEditor> cancel = creator->second(request);
+    if (!cancel) return false;
+    cancel->SetEditContext(request);
+    if (!cancel->Create(GetMainWindow())) {
+        sent = cancel->IsSentInCreation();
+        return cancel->IsDoneInCreation();
+    }
+    // A window that stayed has not cancelled yet.
+    cancel.release();
+    return true;
+}
+
+bool CQvAdminController::SendCancelRow(const SEditRowRequest& request) {
+    if (!m_mainFrame || !GetMainWindow() || request.m_nKind != 1) return false;
+    SEditRowRequest copy(request);
+    app::IServerController* server = GetServerController(copy.m_nServer);
+    const std::string market = server ? server->GetCurrentMarketCode() : std::string();
+    const std::string editorClass = app::ChooseRowEditor(copy, market, false);
+    if (editorClass != "CTabEdit_Order2") return false;
+    bool sent = false;
+    RunCancelEditor(copy, editorClass, sent);
+    return sent;
+}
+
 bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool secondary) {
     const HWND main = GetMainWindow();
     if (!m_mainFrame || !main) return false;
@@ -90,17 +122,8 @@ bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool seco
     // A cancel shows no window and is over once it started: it never takes the open editor's place,
     // so an open ticket keeps its row, side and client, and the cancel is not lost to it.
     if (copy.m_nKind == 1 && editorClass == "CTabEdit_Order2") {
-        auto creator = m_editorCreators.find(editorClass);
-        if (creator == m_editorCreators.end()) {
-            ReportMissingEditor(editorClass, copy.m_strTable);
-            return false;
-        }
-        std::unique_ptr<app::IRowEditor> cancel = creator->second(copy);
-        if (!cancel) return false;
-        cancel->SetEditContext(copy);
-        if (!cancel->Create(main)) return cancel->IsDoneInCreation();
-        cancel.release();
-        return true;
+        bool sent = false;
+        return RunCancelEditor(copy, editorClass, sent);
     }
 
     if (secondary) {

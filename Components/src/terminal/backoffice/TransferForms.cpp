@@ -1,12 +1,12 @@
 #include "terminal/backoffice/TransferForms.h"
 
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <utility>
 
 #include "terminal/foundation/FormTemplate.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tables/values/TypedField.h"
 
 namespace backoffice {
 namespace {
@@ -66,7 +66,11 @@ bool ReadText(const std::vector<SHtmlElement>& page, const std::string& id, cons
               const std::string& column, QvDb2::CRow& row) {
     const SHtmlElement* element = FindElement(page, id);
     if (!element || !(element->IsTextInput() || element->IsTextArea())) return false;
-    if (!element->value.empty()) row.TrySetField(table, column.c_str(), CVarType(element->value.c_str()));
+    const int index = table.GetColumnIndex(column.c_str(), -1);
+    if (!element->value.empty() && index >= 0) {
+        const auto at = static_cast<unsigned>(index);
+        row.SetField(at, QvDb2::TypedFieldValue(table, at, element->value, QvDb2::FieldLabel(table, at)));
+    }
     return true;
 }
 
@@ -105,20 +109,6 @@ constexpr std::array<SKindScript, 3> kKindScripts = {{
 }};
 constexpr char kEmptyScript[] = "<script></script>";
 constexpr char kChecked[] = " checked=\"checked\"";
-
-// Whole texts of the same number are the same value too; the wire's numbers have a point whatever the
-// user's locale.
-bool SameValue(const std::string& sent, const std::string& stored) {
-    if (sent == stored) return true;
-    const auto number = [](const std::string& text, double& value) {
-        const char* end = text.data() + text.size();
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        return !text.empty() && error == std::errc() && stop == end;
-    };
-    double a = 0;
-    double b = 0;
-    return number(sent, a) && number(stored, b) && a == b;
-}
 
 }  // namespace
 
@@ -313,15 +303,14 @@ std::string MakeTransferWorkingCopy(const std::string& templateText, const QvDb2
     return text;
 }
 
-// ---- the echo ----
+// ---- the answer ----
 
-bool IsEchoOfSentRow(const QvDb2::CRow& sent, const QvDb2::CRow& stored) {
-    for (unsigned i = 1; i < sent.GetFieldCount(); ++i) {
-        const std::string given = sent.GetField(i).GetString();
-        if (given.empty()) continue;
-        if (i >= stored.GetFieldCount() || !SameValue(given, stored.GetField(i).GetString())) return false;
-    }
-    return true;
+QvDb2::CRow RequestAnswerRow(const QvDb2::CTable& table, const QvDb2::CRow& sent) {
+    QvDb2::CRow answer(table);
+    const int client = table.GetColumnIndex("I_CLIENT_NAME", -1);
+    if (client >= 0 && static_cast<unsigned>(client) < sent.GetFieldCount())
+        answer.SetField(static_cast<unsigned>(client), sent.GetField(static_cast<unsigned>(client)));
+    return answer;
 }
 
 }  // namespace backoffice

@@ -88,10 +88,11 @@ bool ReadTransferForm(const QvDb2::CTable& table, const std::vector<std::string>
 std::string MakeTransferWorkingCopy(const std::string& templateText, const QvDb2::CTable& table,
                                     const QvDb2::CRow& row);
 
-// ---- the echo ----
+// ---- the answer ----
 
-// Whether a row the server stored is the one sent: every field the sent row gave, the key aside,
-// the same (as text, or as the same number).
-bool IsEchoOfSentRow(const QvDb2::CRow& sent, const QvDb2::CRow& stored);
+// What the answer to a sent request is known by: the server answers a connection's requests in order,
+// so it is the next new row of the table for the request's client, whatever the server made of the
+// figures typed (an amount it stores otherwise is still the request's answer).
+QvDb2::CRow RequestAnswerRow(const QvDb2::CTable& table, const QvDb2::CRow& sent);
 
 }  // namespace backoffice

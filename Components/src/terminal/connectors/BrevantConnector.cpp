@@ -544,7 +544,7 @@ bool CRouter_Brevant::order_prepare(COrder* order) {
 
 bool CRouter_Brevant::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_Brevant"); }
 
-void CRouter_Brevant::order_cancel(COrder* order) { SendOutsideCancel(order, MakeBrevantAction); }
+bool CRouter_Brevant::order_cancel(COrder* order) { return SendOutsideCancel(order, MakeBrevantAction); }
 
 bool CRouter_Brevant::Deliver(const SOrderDescription& d, bool cancel, const std::string& price) {
     try {

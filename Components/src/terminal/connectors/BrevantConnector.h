@@ -53,7 +53,7 @@ public:
     // The order's market must have a connected slot.
     bool order_prepare(COrder* order) override;
     bool order_send(COrder* order) override;
-    void order_cancel(COrder* order) override;
+    bool order_cancel(COrder* order) override;
     // The terminal's version text while there is a stock slot; the connector manager keeps it, and
     // the slots' sinks mark it with the markets connected.
     std::string get_login() override;

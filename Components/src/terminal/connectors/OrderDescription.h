@@ -70,6 +70,7 @@ struct SOrderDescription : SOrderClient, SOrderInstrument, STradeFigures {
     std::string priceText;  // the price as entered, with "."
     std::string brokerRef;  // I_BROKERREF as the order entry composed it; empty: the account's own
     std::int32_t useMargin = 0;
+    std::int32_t serverIndex = 0;  // whose order: the own-server route cancels it on that server
 
     // The client id and code from server 0's model where they are unknown. Two clients of the same
     // code are an error: the id stays unknown and false is returned.

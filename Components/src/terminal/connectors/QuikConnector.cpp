@@ -923,7 +923,7 @@ bool CRouter_Quik::order_prepare(COrder* order) {
 
 bool CRouter_Quik::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_Quik"); }
 
-void CRouter_Quik::order_cancel(COrder* order) { SendOutsideCancel(order, MakeAction); }
+bool CRouter_Quik::order_cancel(COrder* order) { return SendOutsideCancel(order, MakeAction); }
 
 // ---- the connector ----
 

@@ -98,7 +98,7 @@ public:
     int get_status() override;
     bool order_prepare(COrder* order) override;
     bool order_send(COrder* order) override;
-    void order_cancel(COrder* order) override;
+    bool order_cancel(COrder* order) override;
     // The QUIK terminal's version from its "info.exe"; empty when it has none.
     std::string get_login() override { return m_version; }
     void load_history(const std::string& fileName) override;

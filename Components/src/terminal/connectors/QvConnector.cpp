@@ -225,22 +225,27 @@ bool CRouter_QV::order_send(COrder* order) {
     return QvOrder::SendReadyOrders(*order->GetReadyAction());
 }
 
-void CRouter_QV::order_cancel(COrder* order) {
+bool CRouter_QV::order_cancel(COrder* order) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    CServerController* server = services ? services->GetServerController(0) : nullptr;
-    if (!order || !server) return;
-    SOrderDescription& d = order->GetDescription();
-    if (d.board.empty()) connectors::ResolveOrderInstrument(*services, d);
+    SOrderDescription* d = order ? &order->GetDescription() : nullptr;
+    // The cancel goes to the server the order was placed on.
+    CServerController* server = services && d ? services->GetServerController(d->serverIndex) : nullptr;
+    if (!server) return false;
+    if (d->board.empty()) connectors::ResolveOrderInstrument(*services, *d);
     SEditRowRequest request;
-    request.m_nServer = 0;
-    request.m_strTable = server->GetMarketTableName(d.board, kOrdersTableKind);
-    request.m_nRowKey = d.orderNumber;
+    request.m_nServer = d->serverIndex;
+    request.m_strTable = server->GetMarketTableName(d->board, kOrdersTableKind);
+    request.m_nRowKey = d->orderNumber;
     request.m_nOperation = SEditRowRequest::kNew;
     request.m_nKind = 1;
-    if (!d.mayConfirm) request.m_values = {CVarType(kCancelAskedAlready)};
+    if (!d->mayConfirm) request.m_values = {CVarType(kCancelAskedAlready)};
     CQvAdminController* admin = GetAdminController();
-    if (!admin || request.m_strTable.empty() || !admin->ShowRowEditor(request))
-        ShowConnectorMessage("Не удалось открыть заявку " + std::to_string(d.orderNumber) + " для снятия.");
+    if (!admin || request.m_strTable.empty()) {
+        ShowConnectorMessage("Не удалось открыть заявку " + std::to_string(d->orderNumber) + " для снятия.");
+        return false;
+    }
+    // The cancel's editor asks and tells; a declined or refused cancel has not gone.
+    return admin->SendCancelRow(request);
 }
 
 // ---- settings ----

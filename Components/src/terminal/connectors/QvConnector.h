@@ -25,7 +25,7 @@ public:
     bool order_prepare(COrder* order) override;
     // False when the order did not go to the server (the reason shown or logged).
     bool order_send(COrder* order) override;
-    void order_cancel(COrder* order) override;
+    bool order_cancel(COrder* order) override;
     // The program's version as server controller 1 reports it; empty while it is down.
     std::string get_login() override;
     std::string GetConnectorId() const { return "QV"; }

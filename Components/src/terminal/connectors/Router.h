@@ -36,8 +36,9 @@ public:
     }
     // True when the order left for the outside system.
     virtual bool order_send(COrder* order) = 0;
-    // The order description carries the number of the order to cancel.
-    virtual void order_cancel(COrder* order) = 0;
+    // The order description carries the number of the order to cancel. True when the cancel left for
+    // the outside system; declined or refused, false, the reason told.
+    virtual bool order_cancel(COrder* order) = 0;
     virtual void process_position(const SExtPosition& position);
     virtual std::string get_login() { return {}; }
     virtual void ping() {}

@@ -307,22 +307,22 @@ bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName) {
     return false;
 }
 
-void SendOutsideCancel(COrder* order, const OutsideAction& make) {
+bool SendOutsideCancel(COrder* order, const OutsideAction& make) {
     IRouteServices* services = GetRouteServices();
     CServerController* server = services ? services->GetServerController(0) : nullptr;
-    if (!order || !server) return;
+    if (!order || !server) return false;
     SOrderDescription& d = order->GetDescription();
     if (d.board.empty()) connectors::ResolveOrderInstrument(*services, d);
     const auto action = make(*server, d, true);
-    QvOrder::SendOrders(*action);
+    return QvOrder::SendOrders(*action);
 }
 
 namespace ConnectionManager {
 
-void CancelOrder(COrder* order) {
+bool CancelOrder(COrder* order) {
     CRouter* router = ActiveRouter();
     if (!router) throw Win32::CException("ConnectionManager::GetActiveRouter", "Нет активного подключения.");
-    router->order_cancel(order);
+    return router->order_cancel(order);
 }
 
 }  // namespace ConnectionManager

@@ -138,9 +138,10 @@ bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName);
 // builds the route's cancel action.
 using OutsideAction = std::function<std::unique_ptr<QvOrder::SOrderAction>(
     CServerController& server, const SOrderDescription& d, bool cancel)>;
-void SendOutsideCancel(COrder* order, const OutsideAction& make);
+bool SendOutsideCancel(COrder* order, const OutsideAction& make);
 
 namespace ConnectionManager {
-// The active router's order_cancel. Throws Win32::CException when no router exists.
-void CancelOrder(COrder* order);
+// The active router's order_cancel: true when the cancel went. Throws Win32::CException when no router
+// exists.
+bool CancelOrder(COrder* order);
 }  // namespace ConnectionManager

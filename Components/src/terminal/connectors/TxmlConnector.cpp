@@ -237,7 +237,7 @@ bool CRouter_TXML::order_prepare(COrder* order) {
 
 bool CRouter_TXML::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_TXML"); }
 
-void CRouter_TXML::order_cancel(COrder* order) { SendOutsideCancel(order, MakeTxmlAction); }
+bool CRouter_TXML::order_cancel(COrder* order) { return SendOutsideCancel(order, MakeTxmlAction); }
 
 bool IsTxmlRouterLive() {
     connectors::IRouteServices* services = TxmlServices();

@@ -39,7 +39,7 @@ public:
     bool order_prepare(COrder* order) override;
     bool order_send(COrder* order) override;
     // The description's order number is the connector's transaction id.
-    void order_cancel(COrder* order) override;
+    bool order_cancel(COrder* order) override;
     void process_position(const SExtPosition& position) override;
     // The connector's version.
     std::string get_login() override { return connectorVersion; }

@@ -526,14 +526,14 @@ bool CRouter_ZeredI::order_prepare(COrder* order) {
 
 bool CRouter_ZeredI::order_send(COrder* order) { return SendPreparedOrder(*this, order, "CRouter_ZeredI"); }
 
-void CRouter_ZeredI::order_drop(COrder* order) {
+bool CRouter_ZeredI::order_drop(COrder* order) {
     connectors::IRouteServices* services = GatewayServices();
     CServerController* server = services ? services->GetServerController(0) : nullptr;
-    if (!order || !services || !server) return;
+    if (!order || !services || !server) return false;
     SOrderDescription& d = order->GetDescription();
     if (d.board.empty() || d.secCode.empty()) connectors::ResolveOrderInstrument(*services, d);
     auto action = MakeZeredIAction(*server, d, true);
-    QvOrder::SendOrders(*action);
+    return QvOrder::SendOrders(*action);
 }
 
 // ---- settings ----

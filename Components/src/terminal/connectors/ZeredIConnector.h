@@ -80,8 +80,8 @@ public:
     int get_status() override { return m_connected ? 2 : 0; }
     bool order_prepare(COrder* order) override;
     bool order_send(COrder* order) override;
-    void order_cancel(COrder* order) override { order_drop(order); }
-    void order_drop(COrder* order);
+    bool order_cancel(COrder* order) override { return order_drop(order); }
+    bool order_drop(COrder* order);
 
     // ---- ZeredIClient::CClient ----
     std::string GetName() const override { return "CRouter_ZeredI"; }

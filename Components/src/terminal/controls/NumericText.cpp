@@ -12,7 +12,12 @@ bool IsPunctuation(char c) {
            (u >= 0x5B && u <= 0x5E) || u == '`' || (u >= 0x7B && u <= 0x7E);
 }
 
-double ReadNumber(std::string_view text) {
+double ReadNumber(std::string_view typed) {
+    // A comma is the decimal mark a Russian desktop types and pastes.
+    std::string copy(typed);
+    for (char& c : copy)
+        if (c == ',') c = '.';
+    const std::string_view text = copy;
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;

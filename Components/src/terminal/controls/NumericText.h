@@ -9,7 +9,7 @@
 // Style bits of CEditEx, combinable.
 enum EEditStyle : unsigned {
     kEditNumeric = 1,         // the character filter, the spin, stepping and normalisation
-    kEditInteger = 2,         // no decimal point, whole steps, "%lld"
+    kEditInteger = 2,         // whole steps, "%lld"; a typed decimal mark is shown, for the reader to refuse
     kEditNotNegative = 4,     // '-' refused, values below 0 become 0
     kEditAtLeastOne = 8,      // '-' refused, values below 1 become 1; with kEditInteger no leading '0'
     kEditNoPunctuation = 16,  // IsPunctuation characters are refused and stripped
@@ -18,8 +18,9 @@ enum EEditStyle : unsigned {
 // The printable ASCII punctuation except '-' and '_'.
 bool IsPunctuation(char c);
 
-// The longest leading decimal number of the text (after spaces), 0 when it has none. Only decimal
-// notation counts: hexadecimal forms, "inf" and "nan" read as the 0 before them or as 0.
+// The longest leading decimal number of the text (after spaces), 0 when it has none; a comma is read
+// as the point. Only decimal notation counts: hexadecimal forms, "inf" and "nan" read as the 0 before
+// them or as 0.
 double ReadNumber(std::string_view text);
 
 // The number of decimals a step implies: 0 for steps of 1 or more (and for 0 or less), else the

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <strings.h>
@@ -20,6 +21,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/options/BlackScholes.h"
 #include "terminal/options/CalculationOption.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -326,11 +328,12 @@ double CDynamicOrdersManager::GetTheoreticalPrice(const std::string& board, cons
 double CDynamicOrdersManager::MinStep(const std::string& board, const std::string& code) {
     const std::string key = board + " " + code;
     if (const auto known = m_minSteps.find(key); known != m_minSteps.end()) return known->second;
-    const SSecurityInfo instrument = m_controller.GetModel().GetInstrumentBySecCode(board, code);
-    // An instrument the model does not hold yet is asked again next time.
-    if (instrument.rowId == -1) return 0;
-    m_minSteps.emplace(key, instrument.minStep);
-    return instrument.minStep;
+    // The step as the gate reads it, wherever the server gives it; one not given yet is asked again next
+    // time, and its prices are refused by the gate until then.
+    const std::optional<double> step = QvOrder::PriceStepOf(m_controller, board, code);
+    if (!step) return 0;
+    m_minSteps.emplace(key, *step);
+    return *step;
 }
 
 double CDynamicOrdersManager::GridPrice(const std::string& board, const std::string& code,

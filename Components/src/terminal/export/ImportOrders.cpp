@@ -6,6 +6,7 @@
 
 #include "platform/kernel/Time.h"
 #include "platform/text/Text.h"
+#include "terminal/app/Model.h"
 #include "terminal/export/DBHelper.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Catalog.h"
@@ -14,8 +15,8 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
 
-using QvAdmin::CDBHelper;
 using QvAdmin::CDbConnection;
+using QvAdmin::CDBHelper;
 using QvAdmin::CDbStatement;
 using QvAdmin::SDBColumnInfo;
 using QvAdmin::SDbValue;
@@ -32,13 +33,10 @@ constexpr const char kTransactionName[] = "transaction_name";
 
 // Columns named by either acronym of a pair fill both.
 const std::pair<const char*, const char*> kAliases[] = {
-    {"I_BUYSELL", "I_DIRECTION"}, {"I_DIRECTION", "I_BUYSELL"}, {"I_SECBOARD", "TRADEBOARD"},
-    {"TRADEBOARD", "I_SECBOARD"}, {"I_SECCODE", "I_NAME"},      {"I_NAME", "I_SECCODE"},
+    {"I_BUYSELL", "I_DIRECTION"},  {"I_DIRECTION", "I_BUYSELL"},  {"I_SECBOARD", "TRADEBOARD"},
+    {"TRADEBOARD", "I_SECBOARD"},  {"I_SECCODE", "I_NAME"},       {"I_NAME", "I_SECCODE"},
     {"I_QUANTITY", "I_PRICESIZE"}, {"I_PRICESIZE", "I_QUANTITY"},
 };
-
-// The catalog's transaction types that are orders.
-bool IsOrderType(int type) { return type == 1 || type == 3 || type == 5 || type == 7 || type == 12; }
 
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
@@ -92,7 +90,8 @@ void CImportOrders::Start() {
         m_db = std::make_unique<CDbConnection>(m_settings.ConnectionString, place,
                                                "Ошибка подключения к базе данных (SQLDriverConnect)");
         const std::vector<SDBColumnInfo> columns = m_db->GetColumnInfo(m_settings.TableName);
-        if (columns.empty()) CDBHelper::ThrowError(place, "Не удалось открыть таблицу '" + m_settings.TableName + "'");
+        if (columns.empty())
+            CDBHelper::ThrowError(place, "Не удалось открыть таблицу '" + m_settings.TableName + "'");
         std::set<std::string> missing = {kRecordId, kStatus, kTransactionName};
         const SDBColumnInfo* recordColumn = nullptr;
         for (const SDBColumnInfo& column : columns) {
@@ -100,18 +99,20 @@ void CImportOrders::Start() {
             if (column.name == kRecordId) recordColumn = &column;
         }
         if (!missing.empty()) {
-            std::string text = "QvAdmin::CImportOrders::Start. В таблице импорта отсутствуют обязательные поля:";
+            std::string text =
+                "QvAdmin::CImportOrders::Start. В таблице импорта отсутствуют обязательные поля:";
             for (const std::string& name : missing) text += " " + name + "; ";
             CDBHelper::ThrowError(place, text);
         }
         const std::string table = m_db->QuoteName(m_settings.TableName);
         const std::string status = m_db->QuoteName(kStatus);
         const std::string recordId = m_db->QuoteName(kRecordId);
-        m_read = std::make_unique<CDbStatement>(*m_db, "select * from " + table + " where " + status + "=0",
-                                                place, "Не удалось создать запрос для импорта заявок (Prepare)");
+        m_read =
+            std::make_unique<CDbStatement>(*m_db, "select * from " + table + " where " + status + "=0", place,
+                                           "Не удалось создать запрос для импорта заявок (Prepare)");
         m_claim = std::make_unique<CDbStatement>(
-            *m_db, "update " + table + " set " + status + "=1 where " + recordId + "=? and " + status + "=0", place,
-            "Не удалось создать запрос для импорта заявок (Prepare)");
+            *m_db, "update " + table + " set " + status + "=1 where " + recordId + "=? and " + status + "=0",
+            place, "Не удалось создать запрос для импорта заявок (Prepare)");
         m_claim->DeclareParameter(1, *recordColumn);
         m_claim->Bind(place, "Не удалось создать запрос для импорта заявок (Bind)");
         m_giveBack = std::make_unique<CDbStatement>(
@@ -177,10 +178,10 @@ bool CImportOrders::IsAllowed(const std::string& transaction) const {
     CServerController* server = m_host.server ? m_host.server() : nullptr;
     if (!server) return false;
     // Only transactions go: a row never names a table, whatever the list says.
-    const auto* object =
-        dynamic_cast<const QvMeta::CTransaction*>(server->GetCatalog().FindObject(transaction, QvMeta::kTransaction));
+    const auto* object = dynamic_cast<const QvMeta::CTransaction*>(
+        server->GetCatalog().FindObject(transaction, QvMeta::kTransaction));
     if (!object) return false;
-    return !allowed.empty() || IsOrderType(object->GetType());
+    return !allowed.empty() || QvOrder::IsOrderTransactionType(object->GetType());
 }
 
 bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& record) {
@@ -193,16 +194,16 @@ bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& reco
     }
     const std::string name = platform::text::ToUpperCp1251(nameIt->second);
     if (!IsAllowed(name)) {
-        Log(kImportWarning, "Транзакция '" + name + "' не разрешена для импорта заявок, запись с кодом '" + recordId +
-                             "' пропущена");
+        Log(kImportWarning, "Транзакция '" + name + "' не разрешена для импорта заявок, запись с кодом '" +
+                                recordId + "' пропущена");
         return true;
     }
     CServerController* server = m_host.server();
     QvDb2::CDataSource* source = server->GetDataSource();
     QvDb2::CTable* table = source ? source->GetTable(name.c_str()) : nullptr;
     if (!table) {
-        Log(kImportWarning, "Неизвестная транзакция/таблица '" + name + "' в импорте заявок, запись с кодом '" +
-                             recordId + "' пропущена");
+        Log(kImportWarning, "Неизвестная транзакция/таблица '" + name +
+                                "' в импорте заявок, запись с кодом '" + recordId + "' пропущена");
         return true;
     }
     QvOrder::SOrderAction action;
@@ -216,24 +217,39 @@ bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& reco
     order.name = "Импорт заявок, запись '" + recordId + "'";
     order.row = QvDb2::CRow(*table);
     server->FillRowDefaults(name, order.row);
+    const auto field = [&](const char* acronym) {
+        const auto found = record.find(acronym);
+        return found == record.end() ? std::string() : found->second;
+    };
+    order.board = field("I_SECBOARD");
     for (const auto& [key, value] : record) {
         const int column = table->GetColumnIndex(key.c_str(), -1);
-        if (column < 0) continue;
-        const bool price = key == "I_PRICE";
-        const bool lots = key == "I_QUANTITY";
-        const std::optional<double> number = QvOrder::ReadTypedNumber(value);
-        // A market order's zero price is a field as it stands, not a price the gate should refuse.
-        if (price && number && *number != 0)
-            order.figures.push_back(QvOrder::TypedFigure(key, QvOrder::EFigure::kPrice, "Цена", value));
-        else if (lots)
-            order.figures.push_back(QvOrder::TypedFigure(key, QvOrder::EFigure::kQuantity, "Количество", value));
+        if (column < 0 || key == "I_PRICE") continue;
+        if (key == "I_QUANTITY")
+            order.figures.push_back(
+                QvOrder::TypedFigure(key, QvOrder::EFigure::kQuantity, "Количество", value));
         else
             order.row.SetField(static_cast<unsigned>(column), CVarType(value.c_str(), -1, true));
-        if (key == "I_SECBOARD") order.board = value;
-        if (key == "I_SECCODE") order.secCode = value;
     }
-    if (!order.figures.empty() && order.figures.front().field == "I_PRICE")
-        order.figures.front().kind = QvOrder::PriceKindOf(order.board);
+    // A limit order needs its price, an empty (NULL) one too: only a market order goes without one.
+    const auto* transaction = dynamic_cast<const QvMeta::CTransaction*>(
+        server->GetCatalog().FindObject(name, QvMeta::kTransaction));
+    const bool orders = transaction && QvOrder::IsOrderTransactionType(transaction->GetType());
+    const std::string price = field("I_PRICE");
+    const std::optional<double> number = QvOrder::ReadTypedNumber(price);
+    const std::string marketCode =
+        QvOrder::MarketOrderCodes(order.board, QvModel::CModel::IsDerivativesMarket(order.board),
+                                  field("I_SYSTEM") != "25", true, true, 0)
+            .limit;
+    const bool marketOrder = !field("I_MKTLIMIT").empty() && field("I_MKTLIMIT") == marketCode;
+    if (table->GetColumnIndex("I_PRICE", -1) >= 0 && (orders || record.count("I_PRICE"))) {
+        if (marketOrder && (!number || *number == 0))
+            order.row.TrySetField(*table, "I_PRICE", CVarType(price.c_str(), -1, true));
+        else
+            order.figures.insert(
+                order.figures.begin(),
+                QvOrder::TypedFigure("I_PRICE", QvOrder::PriceKindOf(order.board), "Цена", price));
+    }
     const bool sent = m_host.send ? m_host.send(action) : QvOrder::SendOrders(action);
     if (sent) return true;
     // A refusal of the gate stands; a connection lost on the way lets the row come again.

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/Error.h"
@@ -16,7 +19,9 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/TableRepresentation.h"
@@ -328,12 +333,81 @@ int CTrustManagerDll::RequestTableHere(const std::string& name, int family) {
     return 1;
 }
 
+// ---- the library's orders ----
+
+namespace {
+
+// The order a text of the library names, as the gate takes it; the refusal when it names none.
+std::string ReadTrustOrder(CServerController& server, const std::string& text, QvOrder::SGateOrder& order) {
+    // "2" GS name US, then RS number US value for each field.
+    const size_t name = text.find('\x1d'), key = text.find('\x1f');
+    if (name == std::string::npos || key == std::string::npos || key < name)
+        return "текст не является запросом к серверу.";
+    if (text.substr(0, name) != "2") return "доверительное управление выставляет только новые заявки.";
+    order.transaction = text.substr(name + 1, key - name - 1);
+    const auto* transaction = dynamic_cast<const QvMeta::CTransaction*>(
+        server.GetCatalog().FindObject(order.transaction, QvMeta::kTransaction));
+    CServerDataSource* source = server.GetServerDataSource();
+    QvDb2::CTable* table = source ? source->GetTable(order.transaction.c_str()) : nullptr;
+    if (!transaction || !QvOrder::IsOrderTransactionType(transaction->GetType()) || !table)
+        return "\"" + order.transaction + "\" не является заявкой сервера.";
+    order.row = QvDb2::CRow(*table);
+    const QvMeta::CStructure& structure = transaction->GetStructure();
+    size_t at = key + 1;
+    if (at < text.size() && text[at] != '\x1e') return "текст не является новой заявкой.";
+    while (at < text.size()) {
+        const size_t next = std::min(text.find('\x1e', at + 1), text.size());
+        const std::string part = text.substr(at + 1, next - at - 1);
+        at = next;
+        const size_t separator = part.find('\x1f');
+        const std::optional<double> number = QvOrder::ReadTypedNumber(part.substr(0, separator));
+        const QvMeta::CField* field = nullptr;
+        for (int i = 0; number && i < structure.GetFieldCount(); ++i)
+            if (structure.GetField(i)->GetNum() == *number) field = structure.GetField(i);
+        if (separator == std::string::npos || !field)
+            return "поле " + part.substr(0, separator) + " не из полей " + order.transaction + ".";
+        const std::string& acronym = field->GetName();
+        const std::string value = part.substr(separator + 1);
+        if (acronym == "I_PRICE")
+            order.figures.push_back(QvOrder::TypedFigure(acronym, QvOrder::EFigure::kPrice, "Цена", value));
+        else if (acronym == "I_QUANTITY")
+            order.figures.push_back(
+                QvOrder::TypedFigure(acronym, QvOrder::EFigure::kQuantity, "Количество", value));
+        else
+            order.row.TrySetField(*table, acronym.c_str(), CVarType(value.c_str(), -1, true));
+        const std::optional<double> client = QvOrder::ReadTypedNumber(value);
+        if (acronym == "I_CLIENT_NAME" && client && *client >= 0 && *client <= 0x7FFFFFFF)
+            order.client = static_cast<std::int64_t>(*client);
+    }
+    const int board = table->GetColumnIndex("I_SECBOARD", -1);
+    CVarType boardCode = board >= 0 ? order.row.GetField(static_cast<unsigned>(board)) : CVarType();
+    const std::string boardText =
+        boardCode.ChangeType(VT_BSTR) && boardCode.GetString() ? boardCode.GetString() : "";
+    for (QvOrder::SFigure& figure : order.figures)
+        if (figure.field == "I_PRICE") figure.kind = QvOrder::PriceKindOf(boardText);
+    return {};
+}
+
+}  // namespace
+
 int CTrustManagerDll::OnSendText(const char* text) {
-    const std::string body = text;
+    const std::string body = text ? text : "";
     // Logged: what leaves in the user's name is on record.
     if (CQvAdminController* admin = GetAdminController())
         admin->GetEventLog().AddEvent(kEventInfo, "Доверительное управление отправило: " + body, "");
-    return m_server.SendText("\x1c" + body + "\x1c", true) == 0 ? 1 : 0;
+    // The library's text is outside input: it goes as the order it names, through the gate, or not at all.
+    QvOrder::SOrderAction action;
+    action.server = &m_server;
+    action.caption = "Доверительное управление";
+    QvOrder::SGateOrder& order = action.orders.emplace_back();
+    order.name = "доверительного управления";
+    if (const std::string refusal = ReadTrustOrder(m_server, body, order); !refusal.empty()) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->ShowError(action.caption, "Заявка доверительного управления не отправлена: " + refusal,
+                             kEventError, 0, true, true);
+        return 0;
+    }
+    return QvOrder::SendOrders(action) ? 1 : 0;
 }
 
 // ---- the consumer ----

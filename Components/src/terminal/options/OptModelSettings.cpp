@@ -1,4 +1,5 @@
 #include "terminal/options/OptModelSettings.h"
+#include "terminal/foundation/TypedNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -57,14 +58,7 @@ void CSettingsOptModel::SetVolatilitySource(int position) {
         found->second.volty_type = position == kExchangeVolatility ? 1 : 0;
 }
 
-double CSettingsOptModel::ParseNumber(const std::string& text) {
-    std::string number;
-    for (char c : text)
-        if (c != ' ') number += c == ',' ? '.' : c;
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    return error == std::errc() && std::isfinite(value) ? value : 0.0;
-}
+double CSettingsOptModel::ParseNumber(const std::string& text) { return TypedNumberOr(text, 0); }
 
 std::string CSettingsOptModel::FormatNumber(double value) {
     char text[64];

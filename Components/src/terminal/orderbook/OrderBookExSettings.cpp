@@ -1,4 +1,5 @@
 #include "terminal/orderbook/OrderBookExSettings.h"
+#include "terminal/foundation/TypedNumber.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,13 +96,7 @@ bool ParseOrderBookExDays(const std::string& text, int& days) {
     return true;
 }
 
-double ParseOrderBookExDeviation(const std::string& text) {
-    std::string copy = text;
-    std::replace(copy.begin(), copy.end(), ',', '.');
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() || !std::isfinite(value) ? 0 : value;
-}
+double ParseOrderBookExDeviation(const std::string& text) { return TypedNumberOr(text, 0); }
 
 int OrderBookExPriceSteps(double firstPrice, double lastPrice, double step) {
     if (!(step > 0)) return 0;

@@ -38,6 +38,21 @@ bool ReadClientNumber(const std::string& text, int& value) {
     return true;
 }
 
+// The rules of the instrument's prices on the server of that index.
+QvOrder::SFigureRules RulesOf(int serverIndex, const std::string& board, const std::string& secCode) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CServerController* server = services ? services->GetServerController(serverIndex) : nullptr;
+    return server ? QvOrder::InstrumentRules(*server, board, secCode) : QvOrder::FigureRules(board, 0);
+}
+
+// The price of an order the way the gate writes it.
+QvOrder::SFigure PriceFigure(int serverIndex, const std::string& board, const std::string& secCode,
+                             double price) {
+    QvOrder::SFigure figure = QvOrder::NumberFigure("I_PRICE", QvOrder::PriceKindOf(board), "Цена", price);
+    QvOrder::CheckFigure(figure, RulesOf(serverIndex, board, secCode));
+    return figure;
+}
+
 }  // namespace
 
 bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, double price,
@@ -46,30 +61,23 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
     (void)priceFormat, (void)reserved;
     connectors::IRouteServices* services = connectors::GetRouteServices();
     if (!services) return false;
-    // The price and quantity as the gate holds them, before anything is asked: a price of exactly 0
-    // is a market order.
+    // The price and quantity as the gate holds them, before anything is asked.
+    if (!CheckOrderFigures(serverIndex, board, secCode, price, quantity)) return false;
+    QvOrder::SFigure checkedPrice = PriceFigure(serverIndex, board, secCode, price);
     QvModel::CModel* model = services->GetModel(serverIndex);
-    const SSecurityInfo instrument = model ? model->GetInstrumentBySecCode(board, secCode) : SSecurityInfo();
-    const QvOrder::SFigureRules rules =
-        QvOrder::FigureRules(board, instrument.rowId != -1 ? instrument.minStep : 0);
-    QvOrder::SFigure checkedPrice =
-        QvOrder::NumberFigure("I_PRICE", QvOrder::PriceKindOf(board), "Цена", price);
-    QvOrder::SFigure checkedLots =
-        QvOrder::NumberFigure("I_QUANTITY", QvOrder::EFigure::kQuantity, "Количество", quantity);
-    for (QvOrder::SFigure* figure : {price == 0.0 ? nullptr : &checkedPrice, &checkedLots}) {
-        if (!figure) continue;
-        if (const std::string refusal = QvOrder::CheckFigure(*figure, rules); !refusal.empty()) {
-            services->ShowError("Ошибка", "Заявка не отправлена: " + refusal, kEventError, true, true);
-            return false;
-        }
-    }
 
     if (services->IsExternalConnectorActive()) {
-        if (!services->GetActiveRouter()) return false;
+        if (!services->GetActiveRouter()) {
+            services->ShowError("Ошибка",
+                                "Заявка не отправлена: нет активного подключения внешнего коннектора.",
+                                kEventError, true, true);
+            return false;
+        }
         const std::string connector = services->GetActiveConnectorId();
         if (connector == "Quik") {
-            // The order goes as the client the QUIK terminal knows; a code that is no number names none.
-            if (!ReadClientNumber(services->GetConnectorSetting("Quik", "code"), clientId)) return false;
+            // The order goes as the client the QUIK terminal knows; its code is text there, and one that is
+            // no number is client 0, as the QUIK route takes it.
+            if (!ReadClientNumber(services->GetConnectorSetting("Quik", "code"), clientId)) clientId = 0;
             account = services->GetConnectorSetting("Quik", "account");
         } else if (connector == "Brevant") {
             clientId = std::atoi(services->GetConnectorSetting("Brevant", "login").c_str());
@@ -101,7 +109,13 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
 
     if (account.empty()) {
         std::vector<QvModel::CAccount> accounts;
-        if (!model || model->GetAccounts(clientId, board, accounts) == 0) return false;
+        if (!model || model->GetAccounts(clientId, board, accounts) == 0) {
+            services->ShowError("Ошибка",
+                                "Заявка не отправлена: нет счета клиента " + std::to_string(clientId) +
+                                    " на рынке " + board + ".",
+                                kEventError, true, true);
+            return false;
+        }
         account = accounts.front().GetDisplayText();
     }
     d.accountGiven = 1;
@@ -114,6 +128,43 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
 
     const std::unique_ptr<COrder> order = CreateOrder(d);
     return order->send();
+}
+
+bool CheckOrderFigures(int serverIndex, const std::string& board, const std::string& secCode, double price,
+                       int quantity) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    if (!services) return false;
+    const QvOrder::SFigureRules rules = RulesOf(serverIndex, board, secCode);
+    QvOrder::SFigure checkedPrice =
+        QvOrder::NumberFigure("I_PRICE", QvOrder::PriceKindOf(board), "Цена", price);
+    QvOrder::SFigure checkedLots =
+        QvOrder::NumberFigure("I_QUANTITY", QvOrder::EFigure::kQuantity, "Количество", quantity);
+    // A price of exactly 0 is a market order.
+    for (QvOrder::SFigure* figure : {price == 0.0 ? nullptr : &checkedPrice, &checkedLots}) {
+        if (!figure) continue;
+        if (const std::string refusal = QvOrder::CheckFigure(*figure, rules); !refusal.empty()) {
+            services->ShowError("Ошибка", "Заявка не отправлена: " + refusal, kEventError, true, true);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PriceText(int serverIndex, const std::string& board, const std::string& secCode, double price) {
+    return QvOrder::FormatStepPrice(price, RulesOf(serverIndex, board, secCode).step);
+}
+
+bool ReadOrderPrice(int serverIndex, const std::string& board, const std::string& secCode,
+                    const std::string& typed, double& price) {
+    QvOrder::SFigure figure = QvOrder::TypedFigure("I_PRICE", QvOrder::PriceKindOf(board), "Цена", typed);
+    const std::string refusal = QvOrder::CheckFigure(figure, RulesOf(serverIndex, board, secCode));
+    if (refusal.empty() && figure.value) {
+        price = *figure.value;
+        return true;
+    }
+    if (connectors::IRouteServices* services = connectors::GetRouteServices())
+        services->ShowError("Ошибка", "Заявка не отправлена: " + refusal, kEventError, true, true);
+    return false;
 }
 
 bool ReadOrderQuantity(const std::string& typed, int& lots) {
@@ -140,6 +191,7 @@ bool delOrder(const std::string& board, const std::string& secCode, std::int64_t
         d.boardKnown = 1;
         if (!reference.empty()) d.source = reference;
         if (asked) d.mayConfirm = false;
+        d.serverIndex = serverIndex;
         QvModel::CModel* model = services ? services->GetModel(serverIndex) : nullptr;
         const SSecurityInfo instrument =
             model ? model->GetInstrumentBySecCode(board, secCode) : SSecurityInfo();
@@ -149,8 +201,7 @@ bool delOrder(const std::string& board, const std::string& secCode, std::int64_t
             d.known |= SOrderInstrument::kShortNameKnown | SOrderInstrument::kSecCodeKnown;
         }
         const std::unique_ptr<COrder> order = CreateOrder(d);
-        ConnectionManager::CancelOrder(order.get());
-        return true;
+        return ConnectionManager::CancelOrder(order.get());
     } catch (const Win32::CException& e) {
         if (services)
             services->ShowError("Exception in COrderBookViewEx::delOrder.", e.GetMessage(), 0, true, true);
@@ -375,6 +426,7 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
         order.board = board;
         order.secCode = secCode;
         order.name = std::string(takeProfit ? "тейк-профит " : "стоп-лосс ") + secCode;
+        order.client = clientId;
         QvDb2::CRow& row = order.row;
         row = QvDb2::CRow(table);
         context.server->FillDefaultValues(table.GetName(), row);
@@ -398,7 +450,7 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
         if (!takeProfit) set("I_CANCELFLAG", CVarType(kKeepWithPosition));
         set("I_NAME", CVarType(name.c_str()));
         set("I_ORDER_NAME", CVarType(name.c_str()));
-        order.figures.push_back(QvOrder::NumberFigure(levelField, EFigure::kPrice, "Уровень", level));
+        order.figures.push_back(QvOrder::NumberFigure(levelField, EFigure::kLevel, "Уровень", level));
         set("I_ORDER_TRADEBOARD", CVarType((takeProfit ? context.market.code : board).c_str()));
         set("TRADEBOARD", CVarType(context.market.code.c_str()));
         if (!takeProfit) set("I_ORDER_TYPE", CVarType(kClientMayRemove));
@@ -496,6 +548,7 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
         order.board = board;
         order.secCode = secCode;
         order.name = "алерт " + secCode;
+        order.client = clientId;
         QvDb2::CRow& row = order.row;
         row = QvDb2::CRow(table);
         const auto set = [&](const char* acronym, const CVarType& value) {
@@ -508,7 +561,7 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
         set("I_ACCOUNT", CVarType(context.account.accountCode.c_str()));
         set("I_SYSTEM", CVarType(kSystemAlert));
         order.figures.push_back(
-            QvOrder::NumberFigure("I_ALERT_LEVEL", QvOrder::EFigure::kPrice, "Уровень", level));
+            QvOrder::NumberFigure("I_ALERT_LEVEL", QvOrder::EFigure::kLevel, "Уровень", level));
         set("I_ORDER_TYPE", CVarType(kClientMayRemove));
         set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
         return SendConditional(context, std::move(order), asked ? nullptr : "stoploss",

@@ -8,19 +8,30 @@
 
 namespace orderbook {
 
-// True when the route took the order. False, and nothing sent, for a price that is not a finite
-// number of 0 or more, a quantity below 1, an outside connector without its route or with a client
-// code that is not a number, no account of the client on the board, a declined confirmation or a
-// refused send. A price of exactly 0 is a market order. `account` is the text of the account lists
+// True when the route took the order. False, nothing sent and the reason told, for a price that is not
+// a finite number of 0 or more or off the instrument's step, a quantity below 1, an outside connector
+// without its route, no account of the client on the board, a declined confirmation or a refused
+// send. A price of exactly 0 is a market order. On QUIK the order goes as the client of the QUIK
+// settings' code, 0 when that code is text. `account` is the text of the account lists
 // (code "  -  " broker reference) or, for an outside connector, a bare code; empty takes the client's
 // first account on the board in the model of server `serverIndex`. `reference` may be null.
 bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, double price,
                 const std::string& priceFormat, int quantity, bool margin, std::string account, int reserved,
                 int serverIndex, bool noConfirmation, const char* reference);
 
-// The lots typed for an order (the book's command panel), held as the order gate holds a quantity:
-// false, the refusal shown, for an empty, zero, negative, fractional or unreadable text.
+// The lots typed for an order (the book's panels), held as the order gate holds a quantity: false,
+// the refusal shown, for an empty, zero, negative, fractional or unreadable text.
 bool ReadOrderQuantity(const std::string& typed, int& lots);
+// The price typed for an order, held as the gate holds a typed price of the instrument on server
+// `serverIndex`: false, the refusal shown, for an empty, unreadable, non-positive or off-step text.
+bool ReadOrderPrice(int serverIndex, const std::string& board, const std::string& secCode,
+                    const std::string& typed, double& price);
+// The price and quantity of an order as PlaceOrder holds them before anything is asked (a price of 0
+// is a market order): false, the refusal shown, when they are no order.
+bool CheckOrderFigures(int serverIndex, const std::string& board, const std::string& secCode, double price,
+                       int quantity);
+// A price as the gate writes it for the instrument: on its step, in the C number format.
+std::string PriceText(int serverIndex, const std::string& board, const std::string& secCode, double price);
 
 // True when the cancel of the order of that number was handed to the active route; a failure on
 // the way is shown and false. `asked`: the caller asked the user about it already, the cancel asks

@@ -1,5 +1,6 @@
 #include "terminal/orders/BexOrder.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,9 +127,13 @@ int BexTermDays(const std::string& payDate, const std::string& settleCode, year_
 // ---- amounts ----
 
 std::string BexNumberText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 8);
+    if (written.ec != std::errc()) return {};
+    std::string number(text, written.ptr);
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+    return number == "-0" ? "0" : number;
 }
 
 double BexAmount(long long lots, long long lotSize, double price) {

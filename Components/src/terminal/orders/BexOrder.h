@@ -80,7 +80,8 @@ int BexTermDays(const std::string& payDate, const std::string& settleCode, std::
 
 // ---- amount, lots, price and discount ----
 
-// "%g"
+// In the C number format, never with an exponent, with as few decimals as it takes (at most eight, so
+// that the noise of a product does not show).
 std::string BexNumberText(double value);
 // Lots times the lot size times the price.
 double BexAmount(long long lots, long long lotSize, double price);

@@ -7,6 +7,7 @@
 
 #include "terminal/foundation/DoubleCompare.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TypedNumber.h"
 
 namespace QvOrder {
 
@@ -204,11 +205,9 @@ const std::vector<std::string>& VolumePresets() {
 
 int ParseVolumeText(const std::string& text) {
     if (text.empty()) return 0;
-    std::string number = text;
-    std::replace(number.begin(), number.end(), ',', '.');
-    const double x = std::atof(number.c_str());
     const char last = text.back();
     const double factor = last == 'M' || last == 'm' ? 1000000 : last == 'T' || last == 't' ? 1000 : 1;
+    const double x = TypedNumberOr(factor == 1 ? text : text.substr(0, text.size() - 1), 0);
     const double value = factor * x + 0.5;
     if (!std::isfinite(value)) return 0;
     return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "platform/kernel/File.h"
 #include "terminal/app/ProgramFolders.h"
@@ -347,10 +348,6 @@ IOrderPacksViewer::~IOrderPacksViewer() { m_packs.RemoveOrderPacksViewer(this); 
 
 // ---- the model ----
 
-bool COrderPacksModel::IsOrderTransactionType(int type) {
-    return type == 1 || type == 3 || type == 5 || type == 7 || type == 12;
-}
-
 std::string COrderPacksModel::GetPath() const {
     return m_services.path.empty() ? GetOrderPacksFilePath() : m_services.path;
 }
@@ -506,6 +503,43 @@ bool COrderPacksModel::SendCurrentPackOrders(const std::vector<int>& indices) {
 
 bool COrderPacksModel::SendOrder(const SOrderFormState& order) { return SendOrders({order}, std::string()); }
 
+namespace {
+
+std::string RowText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    const int column = table.GetColumnIndex(acronym, -1);
+    if (column < 0) return {};
+    CVarType value(row.GetField(static_cast<unsigned>(column)));
+    return !value.IsEmpty() && value.ChangeType(VT_BSTR) && value.GetString() ? value.GetString() : "";
+}
+
+// The pack shows the file's market and client beside the fields it sends: one the fields do not
+// send is named, and the order does not go.
+std::string ShownButNotSent(CServerController& server, const QvDb2::CTable& table,
+                            const SOrderFormState& state, const QvOrder::SGateOrder& order) {
+    IServerModel& model = server.GetModel();
+    const std::string board = RowText(table, order.row, "I_SECBOARD");
+    if (!state.market.empty() && !board.empty()) {
+        const std::string name = model.GetMarket(board).name;
+        if (state.market != name && state.market != board)
+            return "в пакете указан рынок \"" + state.market + "\", а заявка идёт на " + board +
+                   (name.empty() ? std::string() : " (\"" + name + "\")") + ".";
+    }
+    if (!state.user.empty()) {
+        const std::string named = RowText(table, order.row, "I_CLIENT_NAME");
+        const std::optional<double> id = QvOrder::ReadTypedNumber(named);
+        const LONG client = id && *id >= 0 && *id <= 0x7FFFFFFF ? static_cast<LONG>(*id)
+                            : order.client != -1                ? static_cast<LONG>(order.client)
+                                                                : model.GetCurrentClient().id;
+        const QvModel::SClientInfo info = model.GetClient(client);
+        if (state.user != info.login && state.user != info.fullName)
+            return "в пакете указан клиент \"" + state.user + "\", а заявка идёт от клиента " +
+                   (info.id == -1 ? std::to_string(client) : "\"" + info.login + "\"") + ".";
+    }
+    return {};
+}
+
+}  // namespace
+
 bool COrderPacksModel::SendOrders(const std::vector<SOrderFormState>& orders, const std::string& packName) {
     QvOrder::SOrderAction action;
     action.server = m_services.server ? m_services.server(0) : nullptr;
@@ -541,7 +575,7 @@ bool COrderPacksModel::SendOrders(const std::vector<SOrderFormState>& orders, co
         }
         const QvMeta::CTransaction* transaction =
             FindTransaction(&server->GetCatalog(), state.transactionName);
-        if (!transaction || !IsOrderTransactionType(transaction->GetType())) {
+        if (!transaction || !QvOrder::IsOrderTransactionType(transaction->GetType())) {
             Report("Заявка " + what + ": \"" + state.transactionName + "\" не является заявкой сервера.");
             all = false;
             continue;
@@ -577,6 +611,11 @@ bool COrderPacksModel::SendOrders(const std::vector<SOrderFormState>& orders, co
         const std::int64_t offset = server->GetServerTimeOffset();
         order.row.TrySetField(*table, "I_SERVER_TIME", CVarType(FormatCurrentTime(offset).c_str()));
         order.row.TrySetField(*table, "I_SERVER_DATE", CVarType(FormatCurrentDate(offset).c_str()));
+        if (const std::string mismatch = ShownButNotSent(*server, *table, state, order); !mismatch.empty()) {
+            Report("Заявка " + what + " не отправлена: " + mismatch);
+            action.orders.pop_back();
+            all = false;
+        }
     }
     // An order that cannot go keeps the others back: nothing of a pack goes half.
     if (!all || action.orders.empty()) return false;

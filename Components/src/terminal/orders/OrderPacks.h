@@ -137,9 +137,6 @@ struct SOrderPacksServices {
 
 class COrderPacksModel {
 public:
-    // The order transactions: the types the ticket sends orders as.
-    static bool IsOrderTransactionType(int type);
-
     COrderPacksModel() = default;
     COrderPacksModel(const COrderPacksModel&) = delete;
     COrderPacksModel& operator=(const COrderPacksModel&) = delete;

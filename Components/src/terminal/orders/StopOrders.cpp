@@ -78,11 +78,6 @@ std::string ValueText(const CVarType& value) {
     return text ? text : "";
 }
 
-std::string WithDecimalPoint(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    return text;
-}
-
 SRowFields StopLossFields(const SStopForm& form, int stopKindCode) {
     std::string account, brokerRef;
     SplitAccount(form.account, account, brokerRef);
@@ -94,15 +89,12 @@ SRowFields StopLossFields(const SStopForm& form, int stopKindCode) {
     fields.emplace_back("I_USE_MARGIN", CVarType(form.useMargin ? kUseMarginCredit : kNoMarginCredit));
     fields.emplace_back("I_STOPKIND", CVarType(stopKindCode));
     fields.emplace_back("I_SYSTEM", CVarType(kSystemStopLoss));
-    fields.emplace_back("I_PRICESIZE", Text(form.quantity));
     if (form.positionKind)
         fields.emplace_back("I_CANCELFLAG",
                             CVarType(form.cancelWithPosition ? kCancelWithPosition : kKeepWithPosition));
-    if (form.priceEnabled) fields.emplace_back("I_PRICE", Text(WithDecimalPoint(form.price)));
     fields.emplace_back("I_NAME", Text(form.instrumentName));
     fields.emplace_back("I_ORDER_NAME", Text(form.orderName));
     fields.emplace_back("I_ORDER_SHORTNAME", Text(form.orderShortName));
-    if (form.levelEnabled) fields.emplace_back("I_MARKET_LEVEL", Text(WithDecimalPoint(form.level)));
     fields.emplace_back("I_ORDER_TRADEBOARD", Text(form.orderBoard));
     fields.emplace_back("TRADEBOARD", Text(form.board));
     if (form.lockVisible)
@@ -120,16 +112,12 @@ SRowFields TakeProfitFields(const SStopForm& form) {
     SplitAccount(form.account, account, brokerRef);
     SRowFields fields;
     fields.emplace_back("I_DIRECTION", CVarType(form.buy ? kStopBuy : kStopSell));
-    fields.emplace_back("I_DEFLECTION", Text(WithDecimalPoint(form.deflection)));
     fields.emplace_back("I_BROKERREF", Text(brokerRef));
     fields.emplace_back("I_ACCOUNT", Text(account));
     fields.emplace_back("I_USE_MARGIN", CVarType(form.useMargin ? kUseMarginCredit : kNoMarginCredit));
-    fields.emplace_back("I_PRICESIZE", Text(form.quantity));
-    if (form.priceEnabled) fields.emplace_back("I_PRICE", Text(WithDecimalPoint(form.price)));
     fields.emplace_back("I_NAME", Text(form.instrumentName));
     fields.emplace_back("I_ORDER_NAME", Text(form.orderName));
     fields.emplace_back("I_ORDER_SHORTNAME", Text(form.orderShortName));
-    fields.emplace_back("I_ACTIVATION_PRICE", Text(WithDecimalPoint(form.level)));
     fields.emplace_back("I_ORDER_TRADEBOARD", Text(form.orderBoard));
     fields.emplace_back("TRADEBOARD", Text(form.board));
     if (form.expires) fields.emplace_back("I_SROK", Text(form.expiry));
@@ -137,6 +125,27 @@ SRowFields TakeProfitFields(const SStopForm& form) {
         fields.emplace_back("I_ORDER_REMAINDER_EXECUTION",
                             CVarType(form.marketPrice ? kCounterPrice : kNotCounterPrice));
     return fields;
+}
+
+std::vector<SFigure> StopFigures(const SStopForm& form, bool takeProfit) {
+    std::vector<SFigure> figures;
+    figures.push_back(TypedFigure("I_PRICESIZE", EFigure::kQuantity, "Количество", form.quantity));
+    if (takeProfit || form.levelEnabled) {
+        SFigure& level = figures.emplace_back(
+            TypedFigure(takeProfit ? "I_ACTIVATION_PRICE" : "I_MARKET_LEVEL", EFigure::kLevel,
+                        takeProfit ? "Цена активации" : "Уровень", form.level));
+        level.board = form.board;
+        level.secCode = form.instrument;
+    }
+    // A market price that leaves the price empty goes without one.
+    if (form.priceEnabled && !(form.marketPrice && form.price.empty())) {
+        SFigure& price =
+            figures.emplace_back(TypedFigure("I_PRICE", PriceKindOf(form.orderBoard), "Цена", form.price));
+        price.board = form.orderBoard;
+        price.secCode = form.orderShortName;
+    }
+    if (takeProfit) figures.push_back(TypedFigure("I_DEFLECTION", EFigure::kRate, "Откат", form.deflection));
+    return figures;
 }
 
 SPositionQuantity QuantityFromPosition(double position, int lotSize, bool countsInLots) {
@@ -205,11 +214,13 @@ SRowFields CancelConditionFields(const SCancelConditions& c) {
     if (!c.allClients) fields.emplace_back("I_CLIENT_NAME", CVarType(static_cast<unsigned int>(c.clientId)));
     if (!c.allInstruments) fields.emplace_back("I_NAME", Text(c.instrument));
     if (!c.allDirections) fields.emplace_back("I_DIRECTION", CVarType(c.buy ? kStopBuy : kStopSell));
-    if (!c.anyPrice) {
-        fields.emplace_back("I_MARKET_LEVEL", CVarType(c.level));
-        fields.emplace_back("I_PRICE", Text(c.price));
-    }
+    if (!c.anyPrice) fields.emplace_back("I_MARKET_LEVEL", CVarType(c.level));
     return fields;
+}
+
+std::optional<SFigure> CancelPriceFigure(const SCancelConditions& c) {
+    if (c.anyPrice) return std::nullopt;
+    return TypedFigure("I_PRICE", EFigure::kRate, "Цена", c.price);
 }
 
 }  // namespace QvOrder

@@ -6,12 +6,14 @@
 // alert's level.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "terminal/app/model/AccountRecords.h"
 #include "terminal/app/settings/SettingsRecords.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/tables/values/VarType.h"
 
 namespace QvModel {
@@ -101,13 +103,14 @@ int DefaultAccountItem(const STradeSettings& trade, const std::string& marketNam
 // A value as text; empty when it has none.
 std::string ValueText(const CVarType& value);
 
-// A decimal comma becomes a point.
-std::string WithDecimalPoint(std::string text);
-
-// The fields of a stop-loss row and of a take-profit row, in the order they are set. The stop kind's
-// code is what the dictionary gives for the chosen kind's text.
+// The fields of a stop-loss row and of a take-profit row but their numbers, in the order they are set.
+// The stop kind's code is what the dictionary gives for the chosen kind's text.
 SRowFields StopLossFields(const SStopForm& form, int stopKindCode);
 SRowFields TakeProfitFields(const SStopForm& form);
+// Their numbers as typed, for the order gate: the quantity, the level (the take-profit's activation
+// price) on the condition instrument's step, the order's price on the order instrument's, and the
+// take-profit's pullback.
+std::vector<SFigure> StopFigures(const SStopForm& form, bool takeProfit);
 
 // The quantity of a stop-loss that closes a position: the position in lots (boards that count in
 // lots divide it by the lot, towards zero), made positive; a short position is bought back.
@@ -145,9 +148,12 @@ struct SCancelConditions {
     bool allDirections = false;
     bool buy = false;
     bool anyPrice = false;
-    int level = -1;  // 1 at or above, 0 equal, -1 at or below
-    std::string price;
+    int level = -1;     // 1 at or above, 0 equal, -1 at or below
+    std::string price;  // as typed
 };
+// The fields but the price, which goes to the gate as a figure of the conditions (CancelPriceFigure).
 SRowFields CancelConditionFields(const SCancelConditions& conditions);
+// The price condition as typed: a number, with the point; none for any price.
+std::optional<SFigure> CancelPriceFigure(const SCancelConditions& conditions);
 
 }  // namespace QvOrder

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <map>
 
 #include "platform/kernel/MessageBox.h"
 #include "terminal/app/AdminController.h"
@@ -39,41 +41,7 @@ std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
 bool IsWhole(double value) { return std::isfinite(value) && value == std::floor(value); }
 
-// A number as typed: without the blanks around it, "," as ".".
-std::string PointText(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    std::string number(text);
-    for (char& c : number)
-        if (c == ',') c = '.';
-    return number;
-}
-
 }  // namespace
-
-std::optional<double> ReadTypedNumber(std::string_view text) {
-    std::string number = PointText(text);
-    if (number.empty()) return std::nullopt;
-    bool negative = false;
-    std::size_t at = 0;
-    if (number[0] == '-' || number[0] == '+') negative = number[at++] == '-';
-    // Digits and one point only: no exponent, no "inf" or "nan", nothing after the number.
-    bool digit = false, point = false;
-    for (std::size_t i = at; i < number.size(); ++i) {
-        if (number[i] >= '0' && number[i] <= '9')
-            digit = true;
-        else if (number[i] == '.' && !point)
-            point = true;
-        else
-            return std::nan("");
-    }
-    if (!digit) return std::nan("");
-    double value = 0;
-    const auto result =
-        std::from_chars(number.data() + at, number.data() + number.size(), value, std::chars_format::fixed);
-    if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nan("");
-    return negative ? -value : value;
-}
 
 SFigure TypedFigure(std::string field, EFigure kind, std::string label, std::string_view text) {
     SFigure figure;
@@ -102,6 +70,49 @@ SFigureRules FigureRules(const std::string& board, double step) {
     return rules;
 }
 
+namespace {
+
+bool IsStep(double step) { return step > 0 && std::isfinite(step); }
+
+// The instrument by its code or, failing that, by its short name.
+SSecurityInfo InstrumentOf(IServerModel& model, const std::string& board, const std::string& code) {
+    SSecurityInfo instrument = model.GetInstrumentBySecCode(board, code);
+    if (instrument.rowId == -1) instrument = model.GetInstrument(board, code);
+    return instrument;
+}
+
+// The server lists the board's instruments to the terminal: what an order names there can be held to
+// the list and its steps. A board it lists nothing of leaves its orders' instruments to the server.
+bool ListsInstruments(IServerModel& model, const std::string& board) {
+    std::map<std::string, SSecurityInfo> listed;
+    return model.GetInstrumentMap(board, listed);
+}
+
+}  // namespace
+
+std::optional<double> PriceStepOf(CServerController& server, const std::string& board,
+                                  const std::string& secCode) {
+    const SSecurityInfo instrument = InstrumentOf(server.GetModel(), board, secCode);
+    if (instrument.rowId != -1 && IsStep(instrument.minStep)) return instrument.minStep;
+    // Some boards' instrument tables carry no step; their quotes do.
+    for (const std::string& code : {instrument.rowId != -1 ? instrument.name : secCode, secCode}) {
+        std::vector<double> step;
+        if (!code.empty() && server.GetQuoteFields(board, code, {"I_MINSTEP"}, step) && step.size() == 1 &&
+            IsStep(step[0]))
+            return step[0];
+    }
+    return std::nullopt;
+}
+
+SFigureRules InstrumentRules(CServerController& server, const std::string& board,
+                             const std::string& secCode) {
+    if (board.empty() || secCode.empty()) return FigureRules(board, 0);
+    const std::optional<double> step = PriceStepOf(server, board, secCode);
+    SFigureRules rules = FigureRules(board, step.value_or(0));
+    if (!step && ListsInstruments(server.GetModel(), board)) rules.unknownStep = secCode;
+    return rules;
+}
+
 EFigure PriceKindOf(const std::string& board) {
     return QvModel::CModel::IsEqRepoMarket(board) || QvModel::CModel::IsPsRepoMarket(board) ? EFigure::kRate
                                                                                             : EFigure::kPrice;
@@ -121,16 +132,14 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
     const std::string name = Quoted(figure.label);
     if (!figure.value) {
         if (figure.kind == EFigure::kHidden || figure.kind == EFigure::kRate) return {};
-        return "Поле " + name + " не заполнено.";
+        return EmptyFieldRefusal(figure.label);
     }
     const double value = *figure.value;
-    if (!std::isfinite(value))
-        return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не является числом.";
+    if (!std::isfinite(value)) return NotANumberRefusal(figure.label, Shown(figure));
     switch (figure.kind) {
         case EFigure::kQuantity:
         case EFigure::kHidden: {
-            if (!IsWhole(value))
-                return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не является целым числом.";
+            if (!IsWhole(value)) return NotWholeRefusal(figure.label, Shown(figure));
             if (figure.kind == EFigure::kQuantity && value < 1)
                 return "Значение поля " + name + " должно быть больше нуля.";
             if (value < 0) return "Значение поля " + name + " не может быть отрицательным.";
@@ -140,13 +149,17 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
             figure.written = std::to_string(static_cast<long long>(value));
             return {};
         }
-        case EFigure::kPrice: {
-            if (value == 0 && rules.negativePrices)
-                return "Значение поля " + name + " не может быть нулевым.";
-            if (value <= 0 && !rules.negativePrices)
-                return "Значение поля " + name + " должно быть больше нуля.";
+        case EFigure::kPrice:
+        case EFigure::kLevel: {
+            const bool negative = rules.negativePrices && figure.kind == EFigure::kPrice;
+            if (value == 0 && negative) return "Значение поля " + name + " не может быть нулевым.";
+            if (value <= 0 && !negative) return "Значение поля " + name + " должно быть больше нуля.";
             if (std::fabs(value) > kMaxPrice)
                 return "Значение " + Quoted(Shown(figure)) + " поля " + name + " вне допустимого диапазона.";
+            // A step that is not known is not guessed: the price could be off the exchange's grid.
+            if (!rules.unknownStep.empty())
+                return "Шаг цены инструмента " + Quoted(rules.unknownStep) + " неизвестен: значение поля " +
+                       name + " не проверить.";
             // A typed price must be on the step as typed; a computed one is put on it.
             if (rules.step > 0 && !figure.typed.empty()) {
                 const double steps = value / rules.step;
@@ -163,7 +176,7 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
             if (std::fabs(value) > kMaxPrice)
                 return "Значение " + Quoted(Shown(figure)) + " поля " + name + " вне допустимого диапазона.";
             // A typed rate keeps its digits ("7.50"), with the point.
-            figure.written = figure.typed.empty() ? ShortestText(value) : PointText(figure.typed);
+            figure.written = figure.typed.empty() ? ShortestText(value) : TypedNumberText(figure.typed);
             return {};
     }
     return {};
@@ -190,6 +203,21 @@ SOrderCodes MarketOrderCodes(const std::string& market, bool derivatives, bool t
         codes.side = codes.side == "B" ? "BID" : "ASK";
     }
     return codes;
+}
+
+bool IsSideCode(const std::string& market, const std::string& code) {
+    return market == "PFTS" ? code == "BID" || code == "ASK" : code == "B" || code == "S";
+}
+
+bool IsOrderKindCode(const std::string& market, const std::string& code) {
+    if (market == "PFTS") return code == "1" || code == "2";
+    // BEX adds the addressed order and the auction's market and limit orders.
+    if (market == "BEX") return code == "M" || code == "L" || code == "A" || code == "D" || code == "C";
+    return code == "M" || code == "L";
+}
+
+bool IsOrderTransactionType(int type) {
+    return type == 1 || type == 3 || type == 5 || type == 7 || type == 12;
 }
 
 bool IsDatedTransaction(const std::string& name) {
@@ -248,11 +276,12 @@ bool WarningOn(const std::string& name) {
     return !settings || settings->IsWarningOn(name);
 }
 
-bool AskYesNo(HWND owner, const std::string& text, const std::string& caption) {
+// `noFirst`: "Нет" is the default button, so that Enter alone does not send.
+bool AskYesNo(HWND owner, const std::string& text, const std::string& caption, bool noFirst = false) {
     CQvAdminController* controller = GetAdminController();
     if (!controller) return false;
     return controller->MessageBoxText(owner ? owner : controller->GetMainWindow(), text, caption,
-                                      MB_ICONQUESTION | MB_YESNO) == IDYES;
+                                      MB_ICONQUESTION | MB_YESNO | (noFirst ? MB_DEFBUTTON2 : 0)) == IDYES;
 }
 
 bool AskYesNo(const SOrderAction& action, const std::string& text) {
@@ -273,13 +302,95 @@ std::string DefaultQuestion(const SOrderAction& action) {
     return text;
 }
 
-SFigureRules RulesOf(CServerController& server, const SGateOrder& order) {
-    double step = 0;
-    if (!order.board.empty() && !order.secCode.empty()) {
-        const SSecurityInfo instrument = server.GetModel().GetInstrumentBySecCode(order.board, order.secCode);
-        if (instrument.rowId != -1) step = instrument.minStep;
+// A field of the row as text; empty when the table has no such field or the row leaves it empty.
+std::string FieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    const int column = table.GetColumnIndex(acronym, -1);
+    if (column < 0 || static_cast<unsigned>(column) >= row.GetFieldCount()) return {};
+    CVarType value(row.GetField(static_cast<unsigned>(column)));
+    if (value.IsEmpty() || !value.ChangeType(VT_BSTR) || !value.GetString()) return {};
+    return value.GetString();
+}
+
+bool Holds(const QvDb2::CTable& table, const char* acronym) { return table.GetColumnIndex(acronym, -1) >= 0; }
+
+// The order's instrument, from the row where the road did not name it.
+void ReadInstrument(SGateOrder& order, const QvDb2::CTable* table) {
+    if (!table) return;
+    if (order.board.empty()) order.board = FieldText(*table, order.row, "I_SECBOARD");
+    if (order.board.empty()) order.board = FieldText(*table, order.row, "TRADEBOARD");
+    if (order.secCode.empty()) order.secCode = FieldText(*table, order.row, "I_SECCODE");
+}
+
+SFigureRules RulesOf(CServerController& server, const SGateOrder& order, const SFigure& figure) {
+    return figure.board.empty() ? InstrumentRules(server, order.board, order.secCode)
+                                : InstrumentRules(server, figure.board, figure.secCode);
+}
+
+// The refusal of the first figure that does not hold, or empty; the figures written into the row.
+std::string CheckFigures(CServerController& server, SGateOrder& order, const QvDb2::CTable* table) {
+    for (SFigure& figure : order.figures) {
+        const std::string refusal = CheckFigure(figure, RulesOf(server, order, figure));
+        if (!refusal.empty()) return refusal;
+        if (table && !figure.written.empty())
+            order.row.TrySetField(*table, figure.field.c_str(), CVarType(figure.written.c_str()));
     }
-    return FigureRules(order.board, step);
+    return {};
+}
+
+// The refusal of the first field of a new order the server would not take as the user's, or empty.
+std::string CheckOrderFields(CServerController& server, const QvDb2::CTable& table, const SGateOrder& order) {
+    const auto text = [&](const char* acronym) { return FieldText(table, order.row, acronym); };
+    const std::string& board = order.board;
+    const bool orderSides = Holds(table, "I_BUYSELL");
+    if (orderSides && text("I_BUYSELL").empty()) return "не указано направление заявки.";
+    const struct {
+        const char* acronym;
+        const char* label;
+        std::function<bool(const std::string&)> known;
+    } codes[] = {
+        {"I_BUYSELL", "Направление", [&](const std::string& code) { return IsSideCode(board, code); }},
+        // Beside I_BUYSELL it is a letter of the side; alone, the stop tables' direction code.
+        {"I_DIRECTION", "Направление",
+         [&](const std::string& code) {
+             return orderSides ? code == "B" || code == "S" : code == "3" || code == "4";
+         }},
+        {"I_MKTLIMIT", "Тип заявки", [&](const std::string& code) { return IsOrderKindCode(board, code); }},
+        {"I_IMMCANCEL", "Исполнение остатка",
+         [](const std::string& code) { return code == "N" || code == "W" || code == " "; }},
+    };
+    for (const auto& code : codes) {
+        const std::string value = text(code.acronym);
+        if (!value.empty() && !code.known(value))
+            return "значение " + Quoted(value) + " поля " + Quoted(code.label) + " не из кодов рынка " +
+                   (board.empty() ? std::string("заявки") : board) + ".";
+    }
+    IServerModel& model = server.GetModel();
+    if (!order.secCode.empty()) {
+        if (board.empty()) return "не указан рынок инструмента " + Quoted(order.secCode) + ".";
+        if (ListsInstruments(model, board) && InstrumentOf(model, board, order.secCode).rowId == -1)
+            return "инструмент " + Quoted(order.secCode) + " не найден на рынке " + board + ".";
+    }
+    LONG client = order.client != -1 ? static_cast<LONG>(order.client) : model.GetCurrentClient().id;
+    if (const std::string named = text("I_CLIENT_NAME"); !named.empty()) {
+        const std::optional<double> id = ReadTypedNumber(named);
+        if (!id || !IsWhole(*id) || *id <= 0 || *id > 0x7FFFFFFF ||
+            model.GetClient(static_cast<LONG>(*id)).id == -1)
+            return "клиент " + Quoted(named) + " не из клиентов пользователя.";
+        client = static_cast<LONG>(*id);
+    }
+    if (const std::string account = text("I_ACCOUNT"); !account.empty()) {
+        // A stop's account is of the board its order goes to.
+        std::string accountBoard = text("I_ORDER_TRADEBOARD");
+        if (accountBoard.empty()) accountBoard = board;
+        std::vector<QvModel::CAccount> accounts;
+        const bool kept = model.GetAccounts(client, accountBoard, accounts);
+        const bool found = std::any_of(accounts.begin(), accounts.end(),
+                                       [&](const QvModel::CAccount& a) { return a.accountCode == account; });
+        if (kept && !found)
+            return "счет " + Quoted(account) + " не найден у клиента " + std::to_string(client) +
+                   (accountBoard.empty() ? std::string() : " на рынке " + accountBoard) + ".";
+    }
+    return {};
 }
 
 // The first quantity above the maximum, or none.
@@ -306,38 +417,32 @@ bool PrepareOrders(SOrderAction& action) {
             all = false;
             continue;
         }
-        if (order.deliver) {
-            const SFigureRules rules = RulesOf(*server, order);
-            for (SFigure& figure : order.figures) {
-                const std::string refusal = CheckFigure(figure, rules);
-                if (refusal.empty()) continue;
-                Fail(action, order, refusal);
+        QvDb2::CTable* table = nullptr;
+        if (!order.deliver) {
+            table = order.transaction.empty() ? nullptr : source->GetTable(order.transaction.c_str());
+            if (!table) {
+                Fail(action, order, "нет таблицы " + Quoted(order.transaction) + " в схеме сервера.");
                 all = false;
-                break;
+                continue;
             }
-            continue;
+            if (order.row.GetFieldCount() == 0) order.row = QvDb2::CRow(*table);
+            ReadInstrument(order, table);
         }
-        QvDb2::CTable* table =
-            order.transaction.empty() ? nullptr : source->FindTable(order.transaction.c_str());
-        if (!table) {
-            Fail(action, order, "нет таблицы " + Quoted(order.transaction) + " в схеме сервера.");
-            all = false;
-            continue;
-        }
-        if (order.row.GetFieldCount() == 0) order.row = QvDb2::CRow(*table);
-        const SFigureRules rules = RulesOf(*server, order);
-        for (SFigure& figure : order.figures) {
-            const std::string refusal = CheckFigure(figure, rules);
-            if (!refusal.empty()) {
-                Fail(action, order, refusal);
-                all = false;
-                break;
-            }
-            if (!figure.written.empty())
-                order.row.TrySetField(*table, figure.field.c_str(), CVarType(figure.written.c_str()));
-        }
+        // The fields are held to the server's lists once it is there to give them; without it the
+        // order is refused for the connection.
+        std::string refusal;
+        if (table && !order.cancel && order.operation == "2" && server->IsLoggedIn())
+            refusal = CheckOrderFields(*server, *table, order);
+        if (refusal.empty()) refusal = CheckFigures(*server, order, table);
+        if (refusal.empty()) continue;
+        Fail(action, order, refusal);
+        all = false;
     }
     return all;
+}
+
+bool AskOnce(HWND owner, const std::string& warning, const std::string& text) {
+    return !WarningOn(warning) || AskYesNo(owner, text, LoadCaption(kConfirmationCaption, "Подтверждение"));
 }
 
 bool ConfirmAboveMaximum(HWND owner, long long quantity, long long maximum) {
@@ -345,7 +450,7 @@ bool ConfirmAboveMaximum(HWND owner, long long quantity, long long maximum) {
     return AskYesNo(owner,
                     "Количество " + std::to_string(quantity) + " больше максимального для заявки (" +
                         std::to_string(maximum) + "). Отправить заявку?",
-                    LoadCaption(kConfirmationCaption, "Подтверждение"));
+                    LoadCaption(kConfirmationCaption, "Подтверждение"), true);
 }
 
 bool SignOrderRow(CServerController& server, const std::string& transaction, QvDb2::CRow& row,

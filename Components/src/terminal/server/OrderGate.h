@@ -1,12 +1,17 @@
 #pragma once
-// The one way out of the terminal for orders. Every road a new order, a replace or a cancel leaves by
-// (the ticket, the market-maker editor, the REPO and BEX orders, the order placement with its stops
-// and alerts, the packs, the book panels and the own-server router) builds its transaction rows and
-// hands them here as one user action, which:
+// The one way out of the terminal for orders. Every road a new order, a replace, a cancel or a
+// removal leaves by (the ticket, the market-maker editor, the REPO and BEX orders, the order placement
+// with its stops and alerts, the stop editors and their removal, the conditional cancel, the packs,
+// the order import, the trust manager's texts, the book panels and the own-server router) builds its
+// transaction rows and hands them here as one user action, which:
+// - checks the fields of each new order against what the server knows: the side and the order kind
+//   among the market's codes, the instrument known on its board (where the server lists the board's
+//   instruments), the client one of the user's and the account one of that client's on the board;
 // - checks the numbers the road gives as figures and writes them into their fields by the
-//   instrument's price step, in the C number format whatever the locale; an empty, zero, negative
-//   (where the market has no negative prices), unreadable or out-of-range one refuses the action
-//   before anything is asked;
+//   instrument's price step (as the server gives it; a price of an instrument whose step it gives
+//   nowhere is refused), in the C number format whatever the locale; an empty, zero, negative (where
+//   the market has no negative prices), unreadable or out-of-range one refuses the action before
+//   anything is asked;
 // - asks once more when a quantity is above the ticket's own maximum;
 // - refuses the action while the server is not connected;
 // - signs every row whose transaction the server lists as one that must be signed, or refuses;
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "platform/kernel/Types.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/tables/values/Row.h"
 
 class CServerController;
@@ -32,8 +38,9 @@ namespace QvOrder {
 // ---- figures ----
 
 enum class EFigure {
-    kPrice,     // a limit price or a level: above 0 but where prices may be negative; a typed one on
-                // the instrument's step, a computed one put on it
+    kPrice,     // a limit price: above 0 but where prices may be negative; a typed one on the
+                // instrument's step, a computed one put on it
+    kLevel,     // a stop's or an alert's level: above 0 on every market, on the step as a price
     kQuantity,  // whole lots, 1 or more
     kHidden,    // whole lots, 0 or more; empty: nothing written
     kRate,      // a rate, a term, a discount: a number, written as typed; empty: nothing written
@@ -50,6 +57,8 @@ struct SFigure {
     std::string typed;            // as typed, for the refusal; empty for a number a road computed
     std::optional<double> value;  // none: empty; NaN: not a number
     std::string written;          // what the check wrote
+    // The instrument whose step the figure keeps when it is not the order's (a stop's order price).
+    std::string board, secCode;
 };
 
 // A figure as the user typed it: "," reads as ".", blanks around it are dropped, and any other
@@ -58,17 +67,25 @@ SFigure TypedFigure(std::string field, EFigure kind, std::string label, std::str
 // A figure a road computed.
 SFigure NumberFigure(std::string field, EFigure kind, std::string label, double value);
 
-// The whole text as a decimal number ("," as "."): none for an empty text, NaN for any other text
-// that is not one.
-std::optional<double> ReadTypedNumber(std::string_view text);
+// The terminal's one reading of a typed number (foundation/TypedNumber.h).
+using ::ReadTypedNumber;
 
-// What a figure is held to: the instrument's price step (0: unknown, any number of decimals) and
-// whether its market takes negative prices.
+// What a figure is held to: the instrument's price step (0: none, any number of decimals), whether
+// its market takes negative prices, and the instrument whose step is unknown, whose prices and levels
+// are refused.
 struct SFigureRules {
     double step = 0;
     bool negativePrices = false;
+    std::string unknownStep;
 };
 SFigureRules FigureRules(const std::string& board, double step);
+// The instrument's price step as the server gives it: its row of the instruments, else its quote;
+// none when neither gives one above 0.
+std::optional<double> PriceStepOf(CServerController& server, const std::string& board,
+                                  const std::string& secCode);
+// The rules of the instrument's prices on that server; an instrument named without a step known, on a
+// board whose instruments the server lists, makes them refuse every price.
+SFigureRules InstrumentRules(CServerController& server, const std::string& board, const std::string& secCode);
 // What an order's price is on the board: a rate on the REPO boards, a price elsewhere.
 EFigure PriceKindOf(const std::string& board);
 
@@ -92,6 +109,13 @@ std::string ImmediateCancelCode(long long itemData);
 SOrderCodes MarketOrderCodes(const std::string& market, bool derivatives, bool toTradingSystem, bool buy,
                              bool marketPrice, long long remainderItemData);
 
+// The codes of a side and of an order kind on the market.
+bool IsSideCode(const std::string& market, const std::string& code);
+bool IsOrderKindCode(const std::string& market, const std::string& code);
+
+// The catalog transaction types that place orders.
+bool IsOrderTransactionType(int type);
+
 // The transactions that carry an expiry date (I_DATE_TO).
 bool IsDatedTransaction(const std::string& name);
 
@@ -101,10 +125,14 @@ struct SGateOrder {
     std::string transaction;       // the catalog transaction (or table) the row goes to
     QvDb2::CRow row;               // every field but the figures, set by the road
     std::vector<SFigure> figures;  // checked, then written into the row
-    std::string board, secCode;    // the instrument whose step the prices keep
-    std::string operation = "2";   // "2" a new row, "3" a change of the row of `key`
+    // The instrument whose step the prices keep; empty: the row's I_SECBOARD (or TRADEBOARD) and
+    // I_SECCODE.
+    std::string board, secCode;
+    std::string operation = "2";  // "2" a new row, "3" a change of the row of `key`
     std::int64_t key = -1;
-    bool cancel = false;                  // signed with the cancel's document, told as not cancelled
+    // A cancel or a removal: signed with the cancel's document, told as not cancelled; its fields are
+    // not held to an order's.
+    bool cancel = false;
     std::int64_t client = -1;             // whose signed document; -1: the server's current client
     std::string name;                     // how the user is told of it ("KPPM Покупка 3 @ 55.68")
     CServerController* server = nullptr;  // null: the action's
@@ -144,6 +172,10 @@ bool SendOrders(SOrderAction& action);
 // then the question above the maximum, the action's own question and the sending.
 bool ReadyOrders(SOrderAction& action);
 bool SendReadyOrders(SOrderAction& action);
+
+// The one question of a user action whose orders leave by several sends (a ladder, a group cancel):
+// true when the warning switch is off or the user answers yes.
+bool AskOnce(HWND owner, const std::string& warning, const std::string& text);
 
 // True when the quantity is not above the maximum (0: none), or the user answers yes to sending it
 // anyway.

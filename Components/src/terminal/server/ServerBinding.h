@@ -71,6 +71,11 @@ public:
     void Clear() override;
     void ResetMarketList() override { m_model->ClearServerMarkets(); }
     std::vector<QvModel::SClientInfo> GetClients() override;
+    bool GetAccounts(LONG clientId, const std::string& board,
+                     std::vector<QvModel::CAccount>& accounts) override {
+        m_model->GetAccounts(clientId, board, accounts);
+        return true;
+    }
     void SetClientsLoaded() override { m_model->SetClientsLoaded(true); }
     bool IsMarketFilterOn() override { return m_model->IsMarketFilterOn(); }
     void ClearMarkets() override { m_model->ClearMarkets(); }

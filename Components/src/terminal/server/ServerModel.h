@@ -68,6 +68,12 @@ public:
     virtual void SetClientsLoaded() {}
     // The clients in key order.
     virtual std::vector<QvModel::SClientInfo> GetClients() { return {}; }
+    // The client's accounts on the board; false for a model that keeps no accounts.
+    virtual bool GetAccounts(LONG clientId, const std::string& board,
+                             std::vector<QvModel::CAccount>& accounts) {
+        (void)clientId, (void)board, (void)accounts;
+        return false;
+    }
     virtual bool IsMarketFilterOn() { return false; }
     // The catalog's markets: emptied, then added one by one in dictionary order.
     virtual void ClearMarkets() {}

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/tables/Table.h"
 
 namespace {
 
 constexpr std::string_view kPointFileExtension = ".pt";
-
-bool ReadsAsNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && *end == 0;
-}
 
 }  // namespace
 
@@ -74,32 +68,12 @@ std::string PositionItemText(const std::string& name) {
     return name.substr(0, kItemText);
 }
 
-std::string TypedNumberText(std::string_view text) {
-    std::string typed(text);
-    std::replace(typed.begin(), typed.end(), ',', '.');
-    return typed;
-}
-
-bool IsNumericText(std::string_view text) {
-    bool point = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (std::isdigit(static_cast<unsigned char>(c))) continue;
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c == '-' && i == 0) continue;
-        return false;
-    }
-    return true;
-}
-
 std::vector<std::string> OrderStrikes(const std::vector<std::string>& texts) {
     std::vector<std::pair<double, std::string>> strikes;
     for (const std::string& text : texts) {
-        double value = 0;
-        if (!ReadsAsNumber(TypedNumberText(text), value)) continue;
+        const std::optional<double> read = ReadTypedNumber(text);
+        if (!read || std::isnan(*read)) continue;
+        const double value = *read;
         if (std::none_of(strikes.begin(), strikes.end(), [&](const auto& s) { return s.first == value; }))
             strikes.emplace_back(value, text);
     }

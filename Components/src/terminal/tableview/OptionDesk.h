@@ -79,11 +79,6 @@ CQuotesChoice QuotesChoiceOfFilter(const std::vector<SQuoteMarket>& markets,
                                    const std::vector<std::string>& boards,
                                    const std::vector<std::string>& names);
 
-// The text of a typed number as the modulator's cells store it: every "," read as ".". A text is
-// numeric when it holds only digits, at most one "." and a "-" only in front; an empty text is too.
-std::string TypedNumberText(std::string_view text);
-bool IsNumericText(std::string_view text);
-
 // The strikes a call or put can take, each value once (the first text of it), the highest first;
 // texts that are no number are left out.
 std::vector<std::string> OrderStrikes(const std::vector<std::string>& texts);

@@ -1,11 +1,10 @@
 // The transfer forms' rules on the elements a page gives, without a page: what a copy writes into
-// the page, the row read back from it, the working copy of the transfer form and the echo of a sent
-// request.
+// the page, the row read back from it, the working copy of the transfer form and what the answer to a
+// sent request is known by.
 #include "terminal/backoffice/TransferForms.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <map>
 #include <string>
 #include <vector>
@@ -315,32 +314,15 @@ TEST(TransferForms, TheWorkingCopyWritesTheRowIntoTheTemplateAndChoosesItsKind) 
     EXPECT_EQ(copy, expected);
 }
 
-// The server's echo of a sent row: every field the sent row gave, as text or as the same number.
-TEST(TransferForms, TheEchoOfASentRowHoldsEveryFieldItGave) {
+// The answer to a sent request is known by the request's client alone: none of the typed figures
+// (an amount the server stores otherwise) may keep the form from hearing it.
+TEST(TransferForms, ARequestsAnswerIsKnownByItsClientNotByWhatWasTyped) {
     const STable t = Transactions();
-    const CRow sent = t.Row({{"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "1500"}, {"I_TOACCOUNT", "40817"}});
-    const struct {
-        std::map<std::string, std::string> stored;
-        bool echo;
-    } cases[] = {
-        {{{"I_RID", "700"},
-          {"I_CLIENT_NAME", "2"},
-          {"I_PRICESIZE", "1500.00"},
-          {"I_TOACCOUNT", "40817"},
-          {"I_DATE", "x"}},
-         true},
-        {{{"I_RID", "701"}, {"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "1500"}, {"I_TOACCOUNT", "40818"}},
-         false},
-        {{{"I_RID", "702"}, {"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "150"}, {"I_TOACCOUNT", "40817"}}, false},
-        {{{"I_RID", "703"}, {"I_CLIENT_NAME", "2"}, {"I_TOACCOUNT", "40817"}}, false},
-    };
-    // The numbers on the wire have a point under a Russian desktop's locale too.
-    for (const char* locale : {"C", "ru_RU.UTF-8"}) {
-        const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-        if (!std::setlocale(LC_NUMERIC, locale)) continue;
-        for (const auto& c : cases)
-            EXPECT_EQ(backoffice::IsEchoOfSentRow(sent, t.Row(c.stored)), c.echo)
-                << c.stored.at("I_RID") << " under " << locale;
-        std::setlocale(LC_NUMERIC, before.c_str());
+    const CRow sent = t.Row({{"I_CLIENT_NAME", "2"}, {"I_PRICESIZE", "1500.50"}, {"I_TOACCOUNT", "40817"}});
+    const CRow awaited = backoffice::RequestAnswerRow(t.table, sent);
+    for (unsigned i = 0; i < awaited.GetFieldCount(); ++i) {
+        const bool client = t.names[i] == "I_CLIENT_NAME";
+        EXPECT_EQ(awaited.GetField(i).HasValue(), client) << t.names[i];
     }
+    EXPECT_STREQ(awaited.GetField(t.table, "I_CLIENT_NAME").GetString(), "2");
 }

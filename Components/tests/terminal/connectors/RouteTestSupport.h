@@ -49,7 +49,10 @@ public:
         sent.push_back(order->GetDescription());
         return accept;
     }
-    void order_cancel(COrder* order) override { cancelled.push_back(order->GetDescription().orderNumber); }
+    bool order_cancel(COrder* order) override {
+        cancelled.push_back(order->GetDescription().orderNumber);
+        return true;
+    }
 };
 
 // A limit buy of client 5 (code "C5") for SBER on TQBR at 250: the instrument and client are known, so

@@ -47,6 +47,7 @@ TEST(NumericText, ReadsOnlyTheLeadingDecimalNumber) {
     EXPECT_DOUBLE_EQ(ReadNumber("12abc"), 12);
     EXPECT_DOUBLE_EQ(ReadNumber("  -1.5e2x"), -150);
     EXPECT_DOUBLE_EQ(ReadNumber(".25"), 0.25);
+    EXPECT_DOUBLE_EQ(ReadNumber("1000,5"), 1000.5) << "a pasted Russian decimal keeps its fraction";
     EXPECT_DOUBLE_EQ(ReadNumber("abc"), 0);
     EXPECT_DOUBLE_EQ(ReadNumber("0x1A"), 0) << "hexadecimal is not a price";
     EXPECT_DOUBLE_EQ(ReadNumber("inf"), 0);

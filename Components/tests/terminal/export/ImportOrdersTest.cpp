@@ -23,14 +23,17 @@ protected:
             "I_PRICE text, I_QUANTITY text)");
         SImportOrdersHost host;
         host.server = [this] { return bench.controller.get(); };
-        host.log = [this](int kind, const std::string& text) { log.push_back(std::to_string(kind) + " " + text); };
+        host.log = [this](int kind, const std::string& text) {
+            log.push_back(std::to_string(kind) + " " + text);
+        };
         host.tick = [this] { return now; };
         host.connected = [this] { return connected; };
         host.send = [this](QvOrder::SOrderAction& action) {
             const QvOrder::SGateOrder& order = action.orders.at(0);
             QvDb2::CTable& table = bench.controller->Table(order.transaction.c_str());
             std::string text = order.transaction + " " + order.row.GetField(table, "I_SECCODE").GetString();
-            for (const QvOrder::SFigure& figure : order.figures) text += " " + figure.field + "=" + figure.typed;
+            for (const QvOrder::SFigure& figure : order.figures)
+                text += " " + figure.field + "=" + figure.typed;
             sent.push_back(text);
             if (onSend) onSend();
             return sendAnswer;
@@ -61,7 +64,8 @@ protected:
 };
 
 TEST_F(ImportOrdersTest, RowsGoOnceEachAcrossAFailureInTheMiddleOfAPass) {
-    Sql("insert into orders values (1, 0, 'NEW_ORDER', 'SBER', '100.5', '3'), (2, 0, 'new_order', 'GAZP', '', '1'), "
+    Sql("insert into orders values (1, 0, 'NEW_ORDER', 'SBER', '100.5', '3'), (2, 0, 'new_order', 'GAZP', "
+        "'', '1'), "
         "(3, 0, 'NEW_ORDER', 'LKOH', '7000', '2'), (4, 1, 'NEW_ORDER', 'DONE', '1', '1')");
     // The table goes away while the second order is being sent: the pass fails at the third row.
     onSend = [this] {
@@ -70,8 +74,9 @@ TEST_F(ImportOrdersTest, RowsGoOnceEachAcrossAFailureInTheMiddleOfAPass) {
     import->AssignSettings(settings);
     import->Start();
     EXPECT_FALSE(import->IsRunning());
+    // An empty price goes to the gate to be refused there, as a limit order's missing price.
     EXPECT_EQ(sent, (std::vector<std::string>{"NEW_ORDER SBER I_PRICE=100.5 I_QUANTITY=3",
-                                              "NEW_ORDER GAZP I_QUANTITY=1"}));
+                                              "NEW_ORDER GAZP I_PRICE= I_QUANTITY=1"}));
     Sql("alter table away rename to orders");
     EXPECT_EQ(Statuses(), "1:1\n2:1\n3:0\n4:1\n");
 
@@ -106,7 +111,8 @@ TEST_F(ImportOrdersTest, RowsWithoutATransactionOrOffTheListAreSkippedAndMarked)
     EXPECT_NE(warnings.find("'ORDERS_TQ' не разрешена"), std::string::npos) << warnings;
 
     // A list of the user's own lets other transactions through, never a table.
-    Sql("insert into orders values (5, 0, 'MOVE_ORDER', 'GAZP', '1', '1'), (6, 0, 'ORDERS_TQ', 'X', '1', '1'), "
+    Sql("insert into orders values (5, 0, 'MOVE_ORDER', 'GAZP', '1', '1'), (6, 0, 'ORDERS_TQ', 'X', '1', "
+        "'1'), "
         "(7, 0, 'NEW_ORDER', 'Y', '1', '1')");
     settings.AllowedTransactions = "MOVE_ORDER, ORDERS_TQ";
     import->Stop();
@@ -117,7 +123,8 @@ TEST_F(ImportOrdersTest, RowsWithoutATransactionOrOffTheListAreSkippedAndMarked)
 }
 
 TEST_F(ImportOrdersTest, AnOrderThatCouldNotGoForALostConnectionComesAgain) {
-    Sql("insert into orders values (1, 0, 'NEW_ORDER', 'SBER', '1', '1'), (2, 0, 'NEW_ORDER', 'GAZP', '1', '1')");
+    Sql("insert into orders values (1, 0, 'NEW_ORDER', 'SBER', '1', '1'), (2, 0, 'NEW_ORDER', 'GAZP', '1', "
+        "'1')");
     sendAnswer = false;
     onSend = [this] { connected = false; };
     import->AssignSettings(settings);
@@ -145,7 +152,9 @@ TEST_F(ImportOrdersTest, TheRealGateRefusesWhileTheServerIsDownAndTheRowStays) {
     Sql("insert into orders values (1, 0, 'NEW_ORDER', 'SBER', '100', '1')");
     SImportOrdersHost host;
     host.server = [this] { return bench.controller.get(); };
-    host.log = [this](int kind, const std::string& text) { log.push_back(std::to_string(kind) + " " + text); };
+    host.log = [this](int kind, const std::string& text) {
+        log.push_back(std::to_string(kind) + " " + text);
+    };
     import = std::make_unique<CImportOrders>(std::move(host));
     import->AssignSettings(settings);
     import->Start();
@@ -163,8 +172,9 @@ TEST_F(ImportOrdersTest, StartChecksTheColumnsAndTheSettings) {
     import->Start();
     EXPECT_FALSE(import->IsRunning());
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "0 QvAdmin::CImportOrders::Start. В таблице импорта отсутствуют обязательные поля: status;  "
-                      "transaction_name; ");
+    EXPECT_EQ(log[0],
+              "0 QvAdmin::CImportOrders::Start. В таблице импорта отсутствуют обязательные поля: status;  "
+              "transaction_name; ");
 
     // No connection string: nothing is opened and nothing is told.
     log.clear();

@@ -146,8 +146,15 @@ TEST(BexAmounts, KeepLotsAmountPriceAndDiscountInStep) {
     ASSERT_TRUE(BexDiscount(90, 100).has_value());
     EXPECT_DOUBLE_EQ(*BexDiscount(90, 100), 10);
     EXPECT_FALSE(BexDiscount(90, 0).has_value());
-    EXPECT_EQ(BexNumberText(90), "90");
-    EXPECT_EQ(BexNumberText(98.75), "98.75");
+    // The C number format whatever the locale, never cut to six digits or given an exponent.
+    for (const auto& [value, text] : std::vector<std::pair<double, const char*>>{{90, "90"},
+                                                                                 {98.75, "98.75"},
+                                                                                 {1234.567, "1234.567"},
+                                                                                 {1234567, "1234567"},
+                                                                                 {0.1 + 0.2, "0.3"},
+                                                                                 {-2.5, "-2.5"},
+                                                                                 {0, "0"}})
+        EXPECT_EQ(BexNumberText(value), text) << value;
 }
 
 TEST(BexFirms, TheInitiatorsFollowQvBestAndTheUserTables) {

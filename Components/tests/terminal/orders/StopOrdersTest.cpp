@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/Shell.h"
 #include "terminal/res/orders/Resource.h"
@@ -45,6 +46,17 @@ std::map<std::string, std::string> ByAcronym(const SRowFields& fields) {
         EXPECT_TRUE(copy.ChangeType(VT_BSTR)) << acronym;
         EXPECT_EQ(texts.count(acronym), 0u) << acronym << " set twice";
         texts[acronym] = copy.GetString() ? copy.GetString() : "";
+    }
+    return texts;
+}
+
+// The row's fields with its figures as the gate writes them (no step known).
+std::map<std::string, std::string> ByAcronym(const SRowFields& fields, std::vector<SFigure> figures) {
+    std::map<std::string, std::string> texts = ByAcronym(fields);
+    for (SFigure& figure : figures) {
+        EXPECT_EQ(CheckFigure(figure, SFigureRules()), "") << figure.field;
+        EXPECT_EQ(texts.count(figure.field), 0u) << figure.field << " set twice";
+        texts[figure.field] = figure.written;
     }
     return texts;
 }
@@ -171,7 +183,8 @@ TEST(StopOrderRows, TheStopLossRowCarriesTheCodesOfTheForm) {
         SStopForm form = Filled();
         c.change(form);
         const auto fields =
-            ByAcronym(StopLossFields(form, form.positionKind ? kStopKindPosition : kStopKindPlain));
+            ByAcronym(StopLossFields(form, form.positionKind ? kStopKindPosition : kStopKindPlain),
+                      StopFigures(form, false));
         for (const auto& [acronym, value] : c.expected)
             EXPECT_EQ(Field(fields, acronym.c_str()), value) << acronym;
     }
@@ -180,7 +193,7 @@ TEST(StopOrderRows, TheStopLossRowCarriesTheCodesOfTheForm) {
 TEST(StopOrderRows, TheTakeProfitRowHasItsLevelAndDeflectionAndNoStopCodes) {
     SStopForm form = Filled();
     form.derivatives = true;
-    const auto fields = ByAcronym(TakeProfitFields(form));
+    const auto fields = ByAcronym(TakeProfitFields(form), StopFigures(form, true));
     EXPECT_EQ(Field(fields, "I_ACTIVATION_PRICE"), "100.25");
     EXPECT_EQ(Field(fields, "I_DEFLECTION"), "1.5");
     EXPECT_EQ(Field(fields, "I_ORDER_REMAINDER_EXECUTION"), "35");
@@ -275,6 +288,7 @@ TEST(ConditionalCancellation, EveryAllChoiceLeavesItsFieldOut) {
     const auto board = ByAcronym(CancelConditionFields(all));
     EXPECT_EQ(board.size(), 1u);
     EXPECT_EQ(Field(board, "TRADEBOARD"), "TQBR");
+    EXPECT_FALSE(CancelPriceFigure(all).has_value());
 
     SCancelConditions some;
     some.board = "TQBR";
@@ -282,8 +296,10 @@ TEST(ConditionalCancellation, EveryAllChoiceLeavesItsFieldOut) {
     some.instrument = "WRYI";
     some.buy = false;
     some.level = -1;
-    some.price = "101.5";
-    const auto fields = ByAcronym(CancelConditionFields(some));
+    some.price = "101,5";
+    std::optional<SFigure> price = CancelPriceFigure(some);
+    ASSERT_TRUE(price.has_value());
+    const auto fields = ByAcronym(CancelConditionFields(some), {*price});
     EXPECT_EQ(Field(fields, "I_CLIENT_NAME"), "17");
     EXPECT_EQ(Field(fields, "I_NAME"), "WRYI");
     EXPECT_EQ(Field(fields, "I_DIRECTION"), "4");

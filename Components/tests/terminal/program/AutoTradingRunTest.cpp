@@ -11,11 +11,13 @@
 
 #include <QTimer>
 
+#include <cctype>
 #include <chrono>
 #include <set>
 #include <string>
 
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -28,6 +30,7 @@
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
@@ -36,6 +39,8 @@
 #include "terminal/strategies/auto/StrategyExplorer.h"
 #include "terminal/strategies/auto/ui/OperatingStrategyTradeWindowDlg.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 
@@ -43,8 +48,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
-using program_test::Told;
+using program_test::ListCellText;
+using program_test::ListColumnCaption;
+using program_test::OpenTableView;
 using program_test::SelectRowOfKey;
+using program_test::Told;
+
+constexpr UINT kOwnOrdersView = 33578;  // "Данные из внешних адаптеров › Свои заявки"
 
 CExtSystemsManager* Manager(program::CProgram& program) {
     return dynamic_cast<CExtSystemsManager*>(&program.GetRoutes()->GetStrategies());
@@ -257,6 +267,25 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
             [&] { return CountRows(program, 0, "LOCAL_EXT_ORDERS", "I_EXTREF", "Str1") > 0; }, 30s))
             << StrategyLog();
         EXPECT_GT(CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str1"), 0);
+        // "Свои заявки" shows the order's side and state in words, not their codes ("14").
+        {
+            CTableView* own = OpenTableView(program, kOwnOrdersView, "LOCAL_EXT_ORDERS");
+            ASSERT_NE(own, nullptr);
+            const HWND list = own->GetList();
+            const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+            int side = -1, state = -1;
+            for (int c = 0; c < ::SendMessage(header, HDM_GETITEMCOUNT, 0, 0); ++c) {
+                if (ListColumnCaption(list, c) == "Направление") side = c;
+                if (ListColumnCaption(list, c) == "Состояние") state = c;
+            }
+            ASSERT_GE(side, 0);
+            ASSERT_GE(state, 0);
+            const std::string sideText = ListCellText(list, 0, side),
+                              stateText = ListCellText(list, 0, state);
+            EXPECT_TRUE(sideText == "Купля" || sideText == "Продажа") << sideText;
+            EXPECT_FALSE(stateText.empty() || std::isdigit(static_cast<unsigned char>(stateText[0])))
+                << stateText;
+        }
         // Its deal reaches S_DEALS once, and the signal is executed on the server.
         ASSERT_TRUE(
             program.PumpUntil([&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") > 0; }, 30s))
@@ -414,6 +443,20 @@ TEST(AutoTradingRun, TheFollowersPortfoliosAreSynchronisedOrReportedAndASignalBe
     });
 }
 
+// "Стратегии...": its view once it lists two strategies or more; null when it does not.
+CTableView* ShowStrategies(program::CProgram& program) {
+    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+    CTableView* view = nullptr;
+    return program.PumpUntil(
+               [&] {
+                   view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
+                   return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
+               },
+               10s)
+               ? view
+               : nullptr;
+}
+
 // Logged in again as the strategies' manager (manager_qv), the TQBR board chosen, "Стратегии..."
 // opened: its view once it lists the strategies; null, with the failure told, else.
 CTableView* ManagersStrategies(program::CProgram& program) {
@@ -432,17 +475,8 @@ CTableView* ManagersStrategies(program::CProgram& program) {
         ADD_FAILURE() << "the manager's automatic trading did not start: " << StrategyLog();
         return nullptr;
     }
-    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
-    CTableView* view = nullptr;
-    if (!program.PumpUntil(
-            [&] {
-                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
-                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
-            },
-            10s)) {
-        ADD_FAILURE() << "no strategies listed";
-        return nullptr;
-    }
+    CTableView* view = ShowStrategies(program);
+    if (!view) ADD_FAILURE() << "no strategies listed";
     return view;
 }
 
@@ -553,24 +587,62 @@ bool OnViewModal(program::CProgram& program, CTableView& view, UINT command,
     return done;
 }
 
+// Once the program has loaded and the strategies' manager started: the investor's strategies view with
+// its rows; null, the failure told, else.
+CTableView* OpenInvestorsStrategies(program::CProgram& program) {
+    const bool loaded = program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s);
+    CExtSystemsManager* manager = loaded ? Manager(program) : nullptr;
+    if (!manager || !program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) {
+        ADD_FAILURE() << "the manager did not start: " << StrategyLog();
+        return nullptr;
+    }
+    return ShowStrategies(program);
+}
+
+// "Приостановить стратегию" with "close positions" closes the strategy's positions as they are when the
+// user answers: ITBF, bought by a signal while the question was open, is closed beside NFHH.
+TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAnswers) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        CSynchAnswers answers(IDCANCEL);
+        CTableView* view = OpenInvestorsStrategies(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
+        const int trading = ConnectorsManager::IsQvConnectorActive() ? 1 : 0;
+        QvDb2::CTable* portfolio = Table(program, trading, "S_PORTFOLIO");
+        ASSERT_NE(portfolio, nullptr);
+        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
+            // The server's row of the signal's trade comes while the question is open.
+            QvDb2::CRow bought = portfolio->GetRow(CVarType(3LL));
+            bought.TrySetField(*portfolio, "I_CURRENT_PORTFOLIO", CVarType(6LL));
+            program.GetBinding(trading)->GetController().GetDataSource()->StoreUpdate(*portfolio, bought);
+            const HWND close = GetDlgItem(dialog, IDC_PAUSE_CLOSE);
+            ui_input::Click(close, ui_input::CentreOf(close));
+            return true;
+        }));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return StrategyOrders(program, "Str1", "NFHH") > 0 &&
+                       StrategyOrders(program, "Str1", "ITBF") > 0;
+            },
+            20s))
+            << StrategyLog();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
+    });
+}
+
 TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAndSynchronise) {
     testing_support::TempDir dir;
     CDemoRun run(StrategiesMarket(dir, 600));
     run.Peers().demoStrategies = true;
     run.Run([&](program::CProgram& program) {
         CSynchAnswers answers(IDCANCEL);
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CExtSystemsManager* manager = Manager(program);
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 30s)) << StrategyLog();
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
-        CTableView* view = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                view = program_test::FindTableView(*program.GetFrame(), "S_STRATEGIES");
-                return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 2;
-            },
-            10s));
+        CTableView* view = OpenInvestorsStrategies(program);
+        ASSERT_NE(view, nullptr);
         // The demo strategy's row of the trader.
         ASSERT_TRUE(SelectRowOfKey(*view, 1));
         std::vector<std::string> items = MenuItems(view->BuildRowMenu());
@@ -772,7 +844,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                 for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
                     if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
                         if (auto* open = dynamic_cast<CTableView*>(frame->GetView());
-                            open && open->GetOptions().table == "S_STRATEGIES" && SelectRowOfKey(*open, futures))
+                            open && open->GetOptions().table == "S_STRATEGIES" &&
+                            SelectRowOfKey(*open, futures))
                             futuresView = open;
                 return futuresView != nullptr;
             },

@@ -161,10 +161,10 @@ TEST(BackOfficeOperationsRun, ARepoDealsRefusalIsReportedByItsDirection) {
                                         "2 CANCEL_TRADE - 1=7002 2=S 3=250 4=1 5=4"}));
 }
 
-// On TQBR the change raises the client's roubles by what was typed: the request names the board, the
-// client, the direction (44 up, 45 down), the reason and the settlement type; the board's money row
-// moves and the journal gains the change. An instrument is lowered by its short name; an amount that
-// is no number is refused before anything is sent.
+// On TQBR the change raises the client's roubles by what was typed (with a decimal comma, sent with the
+// point): the request names the board, the client, the direction (44 up, 45 down), the reason and the
+// settlement type; the board's money row moves and the journal gains the change. An instrument is
+// lowered by its short name; an amount that is no number is refused before anything is sent.
 TEST(BackOfficeOperationsRun, APortfolioChangeMovesTheBoardsPortfolioAndJournalsIt) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
@@ -186,11 +186,12 @@ TEST(BackOfficeOperationsRun, APortfolioChangeMovesTheBoardsPortfolioAndJournals
         if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
             platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/portfolio-change-tqbr.png").c_str());
 
-        ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "1000");
-        CBackOfficeRun::Click(dialog, IDOK);
+        // Typed as a Russian desktop types it; it goes with the point.
+        CBackOfficeRun::Type(dialog, IDC_PORTFOLIO_AMOUNT, "1000,5");
+        CBackOfficeRun::Press(dialog, IDOK);
         ASSERT_TRUE(OperationClosed(program));
         EXPECT_TRUE(program.PumpUntil(
-            [&] { return FieldOf(program, "PORTFOLIO_TQ", 300, "I_CURRENT_PORTFOLIO") == "1501000"; }, 20s))
+            [&] { return FieldOf(program, "PORTFOLIO_TQ", 300, "I_CURRENT_PORTFOLIO") == "1501000.5"; }, 20s))
             << FieldOf(program, "PORTFOLIO_TQ", 300, "I_CURRENT_PORTFOLIO");
 
         dialog = OpenPortfolioChange(program, "TQBR");
@@ -227,7 +228,7 @@ TEST(BackOfficeOperationsRun, APortfolioChangeMovesTheBoardsPortfolioAndJournals
     EXPECT_EQ(
         RequestsOf(office, "QV_CHANGEPORTFOLIO"),
         (std::vector<std::string>{
-            "2 QV_CHANGEPORTFOLIO - 1=2 2=TQBR 3=1 4=44 5=1000 6=Перевод между счетами 8=1 12=206",
+            "2 QV_CHANGEPORTFOLIO - 1=2 2=TQBR 3=1 4=44 5=1000.5 6=Перевод между счетами 8=1 12=206",
             "2 QV_CHANGEPORTFOLIO - 1=2 2=TQBR 3=1 4=45 5=20 6=Перевод между счетами 7=МануВол 8=2 12=206"}));
 }
 

@@ -173,6 +173,14 @@ public:
         ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
     }
+    static void Type(HWND dialog, int id, const char* text) {
+        program_test::Retype(::GetDlgItem(dialog, id), text);
+    }
+    // A click of the mouse on the button.
+    static void Press(HWND dialog, int id) {
+        if (QWidget* button = platform::ui::WidgetOf(::GetDlgItem(dialog, id)))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
     static std::string Text(HWND dialog, int id) {
         return platform::ui::WindowText(::GetDlgItem(dialog, id));
     }
@@ -267,7 +275,8 @@ inline void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases, const SBack
 }
 
 // Field `field` of the row `key` of one of the server's tables as it stands.
-inline std::string FieldOf(program::CProgram& program, const char* table, std::int64_t key, const char* field) {
+inline std::string FieldOf(program::CProgram& program, const char* table, std::int64_t key,
+                           const char* field) {
     QvDb2::CTable* found = program.GetBinding(0)->GetController().GetDataSource()->GetTable(table);
     if (!found) return "no " + std::string(table);
     const QvDb2::CRow row = found->GetRow(CVarType(static_cast<long long>(key)));

@@ -68,7 +68,7 @@ TEST(ConnectorsRun, TheOwnServerRouterSendsOrdersAsTheBoardsTransactionsOfTheOrd
         ASSERT_TRUE(Place(program, "TQBR", "WRYI", true, 3700, 2));
         // A priced sell on the futures board goes as "M"; the desk takes it as a limit at its price.
         ASSERT_TRUE(Place(program, "PSFU", "WRIPH7", false, 800000, 1));
-        ASSERT_TRUE(Place(program, "EQRP", "WRYI", true, 12.5, 3));
+        ASSERT_TRUE(Place(program, "EQRP", "RWRY", true, 12.5, 3));
         QvDb2::CTable* futures = Table(program, "ORDERS_PSFU");
         ASSERT_NE(futures, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return futures->GetRowCount() == 1; }, 20s));
@@ -127,18 +127,17 @@ TEST(ConnectorsRun, ABondBoardsAndABrokerMarketsOrdersGoAsTheirOwnTransactions) 
 }
 
 TEST(ConnectorsRun, AnOrderTheServerWantsSignedNeverGoesUnsignedAndACancelNoEditorTakesIsShown) {
-    RecordedRun({"--signed-orders", "ORDER"},
-                [](program::CProgram& program, const std::string& recording) {
-                    program.GetController()->GetSettings()->SetWarning("order", false);
-                    EXPECT_FALSE(Place(program, "TQBR", "WRYI", true, 3700, 2));
-                    EXPECT_TRUE(Told(program, "поручение не подписано"));
-                    orderbook::delOrder("TQBR", "WRYI", 101, 0, "");
-                    program.Pump(300ms);
-                    EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
-                    // A cancel is no order to sign: it goes, and is not told as failed.
-                    EXPECT_EQ(RequestsOf(recording, "CANCEL_ORDER").size(), 1u);
-                    EXPECT_FALSE(Told(program, "Не удалось открыть заявку 101"));
-                });
+    RecordedRun({"--signed-orders", "ORDER"}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        EXPECT_FALSE(Place(program, "TQBR", "WRYI", true, 3700, 2));
+        EXPECT_TRUE(Told(program, "поручение не подписано"));
+        orderbook::delOrder("TQBR", "WRYI", 101, 0, "");
+        program.Pump(300ms);
+        EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+        // A cancel is no order to sign: it goes, and is not told as failed.
+        EXPECT_EQ(RequestsOf(recording, "CANCEL_ORDER").size(), 1u);
+        EXPECT_FALSE(Told(program, "Не удалось открыть заявку 101"));
+    });
 }
 
 TEST(ConnectorsRun, APlainOrdersConfirmationListsTheOrderAndSendsOnceOnYes) {

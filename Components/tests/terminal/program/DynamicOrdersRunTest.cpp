@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 #include <vector>
 #include <string>
@@ -236,6 +237,13 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
         QvDb2::CTable& table = DynamicOrders(program);
         ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() == 1; }, 20s));
         const std::int64_t first = OptionOrders(program, "do0")[0].first;
+        // The option's step comes with its quote (its instruments row has none): the price lies on it.
+        QvDb2::CTable& placed =
+            *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_PSOP");
+        const double price =
+            placed.GetRow(CVarType(static_cast<long long>(first))).GetField(placed, "I_PRICE").GetDouble();
+        EXPECT_GT(price, 0);
+        EXPECT_EQ(price, std::floor(price)) << "off the step of 1: " << price;
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 return FieldText(table, 0, "I_ORDER_CODE") == std::to_string(first) &&

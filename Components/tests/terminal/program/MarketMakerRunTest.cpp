@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
@@ -441,6 +442,62 @@ TEST(MarketMakerRun, ExitingStopsAWorkingRobotAndCancelsItsOrders) {
         EXPECT_TRUE(program.PumpUntil(
             [&] { return program_test::RequestsOf(recording, "CANCEL_ORDER").size() == 2; }, 20s))
             << "both cancels reach the server";
+    });
+}
+
+// A cancel of the robot's that the user declines has not gone: the robot does not count it as sent, so
+// its next stop asks again and takes the old pair out.
+TEST(MarketMakerRun, ACancelTheUserDeclinesIsNotCountedAsSentAndTheNextStopAsksAgain) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(Recorded(program_test::DemoMarket(), recording));
+    int answer = IDYES;
+    std::vector<std::string> questions;
+    run.Peers().messageBox = [&](const std::string& text, const std::string&, UINT type) {
+        if ((type & 0xF) != MB_YESNO) return IDOK;
+        questions.push_back(text);
+        return answer;
+    };
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->GetSettings()->SetWarning("del_order", true);
+        // The test's clock, within the robot's working period.
+        const auto now = std::make_shared<SYSTEMTIME>();
+        now->wYear = 2026, now->wMonth = 3, now->wDay = 2, now->wHour = 12;
+        program.GetMarketMakerFactory()->SetClock([now] { return *now; });
+        CMarketMakerView* view = OpenSteadyRobot(program, "KPPK");
+        ASSERT_NE(view, nullptr);
+        MarketMakerRobot& robot = *view->GetRobot();
+        // "Старт" and "Стоп" as the user presses them.
+        const auto press = [&] {
+            const HWND start = GetDlgItem(view->m_hWnd, IDC_MMR_START);
+            ui_input::Click(start, ui_input::CentreOf(start));
+        };
+        press();
+        ASSERT_TRUE(program.PumpUntil([&] { return robot.GetLiveOrders().size() == 2; }, 20s));
+
+        // "Нет" to each cancel of the stop: nothing goes, and the robot says of no cancel sent.
+        answer = IDNO;
+        questions.clear();
+        press();
+        EXPECT_FALSE(robot.IsRunning());
+        program.Pump(1s);
+        EXPECT_EQ(questions.size(), 2u) << ::testing::PrintToString(questions);
+        EXPECT_TRUE(program_test::RequestsOf(recording, "CANCEL_ORDER").empty());
+        EXPECT_EQ(JournalCount(robot, "Отправлен приказ на снятие"), 0);
+        EXPECT_EQ(robot.GetLiveOrders().size(), 2u);
+
+        // Started and stopped again, it asks of the old pair again; agreed, both cancels reach the server.
+        answer = IDYES;
+        questions.clear();
+        press();
+        program.Pump(500ms);
+        press();
+        EXPECT_FALSE(robot.IsRunning());
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return program_test::RequestsOf(recording, "CANCEL_ORDER").size() == 2; }, 20s))
+            << ::testing::PrintToString(questions);
+        EXPECT_EQ(questions.size(), 2u);
     });
 }
 

@@ -17,7 +17,10 @@ class CNewOrderRouter : public CRouter {
 public:
     explicit CNewOrderRouter(CServerController& controller) : m_controller(controller) {}
     void drop_connection() override {}
-    void order_cancel(COrder* order) override { cancelled.push_back(order->GetDescription().orderNumber); }
+    bool order_cancel(COrder* order) override {
+        cancelled.push_back(order->GetDescription().orderNumber);
+        return true;
+    }
     bool order_send(COrder* order) override {
         const SOrderDescription& d = order->GetDescription();
         QvDb2::CTable* table = m_controller.GetServerDataSource()->FindTable("ORDER");

@@ -16,6 +16,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
@@ -115,6 +116,15 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
                        options->GetRepresentation()->GetCachedRowCount() >= 4;
             },
             10s));
+
+        // Every column is headed by the catalog's caption, never by its acronym.
+        for (const char* table : {"FUTURES_CALCOPTION*", "OPTION_CALCOPTION*"}) {
+            const HWND list = program_test::FindTableView(frame, table)->GetList();
+            const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+            for (int c = 0; c < ::SendMessage(header, HDM_GETITEMCOUNT, 0, 0); ++c)
+                EXPECT_EQ(program_test::ListColumnCaption(list, c).find("I_"), std::string::npos)
+                    << table << ": " << program_test::ListColumnCaption(list, c);
+        }
 
         // The option model page: the issuer's own volatility, 40, re-prices the desk.
         const double before =

@@ -29,6 +29,7 @@
 #include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/Resource.h"
+#include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -40,7 +41,9 @@ namespace {
 using namespace program_test;
 using testing_support::WindowText;
 
-COrderBookView* FindClassicBook(mainframe::CMainFrame& frame) { return book_test::FindBook<COrderBookView>(frame); }
+COrderBookView* FindClassicBook(mainframe::CMainFrame& frame) {
+    return book_test::FindBook<COrderBookView>(frame);
+}
 
 // Offscreen windows paint only when asked: a grab paints the window as the screen would.
 void PaintClassic(HWND window) {
@@ -229,7 +232,7 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         EXPECT_EQ(std::string(group->GetEditContext().m_values[2].GetString()), "WRYI");
         group->CloseDialog();
 
-        // A double click on the best ask opens the ticket with the level's side, price and volume.
+        // A double click on the best ask opens the ticket with the level's side and price, and one lot.
         NotifyClassicList(*book, NM_CLICK, 5, 3);
         LVITEM state{};
         state.stateMask = state.state = LVIS_SELECTED;
@@ -243,6 +246,8 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         ASSERT_EQ(request.m_values.size(), 5u);
         EXPECT_EQ(request.m_values[1].GetInt64(), 1) << "a sell level";
         EXPECT_DOUBLE_EQ(request.m_values[2].GetDouble(), book->GetRows()[5].price);
+        EXPECT_EQ(WindowText(::GetDlgItem(editor->GetEditorWindow(), IDC_TICKET_QUANTITY)), "1")
+            << "the user's quantity, never the level's volume";
         editor->CloseDialog();
 
         PaintClassic(book->m_hWnd);

@@ -38,6 +38,7 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
 #include "terminal/res/orderbook/Resource.h"
+#include "terminal/res/orders/Resource.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -685,6 +686,46 @@ int PopupsDuring(const std::function<void()>& work) {
     return popups;
 }
 
+// The ticket a level opens is for the level's price and the user's own quantity: the remembered one,
+// else one lot, never the level's volume (a double click on a deep bid once prefilled a sale of 433
+// lots, some 58 million roubles). Both roads: the double click and the level menu's "Купить...".
+TEST(OrderBookExRun, ALevelOpensTheTicketAtItsPriceForTheUsersQuantityNeverItsVolume) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        ASSERT_TRUE(book->GetTemplate().GetView().showOrderDialog) << "a level opens the ticket by default";
+        CQvAdminController* admin = program.GetController();
+        const auto ticketQuantity = [&] {
+            app::IRowEditor* ticket = admin->GetOpenEditor();
+            if (!ticket) return std::string("(no ticket)");
+            const std::string text = WindowText(GetDlgItem(ticket->GetEditorWindow(), IDC_TICKET_QUANTITY));
+            ticket->CloseDialog();
+            program.Pump(200ms);
+            return text;
+        };
+        const auto buyFromMenu = [&](int row) {
+            PickFromPopup("Купить...", [&] {
+                QTest::mouseClick(BookClient(*book), Qt::RightButton, {}, CellCentre(*book, row, 1));
+                program.PumpUntil([&] { return admin->GetOpenEditor() != nullptr; }, 5s);
+            });
+        };
+        for (const int sticky : {0, 7}) {
+            SCOPED_TRACE(sticky);
+            if (sticky) admin->SetStickyOrderValue(sticky);
+            const std::string expected = sticky ? std::to_string(sticky) : "1";
+            Paint(book->m_hWnd);
+            ASSERT_GT(book->GetRows()[0].volume, 1) << "a level deeper than one lot";
+            DoubleClick(BookClient(*book), CellCentre(*book, 0, 1));
+            ASSERT_TRUE(program.PumpUntil([&] { return admin->GetOpenEditor() != nullptr; }, 5s));
+            EXPECT_EQ(ticketQuantity(), expected) << "the double click";
+            buyFromMenu(1);
+            EXPECT_EQ(ticketQuantity(), expected) << "\"Купить...\"";
+        }
+    });
+}
+
 TEST(OrderBookExRun, AClickOnALevelSendsTheOrderOnceAndARightClickCancelsIt) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
@@ -837,8 +878,8 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
         SendMessage(book->m_hWnd, WM_COMMAND, 41110, 0);
         EXPECT_EQ(admin->GetOpenEditor(), nullptr);
 
-        // "Купить..." opens the ticket at the level's price for the level's volume, whatever the command
-        // panel holds.
+        // "Купить..." opens the ticket on the level, whatever the command panel holds: its price and, for
+        // the record, its volume, which the ticket does not take for the quantity.
         book->GetTemplate().GetView().showOrderDialog = true;
         COrderBookPanels::Flag(book->GetTemplate().GetPanels(), kPanelCommand) = true;
         book->ApplySettings();

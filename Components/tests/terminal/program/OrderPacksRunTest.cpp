@@ -200,10 +200,9 @@ TEST(OrderPacksRun, APackOrderTheServerWantsSignedIsReportedAndNeverGoesUnsigned
             model.SetServices(services);
             SOrderFormState order;
             order.transactionName = "ORDER";
-            order.fields = {{"I_SECCODE", CVarType("WRYI")},
-                            {"I_QUANTITY", CVarType("1")},
-                            {"I_PRICE", CVarType("3000")},
-                            {"I_MARKET", CVarType("TQBR")}};
+            order.fields = {{"I_SECCODE", CVarType("WRYI")}, {"I_QUANTITY", CVarType("1")},
+                            {"I_PRICE", CVarType("3000")},   {"I_BUYSELL", CVarType("B")},
+                            {"I_SECBOARD", CVarType("TQBR")}};
             SOrderPack pack;
             pack.name = "Подпись";
             pack.AddOrder(order);

@@ -439,7 +439,8 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
         admin->GetSettings()->m_trade.Controls = {{IDC_TICKET_QUANTITY, "quantity"},
                                                   {IDC_TICKET_PRICE, "price"}};
 
-        // A quote row: code, direction (0 a sell), price, quantity, order code.
+        // A book level: code, direction (0 a sell), price, the level's volume, order code. The ticket
+        // takes the price and the user's own quantity, one lot, never the level's volume.
         SEditRowRequest quote = OrderRowOfKind(SEditRowRequest::kNoRow, SEditRowRequest::kNew, 9);
         quote.m_values = {CVarType("CCIT"), CVarType("0"), CVarType("1300"), CVarType("7"), CVarType("555")};
         admin->ShowRowEditor(quote);
@@ -449,7 +450,7 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
         EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "CCIT");
         EXPECT_FALSE(ticket->IsBuy());
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "1300");
-        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "7");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "1");
         EXPECT_EQ(ticket->GetOrderCode(), 555);
 
         // Tab goes from the quantity to the price, as the trade settings order them.

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,7 @@
 #include "common/LoopbackPort.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiSupport.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Module.h"
@@ -66,6 +68,47 @@ using namespace std::chrono_literals;
 // Offscreen windows paint only when asked: a grab paints the window as the screen would.
 inline void Paint(HWND window) {
     if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
+}
+
+// The lines of a file (a simulator's record, a log); none when it cannot be read.
+inline std::vector<std::string> FileLines(const std::string& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// The field as the user fills it: a click into it, the keys that empty it, the text typed.
+inline void Retype(HWND field, const char* text) {
+    QWidget* widget = platform::ui::WidgetOf(field);
+    if (!widget) {
+        ADD_FAILURE() << "no field to type into";
+        return;
+    }
+    // The click activates the window, as the desktop's window manager does.
+    widget->window()->activateWindow();
+    testing_support::WaitUntil([&] { return QApplication::activeWindow() == widget->window(); }, 2000);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+    QTest::keyClick(widget, Qt::Key_End);
+    for (int i = 0; i < 20; ++i) QTest::keyClick(widget, Qt::Key_Backspace);
+    QTest::keyClicks(widget, QString::fromLatin1(text));
+}
+
+// While `open` runs, the item of that text (CP1251) is chosen from the popup menu that shows, with the
+// keys: the active item set, Enter pressed.
+inline void PickFromPopup(const std::string& item, const std::function<void()>& open) {
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        picker.stop();
+        for (QAction* action : menu->actions())
+            if (platform::text::Utf8ToCp1251(action->text().toStdString()) == item)
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    picker.start(20);
+    open();
 }
 
 // With TESSAMAR_GRAB_DIR set the widget's picture is kept there as `name`.png, to be looked at.
@@ -393,7 +436,8 @@ inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
         if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
         LVITEM none{};
         none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(&none));
         LVITEM item{};
         item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
@@ -609,7 +653,8 @@ private:
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(m_stoppedPort));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(m_portHold, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ReleasePortHold();
+        if (::bind(m_portHold, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ReleasePortHold();
     }
     void ReleasePortHold() {
         if (m_portHold >= 0) ::close(m_portHold);

@@ -57,7 +57,7 @@ QvOrder::SOrderEQRPParams EqrpBuy() {
     params.account = "L01-00000F00";
     params.buy = true;
     params.board = "EQRP";
-    params.securityCode = "WRYI";
+    params.securityCode = "RWRY";
     params.price = "12.5";
     params.quantity = "3";
     params.value = "1000";
@@ -66,7 +66,11 @@ QvOrder::SOrderEQRPParams EqrpBuy() {
 }
 
 TEST(RoutesRun, AnEqrpRepoOrderGoesOnceAsTheBoardsTransactionAndShowsInItsOrdersView) {
-    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+    // The trader's account on the negotiated REPO board, which the demo gives him nowhere else.
+    testing_support::TempDir folder;
+    const std::string account = folder.file("psrp-account.txt");
+    testing_support::WriteAll(account, "data USERS 8 1=2 2=PSRP 3=L01-00000F00 4=TR01N\n");
+    RecordedRun({"--data", account}, [](program::CProgram& program, const std::string& recording) {
         CServerController& controller = program.GetBinding(0)->GetController();
         EXPECT_EQ(QvOrder::CreateRepoOrder("TQBR", controller), nullptr) << "a share board has no REPO order";
 
@@ -86,7 +90,7 @@ TEST(RoutesRun, AnEqrpRepoOrderGoesOnceAsTheBoardsTransactionAndShowsInItsOrders
         ASSERT_EQ(sent.size(), 1u);
         // The buy goes with the other party's letter; a limit order, no margin, to the trading system,
         // and the catalog's default of the field the order leaves empty.
-        for (const char* field : {"1=L01-00000F00", "2=S", "3=EQRP", "4=WRYI", "6=119", "7=24", "8=L", "9=O",
+        for (const char* field : {"1=L01-00000F00", "2=S", "3=EQRP", "4=RWRY", "6=119", "7=24", "8=L", "9=O",
                                   "10= ", "11=12.5", "12=3", "13=1000"})
             EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
 
@@ -165,7 +169,8 @@ TEST(RoutesRun, TheOrderPlacementHandsItsOrdersToTheActiveRouter) {
             << "the client has no account on the board";
         // Asked, and the user says "Нет": nothing goes.
         program.GetController()->GetSettings()->SetWarning("order", true);
-        EXPECT_FALSE(program_test::AnsweringConfirmation(program, IDCANCEL, [&] { return place(3700, 4, false); }));
+        EXPECT_FALSE(
+            program_test::AnsweringConfirmation(program, IDCANCEL, [&] { return place(3700, 4, false); }));
 
         EXPECT_TRUE(orderbook::delOrder("TQBR", "WRYI", 101, 0, ""));
         EXPECT_EQ(route.cancelled, (std::vector<std::int64_t>{101}));

@@ -329,9 +329,10 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
         ASSERT_TRUE(seen);
         EXPECT_EQ(sheetCaption, "Новый шаблон");
         // The demo's tables have the ask, the bid, the last price and its volume of the fields a chart
-        // shows by default (the catalog names neither the ask nor the volume; their offer is I_OFFER,
-        // which only "Все поля" lists).
-        const std::vector<std::string> listed = {"I_ASK", "Спрос", "Последняя", "I_LASTVOLLOT", "Остальные поля"};
+        // shows by default, each by the catalog's caption (their offer is I_OFFER, which only "Все поля"
+        // lists).
+        const std::vector<std::string> listed = {"Продажа", "Спрос", "Последняя", "Объём последней сделки",
+                                                 "Остальные поля"};
         EXPECT_EQ(tickRows, listed);
         EXPECT_EQ(minuteRows, listed);
         EXPECT_GT(allRows.size(), listed.size() + 5);

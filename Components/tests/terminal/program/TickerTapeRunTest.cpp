@@ -55,13 +55,6 @@ int MenuCheck(program::CProgram& program) {
     return check;
 }
 
-std::vector<std::string> Recorded(const std::string& path) {
-    std::ifstream file(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
-
 size_t Count(const std::vector<std::string>& lines, const std::string& start) {
     size_t count = 0;
     for (const std::string& line : lines) count += line.rfind(start, 0) == 0;
@@ -91,7 +84,6 @@ void SelectChild(CMultiSelectTreeCtrl& tree, const std::string& root, const std:
     tree.DeselectAll(TVC_BYMOUSE);
     tree.SelectItem(item, true, TVC_BYMOUSE);
 }
-
 
 TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) {
     CDemoRun run;
@@ -123,12 +115,12 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         // Both tickers are pushed at once, then again as their quotes move.
         ASSERT_TRUE(program.PumpUntil(
             [&] {
-                const std::vector<std::string> lines = Recorded(record);
+                const std::vector<std::string> lines = program_test::FileLines(record);
                 return Count(lines, "Update TQBR WRYI ") >= 2 || Count(lines, "Update TQBR CCIT ") >= 2;
             },
             90s));
-        EXPECT_GE(Count(Recorded(record), "Update TQBR WRYI "), 1u);
-        EXPECT_GE(Count(Recorded(record), "Update TQBR CCIT "), 1u);
+        EXPECT_GE(Count(program_test::FileLines(record), "Update TQBR WRYI "), 1u);
+        EXPECT_GE(Count(program_test::FileLines(record), "Update TQBR CCIT "), 1u);
         Grab(Tape(), "ticker-tape");
 
         // The tape asks for the chooser; asked again, the one chooser comes to the front.
@@ -154,12 +146,12 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         const CQvTickerTapeManager::Tickers expected{{"TQBR", {"NFHH", "WRYI"}}};
         EXPECT_EQ(chooser->GetChosen(), expected);
         Grab(platform::ui::FindWindow(chooser->m_hWnd)->Client()->window(), "ticker-chooser");
-        const size_t before = Recorded(record).size();
+        const size_t before = program_test::FileLines(record).size();
         SendMessage(chooser->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(
             program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() == nullptr; }, 10s));
         EXPECT_EQ(tape->GetChosenTickers(), expected);
-        const std::vector<std::string> lines = Recorded(record);
+        const std::vector<std::string> lines = program_test::FileLines(record);
         const std::vector<std::string> after(lines.begin() + static_cast<long>(before), lines.end());
         ASSERT_FALSE(after.empty());
         EXPECT_EQ(after.front(), "Delete TQBR:CCIT");
@@ -178,7 +170,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         added.erase("WRYI");
         ASSERT_EQ(added.size(), 1u);
         third = *added.begin();
-        EXPECT_GE(Count(Recorded(record), "Update TQBR " + third + " "), 1u);
+        EXPECT_GE(Count(program_test::FileLines(record), "Update TQBR " + third + " "), 1u);
 
         // A quote row of an instrument not on the tape, dragged onto it, joins it.
         EXPECT_EQ(platform::ui::DragMimeType(kDragDropDataFormat), QvTickerTape::kRowDragMime);
@@ -202,7 +194,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_COPY);
         EXPECT_EQ(tape->GetChosenTickers().at("TQBR").count(dropped), 1u) << dropped;
-        EXPECT_GE(Count(Recorded(record), "Update TQBR " + dropped + " "), 1u);
+        EXPECT_GE(Count(program_test::FileLines(record), "Update TQBR " + dropped + " "), 1u);
 
         // Closed on the tape, it is hidden and the menu follows.
         Tape()->findChild<QAction*>("closeTape")->trigger();

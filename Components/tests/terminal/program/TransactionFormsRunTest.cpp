@@ -7,10 +7,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -28,6 +30,7 @@
 #include "terminal/app/TransactionForms.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/backoffice/ui/TransactionForms.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -405,6 +408,134 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
         QvDb2::CTable* table =
             program.GetBinding(0)->GetController().GetDataSource()->FindTable("TRANSACTIONS");
         EXPECT_EQ(table->GetField(keys[0], "I_ORDER_CONDITION").GetLong(), 14);
+    });
+}
+
+// The withdrawal form, opened from the main menu's command: the amount written into its page,
+// "Добавить" pressed with the mouse; then `after` sees the form at each step and says when it is done
+// with it. False when the form never showed or had to be cancelled.
+bool Withdraw(program::CProgram& program, const char* amount, const std::function<bool(HWND form)>& after) {
+    CPageReader page;
+    int stage = 0;
+    return DriveModal(
+        program, "Вывод средств",
+        [&] { ::PostMessage(program.GetMainWindow(), WM_COMMAND, kRequestWithdrawal, 0); },
+        [&](HWND dialog) {
+            const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
+            if (stage == 0) {
+                if (!page.Read(browser, {"I_AGREEMENT"}) || page["I_AGREEMENT"].value.empty()) {
+                    page.Again();
+                    return false;
+                }
+                platform::viewers::WriteElements(browser,
+                                                 {{"I_PRICESIZE", SElementWrite::EKind::Value, amount},
+                                                  {"I_PARAM", SElementWrite::EKind::Checked, {}, true},
+                                                  {"I_VALUTA", SElementWrite::EKind::Value, "RUB"},
+                                                  {"I_TOACCOUNT", SElementWrite::EKind::Value, "40817810"}},
+                                                 [&stage] { stage = 2; });
+                stage = 1;
+            } else if (stage == 2) {
+                QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, IDOK)), Qt::LeftButton);
+                stage = 3;
+            } else if (stage == 3) {
+                return after(dialog);
+            }
+            return false;
+        });
+}
+
+bool Boxed(const CDemoRun& run, const std::string& part) {
+    return std::any_of(run.boxes.begin(), run.boxes.end(),
+                       [&](const std::string& box) { return box.find(part) != std::string::npos; });
+}
+
+// A withdrawal's amount with a thousands' gap is refused by the field's name before anything goes, the
+// form kept; one typed on a Russian desktop, "1500,50", goes with the point and the form ends on the
+// server's answer to its request.
+TEST(TransactionFormsRun, AWithdrawalsAmountGoesWithThePointOrIsRefusedByTheFieldsName) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(DemoMarket({"--record", recording}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        bool kept = false;
+        Withdraw(program, "1 500", [&](HWND form) {
+            if (!Boxed(run, "«1 500»")) return false;
+            kept = IsWindowEnabled(GetDlgItem(form, IDOK)) != FALSE;
+            SendMessage(form, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        EXPECT_TRUE(kept) << "refused by the field's name, the form open: "
+                          << testing::PrintToString(run.boxes);
+
+        EXPECT_TRUE(Withdraw(program, "1500,50", [](HWND) { return false; }))
+            << testing::PrintToString(run.boxes);
+        EXPECT_EQ(RequestsOfAmount(program, 1500.5).size(), 1u);
+    });
+    const std::vector<std::string> sent = RequestsOf(recording, "TRANSACTIONS");
+    ASSERT_EQ(sent.size(), 1u) << "nothing went for the gap";
+    EXPECT_TRUE(Holds(sent[0], "14=1500.50")) << sent[0];
+}
+
+// A server that never answers: the withdrawal form and the viewer's "Подтвердить" give up after their
+// wait, say so and keep the window as it was, with its buttons open again.
+TEST(TransactionFormsRun, AnUnansweredRequestIsGivenUpOnWithTheFormKept) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(DemoMarket({"--record", recording, "--unanswered", "TRANSACTIONS"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const auto sentLines = [&] { return RowRequests(recording).size(); };
+        // Once the request went, the wait's time is out (the timer of the window's wait).
+        const auto timedOut = [&](HWND window, std::size_t before, bool& timed, int button) {
+            if (!timed && sentLines() > before) {
+                SendMessage(window, WM_TIMER, kAnswerTimer, 0);
+                timed = true;
+            }
+            if (!timed || !Boxed(run, "Сервер не ответил")) return false;
+            const bool open = IsWindowEnabled(GetDlgItem(window, button)) != FALSE;
+            SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+            return open;
+        };
+        bool timed = false, reopened = false;
+        std::size_t before = sentLines();
+        Withdraw(program, "700", [&](HWND form) {
+            reopened = timedOut(form, before, timed, IDOK);
+            return reopened || !IsWindow(form);
+        });
+        EXPECT_TRUE(reopened) << "\"Добавить\" open again: " << testing::PrintToString(run.boxes);
+
+        CTableView* view = OpenRequestsView(program, "TRANSACTIONS", kWithdrawalRequests);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectRowOfKey(*view, 601));
+        run.boxes.clear();
+        timed = reopened = false;
+        before = sentLines();
+        bool confirmed = false;
+        const bool shown = DriveModal(
+            program, "Просмотр формы",
+            [&] {
+                // A double click on the selected row, where the user sees it.
+                const HWND list = view->GetList();
+                const auto row = static_cast<WPARAM>(
+                    SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+                RECT item{LVIR_BOUNDS, 0, 0, 0};
+                SendMessage(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+                QTest::mouseDClick(platform::ui::FindWindow(list)->Client(), Qt::LeftButton, {},
+                                   QPoint(item.left + 20, (item.top + item.bottom) / 2));
+            },
+            [&](HWND viewer) {
+                if (!confirmed) {
+                    if (!IsWindowEnabled(GetDlgItem(viewer, IDOK))) return false;  // the page is loading
+                    QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(viewer, IDOK)), Qt::LeftButton);
+                    confirmed = true;
+                    return false;
+                }
+                reopened = timedOut(viewer, before, timed, IDOK);
+                return reopened;
+            });
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(reopened) << "\"Подтвердить\" open again: " << testing::PrintToString(run.boxes);
     });
 }
 

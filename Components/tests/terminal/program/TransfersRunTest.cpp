@@ -266,6 +266,38 @@ TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
     EXPECT_EQ(RequestsOf(office, "RUR_TRANSACTIONS"), expected);
 }
 
+// An amount typed on a Russian desktop, "1000,5", goes to the server as 1000.5, never as typed; one
+// with a thousands' gap is no amount and nothing goes.
+TEST(TransfersRun, AnAmountTypedWithADecimalCommaGoesWithThePoint) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "EXTERNAL_ACCOUNTS", 2); }, 20s));
+        program.GetController()->SetCurrentClient(2);
+        for (const char* typed : {"1 000", "1000,5"}) {
+            SCOPED_TRACE(typed);
+            const HWND dialog = OpenRemittance(program);
+            ASSERT_NE(dialog, nullptr);
+            ChooseType(dialog, 0);
+            Choose(dialog, IDC_REMIT_FROM_MARKET, "Акции Т+");
+            Choose(dialog, IDC_REMIT_TO_MARKET, "Фьючерсы");
+            CBackOfficeRun::Type(dialog, IDC_REMIT_AMOUNT, typed);
+            CBackOfficeRun::Press(dialog, IDOK);
+            if (std::string(typed) == "1 000") {
+                program.Pump(300ms);
+                EXPECT_EQ(CBackOfficeRun::Editor(program), dialog) << "the input stays";
+                EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_AMOUNT), typed);
+                program.GetController()->CloseRowEditors();
+            } else {
+                EXPECT_TRUE(Closed(program));
+            }
+        }
+    });
+    EXPECT_EQ(RequestsOf(office, "RUR_TRANSACTIONS"),
+              (std::vector<std::string>{"2 RUR_TRANSACTIONS - 2=2 3=TQBR 4=PSFU 9=L01-00000F00 10=TR01 "
+                                        "11=SPBFUT00A01 12=TR01F 15=1000.5 20=162"}));
+}
+
 // Lots of an instrument named by the board's list move from the debit account's balance to the
 // credit account's, under the logged-in client's code on both sides; more lots than the debit
 // account holds are refused with the server's text and the input kept; a name the list does not

@@ -33,18 +33,13 @@
 #include "terminal/tableview/ui/TableView.h"
 #include "terminal/server/ServerBinding.h"
 
+// Named, so that the helpers keep to this file when the test sources are compiled together.
+namespace trust_manager_run {
 namespace {
 
 using namespace program_test;
 
 constexpr UINT kTrustManagerCommand = 33150;
-
-std::vector<std::string> Recorded(const std::string& path) {
-    std::ifstream file(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
 
 // The index of the first line from `from` on that starts so; -1 when none does.
 int Find(const std::vector<std::string>& lines, const std::string& start, size_t from = 0) {
@@ -93,9 +88,9 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         SendMessage(frame, WM_COMMAND, kTrustManagerCommand, 0);
         ASSERT_TRUE(trust->IsInited());
         // Asked from the library's own thread, answered on the GUI thread.
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return Find(Recorded(record), "asked NO_SUCH_TABLE ") >= 0; }, 20s));
-        std::vector<std::string> lines = Recorded(record);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return Find(program_test::FileLines(record), "asked NO_SUCH_TABLE ") >= 0; }, 20s));
+        std::vector<std::string> lines = program_test::FileLines(record);
         EXPECT_EQ(lines.front().rfind("initEx 2 trader trader 127.0.0.1", 0), 0u) << lines.front();
         EXPECT_GE(Find(lines, "asked CLIENTS 1"), 0);
         EXPECT_GE(Find(lines, "asked ORDERS_TQ 1"), 0);
@@ -131,15 +126,15 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         form->findChild<QLineEdit*>("clients")->setText("2,3");
         form->findChild<QLineEdit*>("quantity")->setText("3");
         Grab(form, "trust-group-order");
-        const size_t before = Recorded(record).size();
+        const size_t before = program_test::FileLines(record).size();
         form->findChild<QPushButton*>("send")->click();
-        lines = Recorded(record);
+        lines = program_test::FileLines(record);
         EXPECT_GE(Find(lines, "send 1 2", before), 0);
         EXPECT_GE(Find(lines, "send 1 3", before), 0);
         // The server takes both orders, and their new rows reach the library.
         ASSERT_TRUE(program.PumpUntil(
             [&] {
-                const std::vector<std::string> now = Recorded(record);
+                const std::vector<std::string> now = program_test::FileLines(record);
                 int rows = 0;
                 for (int at = Find(now, "push ORDERS_TQ ", before); at >= 0;
                      at = Find(now, "push ORDERS_TQ ", at + 1))
@@ -163,7 +158,7 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         // A lost connection releases the library; the command starts it again.
         run.StopSimulator();
         ASSERT_TRUE(program.PumpUntil([&] { return !trust->IsInited(); }, 30s));
-        EXPECT_GE(Find(Recorded(record), "release"), 0);
+        EXPECT_GE(Find(program_test::FileLines(record), "release"), 0);
     });
     unsetenv(Tavrimel::kRecordVariable);
     unsetenv(Tavrimel::kTablesVariable);
@@ -195,8 +190,9 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
         ASSERT_TRUE(Has(MenuItemTexts(quotes->BuildRowMenu()), "Операции ДУ"));
         SendMessage(quotes->m_hWnd, WM_COMMAND, 44704, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return Find(Recorded(record), "form 1 TQBR ") >= 0; }, 20s));
-        const std::vector<std::string> started = Recorded(record);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return Find(program_test::FileLines(record), "form 1 TQBR ") >= 0; }, 20s));
+        const std::vector<std::string> started = program_test::FileLines(record);
         EXPECT_LT(Find(started, "initEx "), Find(started, "form 1 TQBR ")) << "started, then ran";
         const std::string row = started[static_cast<size_t>(Find(started, "form 1 TQBR "))];
         EXPECT_EQ(row.substr(row.size() - 4), " U 0") << row;
@@ -210,12 +206,12 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         SendMessage(classic->m_hWnd, WM_COMMAND, COrderBookView::kGroupStopLossCommand, 0);
         EXPECT_TRUE(program.PumpUntil(
             [&] {
-                const std::vector<std::string> lines = Recorded(record);
+                const std::vector<std::string> lines = program_test::FileLines(record);
                 return Find(lines, FormLine(0, "WRYI", 'B', bid)) >= 0 &&
                        Find(lines, FormLine(1, "WRYI", 'S', bid)) >= 0;
             },
             10s))
-            << Recorded(record).back();
+            << program_test::FileLines(record).back();
 
         // The extended book: the side of the column; a stop-loss against the row, a take-profit with it.
         COrderBookViewEx* book =
@@ -238,16 +234,17 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         for (const UINT command : {41105u, 41108u, 41109u}) SendMessage(book->m_hWnd, WM_COMMAND, command, 0);
         EXPECT_TRUE(program.PumpUntil(
             [&] {
-                const std::vector<std::string> lines = Recorded(record);
+                const std::vector<std::string> lines = program_test::FileLines(record);
                 return Find(lines, FormLine(0, "CCIT", order, lowest)) >= 0 &&
                        Find(lines, FormLine(1, "CCIT", 'S', lowest)) >= 0 &&
                        Find(lines, FormLine(2, "CCIT", 'B', lowest)) >= 0;
             },
             10s))
-            << Recorded(record).back();
+            << program_test::FileLines(record).back();
         frame.CloseAllWindows();
     });
     unsetenv(Tavrimel::kRecordVariable);
 }
 
 }  // namespace
+}  // namespace trust_manager_run

@@ -71,6 +71,10 @@ const SFigureCase kFigureCases[] = {
     {"a rate keeps its digits", EFigure::kRate, " 7.50", 0, "EQRP", 0, "7.50", nullptr},
     {"a computed rate", EFigure::kRate, nullptr, 12.5, "EQRP", 0, "12.5", nullptr},
     {"a rate of letters", EFigure::kRate, "семь", 0, "EQRP", 0, nullptr, "не является числом"},
+    // A stop's level is above 0 even where prices may be negative.
+    {"a futures stop level below zero", EFigure::kLevel, "-5", 0, "PSFU", 1, nullptr, "больше нуля"},
+    {"a futures stop level", EFigure::kLevel, "105", 0, "PSFU", 1, "105", nullptr},
+    {"a level off the step", EFigure::kLevel, "27.755", 0, "TQBR", 0.01, nullptr, "не кратно шагу"},
 };
 
 TEST(OrderGate, FiguresAreCheckedAndWrittenByTheStepOfTheirInstrument) {
@@ -86,6 +90,21 @@ TEST(OrderGate, FiguresAreCheckedAndWrittenByTheStepOfTheirInstrument) {
             EXPECT_EQ(figure.written, "") << c.what;
         }
     }
+}
+
+// The step of an instrument the server gives nowhere is not guessed: its prices and levels are refused,
+// its quantities are not.
+TEST(OrderGate, AnInstrumentsUnknownStepRefusesItsPricesAndLevels) {
+    QvOrder::SFigureRules rules = QvOrder::FigureRules("PSOP", 0);
+    rules.unknownStep = "WR385000C1";
+    for (EFigure kind : {EFigure::kPrice, EFigure::kLevel}) {
+        QvOrder::SFigure figure = QvOrder::NumberFigure("I_PRICE", kind, "Цена", 19682.56);
+        EXPECT_NE(QvOrder::CheckFigure(figure, rules).find("Шаг цены инструмента «WR385000C1» неизвестен"),
+                  std::string::npos);
+        EXPECT_EQ(figure.written, "");
+    }
+    QvOrder::SFigure lots = QvOrder::NumberFigure("I_QUANTITY", EFigure::kQuantity, "Количество", 3);
+    EXPECT_EQ(QvOrder::CheckFigure(lots, rules), "");
 }
 
 // The desktop's locale writes a decimal comma; nothing on the wire may.
@@ -105,11 +124,13 @@ TEST(OrderGate, FiguresKeepThePointUnderADecimalCommaLocale) {
 
 const char* const kAcronyms =
     "  <I_ORDER_TEXT fieldtype=\"2\" length=\"4000\"/>\n  <I_ORDER_SIGN fieldtype=\"2\" length=\"4000\"/>\n"
-    "  <I_BUYSELL fieldtype=\"2\" length=\"1\"/>\n";
+    "  <I_BUYSELL fieldtype=\"2\" length=\"1\"/>\n  <I_MKTLIMIT fieldtype=\"2\" length=\"1\"/>\n"
+    "  <I_SECBOARD fieldtype=\"2\" length=\"4\"/>\n";
 const char* const kOrdersTable =
     "  <GATE_ORDERS type=\"11\" name=\"Orders\"><struct><I_RID num=\"0\"/><I_SECCODE num=\"1\"/>"
     "<I_QUANTITY num=\"2\"/><I_PRICE num=\"3\"/><I_BUYSELL num=\"4\"/><I_ORDER_TEXT num=\"5\"/>"
-    "<I_ORDER_SIGN num=\"6\"/></struct></GATE_ORDERS>\n";
+    "<I_ORDER_SIGN num=\"6\"/><I_MKTLIMIT num=\"7\"/><I_SECBOARD num=\"8\"/><I_ACCOUNT num=\"9\"/>"
+    "<I_CLIENT_NAME num=\"10\"/></struct></GATE_ORDERS>\n";
 
 std::string GateCatalog() {
     std::string catalog = server_test::CatalogDocument(kOrdersTable);
@@ -179,6 +200,109 @@ TEST(OrderGate, AnActionThatCannotGoWholeIsRefusedBeforeTheQuestionWithEveryReas
         for (size_t i = 0; i < c.told.size(); ++i)
             EXPECT_NE(gate.told[i].find(c.told[i]), std::string::npos) << c.what << ": " << gate.told[i];
     }
+}
+
+// Every field of a new order is held to what the server knows before anything is asked: its codes, its
+// instrument, its client and account; a removal is held to none of it.
+TEST(OrderGate, ANewOrdersFieldsAreTheMarketsCodesAndTheUsersInstrumentClientAndAccount) {
+    // The server's model: WRYI on a step of 0.5, ZERO without one; clients 2 (current) and 3 with an
+    // account each.
+    const auto fill = [](server_test::CTestModel& model) {
+        SSecurityInfo wryi;
+        wryi.rowId = 7;
+        wryi.name = wryi.shortName = "WRYI";
+        wryi.board = "TQBR";
+        wryi.minStep = 0.5;
+        model.AddInstrument("TQBR", wryi);
+        SSecurityInfo nostep = wryi;
+        nostep.rowId = 8;
+        nostep.name = nostep.shortName = "ZERO";
+        nostep.minStep = 0;
+        model.AddInstrument("TQBR", nostep);
+        for (LONG id : {2, 3}) {
+            model.clients[id].id = id;
+            model.clients[id].login = "C" + std::to_string(id);
+        }
+        model.SetCurrentClientId(2);
+        model.accounts = {QvModel::CAccount(1, 2, "TQBR", "L01-00000F00", "TR01"),
+                          QvModel::CAccount(2, 3, "TQBR", "L01-00000F01", "AN02")};
+    };
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> fields;
+        bool cancel;
+        const char* told;  // part of the refusal; null: it goes
+        const char* price = "100.5";
+    } cases[] = {
+        {"the order as it should be", {}, false, nullptr},
+        {"another client's order on that client's account",
+         {{"I_CLIENT_NAME", "3"}, {"I_ACCOUNT", "L01-00000F01"}},
+         false,
+         nullptr},
+        {"a side of no market", {{"I_BUYSELL", "X"}}, false, "«X» поля «Направление» не из кодов рынка TQBR"},
+        {"a side with a field behind it", {{"I_BUYSELL", "S;X=1"}}, false, "не из кодов"},
+        {"no side", {{"I_BUYSELL", ""}}, false, "не указано направление"},
+        {"an order kind of no market", {{"I_MKTLIMIT", "Q"}}, false, "поля «Тип заявки» не из кодов"},
+        {"an instrument the board does not list",
+         {{"I_SECCODE", "NOSUCH"}},
+         false,
+         "инструмент «NOSUCH» не найден на рынке TQBR"},
+        {"an instrument without a board", {{"I_SECBOARD", ""}}, false, "не указан рынок инструмента «WRYI»"},
+        {"an instrument whose step nobody gives",
+         {{"I_SECCODE", "ZERO"}},
+         false,
+         "Шаг цены инструмента «ZERO» неизвестен"},
+        {"a client not the user's",
+         {{"I_CLIENT_NAME", "9"}},
+         false,
+         "клиент «9» не из клиентов пользователя"},
+        {"another client's account",
+         {{"I_ACCOUNT", "L01-00000F01"}},
+         false,
+         "счет «L01-00000F01» не найден у клиента 2 на рынке TQBR"},
+        {"a price off the step the securities give", {}, false, "не кратно шагу цены 0.5", "100.3"},
+        {"a cancel is no order", {{"I_BUYSELL", ""}, {"I_SECCODE", "NOSUCH"}}, true, nullptr},
+    };
+    for (const SCase& c : cases) {
+        SGateBench gate;
+        gate.bench.controller->m_loggedIn = true;
+        fill(*gate.bench.model);
+        gate.action.orders.pop_back();
+        QvOrder::SGateOrder& order = gate.action.orders.front();
+        order.cancel = c.cancel;
+        order.figures[0] = QvOrder::TypedFigure("I_PRICE", EFigure::kPrice, "Цена", c.price);
+        if (c.cancel) order.figures.clear();
+        QvDb2::CTable& table = gate.bench.controller->Table("GATE_ORDERS");
+        for (const auto& [acronym, value] :
+             std::vector<std::pair<const char*, const char*>>{{"I_SECCODE", "WRYI"},
+                                                              {"I_SECBOARD", "TQBR"},
+                                                              {"I_MKTLIMIT", "L"},
+                                                              {"I_ACCOUNT", "L01-00000F00"}})
+            order.row.TrySetField(table, acronym, CVarType(value));
+        for (const auto& [acronym, value] : c.fields) order.row.TrySetField(table, acronym, CVarType(value));
+        QvOrder::SendOrders(gate.action);
+        if (!c.told) {
+            EXPECT_EQ(gate.asked, 1) << c.what << ": " << ::testing::PrintToString(gate.told);
+            continue;
+        }
+        EXPECT_EQ(gate.asked, 0) << c.what;
+        ASSERT_EQ(gate.told.size(), 1u) << c.what << ": " << ::testing::PrintToString(gate.told);
+        EXPECT_NE(gate.told[0].find(c.told), std::string::npos) << c.what << ": " << gate.told[0];
+        EXPECT_TRUE(gate.bench.controller->notSent.empty()) << c.what;
+    }
+}
+
+// A transaction the server's schema does not have is refused with the gate's reason, not an exception.
+TEST(OrderGate, ATransactionMissingFromTheSchemaIsRefusedWithTheReason) {
+    SGateBench gate;
+    gate.bench.controller->m_loggedIn = true;
+    for (QvOrder::SGateOrder& order : gate.action.orders) order.transaction = "NO_SUCH_ORDERS";
+    EXPECT_FALSE(QvOrder::SendOrders(gate.action));
+    ASSERT_EQ(gate.told.size(), 2u) << ::testing::PrintToString(gate.told);
+    EXPECT_NE(gate.told[0].find("WRYI B не отправлена: нет таблицы «NO_SUCH_ORDERS» в схеме сервера."),
+              std::string::npos)
+        << gate.told[0];
+    EXPECT_EQ(gate.asked, 0);
 }
 
 // The connection goes while the user is asked: the first order is told as not sent, and the one

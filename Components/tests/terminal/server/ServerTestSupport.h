@@ -211,6 +211,14 @@ public:
     void Clear() override { ++cleared; }
     void SetClientsLoaded() override { clientsLoaded = true; }
     void ResetMarketList() override { serverMarkets.clear(); }
+    std::vector<QvModel::CAccount> accounts;
+    bool GetAccounts(LONG clientId, const std::string& board, std::vector<QvModel::CAccount>& out) override {
+        out.clear();
+        for (const QvModel::CAccount& account : accounts)
+            if (static_cast<LONG>(account.clientId) == clientId && account.board == board)
+                out.push_back(account);
+        return true;
+    }
     std::vector<QvModel::SClientInfo> GetClients() override {
         std::vector<QvModel::SClientInfo> list;
         for (const auto& [id, client] : clients) list.push_back(client);

@@ -2,25 +2,31 @@
 // names that are to name their point files, and the quotes a dragged desk row stands for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/tableview/OptionDesk.h"
 
+// The modulator's cells read as every typed figure: a comma as the point, a minus only in front.
 TEST(OptionDeskText, ATypedNumberReadsItsCommaAsAPointAndIsNumericWithOnePointAndALeadingMinus) {
     const struct {
         const char* typed;
-        const char* stored;
-        bool numeric;
+        double value;  // NaN: no number
     } cases[] = {
-        {"1,5", "1.5", true},  {"1.2.3", "1.2.3", false}, {"-3", "-3", true}, {"3-", "3-", false},
-        {"--3", "--3", false}, {".5", ".5", true},        {"", "", true},     {"1,2,3", "1.2.3", false},
-        {"1e5", "1e5", false}, {" 1", " 1", false},
+        {"1,5", 1.5}, {"1.2.3", NAN}, {"-3", -3},   {"3-", NAN}, {"--3", NAN},
+        {".5", 0.5},  {"1,2,3", NAN}, {"1e5", NAN}, {" 1", 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TypedNumberText(c.typed), c.stored) << c.typed;
-        EXPECT_EQ(IsNumericText(TypedNumberText(c.typed)), c.numeric) << c.typed;
+        const std::optional<double> read = ReadTypedNumber(c.typed);
+        ASSERT_TRUE(read.has_value()) << c.typed;
+        if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(*read)) << c.typed;
+        else
+            EXPECT_EQ(*read, c.value) << c.typed;
     }
+    EXPECT_FALSE(ReadTypedNumber("").has_value()) << "an emptied cell";
 }
 
 TEST(OptionDeskText, StrikesComeOncePerValueTheHighestFirst) {

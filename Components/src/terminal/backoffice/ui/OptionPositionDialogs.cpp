@@ -11,6 +11,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tableview/OptionDesk.h"
@@ -104,9 +105,9 @@ void CTabEdit_Add_Position_Record::ShowSidePrice() {
 }
 
 void CTabEdit_Add_Position_Record::OnOK() {
-    m_price = ReadNumber(ItemText(IDC_POSITION_PRICE));
+    m_price = TypedNumberOr(ItemText(IDC_POSITION_PRICE), 0);
     // Fifteen digits are more than a quantity holds: it stops at the largest one.
-    const double quantity = std::min(std::trunc(ReadNumber(ItemText(IDC_POSITION_QUANTITY))),
+    const double quantity = std::min(std::trunc(TypedNumberOr(ItemText(IDC_POSITION_QUANTITY), 0)),
                                      static_cast<double>(std::numeric_limits<int>::max()));
     m_quantity =
         static_cast<int>(IsDlgButtonChecked(m_hWnd, IDC_POSITION_BUY) == BST_CHECKED ? quantity : -quantity);

@@ -1,7 +1,7 @@
 #include "terminal/backoffice/ui/PortfolioChangeEditor.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <set>
 
 #include "platform/ui/controls/Button.h"
@@ -10,6 +10,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/Resource.h"
@@ -36,13 +37,9 @@ std::string SpotTransaction(const std::string& market) {
                           : "FUTCHANGECLIENTVCB";
 }
 
-// A decimal number as typed (a comma for the point as well), nothing after it.
-bool IsNumber(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    if (text.empty()) return false;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+bool IsNumber(const std::string& text) {
+    const std::optional<double> value = ReadTypedNumber(text);
+    return value && std::isfinite(*value);
 }
 
 }  // namespace
@@ -579,7 +576,8 @@ QvDb2::CTable& FindServerTable(QvController::CBaseController* controller, const 
 }  // namespace
 
 void CTabEdit_QvChangePortfolio::SendDerivativesChange(const std::string& market) {
-    std::string amount = platform::ui::WindowText(GetDlgItem(IDC_PORTFOLIO_AMOUNT));
+    // Sent with the point, whichever mark was typed.
+    std::string amount = TypedNumberText(platform::ui::WindowText(GetDlgItem(IDC_PORTFOLIO_AMOUNT)));
     if (Checked(m_hWnd, IDC_PORTFOLIO_DECREASE)) amount = "-" + amount;
     std::string account, brokerRef;
     SplitCodeAndName(platform::ui::WindowText(GetDlgItem(IDC_PORTFOLIO_ACCOUNT)), account, brokerRef);

@@ -15,6 +15,8 @@
 #include "platform/viewers/WebBrowser.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/res/backoffice/FormResource.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -89,7 +91,52 @@ bool BrowserReady() {
     return false;
 }
 
+constexpr char kNoAnswer[] = "Сервер не ответил за 30 секунд; запрос повторно не отправлялся.";
+
 }  // namespace
+
+// ---- the wait for the server's answer ----
+
+bool CFormAnswerWait::Start(HWND window, int server, const std::string& table, std::int64_t key,
+                            const QvDb2::CRow& awaited, Answered answered) {
+    Cancel();
+    app::IServerController* binding = Admin().GetServerController(server);
+    if (!binding || !binding->AwaitRowAnswer(table, key, awaited)) return false;
+    m_window = window;
+    m_server = server;
+    m_table = table;
+    m_answered = std::move(answered);
+    Admin().SetRowAnswerListener([this](int from, const std::string& name, std::int64_t,
+                                        const QvDb2::CRow* row, const std::string& refusal) {
+        if (from != m_server || name != m_table || !m_answered) return;
+        const Answered answered = std::move(m_answered);
+        Stop(false);
+        answered(row, refusal);
+    });
+    ::SetTimer(m_window, kAnswerTimer, kAnswerTimeout, nullptr);
+    return true;
+}
+
+void CFormAnswerWait::Stop(bool cancelWait) {
+    if (!m_answered && m_table.empty()) return;
+    if (m_window && ::IsWindow(m_window)) ::KillTimer(m_window, kAnswerTimer);
+    if (CQvAdminController* admin = GetAdminController()) {
+        if (app::IServerController* binding = cancelWait ? admin->GetServerController(m_server) : nullptr)
+            binding->CancelRowAnswer();
+        admin->SetRowAnswerListener({});
+    }
+    m_answered = {};
+    m_table.clear();
+}
+
+bool CFormAnswerWait::OnTimer(WPARAM id) {
+    if (id != kAnswerTimer || !m_answered) return false;
+    // Nothing is sent again by itself: whether the row arrived is for the user to see.
+    const Answered answered = std::move(m_answered);
+    Stop(true);
+    answered(nullptr, kNoAnswer);
+    return true;
+}
 
 CServerController* GetServerOf(int index) {
     CQvAdminController* admin = GetAdminController();
@@ -164,6 +211,11 @@ BOOL CTransactionFormHost::ProcessWindowMessage(HWND window, UINT message, WPARA
         result = 0;
         return TRUE;
     }
+    if (message == WM_TIMER && m_answer.OnTimer(wParam)) {
+        result = 0;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) m_answer.Cancel();
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
@@ -235,18 +287,27 @@ void CTransactionFormHost::OnAdd() {
         m_reading = false;
         QvDb2::CRow row(*m_table);
         bool read = false;
+        std::string refusal = "Ошибка получения данных из формы";
         try {
             read = ReadForm(page, row);
         } catch (const Win32::CException& error) {
+            // A field the form cannot send as typed: said by its name, the form kept.
             Admin().ShowError(error.GetWhere(), error.GetMessage(), kEventError, 0, false, true);
+            read = false;
+            refusal = error.GetMessage();
         }
-        AddTable(m_tableName.c_str());
         if (!read) {
             EnableWindow(GetDlgItem(IDOK), TRUE);
-            Tell(m_hWnd, "Ошибка получения данных из формы", kErrorCaption, MB_ICONERROR | MB_OK);
+            Tell(m_hWnd, refusal, kErrorCaption, MB_ICONERROR | MB_OK);
             return;
         }
-        if (!m_table->AddRow(row)) {
+        // Awaited before the send: the answer is read on this thread, after it.
+        const bool waits =
+            m_server &&
+            m_answer.Start(m_hWnd, m_server->GetIndex(), m_tableName, -1, RequestAnswerRow(*m_table, row),
+                           [this](const QvDb2::CRow* echo, const std::string& why) { OnAnswer(echo, why); });
+        if (!waits || !m_table->AddRow(row)) {
+            m_answer.Cancel();
             EnableWindow(GetDlgItem(IDOK), TRUE);
             Tell(m_hWnd, "Запрос не отправлен на сервер", kErrorCaption, MB_ICONERROR | MB_OK);
             return;
@@ -255,15 +316,17 @@ void CTransactionFormHost::OnAdd() {
     });
 }
 
-void CTransactionFormHost::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
-                                    bool changed) {
-    if (changed || !m_sentRow || table.GetName() != m_tableName) return;
-    const int client = table.GetColumnIndex("I_CLIENT_NAME", -1);
-    if (client < 0 || newRow.GetField(static_cast<unsigned>(client)).GetULong() != m_clientId) return;
-    if (!IsEchoOfSentRow(*m_sentRow, newRow)) return;
-    RemoveTable(m_tableName.c_str());
-    OnEcho();
-    EndDialog(IDOK);
+void CTransactionFormHost::OnAnswer(const QvDb2::CRow* echo, const std::string& refusal) {
+    if (echo) {
+        OnEcho();
+        EndDialog(IDOK);
+        return;
+    }
+    // Refused or unanswered: what was typed stays, and "Добавить" may send it again.
+    m_sentRow.reset();
+    EnableWindow(GetDlgItem(IDOK), TRUE);
+    Tell(m_hWnd, refusal == kNoAnswer ? refusal : "Сервер отклонил запрос: " + refusal, kErrorCaption,
+         MB_ICONERROR | MB_OK);
 }
 
 // ---- the ruble transfer form ----
@@ -452,6 +515,11 @@ BOOL CPrintSink::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
     if ((message == WM_SIZE || message == WM_GETMINMAXINFO) &&
         m_resize.OnMessage(message, wParam, lParam, result))
         return TRUE;
+    if (message == WM_TIMER && m_answer.OnTimer(wParam)) {
+        result = 0;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) m_answer.Cancel();
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
@@ -461,7 +529,7 @@ void CPrintSink::Tell(const std::string& text) {
 
 BOOL CPrintSink::OnCommand(WORD id, WORD code, HWND) {
     if (id == IDC_FORM_BROWSER) {
-        if (code == WBN_DOCUMENTCOMPLETE && m_awaitedCondition < 0) EnableWindow(GetDlgItem(IDOK), TRUE);
+        if (code == WBN_DOCUMENTCOMPLETE && !m_answer.IsPending()) EnableWindow(GetDlgItem(IDOK), TRUE);
         if (code == WBN_PAGEFAILED) EndOnPageFailure(m_hWnd);
         if (code == WBN_PRINTED) EndDialog(m_endCode);
         if (code == WBN_PRINTFAILED) {
@@ -493,7 +561,7 @@ BOOL CPrintSink::OnCommand(WORD id, WORD code, HWND) {
 }
 
 void CPrintSink::SetCondition(LONG condition, INT_PTR closeCode) {
-    if (m_awaitedCondition >= 0) return;
+    if (m_answer.IsPending()) return;
     std::string fault;
     try {
         QvDb2::CDataSource* source = m_controller ? m_controller->GetDataSource() : nullptr;
@@ -505,9 +573,16 @@ void CPrintSink::SetCondition(LONG condition, INT_PTR closeCode) {
         QvDb2::CRow row(*table);
         row.SetField(static_cast<unsigned>(column), CVarType(static_cast<int>(condition)));
         row.SetField(0, CVarType(static_cast<long long>(m_request.m_nRowKey)));
-        AddTable(m_request.m_strTable.c_str());
-        if (!table->UpdateRow(row))
+        // The change's answer is the row of its key coming back, or the server's refusal.
+        const bool waits =
+            m_answer.Start(m_hWnd, m_request.m_nServer, m_request.m_strTable, m_request.m_nRowKey, row,
+                           [this, closeCode](const QvDb2::CRow* echo, const std::string& why) {
+                               OnAnswer(echo, why, closeCode);
+                           });
+        if (!waits || !table->UpdateRow(row)) {
+            m_answer.Cancel();
             throw Win32::CException("CPrintSink::SetCondition", "Запрос не отправлен на сервер");
+        }
     } catch (const Win32::CException& error) {
         fault = error.GetMessage();
     } catch (...) {
@@ -518,19 +593,16 @@ void CPrintSink::SetCondition(LONG condition, INT_PTR closeCode) {
         Tell(fault);
         return;
     }
-    m_awaitedCondition = condition;
-    m_awaitedClose = closeCode;
     for (const int button : {IDOK, IDC_FORM_REJECT, IDC_FORM_PRINT}) EnableWindow(GetDlgItem(button), FALSE);
 }
 
-void CPrintSink::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
-    if (m_awaitedCondition < 0 || table.GetName() != m_request.m_strTable) return;
-    if (newRow.GetField(0).GetInt64() != m_request.m_nRowKey) return;
-    const int column = table.GetColumnIndex("I_ORDER_CONDITION", -1);
-    if (column < 0 || newRow.GetField(static_cast<unsigned>(column)).GetLong() != m_awaitedCondition) return;
-    RemoveTable(m_request.m_strTable.c_str());
-    m_awaitedCondition = -1;
-    EndDialog(m_awaitedClose);
+void CPrintSink::OnAnswer(const QvDb2::CRow* echo, const std::string& refusal, INT_PTR closeCode) {
+    if (echo) {
+        EndDialog(closeCode);
+        return;
+    }
+    for (const int button : {IDOK, IDC_FORM_REJECT, IDC_FORM_PRINT}) EnableWindow(GetDlgItem(button), TRUE);
+    Tell(refusal == kNoAnswer ? refusal : "Сервер отклонил запрос: " + refusal);
 }
 
 void CPrintSink::OnPrint() {
@@ -541,12 +613,12 @@ void CPrintSink::OnPrint() {
     platform::print::GetDefaultDevMode(dialog.deviceName, dialog.devMode);
     dialog.Flags = PD_NOSELECTION | PD_NOPAGENUMS;
     if (!PrintDlg(&dialog)) {
-        EnableWindow(GetDlgItem(IDOK), m_awaitedCondition < 0);
+        EnableWindow(GetDlgItem(IDOK), !m_answer.IsPending());
         return;
     }
     if (!platform::viewers::PrintDocument(GetDlgItem(IDC_FORM_BROWSER), dialog.deviceName, dialog.devMode,
                                           dialog.outputFile)) {
-        EnableWindow(GetDlgItem(IDOK), m_awaitedCondition < 0);
+        EnableWindow(GetDlgItem(IDOK), !m_answer.IsPending());
         Tell("Форма не напечатана");
         return;
     }

@@ -2,7 +2,7 @@
 // The windows of the HTML transaction forms: the host of a new request's form (dialog 552) with the
 // ruble transfer form and the transfer form on it, and the viewer of a row's filled form (dialog
 // 108). Each runs modally on the request's server, where what they send goes, and ends when the
-// server's answer about it has come back.
+// server's answer to it has come back.
 
 #include <functional>
 #include <memory>
@@ -31,9 +31,39 @@ namespace backoffice {
 // The caption of the forms' and the signing dialogs' error messages.
 inline constexpr char kErrorCaption[] = "Ошибка";
 
+// The wait of a form for the server's answer to the one row it sent, heard through the server's row
+// answer (the answer to a request, not a row that happens to hold what was typed): the row coming back
+// or the refusal, or after kAnswerTimeout the time-out, is handed over once, and the form keeps what was
+// typed unless the row came.
+class CFormAnswerWait {
+public:
+    // The row as it came back, or null with why not.
+    using Answered = std::function<void(const QvDb2::CRow* row, const std::string& refusal)>;
+    ~CFormAnswerWait() { Cancel(); }
+
+    // Waits on that server for the answer to the row about to be sent to the table (key -1 an insert of
+    // `awaited`'s fields, else the change of the row of the key); the window's timer ends the wait. False
+    // when no wait could start.
+    bool Start(HWND window, int server, const std::string& table, std::int64_t key,
+               const QvDb2::CRow& awaited, Answered answered);
+    void Cancel() { Stop(true); }
+    bool IsPending() const { return static_cast<bool>(m_answered); }
+    // The window's timer: true when it was the wait's, whose time is out.
+    bool OnTimer(WPARAM id);
+
+private:
+    void Stop(bool cancelWait);
+
+    HWND m_window = nullptr;
+    int m_server = 0;
+    std::string m_table;
+    Answered m_answered;
+};
+
 // The skeleton both forms share: the page in the browser, filled once it has loaded and after
 // "Очистить", read into a new row of the table on "Добавить", which greys until the server has
-// stored that row (the dialog then ends with IDOK) or the user cancels.
+// answered the request (its row stored: the dialog ends with IDOK; refused or unanswered: said, the form
+// kept) or the user cancels.
 class CTransactionFormHost : public platform::ui::Dialog, public QvController::CDataConsumer {
 public:
     CTransactionFormHost(const SEditRowRequest& request, LONG clientId, LONG keyClientId, std::string page,
@@ -42,11 +72,8 @@ public:
 
     // What is missing when the form could not start; empty while it could.
     const std::string& GetStartFault() const { return m_startFault; }
-    // The row sent, once sent.
+    // The row sent, while its answer is awaited.
     const std::optional<QvDb2::CRow>& GetSentRow() const { return m_sentRow; }
-
-    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                  bool changed) override;
 
 protected:
     // The caption, or null for the template's.
@@ -88,8 +115,10 @@ protected:
 
 private:
     void OnAdd();
+    void OnAnswer(const QvDb2::CRow* echo, const std::string& refusal);
 
     platform::ui::DialogResize m_resize;
+    CFormAnswerWait m_answer;
     std::string m_startFault;
     std::optional<QvDb2::CRow> m_sentRow;
     bool m_reading = false;
@@ -150,16 +179,13 @@ private:
 };
 
 // "Просмотр формы": a row's filled form. "Подтвердить" and "Отклонить" ask the server to change the
-// row's condition to 14 and 27 and end when the row comes back changed (1 and 3); "На печать" prints
-// it and ends when the job has (1); "Сохранить" writes the form's bytes into a file; "Отмена" ends
-// (2). A failure is told and the window stays.
+// row's condition to 14 and 27 and end when the server answers with the row (1 and 3); "На печать"
+// prints it and ends when the job has (1); "Сохранить" writes the form's bytes into a file; "Отмена"
+// ends (2). A failure, a refusal or no answer in time is told and the window stays.
 class CPrintSink : public platform::ui::Dialog, public QvController::CDataConsumer {
 public:
     CPrintSink(const SEditRowRequest& request, std::string formHtml);
     ~CPrintSink() override;
-
-    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                  bool changed) override;
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
@@ -169,6 +195,7 @@ protected:
 
 private:
     void SetCondition(LONG condition, INT_PTR closeCode);
+    void OnAnswer(const QvDb2::CRow* echo, const std::string& refusal, INT_PTR closeCode);
     void OnPrint();
     void OnSave();
     void Tell(const std::string& text);
@@ -178,8 +205,7 @@ private:
     QvController::CBaseController* m_controller;
     platform::ui::DialogResize m_resize;
     INT_PTR m_endCode = 2;
-    LONG m_awaitedCondition = -1;
-    INT_PTR m_awaitedClose = 0;
+    CFormAnswerWait m_answer;
 };
 
 // The controller's windows of the forms, as these classes make them.

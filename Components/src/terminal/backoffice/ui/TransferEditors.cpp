@@ -1,5 +1,6 @@
 #include "terminal/backoffice/ui/TransferEditors.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/TransferResource.h"
@@ -76,18 +78,8 @@ std::pair<std::string, std::string> AccountParts(const std::string& text) {
 }  // namespace
 
 bool IsPositiveNumber(const std::string& text, bool whole) {
-    bool digits = false, point = false, nonZero = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            nonZero = nonZero || c != '0';
-        } else if ((c == '.' || c == ',') && !whole && !point && digits) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digits && nonZero && text.back() != '.' && text.back() != ',';
+    const std::optional<double> value = ReadTypedNumber(text);
+    return value && std::isfinite(*value) && *value > 0 && (!whole || *value == std::floor(*value));
 }
 
 // ---- the answers to pending requests ----

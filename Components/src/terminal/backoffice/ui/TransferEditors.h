@@ -184,5 +184,5 @@ private:
     std::map<std::string, std::string> m_marketCodes;  // display name -> board code
 };
 
-// Whether the text is a number above 0 ("." or "," before the fraction); whole: with no fraction.
+// Whether the text reads as a number above 0 (the terminal's one reading); whole: with no fraction.
 bool IsPositiveNumber(const std::string& text, bool whole);

@@ -14,6 +14,7 @@
 #include "terminal/chartwindow/ui/DialogLayout.h"
 #include "terminal/chartwindow/ui/LineStyleControls.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/IndicatorResource.h"
 
@@ -22,18 +23,11 @@ namespace {
 constexpr int kHeaders[3] = {IDC_MMC_HEADER1, IDC_MMC_HEADER2, IDC_MMC_HEADER3};
 constexpr int kPenStyles = 5;
 
-// A decimal number filling the whole text (blanks around it allowed); "C" digits and point.
+// A number filling the whole text, as every typed figure is read.
 bool ParseNumber(const std::string& text, double& value) {
-    const char* begin = text.c_str();
-    while (*begin == ' ') ++begin;
-    if (!*begin) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double number = std::strtod(begin, &end);
-    if (end == begin || errno == ERANGE || !std::isfinite(number)) return false;
-    while (*end == ' ') ++end;
-    if (*end) return false;
-    value = number;
+    const std::optional<double> number = ReadTypedNumber(text);
+    if (!number || !std::isfinite(*number)) return false;
+    value = *number;
     return true;
 }
 
@@ -416,7 +410,7 @@ BOOL CMathModelSettingsDisplacement::OnCommand(WORD id, WORD code, HWND control)
         if (id == IDC_MMD_OX)
             std::sscanf(text.c_str(), "%d", &m_ox);
         else
-            std::sscanf(text.c_str(), "%f", &m_oy);
+            m_oy = static_cast<float>(TypedNumberOr(text, m_oy));
         return TRUE;
     }
     return PropertyPage::OnCommand(id, code, control);

@@ -10,6 +10,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "terminal/chartwindow/ui/DialogLayout.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/DialogResource.h"
 
@@ -89,7 +90,7 @@ BOOL CGraphMPParamsDlg::OnInitDialog(HWND, LPARAM) {
 
 void CGraphMPParamsDlg::OnOK() {
     const std::string symbolText = chartdlg::ControlText(GetDlgItem(IDC_MPP_SYMBOL));
-    const double symbol = std::atof(symbolText.c_str());
+    const double symbol = TypedNumberOr(symbolText, 0);
     if (NotPositive(symbol)) {
         chartdlg::ShowErrorById(m_hWnd, IDS_MP_SYMBOL_NOT_POSITIVE);
         return;
@@ -134,7 +135,7 @@ BOOL CGraphXOParamsDlg::OnInitDialog(HWND, LPARAM) {
 }
 
 void CGraphXOParamsDlg::OnOK() {
-    const double box = std::atof(chartdlg::ControlText(GetDlgItem(IDC_XOP_BOX)).c_str());
+    const double box = TypedNumberOr(chartdlg::ControlText(GetDlgItem(IDC_XOP_BOX)), 0);
     const int reversal = std::atoi(chartdlg::ControlText(GetDlgItem(IDC_XOP_REVERSAL)).c_str());
     if (NotPositive(box)) {
         chartdlg::ShowErrorById(m_hWnd, IDS_XO_BOX_NOT_POSITIVE);

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/controls/ui/EditEx.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/LevelResource.h"
 
@@ -30,13 +31,8 @@ INT_PTR CDlg_SetCommandLevel::DoModal(HWND owner) {
 }
 
 bool CDlg_SetCommandLevel::ReadLevel(const std::string& text, double& level) {
-    const char* start = text.c_str();
-    while (*start == ' ') ++start;
-    if (!*start) return false;
-    char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    while (*end == ' ') ++end;
-    if (*end || !std::isfinite(value) || value <= 0) return false;
+    const double value = TypedNumberOr(text, 0);
+    if (!(value > 0)) return false;
     level = value;
     return true;
 }

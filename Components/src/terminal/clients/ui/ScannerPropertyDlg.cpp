@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "terminal/app/Model.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/clients/Resource.h"
@@ -217,7 +218,12 @@ void CTabEdit_ScanerProperty::OnOK() {
         Error(platform::ui::LoadStringText(IDS_SCANNER_NO_CHANGE), IDC_SCANNER_CHANGE);
         return;
     }
-    m_change = std::strtod(text, nullptr);
+    double change = 0;
+    if (const std::string refusal = ReadTypedField("Изменение", text, change); !refusal.empty()) {
+        Error(refusal, IDC_SCANNER_CHANGE);
+        return;
+    }
+    m_change = change;
     GetDlgItemText(m_hWnd, IDC_SCANNER_PERIOD, text, sizeof text);
     if (!*text) {
         Error(platform::ui::LoadStringText(IDS_SCANNER_NO_PERIOD), IDC_SCANNER_PERIOD);

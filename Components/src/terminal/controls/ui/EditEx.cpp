@@ -229,12 +229,17 @@ LRESULT CEditEx::OnChar(WPARAM wParam, LPARAM lParam) {
     Selection(start, end);
     if (c == ',') c = '.';
     if (c == '.') {
-        if ((m_style & kEditInteger) || text.find('.') != std::string::npos) return refuse();
+        // An integer edit shows the mark too: "1,5" typed for a count of lots must read as no whole
+        // number, not as 15 with the comma dropped.
+        if (text.find('.') != std::string::npos) return refuse();
         return DefWindowProc(WM_CHAR, static_cast<WPARAM>('.'), lParam);
     }
     if (c == '-') {
         if (m_style & (kEditNotNegative | kEditAtLeastOne)) return refuse();
+        // The minus goes in place of a selection as any typed character does: "-5" typed over a
+        // selected price shows -5.
         std::string toggled = text;
+        if (end > start) toggled.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
         int caret = start;
         if (!toggled.empty() && toggled[0] == '-') {
             std::erase(toggled, '-');
@@ -260,10 +265,13 @@ LRESULT CEditEx::OnChar(WPARAM wParam, LPARAM lParam) {
 }
 
 bool CEditEx::OnKeyDown(WPARAM key) {
+    // The plus and minus keys type their characters here and step nothing: a step and the sign they
+    // type both at once turned "-3" typed into an emptied price into 30.1. Stepping by keys is Up and
+    // Down; a form's own plus and minus step its price from its other controls (StepByKey).
     NMUPDOWN change{};
-    if (key == VK_UP || key == VK_ADD || key == VK_OEM_PLUS)
+    if (key == VK_UP)
         change.iDelta = -1;
-    else if (key == VK_DOWN || key == VK_SUBTRACT || key == VK_OEM_MINUS)
+    else if (key == VK_DOWN)
         change.iDelta = 1;
     else
         return false;
@@ -276,6 +284,9 @@ bool CEditEx::StepByKey(WPARAM key) {
     if (key == VK_ADD || key == VK_OEM_PLUS) delta = -1;
     if (key == VK_SUBTRACT || key == VK_OEM_MINUS) delta = 1;
     if (delta == 0 || !m_hWnd) return false;
+    // An emptied price has no number to step from: the key is taken and changes nothing, so the digits
+    // typed after it are the price.
+    if (Text().empty()) return true;
     // A step takes the focus to this edit; it goes back to where the key was pressed.
     const HWND focus = GetFocus();
     NMUPDOWN change{};

@@ -53,8 +53,8 @@ public:
     // One spin step of iDelta (-1 is one step up); 1 (not handled) in an edit that is not numeric.
     virtual LRESULT OnDeltaPos(NMUPDOWN* change);
     // For a form whose plus and minus keys step this edit wherever they are pressed: plus one step
-    // up, minus one down, through the spin's path; the focus stays where it was. False for any other
-    // key.
+    // up, minus one down, through the spin's path; the focus stays where it was. An empty edit is not
+    // stepped, the key still taken. False for any other key.
     bool StepByKey(WPARAM key);
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

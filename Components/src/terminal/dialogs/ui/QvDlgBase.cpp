@@ -19,6 +19,7 @@
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tables/values/TypedField.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ void DisableEditing(HWND parent) {
         if (cls == "ComboBox" || cls == "Edit" || cls == "Button") ::EnableWindow(child, FALSE);
         DisableEditing(child);
     }
+}
+
+// The caption a dialog puts before a field ("Сумма:"), as a refusal names the field; empty without one.
+std::string ControlLabel(HWND control) {
+    const HWND before = ::GetWindow(control, GW_HWNDPREV);
+    if (!before || ClassOf(before) != "Static") return {};
+    std::string label;
+    for (const char c : platform::ui::WindowText(before))
+        if (c != '&') label += c;
+    while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+    return label;
 }
 
 void SetRedraw(HWND window, bool on) { ::SendMessage(window, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
@@ -341,6 +353,13 @@ bool CQvDlgBase::ControlToField(HWND control, QvDb2::CRow& row, const QvDb2::CTa
     const std::string text = platform::ui::WindowText(control);
     if (skipEmpty && text.empty()) return false;
     CVarType value(text.c_str());
+    // A number typed into an edit goes with the point, or not at all.
+    if (!dictionary && ClassOf(control) == "Edit") {
+        const std::string label = ControlLabel(control);
+        value = QvDb2::TypedFieldValue(
+            table, static_cast<unsigned>(column), text,
+            label.empty() ? QvDb2::FieldLabel(table, static_cast<unsigned>(column)) : label);
+    }
     if (dictionary) {
         QvController::CBaseController* controller = GetController();
         const int index = controller ? controller->GetDictionaryCtrl().FindDictionaryIndex(dictionary) : -1;
@@ -640,7 +659,14 @@ BOOL CQvDlgBase::OnCommand(WORD id, WORD code, HWND control) {
     }
     if (id == IDC_EDITOR_INSTRUMENT_COMBO && code == CBN_SELCHANGE) return TRUE;
     if (id == IDOK && code == BN_CLICKED) {
-        OnOK();
+        // A field refused while the row was being filled (a number that is none) is said in the
+        // dialog, which stays as typed; nothing went.
+        try {
+            OnOK();
+        } catch (const Win32::CException& e) {
+            ReportError(e.GetMessage(), false);
+            ShowAnswer(e.GetMessage());
+        }
         return TRUE;
     }
     if (id == IDCANCEL && code == BN_CLICKED) {

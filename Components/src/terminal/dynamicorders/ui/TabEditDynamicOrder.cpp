@@ -15,6 +15,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -32,15 +33,12 @@ constexpr int kSell = 4;
 
 std::string ControlText(HWND window) { return window ? platform::ui::WindowText(window) : std::string(); }
 
-// A typed number, "," read as "."; false for an empty or unreadable text.
+// A typed number as every typed figure is read; false for an empty or unreadable text.
 bool ReadNumber(const std::string& typed, double& value) {
-    std::string text = typed;
-    std::replace(text.begin(), text.end(), ',', '.');
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    const std::optional<double> number = ReadTypedNumber(typed);
+    if (!number || !std::isfinite(*number)) return false;
+    value = *number;
+    return true;
 }
 
 void FillList(HWND combo, const char* const* items, int count) {

@@ -9,6 +9,7 @@
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/formulas/ui/UiText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/formulas/Resource.h"
 
 namespace {
@@ -258,9 +259,9 @@ SFormulaHighlight CPropertyPage_FormulaMasterHighlight::ReadControls() const {
              : IsDlgButtonChecked(m_hWnd, IDC_HIGHLIGHT_RANGE) == BST_CHECKED ? 2
                                                                               : 0;
     h.condition = Selection(m_condition);
-    h.conditionValue = ReadNumber(ItemText(IDC_HIGHLIGHT_VALUE));
-    h.leftValue = ReadNumber(ItemText(IDC_HIGHLIGHT_LEFT_VALUE));
-    h.rightValue = ReadNumber(ItemText(IDC_HIGHLIGHT_RIGHT_VALUE));
+    h.conditionValue = TypedNumberOr(ItemText(IDC_HIGHLIGHT_VALUE), 0);
+    h.leftValue = TypedNumberOr(ItemText(IDC_HIGHLIGHT_LEFT_VALUE), 0);
+    h.rightValue = TypedNumberOr(ItemText(IDC_HIGHLIGHT_RIGHT_VALUE), 0);
     h.leftKind = Selection(m_leftKind);
     h.rightKind = Selection(m_rightKind);
     for (size_t i = 0; i < m_colours.size(); ++i) h.*kColourAttributes[i].field = m_colours[i].GetColor();

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Tab.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -31,7 +32,10 @@ QvDb2::CTable* Positions(const std::function<QvDb2::CDataSource*()>& tables) {
 
 COptionGraphPanel::COptionGraphPanel(IOptionGraphPanelEvents& events,
                                      std::function<QvDb2::CDataSource*()> tables)
-    : Dialog(IDD_OPTGRAPH_POSITIONS), m_events(events), m_tables(std::move(tables)), m_colour(kInitialColour) {}
+    : Dialog(IDD_OPTGRAPH_POSITIONS),
+      m_events(events),
+      m_tables(std::move(tables)),
+      m_colour(kInitialColour) {}
 
 BOOL COptionGraphPanel::OnInitDialog(HWND, LPARAM) {
     m_position = GetDlgItem(IDC_OPTGRAPH_POSITION);
@@ -52,12 +56,13 @@ BOOL COptionGraphPanel::OnInitDialog(HWND, LPARAM) {
     table->ForEachRow([&](const QvDb2::CRow& row) {
         if (row.GetField(static_cast<unsigned>(type)).GetLong() == 0) rows.push_back(row);
     });
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const QvDb2::CRow& a, const QvDb2::CRow& b) { return a.GetField(0) < b.GetField(0); });
+    std::stable_sort(rows.begin(), rows.end(), [](const QvDb2::CRow& a, const QvDb2::CRow& b) {
+        return a.GetField(0) < b.GetField(0);
+    });
     for (const QvDb2::CRow& row : rows) {
         const std::string text = row.GetField(static_cast<unsigned>(name)).GetString();
-        const auto item = static_cast<WPARAM>(SendMessage(m_position, CB_ADDSTRING, 0,
-                                                          reinterpret_cast<LPARAM>(text.c_str())));
+        const auto item = static_cast<WPARAM>(
+            SendMessage(m_position, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
         SendMessage(m_position, CB_SETITEMDATA, item, static_cast<LPARAM>(row.GetField(0).GetInt64()));
     }
     if (SendMessage(m_position, CB_GETCOUNT, 0, 0) > 0) SendMessage(m_position, CB_SETCURSEL, 0, 0);
@@ -95,7 +100,8 @@ void COptionGraphPanel::OnAdd() {
     if (name < 0) return;
     std::string position;
     try {
-        position = table->GetRow(CVarType(static_cast<int>(key))).GetField(static_cast<unsigned>(name)).GetString();
+        position =
+            table->GetRow(CVarType(static_cast<int>(key))).GetField(static_cast<unsigned>(name)).GetString();
     } catch (...) {
         return;  // the row went with a reload
     }
@@ -105,9 +111,8 @@ void COptionGraphPanel::OnAdd() {
     std::snprintf(date, sizeof date, "%2.2d.%2.2d.%4.4d", time.wDay, time.wMonth, time.wYear);
     char text[64] = {};
     GetDlgItemText(m_hWnd, IDC_OPTGRAPH_IV, text, sizeof text);
-    float volatility = 0;
-    if (std::sscanf(text, "%f", &volatility) != 1) volatility = 0;
-    m_events.OnAddCurveGroup(key, position, date, static_cast<double>(volatility), m_colour.GetColor());
+    // "25,5" is 25.5 as the user typed it; a text that is no number is no volatility.
+    m_events.OnAddCurveGroup(key, position, date, TypedNumberOr(text, 0), m_colour.GetColor());
 }
 
 COptionVolatilitytyPanel::COptionVolatilitytyPanel(IOptionVolatilityPanelEvents& events,

@@ -12,6 +12,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -45,10 +46,7 @@ void CPanelCommand::Refresh() {
     if (const HWND box = GetDlgItem(IDC_PANEL_MARGIN)) ShowWindow(box, shown ? SW_SHOW : SW_HIDE);
 }
 
-int CPanelCommand::GetQuantity() const {
-    int value = 0;
-    return std::sscanf(GetQuantityText().c_str(), "%d", &value) == 1 ? value : 0;
-}
+int CPanelCommand::GetQuantity() const { return static_cast<int>(TypedNumberOr(GetQuantityText(), 0)); }
 
 std::string CPanelCommand::GetQuantityText() const {
     return m_quantity.m_hWnd ? ControlText(m_quantity.m_hWnd) : std::string("1");
@@ -56,8 +54,7 @@ std::string CPanelCommand::GetQuantityText() const {
 
 float CPanelCommand::GetTakeProfitRollback() const {
     if (!m_rollback.m_hWnd) return 10.0f;
-    float value = 0;
-    return std::sscanf(ControlText(m_rollback.m_hWnd).c_str(), "%f", &value) == 1 ? value : 10.0f;
+    return static_cast<float>(TypedNumberOr(ControlText(m_rollback.m_hWnd), 10.0));
 }
 
 BOOL CPanelCommand::OnInitDialog(HWND, LPARAM) {

@@ -309,7 +309,8 @@ void CFastOrderPanel::SendToConnector(const std::string& board, const std::strin
     d.requestKind = 1;
     d.direction = m_buy ? 1 : 2;
     d.orderType = 2;
-    d.price = price.empty() ? 0 : std::atof(price.c_str());
+    // The gate reads the price as typed.
+    d.priceText = price;
     d.board = board;
     d.boardKnown = 1;
     d.secCode = m_shortName;
@@ -317,7 +318,9 @@ void CFastOrderPanel::SendToConnector(const std::string& board, const std::strin
     d.accountGiven = 1;
     d.account = account;
     d.useMargin = 1;
-    d.quantity = quantity.empty() ? 0 : std::atoll(quantity.c_str());
+    int lots = 0;
+    if (!orderbook::ReadOrderQuantity(quantity, lots)) return;
+    d.quantity = lots;
     d.quantityFlags |= STradeFigures::kLotsGiven;
     CreateOrder(d)->send();
 }
@@ -364,13 +367,19 @@ void CFastOrderPanelEx::SendOrder() {
     try {
         SCheckedOrder order;
         if (!CheckOrder(order)) return;
-        const int quantity = std::atoi(QuantityText().c_str());
-        if (quantity == 0) return;
+        // What is typed is held as the gate holds it, and a refusal is told: an empty price is a market
+        // order only where the panel shows no price.
+        int quantity = 0;
+        if (!orderbook::ReadOrderQuantity(QuantityText(), quantity)) return;
         const SSecurityInfo instrument = Model()->GetInstrumentBySecCode(order.market.code, SecCode());
+        double price = 0;
+        if ((PriceEditShown() || !order.price.empty()) &&
+            !orderbook::ReadOrderPrice(m_context.m_nServer, order.market.code, instrument.name, order.price,
+                                       price))
+            return;
         // The placement service takes the client's first account on the board.
-        orderbook::PlaceOrder(Model()->GetCurrentClientId(), order.market.code, instrument.name, m_buy,
-                              std::atof(order.price.c_str()), "", quantity, true, "", -1, m_context.m_nServer,
-                              false, nullptr);
+        orderbook::PlaceOrder(Model()->GetCurrentClientId(), order.market.code, instrument.name, m_buy, price,
+                              "", quantity, true, "", -1, m_context.m_nServer, false, nullptr);
     } catch (const Win32::CException& e) {
         ReportSendFailure(e.GetMessage());
     }

@@ -105,7 +105,6 @@ CServerController* COrderBookView::Server() const {
     return services ? services->GetServerController(GetServerIndex()) : nullptr;
 }
 
-
 HWND COrderBookView::Frame() const { return m_hWnd ? GetParent(m_hWnd) : nullptr; }
 
 // ---- the book ----
@@ -815,8 +814,8 @@ void COrderBookView::SelectLevel(int item, int column) {
     if (item == -1 || column == -1) return;
     const SOrderBookRow* level = LevelAt(item, column);
     if (!level) return;
+    // The level gives its price; the quantity stays the user's, never the level's volume.
     m_fastPanel.SetPrice(level->price);
-    m_fastPanel.SetQuantity(level->volume);
     const bool buy = level->side == 0;
     m_fastPanel.SetDirection(m_template.orderBookOrder ? !buy : buy);
     if (m_list.m_hWnd) SetFocus(m_list.m_hWnd);

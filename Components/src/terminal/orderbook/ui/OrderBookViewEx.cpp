@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Icons.h"
@@ -1203,12 +1204,10 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                     result = OnDoubleClick(click->iItem, click->iSubItem);
                 } else {
                     const bool both = GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) < 0;
-                    result = OnRightClick(click->iItem, click->iSubItem, both);
-                    // The menu follows the right button's release, as the list's default handling has it.
-                    POINT at = click->ptAction;
-                    ClientToScreen(m_bookList.m_hWnd, &at);
-                    SendMessage(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_bookList.m_hWnd),
-                                MAKELPARAM(at.x, at.y));
+                    OnRightClick(click->iItem, click->iSubItem, both);
+                    // A click that acted (a cancel, the custom table) takes the menu's place; one left to
+                    // the list brings the menu with the release, once.
+                    result = std::exchange(m_rightClick, false) ? 1 : 0;
                 }
                 return TRUE;
             }

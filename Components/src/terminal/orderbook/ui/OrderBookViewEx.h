@@ -317,7 +317,8 @@ private:
     bool TradeMargin() const;
     double TakeProfitRollback() const;
     // A limit order of the book (0.0: at market) with the command panel's quantity.
-    bool PlaceBookOrder(bool buy, double price, int quantity = -1);
+    // `asked`: the user was asked of the whole action already.
+    bool PlaceBookOrder(bool buy, double price, int quantity = -1, bool asked = false);
     // The best bid or ask of the levels that hold quotes; false, with a message, when that side has
     // none.
     bool BestPrice(bool bid, double& price) const;

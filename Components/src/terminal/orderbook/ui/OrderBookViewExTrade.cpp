@@ -30,6 +30,7 @@
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orderbook/ui/TableCustom.h"
 #include "terminal/res/orderbook/TradingResource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -140,10 +141,10 @@ bool COrderBookViewEx::TradeQuantity(int& lots) const {
 bool COrderBookViewEx::TradeMargin() const { return m_panels->Command().UseMarginCredit(); }
 double COrderBookViewEx::TakeProfitRollback() const { return m_panels->Command().GetTakeProfitRollback(); }
 
-bool COrderBookViewEx::PlaceBookOrder(bool buy, double price, int quantity) {
+bool COrderBookViewEx::PlaceBookOrder(bool buy, double price, int quantity, bool asked) {
     if (quantity < 0 && !TradeQuantity(quantity)) return false;
     return orderbook::PlaceOrder(CurrentClientId(), GetBoard(), GetCode(), buy, price, GetPriceFormat(),
-                                 quantity, TradeMargin(), m_account, -1, GetServerIndex(), false, nullptr);
+                                 quantity, TradeMargin(), m_account, -1, GetServerIndex(), asked, nullptr);
 }
 
 void COrderBookViewEx::PlaceStopAtLevel(const SOrderBookRow& level, bool takeProfit) {
@@ -778,8 +779,16 @@ std::vector<COrderBookViewEx::SOwnOrder> COrderBookViewEx::OwnActiveOrders(int d
 
 void COrderBookViewEx::CancelOwn(int direction) {
     if (!CheckMarketChosen()) return;
-    for (const SOwnOrder& order : OwnActiveOrders(direction))
-        orderbook::delOrder(GetBoard(), GetCode(), order.key, GetServerIndex(), std::string());
+    const std::vector<SOwnOrder> orders = OwnActiveOrders(direction);
+    if (orders.empty()) return;
+    // One question for the whole group: a "No" leaves every order, a "Yes" cancels them all.
+    std::string question = orders.size() == 1 ? "Снять заявку?" : "Снять заявки?";
+    for (const SOwnOrder& order : orders)
+        question += "\n" + GetCode() + " №" + std::to_string(order.key) + " @ " +
+                    orderbook::PriceText(GetServerIndex(), GetBoard(), GetCode(), order.price);
+    if (!QvOrder::AskOnce(m_hWnd, "del_order", question)) return;
+    for (const SOwnOrder& order : orders)
+        orderbook::delOrder(GetBoard(), GetCode(), order.key, GetServerIndex(), std::string(), true);
 }
 
 void COrderBookViewEx::OnCancelBuy() { CancelOwn(3); }
@@ -833,7 +842,17 @@ void COrderBookViewEx::PlaceStairs(bool buy, int count, double step) {
                              "Вы пытаетесь выставить лестницу более чем из 5 заявок.", 0, 0, true, true);
         return;
     }
-    for (const double price : OrderBookExStairs(base, count, step, buy)) PlaceBookOrder(buy, price, lots);
+    // The ladder is one action: every stair checked before the one question, then each placed unasked.
+    const std::vector<double> prices = OrderBookExStairs(base, count, step, buy);
+    std::string question = "Выставить лестницу из " + std::to_string(prices.size()) + " заявок?";
+    for (const double price : prices) {
+        if (!orderbook::CheckOrderFigures(GetServerIndex(), GetBoard(), GetCode(), price, lots)) return;
+        question += "\n" + GetCode() + (buy ? " Покупка " : " Продажа ") + std::to_string(lots) + " @ " +
+                    orderbook::PriceText(GetServerIndex(), GetBoard(), GetCode(), price);
+    }
+    if (!QvOrder::AskOnce(m_hWnd, "order", question)) return;
+    for (const double price : prices)
+        if (!PlaceBookOrder(buy, price, lots, true)) return;
 }
 
 void COrderBookViewEx::OnBuyStairs(int count, double step) { PlaceStairs(true, count, step); }

@@ -13,6 +13,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
@@ -94,10 +95,7 @@ std::string PanelFieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, c
     return value.ChangeType(VT_BSTR) && value.GetString() ? value.GetString() : std::string();
 }
 
-double ReadPanelNumber(HWND edit) {
-    double value = 0;
-    return edit && std::sscanf(ControlText(edit).c_str(), "%lf", &value) == 1 ? value : 0;
-}
+double ReadPanelNumber(HWND edit) { return edit ? TypedNumberOr(ControlText(edit), 0) : 0; }
 
 void CPanelBase::AddClientEdge(HWND panel) {
     const LONG style = GetWindowLong(panel, GWL_EXSTYLE);
@@ -191,10 +189,7 @@ void CStickyButton::Toggle(HWND quantity) {
     Show(!m_on);
 }
 
-int ReadStickyQuantity(const std::string& text) {
-    int value = 0;
-    return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : 0;
-}
+int ReadStickyQuantity(const std::string& text) { return static_cast<int>(TypedNumberOr(text, 0)); }
 
 std::string PanelText(unsigned id) { return platform::ui::LoadStringText(id); }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/orderbook/Resource.h"
 
 CPanelCommandStairs::CPanelCommandStairs(IEvents_PanelCommandStairs* events)
@@ -23,8 +24,7 @@ void CPanelCommandStairs::Refresh() {
 }
 
 int CPanelCommandStairs::GetOrderCount() const {
-    int count = 0;
-    return m_count.m_hWnd && std::sscanf(ControlText(m_count.m_hWnd).c_str(), "%d", &count) == 1 ? count : 0;
+    return m_count.m_hWnd ? static_cast<int>(TypedNumberOr(ControlText(m_count.m_hWnd), 0)) : 0;
 }
 
 void CPanelCommandStairs::OnBuy() {

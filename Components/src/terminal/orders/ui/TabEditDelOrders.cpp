@@ -9,9 +9,11 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/controls/Colors.h"
 #include "terminal/res/orders/StopResource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -119,11 +121,31 @@ QvOrder::SCancelConditions CTabEdit_DelOrders::ReadConditions() const {
 void CTabEdit_DelOrders::OnOK() {
     if (!IsComplete()) return;
     const QvOrder::SCancelConditions conditions = ReadConditions();
-    // A failed insert is shown and the editor stays open.
-    SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    try {
+        QvDb2::CTable& table = FindEditedTable();
+        // The conditions leave as a cancel does: asked by its switch, signed where the server wants it,
+        // the price as a number.
+        QvOrder::SOrderAction action;
+        action.server = services ? services->GetServerController(GetEditContext().m_nServer) : nullptr;
+        action.owner = m_hWnd;
+        action.warning = "del_order";
+        action.question = "Снять заявки по условию?";
+        QvOrder::SGateOrder& order = action.orders.emplace_back();
+        order.transaction = table.GetName();
+        order.cancel = true;
+        order.name =
+            conditions.board + (conditions.allInstruments ? std::string() : " " + conditions.instrument);
+        order.row = QvDb2::CRow(table);
         for (const auto& [acronym, value] : QvOrder::CancelConditionFields(conditions))
-            row.TrySetField(table, acronym, value);
-    });
+            order.row.TrySetField(table, acronym, value);
+        if (const std::optional<QvOrder::SFigure> price = QvOrder::CancelPriceFigure(conditions))
+            order.figures.push_back(*price);
+        // What did not go is told, and the editor stays open.
+        if (QvOrder::SendOrders(action)) CloseDialog();
+    } catch (const Win32::CException& e) {
+        ReportError(e.GetMessage(), true);
+    }
 }
 
 BOOL CTabEdit_DelOrders::OnCommand(WORD id, WORD code, HWND control) {

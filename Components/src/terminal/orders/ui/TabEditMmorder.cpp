@@ -126,12 +126,7 @@ void CTabEdit_Mmorder::OnInstrumentChanged() {
 
 void CTabEdit_Mmorder::OnSpreadChange() {
     if (!m_settingSpreads) m_spreadsUntouched = false;
-    auto number = [&](int id) {
-        std::string text = Text(id);
-        for (char& c : text)
-            if (c == ',') c = '.';
-        return std::atof(text.c_str());
-    };
+    auto number = [&](int id) { return TypedNumberOr(Text(id), 0); };
     SetText(IDC_MM_SPREAD, QvOrder::SpreadText(number(IDC_MM_SELL_SPREAD) - number(IDC_MM_BUY_SPREAD)));
 }
 

@@ -20,6 +20,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/orders/OrderSending.h"
 #include "terminal/orders/ui/OrderPacksView.h"
@@ -221,7 +222,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     // Cancelling an order shows no window: a cancel the user declined goes quietly, one that could
     // not go has said why.
     if (context.m_nKind == 1) {
-        m_cancelDone = CancelEditedOrder() || m_cancelDeclined;
+        m_cancelSent = CancelEditedOrder();
         CloseDialog();
         return TRUE;
     }
@@ -460,6 +461,10 @@ void CTabEdit_Order2::OnInstrumentChanged() {
     Show(IDC_TICKET_SELL, !auction);
     SetText(IDC_TICKET_PRICE_LABEL, Load(QvOrder::PriceCaptionId(m_kind, market, IsSwapPriceInstrument())));
     UpdateLastPrice();
+    // A price or quantity put in before the instrument was taken was figured with the one before: its
+    // lot made the first "Расчёт" of a lot-100 share ten times too small.
+    UpdatePlannedMargin();
+    UpdateOrderSum();
 }
 
 void CTabEdit_Order2::OnInstrumentSelChange() {
@@ -1220,9 +1225,7 @@ void CTabEdit_Order2::ApplyMarketPriceBox(int kind) {
 void CTabEdit_Order2::ApplyPriceLayout() {
     const std::string marketPrice = Load(IDS_ORDER_MARKET_PRICE);
     if (IsMarketPriceOrder() && ::IsWindowEnabled(m_editPrice.m_hWnd)) {
-        std::string text = Text(IDC_TICKET_PRICE);
-        std::replace(text.begin(), text.end(), ',', '.');
-        m_rememberedPrice = std::atof(text.c_str());
+        m_rememberedPrice = TypedNumberOr(Text(IDC_TICKET_PRICE), 0);
         m_editPrice.EnableWindow(false);
         SetText(IDC_TICKET_PRICE, marketPrice);
     } else if (!IsMarketPriceOrder() && Text(IDC_TICKET_PRICE) == marketPrice) {

@@ -70,7 +70,8 @@ public:
     // Whether the ticket has what an order needs (an account, and an edited order's cancel
     // confirmed); "Отправить" is enabled only when also CanSendOrders.
     bool IsReadyToSend() const { return m_readyToSend; }
-    bool IsDoneInCreation() const override { return m_cancelDone; }
+    bool IsDoneInCreation() const override { return m_cancelSent || m_cancelDeclined; }
+    bool IsSentInCreation() const override { return m_cancelSent; }
     const QvOrder::CReplaceGate& GetReplaceGate() const { return m_replace; }
     const std::string& GetQuotesTable() const { return m_quotesTable; }
     std::int64_t GetOrderCode() const { return m_orderCode; }
@@ -282,7 +283,7 @@ private:
 
     bool m_sending = false;
     bool m_cancelDeclined = false;  // the user answered "No" to a cancel's question
-    bool m_cancelDone = false;      // a cancel went or was declined while the window was made
+    bool m_cancelSent = false;      // a cancel went while the window was made
     double m_plannedMargin = 0;
     std::string m_orderRef;
 

@@ -38,11 +38,7 @@ std::string FormatFigure(const char* format, double value) {
 
 std::string LoadText(UINT id) { return platform::ui::LoadStringText(id); }
 
-// A typed number: ',' counts as '.'.
-double NumberOf(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    return std::atof(text.c_str());
-}
+double NumberOf(const std::string& text) { return TypedNumberOr(text, 0); }
 
 }  // namespace
 
@@ -221,7 +217,7 @@ void CTabEdit_Order2::OnStickyQuantityToggle() {
     m_stickyQuantity = !m_stickyQuantity;
     if (CQvAdminController* controller = GetAdminController()) {
         if (m_stickyQuantity)
-            controller->SetStickyOrderValue(std::atoi(Text(IDC_TICKET_QUANTITY).c_str()));
+            controller->SetStickyOrderValue(static_cast<int>(NumberOf(Text(IDC_TICKET_QUANTITY))));
         else
             controller->ClearStickyOrderValue();
     }
@@ -246,7 +242,7 @@ void CTabEdit_Order2::OnQuantityChange() {
         Enable(IDC_TICKET_PRICE, text.empty());
     if (m_stickyQuantity)
         if (CQvAdminController* controller = GetAdminController())
-            controller->SetStickyOrderValue(std::atoi(text.c_str()));
+            controller->SetStickyOrderValue(static_cast<int>(NumberOf(text)));
     UpdatePlannedMargin();
     UpdateOrderSum();
     UpdateIcebergQuantities(IDC_TICKET_QUANTITY);
@@ -269,7 +265,7 @@ void CTabEdit_Order2::OnPriceKillFocus() {
 
 void CTabEdit_Order2::UpdateIcebergQuantities(int id) {
     if (m_inIceberg) return;
-    auto number = [&](int control) { return std::atoll(Text(control).c_str()); };
+    auto number = [&](int control) { return static_cast<long long>(NumberOf(Text(control))); };
     QvOrder::SIcebergLots lots{number(IDC_TICKET_QUANTITY), number(IDC_TICKET_HIDDEN),
                                number(IDC_TICKET_TOTAL)};
     const QvOrder::EIcebergField field = id == IDC_TICKET_HIDDEN  ? QvOrder::EIcebergField::Hidden

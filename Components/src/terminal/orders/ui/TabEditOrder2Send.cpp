@@ -24,6 +24,7 @@
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TimeHelpers.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/orders/OrderSending.h"
 #include "terminal/orders/RepoOrder.h"
 #include "terminal/orders/ui/BexMatchref.h"
@@ -46,11 +47,6 @@ void Put(const QvDb2::CTable& table, QvDb2::CRow& row, const char* field, const 
 
 void Put(const QvDb2::CTable& table, QvDb2::CRow& row, const char* field, long long value) {
     row.TrySetField(table, field, CVarType(value));
-}
-
-std::string Decimal(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    return text;
 }
 
 bool OwnConnector() {
@@ -730,7 +726,7 @@ void CTabEdit_Order2::ShowRepoMarketPrice() {
 void CTabEdit_Order2::UpdateRepoRate() {
     if (QvOrder::TransactionKindOfName(GetOrderTransactionName(), InstrumentText()) != 11) return;
     const double base = RepoMarketPrice().value_or(0);
-    const double price = std::atof(Decimal(Text(IDC_TICKET_PRICE)).c_str());
+    const double price = TypedNumberOr(Text(IDC_TICKET_PRICE), 0);
     const std::optional<double> yield = QvOrder::SwapYield(price, DaysToNextTradingDay(), base);
     char text[64] = "";
     if (yield) std::snprintf(text, sizeof text, "%f", *yield);
@@ -852,7 +848,8 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
 
     const std::string sticky = std::to_string(controller->GetStickyOrderValue());
     if (context.m_nKind == 9 && !values.empty()) {
-        // A quote row: code, direction, price, quantity, order code.
+        // A book level: code, direction, price, the level's volume, order code. The quantity is the
+        // user's own, never the level's: a click on a deep level is no order of its whole volume.
         if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
         const SSecurityInfo instrument = SelectInstrument(market, values[0]);
         if (values.size() >= 2) {
@@ -861,8 +858,7 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
             const bool repo =
                 QvModel::CModel::IsEqRepoMarket(market) || QvModel::CModel::IsPsRepoMarket(market);
             if (values.size() >= 3) SetText(repo ? IDC_TICKET_RATE : IDC_TICKET_PRICE, values[2]);
-            if (m_stickyQuantity || values.size() >= 4)
-                SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : values[3]);
+            SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : "1");
             ::SendDlgItemMessage(m_hWnd, IDC_TICKET_QUANTITY, EM_SETSEL, 0, -1);
             if (values.size() >= 5) m_orderCode = std::atoll(values[4].c_str());
         }

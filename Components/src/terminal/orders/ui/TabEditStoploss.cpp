@@ -492,6 +492,10 @@ void CStopOrderEditor::OnSend() {
         };
         QvOrder::SGateOrder& order = action.orders.emplace_back();
         order.transaction = name;
+        order.board = form.board;
+        order.secCode = form.instrument;
+        order.name = std::string(IsTakeProfit() ? "тейк-профит " : "стоп-лосс ") + form.instrument;
+        order.figures = QvOrder::StopFigures(form, IsTakeProfit());
         // An edited order was removed first and goes again as a new one.
         if (context.m_nOperation != SEditRowRequest::kNew && context.m_nOperation != SEditRowRequest::kCopy &&
             context.m_nOperation != SEditRowRequest::kEdit) {
@@ -539,19 +543,36 @@ bool CStopOrderEditor::RemoveStoredOrder() {
                                                     : QvOrder::StopRemovalQuestion(alert, context.m_nRowKey);
         const std::string group = QvOrder::RowFieldText(stored, table, "I_GROUPREF");
         const std::string caption = Load(IDS_ORDER_CONFIRMATION);
+        // The removal leaves as a cancel does: signed where the server wants it, to the stop's own server.
+        QvOrder::SOrderAction action;
+        action.server = server;
+        action.owner = m_hWnd;
+        action.caption = Load(IDS_ORDER_ERROR);
         if (StopWarningOn("group_warning") && !group.empty()) {
             const std::string text = std::string("Снятие ") +
                                      (IsTakeProfit() ? "тейк-профита" : "стоп-лосса") +
                                      " из группы.\nID группы " + group;
             if (controller->MessageBoxText(m_hWnd, text, caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
                 return false;
-        } else if (StopWarningOn(IsTakeProfit() ? "del_takeprofit" : "del_stoploss") &&
-                   controller->MessageBoxText(nullptr, question, caption, MB_ICONQUESTION | MB_YESNO) !=
-                       IDYES) {
-            return false;
+            action.warning.clear();
+        } else {
+            action.warning = IsTakeProfit() ? "del_takeprofit" : "del_stoploss";
+            action.ask = [&] {
+                return controller->MessageBoxText(nullptr, question, caption, MB_ICONQUESTION | MB_YESNO) ==
+                       IDYES;
+            };
         }
-        if (!table.UpdateRow(row)) throw Win32::CException("CStopOrderEditor::RemoveStoredOrder", "not sent");
-        return true;
+        QvOrder::SGateOrder& order = action.orders.emplace_back();
+        order.transaction = table.GetName();
+        order.row = std::move(row);
+        order.operation = "3";
+        order.key = context.m_nRowKey;
+        order.cancel = true;
+        order.name = std::string(IsTakeProfit() ? "тейк-профит"
+                                 : alert        ? "алерт"
+                                                : "стоп-лосс") +
+                     " №" + std::to_string(context.m_nRowKey);
+        return QvOrder::SendOrders(action);
     } catch (...) {
         controller->ShowError(Load(IDS_ORDER_ERROR),
                               IsTakeProfit() ? "Невозможно снять тейкпрофит" : "Невозможно снять стоплосс",
@@ -722,8 +743,9 @@ void CTabEdit_Stoploss::InitEditor() {
             SetText(IDC_STOP_PRICE, price.GetULong() != 0 ? QvOrder::ValueText(context.m_values[5]) : level);
             const std::string ask = AskText(market, code);
             SetOrderDirection(!ask.empty() && std::atof(level.c_str()) > std::atof(ask.c_str()));
+            // The user's own quantity, never the level's volume.
             if (!sticky) {
-                SetText(IDC_STOP_QUANTITY, QvOrder::ValueText(context.m_values[3]));
+                SetText(IDC_STOP_QUANTITY, "1");
                 ::SendDlgItemMessage(m_hWnd, IDC_STOP_QUANTITY, EM_SETSEL, 0, -1);
                 ::SetFocus(GetDlgItem(IDC_STOP_QUANTITY));
             }
@@ -938,7 +960,7 @@ void CTabEdit_Takeprofit::InitEditor() {
             SetText(IDC_STOP_LEVEL, level);
             CVarType price(context.m_values[5]);
             SetText(IDC_STOP_PRICE, price.GetULong() != 0 ? QvOrder::ValueText(context.m_values[5]) : level);
-            if (!sticky) SetText(IDC_STOP_QUANTITY, QvOrder::ValueText(context.m_values[3]));
+            if (!sticky) SetText(IDC_STOP_QUANTITY, "1");
             SetText(IDC_STOP_DEFLECTION, QvOrder::ValueText(context.m_values[6]));
             Check(IDC_STOP_OTHER_INSTRUMENT, !IsSameInstrument());
             SetOtherInstrument(Checked(IDC_STOP_OTHER_INSTRUMENT));

@@ -38,17 +38,11 @@ std::string AlertLoad(unsigned id) {
     return controller ? controller->LoadString(id) : std::string();
 }
 
-// A number, blanks around it allowed; a text that reads as 0 must begin with the digit 0.
+// A number as every typed figure is read.
 bool ParseLevel(const std::string& text, double& value) {
-    const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t') ++begin;
-    char* end = nullptr;
-    const double parsed = std::strtod(begin, &end);
-    if (end == begin) return false;
-    while (*end == ' ' || *end == '\t') ++end;
-    if (*end != '\0') return false;
-    if (parsed == 0 && *begin != '0') return false;
-    value = parsed;
+    const std::optional<double> parsed = ReadTypedNumber(text);
+    if (!parsed || !std::isfinite(*parsed)) return false;
+    value = *parsed;
     return true;
 }
 
@@ -277,7 +271,7 @@ void CTabEdit_StoplossAlert::OnSend() {
         alert.secCode = Text(IDC_EDITOR_INSTRUMENT);
         alert.name = "алерт " + alert.secCode;
         if (levelOn)
-            alert.figures.push_back(QvOrder::TypedFigure("I_ALERT_LEVEL", QvOrder::EFigure::kPrice, "Уровень",
+            alert.figures.push_back(QvOrder::TypedFigure("I_ALERT_LEVEL", QvOrder::EFigure::kLevel, "Уровень",
                                                          Text(IDC_STOP_LEVEL)));
         if (::IsWindowEnabled(GetDlgItem(IDC_STOP_LOCK)))
             row.TrySetField(

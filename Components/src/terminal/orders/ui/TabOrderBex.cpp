@@ -1,5 +1,6 @@
 #include "terminal/orders/ui/TabOrderBex.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -94,6 +95,11 @@ void CTab_Order_BEX_BuySell::SetText(int id, const std::string& text, bool updat
     m_updating = updating;
     ::SetWindowText(GetDlgItem(id), text.c_str());
     m_updating = was;
+}
+
+std::optional<double> CTab_Order_BEX_BuySell::TypedNumber(int id) const {
+    const std::optional<double> number = QvOrder::ReadTypedNumber(Text(id));
+    return number && std::isfinite(*number) ? number : std::nullopt;
 }
 
 std::string CTab_Order_BEX_BuySell::SelectedText(int id) const {
@@ -368,8 +374,8 @@ void CTab_Order_BEX_BuySell::RecalcAmountFromLots() {
     }
     const long long volume = std::atoll(Text(IDC_BEX_LOTS).c_str()) * quote->lotSize;
     double price = quote->marketPrice;
-    if (m_request.m_nKind == QvOrder::kBexAddressed && !Text(IDC_BEX_PRICE).empty())
-        price = std::atof(Text(IDC_BEX_PRICE).c_str());
+    if (m_request.m_nKind == QvOrder::kBexAddressed && TypedNumber(IDC_BEX_PRICE))
+        price = *TypedNumber(IDC_BEX_PRICE);
     SetText(IDC_BEX_AMOUNT, QvOrder::BexNumberText(static_cast<double>(volume) * price), true);
     ::SetWindowText(GetDlgItem(IDC_BEX_VOLUME), std::to_string(volume).c_str());
 }
@@ -388,9 +394,9 @@ void CTab_Order_BEX_BuySell::SetAmount(long long lotSize, double price) {
 void CTab_Order_BEX_BuySell::OnPriceChange() {
     if (m_updating) return;
     const std::optional<SQuote> quote = InstrumentQuote();
-    const std::string priceText = Text(IDC_BEX_PRICE);
-    if (!quote || priceText.empty()) return;
-    const double price = std::atof(priceText.c_str());
+    const std::optional<double> typed = TypedNumber(IDC_BEX_PRICE);
+    if (!quote || !typed) return;
+    const double price = *typed;
     SetAmount(quote->lotSize, price);
     const std::optional<double> discount = QvOrder::BexDiscount(price, quote->marketPrice);
     SetText(IDC_BEX_DISCOUNT, discount ? QvOrder::BexNumberText(*discount) : std::string(), true);
@@ -399,10 +405,16 @@ void CTab_Order_BEX_BuySell::OnPriceChange() {
 void CTab_Order_BEX_BuySell::OnDiscountChange() {
     if (m_updating) return;
     const std::optional<SQuote> quote = InstrumentQuote();
-    const std::string discountText = Text(IDC_BEX_DISCOUNT);
-    if (!quote || discountText.empty()) return;
-    const double price = QvOrder::BexPriceForDiscount(std::atof(discountText.c_str()), quote->marketPrice);
-    SetText(IDC_BEX_PRICE, QvOrder::BexNumberText(price), true);
+    const std::optional<double> discount = TypedNumber(IDC_BEX_DISCOUNT);
+    if (!quote || !discount) return;
+    const double price = QvOrder::BexPriceForDiscount(*discount, quote->marketPrice);
+    // The price the discount gives is put on the instrument's step, so that the gate takes it as shown.
+    const SSecurityInfo info =
+        Model() ? Model()->GetInstrumentBySecCode("BEX", GetInstrumentName()) : SSecurityInfo();
+    SetText(IDC_BEX_PRICE,
+            info.rowId != -1 && info.minStep > 0 ? QvOrder::FormatStepPrice(price, info.minStep)
+                                                 : QvOrder::BexNumberText(price),
+            true);
     SetAmount(quote->lotSize, price);
 }
 
@@ -410,9 +422,10 @@ void CTab_Order_BEX_BuySell::OnAmountChange() {
     if (m_updating) return;
     const std::optional<SQuote> quote = InstrumentQuote();
     if (!quote) return;
-    const double amount = std::atof(Text(IDC_BEX_AMOUNT).c_str());
-    const double price = std::atof(
-        Text(m_request.m_nKind == QvOrder::kBexNonAddressed ? IDC_BEX_SETTLE_PRICE : IDC_BEX_PRICE).c_str());
+    const double amount = TypedNumber(IDC_BEX_AMOUNT).value_or(0);
+    const double price =
+        TypedNumber(m_request.m_nKind == QvOrder::kBexNonAddressed ? IDC_BEX_SETTLE_PRICE : IDC_BEX_PRICE)
+            .value_or(0);
     const std::optional<long long> lots = QvOrder::BexLotsForAmount(amount, price, quote->lotSize);
     SetText(IDC_BEX_LOTS, lots ? std::to_string(*lots) : std::string(), true);
     // The lots so written leave the amount as typed, but the volume is theirs.

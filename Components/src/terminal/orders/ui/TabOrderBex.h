@@ -98,6 +98,8 @@ private:
     void SelectFirmById(int id, const std::string& firm);
     std::string SelectedText(int id) const;
     std::string Text(int id) const;
+    // The control's text as a typed number; none when empty or no number.
+    std::optional<double> TypedNumber(int id) const;
     void SetText(int id, const std::string& text, bool updating);
     struct SQuote {
         double marketPrice = 0;  // I_MARKETPRICE

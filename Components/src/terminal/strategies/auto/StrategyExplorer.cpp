@@ -199,43 +199,52 @@ void CStrategyExplorer::CancelActiveOrder(const std::string& board, const std::s
 
 // ---- a new managed sum ----
 
-void CStrategyExplorer::ChangeLimitCur(double sum, const std::string& board, const QvDb2::CRow& strategyRow) {
+bool CStrategyExplorer::ChangeLimitCur(double sum, const std::string& board, const QvDb2::CRow& strategyRow) {
     try {
-        bool recalculated = false;
-        if (QvModel::IsAllMarketsCode(board))
-            recalculated = RecalcPortfolio("S_PORTFOLIO", sum) && RecalcPortfolio("S_PORTFOLIO_PSFU", sum);
-        else
-            recalculated = RecalcPortfolio(m_portfolioTableName, sum);
-        if (!recalculated || !m_strategies) return;
-        // Only the key and the changed field go: the server merges them into its row.
+        IAutoTradingHost& host = m_manager.GetHost();
+        const std::vector<std::string> tables =
+            QvModel::IsAllMarketsCode(board) ? std::vector<std::string>{"S_PORTFOLIO", "S_PORTFOLIO_PSFU"}
+                                             : std::vector<std::string>{m_portfolioTableName};
+        for (const std::string& name : tables)
+            if (!host.FindTable(IAutoTradingHost::kTradingServer, name.c_str())) {
+                host.ShowMessage(
+                    "Ошибка изменения суммы под управлением",
+                    "Синхронизировать портфель не удалось. Проверьте подключение к сети. Попробуйте "
+                    "изменить сумму под управлением позднее.",
+                    0);
+                return false;
+            }
+        if (!m_strategies) return false;
+        const double before = GetLimitCur();
+        // The sum goes before its orders: a sum the server never got sends none.
         QvDb2::CRow change(*m_strategies);
         for (const char* key : {"I_RID", "I_STRATEGYID", "I_CLIENT_NAME"})
             change.TrySetField(*m_strategies, key, RowField(*m_strategies, strategyRow, key));
         change.TrySetField(*m_strategies, "I_LIMITCURR", CVarType(sum));
         if (!m_strategies->UpdateRow(change)) {
             Log(kPrefix, "Strategy %ld LimitCurr change was not sent.", static_cast<long>(m_strategy));
-            return;
+            host.ShowMessage("Ошибка изменения суммы под управлением",
+                             "Новая сумма под управлением не отправлена на сервер: нет связи или запрос не "
+                             "принят. Заявки пересчета портфеля не выставлены.",
+                             0);
+            return false;
         }
         Log(kPrefix, "Strategy %ld LimitCurr changed.", static_cast<long>(m_strategy));
+        for (const std::string& name : tables) RecalcPortfolio(name, sum, before);
+        return true;
     } catch (const Win32::CException& e) {
         Log(kPrefix, "StrategyExplorer exception. Text: %s.", e.GetMessage());
     } catch (...) {
         Log(kPrefix, "StrategyExplorer unknown exception.");
     }
+    return false;
 }
 
-bool CStrategyExplorer::RecalcPortfolio(const std::string& tableName, double sum) {
+bool CStrategyExplorer::RecalcPortfolio(const std::string& tableName, double sum, double before) {
     Log(kPrefix, "Starting LimitCur change in strategy %ld", static_cast<long>(m_strategy));
     IAutoTradingHost& host = m_manager.GetHost();
-    const double before = GetLimitCur();
     QvDb2::CTable* table = host.FindTable(IAutoTradingHost::kTradingServer, tableName.c_str());
-    if (!table) {
-        host.ShowMessage("Ошибка изменения суммы под управлением",
-                         "Синхронизировать портфель не удалось. Проверьте подключение к сети. Попробуйте "
-                         "изменить сумму под управлением позднее.",
-                         0);
-        return false;
-    }
+    if (!table) return false;
     const bool raising = sum - before >= 0;
     for (const SPortfolioPosition& row : ReadPositions(*table)) {
         std::string board;

@@ -52,10 +52,12 @@ public:
     // I_TRADINGFLAG is 'v'; a missing row is logged.
     bool IsTradingActive();
 
-    // A new managed sum: every position recalculated, then I_LIMITCURR of the row sent.
-    void ChangeLimitCur(double sum, const std::string& board, const QvDb2::CRow& strategyRow);
-    // The orders that bring each position to its model quota of the new sum; false without the table.
-    bool RecalcPortfolio(const std::string& table, double sum);
+    // A new managed sum: I_LIMITCURR of the row sent, then every position recalculated. False, the user
+    // told, and no order sent, when a portfolio table is missing or the row does not go.
+    bool ChangeLimitCur(double sum, const std::string& board, const QvDb2::CRow& strategyRow);
+    // The orders that bring each position to its model quota of the new sum from the sum `before`;
+    // false without the table.
+    bool RecalcPortfolio(const std::string& table, double sum, double before);
     // The position of a row of the explorer's portfolio table closed; false when nothing went.
     bool ClosePortfolioPos(const QvDb2::CRow& row);
     // True when at least one synchronisation order was placed or queued.

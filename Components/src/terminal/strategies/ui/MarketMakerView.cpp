@@ -14,6 +14,7 @@
 #include "platform/ui/controls/ScrollBar.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/NumberText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/strategies/MarketMakerResource.h"
 #include "terminal/strategies/MarketmakerFactory.h"
@@ -227,10 +228,10 @@ void CMarketMakerView::FillInstrumentsAndAccounts() {
     ShowPrices(-1, -1, -1, -1);
 }
 
-double CMarketMakerView::ReadSpread() const { return std::max(0.0, CStringToDouble(Text(IDC_MMR_SPREAD))); }
+double CMarketMakerView::ReadSpread() const { return std::max(0.0, TypedNumberOr(Text(IDC_MMR_SPREAD), 0)); }
 
 double CMarketMakerView::ReadShare() const {
-    return std::clamp(CStringToDouble(Text(IDC_MMR_SELL_SHARE)), 0.0, 100.0);
+    return std::clamp(TypedNumberOr(Text(IDC_MMR_SELL_SHARE), 0), 0.0, 100.0);
 }
 
 void CMarketMakerView::ShowSpread(double spread, double share) {
@@ -255,8 +256,8 @@ void CMarketMakerView::ReadControls() {
             GDT_VALID)
             *time = read;
     }
-    m_copy.price_step = CStringToDouble(Text(IDC_MMR_THRESHOLD));
-    m_copy.mul = CStringToDouble(Text(IDC_MMR_MULTIPLIER));
+    m_copy.price_step = TypedNumberOr(Text(IDC_MMR_THRESHOLD), 0);
+    m_copy.mul = TypedNumberOr(Text(IDC_MMR_MULTIPLIER), 0);
     const SMarkets markets = GetSelectedMarkets();
     const SInstruments instruments = GetSelectedInstruments(markets);
     m_copy.src_market = markets.source;
@@ -264,10 +265,10 @@ void CMarketMakerView::ReadControls() {
     m_copy.src_instrument = instruments.source;
     m_copy.dest_instrument = instruments.destination;
     GetSelectedAccount(m_copy.client_code, m_copy.selected_account, m_copy.broker_ref);
-    m_copy.asksize = CStringToInt(Text(IDC_MMR_ASK_SIZE));
-    m_copy.bidsize = CStringToInt(Text(IDC_MMR_BID_SIZE));
-    m_copy.max_bid_pos = CStringToInt(Text(IDC_MMR_BUY_CAP));
-    m_copy.max_ask_pos = CStringToInt(Text(IDC_MMR_SELL_CAP));
+    m_copy.asksize = static_cast<int>(TypedNumberOr(Text(IDC_MMR_ASK_SIZE), 0));
+    m_copy.bidsize = static_cast<int>(TypedNumberOr(Text(IDC_MMR_BID_SIZE), 0));
+    m_copy.max_bid_pos = static_cast<int>(TypedNumberOr(Text(IDC_MMR_BUY_CAP), 0));
+    m_copy.max_ask_pos = static_cast<int>(TypedNumberOr(Text(IDC_MMR_SELL_CAP), 0));
     m_copy.do_ask = IsDlgButtonChecked(m_hWnd, IDC_MMR_DO_ASK) == BST_CHECKED;
     m_copy.do_bid = IsDlgButtonChecked(m_hWnd, IDC_MMR_DO_BID) == BST_CHECKED;
 }
@@ -324,10 +325,10 @@ void CMarketMakerView::ShowPrices(double sourceAsk, double sourceBid, double ask
         SetText(IDC_MMR_SRC_BID, MarketMakerFormat("%g", sourceBid));
     }
     if (ask == -1 || bid == -1) {
-        const double shownBid = CStringToDouble(Text(IDC_MMR_SRC_BID));
-        const double shownAsk = CStringToDouble(Text(IDC_MMR_SRC_ASK));
+        const double shownBid = TypedNumberOr(Text(IDC_MMR_SRC_BID), 0);
+        const double shownAsk = TypedNumberOr(Text(IDC_MMR_SRC_ASK), 0);
         SMMSettings s;
-        s.mul = CStringToDouble(Text(IDC_MMR_MULTIPLIER));
+        s.mul = TypedNumberOr(Text(IDC_MMR_MULTIPLIER), 0);
         s.spread = ReadSpread();
         s.spread_askbid = ReadShare();
         const SMMQuotes q = CalcQuotes(s, (shownAsk + shownBid) * 0.5,
@@ -446,7 +447,7 @@ void CMarketMakerView::ComputeMultiplier() {
     };
     double p = 1.0, q = 0.0;
     if (!price(markets.source, source, p, true) || !price(markets.destination, destination, q, false)) return;
-    SetText(IDC_MMR_THRESHOLD, MarketMakerFormat("%f", CStringToDouble(Text(IDC_MMR_THRESHOLD))));
+    SetText(IDC_MMR_THRESHOLD, MarketMakerFormat("%f", TypedNumberOr(Text(IDC_MMR_THRESHOLD), 0)));
     // A source without a price gives no multiplier: the one typed stays.
     if (p > 0 && std::isfinite(q / p)) SetText(IDC_MMR_MULTIPLIER, MarketMakerFormat("%f", q / p));
     ShowPrices(-2, -2, -1, -1);
@@ -536,7 +537,7 @@ BOOL CMarketMakerView::OnCommand(WORD id, WORD code, HWND control) {
         case IDC_MMR_BUY_SHARE:
             if (code == EN_KILLFOCUS) {
                 ShowSpread(ReadSpread(),
-                           std::clamp(100 - CStringToDouble(Text(IDC_MMR_BUY_SHARE)), 0.0, 100.0));
+                           std::clamp(100 - TypedNumberOr(Text(IDC_MMR_BUY_SHARE), 0), 0.0, 100.0));
                 RefreshState();
             }
             return TRUE;

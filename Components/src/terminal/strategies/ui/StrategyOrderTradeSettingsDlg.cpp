@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/Model.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/strategies/StrategyEditorResource.h"
 #include "terminal/strategies/IndicatorValues.h"
@@ -34,15 +35,7 @@ std::string ClientText(const QvModel::SClientInfo& client) {
     return client.login.empty() ? client.fullName : client.login;
 }
 
-// As atof reads it, without the locale.
-double ReadNumber(const std::string& text) {
-    size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return 0.0;
-    if (text[start] == '+') ++start;
-    double value = 0.0;
-    std::from_chars(text.data() + start, text.data() + text.size(), value);
-    return value;
-}
+double ReadNumber(const std::string& text) { return TypedNumberOr(text, 0); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
@@ -280,15 +281,21 @@ void CTableView_OptionCalculator::EndCellEdit(bool apply) {
             column >= 0 && column < m_representation->GetDisplayedColumnCount()) {
             const std::string old = CellText(row, column);
             typed = platform::ui::WindowText(editor);
-            // A number typed is read with its commas as points; one that is no number changes nothing.
-            const bool numeric = m_editorKind == kCellEditorNumeric;
-            const std::string value = numeric ? TypedNumberText(typed) : typed;
-            if (apply && typed != old && (!numeric || IsNumericText(value))) {
+            const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+            const QvDb2::CColumn& field = m_representation->GetBaseColumn().at(static_cast<size_t>(base));
+            // A typed number is read as every typed figure is (an emptied cell as 0), a quantity in
+            // whole lots; one that is no number changes nothing and says why.
+            std::string refusal;
+            double number = 0;
+            if (m_editorKind == kCellEditorNumeric && apply && typed != old && ReadTypedNumber(typed))
+                refusal =
+                    ReadTypedField(field.displ, typed, number, field.acronym == "I_QUANTITY_CALCOPTION");
+            if (!refusal.empty()) {
+                m_server.ShowError(ode::kWhere, refusal);
+            } else if (apply && typed != old) {
                 QvDb2::CRow values;
                 m_representation->GetTableAndRow(static_cast<unsigned>(row), &values, nullptr);
-                const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
-                ApplyCellEdit(values, m_representation->GetBaseColumn().at(static_cast<size_t>(base)).acronym,
-                              value);
+                ApplyCellEdit(values, field.acronym, typed);
             }
         }
     } catch (const Win32::CException& e) {
@@ -411,7 +418,7 @@ void CTableView_OptionCalculator::ApplyCellEdit(QvDb2::CRow& row, const std::str
                     {{"I_STRIKE", strike}, {"I_CALLPUT", field("I_CALLPUT_CALCOPTION")}, {"I_EMITENT", root}},
                     instrument);
     } else {
-        set(base.c_str(), CVarType(std::strtod(text.c_str(), nullptr)));
+        set(base.c_str(), CVarType(ReadTypedNumber(text).value_or(0)));
         if (optionType()) {
             found = options &&
                     ode::FindFirst(*options, {{"I_SHORTNAME", field("I_SHORTNAME_CALCOPTION")}}, instrument);

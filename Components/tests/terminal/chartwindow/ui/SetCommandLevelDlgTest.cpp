@@ -53,7 +53,7 @@ TEST(SetCommandLevelDlg, ReadsAWholeNumberAboveZero) {
         double level;
     } cases[] = {{"", false, 0},     {"  ", false, 0},    {"abc", false, 0}, {"12abc", false, 0},
                  {"-1", false, 0},   {"0", false, 0},     {"nan", false, 0}, {"101.5", true, 101.5},
-                 {" 7 ", true, 7.0}, {"1e2", true, 100.0}};
+                 {" 7 ", true, 7.0}, {"101,5", true, 101.5}, {"1e2", false, 0}};
     for (const auto& c : cases) {
         double level = 0;
         EXPECT_EQ(CDlg_SetCommandLevel::ReadLevel(c.text, level), c.read) << '"' << c.text << '"';

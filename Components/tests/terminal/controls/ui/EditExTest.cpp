@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <cstring>
+
 #include "ControlsDialog.h"
 #include "terminal/controls/ui/MsgGrabber.h"
 
@@ -55,7 +57,8 @@ TEST_F(EditExTest, FiltersTypedCharactersByStyleCaretAndBounds) {
         {N | kEditInteger | kEditAtLeastOne, 0, "5", 1, 1, '0', "50", -1},
         {N, 0, "12", 2, 2, ',', "12.", -1},
         {N, 0, "1.5", 0, 3, '.', "1.5", -1},
-        {N | kEditInteger, 0, "12", 2, 2, '.', "12", -1},
+        {N | kEditInteger, 0, "12", 2, 2, '.', "12.", -1},  // shown, for "1,5" lots to be refused
+        {N | kEditInteger | kEditNotNegative, 0, "1", 1, 1, ',', "1.", -1},
         {N, 0, "12", 2, 2, 'a', "12", -1},
         // The digit counts where it will stand: at the caret, or in place of the selection.
         {N, 500, "45", 0, 0, '9', "45", -1},
@@ -68,6 +71,8 @@ TEST_F(EditExTest, FiltersTypedCharactersByStyleCaretAndBounds) {
         {N, 0, "-12", 3, 3, '-', "12", 2},
         {N, 0, "12", 0, 0, '-', "-12", 1},
         {N, 0, "--12", 2, 2, '-', "12", 1},
+        {N, 0, "1300", 0, 4, '-', "-", 1},
+        {N, 0, "1300", 2, 4, '-', "-13", 3},
         {kEditNoPunctuation, 0, "ab", 2, 2, '.', "ab", -1},
         {kEditNoPunctuation, 0, "ab", 2, 2, '_', "ab_", -1},
         {0, 0, "ab", 2, 2, ';', "ab;", -1},
@@ -98,17 +103,46 @@ TEST_F(EditExTest, TypedKeysStepAndTypeAsTheKeyboardDelivers) {
     QWidget* w = WidgetOf(edit);
     QTest::keyClick(w, Qt::Key_Up);
     EXPECT_EQ(WindowText(edit), "1.51");
-    QTest::keyClick(w, Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_EQ(WindowText(edit), "1.52");
     QTest::keyClick(w, Qt::Key_Down);
-    EXPECT_EQ(WindowText(edit), "1.51");
+    EXPECT_EQ(WindowText(edit), "1.50");
+    // Plus and minus type: the plus is no character of a number, the minus turns the sign.
+    QTest::keyClick(w, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(WindowText(edit), "1.50");
     SendMessage(edit, EM_SETSEL, 0, 0);
-    // The minus key steps down and its character turns the sign.
     QTest::keyClick(w, Qt::Key_Minus);
     EXPECT_EQ(WindowText(edit), "-1.50");
     SendMessage(edit, EM_SETSEL, 5, 5);
     QTest::keyClicks(w, QStringLiteral("7x"));
     EXPECT_EQ(WindowText(edit), "-1.507");
+}
+
+// What is typed into an emptied or a selected field is what it shows, whichever minus key is used.
+TEST_F(EditExTest, AMinusTypedIntoAnEmptiedFieldShowsAsTyped) {
+    struct Case {
+        unsigned style;
+        const char* text;
+        bool selectAll;
+        Qt::KeyboardModifier pad;
+        const char* shown;
+    } const cases[] = {
+        {kEditNumeric, "", false, Qt::NoModifier, "-3"},
+        {kEditNumeric, "", false, Qt::KeypadModifier, "-3"},
+        {kEditNumeric, "1300", true, Qt::NoModifier, "-3"},
+        {kEditNumeric | kEditInteger | kEditNotNegative, "", false, Qt::NoModifier, "3"},
+        {kEditNumeric | kEditInteger | kEditNotNegative, "12", true, Qt::KeypadModifier, "3"},
+    };
+    for (const Case& c : cases) {
+        control.SetEditStyle(~0u, c.style);
+        control.SetStep(0.1);
+        SetWindowText(edit, c.text);
+        Focus(edit);
+        const auto length = static_cast<WPARAM>(std::strlen(c.text));
+        SendMessage(edit, EM_SETSEL, c.selectAll ? 0 : length,
+                    c.selectAll ? -1 : static_cast<LPARAM>(length));
+        QTest::keyClick(WidgetOf(edit), Qt::Key_Minus, c.pad);
+        QTest::keyClick(WidgetOf(edit), Qt::Key_3);
+        EXPECT_EQ(WindowText(edit), c.shown) << "\"" << c.text << "\" with style " << c.style;
+    }
 }
 
 TEST_F(EditExTest, SpinWheelAndKeysStepWithinTheBounds) {
@@ -233,7 +267,7 @@ TEST_F(EditExTest, GrabberLetsTheOwnerTakeKeysFirst) {
     EXPECT_EQ(WindowText(edit), "42");
     SendMessage(edit, EM_SETSEL, 0, 0);
     QTest::keyClick(WidgetOf(edit), Qt::Key_Minus, Qt::KeypadModifier);
-    EXPECT_EQ(WindowText(edit), "-41") << "a key the owner leaves steps and types as in the edit alone";
+    EXPECT_EQ(WindowText(edit), "-42") << "a key the owner leaves types as in the edit alone";
     grabbed.UnsubclassWindow();
     owner.UnsubclassWindow();
 }

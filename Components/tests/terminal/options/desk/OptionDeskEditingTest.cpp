@@ -124,6 +124,13 @@ struct SEditedDesk : SDeskWindow {
         });
         return key;
     }
+    // The lots of the member of that key.
+    long long Quantity(std::int64_t key) {
+        return Modulator()
+            .GetRow(CVarType(static_cast<long long>(key)))
+            .GetField(Modulator(), "I_QUANTITY_CALCOPTION")
+            .GetLong();
+    }
     // The displayed row of a view whose field holds the text; -1 for none.
     static int RowOf(CTableView_OptionCalculator& view, const char* acronym, const std::string& text) {
         QvDb2::CTableRepresentationBase& rows = *view.GetRepresentation();
@@ -416,17 +423,41 @@ TEST(OptionDeskEditing, AMembersQuantityAndOpenPriceAreTypedInPlaceAndEveryClosi
     }
 }
 
+// "1,5" lots typed into a member's quantity is no quantity: it was once read as 15, which "Выставить
+// заявку" would send. It is refused by the column's name and the member keeps its lots.
+TEST(OptionDeskEditing, AFractionOfALotTypedIntoAQuantityIsRefusedByNameAndChangesNothing) {
+    SEditedDesk w;
+    ASSERT_NE(w.frame, nullptr);
+    CTableView_OptionCalculator& modulator = *w.Pane(kOptionViewModulator);
+    const std::int64_t key = w.MemberKey("WR100C");
+    const auto quantity = [&] { return w.Quantity(key); };
+    const long long before = quantity();
+    for (const char* typed : {"1,5", "1.5"}) {
+        SCOPED_TRACE(typed);
+        SDeskWindow::Click(modulator.GetList(), w.MemberRow(),
+                           SEditedDesk::ColumnOf(modulator, "I_QUANTITY_CALCOPTION"));
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return GetFocus() == modulator.GetCellEditor(); }));
+        const HWND edit = modulator.GetCellEditor();
+        QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_End);
+        for (int i = 0; i < 8; ++i) QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_Backspace);
+        QTest::keyClicks(platform::ui::WidgetOf(edit), QString::fromLatin1(typed));
+        EXPECT_EQ(platform::ui::WindowText(edit), "1.5") << "the decimal mark is shown as typed";
+        const size_t errors = w.bench.host.errors.size();
+        QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_Return);
+        testing_support::Pump(20);
+        EXPECT_EQ(quantity(), before);
+        ASSERT_EQ(w.bench.host.errors.size(), errors + 1);
+        EXPECT_NE(w.bench.host.errors.back().text.find("не является целым числом"), std::string::npos)
+            << w.bench.host.errors.back().text;
+    }
+}
+
 TEST(OptionDeskEditing, AnEditorLosingTheFocusAppliesWhatWasTypedAndAScrollClosesIt) {
     SEditedDesk w;
     ASSERT_NE(w.frame, nullptr);
     CTableView_OptionCalculator& modulator = *w.Pane(kOptionViewModulator);
     const std::int64_t key = w.MemberKey("WR100C");
-    const auto quantity = [&] {
-        return w.Modulator()
-            .GetRow(CVarType(static_cast<long long>(key)))
-            .GetField(w.Modulator(), "I_QUANTITY_CALCOPTION")
-            .GetLong();
-    };
+    const auto quantity = [&] { return w.Quantity(key); };
     const auto open = [&] {
         SDeskWindow::Click(modulator.GetList(), w.MemberRow(),
                            SEditedDesk::ColumnOf(modulator, "I_QUANTITY_CALCOPTION"));

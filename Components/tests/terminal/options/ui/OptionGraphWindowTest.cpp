@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QString>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UiSupport.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -267,6 +269,18 @@ TEST_F(OptionGraphWindowTest, ThePositionsPanelListsPositionRowsAndAddsAGroupWit
     SetDlgItemText(panel, IDC_OPTGRAPH_IV, "");
     SendMessage(GetDlgItem(panel, IDC_OPTGRAPH_ADD), BM_CLICK, 0, 0);
     EXPECT_EQ(w.GetPlot()->GetCurveGroups().size(), groups);
+
+    // "25,5" typed on a Russian desktop is 25.5, not 25; the group is added by a click on its button.
+    QWidget* field = platform::ui::WidgetOf(GetDlgItem(panel, IDC_OPTGRAPH_IV));
+    field->window()->activateWindow();
+    testing_support::WaitUntil([&] { return QApplication::activeWindow() == field->window(); });
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_End);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral("25,5"));
+    QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(panel, IDC_OPTGRAPH_ADD)), Qt::LeftButton);
+    ASSERT_EQ(w.GetPlot()->GetCurveGroups().size(), groups + 1);
+    EXPECT_DOUBLE_EQ(w.GetPlot()->GetCurveGroups().back().volatility, 25.5);
 }
 
 TEST_F(OptionGraphWindowTest, TheLegendDeletesTheOwningGroupButNeverTheLastOne) {

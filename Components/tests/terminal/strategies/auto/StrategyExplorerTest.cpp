@@ -322,7 +322,7 @@ TEST_F(StrategyExplorerTest, TheStrategysActiveOrderIsCancelledFirstAndAFailedCa
     }));
 }
 
-TEST_F(StrategyExplorerTest, ANewSumRecalculatesThePositionsAndThenSendsTheSum) {
+TEST_F(StrategyExplorerTest, ANewSumIsSentAndRecalculatesThePositions) {
     Position("S_PORTFOLIO", 1, 5, "SBER", 0, 0, 0.2);     // trunc(0.2 * 200000 / 260) = 153 pieces
     Position("S_PORTFOLIO", 2, 5, "GAZP", 0, 0, -0.1);    // trunc(-20000 / 165) = -121
     Position("S_PORTFOLIO", 4, 5, "LKOH", 40, 0.2, 0.1);  // 20000 / 500 = 40: at the model
@@ -344,6 +344,20 @@ TEST_F(StrategyExplorerTest, ANewSumRecalculatesThePositionsAndThenSendsTheSum) 
     }
     EXPECT_EQ(SentSums(), std::vector<double>{200000});
     EXPECT_TRUE(Logged("Strategy 5 LimitCurr changed.")) << Log();
+}
+
+// A sum the server does not take changes nothing: no recalculation order goes, and the user is told.
+TEST_F(StrategyExplorerTest, ANewSumTheServerDoesNotTakeSendsNoOrdersAndIsTold) {
+    Position("S_PORTFOLIO", 1, 5, "SBER", 0, 0, 0.2);
+    QvDb2::CTable& strategies = *host.trading.GetTable("S_STRATEGIES");
+    host.trading.accept = false;
+    EXPECT_FALSE(CStrategyExplorer(manager, 5, 77, "S_PORTFOLIO")
+                     .ChangeLimitCur(200000, "TQBR", strategies.GetRow(Int(5 * 10 + 77))));
+    EXPECT_TRUE(host.sent.empty()) << "no order went before the sum";
+    EXPECT_TRUE(std::any_of(host.messages.begin(), host.messages.end(), [](const std::string& m) {
+        return m.find("Ошибка изменения суммы под управлением|Новая сумма под управлением не отправлена") ==
+               0;
+    })) << ::testing::PrintToString(host.messages);
 }
 
 TEST_F(StrategyExplorerTest, AFuturesSumUpUsesTheBuyersDepositAndDownTheSellersWithinThePriceLimits) {

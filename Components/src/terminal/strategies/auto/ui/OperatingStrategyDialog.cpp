@@ -6,6 +6,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/autostrategies/Resource.h"
 
@@ -17,12 +18,9 @@ std::string Fixed(double value) {
     return text;
 }
 
-// The edit's text as a number without the locale; a text that is no number is 0.
+// The edit's text as a typed number; a text that is no number is 0.
 double EditNumber(HWND dialog, int id) {
-    std::string text = platform::ui::WindowText(GetDlgItem(dialog, id));
-    for (char& c : text)
-        if (c == ',') c = '.';
-    return ReadNumber(text);
+    return TypedNumberOr(platform::ui::WindowText(GetDlgItem(dialog, id)), 0);
 }
 
 std::string EditText(HWND dialog, int id, std::size_t limit) {

@@ -19,6 +19,7 @@
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/Resource.h"
@@ -393,11 +394,13 @@ bool COperatingStrategyTradeWindowDlg::Send() {
                               MB_OK | MB_ICONERROR);
         return false;
     }
-    const double price = ReadNumber(priceText);
+    const double price = TypedNumberOr(priceText, 0);
     if (!(price > 0)) return refuse(IDS_ORDER_NO_PRICE, IDC_STW_PRICE);
-    // Whole lots, at least one.
-    const long long lots = std::atoll(quantityText.c_str());
-    if (lots <= 0) return refuse(IDS_ORDER_NO_QUANTITY, IDC_STW_QUANTITY);
+    // Whole lots, at least one: "1,5" is no quantity.
+    const double typedLots = TypedNumberOr(quantityText, 0);
+    if (typedLots < 1 || typedLots != std::floor(typedLots) || typedLots > 9.2e18)
+        return refuse(IDS_ORDER_NO_QUANTITY, IDC_STW_QUANTITY);
+    const auto lots = static_cast<long long>(typedLots);
 
     SOrderDescription d;
     d.requestKind = 1;

@@ -12,6 +12,7 @@
 #include "terminal/app/settings/StrategyTradeParams.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/LogFile.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/autostrategies/Resource.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
@@ -35,12 +36,8 @@ std::string Format(const char* format, double value) {
 
 std::string Whole(int value) { return std::to_string(value); }
 
-// A number as the user typed it, with a decimal comma taken as the point; 0 for no number.
-double Number(std::string text) {
-    for (char& c : text)
-        if (c == ',') c = '.';
-    return ReadNumber(text);
-}
+// A number as the user typed it; 0 for no number.
+double Number(const std::string& text) { return TypedNumberOr(text, 0); }
 
 int Integer(const std::string& text) { return std::atoi(text.c_str()); }
 

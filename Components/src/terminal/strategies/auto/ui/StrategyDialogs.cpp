@@ -6,6 +6,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/autostrategies/Resource.h"
 
@@ -49,7 +50,7 @@ std::string CapitalCurrentBelowMinimumText(const std::string& strategy, double m
 
 LRESULT CEditExStrategyCapital::OnDeltaPos(NMUPDOWN* change) {
     if (m_capitalMinimum > 0 && change && m_hWnd) {
-        const double old = ReadNumber(platform::ui::WindowText(m_hWnd));
+        const double old = TypedNumberOr(platform::ui::WindowText(m_hWnd), 0);
         const double next = old - change->iDelta * GetStep();
         if (next < m_capitalMinimum && next < old) {
             const bool below = old < m_capitalMinimum;
@@ -96,15 +97,13 @@ BOOL CStrategyCapitalDlg::OnInitDialog(HWND, LPARAM) {
     if (m_maximum != 0) m_edit.SetMaxValue(m_maximum);
     m_edit.SetCapitalMinimum(m_minimum);
     SetDlgItemText(m_hWnd, IDC_CAPITAL_SUM, SumText(m_sum).c_str());
-    m_initial = ReadNumber(platform::ui::WindowText(m_edit.m_hWnd));
+    m_initial = TypedNumberOr(platform::ui::WindowText(m_edit.m_hWnd), 0);
     return TRUE;
 }
 
 void CStrategyCapitalDlg::OnOK() {
-    std::string text = platform::ui::WindowText(m_edit.m_hWnd);
-    for (char& c : text)
-        if (c == ',') c = '.';
-    const double entered = ReadNumber(text);
+    // A sum that is no number is none.
+    const double entered = TypedNumberOr(platform::ui::WindowText(m_edit.m_hWnd), 0);
     m_sum = entered;
     const int before = m_reinvest;
     m_reinvest = kReinvest;

@@ -113,6 +113,13 @@ void Show(const std::string& caption, const std::string& text, int kind = 0) {
         admin->ShowError(caption, text, kind, 0, true, true);
 }
 
+// The change of a strategy's row; a change that did not go is told.
+bool SendChange(QvDb2::CTable& table, const QvDb2::CRow& change, const std::string& caption) {
+    if (table.UpdateRow(change)) return true;
+    Show(caption, "Изменение стратегии не отправлено на сервер.");
+    return false;
+}
+
 int Ask(UINT text, UINT caption, UINT type = MB_YESNO) {
     CQvAdminController* admin = GetAdminController();
     return admin ? admin->MessageBoxById(type, text, caption) : IDNO;
@@ -388,7 +395,7 @@ void CTableViewContextMenuOperatingStrategies::ChangeFlags(QvDb2::CTable& table,
     } else {
         change.TrySetField(table, "I_ACTIVEFLAG", CVarType(static_cast<LONG>(kNo)));
     }
-    table.UpdateRow(change);
+    SendChange(table, change, MenuText(publish ? IDS_STRATEGY_PUBLISH_CAPTION : IDS_STRATEGY_CLOSE_CAPTION));
 }
 
 void CTableViewContextMenuOperatingStrategies::ChangeInvestorSum(QvDb2::CTable& table,
@@ -405,12 +412,14 @@ void CTableViewContextMenuOperatingStrategies::ChangeInvestorSum(QvDb2::CTable& 
     CExtSystemsManager* manager = Manager();
     if (id == 0 || !manager) return;
     QvDb2::CRow change = Change(table, strategy, {"I_RID", "I_STRATEGYID", "I_CLIENT_NAME", "I_TRADINGFLAG"});
-    CStrategyExplorer(*manager, id, TradingClient(), PortfolioTableOf(info.board))
-        .ChangeLimitCur(sum, info.board, change);
+    // A sum the server did not take sends nothing more; the explorer told why.
+    if (!CStrategyExplorer(*manager, id, TradingClient(), PortfolioTableOf(info.board))
+             .ChangeLimitCur(sum, info.board, change))
+        return;
     change.TrySetField(table, "I_USE_MARGIN_REINVEST", CVarType(static_cast<LONG>(dialog.GetReinvest())));
     if (dialog.GetReinvest() == CStrategyCapitalDlg::kNoReinvest)
         change.TrySetField(table, "I_LIMITSTART", CVarType(sum));
-    table.UpdateRow(change);
+    SendChange(table, change, MenuText(IDS_STRATEGY_ATTENTION));
 }
 
 void CTableViewContextMenuOperatingStrategies::StartOrPause(QvDb2::CTable& table,
@@ -421,17 +430,19 @@ void CTableViewContextMenuOperatingStrategies::StartOrPause(QvDb2::CTable& table
     CExtSystemsManager* manager = Manager();
     if (pausing) {
         const std::string portfolioName = info.board == "PSFU" ? "S_PORTFOLIO_PSFU" : "S_PORTFOLIO";
-        QvDb2::CTable* portfolio = TradingTable(portfolioName);
-        std::vector<QvDb2::CRow> open;
         const std::int64_t client = TradingClient();
-        if (portfolio)
-            portfolio->ForEachRow([&](const QvDb2::CRow& position) {
-                if (Number(*portfolio, position, "I_STRATEGYID") == id &&
-                    Number(*portfolio, position, "I_CLIENT_NAME") == client &&
-                    Real(*portfolio, position, "I_CURRENT_PORTFOLIO") != 0)
-                    open.push_back(position);
-            });
-        if (!open.empty()) {
+        const auto openPositions = [&] {
+            std::vector<QvDb2::CRow> open;
+            if (QvDb2::CTable* portfolio = TradingTable(portfolioName))
+                portfolio->ForEachRow([&](const QvDb2::CRow& position) {
+                    if (Number(*portfolio, position, "I_STRATEGYID") == id &&
+                        Number(*portfolio, position, "I_CLIENT_NAME") == client &&
+                        Real(*portfolio, position, "I_CURRENT_PORTFOLIO") != 0)
+                        open.push_back(position);
+                });
+            return open;
+        };
+        if (!openPositions().empty()) {
             CPauseStrategyDlg question;
             const int choice = question.Ask(GetActiveWindow());
             if (choice == CPauseStrategyDlg::kDontPause) return;
@@ -441,8 +452,9 @@ void CTableViewContextMenuOperatingStrategies::StartOrPause(QvDb2::CTable& table
                 if (manager->HasActiveStrategyOrders(id)) {
                     Show(MenuText(IDS_STRATEGY_PAUSE_CAPTION), "Позиции стратегии уже закрываются.", 2);
                 } else {
+                    // The positions as they are after the question: signals traded while it was open.
                     const std::int64_t owner = Number(table, strategy, "I_CLIENT_NAME");
-                    for (const QvDb2::CRow& position : open)
+                    for (const QvDb2::CRow& position : openPositions())
                         CStrategyExplorer(*manager, id, owner, portfolioName).ClosePortfolioPos(position);
                 }
             }
@@ -465,11 +477,9 @@ void CTableViewContextMenuOperatingStrategies::StartOrPause(QvDb2::CTable& table
             change.TrySetField(table, "I_LIMITSTART", CVarType(dialog.GetSum()));
     }
     change.TrySetField(table, "I_TRADINGFLAG", CVarType(static_cast<LONG>(pausing ? kNo : kYes)));
-    if (!table.UpdateRow(change)) {
-        Show(MenuText(pausing ? IDS_STRATEGY_PAUSE_CAPTION : IDS_STRATEGY_START_CAPTION),
-             "Изменение стратегии не отправлено на сервер.");
+    if (!SendChange(table, change,
+                    MenuText(pausing ? IDS_STRATEGY_PAUSE_CAPTION : IDS_STRATEGY_START_CAPTION)))
         return;
-    }
     if (!manager) return;
     if (pausing)
         manager->RemoveStrategyCheckDeadline(id);
@@ -490,8 +500,7 @@ void CTableViewContextMenuOperatingStrategies::OpenSettings(QvDb2::CTable& table
     if (level == drawdown) return;
     QvDb2::CRow change = Change(table, strategy, {"I_RID", "I_TRADINGFLAG"});
     change.TrySetField(table, "I_DRAWDOWNLEVEL1", CVarType(level));
-    table.UpdateRow(change);
-    if (level == 0) return;
+    if (!SendChange(table, change, caption) || level == 0) return;
     QvDb2::CTable* clients = TradingTable("CLIENTS");
     if (!clients) return;
     const std::int64_t client = Number(table, strategy, "I_CLIENT_NAME");
@@ -534,7 +543,7 @@ void CTableViewContextMenuOperatingStrategies::ChangeManagerSum(QvDb2::CTable& t
     if (std::fabs(sum - current) <= 1e-8 * std::max({std::fabs(sum), std::fabs(current), 1.0})) return;
     QvDb2::CRow change = Change(table, strategy, {"I_RID", "I_STRATEGYID", "I_CLIENT_NAME", "I_TRADINGFLAG"});
     change.TrySetField(table, "I_LIMITCURR", CVarType(sum));
-    table.UpdateRow(change);
+    if (!SendChange(table, change, MenuText(IDS_STRATEGY_WARNING))) return;
     char text[200];
     std::snprintf(text, sizeof text, "I_LIMITSTART changed from %.2f to %.2f for strategy #%ld.", start, sum,
                   static_cast<long>(id));
@@ -566,8 +575,7 @@ void CTableViewContextMenuOperatingStrategies::EditStrategy(QvDb2::CTable& table
     info.WriteToRow(table, row);
     row.TrySetField(table, "I_ACTIVEFLAG", CVarType(static_cast<LONG>(kYes)));
     row.TrySetField(table, "I_TRADINGFLAG", CVarType(static_cast<LONG>(kYes)));
-    if (!table.UpdateRow(row))
-        Show(MenuText(IDS_STRATEGY_EDIT), "Изменение стратегии не отправлено на сервер.");
+    SendChange(table, row, MenuText(IDS_STRATEGY_EDIT));
 }
 
 void CTableViewContextMenuOperatingStrategies::LoadDeals(QvDb2::CTable& table, const QvDb2::CRow& strategy) {
