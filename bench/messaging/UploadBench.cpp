@@ -73,10 +73,11 @@ struct SDemoServer {
         });
         return flag;
     }
+    // Before the controller, which reads them until it goes.
+    CSettings settings;
     server_test::SControllerBench bench;
     testing_support::TempDir uploads;
     std::unique_ptr<protocol_test::CSimulator> sim;
-    CSettings settings;
     bool connected = false;
 };
 

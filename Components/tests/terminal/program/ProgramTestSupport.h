@@ -10,9 +10,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,6 +36,7 @@
 #include "common/LoopbackPort.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "common/UiSupport.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
@@ -299,10 +298,10 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     return true;
 }
 
-// The user's click on the menu bar's `menu`, then the item of that text chosen with the keyboard in the
-// menu that opens: false, with the menu closed, when the item is not there or greyed. A click while a
-// window of the demo's session holds the program modally reaches nothing: the user clicks again
-// once it has gone. The command the item gives may run a modal window inside the click.
+// The user's click on the menu bar's `menu`, then a click on the item of that text in the menu that
+// opens: false, with the menu closed, when the item is not there or greyed. A click while a window
+// of the demo's session holds the program modally reaches nothing: the user clicks again once it has
+// gone. The command the item gives may run a modal window inside the click.
 inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu, const std::string& item) {
     auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
     QToolButton* button = nullptr;
@@ -311,38 +310,23 @@ inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& men
             shown && platform::text::Utf8ToCp1251(shown->text().remove('&').toStdString()) == menu)
             button = shown;
     if (!button) return false;
-    bool opened = false;
-    bool chosen = false;
-    QTimer picker;
-    QObject::connect(&picker, &QTimer::timeout, [&] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!popup) return;
-        picker.stop();
-        opened = true;
-        for (QAction* action : popup->actions())
-            if (action->isEnabled() && platform::text::Utf8ToCp1251(action->text().toStdString()) == item) {
-                popup->setActiveAction(action);
-                chosen = true;
-                QTest::keyClick(popup, Qt::Key_Return);
-                return;
-            }
-        popup->close();
-    });
-    for (int attempt = 0; attempt < 50 && !opened; ++attempt) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
         if (QApplication::activeModalWidget()) {
             program.Pump(200ms);
             continue;
         }
-        picker.start(20);
-        QTest::mouseClick(button, Qt::LeftButton);
-        program.Pump(200ms);
+        ui_input::CMenuChoice choice({item});
+        ui_input::Click(ui_input::Spot(button, button->rect().center()));
+        program.PumpUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2s);
+        if (choice.Opened()) return choice.Chosen();
     }
-    return chosen;
+    return false;
 }
 
 // A click on the dialog's button.
 inline void ClickButton(HWND dialog, int id) {
-    QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, id)), Qt::LeftButton);
+    const HWND button = ui_input::ControlOf(dialog, id);
+    ui_input::Click(button, ui_input::CentreOf(button));
 }
 
 // The first open view of that class in the program's child frames; null when none.

@@ -22,6 +22,7 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "platform/kernel/File.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/Button.h"
@@ -336,11 +337,9 @@ void DoubleClickContact(CTalkingSystemWindow& window, int id) {
     const HTREEITEM item = window.GetContactList()->FindItem(id);
     std::memcpy(&row, &item, sizeof item);
     ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)));
-    QWidget* client = platform::ui::FindWindow(tree)->Client();
-    QTest::mouseClick(client, Qt::LeftButton, {},
-                      QPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
-    QTest::mouseDClick(client, Qt::LeftButton, {},
-                       QPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+    const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ui_input::Click(tree, at);
+    ui_input::DoubleClick(tree, at);
 }
 
 // "dd.mm.yyyy hh:mm:ss" of a header as yyyymmddhhmmss; 0 for a header without a date.

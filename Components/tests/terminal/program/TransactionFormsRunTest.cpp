@@ -35,6 +35,7 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/tableview/TableViewOptions.h"
 #include "terminal/res/backoffice/FormResource.h"
 #include "terminal/tables/Table.h"
 
@@ -174,8 +175,6 @@ TEST(TransactionFormsRun, TheRubleTransferFormStartsFromItsMenuAfterTheLogin) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        program.Pump(500ms);
-        program.GetFrame()->OnIdle();
         CPageReader form;
         bool chosen = false;
         const bool shown = DriveModal(
@@ -278,9 +277,9 @@ TEST(TransactionFormsRun, AFormWhosePageDiesClosesWithAMessage) {
     });
 }
 
-// A copy of a ruble transfer of the second connection, as that connection's view asks for it: the form
-// works on that connection's tables (its consumer, the row it copies, the client it fills), not on the
-// first one's. The row menu that asks is not reached here: the copy is asked for as it asks.
+// A copy of a ruble transfer of the second connection, from its row's menu in that connection's view:
+// the form works on that connection's tables (its consumer, the row it copies, the client it fills),
+// not on the first one's.
 TEST(TransactionFormsRun, AFormOfTheSecondConnectionWorksOnThatConnection) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -300,18 +299,33 @@ TEST(TransactionFormsRun, AFormOfTheSecondConnectionWorksOnThatConnection) {
         ASSERT_NE(transfers, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return transfers->GetRowCount() > 0; }, 30s));
 
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "RUR_TRANSACTIONS";
+        options->serverIndex = 1;
+        options->ctxMenu = 24;  // the transfer requests' row menu, as their command opens them
+        const HWND list = program_test::OpenTableView(program, std::move(options), 1);
+        ASSERT_NE(list, nullptr);
+        CTableView* view = FindTableView(*program.GetFrame(), "RUR_TRANSACTIONS");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetList(), list);
+        Paint(list);
+        int item = -1;
+        for (int k = 0; item < 0 && k < static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)); ++k)
+            if (view->FillEditRequest(k) && view->GetEditRequest().m_nRowKey == 1) item = k;
+        ASSERT_GE(item, 0) << "the session's transfer in the view";
+        RECT row{LVIR_BOUNDS};
+        ASSERT_TRUE(
+            SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row)));
         const backoffice::CTransactionFormHost* host = nullptr;
         const void* consumed = nullptr;
+        std::vector<std::string> menu;
         CPageReader form;
         const bool shown = DriveModal(
             program, "Перечисление денежных средств",
             [&] {
-                SEditRowRequest request;
-                request.m_nServer = 1;
-                request.m_strTable = "RUR_TRANSACTIONS";
-                request.m_nRowKey = 1;
-                request.m_nOperation = SEditRowRequest::kCopy;
-                program.GetController()->ShowTransactionForm(request);
+                ui_input::CMenuChoice choice({"Копировать..."});
+                ui_input::RightClick(list, POINT{row.left + 20, (row.top + row.bottom) / 2});
+                if (choice.Opened()) menu = choice.Shown().front();
             },
             [&](HWND dialog) {
                 for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(dialog)->chain)
@@ -327,7 +341,7 @@ TEST(TransactionFormsRun, AFormOfTheSecondConnectionWorksOnThatConnection) {
                 return true;
             });
         ConnectorsSettings::ConnectorsEnabled() = false;
-        ASSERT_TRUE(shown) << testing::PrintToString(run.boxes);
+        ASSERT_TRUE(shown) << testing::PrintToString(menu) << testing::PrintToString(run.boxes);
         ASSERT_NE(host, nullptr);
         EXPECT_EQ(consumed, static_cast<const void*>(
                                 static_cast<QvController::CDataConsumerSupport*>(&second.GetController())))

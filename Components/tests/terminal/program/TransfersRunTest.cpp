@@ -390,7 +390,6 @@ TEST(TransfersRun, TheSecuritiesTransferAndThePortfolioChangeAreReachedFromTheMe
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        program.GetFrame()->OnIdle();
         ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Неторговые операции",
                                                     "Запросить перевод ценных бумаг…"))
             << "the item is there and not greyed";
@@ -398,15 +397,17 @@ TEST(TransfersRun, TheSecuritiesTransferAndThePortfolioChangeAreReachedFromTheMe
         const HWND dialog = CBackOfficeRun::Editor(program);
         program_test::Grab(platform::ui::WidgetOf(dialog), "securities-transfer-from-menu");
         EXPECT_NE(::GetDlgItem(dialog, IDC_VB_CODE), nullptr) << "the order's own editor";
-        program.GetController()->CloseRowEditors();
+        ASSERT_NE(::GetDlgItem(dialog, IDCANCEL), nullptr);
+        program_test::ClickButton(dialog, IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 
         // The portfolio change, on a board with portfolios, as the README says.
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        program.GetFrame()->OnIdle();
         ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Неторговые операции", "Изменить портфель…"));
-        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s));
-        program.GetController()->CloseRowEditors();
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s));
+        ASSERT_NE(::GetDlgItem(CBackOfficeRun::Editor(program), IDCANCEL), nullptr);
+        program_test::ClickButton(CBackOfficeRun::Editor(program), IDCANCEL);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
     });
 }
 
