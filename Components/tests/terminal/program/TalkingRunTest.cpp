@@ -42,7 +42,6 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TalkingTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
-#include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/Table.h"
 
