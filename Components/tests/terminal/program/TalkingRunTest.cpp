@@ -37,6 +37,7 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/messaging/ui/TSConsoleDlg.h"
 #include "terminal/messaging/ui/TSContactListDlg.h"
+#include "terminal/res/messaging/Resource.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TalkingTestSupport.h"
