@@ -597,7 +597,7 @@ TEST_F(FileLogPortraits, AnAnswerGivenLaterDownloadsUnlessTheConnectionWentMeanw
     EXPECT_TRUE(requested.empty()) << "nothing before the answer";
     answers[0](true);
     ASSERT_EQ(requested.size(), 1u);
-    EXPECT_EQ(requested[0].localPath, folder.folder() + "1week.xml");
+    EXPECT_EQ(requested[0].localPath, folder.folder() + "1_week.xml");
     log->OnDisconnected();
     answers[1](true);
     EXPECT_EQ(requested.size(), 1u);

@@ -326,7 +326,8 @@ TEST(DemoRun, TheDemosOwnKeySignsTheAgreementAndTheOrders) {
             });
             return found;
         };
-        EXPECT_TRUE(program.PumpUntil(placed, 30s)) << ::testing::PrintToString(run.boxes);
+        EXPECT_TRUE(program.PumpUntil(placed, 30s))
+            << ::testing::PrintToString(run.boxes) << ::testing::PrintToString(program_test::Events(program));
     });
     const std::string saved = testing_support::ReadAll(GetConfigFilePath());
     EXPECT_EQ(saved.find("Tessamar demo"), std::string::npos);

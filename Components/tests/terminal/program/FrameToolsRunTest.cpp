@@ -144,6 +144,9 @@ TEST(FrameToolsRun, TheMarketsComboFollowsTheCurrentMarketMadeElsewhere) {
         const QvModel::CModel& model = program.GetBinding(0)->GetModel();
         const std::string tqbr = model.GetMarket("TQBR").name;
         ASSERT_TRUE(program.PumpUntil([&] { return combo->FindItemByText(tqbr.c_str()) != nullptr; }, 10s));
+        // The demo starts on the shares: another board first, so that the change is seen.
+        ASSERT_TRUE(ChooseMarket(program, "PSFU"));
+        program.Pump(100ms);
         ASSERT_NE(combo->GetSelectedText(), tqbr);
         program.GetController()->SetCurrentMarket(0, "TQBR");
         EXPECT_EQ(combo->GetSelectedText(), tqbr);
