@@ -138,6 +138,10 @@ std::string CFileLogController::BuildViewPath(const SLogFile& file) const {
                     file);
 }
 
+std::string CFileLogController::ProposedSavePath(const SLogFile& file) {
+    return GetDownloadsFolder() + BaseName(file.name);
+}
+
 bool CFileLogController::IsOpenableDocument(const std::string& path) {
     const std::string base = BaseName(path);
     const std::size_t dot = base.find_last_of('.');

@@ -87,6 +87,9 @@ public:
     // there already holds is not taken again (the id gets "-2", "-3"...).
     std::string BuildDownloadPath(const SLogFile& file) const;
     std::string BuildViewPath(const SLogFile& file) const;
+    // Where the user's save of the file starts: its name (without the folders the server's name may
+    // hold) in the downloads folder.
+    static std::string ProposedSavePath(const SLogFile& file);
     // The document types another program may open, by the name's extension: documents, tables and
     // pictures, never a program, a script or a page that could run one.
     static bool IsOpenableDocument(const std::string& path);

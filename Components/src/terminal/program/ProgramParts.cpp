@@ -52,6 +52,7 @@
 #include "terminal/messaging/ui/PictureViewer.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "platform/kernel/File.h"
+#include "platform/viewers/BrowserEngine.h"
 #include "terminal/messaging/MessageLog.h"
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/AlertMessageDlg.h"
@@ -1601,6 +1602,17 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
                                         m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
+    // The forms' browser starts with the first form: the desktop is saved first, as at the exit, in
+    // case the engine ends the program; the event log learns what the start changed.
+    platform::viewers::SetEngineHooks({[this] {
+                                           if (CProgramFrame* shown = GetFrame())
+                                               shown->GetFrame().SaveExitDesktop();
+                                       },
+                                       [](const std::string& text) {
+                                           if (CQvAdminController* admin = GetAdminController())
+                                               admin->GetEventLog().AddEvent(kEventWarning, text,
+                                                                             "HTML-формы");
+                                       }});
     // "Запросить вывод ден. средств…" and "Перечислить денежные средства": a new request in its form.
     for (const auto& [command, table] :
          {std::pair<UINT, const char*>{33437, "TRANSACTIONS"}, {33586, "RUR_TRANSACTIONS"}})

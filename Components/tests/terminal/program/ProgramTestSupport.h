@@ -10,9 +10,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
@@ -360,6 +358,37 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
                 reinterpret_cast<LPARAM>(combo->m_hWnd));
     return true;
+}
+
+// The user's click on the menu bar's `menu`, then a click on the item of that text in the menu that
+// opens: false, with the menu closed, when the item is not there or greyed. A click while a window
+// of the demo's session holds the program modally reaches nothing: the user clicks again once it has
+// gone. The command the item gives may run a modal window inside the click.
+inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu, const std::string& item) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
+    QToolButton* button = nullptr;
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
+        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            shown && platform::text::Utf8ToCp1251(shown->text().remove('&').toStdString()) == menu)
+            button = shown;
+    if (!button) return false;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (QApplication::activeModalWidget()) {
+            program.Pump(200ms);
+            continue;
+        }
+        ui_input::CMenuChoice choice({item});
+        ui_input::Click(ui_input::Spot(button, button->rect().center()));
+        program.PumpUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2s);
+        if (choice.Opened()) return choice.Chosen();
+    }
+    return false;
+}
+
+// A click on the dialog's button.
+inline void ClickButton(HWND dialog, int id) {
+    const HWND button = ui_input::ControlOf(dialog, id);
+    ui_input::Click(button, ui_input::CentreOf(button));
 }
 
 // The first open view of that class in the program's child frames; null when none.
