@@ -51,6 +51,8 @@ using program_test::CDemoRun;
 using program_test::ListCellText;
 using program_test::ListColumnCaption;
 using program_test::OpenTableView;
+using program_test::RowMenuAt;
+using program_test::RowMenuOf;
 using program_test::SelectRowOfKey;
 using program_test::Told;
 
@@ -568,19 +570,6 @@ TEST(AutoTradingRun, TheManagersTradeWindowSendsAStrategysLimitOrder) {
 
 namespace {
 
-// The menu items' texts, with " (серый)" after a greyed one.
-std::vector<std::string> MenuItems(HMENU menu) {
-    std::vector<std::string> items;
-    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
-        char text[160] = {};
-        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
-        if (!*text) continue;
-        const bool grey = GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_GRAYED;
-        items.push_back(std::string(text) + (grey ? " (серый)" : ""));
-    }
-    return items;
-}
-
 bool HasItem(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
@@ -708,8 +697,7 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
         CTableView* view = OpenInvestorsStrategies(program);
         ASSERT_NE(view, nullptr);
         // The demo strategy's row of the trader.
-        ASSERT_TRUE(SelectRowOfKey(*view, 1));
-        std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        std::vector<std::string> items = RowMenuOf(*view, 1, true);
         for (const char* item : {"Показать график доходности…", "Показать портфель стратегии...",
                                  "Показать стратегию…", "Показать операции…", "Настройки стратегии",
                                  "Изменить сумму под управлением...", "Приостановить стратегию"})
@@ -739,8 +727,7 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
             << StrategyLog();
         EXPECT_TRUE(program.PumpUntil(
             [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
-        ASSERT_TRUE(SelectRowOfKey(*view, 1));
-        items = MenuItems(view->BuildRowMenu());
+        items = RowMenuOf(*view, 1, true);
         EXPECT_TRUE(HasItem(items, "Запустить стратегию"));
         EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
 
@@ -782,15 +769,13 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
                 return portfolio && SendMessage(portfolio->GetList(), LVM_GETITEMCOUNT, 0, 0) == 2;
             },
             10s));
-        ASSERT_TRUE(SelectRowOfKey(*portfolio, 5));
-        items = MenuItems(portfolio->BuildRowMenu());
+        items = RowMenuOf(*portfolio, 5, true);
         EXPECT_TRUE(HasItem(items, "Синхронизировать позицию…"));
         EXPECT_TRUE(HasItem(items, "Синхронизировать все позиции стратегии…"));
         SendMessage(portfolio->m_hWnd, WM_COMMAND, 40818, 0);
         EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") > 0; }, 20s))
             << StrategyLog();
-        ASSERT_TRUE(SelectRowOfKey(*portfolio, 5));
-        items = MenuItems(portfolio->BuildRowMenu());
+        items = RowMenuOf(*portfolio, 5, true);
         EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::string& item) {
             return item.find("Синхронизировать все позиции стратегии… (осталось ") == 0 &&
                    item.find(" сек) (серый)") != std::string::npos;
@@ -818,8 +803,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
     run.Run([&](program::CProgram& program) {
         CTableView* view = ManagersStrategies(program);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(SelectRowOfKey(*view, 1));
-        const std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        const std::vector<std::string> items = RowMenuOf(*view, 1, true);
         EXPECT_TRUE(HasItem(items, "Создать стратегию…"));
         // The manager runs two active strategies on TQBR: neither portfolio may be synchronised.
         EXPECT_TRUE(HasItem(items, "Синхронизировать портфель (серый)"));
@@ -914,7 +898,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                 return futuresView != nullptr;
             },
             10s));
-        EXPECT_TRUE(HasItem(MenuItems(futuresView->BuildRowMenu()), "Синхронизировать портфель"));
+        EXPECT_TRUE(HasItem(RowMenuOf(*futuresView, futures, true), "Синхронизировать портфель"));
         run.boxes.clear();
         SendMessage(futuresView->m_hWnd, WM_COMMAND, 40815, 0);
         EXPECT_TRUE(program.PumpUntil(
@@ -978,10 +962,13 @@ TEST(AutoTradingRun, TheAccountBalanceOffersATransferInPlaceOfCopyAndDelete) {
         ASSERT_TRUE(program.PumpUntil(
             [&] {
                 view = program_test::FindTableView(*program.GetFrame(), "ACCOUNT_BALANCE");
-                return view && view->BuildRowMenu();
+                if (!view) return false;
+                // The list takes its row count at its next paint.
+                platform::ui::FindWindow(view->GetList())->Client()->grab();
+                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
             },
             10s));
-        const std::vector<std::string> items = MenuItems(view->BuildRowMenu());
+        const std::vector<std::string> items = RowMenuAt(view->GetList(), 0, true);
         EXPECT_TRUE(HasItem(items, "Перевести..."));
         for (const std::string& item : items) {
             EXPECT_EQ(item.find("Копировать"), std::string::npos) << item;

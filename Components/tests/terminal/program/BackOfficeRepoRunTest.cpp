@@ -20,6 +20,7 @@ namespace broker_repo_run {
 using namespace std::chrono_literals;
 using namespace backoffice_test;
 using namespace res::backoffice;
+using program_test::RowMenuOf;
 
 constexpr UINT kDealsList = 32959;
 constexpr UINT kGroupReport = 40203, kReportWithoutConfirmation = 40204;
@@ -68,16 +69,6 @@ bool SelectDeal(CTableView& view, std::int64_t key) {
         return true;
     }
     return false;
-}
-
-std::vector<std::string> MenuTexts(HMENU menu) {
-    std::vector<std::string> texts;
-    for (int k = 0; menu && k < ::GetMenuItemCount(menu); ++k) {
-        char text[128] = {};
-        ::GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
-        texts.emplace_back(text);
-    }
-    return texts;
 }
 
 // The texts of each item in the list's column of that caption.
@@ -137,8 +128,7 @@ TEST(BackOfficeRepoRun, AGroupReportCarriesUpToFourDealsOfTheClickedOnesKind) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         CTableView* view = OpenDeals(program, "RPEU", "DEALS_RPEU", 7);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(SelectDeal(*view, 501));
-        const std::vector<std::string> items = MenuTexts(view->BuildRowMenu());
+        const std::vector<std::string> items = RowMenuOf(*view, 501);
         for (const char* text : {"Групповой отчет", "Отчет без подтверждения"})
             EXPECT_NE(std::find(items.begin(), items.end(), text), items.end()) << text;
 

@@ -18,8 +18,6 @@ namespace order_menus_run {
 
 using namespace program_test;
 
-std::vector<std::string> Texts(HMENU menu) { return MenuItemTexts(menu); }
-
 bool Has(const std::vector<std::string>& texts, const char* text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -67,21 +65,18 @@ TEST(OrderMenusRun, AnActiveOrdersMenuOffersItsCancelAndAFinishedOneDoesNot) {
         ASSERT_NE(view, nullptr);
 
         // 107 is active (13), 105 executed (14).
-        ASSERT_TRUE(SelectOrder(*view, 107));
-        const std::vector<std::string> active = Texts(view->BuildRowMenu());
+        const std::vector<std::string> active = RowMenuOf(*view, 107);
         for (const char* item : {"Добавить заявку", "Редактировать...", "Снять", "Снять по условию",
                                  "Снять все активные заявки", "Добавить маркетмейкерскую заявку", "Стакан"})
             EXPECT_TRUE(Has(active, item)) << item;
         EXPECT_FALSE(Has(active, "Заблокировать")) << "the trader's own order";
 
-        ASSERT_TRUE(SelectOrder(*view, 105));
-        const std::vector<std::string> done = Texts(view->BuildRowMenu());
+        const std::vector<std::string> done = RowMenuOf(*view, 105);
         for (const char* item : {"Редактировать...", "Снять", "Снять по условию"})
             EXPECT_FALSE(Has(done, item)) << item;
         EXPECT_TRUE(Has(done, "Стакан"));
 
-        ASSERT_TRUE(SelectOrder(*view, 107));
-        SendMessage(view->m_hWnd, WM_COMMAND, 40301, 0);
+        ASSERT_TRUE(ChooseOnRow(*view, 107, {"Снять"}));
         ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "CANCEL_ORDER").empty(); }, 20s));
         program.Pump(300ms);
         const std::vector<std::string> cancels = RequestsOf(recording, "CANCEL_ORDER");
@@ -91,8 +86,7 @@ TEST(OrderMenusRun, AnActiveOrdersMenuOffersItsCancelAndAFinishedOneDoesNot) {
 
         // "Снять по условию" opens the conditions' editor with the order's side, client, instrument
         // and price.
-        ASSERT_TRUE(SelectOrder(*view, 108));
-        SendMessage(view->m_hWnd, WM_COMMAND, 40302, 0);
+        ASSERT_TRUE(ChooseOnRow(*view, 108, {"Снять по условию"}));
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();
         ASSERT_NE(editor, nullptr);
         const SEditRowRequest& context = editor->GetEditContext();
@@ -121,8 +115,7 @@ TEST(OrderMenusRun, CancellingAllActiveOrdersAsksNamingTheMarketAndSendsOneReque
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CTableView* view = OpenOrders(program);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(SelectOrder(*view, 107));
-        SendMessage(view->m_hWnd, WM_COMMAND, 40315, 0);
+        ASSERT_TRUE(ChooseOnRow(*view, 107, {"Снять все активные заявки"}));
         ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "DEL_ORDERS").empty(); }, 20s));
         program.Pump(300ms);
         ASSERT_EQ(questions.size(), 1u);
@@ -140,8 +133,7 @@ TEST(OrderMenusRun, TheOperatorsItemsOnAClientsAcceptedOrderSetItsConditionThrou
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
         CTableView* view = OpenOrders(program);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(SelectOrder(*view, 113));
-        const std::vector<std::string> items = Texts(view->BuildRowMenu());
+        const std::vector<std::string> items = RowMenuOf(*view, 113);
         for (const char* item :
              {"Заблокировать", "Исполнить", "Отклонить", "Послать в систему", "На верхний уровень"})
             EXPECT_TRUE(Has(items, item)) << item;
@@ -232,24 +224,17 @@ CTableView* OpenPortfolio(program::CProgram& program) {
                                          : nullptr;
 }
 
-// The items of the row menu's "Закрытие позиций" popup; empty when it has none.
-std::vector<std::string> ClosingItems(HMENU menu) {
-    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
-        char text[128] = {};
-        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
-        if (std::string(text) == "Закрытие позиций") return order_menus_run::Texts(GetSubMenu(menu, k));
-    }
-    return {};
-}
-
 TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
         program.GetController()->GetSettings()->SetWarning("order", false);
         CTableView* view = OpenPortfolio(program);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
-        const HMENU menu = view->BuildRowMenu();
-        const std::vector<std::string> items = order_menus_run::Texts(menu);
+        const int row = RowOfKey(*view, 301);
+        ASSERT_GE(row, 0);
+        ui_input::CMenuChoice look({"Закрытие позиций"});
+        ui_input::RightClick(view->GetList(), ListCellPoint(view->GetList(), row, 0));
+        ASSERT_TRUE(program.PumpUntil([&] { return look.Shown().size() == 2; }, 5s)) << look.Failure();
+        const std::vector<std::string>& items = look.Shown()[0];
         for (const char* item :
              {"Стакан", "Стакан Т0", "График", "Портфель по инструменту", "Пересчет RUB оценок"})
             EXPECT_TRUE(order_menus_run::Has(items, item)) << item;
@@ -257,12 +242,12 @@ TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent
         for (const UINT command : {33465u, 33466u, 33464u})
             EXPECT_TRUE(view->GetRowMenu().HasIcon(command)) << command;
         EXPECT_FALSE(view->GetRowMenu().HasIcon(40002));
-        const std::vector<std::string> closing = ClosingItems(menu);
+        const std::vector<std::string>& closing = look.Shown()[1];
         EXPECT_EQ(closing, (std::vector<std::string>{"Закрыть позицию", "Закрыть длинные позиции",
                                                      "Закрыть короткие позиции", "Закрыть все позиции"}));
 
         // "Закрыть позицию" opens the ticket filled to sell the position, in lots of the board.
-        SendMessage(view->m_hWnd, WM_COMMAND, 40002, 0);
+        ASSERT_TRUE(ChooseOnRow(*view, 301, {"Закрытие позиций", "Закрыть позицию"}));
         app::IRowEditor* ticket = program.GetController()->GetOpenEditor();
         ASSERT_NE(ticket, nullptr);
         EXPECT_EQ(ticket->GetEditContext().m_nKind, 10);
@@ -271,8 +256,7 @@ TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent
         EXPECT_EQ(ticket->GetEditContext().m_values[3].GetLong(), 47) << "470 in lots of 10";
         program.GetController()->CloseRowEditors();
 
-        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
-        SendMessage(view->m_hWnd, WM_COMMAND, 40005, 0);
+        ASSERT_TRUE(ChooseOnRow(*view, 301, {"Закрытие позиций", "Закрыть длинные позиции"}));
         ASSERT_TRUE(program.PumpUntil(
             [&] { return order_menus_run::EventHas(program, "Закрытие длинных позиций: отправлено заявок"); },
             20s));
@@ -299,8 +283,7 @@ TEST(PortfolioMenuRun, ClosingAllPositionsAsksTheServerOnceWhichCancelsTheOrders
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
         CTableView* view = OpenPortfolio(program);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
-        SendMessage(view->m_hWnd, WM_COMMAND, 40003, 0);
+        ASSERT_TRUE(ChooseOnRow(*view, 301, {"Закрытие позиций", "Закрыть все позиции"}));
         ASSERT_TRUE(
             program.PumpUntil([&] { return !RequestsOf(recording, "QV_CLOSEPOSITIONS").empty(); }, 20s));
         EXPECT_TRUE(program.PumpUntil(
@@ -335,10 +318,7 @@ TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClien
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-        const std::vector<std::string> items = order_menus_run::Texts(quotes->BuildRowMenu());
+        const std::vector<std::string> items = RowMenuAt(quotes->GetList(), 0);
         for (const char* text :
              {"Выставить стоп-лосс...", "Выставить тейк-профит...", "Выставить алерт...", "Стакан", "График"})
             EXPECT_TRUE(order_menus_run::Has(items, text)) << text;
@@ -348,9 +328,7 @@ TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClien
 
         CTableView* margin = order_menus_run::OpenByCommand(program, 32922, "MAIN_MARGIN");
         ASSERT_NE(margin, nullptr);
-        ASSERT_TRUE(order_menus_run::SelectOrder(*margin, 1));
-        EXPECT_TRUE(
-            order_menus_run::Has(order_menus_run::Texts(margin->BuildRowMenu()), "Отправить требование"));
+        EXPECT_TRUE(order_menus_run::Has(RowMenuOf(*margin, 1), "Отправить требование"));
         // The margin calls come once the load is over.
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -359,7 +337,7 @@ TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClien
                 return demands && demands->GetRowCount() > 0;
             },
             20s));
-        SendMessage(margin->m_hWnd, WM_COMMAND, 40703, 0);
+        ASSERT_TRUE(ChooseOnRow(*margin, 1, {"Отправить требование"}));
         // The trader's demand 801 opens in its editor, or the event log says the editor is not there.
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();
         const bool opened = editor && editor->GetEditContext().m_strTable == "MONEY_DEMAND" &&
@@ -386,21 +364,19 @@ TEST(DealMenusRun, ANegotiatedDealIsReportedAndItsReportWithdrawnThroughTheServe
         ASSERT_TRUE(ChooseMarket(program, "TQBR"));
         CTableView* shares = order_menus_run::OpenByCommand(program, 32959, "DEALS_TQ");
         ASSERT_NE(shares, nullptr);
-        ASSERT_TRUE(order_menus_run::SelectOrder(*shares, 201));
-        EXPECT_FALSE(order_menus_run::Has(order_menus_run::Texts(shares->BuildRowMenu()), "Создать отчет"));
+        EXPECT_FALSE(order_menus_run::Has(RowMenuOf(*shares, 201), "Создать отчет"));
 
         ASSERT_TRUE(ChooseMarket(program, "PTEQ"));
         CTableView* deals = order_menus_run::OpenByCommand(program, 32959, "DEALS_PTEQ");
         ASSERT_NE(deals, nullptr);
-        ASSERT_TRUE(order_menus_run::SelectOrder(*deals, 302));
         Grab(platform::ui::WidgetOf(deals->GetList()), "negotiated-deals");
-        const std::vector<std::string> items = order_menus_run::Texts(deals->BuildRowMenu());
+        const std::vector<std::string> items = RowMenuOf(*deals, 302);
         EXPECT_TRUE(order_menus_run::Has(items, "Создать отчет"));
         EXPECT_TRUE(order_menus_run::Has(items, "Отменить отчет"));
 
-        SendMessage(deals->m_hWnd, WM_COMMAND, 40201, 0);
+        ASSERT_TRUE(ChooseOnRow(*deals, 302, {"Создать отчет"}));
         ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "REPORT_2").empty(); }, 20s));
-        SendMessage(deals->m_hWnd, WM_COMMAND, 40202, 0);
+        ASSERT_TRUE(ChooseOnRow(*deals, 302, {"Отменить отчет"}));
         ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "WD_REPORT").empty(); }, 20s));
         program.Pump(300ms);
         const std::vector<std::string> reports = RequestsOf(recording, "REPORT_2");

@@ -474,12 +474,18 @@ inline void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
     });
 }
 
+// The row of the view that shows the record of that key; -1 when none does.
+inline int RowOfKey(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row)
+        if (view.FillEditRequest(row) && view.GetEditRequest().m_nRowKey == key) return row;
+    return -1;
+}
+
 // Selects the view's list item of the row with that key alone, as a click would: false when no item
 // has it.
 inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
-    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+    if (const int row = RowOfKey(view, key); row >= 0) {
         LVITEM none{};
         none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
@@ -491,6 +497,39 @@ inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
         return true;
     }
     return false;
+}
+
+// The items of the menu a right click on the list's row opens, with " (серый)" after a greyed one
+// when `greyed`, the menu closed again; empty when no menu opened.
+inline std::vector<std::string> RowMenuAt(HWND list, int row, bool greyed = false) {
+    std::vector<std::string> items;
+    ui_input::CMenuChoice look({}, [&](QMenu& menu) {
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator() && action->isVisible())
+                items.push_back(ui_input::MenuItemText(action) +
+                                (greyed && !action->isEnabled() ? " (серый)" : ""));
+    });
+    ui_input::RightClick(list, ListCellPoint(list, row, 0));
+    testing_support::WaitUntil([&] { return look.Opened(); }, 500);
+    return items;
+}
+
+// The same for the row of the view that shows the record of that key; empty when none does.
+inline std::vector<std::string> RowMenuOf(CTableView& view, std::int64_t key, bool greyed = false) {
+    const int row = RowOfKey(view, key);
+    return row < 0 ? std::vector<std::string>{} : RowMenuAt(view.GetList(), row, greyed);
+}
+
+// A right click on the row of that key and the choice of `path` in the menu it opens; false, with
+// what was wrong in `why` when given, unless every item was clicked.
+inline bool ChooseOnRow(CTableView& view, std::int64_t key, const std::vector<std::string>& path,
+                        std::string* why = nullptr) {
+    const int row = RowOfKey(view, key);
+    if (row < 0) {
+        if (why) *why = "no row of the key";
+        return false;
+    }
+    return ui_input::RightClickAndChoose(view.GetList(), ListCellPoint(view.GetList(), row, 0), path, why);
 }
 
 // The window of the first open order confirmation; null while none.

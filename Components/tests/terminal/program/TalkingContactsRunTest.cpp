@@ -36,8 +36,8 @@ namespace {
 
 using namespace talking_test;
 // Beside the request lines' Holds that other tests of a unity batch declare here.
-using talking_test::Holds;
 using program_test::CDemoRun;
+using talking_test::Holds;
 
 // The demo session up to its notices, then `steps`.
 const std::string kToEverybody = "Всем клиентам: торги завтра с 10:00.";
@@ -139,16 +139,17 @@ void ClickSend(CTalkingSystemWindow& window) {
 // and blinks, in the tree and on the console's tab, until the user opens the conversation.
 TEST(TalkingContactsRun, TheTreeFollowsActivityAndBlinksAContactThatWrote) {
     testing_support::TempDir folder;
-    CDemoRun run(SessionWith(folder,
-                             "pause 5000\n"
-                             "insert ACTIVITY 9 1=9 2=Волков\\x20Игорь\\x20Сергеевич\n"
-                             "pause 5000\n"
-                             "delete ACTIVITY 2\n"
-                             "pause 5000\n"
-                             "insert ACTIVITY 10 1=4 2=Сидоров\\x20Алексей\\x20Ильич\n"
-                             "pause 5000\n"
-                             "insert MESSAGES 601 1=1 2=1 3=1 4=1 5=2 6=1765789200 7=Проверьте\\x20заявку. 8=3 "
-                             "9=15.12.2026 10=09:00:00\n"));
+    CDemoRun run(
+        SessionWith(folder,
+                    "pause 5000\n"
+                    "insert ACTIVITY 9 1=9 2=Волков\\x20Игорь\\x20Сергеевич\n"
+                    "pause 5000\n"
+                    "delete ACTIVITY 2\n"
+                    "pause 5000\n"
+                    "insert ACTIVITY 10 1=4 2=Сидоров\\x20Алексей\\x20Ильич\n"
+                    "pause 5000\n"
+                    "insert MESSAGES 601 1=1 2=1 3=1 4=1 5=2 6=1765789200 7=Проверьте\\x20заявку. 8=3 "
+                    "9=15.12.2026 10=09:00:00\n"));
     run.Run([&](program::CProgram& program) {
         CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
@@ -167,15 +168,20 @@ TEST(TalkingContactsRun, TheTreeFollowsActivityAndBlinksAContactThatWrote) {
         EXPECT_EQ(ItemImage(contacts, 4), TSContactListDlg::kImageOnline);
 
         // Off line and unread: first, blinking between its off-line image and the new-message one.
-        EXPECT_TRUE(shows({petrova, broker, volkov, sidorov, smirnov})) << testing::PrintToString(TreeNames(tree));
+        EXPECT_TRUE(shows({petrova, broker, volkov, sidorov, smirnov}))
+            << testing::PrintToString(TreeNames(tree));
         EXPECT_TRUE(contacts.GetBook().GetUnreadContacts().count(3));
-        EXPECT_TRUE(program.PumpUntil([&] { return ItemImage(contacts, 3) == TSContactListDlg::kImageBlink; }, 5s));
-        EXPECT_TRUE(program.PumpUntil([&] { return ItemImage(contacts, 3) == TSContactListDlg::kImageOffline; }, 5s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return ItemImage(contacts, 3) == TSContactListDlg::kImageBlink; }, 5s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return ItemImage(contacts, 3) == TSContactListDlg::kImageOffline; }, 5s));
         TSConsoleDlg& console = *window->GetConsole();
         ASSERT_TRUE(console.GetTabs().count(3));
         EXPECT_TRUE(console.GetTabs().at(3).flags & STSConversationTab::kUnread);
-        EXPECT_TRUE(program.PumpUntil([&] { return console.GetTabImage(3) == TSConsoleDlg::kImageBlink; }, 5s));
-        EXPECT_TRUE(program.PumpUntil([&] { return console.GetTabImage(3) == TSConsoleDlg::kImageOffline; }, 5s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return console.GetTabImage(3) == TSConsoleDlg::kImageBlink; }, 5s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return console.GetTabImage(3) == TSConsoleDlg::kImageOffline; }, 5s));
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "talking-contacts");
 
         // The switch shows the off-line contacts too.
@@ -191,6 +197,61 @@ TEST(TalkingContactsRun, TheTreeFollowsActivityAndBlinksAContactThatWrote) {
         program.Pump(1500ms);
         EXPECT_EQ(console.GetTabImage(3), TSConsoleDlg::kImageOffline);
         EXPECT_TRUE(contacts.GetBook().GetUnreadContacts().empty());
+    });
+}
+
+// The contacts' menu and the files' menu open from a right click and from the keys alike: Shift+F10
+// or the menu key on the contact or the file that has the caret offers what the right click on it
+// does.
+TEST(TalkingContactsRun, TheContactsAndTheFilesOpenTheirMenusFromARightClickAndFromTheKeys) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        TSContactListDlg& contacts = *window->GetContactList();
+        const HWND tree = contacts.GetTree();
+        ASSERT_TRUE(program.PumpUntil([&] { return TreeNames(tree).size() >= 2; }, 15s));
+        const auto keysMenu = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            ui_input::CMenuChoice look({});
+            ui_input::Key(key, modifiers);
+            program.PumpUntil([&] { return look.Opened(); }, 2s);
+            return look.Shown().empty() ? std::vector<std::string>{} : look.Shown().front();
+        };
+        const std::vector<std::string> contact{"Отправить сообщение", "Отправить файл", "Только активные"};
+
+        HTREEITEM second = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        second = reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(second)));
+        RECT item{};
+        *reinterpret_cast<HTREEITEM*>(&item) = second;
+        ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&item)));
+        const POINT onItem{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        EXPECT_EQ(program_test::MenuAt(tree, onItem), contact);
+        ui_input::Click(tree, onItem);
+        ASSERT_EQ(GetFocus(), tree);
+        EXPECT_EQ(keysMenu(Qt::Key_F10, Qt::ShiftModifier), contact) << "the contact with the caret";
+        EXPECT_EQ(keysMenu(Qt::Key_Menu, {}), contact);
+
+        ASSERT_TRUE(program.PumpUntil([&] { return window->GetFileList().GetCount() == 4; }, 30s));
+        const HWND tabs = contacts.GetTabs();
+        RECT tab{};
+        SendMessage(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+        ui_input::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+        const HWND files = contacts.GetFiles();
+        ASSERT_TRUE(program.PumpUntil([&] { return IsWindowVisible(files); }, 2s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                platform::ui::FindWindow(files)->Client()->grab();
+                return SendMessage(files, LVM_GETITEMCOUNT, 0, 0) == 4;
+            },
+            5s));
+        const std::vector<std::string> file{"Сохранить", "Удалить", "Подписать", "Просмотр",
+                                            "Просмотреть и подписать"};
+        EXPECT_EQ(program_test::MenuAt(files, program_test::ListCellPoint(files, 1, 0)), file);
+        ui_input::Click(files, program_test::ListCellPoint(files, 1, 0));
+        ASSERT_EQ(GetFocus(), files);
+        EXPECT_EQ(keysMenu(Qt::Key_Menu, {}), file) << "the file with the caret";
+        EXPECT_EQ(keysMenu(Qt::Key_F10, Qt::ShiftModifier), file);
     });
 }
 
@@ -217,7 +278,8 @@ TEST(TalkingContactsRun, TheConsoleSendsToOneToAllAndToTheChosen) {
         const std::multiset<int> everybody{0, 3, 4, 5, 8, 9};
         ASSERT_TRUE(program.PumpUntil([&] { return SentTo(program, "Всем привет.") == everybody; }, 30s))
             << testing::PrintToString(SentTo(program, "Всем привет."));
-        EXPECT_TRUE(Holds(Bodies(*window, CTalkingSystemWindow::kEverybody, STSMessagePart::kSent), "Всем привет."));
+        EXPECT_TRUE(
+            Holds(Bodies(*window, CTalkingSystemWindow::kEverybody, STSMessagePart::kSent), "Всем привет."));
 
         window->OpenConversation(TSConsoleDlg::kMassMailing);
         EXPECT_EQ(window->GetCurrentConversation(), TSConsoleDlg::kMassMailing);
@@ -249,7 +311,8 @@ TEST(TalkingContactsRun, InterleavedBlocksJoinAndTheOfferedFileHasItsNoticeAndRo
         CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         TSContactListDlg& contacts = *window->GetContactList();
-        ASSERT_TRUE(program.PumpUntil([&] { return contacts.GetBook().GetUnreadContacts().count(8) > 0; }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return contacts.GetBook().GetUnreadContacts().count(8) > 0; }, 30s));
         window->OpenConversation(8);
         const std::vector<std::string> smirnov{"Добрый день, пришлите отчёт.", "Счёт L01-00000F00."};
         EXPECT_TRUE(program.PumpUntil([&] { return LogTexts(*window) == smirnov; }, 10s))
@@ -273,7 +336,8 @@ TEST(TalkingContactsRun, InterleavedBlocksJoinAndTheOfferedFileHasItsNoticeAndRo
         EXPECT_TRUE(IsWindowVisible(contacts.GetFiles()));
         EXPECT_FALSE(IsWindowVisible(contacts.GetTree()));
         EXPECT_EQ(SendMessage(contacts.GetFiles(), LVM_GETITEMCOUNT, 0, 0), 4);
-        EXPECT_EQ(SendMessage(contacts.GetFiles(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
+        EXPECT_EQ(SendMessage(contacts.GetFiles(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED),
+                  0);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "talking-files-tab");
 
         // Offered by the operator: the row saves; the trader's own files do not.
@@ -305,9 +369,11 @@ TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
     CDemoRun run(SessionWith(
         folder,
         "pause 500\n"
-        "insert MESSAGES 501 1=1 2=2 3=1 4=1 5=2 6=1765789200 7=Добрый\\x20день!\\x20Лимиты\\x20на\\x20завтра "
+        "insert MESSAGES 501 1=1 2=2 3=1 4=1 5=2 6=1765789200 "
+        "7=Добрый\\x20день!\\x20Лимиты\\x20на\\x20завтра "
         "8=0 9=15.12.2026 10=09:00:00\n"
-        "insert MESSAGES 502 1=2 2=2 3=1 4=1 5=2 6=1765789200 7=\\x20обновлены. 8=0 9=15.12.2026 10=09:00:00\n"
+        "insert MESSAGES 502 1=2 2=2 3=1 4=1 5=2 6=1765789200 7=\\x20обновлены. 8=0 9=15.12.2026 "
+        "10=09:00:00\n"
         "insert MESSAGES 503 1=1 2=1 3=1 4=1 5=2 6=1765789400 7=Всем\\x20клиентам:\\x20торги\\x20завтра\\x20с"
         "\\x2010:00. 8=0 9=15.12.2026 10=09:03:20\n"));
     run.Run([&](program::CProgram& program) {
@@ -334,14 +400,16 @@ TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
         LogMenu(*window, item, "Копировать текст");
         EXPECT_EQ(clipboard(), demo);
         LogMenu(*window, item, "Копировать сообщение");
-        EXPECT_EQ(clipboard(), "15.12.2026 09:00:00 " + window->GetLog().GetSelectedHeader().substr(20) + " " + demo);
+        EXPECT_EQ(clipboard(),
+                  "15.12.2026 09:00:00 " + window->GetLog().GetSelectedHeader().substr(20) + " " + demo);
         EXPECT_EQ(window->GetLog().GetSelectedHeader().rfind("15.12.2026 09:00:00 ", 0), 0u);
 
         const auto rows = [&] {
             std::set<int> ids;
             QvDb2::CTable* table =
                 program.GetBinding(0)->GetController().GetDataSource()->FindTable("MESSAGES");
-            table->ForEachRow([&](const QvDb2::CRow& row) { ids.insert(row.GetField(*table, "I_RID").GetLong()); });
+            table->ForEachRow(
+                [&](const QvDb2::CRow& row) { ids.insert(row.GetField(*table, "I_RID").GetLong()); });
             return ids;
         };
         LogMenu(*window, item, "Удалить сообщение");
@@ -428,7 +496,9 @@ TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
                                            std::filesystem::directory_iterator());
         EXPECT_EQ(arrived, 1) << "one upload";
         const std::vector<std::string> notices = Bodies(*window, 4, STSMessagePart::kSent);
-        EXPECT_EQ(std::count(notices.begin(), notices.end(), "Отправка файла report.bin. Размер 400000B/391Kb/1Mb."), 1)
+        EXPECT_EQ(std::count(notices.begin(), notices.end(),
+                             "Отправка файла report.bin. Размер 400000B/391Kb/1Mb."),
+                  1)
             << testing::PrintToString(notices);
     });
 }

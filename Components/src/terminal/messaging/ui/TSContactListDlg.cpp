@@ -27,11 +27,21 @@
 
 namespace {
 
+// The request came from the keys, which name no point.
+bool IsFromKeys(POINT screen) { return screen.x == -1 && screen.y == -1; }
+
+// Where the keys' menu of an item opens: at the middle of its left part, the control's corner when
+// there is no item.
+POINT MenuPointOfItem(HWND control, const RECT& item) {
+    POINT at{item.left + 8, (item.top + item.bottom) / 2};
+    ClientToScreen(control, &at);
+    return at;
+}
+
 constexpr ULONG kTalkingFileDeleted = 3;
 void CopyText(const std::string& text, char* buffer, int size) {
     if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
 }
-
 
 void SetItemImage(HWND tree, HTREEITEM item, int image) {
     TVITEM change{};
@@ -222,7 +232,8 @@ void TSContactListDlg::RebuildTree() {
     const HWND tree = m_tree.m_hWnd;
     if (!tree) return;
     SendMessage(tree, WM_SETREDRAW, FALSE, 0);
-    const HTREEITEM top = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+    const HTREEITEM top =
+        reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
     const auto topId = m_items.count(top) ? m_items[top] : -1;
     std::set<int> selected;
     for (HTREEITEM item = m_tree.GetFirstSelectedItem(); item; item = m_tree.GetNextSelectedItem(item))
@@ -241,8 +252,8 @@ void TSContactListDlg::RebuildTree() {
         insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
         insert.item.pszText = const_cast<char*>(record->name.c_str());
         insert.item.iImage = insert.item.iSelectedImage = online ? kImageOnline : kImageOffline;
-        const auto item =
-            reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+        const auto item = reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
         m_items[item] = id;
         m_itemOf[id] = item;
         m_owner.SetContactFlags(id, 0, online ? 1 : 0);
@@ -355,17 +366,20 @@ std::vector<UINT> TSContactListDlg::GreyedFileCommands(const SLogFile& file) con
     return greyed;
 }
 
-void TSContactListDlg::ShowFileMenu(int row) {
+void TSContactListDlg::ShowFileMenu(int row, POINT screen) {
     if (!ChooseFile(row)) return;
+    if (IsFromKeys(screen)) {
+        RECT item{LVIR_BOUNDS, 0, 0, 0};
+        SendMessage(m_files, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        screen = MenuPointOfItem(m_files, item);
+    }
     const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDR_FILES_MENU)));
     const HMENU menu = loaded ? GetSubMenu(loaded, 0) : nullptr;
     if (menu) {
         for (UINT command : GreyedFileCommands(m_currentFile))
             EnableMenuItem(menu, command, MF_BYCOMMAND | MF_GRAYED);
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(cursor.x, cursor.y),
-                       cursor.y, 0, m_hWnd, nullptr);
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(screen.x, screen.y),
+                       screen.y, 0, m_hWnd, nullptr);
     }
     if (loaded) DestroyMenu(loaded);
     ChooseFile(row);
@@ -416,13 +430,26 @@ void TSContactListDlg::OnFilesNotify(NMHDR& header) {
             if (m_display.clientId == static_cast<ULONG>(-1) || !(info.item.mask & LVIF_TEXT)) return;
             std::string text;
             switch (info.item.iSubItem) {
-                case 0: text = m_display.name; break;
-                case 1: text = std::to_string(m_display.size); break;
-                case 2: text = Dictionary("dictionary_values", m_display.status); break;
-                case 3: text = Dictionary("clients_list", static_cast<int>(m_display.clientId)); break;
-                case 4: text = m_display.time; break;
-                case 5: text = m_display.date; break;
-                default: break;
+                case 0:
+                    text = m_display.name;
+                    break;
+                case 1:
+                    text = std::to_string(m_display.size);
+                    break;
+                case 2:
+                    text = Dictionary("dictionary_values", m_display.status);
+                    break;
+                case 3:
+                    text = Dictionary("clients_list", static_cast<int>(m_display.clientId));
+                    break;
+                case 4:
+                    text = m_display.time;
+                    break;
+                case 5:
+                    text = m_display.date;
+                    break;
+                default:
+                    break;
             }
             CopyText(text, info.item.pszText, info.item.cchTextMax);
             return;
@@ -440,9 +467,6 @@ void TSContactListDlg::OnFilesNotify(NMHDR& header) {
         }
         case NM_DBLCLK:
             if (ChooseFile(reinterpret_cast<NMITEMACTIVATE&>(header).iItem)) OnFileCommand(kSave);
-            return;
-        case NM_RCLICK:
-            ShowFileMenu(reinterpret_cast<NMITEMACTIVATE&>(header).iItem);
             return;
         case NM_CLICK:
             CTalkingSystemWindow::StopNewMessageSound();
@@ -465,12 +489,23 @@ std::vector<UINT> TSContactListDlg::ContactMenuCommands() const {
 
 void TSContactListDlg::OnContextMenu(POINT screen) {
     m_current = -1;
-    POINT client = screen;
-    ScreenToClient(m_tree.m_hWnd, &client);
-    TVHITTESTINFO hit{};
-    hit.pt = client;
-    const auto item =
-        reinterpret_cast<HTREEITEM>(SendMessage(m_tree.m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    HTREEITEM item = nullptr;
+    if (IsFromKeys(screen)) {
+        // The keys ask for the contact that has the caret, the menu shown at it.
+        item = reinterpret_cast<HTREEITEM>(SendMessage(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        RECT rect{};
+        *reinterpret_cast<HTREEITEM*>(&rect) = item;
+        if (!item || !SendMessage(m_tree.m_hWnd, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)))
+            rect = {};
+        screen = MenuPointOfItem(m_tree.m_hWnd, rect);
+    } else {
+        POINT client = screen;
+        ScreenToClient(m_tree.m_hWnd, &client);
+        TVHITTESTINFO hit{};
+        hit.pt = client;
+        item = reinterpret_cast<HTREEITEM>(
+            SendMessage(m_tree.m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    }
     if (const auto found = item ? m_items.find(item) : m_items.end(); found != m_items.end()) {
         m_tree.SelectItem(item, true, TVC_BYMOUSE);
         SendMessage(m_tree.m_hWnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
@@ -485,9 +520,10 @@ void TSContactListDlg::OnContextMenu(POINT screen) {
     for (UINT command : ContactMenuCommands())
         for (const auto& [id, text] : texts)
             if (id == command)
-                AppendMenu(menu, MF_STRING | (id == kOnlineOnly && m_book.IsOnlineOnly() ? MF_CHECKED : 0), id, text);
-    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(screen.x, screen.y), screen.y,
-                   0, m_hWnd, nullptr);
+                AppendMenu(menu, MF_STRING | (id == kOnlineOnly && m_book.IsOnlineOnly() ? MF_CHECKED : 0),
+                           id, text);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(screen.x, screen.y),
+                   screen.y, 0, m_hWnd, nullptr);
     DestroyMenu(menu);
 }
 
@@ -535,11 +571,19 @@ BOOL TSContactListDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
             RefreshFileList();
             result = 0;
             return TRUE;
-        case WM_CONTEXTMENU:
-            if (GetFocus() == m_tree.m_hWnd || reinterpret_cast<HWND>(wParam) == m_tree.m_hWnd)
-                OnContextMenu({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        case WM_CONTEXTMENU: {
+            // A right click's request and the keys' (Shift+F10, the menu key) alike.
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const auto from = reinterpret_cast<HWND>(wParam);
+            if (from == m_tree.m_hWnd)
+                OnContextMenu(at);
+            else if (from == m_files)
+                ShowFileMenu(static_cast<int>(SendMessage(m_files, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                                          LVNI_SELECTED)),
+                             at);
             result = 0;
             return TRUE;
+        }
         case kPrintPopup: {
             const HMENU menu = CreatePopupMenu();
             AppendMenu(menu, MF_STRING, 1125, "Печать");
@@ -566,7 +610,8 @@ BOOL TSContactListDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
                 if (header.code == NM_DBLCLK) {
                     // With nothing selected nothing opens: no contact is made up for the empty item.
                     const HTREEITEM first = m_tree.GetFirstSelectedItem();
-                    if (const auto found = first ? m_items.find(first) : m_items.end(); found != m_items.end()) {
+                    if (const auto found = first ? m_items.find(first) : m_items.end();
+                        found != m_items.end()) {
                         m_current = found->second;
                         m_owner.OpenConversation(m_current);
                     }

@@ -99,7 +99,8 @@ private:
     void SelectTab(int tab);
     void OnContextMenu(POINT screen);
     void OnFilesNotify(NMHDR& header);
-    void ShowFileMenu(int row);
+    // The menu of the file of that row, at the point on the screen; (-1, -1) for the keys' request.
+    void ShowFileMenu(int row, POINT screen);
     void PlaceTabs();
     std::string Dictionary(const char* dictionary, int key) const;
 
