@@ -71,11 +71,14 @@ std::string Number(double value) {
     return text;
 }
 
-// The value of one field of a generated row.
-std::string ValueOf(const std::string& acronym, const std::string& code, std::time_t time, int serial) {
+// The value of one field of a generated row; its prices about `around` when the instrument has a
+// quoted price, so that the history meets the live trades.
+std::string ValueOf(const std::string& acronym, const std::string& code, std::time_t time, int serial,
+                    double around = 0) {
     unsigned seed = 0;
     for (const char c : code) seed = seed * 31 + static_cast<unsigned char>(c);
-    const double price = 100 + seed % 100 + 5 * std::sin(static_cast<double>(time) / 3600.0);
+    const double wave = std::sin(static_cast<double>(time) / 3600.0);
+    const double price = around > 0 ? around * (1 + 0.005 * wave) : 100 + seed % 100 + 5 * wave;
     const int lots = serial % 50 + 1;
     std::tm local{};
     localtime_r(&time, &local);
@@ -179,6 +182,21 @@ bool PassesAll(const SFields& row, const std::vector<STradeCondition>& condition
     return true;
 }
 
+// The instrument's last price and step on the board's quotes; unchanged where the quotes give none.
+void QuotedPrice(const CServerTables& tables, const std::string& market, const std::string& code,
+                 double& last, double& step) {
+    for (const std::string& quotes : tables.TablesOfType(1)) {
+        const STableInfo* quoteInfo = tables.Info(quotes);
+        if (!quoteInfo || quoteInfo->market != market) continue;
+        for (const SFields& row : tables.Rows(quotes)) {
+            const auto name = row.find(quoteInfo->Number({"I_NAME", "I_SECCODE"}));
+            if (name == row.end() || name->second != code) continue;
+            last = FieldNumber(row, quoteInfo->Number({"I_LAST"}), last);
+            step = FieldNumber(row, quoteInfo->Number({"I_MINSTEP"}), step);
+        }
+    }
+}
+
 // The trades of one instrument in an all-trades table: those of today before the simulator started,
 // made up one a minute about the instrument's last price, then the table's own rows of it, in key
 // order; each passing every condition. A row without a date is today's.
@@ -188,16 +206,7 @@ void AnswerTrades(const CServerTables& tables, const std::string& table, const S
     const int dateField = info.Number({"I_DATE"});
     const int nameField = info.Number({"I_NAME", "I_SECCODE"});
     double last = 100, step = 0.01;
-    for (const std::string& quotes : tables.TablesOfType(1)) {
-        const STableInfo* quoteInfo = tables.Info(quotes);
-        if (!quoteInfo || quoteInfo->market != info.market) continue;
-        for (const SFields& row : tables.Rows(quotes)) {
-            const auto name = row.find(quoteInfo->Number({"I_NAME", "I_SECCODE"}));
-            if (name == row.end() || name->second != code) continue;
-            last = FieldNumber(row, quoteInfo->Number({"I_LAST"}), last);
-            step = FieldNumber(row, quoteInfo->Number({"I_MINSTEP"}), step);
-        }
-    }
+    QuotedPrice(tables, info.market, code, last, step);
     const std::time_t today = Today();
     const std::string todayText = ValueOf("I_DATE", code, today, 0);
     auto passes = [&](const SFields& row) { return PassesAll(row, conditions, dateField, todayText); };
@@ -327,6 +336,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
     CRequestText head;
     head.Fs("220").Gs(table).Us(message.GetFieldText(2));
     int serial = 0;
+    double around = 0, step = 0;
+    QuotedPrice(tables, info->market, code, around, step);
     for (std::time_t day = firstDay; day >= 0 && day <= lastDay && serial < 1000000; day = NextDay(day)) {
         std::vector<std::time_t> times;
         if (daily) {
@@ -350,7 +361,7 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
                 if (acronym == acronyms.end()) continue;
                 answer.RsNumber(column, true)
                     .Us(column == periodField ? std::to_string(period)
-                                              : ValueOf(acronym->second, code, time, serial));
+                                              : ValueOf(acronym->second, code, time, serial, around));
             }
             if (++inMessage == kRowsPerMessage) {
                 frames.push_back(answer.Fs(nullptr).GetText());

@@ -142,6 +142,10 @@ struct SState {
         };
         rows.clear();
         prices.clear();
+        // Numbers start again too, so that a test sees the same ids whatever ran before it.
+        nextOpen = nextConnect = nextRow = 1;
+        nextOrder = 8000001;
+        nextTrade = 9000001;
     }
 };
 

@@ -26,7 +26,8 @@
 //   error|slot|code|text      the slot reports an error
 //   demo|0 or 1               whether creating the terminal plays the file "korvex.txt" beside the
 //                             library (once until a reset; the default)
-//   reset                     forget everything: scripts, rows, calls received
+//   reset                     forget everything: scripts, rows, calls received; ids and numbers
+//                             start again
 // Every event goes out on the library's own thread, in order.
 
 extern "C" {

@@ -1,6 +1,9 @@
 #include "terminal/program/ProgramAutoTrading.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <set>
 
 #include "platform/sound/Sound.h"
 #include "platform/ui/Messages.h"
@@ -37,6 +40,17 @@ bool HoldsKey(QvDb2::CTable& table, const CVarType& key) {
     filter.SetFilterValueAt(0, key);
     QvDb2::CRow found(table);
     return table.FindRow(found, filter);
+}
+
+// In the order they came, each key once, with its last row.
+std::vector<QvDb2::CRow> LastOfEachKey(std::vector<QvDb2::CRow> rows) {
+    std::vector<QvDb2::CRow> kept;
+    std::set<std::int64_t> seen;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        if (row->GetFieldCount() > 0 && seen.insert(row->GetField(0).GetInt64()).second)
+            kept.push_back(std::move(*row));
+    std::reverse(kept.begin(), kept.end());
+    return kept;
 }
 
 }  // namespace
@@ -176,7 +190,9 @@ void CProgramAutoTrading::DeleteConsumers() {
     m_tradingConsumer.reset();
 }
 
-// Rows the server controller already mirrored while the router was connected stay as they are.
+// Rows the server controller already mirrored while the router was connected stay as they are. The
+// copies it kept while no router was connected are the own server's: another connector's route drops
+// them, and of several copies of one order the last is its state.
 void CProgramAutoTrading::ImportConnectionRows(bool fromServerTables) {
     CServerController* server = Server(0);
     CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
@@ -195,6 +211,8 @@ void CProgramAutoTrading::ImportConnectionRows(bool fromServerTables) {
         if (!local) continue;
         std::vector<QvDb2::CRow> rows = std::move(part.pending);
         part.pending.clear();
+        if (!IsQvConnectorActive()) continue;
+        rows = LastOfEachKey(std::move(rows));
         if (rows.empty() && fromServerTables) {
             for (const char* name : part.serverTables) {
                 QvDb2::CTable* table = source->GetTable(name);

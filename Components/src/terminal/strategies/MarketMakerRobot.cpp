@@ -175,6 +175,19 @@ void MarketMakerRobot::Start(bool newReference) {
         AddJournalLine("Робот остановлен в связи с ошибкой.");
         m_running = false;
         m_status = kStopped;
+        return;
+    }
+    // Started outside the working period, the robot places nothing until it begins: the user is told
+    // why the window stays still.
+    if (m_running && !InWorkingPeriod()) {
+        m_status = kPaused;
+        const std::string text = MarketMakerFormat(
+            "Робот ждет начала периода работы: заявки выставляются с %02d:%02d до %02d:%02d (локальное "
+            "время).",
+            m_settings.time_from.wHour, m_settings.time_from.wMinute, m_settings.time_to.wHour,
+            m_settings.time_to.wMinute);
+        AddJournalLine(text);
+        if (m_view) m_view->ShowNotice(text);
     }
 }
 

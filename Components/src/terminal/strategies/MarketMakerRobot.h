@@ -140,6 +140,8 @@ public:
                                  std::int64_t sellVolume) = 0;
     // A box owned by the window: caption "Ошибка!", an OK button.
     virtual void ShowError(const std::string& text) = 0;
+    // A box owned by the window with the window's title as its caption, an OK button.
+    virtual void ShowNotice(const std::string& text) = 0;
 };
 
 // The open journal dialog.

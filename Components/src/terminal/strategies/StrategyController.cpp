@@ -75,24 +75,10 @@ void CStrategyController::LoadStrategies() {
     }
 }
 
+// Every tree first: a strategy moving out of another's file is written with its latest content.
 bool CStrategyController::SaveStrategies() {
-    bool saved = true;
-    for (const auto& [name, strategy] : m_strategies) {
-        if (!m_storage.Store(*strategy)) continue;
-        if (!m_storage.SaveFile(name)) {
-            saved = false;
-            continue;
-        }
-        // The file of the former name goes only now that the new one is written.
-        for (auto at = m_renamed.begin(); at != m_renamed.end();)
-            if (at->second == name) {
-                if (!m_strategies.count(at->first)) m_storage.Remove(at->first);
-                at = m_renamed.erase(at);
-            } else {
-                ++at;
-            }
-    }
-    return saved;
+    m_storage.StoreAll(m_strategies);
+    return m_storage.SaveFiles();
 }
 
 bool CStrategyController::AddStrategy(std::unique_ptr<CStrategy> strategy) {
@@ -115,8 +101,7 @@ bool CStrategyController::RenameStrategy(const std::string& oldName, CStrategy& 
     }
     std::unique_ptr<CStrategy> owned = std::move(found->second);
     m_strategies.erase(found);
-    m_storage.Forget(oldName);
-    m_renamed[oldName] = newName;
+    m_storage.Rename(oldName, newName);
     m_strategies.emplace(newName, std::move(owned));
     return true;
 }

@@ -81,8 +81,6 @@ private:
 
     CStrategyStorage m_storage;
     Strategies m_strategies;
-    // Names whose files go once the renamed strategy's new file is written.
-    std::map<std::string, std::string> m_renamed;  // old name -> new name
     // Loaded strategies that trade and were not yet allowed to.
     std::set<const CStrategy*> m_unasked;
     TradingQuestion m_question;

@@ -127,6 +127,10 @@ const Win32::CConfigNode* CStrategyStorage::Find(const std::string& name) const 
     return found == m_trees.end() ? nullptr : found->second.get();
 }
 
+void CStrategyStorage::Report(const std::string& text) const {
+    if (m_reports.logError) m_reports.logError(text);
+}
+
 void CStrategyStorage::LoadFiles() {
     std::vector<std::string> files;
     WIN32_FIND_DATA data;
@@ -139,34 +143,55 @@ void CStrategyStorage::LoadFiles() {
         FindClose(find);
     }
     std::sort(files.begin(), files.end());
+
+    struct SRead {
+        std::string path;
+        std::string name;
+        std::unique_ptr<Win32::CConfigNode> tree;
+    };
+    std::vector<SRead> read;
     for (const std::string& file : files) {
-        const std::string name = file.substr(0, file.size() - kExtension.size());
         const std::string path = m_folder + file;
-        if (!IsValidFileName(name) || m_trees.count(name)) continue;
+        if (std::any_of(m_files.begin(), m_files.end(), [&](const auto& f) { return f.second == path; }))
+            continue;
         try {
             std::unique_ptr<Win32::CConfigNode> tree = Win32::CConfigNode::Load(path.c_str());
             if (std::string_view(tree->GetName()) != "strategy")
                 throw Win32::CException("CStrategyStorage::LoadFiles",
                                         "the root element is not \"strategy\"");
-            m_trees.emplace(name, std::move(tree));
+            const std::string name = tree->GetAttribute("name", "");
+            if (!IsValidFileName(name)) {
+                m_kept.insert(path);
+                Report("Стратегия из файла " + path + " не загружена: имя \"" + name +
+                       "\" не может быть именем файла");
+                continue;
+            }
+            read.push_back({path, name, std::move(tree)});
         } catch (const Win32::CException& e) {
-            if (m_reports.logError)
-                m_reports.logError("Стратегия не загружена из файла " + path + ": " + e.GetMessage());
+            m_kept.insert(path);
+            Report("Стратегия не загружена из файла " + path + ": " + e.GetMessage());
         }
+    }
+    // A name's own file first, then the others in file order: the first of a name wins.
+    std::stable_partition(read.begin(), read.end(),
+                          [&](const SRead& r) { return r.path == OwnPath(r.name); });
+    for (SRead& r : read) {
+        if (m_trees.count(r.name)) {
+            m_kept.insert(r.path);
+            Report("Стратегия \"" + r.name + "\" из файла " + r.path +
+                   " не загружена: она уже загружена из файла " + GetFilePath(r.name) +
+                   ". Файл оставлен как есть.");
+            continue;
+        }
+        m_files[r.name] = r.path;
+        m_trees.emplace(r.name, std::move(r.tree));
     }
 }
 
 void CStrategyStorage::CreateStrategies(Strategies& strategies) const {
-    for (const auto& [file, tree] : m_trees) {
+    for (const auto& [name, tree] : m_trees) {
         auto strategy = std::make_unique<CStrategy>();
         ReadStrategy(*tree, *strategy);
-        const std::string name = strategy->GetName();
-        if (!IsValidFileName(name)) {
-            if (m_reports.logError)
-                m_reports.logError("Стратегия из файла " + GetFilePath(file) + " не загружена: имя \"" +
-                                   name + "\" не может быть именем файла");
-            continue;
-        }
         strategies.try_emplace(name, std::move(strategy));
     }
 }
@@ -180,6 +205,21 @@ bool CStrategyStorage::Store(const CStrategy& strategy) {
     if (!IsValidFileName(strategy.GetName())) return false;
     m_trees[strategy.GetName()] = BuildTree(strategy);
     return true;
+}
+
+std::string CStrategyStorage::GetFilePath(const std::string& name) const {
+    const auto found = m_files.find(name);
+    return found == m_files.end() ? OwnPath(name) : found->second;
+}
+
+const std::string* CStrategyStorage::HolderOf(const std::string& path, const std::string& except) const {
+    for (const auto& [name, file] : m_files)
+        if (file == path && name != except) return &name;
+    return nullptr;
+}
+
+bool CStrategyStorage::IsTaken(const std::string& path, const std::string& except) const {
+    return m_kept.count(path) || HolderOf(path, except);
 }
 
 std::unique_ptr<Win32::CConfigNode> CStrategyStorage::BuildTree(const CStrategy& strategy) const {
@@ -240,33 +280,69 @@ std::unique_ptr<Win32::CConfigNode> CStrategyStorage::BuildTree(const CStrategy&
 }
 
 bool CStrategyStorage::SaveFiles() {
-    std::error_code error;
-    std::filesystem::create_directories(platform::OsPath(m_folder.c_str()), error);
     bool saved = true;
     for (const auto& [name, tree] : m_trees) saved &= SaveFile(name);
     return saved;
 }
 
 bool CStrategyStorage::SaveFile(const std::string& name) {
-    const auto found = m_trees.find(name);
-    if (found == m_trees.end()) return false;
+    if (!m_trees.count(name)) return false;
+    std::set<std::string> moving;
+    return WriteTree(name, moving);
+}
+
+// `moving`: the names on the way here, so that two strategies in each other's files stay put.
+bool CStrategyStorage::WriteTree(const std::string& name, std::set<std::string>& moving) {
+    const std::string own = OwnPath(name);
+    const auto file = m_files.find(name);
+    const std::string current = file == m_files.end() ? std::string() : file->second;
+    std::string target = own;
+    if (current != own && IsTaken(own, name)) {
+        // The strategy in the name's own file goes to its own name's file first.
+        moving.insert(name);
+        if (const std::string* holder = HolderOf(own, name);
+            holder && !moving.count(*holder) && m_trees.count(*holder)) {
+            const std::string other = *holder;
+            WriteTree(other, moving);
+        }
+        if (IsTaken(own, name)) target = current;
+    }
+    if (target.empty()) {
+        if (m_reports.showError)
+            m_reports.showError(kSaveCaption, "Стратегия \"" + name + "\" не сохранена: файл " + own +
+                                                  " не загружен как эта стратегия и оставлен как есть.");
+        return false;
+    }
     std::error_code error;
     std::filesystem::create_directories(platform::OsPath(m_folder.c_str()), error);
     try {
-        found->second->Save(GetFilePath(name).c_str());
-        return true;
+        m_trees.at(name)->Save(target.c_str());
     } catch (const Win32::CException& e) {
         if (m_reports.showError) m_reports.showError(kSaveCaption, e.GetMessage());
         return false;
     }
+    // The file it was read from goes only now that the new one is written.
+    if (!current.empty() && current != target) DeleteFile(current.c_str());
+    m_files[name] = target;
+    return true;
 }
 
 bool CStrategyStorage::Remove(const std::string& name) {
     if (!IsValidFileName(name)) return false;
     m_trees.erase(name);
+    const std::string path = GetFilePath(name);
+    m_files.erase(name);
     // A missing file is no failure.
-    DeleteFile(GetFilePath(name).c_str());
+    if (!IsTaken(path, name)) DeleteFile(path.c_str());
     return true;
+}
+
+void CStrategyStorage::Rename(const std::string& oldName, const std::string& newName) {
+    m_trees.erase(oldName);
+    const auto file = m_files.find(oldName);
+    if (file == m_files.end() || oldName == newName) return;
+    m_files[newName] = file->second;
+    m_files.erase(file);
 }
 
 void CStrategyStorage::ReadIndicator(const Win32::CConfigNode& node,

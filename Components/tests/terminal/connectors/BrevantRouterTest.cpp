@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,7 @@ TEST(BrevantRouter, ReadinessFollowsTheSlotsSynchronisationAndTheirLoss) {
         b.Play("disconnect|0");
         EXPECT_EQ(router->get_status(), 0);
         EXPECT_EQ(b.routes.releases, 1) << "the route goes with the servers' connections";
+        EXPECT_TRUE(std::filesystem::exists(GetConfigFilePath())) << "the settings were saved";
         EXPECT_EQ(b.routes.disconnects, 1);
         EXPECT_NE(b.Log().find("CRouter_Brevant::process_disconnected()"), std::string::npos);
         EXPECT_EQ(b.routes.brevantStrategies.calls.back(),

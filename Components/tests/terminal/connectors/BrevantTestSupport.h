@@ -74,6 +74,8 @@ struct SBrevantBench {
         platform::com::SetApartmentDispatcher(
             [this](std::function<void()> work) { routes.PostToGui(std::move(work)); });
         std::filesystem::create_directories(GetLogFolder());
+        // A slot's loss saves the settings there.
+        std::filesystem::create_directories(GetConfigFolder());
         routes.connector = "Brevant";
         for (const char* market : {"TQBR", "PSFU"}) bench.model->AddServerMarket(market);
         Instrument("TQBR", "МануВол", "WRYI", 10, 1);

@@ -176,7 +176,8 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
         ASSERT_NE(data, nullptr);
         const void* items = nullptr;
         const int count = data->GetItems(candles, items);
-        // The demo market trades from 10:00: before, the day has no bars yet.
+        // A switch that lost the history would leave only the forming bar.
+        ASSERT_GT(count, 1) << "the five-minute history";
         const auto* bars = static_cast<const QvGraph::SCandle*>(items);
         for (int i = 0; i < count; ++i) EXPECT_EQ(bars[i].time % 300, 0) << i;
 

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +38,7 @@
 #include "common/LoopbackPort.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "common/UiSupport.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
@@ -686,6 +689,28 @@ inline bool ConfigureConnector(program::CProgram& program, const char* connector
     });
     platform::SetMessageBoxHandler(before);
     return edited && opened;
+}
+
+// ---- the user's hand on the main window ----
+
+// The menu of the menu bar with that text opened by a click on it, and the items of `path` clicked
+// one after another; false, with what was wrong in `why` when given, unless every item was clicked.
+inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu,
+                              const std::vector<std::string>& path, std::string* why = nullptr) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
+    QToolButton* button = nullptr;
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>())
+        if (ui_input::MenuItemText(action) == menu)
+            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    if (!button) {
+        if (why) *why = "no menu " + menu;
+        return false;
+    }
+    ui_input::CMenuChoice choice(path);
+    ui_input::Click(ui_input::Spot(button, button->rect().center()));
+    ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+    if (why) *why = !choice.Opened() ? "no menu opened" : choice.Failure();
+    return choice.Chosen();
 }
 
 // One run of the demo market, recorded, with `extra` simulator options; `body` runs once it has loaded.

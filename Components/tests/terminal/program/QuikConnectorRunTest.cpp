@@ -25,6 +25,9 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/orders/ServerOrders.h"
+#include "terminal/strategies/auto/ExtSystemsManager.h"
+#include "terminal/program/ProgramRoutes.h"
 
 namespace {
 
@@ -53,6 +56,18 @@ CRouter_Quik* ReconnectThroughQuik(program::CProgram& program) {
     return router;
 }
 
+// The QUIK settings point at the terminal in `folder`, the trader's orders go with his client id and
+// account L01, and the order dialog's warning is off; false without the QUIK settings.
+bool TradeThroughTerminal(program::CProgram& program, const std::string& folder, int client) {
+    auto* quik = dynamic_cast<CQuikConnectorSettings*>(ConnectorsSettings::FindSettings("Quik"));
+    if (!quik) return false;
+    quik->dir = folder;
+    quik->code = std::to_string(client);
+    quik->account = "L01";
+    program.GetController()->GetSettings()->SetWarning("order", false);
+    return true;
+}
+
 TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
     testing_support::TempDir terminal;
     testing_support::WriteAll(terminal.folder() + "trans2quik.txt", "autofill|1\n");
@@ -61,13 +76,8 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         ASSERT_NE(ConnectorsManager::FindConnectorByName("Quik"), nullptr);
         ASSERT_EQ(ConnectorsManager::FindConnectorByName("Quik")->GetId(), "Quik") << "the library is beside";
-        auto* quik = dynamic_cast<CQuikConnectorSettings*>(ConnectorsSettings::FindSettings("Quik"));
-        ASSERT_NE(quik, nullptr);
         const int client = program.GetBinding(0)->GetCurrentClient().id;
-        quik->dir = terminal.folder();
-        quik->code = std::to_string(client);
-        quik->account = "L01";
-        program.GetController()->GetSettings()->SetWarning("order", false);
+        ASSERT_TRUE(TradeThroughTerminal(program, terminal.folder(), client));
 
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::NextConnector() = "Quik";
@@ -113,6 +123,76 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_ORDER_CODE").GetInt64(), number);
         EXPECT_DOUBLE_EQ(dealRows[0].GetField(*deals, "I_PRICE").GetDouble(), 3700);
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_PRICESIZE").GetInt64(), 2);
+    });
+}
+
+// The trader switches from the own server to the QUIK connector on the trading page (F9 → Торговля)
+// and reconnects. One of the server's orders changes while the switch waits for the reconnect;
+// "Свои заявки" then shows what the terminal reports and none of the server's orders.
+TEST(QuikConnectorRun, AfterASwitchToQuikItsOwnOrdersAreTheTerminalsOnly) {
+    testing_support::TempDir terminal, folder;
+    testing_support::WriteAll(terminal.folder() + "trans2quik.txt", "autofill|1\n");
+    std::string session = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
+    session = session.substr(0, session.find("# ---- the notices"));
+    // Order 101 of today goes back and forth between active and partly filled.
+    const std::string order =
+        "change ORDERS_TQ 101 1=WRYI 2=5 3=3790 4=3 6=2 7=1001 8=189500 9=5 10=WRYI "
+        "11=TQBR 12=5 15=101 16=10:00:00 17=" +
+        CServerOrders::DateText(std::time(nullptr)) + " 5=";
+    session += "repeat\npause 200\n" + order + "13\npause 200\n" + order + "12\n";
+    testing_support::WriteAll(folder.file("session.txt"), session);
+    std::vector<std::string> args = program_test::DemoMarket({"--server-param", "QV_TESSAMAR=1"});
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--scenario") args[i + 1] = folder.file("session.txt");
+    CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        ASSERT_TRUE(TradeThroughTerminal(program, terminal.folder(), client));
+
+        // The page's notice to reconnect is answered.
+        const platform::MessageBoxHandler before =
+            platform::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
+        const bool edited = program_test::EditSettings(program, 4, [&](HWND, HWND page) {
+            if (IsDlgButtonChecked(page, 1203) != BST_CHECKED)
+                SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
+            SendDlgItemMessage(page, 1994, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>("Quik"));
+        });
+        platform::SetMessageBoxHandler(before);
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(ConnectorsSettings::NextConnector(), "Quik");
+        QvDb2::CTable* orders =
+            program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("LOCAL_EXT_ORDERS");
+        ASSERT_NE(orders, nullptr);
+        program.Pump(1500ms);
+        EXPECT_EQ(orders->GetRowCount(), 0u);
+
+        CRouter_Quik* router = ReconnectThroughQuik(program);
+        ASSERT_NE(router, nullptr);
+        auto* manager = dynamic_cast<CExtSystemsManager*>(&program.GetRoutes()->GetStrategies());
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return manager->IsStarted(); }, 15s));
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, 3700, "%.2lf", 2, false, "", -1, 0,
+                                          true, nullptr));
+        ASSERT_TRUE(program.PumpUntil([&] { return orders->GetRowCount() > 0; }, 10s));
+        program.Pump(1s);
+        std::vector<QvDb2::CRow> rows;
+        orders->GetAllRows(rows);
+        ASSERT_EQ(rows.size(), 1u) << "the server's order 101 is not the terminal's";
+        EXPECT_NE(rows[0].GetField(*orders, "I_RID").GetInt64(), 101);
+
+        std::string why;
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Инструменты",
+                                                    {"Данные из внешних адаптеров", "Свои заявки"}, &why))
+            << why;
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (view = program_test::FindTableView(*program.GetFrame(), "LOCAL_EXT_ORDERS")); },
+            10s));
+        program.Pump(500ms);
+        EXPECT_EQ(SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "quik-own-orders");
     });
 }
 

@@ -128,6 +128,51 @@ TEST_F(ControllerTest, AFailedSaveKeepsTheOldFileAndGoesOnWithTheOthers) {
     EXPECT_FALSE(Exists("a"));
 }
 
+// A strategy read from a file named otherwise: once renamed or deleted and saved, it does not come
+// back from that file at the next start; a new strategy named as that file takes the file's place.
+TEST_F(ControllerTest, ARenameOrDeletionReachesTheFileTheStrategyWasReadFrom) {
+    for (const bool rename : {true, false}) {
+        SCOPED_TRACE(rename ? "renamed" : "deleted");
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        WriteAll(dir.file("old.xml"), "<?xml version=\"1.0\"?>\n<strategy name=\"Zed\"/>\n");
+        controller = Make();
+        controller->LoadStrategies();
+        ASSERT_EQ(Names(), std::vector<std::string>{"Zed"});
+        if (rename) {
+            CStrategy* zed = controller->FindStrategy("Zed");
+            zed->SetName("Yon");
+            ASSERT_TRUE(controller->RenameStrategy("Zed", *zed));
+            EXPECT_TRUE(std::filesystem::exists(dir.file("old.xml"))) << "the only copy until the save";
+        } else {
+            controller->DeleteStrategy("Zed");
+        }
+        ASSERT_TRUE(controller->SaveStrategies());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("old.xml")));
+        auto next = Make();
+        next->LoadStrategies();
+        EXPECT_EQ(Names(), rename ? std::vector<std::string>{"Yon"} : std::vector<std::string>{});
+        std::vector<std::string> names;
+        next->GetStrategyNames(names);
+        EXPECT_EQ(names, Names());
+    }
+    // Renamed away from a file that a new strategy's name is: both are saved at once.
+    WriteAll(dir.file("old.xml"), "<?xml version=\"1.0\"?>\n<strategy name=\"Zed\"/>\n");
+    controller = Make();
+    controller->LoadStrategies();
+    CStrategy* zed = controller->FindStrategy("Zed");
+    zed->SetName("Yon");
+    ASSERT_TRUE(controller->RenameStrategy("Zed", *zed));
+    ASSERT_TRUE(controller->AddStrategy(Strategy("old")));
+    EXPECT_TRUE(controller->SaveStrategies());
+    auto next = Make();
+    next->LoadStrategies();
+    std::vector<std::string> names;
+    next->GetStrategyNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Yon", "old"}));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(ControllerTest, ALoadedTradingStrategyAsksBeforeItFirstTrades) {
     controller->AddStrategy(Strategy("robot", true));
     controller->AddStrategy(Strategy("advisor", false));

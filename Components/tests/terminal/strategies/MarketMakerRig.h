@@ -97,12 +97,14 @@ public:
         totals = {buyCount, buyVolume, sellCount, sellVolume};
     }
     void ShowError(const std::string& text) override { errors.push_back(text); }
+    void ShowNotice(const std::string& text) override { notices.push_back(text); }
 
     int loads = 0;
     std::vector<double> prices;
     int position = 0;
     std::vector<std::int64_t> totals;
     std::vector<std::string> errors;
+    std::vector<std::string> notices;
 };
 
 class CRecordingWindows : public IMarketMakerWindows {

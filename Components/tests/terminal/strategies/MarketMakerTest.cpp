@@ -230,6 +230,13 @@ TEST(MarketMakerRobot, TheWorkingPeriodHoldsBothEndsAndTheTimerLeavesAndReturns)
         robot.Start(true);
         EXPECT_EQ(rig.state.placed.size(), c.quotes ? 2u : 0u);
         EXPECT_EQ(robot.GetStatus(), c.quotes ? "Работает" : "Приостановлен");
+        // Outside the period the window tells why nothing is placed.
+        const std::vector<std::string> notices =
+            c.quotes ? std::vector<std::string>{}
+                     : std::vector<std::string>{
+                           "Робот ждет начала периода работы: заявки выставляются с 10:00 "
+                           "до 23:59 (локальное время)."};
+        EXPECT_EQ(rig.View().notices, notices);
     }
 
     // At work, then the period ends without a price move: the timer takes the orders out.

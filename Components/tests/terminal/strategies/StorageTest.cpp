@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
@@ -172,14 +173,117 @@ TEST_F(StorageTest, AFolderLoadsItsStrategyFilesAndNamesTheOnesItCannotRead) {
     EXPECT_EQ(strategies["Alpha"]->GetIndicators().begin()->first,
               "BBANDS (5, 2.00, 2.00, 0) [0, 0.00] - outRealUpperBand");
 
-    // A strategy is saved under its own name: a file named otherwise stays in place.
+    // A strategy is saved under its own name: a file named otherwise goes once that one is written.
+    const std::string broken = ReadAll(Path("broken.xml"));
     storage.StoreAll(strategies);
     ASSERT_TRUE(storage.SaveFiles());
-    EXPECT_TRUE(std::filesystem::exists(Path("Renamed.xml")));
-    EXPECT_NE(ReadAll(Path("file.xml")).find("name=\"Renamed\""), std::string::npos);
+    EXPECT_NE(ReadAll(Path("Renamed.xml")).find("name=\"Renamed\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Path("file.xml")));
+    EXPECT_EQ(ReadAll(Path("broken.xml")), broken) << "a file not taken in is kept as it is";
     EXPECT_TRUE(std::filesystem::exists(Path("a.xml.xml")));
     EXPECT_FALSE(std::filesystem::exists(Path("a.xml.xml.xml")));
     EXPECT_TRUE(shown.empty());
+}
+
+// Files holding a name other than their own: each strategy is loaded once, from its own name's file
+// when there is one; every other file of that name is named in the log and kept byte for byte; a save
+// and the next start give back every strategy as it was saved, whatever files held it.
+TEST_F(StorageTest, EveryStrategyComesBackOnceFromOneFileAndNoFileIsLost) {
+    struct SCase {
+        const char* title;
+        std::vector<std::pair<const char*, const char*>> files;  // file, the name it holds
+        std::vector<const char*> added;                          // new strategies before the save
+        std::vector<const char*> kept;                           // files logged and left as they are
+        std::vector<const char*> after;                          // the files after the save
+    } cases[] = {
+        {"one name in two files: its own wins",
+         {{"A.xml", "Zed"}, {"Zed.xml", "Zed"}},
+         {},
+         {"A.xml"},
+         {"A.xml", "Zed.xml"}},
+        {"one name in two others: the first wins",
+         {{"a.xml", "S"}, {"b.xml", "S"}},
+         {},
+         {"b.xml"},
+         {"S.xml", "b.xml"}},
+        {"named otherwise: moves to its own file", {{"A.xml", "Zed"}}, {}, {}, {"Zed.xml"}},
+        {"two in each other's files stay", {{"A.xml", "B"}, {"B.xml", "A"}}, {}, {}, {"A.xml", "B.xml"}},
+        {"a new strategy of the old file's name", {{"A.xml", "Zed"}}, {"A"}, {}, {"A.xml", "Zed.xml"}},
+        {"a new strategy of a taken file's name",
+         {{"Zed.xml", "B"}, {"B.xml", "A"}},
+         {"Zed"},
+         {},
+         {"A.xml", "B.xml", "Zed.xml"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempDir folder;
+        std::vector<std::string> log;
+        SStrategyStorageReports reports;
+        reports.logError = [&](const std::string& text) { log.push_back(text); };
+        reports.showError = [&](const std::string& caption, const std::string& text) {
+            log.push_back(caption + ": " + text);
+        };
+        std::map<std::string, std::string> written;  // file -> its bytes
+        for (const auto& [file, name] : c.files) {
+            written[file] = Strategy(name, std::string("<settings clientName=\"") + file + "\"/>");
+            WriteAll(folder.file(file), written[file]);
+        }
+        std::map<std::string, std::string> clients;  // name -> the client its edit gives it
+        {
+            CStrategyStorage first(folder.folder(), &Library(), reports);
+            first.LoadFiles();
+            CStrategyStorage::Strategies strategies;
+            first.CreateStrategies(strategies);
+            for (const char* name : c.added) strategies[name] = MakeStrategy(name);
+            for (auto& [name, strategy] : strategies) {
+                strategy->GetSettings().clientName = "edited " + name;
+                clients[name] = strategy->GetSettings().clientName;
+            }
+            ASSERT_EQ(log.size(), c.kept.size()) << (log.empty() ? "" : log[0]);
+            for (size_t i = 0; i < c.kept.size(); ++i)
+                EXPECT_NE(log[i].find(folder.file(c.kept[i])), std::string::npos) << log[i];
+            first.StoreAll(strategies);
+            EXPECT_TRUE(first.SaveFiles());
+        }
+        std::vector<std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            after.push_back(entry.path().filename().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, std::vector<std::string>(c.after.begin(), c.after.end()));
+        for (const char* file : c.kept) EXPECT_EQ(ReadAll(folder.file(file)), written[file]) << file;
+
+        log.clear();
+        CStrategyStorage next(folder.folder(), &Library(), reports);
+        next.LoadFiles();
+        CStrategyStorage::Strategies strategies;
+        next.CreateStrategies(strategies);
+        std::map<std::string, std::string> back;
+        for (const auto& [name, strategy] : strategies) back[name] = strategy->GetSettings().clientName;
+        EXPECT_EQ(back, clients) << "the next start has every edit";
+    }
+}
+
+// A new strategy whose file is one the storage did not take in is not saved over it: the user is
+// told, and the file stays as it was.
+TEST_F(StorageTest, AFileNotTakenInIsNeverWrittenOver) {
+    Write("Broken.xml", "<strategy name=");
+    Write("Other.xml", Strategy("Kept"));
+    Write("Kept.xml", Strategy("Kept"));
+    storage.LoadFiles();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[1].find("Other.xml"), std::string::npos) << logged[1];
+    EXPECT_NE(logged[1].find("Kept.xml"), std::string::npos) << "names the file it was loaded from";
+    for (const char* name : {"Broken", "Other"}) {
+        ASSERT_TRUE(storage.Store(*MakeStrategy(name)));
+        EXPECT_FALSE(storage.SaveFile(name)) << name;
+        EXPECT_TRUE(storage.Remove(name));
+        EXPECT_TRUE(std::filesystem::exists(Path(std::string(name) + ".xml"))) << "a removal leaves it too";
+    }
+    EXPECT_EQ(ReadAll(Path("Broken.xml")), "<strategy name=");
+    EXPECT_EQ(ReadAll(Path("Other.xml")), Strategy("Kept"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("Broken.xml"), std::string::npos) << shown[0];
 }
 
 TEST_F(StorageTest, EveryFieldComesBackFromItsFile) {

@@ -502,7 +502,10 @@ BOOL CGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
             case WM_RBUTTONDOWN:
             case WM_RBUTTONUP: {
                 if (!m_graph) return message == WM_RBUTTONDOWN;
-                if (!PassesMarketFilter(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return TRUE;
+                const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                if (!PassesMarketFilter(point)) return TRUE;
+                // The click's own point: the moves before it reach the chart only while it has the focus.
+                m_graph->SetMousePoint(point);
                 if (message == WM_RBUTTONDOWN) {
                     m_graph->OnRButtonDown();
                     m_needRedraw = true;
@@ -524,7 +527,8 @@ BOOL CGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
                 OnHScroll(wParam, lParam);
                 return TRUE;
             case WM_MOUSEWHEEL: {
-                const bool ctrl = (LOWORD(wParam) & MK_CONTROL) || GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
+                const bool ctrl =
+                    (LOWORD(wParam) & MK_CONTROL) || GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
                 const bool alt = GetKeyState(static_cast<int>(VK_MENU)) < 0;
                 OnMouseWheel(static_cast<short>(HIWORD(wParam)), ctrl, alt);
                 return TRUE;

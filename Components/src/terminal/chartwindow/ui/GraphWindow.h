@@ -235,12 +235,15 @@ public:
     CTradeMarkMover* GetMarkMover() const { return m_markMover.get(); }
     // A mark dragged to a new level: its order or level moves there. Failures go to the event log.
     void OnLevelMoved(std::int64_t rowKey, const std::string& modelName, double level);
-    // The mark of the last right click, as the trade-item menu's commands take it; -1 for none.
+    // The mark the next "Задать уровень..." or "Удалить приказ" acts on: the one right-clicked for the
+    // menu, double-clicked or selected for Delete; -1 for none. The command uses it up.
     std::int64_t GetMenuTradeKey() const { return m_menuTradeKey; }
     void SetMenuTradeItem(std::int64_t key, const std::string& modelName) {
         m_menuTradeKey = key;
         m_menuTradeModel = modelName;
     }
+    // The mark's command (33468 or 33469) on that mark.
+    void SendMarkCommand(UINT command, const QvGraph::CTradeInfoDraw& mark);
 
     // ---- editing (GraphWindowEditing.cpp) ----
     // A period command (33222-33232) switches every instrument of the chart to its interval; refused

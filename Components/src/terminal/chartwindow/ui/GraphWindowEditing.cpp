@@ -143,7 +143,7 @@ void CGraphWindow::OnLButtonDblClk(LPARAM lParam) {
             m_iContextMenuZone = zone;
             SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMenuIndicatorSettings, 0), 0);
         } else if ((m_selTradeItem = m_graph->GetTradeInfoItemUnderCursor())) {
-            SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kEditSetLevelCommand, 0), 0);
+            SendMarkCommand(kEditSetLevelCommand, *m_selTradeItem);
         } else if (zone >= 0 && !m_isStrategyChart) {
             m_iContextMenuZone = zone;
             SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMenuEditGraph, 0), 0);
@@ -194,7 +194,7 @@ bool CGraphWindow::DeleteSelected() {
     if (m_graph->GetSelectedTradeInfo()) {
         // Cancelling an order from the chart is the trading overlay's; the command says what it does.
         m_selTradeItem = m_graph->GetSelectedTradeInfo();
-        SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMenuDeleteLevel, 0), 0);
+        SendMarkCommand(kMenuDeleteLevel, *m_selTradeItem);
         return true;
     }
     return false;

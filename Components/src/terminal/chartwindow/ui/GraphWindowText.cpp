@@ -15,6 +15,8 @@ void CGraphWindow::PlaceText(POINT point) {
     QvGraph::CGraphModelDraw* label = zone->AddModelDraw(QvGraph::kFigureText, {point}, {}, false);
     if (!label) return;
     label->SetFontInfo(dialog.GetStyle());
+    // The kept picture has no label: the chart is drawn anew.
     m_graph->InvalidateAll();
-    Redraw(true);
+    InvalidateChart();
+    UpdateWindow(m_hWnd);
 }

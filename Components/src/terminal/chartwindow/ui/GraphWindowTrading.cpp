@@ -14,6 +14,7 @@
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/chartwindow/ui/TradeMarkMover.h"
+#include "terminal/charts/TradeInfoDraw.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
@@ -93,11 +94,14 @@ int CGraphWindow::GetPositionSign(const std::string& market, const std::string& 
     // A derivatives position is what the trader plans to hold.
     const char* held = QvModel::CModel::IsDerivativesMarket(market) ? "I_PLANNED" : "I_CURRENT_PORTFOLIO";
     if (!table || table->GetColumnIndex("I_SECCODE", -1) < 0 || table->GetColumnIndex(held, -1) < 0) return 1;
-    // The first row of the instrument, whichever client it is of.
+    // The current client's row of the instrument: another client's position says nothing of his side.
+    const bool byClient = table->GetColumnIndex("I_CLIENT_NAME", -1) >= 0;
+    const LONG client = server->GetValuation().GetModel().GetCurrentClientId();
     int sign = -1;
     table->ForEachRow([&](const QvDb2::CRow& row) {
-        if (sign < 0 && row.GetField(*table, "I_SECCODE").GetString() == code)
-            sign = row.GetField(*table, held).GetDouble() < 0 ? 0 : 1;
+        if (sign >= 0 || row.GetField(*table, "I_SECCODE").GetString() != code) return;
+        if (byClient && row.GetField(*table, "I_CLIENT_NAME").GetInt64() != client) return;
+        sign = row.GetField(*table, held).GetDouble() < 0 ? 0 : 1;
     });
     return sign < 0 ? 1 : sign;
 }
@@ -195,6 +199,11 @@ void CGraphWindow::OnLevelMoved(std::int64_t rowKey, const std::string& modelNam
     }
 }
 
+void CGraphWindow::SendMarkCommand(UINT command, const QvGraph::CTradeInfoDraw& mark) {
+    SetMenuTradeItem(mark.GetIdentifier(), mark.GetModelName());
+    SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
 bool CGraphWindow::OnTradeCommand(UINT id) {
     try {
         switch (id) {
@@ -218,13 +227,19 @@ bool CGraphWindow::OnTradeCommand(UINT id) {
                 OpenStrategyTable();
                 return true;
             case kMenuEditLevel:
-                if (m_graph && m_markMover && m_menuTradeKey != -1)
-                    m_markMover->EditLevel(m_menuTradeKey, m_menuTradeModel);
+            case kMenuDeleteLevel: {
+                // A mark's command acts once on the mark its gesture named, never on one of an earlier
+                // menu.
+                const std::int64_t key = m_menuTradeKey;
+                const std::string model = m_menuTradeModel;
+                SetMenuTradeItem(-1, "");
+                if (!m_graph || !m_markMover || key == -1) return true;
+                if (id == kMenuEditLevel)
+                    m_markMover->EditLevel(key, model);
+                else
+                    m_markMover->Delete(key, model);
                 return true;
-            case kMenuDeleteLevel:
-                if (m_graph && m_markMover && m_menuTradeKey != -1)
-                    m_markMover->Delete(m_menuTradeKey, m_menuTradeModel);
-                return true;
+            }
             default:
                 return false;
         }

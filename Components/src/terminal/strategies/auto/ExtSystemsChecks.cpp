@@ -2,6 +2,7 @@
 // once at the start and then per strategy on its own deadline.
 #include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "terminal/app/Model.h"
@@ -121,14 +122,36 @@ void CExtSystemsManager::CheckPortfolioSynchOnStart(const std::string& board) {
         if (!IsOutOfLine(*portfolio, row, RowField(*strategies, strategyRow, "I_LIMITCURR").GetDouble()))
             continue;
         handled.insert(strategy);
+        m_reportedOutOfLine.erase(strategy);
         if (m_host.GetTradeParams(strategy).AutoSynch) {
             CStrategyExplorer(*this, strategy, m_clientId, tableName).Synchronize(true);
         } else {
+            m_reportedOutOfLine[strategy] = OutOfLineRows(*portfolio, strategy, strategyRow, *strategies);
             m_host.ShowMessage(
                 "Позиции не синхронизированы",
                 Unsynchronized(RowField(*strategies, strategyRow, "I_STRATEGYNAME").GetString()), 0);
         }
     }
+}
+
+std::string CExtSystemsManager::OutOfLineRows(const QvDb2::CTable& portfolio, std::int32_t strategy,
+                                              const QvDb2::CRow& strategyRow,
+                                              const QvDb2::CTable& strategies) {
+    const double managedSum = RowField(strategies, strategyRow, "I_LIMITCURR").GetDouble();
+    std::string rows;
+    portfolio.ForEachRow([&](const QvDb2::CRow& row) {
+        if (Number(portfolio, row, "I_CLIENT_NAME") != m_clientId ||
+            Number(portfolio, row, "I_STRATEGYID") != strategy || !IsOutOfLine(portfolio, row, managedSum))
+            return;
+        // Only compared with itself: the decimal mark is of no matter.
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, " %lld %.6f %.6f\n",
+                      static_cast<long long>(Number(portfolio, row, "I_CURRENT_PORTFOLIO")),
+                      RowField(portfolio, row, "I_MODELQUOTA").GetDouble(),
+                      RowField(portfolio, row, "I_POSITIONQUOTA").GetDouble());
+        rows += std::string(RowField(portfolio, row, "I_SHORTNAME").GetString()) + numbers;
+    });
+    return rows;
 }
 
 void CExtSystemsManager::CheckStrategyPortfolioSynch(std::int32_t strategy) {
@@ -145,16 +168,11 @@ void CExtSystemsManager::CheckStrategyPortfolioSynch(std::int32_t strategy) {
     QvDb2::CTable* portfolio =
         tableName.empty() ? nullptr : m_host.FindTable(IAutoTradingHost::kTradingServer, tableName.c_str());
     if (portfolio) {
-        const double managedSum = RowField(*strategies, strategyRow, "I_LIMITCURR").GetDouble();
-        bool reported = false;
-        portfolio->ForEachRow([&](const QvDb2::CRow& row) {
-            if (reported || Number(*portfolio, row, "I_CLIENT_NAME") != m_clientId ||
-                Number(*portfolio, row, "I_STRATEGYID") != strategy ||
-                !IsOutOfLine(*portfolio, row, managedSum))
-                return;
-            reported = true;
-        });
-        if (reported)
+        std::string rows = OutOfLineRows(*portfolio, strategy, strategyRow, *strategies);
+        std::string& reported = m_reportedOutOfLine[strategy];
+        const bool changed = !rows.empty() && rows != reported;
+        reported = std::move(rows);
+        if (changed)
             m_host.ShowMessage(
                 "Позиции не синхронизированы",
                 Unsynchronized(RowField(*strategies, strategyRow, "I_STRATEGYNAME").GetString()), 0);

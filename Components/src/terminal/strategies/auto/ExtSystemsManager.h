@@ -191,8 +191,12 @@ public:
     // At the start: every strategy the client trades whose portfolio on the board is out of line is
     // synchronised (AutoSynch) or reported, once a strategy.
     void CheckPortfolioSynchOnStart(const std::string& board);
-    // Reports the strategy when its portfolio is out of line, and sets its next deadline.
+    // Reports the strategy when its portfolio is out of line otherwise than when last reported, and
+    // sets its next deadline.
     void CheckStrategyPortfolioSynch(std::int32_t strategy);
+    // The strategy's rows of the client that are out of line, with their positions and quotas.
+    std::string OutOfLineRows(const QvDb2::CTable& portfolio, std::int32_t strategy,
+                              const QvDb2::CRow& strategyRow, const QvDb2::CTable& strategies);
     // A deadline for every strategy the client trades.
     void ArmStrategyChecks();
     // Timer 8: the strategies whose deadline passed, in ascending id order.
@@ -351,6 +355,8 @@ private:
     std::unique_ptr<CExtOrdersHandler> m_extOrders;
     std::set<std::int64_t> m_executedSignals;
     std::map<std::int32_t, std::uint64_t> m_checkDeadlines;
+    // By strategy, its rows out of line as last reported: the same again is not reported.
+    std::map<std::int32_t, std::string> m_reportedOutOfLine;
     std::vector<std::pair<std::int64_t, std::string>> m_notices;
     std::set<std::pair<std::string, std::string>> m_sentOrders;
     std::map<SOrderSliceKey, std::int64_t> m_signalLinks;

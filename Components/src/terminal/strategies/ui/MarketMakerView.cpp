@@ -360,6 +360,8 @@ void CMarketMakerView::ShowOrderTotals(std::int64_t buyCount, std::int64_t buyVo
 
 void CMarketMakerView::ShowError(const std::string& text) { Box(MB_OK, text, "Ошибка!"); }
 
+void CMarketMakerView::ShowNotice(const std::string& text) { Box(MB_OK, text, GetTitle()); }
+
 // ---- actions ----
 
 void CMarketMakerView::OnScroll(WORD request, int thumb) {

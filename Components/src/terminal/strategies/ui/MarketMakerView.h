@@ -44,6 +44,7 @@ public:
     void ShowOrderTotals(std::int64_t buyCount, std::int64_t buyVolume, std::int64_t sellCount,
                          std::int64_t sellVolume) override;
     void ShowError(const std::string& text) override;
+    void ShowNotice(const std::string& text) override;
 
     // ---- IChildFrameView ----
     std::string GetTitle() override;

@@ -109,6 +109,24 @@ TEST_F(PortfolioChecksTest, AutoSynchSynchronisesAtTheStartAndThePeriodicCheckSt
     EXPECT_EQ(host.sent.size(), 2u);  // the periodic check never synchronises
 }
 
+// The periodic check tells of a strategy out of line once for as long as its rows stay as they were;
+// a change of them, or a return out of line after they were in line, is told again.
+TEST_F(PortfolioChecksTest, APortfolioOutOfLineIsReportedOncePerChange) {
+    Position("S_PORTFOLIO", 1, 5, "SBER", 0, 0, 0.2);
+    Start();
+    ASSERT_EQ(Reports(), 1);
+    struct SStep {
+        std::int32_t sber;  // SBER's position; 80 is in line with the model's 0.2
+        int reports;        // the reports so far once the check ran
+    } const steps[] = {{0, 1}, {0, 1}, {30, 2}, {30, 2}, {80, 2}, {80, 2}, {30, 3}, {30, 3}};
+    for (const SStep& step : steps) {
+        Position("S_PORTFOLIO", 1, 5, "SBER", step.sber, step.sber == 80 ? 0.2 : 0, 0.2);
+        host.now += 121000;
+        manager.OnTimer(8);
+        EXPECT_EQ(Reports(), step.reports) << "SBER " << step.sber;
+    }
+}
+
 TEST_F(PortfolioChecksTest, AStrategyTheClientNoLongerHasIsRearmedButNeverReported) {
     Start();
     host.params[9].CheckSynch = 60;

@@ -447,7 +447,8 @@ void CTableViewContextMenuOperatingStrategies::StartOrPause(QvDb2::CTable& table
             const int choice = question.Ask(GetActiveWindow());
             if (choice == CPauseStrategyDlg::kDontPause) return;
             // The positions close before the pause goes: a second pause while the strategy's orders
-            // are still active sends no more.
+            // are still active sends no more. Signals kept trading while the question was open: the
+            // positions are read again, as they are now.
             if (choice == CPauseStrategyDlg::kCloseAndPause && manager) {
                 if (manager->HasActiveStrategyOrders(id)) {
                     Show(MenuText(IDS_STRATEGY_PAUSE_CAPTION), "Позиции стратегии уже закрываются.", 2);

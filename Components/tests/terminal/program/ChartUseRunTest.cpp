@@ -1,0 +1,188 @@
+// The chart as a trader uses it in the running program, by the mouse and the keys only: the marks'
+// commands act on the mark pointed at, and a period chosen in the menu keeps the history.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "common/UiInput.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/TradeInfoDraw.h"
+#include "terminal/charts/Zone.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/program/ChartTestSupport.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace chart_use_run {
+
+using namespace program_test;
+
+// The demo trader's instrument, with a working order 101 of the current client.
+constexpr const char* kCode = "WRYI";
+constexpr std::int64_t kOrder = 101;
+
+// A demo run whose requests are recorded, every question answered yes.
+void RecordedRun(const std::function<void(CDemoRun&, program::CProgram&, const std::string&)>& body) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(DemoMarket({"--record", recording}));
+    run.Peers().messageBox = [&run](const std::string& text, const std::string& caption, UINT type) {
+        run.boxes.push_back(caption + ": " + text);
+        return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+    };
+    run.Run([&](program::CProgram& program) { body(run, program, recording); });
+}
+
+bool AnyRequest(const std::string& recording, const std::string& prefix, const std::string& field) {
+    const std::vector<std::string> requests = RowRequests(recording);
+    return std::any_of(requests.begin(), requests.end(), [&](const std::string& line) {
+        return line.rfind(prefix, 0) == 0 && (field.empty() || Holds(line, field));
+    });
+}
+
+// The chart of the trader's instrument, its history in, with its orders and stop-losses drawn as marks.
+CGraphWindow* OpenChartWithMarks(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+    program.GetController()->OpenChart("TQBR", kCode, 0);
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            for (CGraphWindow* each : Charts(program))
+                if (each->GetGraph() && !each->GetGraph()->GetZones().empty() && each->GetTradeInfo() &&
+                    !each->GetTradeInfo()->GetTables().empty() && each->GetPendingHistoryCount() == 0 &&
+                    each->GetDeferredRequestCount() == 0)
+                    chart = each;
+            return chart != nullptr;
+        },
+        30s);
+    if (!chart) return nullptr;
+    QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
+    flags.order = flags.sl = flags.trade_edit = true;
+    chart->GetGraph()->SetTradeInfoSettings(flags);
+    chart->RefreshChart();
+    return chart;
+}
+
+// A point of the mark's line on the price pane as the chart shows it now, off the series (a series
+// takes a click before a mark); (-1, -1) without the mark.
+POINT MarkPoint(CGraphWindow& chart, std::int64_t key) {
+    Paint(chart.m_hWnd);
+    QvGraph::CGraph& graph = *chart.GetGraph();
+    const QvGraph::CZone& zone = *graph.GetZones().at(0);
+    for (const QvGraph::CTradeInfoDraw* draw : zone.GetTradeInfoDraws()) {
+        if (draw->GetIdentifier() != key) continue;
+        const RECT plot = zone.GetPlotRect();
+        const int y = draw->GetPosition().y;
+        if (y < plot.top || y >= plot.bottom) return POINT{-1, -1};
+        for (int x = (plot.left + plot.right) / 2; x > plot.left; x -= 3) {
+            graph.SetMousePoint(POINT{x, y});
+            if (!graph.GetSeriesDrawUnderCursor()) return POINT{x, y};
+        }
+        return POINT{(plot.left + plot.right) / 2, y};
+    }
+    return POINT{-1, -1};
+}
+
+// A buy of one lot of the current client at a price the pane shows, under the last price so that it
+// waits; its row key once its mark came, 0 when none did.
+std::int64_t PlaceVisibleOrder(program::CProgram& program, CGraphWindow& chart) {
+    Paint(chart.m_hWnd);
+    const QvGraph::CAxis* axis = chart.GetGraph()->GetZones().at(0)->FindAxis(2);
+    const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+    if (!axis || step <= 0) return 0;
+    const double price = std::floor((axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.3) / step) * step;
+    if (!orderbook::PlaceOrder(program.GetBinding(0)->GetCurrentClient().id, "TQBR", kCode, true, price,
+                               "%.2lf", 1, false, "", -1, 0, true, nullptr))
+        return 0;
+    QvGraph::CGraphModel* model = chart.GetGraph()->FindGraphModel(std::string("TQBR") + kCode);
+    std::int64_t placed = 0;
+    program.PumpUntil(
+        [&] {
+            for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
+                if (mark.kind == QvGraph::kMarkOrder && mark.rowKey != kOrder &&
+                    std::abs(mark.price - price) < step / 2)
+                    placed = static_cast<std::int64_t>(mark.rowKey);
+            return placed != 0;
+        },
+        30s);
+    return placed;
+}
+
+// A menu opened by a right click on one order's mark and dismissed leaves nothing behind: the
+// other order then clicked and deleted is the one cancelled.
+TEST(ChartUseRun, TheMarksCommandsActOnTheMarkTheUserPointedAt) {
+    RecordedRun([](CDemoRun&, program::CProgram& program, const std::string& recording) {
+        CGraphWindow* chart = OpenChartWithMarks(program);
+        ASSERT_NE(chart, nullptr);
+        const HWND window = chart->m_hWnd;
+        const std::int64_t other = PlaceVisibleOrder(program, *chart);
+        ASSERT_NE(other, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return MarkPoint(*chart, kOrder).y >= 0 && MarkPoint(*chart, other).y >= 0; }, 20s));
+        ASSERT_GT(std::abs(MarkPoint(*chart, kOrder).y - MarkPoint(*chart, other).y), 8) << "the lines apart";
+
+        ui_input::CMenuChoice look({});
+        ui_input::RightClick(window, MarkPoint(*chart, kOrder));
+        ASSERT_TRUE(look.Opened());
+
+        ui_input::Click(window, MarkPoint(*chart, other));
+        ASSERT_EQ(GetFocus(), window) << "the click gives the chart the keys";
+        ui_input::Key(Qt::Key_Delete);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return AnyRequest(recording, "2 CANCEL_ORDER ", "1=" + std::to_string(other)); }, 20s))
+            << "the order selected is cancelled";
+        EXPECT_FALSE(AnyRequest(recording, "2 CANCEL_ORDER ", "1=" + std::to_string(kOrder)))
+            << "not the order of the earlier menu";
+    });
+}
+
+// A point of the first pane on no series.
+POINT EmptyPointOf(CGraphWindow& chart) {
+    const RECT plot = chart.GetGraph()->GetZones()[0]->GetPlotRect();
+    for (int y = plot.top + 2; y < plot.bottom; ++y) {
+        const POINT p{(plot.left + plot.right) / 2, y};
+        chart.GetGraph()->SetMousePoint(p);
+        if (!chart.GetGraph()->GetSeriesDrawUnderCursor()) return p;
+    }
+    return POINT{plot.left + 2, plot.top + 2};
+}
+
+// A period chosen in the pane's menu: the title says it, and the candles are the history of that
+// period, not only the bar that is forming.
+TEST(ChartUseRun, APeriodChosenInTheMenuKeepsTheHistory) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        const auto historyDone = [&] {
+            return chart.GetPendingHistoryCount() == 0 && chart.GetDeferredRequestCount() == 0;
+        };
+        ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
+        const std::string code = chart.GetGraphConfig()[0].instruments.at(0).seccode;
+        const auto bars = [&] {
+            const QvGraph::CZone& prices = *chart.GetGraph()->GetZones().at(0);
+            for (const auto& [order, draw] : prices.GetGraphDraws())
+                if (const QvGraph::CCalcFunData* data =
+                        chart.GetGraph()->FindGraphModel("TQBR" + code)->FindCalcFunData(draw->GetName())) {
+                    const void* items = nullptr;
+                    return data->GetItems(draw.get(), items);
+                }
+            return 0;
+        };
+        const int minutes = bars();
+        ASSERT_GT(minutes, 10) << "the minute history";
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPointOf(chart), {"Период", "5 мин"}));
+        EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 5 мин ");
+        ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
+        program.Pump(300ms);
+        Paint(chart.m_hWnd);
+        EXPECT_GE(bars(), minutes / 5 - 1) << "the five-minute history, not the forming bar alone";
+    });
+}
+
+}  // namespace chart_use_run
