@@ -72,8 +72,9 @@ function(tessamar_area target)
     endif()
 endfunction()
 
+# A clock preloaded before the sanitizer's runtime (scripts/test --at) is let be.
 set(TESSAMAR_TEST_ENV
-    "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1:abort_on_error=0"
+    "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1:abort_on_error=0:verify_asan_link_order=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1"
     "QT_QPA_PLATFORM=offscreen"

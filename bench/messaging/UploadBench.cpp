@@ -22,6 +22,7 @@
 #include "common/RatioReporter.h"
 #include "platform/ui/Application.h"
 #include "terminal/foundation/Base64.h"
+#include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/protocol/MarketSim.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -41,9 +42,14 @@ std::string FileBytes() {
     return bytes;
 }
 
-// A controller of the first server logged in to the demo market, which keeps the uploads.
+// A controller of the first server logged in to the demo market, which keeps the uploads; with the
+// file log the talking system's window listens to.
 struct SDemoServer {
-    SDemoServer() : bench(0, testing_support::ReadAll(Scenario("demo-catalog.xml"))) {
+    SDemoServer()
+        : bench(0, testing_support::ReadAll(Scenario("demo-catalog.xml")), {},
+                [](CServerServiceFactories& factories) {
+                    factories.Set(EServerService::FileLog, MakeFileLogFactory());
+                }) {
         sim = std::make_unique<protocol_test::CSimulator>(
             std::vector<std::string>{"--catalog", Scenario("demo-catalog.xml"), "--data",
                                      Scenario("demo-market.txt"), "--uploads", uploads.path().string()});
@@ -67,10 +73,11 @@ struct SDemoServer {
         });
         return flag;
     }
+    // Before the controller, which reads them until it goes.
+    CSettings settings;
     server_test::SControllerBench bench;
     testing_support::TempDir uploads;
     std::unique_ptr<protocol_test::CSimulator> sim;
-    CSettings settings;
     bool connected = false;
 };
 

@@ -17,8 +17,16 @@ namespace {
 
 constexpr int kRowsPerMessage = 300;
 constexpr int kDefaultDays = 3;
-// Trades of the day before the simulator started: one a minute, keyed below every live trade.
+// The made-up trades of the price path lie on a grid of this many seconds.
+constexpr int kSampleSeconds = 15;
+// A whole-row answer of an all-trades table makes up trades of at most this many days before today.
+constexpr int kTradeDays = 7;
+// Made-up trades are keyed from here on, below the data's trades and the walk's.
 constexpr std::int64_t kPastTradeKeys = 100;
+// No history reaches further back.
+constexpr int kMaxDays = 400;
+// The path's swing about the prices it joins: a few per cent.
+constexpr double kSwing = 0.01;
 const std::time_t kStarted = std::time(nullptr);
 
 std::string Field(QvComm2::CMessage& message, int field) {
@@ -47,23 +55,17 @@ int ParseSeconds(const std::string& text) {
     return hour * 3600 + minute * 60 + second;
 }
 
-std::time_t NextDay(std::time_t midnight) {
+// The local midnight `days` days after the day of `time` (before it when negative).
+std::time_t DayStart(std::time_t time, int days = 0) {
     std::tm fields{};
-    localtime_r(&midnight, &fields);
-    fields.tm_mday += 1;
+    localtime_r(&time, &fields);
+    fields.tm_mday += days;
     fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
     fields.tm_isdst = -1;
     return std::mktime(&fields);
 }
 
-std::time_t Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm fields{};
-    localtime_r(&now, &fields);
-    fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
-    fields.tm_isdst = -1;
-    return std::mktime(&fields);
-}
+std::time_t Today() { return DayStart(std::time(nullptr)); }
 
 std::string Number(double value) {
     char text[32];
@@ -71,14 +73,26 @@ std::string Number(double value) {
     return text;
 }
 
-// The value of one field of a generated row; its prices about `around` when the instrument has a
-// quoted price, so that the history meets the live trades.
-std::string ValueOf(const std::string& acronym, const std::string& code, std::time_t time, int serial,
-                    double around = 0) {
+unsigned Seed(const std::string& code) {
     unsigned seed = 0;
     for (const char c : code) seed = seed * 31 + static_cast<unsigned char>(c);
-    const double wave = std::sin(static_cast<double>(time) / 3600.0);
-    const double price = around > 0 ? around * (1 + 0.005 * wave) : 100 + seed % 100 + 5 * wave;
+    return seed;
+}
+
+// A number from 0 to 1 for the instrument and the moment, the same at every ask.
+double Noise(unsigned seed, std::int64_t slot) {
+    std::uint64_t x = (static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(slot);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return static_cast<double>(x % 1000000) / 1000000.0;
+}
+
+// The value of one field of a generated row.
+std::string ValueOf(const std::string& acronym, const std::string& code, std::time_t time, int serial) {
+    const double price = 100 + Seed(code) % 100;
     const int lots = serial % 50 + 1;
     std::tm local{};
     localtime_r(&time, &local);
@@ -110,6 +124,167 @@ std::string ValueOf(const std::string& acronym, const std::string& code, std::ti
     if (acronym == "I_SECCODE" || acronym == "I_NAME" || acronym == "I_SHORTNAME") return code;
     return "0";
 }
+
+// One trade of an instrument's history: a real one (the data's or the walk's, with its row) or one
+// made up on the price path.
+struct STrade {
+    std::time_t time = 0;
+    double price = 0;
+    int lots = 0;
+    const SFields* row = nullptr;
+};
+
+// The prices of one instrument at any moment. Its real trades (of the all-trades tables of its
+// market) are as they were; before, between and after them a made-up path runs through them and
+// ends at the quote's last price now, so that a history of any day and hour joins the live price.
+class CPricePath {
+public:
+    CPricePath(const CServerTables& tables, const std::string& table, const STableInfo& info,
+               const std::string& code)
+        : m_code(code), m_seed(Seed(code)) {
+        const std::vector<std::string> trades =
+            info.type == 2 ? std::vector<std::string>{table} : TablesOf(tables, 2, info.market);
+        for (const std::string& name : trades) {
+            const STableInfo* tradeInfo = tables.Info(name);
+            if (!tradeInfo) continue;
+            const int nameField = tradeInfo->Number({"I_NAME", "I_SECCODE"});
+            const int dateField = tradeInfo->Number({"I_DATE"});
+            const int timeField = tradeInfo->Number({"I_TIME"});
+            const int priceField = tradeInfo->Number({"I_PRICE", "I_LAST"});
+            const int lotsField = tradeInfo->Number({"I_QUANTITY", "I_LASTVOLLOT"});
+            if (nameField < 0 || timeField < 0 || priceField < 0) continue;
+            for (SFields& row : tables.RowsWhere(name, nameField, code)) {
+                const auto date = dateField < 0 ? row.end() : row.find(dateField);
+                const std::time_t day =
+                    date == row.end() || date->second.empty() ? Today() : ParseDay(date->second);
+                const auto time = row.find(timeField);
+                const double price = FieldNumber(row, priceField, 0);
+                if (day < 0 || time == row.end() || !(price > 0)) continue;
+                m_rows.push_back(std::move(row));
+                m_trades.push_back({day + ParseSeconds(time->second), price,
+                                    static_cast<int>(FieldNumber(m_rows.back(), lotsField, 1)), nullptr});
+            }
+        }
+        // The rows stay where they are from here on: the trades point at them.
+        for (std::size_t i = 0; i < m_trades.size(); ++i) m_trades[i].row = &m_rows[i];
+        std::stable_sort(m_trades.begin(), m_trades.end(),
+                         [](const STrade& a, const STrade& b) { return a.time < b.time; });
+        for (const STrade& trade : m_trades) {
+            if (!m_knots.empty() && m_knots.back().time == trade.time)
+                m_knots.back().price = trade.price;
+            else
+                m_knots.push_back({trade.time, trade.price});
+        }
+        double last = 0;
+        for (const std::string& quotes : TablesOf(tables, 1, info.market)) {
+            const STableInfo* quoteInfo = tables.Info(quotes);
+            for (const SFields& row :
+                 tables.RowsWhere(quotes, quoteInfo->Number({"I_NAME", "I_SECCODE"}), code)) {
+                last = FieldNumber(row, quoteInfo->Number({"I_LAST"}), last);
+                m_step = FieldNumber(row, quoteInfo->Number({"I_MINSTEP"}), m_step);
+            }
+        }
+        if (!(m_step > 0)) m_step = 0.01;
+        // The live price is the path's last point, a trade made up now unless a real one is.
+        m_points = m_trades;
+        const std::time_t now = std::time(nullptr);
+        if (last > 0 && (m_knots.empty() || m_knots.back().time < now)) {
+            m_knots.push_back({now, last});
+            m_points.push_back({now, last, LotsAt(now), nullptr});
+        }
+        if (m_knots.empty()) m_knots.push_back({kStarted, 100.0 + m_seed % 100});
+    }
+
+    // The trades point into the path's own rows.
+    CPricePath(const CPricePath&) = delete;
+    CPricePath& operator=(const CPricePath&) = delete;
+
+    const std::vector<STrade>& Trades() const { return m_trades; }
+    const std::string& Code() const { return m_code; }
+    double Step() const { return m_step; }
+    std::string Text(double price) const { return CMarketWalk::PriceText(price, m_step); }
+    int LotsAt(std::time_t time) const {
+        return 1 + static_cast<int>(Noise(m_seed + 1, time / kSampleSeconds) * 50);
+    }
+
+    // Beyond the first and the last real price the path swings from it; between two it is bent to
+    // meet both.
+    double PriceAt(std::time_t time) const {
+        const auto after = std::upper_bound(m_knots.begin(), m_knots.end(), time,
+                                            [](std::time_t t, const SKnot& knot) { return t < knot.time; });
+        const SKnot& from = after == m_knots.begin() ? *after : *(after - 1);
+        double logPrice = std::log(from.price) + kSwing * (Wave(time) - Wave(from.time));
+        if (after != m_knots.begin() && after != m_knots.end()) {
+            const double share =
+                static_cast<double>(time - from.time) / static_cast<double>(after->time - from.time);
+            logPrice += share * (std::log(after->price) - std::log(from.price) -
+                                 kSwing * (Wave(after->time) - Wave(from.time)));
+        }
+        return std::max(m_step, std::round(std::exp(logPrice) / m_step) * m_step);
+    }
+
+    // The trades from `from` up to `to` and now, in time order: the real ones and the live price's
+    // and, on the grid of `grid` seconds wherever none of them lies within a grid step, made-up ones.
+    std::vector<STrade> Between(std::time_t from, std::time_t to, int grid) const {
+        to = std::min(to, std::time(nullptr) + 1);
+        std::vector<STrade> out;
+        auto real = std::lower_bound(m_points.begin(), m_points.end(), from,
+                                     [](const STrade& trade, std::time_t t) { return trade.time < t; });
+        std::time_t slot = (from + grid - 1) / grid * grid;
+        while (true) {
+            const bool realLeft = real != m_points.end() && real->time < to;
+            if (!realLeft && slot >= to) break;
+            if (realLeft && (slot >= to || real->time <= slot)) {
+                out.push_back(*real++);
+                continue;
+            }
+            if (!NearReal(slot, grid)) out.push_back({slot, PriceAt(slot), LotsAt(slot), nullptr});
+            slot += grid;
+        }
+        return out;
+    }
+
+private:
+    struct SKnot {
+        std::time_t time;
+        double price;
+    };
+
+    static std::vector<std::string> TablesOf(const CServerTables& tables, int type,
+                                             const std::string& market) {
+        std::vector<std::string> out;
+        if (market.empty()) return out;
+        for (const std::string& name : tables.TablesOfType(type))
+            if (const STableInfo* info = tables.Info(name); info && info->market == market)
+                out.push_back(name);
+        return out;
+    }
+
+    bool NearReal(std::time_t slot, int grid) const {
+        const auto next = std::lower_bound(m_points.begin(), m_points.end(), slot - grid,
+                                           [](const STrade& trade, std::time_t t) { return trade.time < t; });
+        return next != m_points.end() && next->time <= slot + grid;
+    }
+
+    // Swings of a week, a day, hours and minutes, and a little noise on the grid, in units of kSwing.
+    double Wave(std::time_t time) const {
+        const double t = static_cast<double>(time);
+        const double phase = (m_seed % 997) / 997.0 * 6.2831853;
+        double wave = 0;
+        const double periods[] = {5 * 86400.0, 66000.0, 10800.0, 2400.0, 540.0, 130.0};
+        const double sizes[] = {1.6, 0.9, 0.6, 0.35, 0.2, 0.1};
+        for (int i = 0; i < 6; ++i) wave += sizes[i] * std::sin(6.2831853 * t / periods[i] + phase * (i + 1));
+        return wave + 0.15 * (Noise(m_seed, time / kSampleSeconds) - 0.5);
+    }
+
+    std::string m_code;
+    unsigned m_seed;
+    double m_step = 0.01;
+    std::vector<SFields> m_rows;
+    std::vector<STrade> m_trades;
+    std::vector<STrade> m_points;
+    std::vector<SKnot> m_knots;
+};
 
 // The rows as whole-row answers of at most kRowsPerMessage rows, then the end message; only the
 // `columns` of each row (every field when empty).
@@ -182,58 +357,117 @@ bool PassesAll(const SFields& row, const std::vector<STradeCondition>& condition
     return true;
 }
 
-// The instrument's last price and step on the board's quotes; unchanged where the quotes give none.
-void QuotedPrice(const CServerTables& tables, const std::string& market, const std::string& code,
-                 double& last, double& step) {
-    for (const std::string& quotes : tables.TablesOfType(1)) {
-        const STableInfo* quoteInfo = tables.Info(quotes);
-        if (!quoteInfo || quoteInfo->market != market) continue;
-        for (const SFields& row : tables.Rows(quotes)) {
-            const auto name = row.find(quoteInfo->Number({"I_NAME", "I_SECCODE"}));
-            if (name == row.end() || name->second != code) continue;
-            last = FieldNumber(row, quoteInfo->Number({"I_LAST"}), last);
-            step = FieldNumber(row, quoteInfo->Number({"I_MINSTEP"}), step);
-        }
-    }
+// A row of a history answer: a trade (open, high, low and close its price) or a bar of trades.
+struct SBar {
+    std::time_t time = 0;
+    double open = 0, high = 0, low = 0, close = 0;
+    long long lots = 0;
+    // A real trade's row, in the numbering of the table asked.
+    const SFields* row = nullptr;
+};
+
+SBar TradeBar(const STrade& trade) {
+    return {trade.time, trade.price, trade.price, trade.price, trade.price, trade.lots, trade.row};
 }
 
-// The trades of one instrument in an all-trades table: those of today before the simulator started,
-// made up one a minute about the instrument's last price, then the table's own rows of it, in key
-// order; each passing every condition. A row without a date is today's.
+// The value of one field of an answer row: its prices, lots and moment, a real trade's own fields
+// where its row has them, and the rest made up.
+std::string ValueFor(const STableInfo& info, int number, const std::string& acronym, const SBar& bar,
+                     const CPricePath& path, int serial, int period) {
+    if (acronym == "I_DATE" || acronym == "I_TIME") return ValueOf(acronym, path.Code(), bar.time, serial);
+    if (acronym == "I_OPEN") return path.Text(bar.open);
+    if (acronym == "I_MAX") return path.Text(bar.high);
+    if (acronym == "I_MIN") return path.Text(bar.low);
+    if (acronym == "I_LAST" || acronym == "I_PRICE" || acronym == "I_CLOSE") return path.Text(bar.close);
+    if (acronym == "I_BID") return path.Text(std::max(path.Step(), bar.close - path.Step()));
+    if (acronym == "I_ASK" || acronym == "I_OFFER") return path.Text(bar.close + path.Step());
+    if (acronym == "I_LASTVOLLOT" || acronym == "I_VOLLOT" || acronym == "I_VOLUME" ||
+        acronym == "I_QUANTITY")
+        return std::to_string(bar.lots);
+    if (acronym == "I_LASTVOLRUB" || acronym == "I_VOLRUB")
+        return std::to_string(std::llround(static_cast<double>(bar.lots) * bar.close));
+    if (acronym == "I_PERIOD") return std::to_string(period);
+    if (acronym == "TRADEBOARD" && !info.market.empty()) return info.market;
+    if (bar.row)
+        if (const auto own = bar.row->find(number); own != bar.row->end() && !own->second.empty())
+            return own->second;
+    if (acronym == "I_BUYSELL") {
+        const auto type = info.fields.find(number);
+        const bool buy = serial % 2 != 0;
+        if (type != info.fields.end() && type->second == 2) return buy ? "B" : "S";
+        return buy ? "1" : "2";
+    }
+    return ValueOf(acronym, path.Code(), bar.time, serial);
+}
+
+// The bars of `period` minutes from the day's midnight up to now, of the trades of the day; a bar
+// without a trade is left out.
+std::vector<SBar> DayBars(const CPricePath& path, std::time_t day, int period, int timeFrom, int timeBefore) {
+    const std::time_t dayEnd = DayStart(day, 1);
+    const std::time_t now = std::time(nullptr);
+    const std::vector<STrade> trades = path.Between(day, dayEnd, kSampleSeconds * std::max(1, period / 15));
+    std::vector<SBar> bars;
+    auto trade = trades.begin();
+    for (std::time_t start = day; start < dayEnd && start <= now; start += 60 * period) {
+        const std::time_t end = std::min<std::time_t>(start + 60 * period, dayEnd);
+        SBar bar;
+        bar.time = start;
+        bool traded = false;
+        for (; trade != trades.end() && trade->time < end; ++trade) {
+            if (!traded) bar.open = bar.high = bar.low = trade->price;
+            traded = true;
+            bar.high = std::max(bar.high, trade->price);
+            bar.low = std::min(bar.low, trade->price);
+            bar.close = trade->price;
+            bar.lots += trade->lots;
+        }
+        const int second = static_cast<int>(start - day);
+        if (traded && second >= timeFrom && second < timeBefore) bars.push_back(bar);
+    }
+    return bars;
+}
+
+// The trades of one instrument in an all-trades table: those made up on its price path before its
+// first real trade, from the first day the conditions name (today without one, at most a week
+// back), then the table's own rows of it, in key order; each passing every condition. A row without
+// a date is today's.
 void AnswerTrades(const CServerTables& tables, const std::string& table, const STableInfo& info,
                   const std::string& requestNumber, const std::vector<STradeCondition>& conditions,
                   const std::string& code, std::vector<std::string>& frames) {
     const int dateField = info.Number({"I_DATE"});
     const int nameField = info.Number({"I_NAME", "I_SECCODE"});
-    double last = 100, step = 0.01;
-    QuotedPrice(tables, info.market, code, last, step);
-    const std::time_t today = Today();
-    const std::string todayText = ValueOf("I_DATE", code, today, 0);
+    const std::time_t oldest = DayStart(kStarted, -kTradeDays);
+    std::time_t firstDay = Today(), lastDay = Today();
+    for (const STradeCondition& condition : conditions) {
+        if (condition.column != dateField) continue;
+        const std::time_t day = ParseDay(condition.value);
+        if (day < 0) continue;
+        if (condition.op == ']' || condition.op == '=') firstDay = day;
+        if (condition.op == '>') firstDay = DayStart(day, 1);
+        if (condition.op == '[' || condition.op == '=') lastDay = day;
+        if (condition.op == '<') lastDay = DayStart(day, -1);
+    }
+    firstDay = std::max(firstDay, oldest);
+    const std::string todayText = ValueOf("I_DATE", code, Today(), 0);
     auto passes = [&](const SFields& row) { return PassesAll(row, conditions, dateField, todayText); };
+
+    const CPricePath path(tables, table, info, code);
+    const std::time_t madeUpEnd = std::min(
+        DayStart(lastDay, 1), path.Trades().empty() ? std::time(nullptr) + 1 : path.Trades().front().time);
     std::vector<SFields> rows;
-    const int minutes = static_cast<int>(std::min<std::time_t>(kStarted - today, 24 * 3600) / 60);
-    for (int minute = 0; minute < minutes; ++minute) {
-        const std::time_t time = today + minute * 60 + 30;
+    for (const STrade& trade : path.Between(firstDay, madeUpEnd, kSampleSeconds)) {
+        if (trade.row) continue;
+        const std::int64_t slot = (trade.time - oldest) / kSampleSeconds;
         SFields row;
-        row[0] = std::to_string(kPastTradeKeys + minute);
-        for (const auto& [acronym, number] : info.numbers) {
-            if (number == 0) continue;
-            if (acronym == "I_PRICE" || acronym == "I_LAST")
-                row[number] = CMarketWalk::PriceText(
-                    std::max(step, last * (1 + 0.01 * std::sin(static_cast<double>(time) / 1800.0))), step);
-            else if (acronym == "I_BUYSELL")
-                row[number] = minute % 2 ? "B" : "S";
-            else if (acronym == "TRADEBOARD")
-                row[number] = info.market;
-            else
-                row[number] = ValueOf(acronym, code, time, minute);
-        }
+        row[0] = std::to_string(kPastTradeKeys + slot);
+        for (const auto& [acronym, number] : info.numbers)
+            if (number != 0)
+                row[number] =
+                    ValueFor(info, number, acronym, TradeBar(trade), path, static_cast<int>(slot), 1);
         if (passes(row)) rows.push_back(std::move(row));
     }
-    for (const SFields& row : tables.Rows(table)) {
-        const auto name = row.find(nameField);
-        if (name != row.end() && name->second == code && passes(row)) rows.push_back(row);
-    }
+    for (const SFields& row : tables.RowsWhere(table, nameField, code))
+        if (passes(row)) rows.push_back(row);
 
     AnswerRows(table, requestNumber, rows, {}, frames);
 }
@@ -322,46 +556,38 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
     if (columns.empty())
         for (const auto& [number, type] : info->fields)
             if (number != 0) columns.push_back(number);
-    if (lastDay < 0) lastDay = Today();
-    if (firstDay < 0) {
-        firstDay = lastDay;
-        std::tm fields{};
-        localtime_r(&lastDay, &fields);
-        fields.tm_mday -= kDefaultDays - 1;
-        fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
-        fields.tm_isdst = -1;
-        firstDay = std::mktime(&fields);
-    }
+    const std::time_t today = Today();
+    if (lastDay < 0) lastDay = today;
+    if (firstDay < 0) firstDay = DayStart(lastDay, -(kDefaultDays - 1));
+    firstDay = std::max(firstDay, DayStart(today, -kMaxDays));
 
+    const CPricePath path(tables, table, *info, code);
+    // An all-trades table answers its trades; any other its bars of the period (a day's for a daily
+    // table).
+    const bool ticks = info->type == 2;
+    if (daily) period = 1440;
     CRequestText head;
     head.Fs("220").Gs(table).Us(message.GetFieldText(2));
     int serial = 0;
-    double around = 0, step = 0;
-    QuotedPrice(tables, info->market, code, around, step);
-    for (std::time_t day = firstDay; day >= 0 && day <= lastDay && serial < 1000000; day = NextDay(day)) {
-        std::vector<std::time_t> times;
-        if (daily) {
-            times.push_back(day + 18 * 3600 + 45 * 60);
+    for (std::time_t day = firstDay; day >= 0 && day <= lastDay; day = DayStart(day, 1)) {
+        std::vector<SBar> bars;
+        if (ticks) {
+            for (const STrade& trade :
+                 path.Between(day + timeFrom, std::min(DayStart(day, 1), day + timeBefore), kSampleSeconds))
+                bars.push_back(TradeBar(trade));
         } else {
-            // No bar of a minute that has not begun: live trades go on from the last one.
-            const std::time_t now = std::time(nullptr);
-            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60 && day + second <= now;
-                 second += 60 * period)
-                times.push_back(day + second);
+            bars = DayBars(path, day, period, timeFrom, timeBefore);
         }
         CRequestText answer = head;
         int inMessage = 0;
-        for (const std::time_t time : times) {
-            const int secondOfDay = static_cast<int>(time - day);
-            if (secondOfDay < timeFrom || secondOfDay >= timeBefore) continue;
+        for (const SBar& bar : bars) {
             ++serial;
             answer.Gs(nullptr).Rs("0").UsNumber(serial, true);
             for (const int column : columns) {
                 const auto acronym = acronyms.find(column);
                 if (acronym == acronyms.end()) continue;
                 answer.RsNumber(column, true)
-                    .Us(column == periodField ? std::to_string(period)
-                                              : ValueOf(acronym->second, code, time, serial, around));
+                    .Us(ValueFor(*info, column, acronym->second, bar, path, serial, period));
             }
             if (++inMessage == kRowsPerMessage) {
                 frames.push_back(answer.Fs(nullptr).GetText());

@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -76,6 +77,22 @@ std::string ExpandDate(const std::string& value) {
     return text;
 }
 
+// "{time}", "{time+N}" or "{time-N}": the local time of day N seconds from now, hh:mm:ss, kept within
+// today, so that a demo's trades of the day lie before the moment it starts whenever that is; any
+// other value as it stands.
+std::string ExpandClock(const std::string& value) {
+    long long seconds = 0;
+    if (!ReadOffset(value, "time", seconds)) return value;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const long long ofDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    const long long at = std::clamp<long long>(ofDay + seconds, 0, 24 * 3600 - 1);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", at / 3600, at / 60 % 60, at % 60);
+    return text;
+}
+
 // TABLE [KEY [NUM=VALUE]...]: the key for every row step but clear, fields for the ones that carry
 // a row. Values are in the frame notation and may not hold a separator.
 template <class Fail>
@@ -122,7 +139,8 @@ void ParseRow(SStep& step, const std::string& text, Fail&& fail) {
         for (const char c : value)
             if (c == 0 || (c >= 0x1c && c <= 0x1f)) fail("separator in a value: " + words[i]);
         // A data line is read once, as the simulator starts: its moments are of that start.
-        step.fields[number] = step.kind == SStep::Data ? ExpandTime(ExpandDate(value)) : ExpandDate(value);
+        step.fields[number] =
+            step.kind == SStep::Data ? ExpandClock(ExpandTime(ExpandDate(value))) : ExpandDate(value);
     }
 }
 

@@ -8,17 +8,24 @@
 // that opens a modal loop (a menu, a dialog) returns when the loop ends, so what the loop is to meet
 // is armed before (CMenuChoice, CWhenShown).
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QHelpEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
 #include <QSpontaneKeyEvent>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,9 +97,17 @@ inline void Activate(QWindow* window) {
     WaitUntil([window] { return !window || window->isActive(); }, 500);
 }
 
+// The program goes idle between the user's actions, as it does while the hand moves: what it does when
+// idle (the states of the tool bars' buttons and of the menus' items) is done.
+inline void Idle() {
+    QTimer::singleShot(1, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The pointer goes to the point first, as the hand moves it there: the window's calls that ask where
 // the cursor is (GetCursorPos) see it.
 inline void PointerTo(QPoint global) {
+    Idle();
     if (QCursor::pos() != global) {
         QCursor::setPos(global);
         QCoreApplication::processEvents();
@@ -112,6 +127,8 @@ inline void Button(QEvent::Type type, QWindow* target, QPoint global, Qt::MouseB
     PointerTo(global);
     if (type == QEvent::MouseButtonPress) {
         Activate(target);
+        // The hand comes to rest over the point before it presses.
+        if (!PressedWindow()) QTest::mouseMove(target, Local(target, global));
         PressedWindow() = target;
         QTest::mousePress(target, button, keys, Local(target, global));
         return;
@@ -177,6 +194,7 @@ inline void DoubleClick(const Spot& spot, Qt::KeyboardModifiers keys = {}) {
     if (!target) return;
     input_detail::PointerTo(spot.Global());
     input_detail::Activate(target);
+    QTest::mouseMove(target, input_detail::Local(target, spot.Global()));
     QTest::mouseDClick(target, Qt::LeftButton, keys, input_detail::Local(target, spot.Global()));
     input_detail::PressedWindow() = nullptr;
 }
@@ -211,6 +229,39 @@ inline void Wheel(HWND window, POINT at, int notches, Qt::KeyboardModifiers keys
     QCoreApplication::processEvents();
 }
 
+inline std::string MenuItemText(const QAction* action);
+
+// ---- tool bars ----
+
+// The tip the widget shows while the pointer rests at that point of it (its middle unless given), as
+// plain text (CP1251); empty for none.
+inline std::string TipOf(QWidget* widget, std::optional<QPoint> point = {}) {
+    if (!widget) return {};
+    const QPoint at = point ? *point : widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    if (!QToolTip::isVisible()) return {};
+    const QString plain = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+    QToolTip::hideText();
+    return platform::text::Utf8ToCp1251(plain.toStdString());
+}
+
+// A click on the tool bar's button whose tip or text is that (CP1251), as a user finds a button by
+// resting the pointer on it; false when the bar has none.
+inline bool ClickToolButton(HWND toolBar, const std::string& tip) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(toolBar));
+    if (!bar) return false;
+    input_detail::Idle();
+    for (QAction* action : bar->actions()) {
+        QWidget* button = bar->widgetForAction(action);
+        if (!button || !button->isVisible() || action->isSeparator()) continue;
+        if (MenuItemText(action) != tip && TipOf(button) != tip) continue;
+        Click(Spot(button, button->rect().center()));
+        return true;
+    }
+    return false;
+}
+
 // ---- keys ----
 
 namespace input_detail {
@@ -223,7 +274,13 @@ inline QWindow* KeyTarget() {
 
 // A key pressed and let go with the modifiers held, to the window with the keyboard focus.
 inline void Key(Qt::Key key, Qt::KeyboardModifiers keys = {}) {
-    if (QWindow* target = input_detail::KeyTarget()) QTest::keyClick(target, key, keys);
+    input_detail::Idle();
+    QWindow* target = input_detail::KeyTarget();
+    if (!target) {
+        ADD_FAILURE() << "a key with no window active to take it";
+        return;
+    }
+    QTest::keyClick(target, key, keys);
 }
 
 // Typed character by character (CP1251), to the window with the keyboard focus.
@@ -255,10 +312,12 @@ inline std::string MenuItemText(const QAction* action) {
     return platform::text::Utf8ToCp1251(plain.toStdString());
 }
 
-inline std::vector<std::string> MenuItemTexts(const QMenu& menu) {
+// The menu's item texts in order; with `marks`, a checked item's text ends in "|v".
+inline std::vector<std::string> MenuItemTexts(const QMenu& menu, bool marks = false) {
     std::vector<std::string> texts;
     for (const QAction* action : menu.actions())
-        if (!action->isSeparator() && action->isVisible()) texts.push_back(MenuItemText(action));
+        if (!action->isSeparator() && action->isVisible())
+            texts.push_back(MenuItemText(action) + (marks && action->isChecked() ? "|v" : ""));
     return texts;
 }
 
@@ -268,7 +327,9 @@ inline std::vector<std::string> MenuItemTexts(const QMenu& menu) {
 // by Failure().
 class CMenuChoice {
 public:
-    explicit CMenuChoice(std::vector<std::string> path) : m_path(std::move(path)) {
+    // `look`, when given, sees the first menu as it opens, before anything is chosen.
+    explicit CMenuChoice(std::vector<std::string> path, std::function<void(QMenu&)> look = {})
+        : m_path(std::move(path)), m_look(std::move(look)) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
         m_timer.start(10);
     }
@@ -279,6 +340,8 @@ public:
     bool Chosen() const { return m_chosen; }
     // The item texts of each menu on the way, the first menu first.
     const std::vector<std::vector<std::string>>& Shown() const { return m_shown; }
+    // The same with "|v" after the text of a checked item.
+    const std::vector<std::vector<std::string>>& Marked() const { return m_marked; }
     const std::string& Failure() const { return m_failure; }
     // The first menu held an item of that text.
     bool Showed(const std::string& text) const {
@@ -297,7 +360,9 @@ private:
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu || !menu->isVisible() || menu == m_last) return;
         m_last = menu;
+        if (m_look && m_shown.empty()) m_look(*menu);
         m_shown.push_back(MenuItemTexts(*menu));
+        m_marked.push_back(MenuItemTexts(*menu, true));
         if (m_depth >= m_path.size()) {
             m_timer.stop();
             CloseMenus();
@@ -328,9 +393,11 @@ private:
     }
 
     std::vector<std::string> m_path;
+    std::function<void(QMenu&)> m_look;
     size_t m_depth = 0;
     QPointer<QMenu> m_last;
     std::vector<std::vector<std::string>> m_shown;
+    std::vector<std::vector<std::string>> m_marked;
     std::string m_failure;
     bool m_chosen = false;
     QTimer m_timer;

@@ -54,6 +54,25 @@ TEST(Scenario, RepeatsFollowsAndTakesTheNextKeyAndTheTimeWhenPlayed) {
     }
 }
 
+// A data row's time of day is of the moment the file is read, kept within that day.
+TEST(Scenario, ADataRowsTimeOfDayIsOfTheReadingKeptWithinTheDay) {
+    const std::time_t now = std::time(nullptr);
+    const auto steps = market_sim::ParseScenario(
+        "data T 1 1={time} 2={time-86400} 3={time+86400} 4={time+x} 5=10:00:01\ninsert T 2 1={time}\n");
+    ASSERT_EQ(steps.size(), 2u);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::tm read{};
+    ASSERT_NE(strptime(steps[0].fields.at(1).c_str(), "%H:%M:%S", &read), nullptr) << steps[0].fields.at(1);
+    const int ofDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    EXPECT_NEAR(read.tm_hour * 3600 + read.tm_min * 60 + read.tm_sec, ofDay, 5);
+    EXPECT_EQ(steps[0].fields.at(2), "00:00:00");
+    EXPECT_EQ(steps[0].fields.at(3), "23:59:59");
+    EXPECT_EQ(steps[0].fields.at(4), "{time+x}");
+    EXPECT_EQ(steps[0].fields.at(5), "10:00:01");
+    EXPECT_EQ(steps[1].fields.at(1), "{time}") << "only a data row, read once";
+}
+
 TEST(Scenario, NamesTheLineOfAFault) {
     const struct {
         const char* text;

@@ -1,13 +1,15 @@
 // The browser control over Qt WebEngine. The page comes from memory as a data address; one profile
 // for every browser keeps nothing on disk and refuses every request that is not that page, and each
-// page accepts the one navigation WriteDocument starts. The program's scripts run in a world of their
-// own beside the page's, so that nothing the page defines changes what they read.
+// page accepts the one navigation WriteDocument starts; what no request carries (peer connections,
+// connections opened ahead) the engine's start locks out. The program's scripts run in a world of
+// their own beside the page's, so that nothing the page defines changes what they read.
 #include "platform/viewers/WebBrowser.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
@@ -23,6 +25,7 @@
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
+#include "platform/viewers/BrowserEngine.h"
 
 namespace platform::viewers {
 
@@ -52,6 +55,7 @@ QWebEngineProfile& LockedProfile() {
     if (!profile) {
         // No storage name: off the record, nothing of it on disk.
         profile = new QWebEngineProfile(QCoreApplication::instance());
+        EngineFlagsRead();
         profile->setHttpCacheType(QWebEngineProfile::NoCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         profile->setSpellCheckEnabled(false);
@@ -108,6 +112,9 @@ struct SBrowserState : ui::ClassState {
     std::string title;
     std::unique_ptr<QPrinter> printer;
     bool printing = false;
+    // Set as the view starts to go: a script's answer that comes while it goes (its page answers
+    // what is pending as it is deleted) finds nothing to call.
+    std::shared_ptr<bool> gone = std::make_shared<bool>(false);
 };
 
 QWebEngineView* BrowserOf(HWND browser, WindowObject** window = nullptr) {
@@ -138,11 +145,16 @@ QString Literal(const QJsonValue& value) {
 }
 
 QWidget* CreateBrowser(WindowObject& w, const ui::CreateParams& p) {
+    // Where the engine cannot start the control only says why: it is no browser to the calls below.
+    std::string fault;
+    if (!PrepareEngine(fault)) return new QLabel(ToQString("Браузер не запущен: " + fault), p.parentWidget);
     auto* view = new QWebEngineView(p.parentWidget);
     view->setPage(new CLockedPage(view));
     view->setContextMenuPolicy(Qt::NoContextMenu);
     view->setAcceptDrops(false);
     const HWND h = w.handle;
+    QObject::connect(view, &QObject::destroyed,
+                     [gone = ui::StateOf<SBrowserState>(w).gone] { *gone = true; });
     QObject::connect(view, &QWebEngineView::loadFinished, [h](bool) {
         WindowObject* o = ui::FindWindow(h);
         if (!o) return;
@@ -157,6 +169,15 @@ QWidget* CreateBrowser(WindowObject& w, const ui::CreateParams& p) {
                                          QWebEngineScript::ApplicationWorld);
         Notify(h, WBN_DOCUMENTCOMPLETE);
     });
+    QObject::connect(view->page(), &QWebEnginePage::renderProcessTerminated,
+                     [h](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                         if (status == QWebEnginePage::NormalTerminationStatus) return;
+                         if (WindowObject* o = ui::FindWindow(h)) {
+                             SBrowserState& state = ui::StateOf<SBrowserState>(*o);
+                             state.loading = state.complete = false;
+                         }
+                         Notify(h, WBN_PAGEFAILED);
+                     });
     QObject::connect(view->page(), &QWebEnginePage::pdfPrintingFinished,
                      [h](const QString&, bool ok) { EndPrint(h, ok); });
     QObject::connect(view, &QWebEngineView::printFinished, [h](bool ok) { EndPrint(h, ok); });
@@ -211,7 +232,8 @@ bool IsDocumentComplete(HWND browser) {
 
 bool ReadElements(HWND browser, const std::vector<std::string>& ids,
                   std::function<void(std::vector<SHtmlElement>)> done) {
-    QWebEngineView* view = BrowserOf(browser);
+    WindowObject* w = nullptr;
+    QWebEngineView* view = BrowserOf(browser, &w);
     if (!view) return false;
     QJsonArray list;
     for (const std::string& id : ids) list.append(ToQString(id));
@@ -227,11 +249,10 @@ bool ReadElements(HWND browser, const std::vector<std::string>& ids,
         "  }));"
         "})(" +
         Literal(list) + ")";
-    QPointer<QWebEngineView> alive(view);
     view->page()->runJavaScript(
         script, QWebEngineScript::ApplicationWorld,
-        [alive, ids, done = std::move(done)](const QVariant& answer) {
-            if (!alive || !done) return;
+        [gone = ui::StateOf<SBrowserState>(*w).gone, ids, done = std::move(done)](const QVariant& answer) {
+            if (*gone || !done) return;
             const QJsonArray read = QJsonDocument::fromJson(answer.toString().toUtf8()).array();
             std::vector<SHtmlElement> elements;
             for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -252,7 +273,8 @@ bool ReadElements(HWND browser, const std::vector<std::string>& ids,
 }
 
 bool WriteElements(HWND browser, const std::vector<SElementWrite>& writes, std::function<void()> done) {
-    QWebEngineView* view = BrowserOf(browser);
+    WindowObject* w = nullptr;
+    QWebEngineView* view = BrowserOf(browser, &w);
     if (!view) return false;
     QJsonArray list;
     for (const SElementWrite& write : writes) {
@@ -281,11 +303,11 @@ bool WriteElements(HWND browser, const std::vector<SElementWrite>& writes, std::
                            "  return true;"
                            "})(" +
                            Literal(list) + ")";
-    QPointer<QWebEngineView> alive(view);
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                [alive, done = std::move(done)](const QVariant&) {
-                                    if (alive && done) done();
-                                });
+    view->page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld,
+        [gone = ui::StateOf<SBrowserState>(*w).gone, done = std::move(done)](const QVariant&) {
+            if (!*gone && done) done();
+        });
     return true;
 }
 

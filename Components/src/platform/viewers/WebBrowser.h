@@ -1,9 +1,11 @@
 #pragma once
 // The web browser control (kWebBrowserClass) of our dialogs: it shows a page the program hands it
 // from memory and nothing else. Every request the page makes (images, scripts, frames, forms,
-// fetches, sockets) is refused, it cannot navigate away or open windows, and it has no plugins, no
-// clipboard and no storage; its own inline scripts run. The parent learns by WM_COMMAND with the
-// control's id and one of the codes below. Texts are code page 1251.
+// fetches, sockets) is refused, peer connections and connections opened ahead reach nothing, it
+// cannot navigate away or open windows, and it has no plugins, no clipboard and no storage; its own
+// inline scripts run. The parent learns by WM_COMMAND with the control's id and one of the codes
+// below. Texts are code page 1251. The engine starts with the first control (BrowserEngine.h); where
+// it cannot, the control shows why and the calls below answer false.
 
 #include <functional>
 #include <string>
@@ -20,6 +22,8 @@ constexpr WORD WBN_DOCUMENTCOMPLETE = 1;
 // PrintDocument's job has ended: printed, or not.
 constexpr WORD WBN_PRINTED = 2;
 constexpr WORD WBN_PRINTFAILED = 3;
+// The page's process has ended before its time (it crashed or was killed): the page is gone.
+constexpr WORD WBN_PAGEFAILED = 4;
 
 namespace platform::viewers {
 

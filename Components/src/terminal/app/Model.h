@@ -68,9 +68,10 @@ public:
         GetTableMarketCodes(table, codes);
     }
 
-    // The server controller builds the market maps. `currency` and `group` may be null.
+    // The server controller builds the market maps. `currency` and `group` may be null; `rank` is the
+    // catalog market's.
     bool AddMarket(const std::string& code, const std::string& name, LONG kind, LONG id, const char* currency,
-                   const char* group);
+                   const char* group, LONG rank = 1000);
     bool AddServerMarket(const std::string& code);
     // Every market but BROK.
     void AddAllServerMarkets();

@@ -83,13 +83,6 @@ QvDb2::CRow ReadRow(IServerController* server, const SEditRowRequest& request, Q
     return table->GetRow(CVarType(static_cast<long long>(request.m_nRowKey)));
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-void Append(std::string& list, const std::string& item) {
-    if (!list.empty()) list += ", ";
-    list += Quoted(item);
-}
-
 }  // namespace
 
 int GetFormVariant(const std::string& page) {
@@ -171,23 +164,23 @@ void AddRubleTransferFields(const QvDb2::CTable& table, const QvDb2::CRow& row, 
 }
 
 void AddMarketLists(const QvModel::CModel& model, LONG clientId, const std::vector<std::string>& boards,
-                    FormFields& fields) {
-    std::string codes;
-    std::string names;
-    std::string accounts;
+                    FormFields& lists) {
+    std::vector<std::string> codes;
+    std::vector<std::string> names;
+    std::vector<std::string> accounts;
     QvModel::CMarketMap markets;
     model.GetAvailableMarkets(markets);
     for (const auto& [code, market] : markets) {
         if (std::find(boards.begin(), boards.end(), code) == boards.end()) continue;
         std::vector<QvModel::CAccount> held;
         if (model.GetAccounts(clientId, code, held) == 0) continue;
-        Append(codes, code);
-        Append(names, market.name);
-        Append(accounts, GetAccountFormText(held.front(), true));
+        codes.push_back(code);
+        names.push_back(market.name);
+        accounts.push_back(GetAccountFormText(held.front(), true));
     }
-    fields["MARKETCODES_STRING"] = codes;
-    fields["MARKETNAMES_STRING"] = names;
-    fields["ACCOUNTS_STRING"] = accounts;
+    lists["MARKETCODES_STRING"] = ScriptStringList(codes);
+    lists["MARKETNAMES_STRING"] = ScriptStringList(names);
+    lists["ACCOUNTS_STRING"] = ScriptStringList(accounts);
 }
 
 std::string GetTransEditWorkingCopyPath() { return GetTemporaryFilesFolder() + kWorkingCopyName; }
@@ -212,11 +205,11 @@ bool CQvAdminController::EditTransferForm(const SEditRowRequest& request) {
         MessageBoxByIdEx(main, MB_ICONERROR | MB_OK, IDS_TRANS_TEMPLATE_MISSING, app::kErrorCaption);
         return false;
     }
-    app::IServerController* first = GetServerController(0);
-    QvModel::CModel* model = first ? first->GetAccountModel() : nullptr;
+    app::IServerController* server = GetServerController(request.m_nServer);
+    QvModel::CModel* model = server ? server->GetAccountModel() : nullptr;
     const std::string market = model ? model->GetCurrentMarketCode() : std::string();
     const LONG client = model ? model->GetCurrentClientId() : -1;
-    const LONG keyClient = first ? first->GetLoggedInClientId() : -1;
+    const LONG keyClient = server ? server->GetLoggedInClientId() : -1;
     const bool fresh =
         !m_transferFormStarted || market != m_transferFormMarket || client != m_transferFormClient;
     if (!HasTransactionFormDialogs(request)) return true;
@@ -268,8 +261,8 @@ bool CQvAdminController::ShowTransactionForm(const SEditRowRequest& request) {
             return true;
         }
         if (request.m_strTable != "RUR_TRANSACTIONS") return true;
-        app::IServerController* first = GetServerController(0);
-        QvController::CBaseController* dictionaries = first ? first->GetBaseController() : nullptr;
+        // The form's own server names its clients and boards and holds the key of its user.
+        QvController::CBaseController* dictionaries = server ? server->GetBaseController() : nullptr;
         const app::DictionaryText dictionary = [dictionaries](const std::string& name,
                                                               const CVarType& value) {
             if (!dictionaries)
@@ -287,18 +280,19 @@ bool CQvAdminController::ShowTransactionForm(const SEditRowRequest& request) {
             }
         }
         const LONG client = model ? model->GetCurrentClientId() : -1;
+        app::FormFields lists;
         if (model) {
             const bool copy = request.m_nOperation == SEditRowRequest::kCopy;
             app::AddMarketLists(*model, client,
                                 copy ? std::vector<std::string>{"EQBR", "TQBR", "MAIN", "PSFU"}
                                      : std::vector<std::string>{"EQBR", "MAIN", "PSFU"},
-                                fields);
+                                lists);
         }
         std::string text;
-        if (!ShowMarketSectionsInHtml(GetTransRurEditTemplatePath(), text, fields, false)) return true;
+        if (!ShowMarketSectionsInHtml(GetTransRurEditTemplatePath(), text, fields, false, lists)) return true;
         if (HasTransactionFormDialogs(request))
             m_transactionForms->ShowRubleTransferEditor(request, client,
-                                                        first ? first->GetLoggedInClientId() : -1, text);
+                                                        server ? server->GetLoggedInClientId() : -1, text);
     } catch (const Win32::CException& error) {
         ShowError(error.GetWhere(), error.GetMessage(), kEventError, 0, false, true);
     } catch (...) {

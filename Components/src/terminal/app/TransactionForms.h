@@ -68,9 +68,10 @@ void AddRubleTransferFields(const QvDb2::CTable& table, const QvDb2::CRow& row, 
 
 // MARKETCODES_STRING, MARKETNAMES_STRING and ACCOUNTS_STRING over the available markets of those
 // boards, in code order, on which the client has an account: each item in double quotes, ", "
-// between them.
+// between them, as the page's script reads them (ScriptStringList); the filler puts them in as they
+// are.
 void AddMarketLists(const QvModel::CModel& model, LONG clientId, const std::vector<std::string>& boards,
-                    FormFields& fields);
+                    FormFields& lists);
 
 // Where the transfer editor keeps the last form typed: the user's state folder.
 std::string GetTransEditWorkingCopyPath();

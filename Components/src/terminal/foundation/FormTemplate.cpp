@@ -1,5 +1,7 @@
 #include "terminal/foundation/FormTemplate.h"
 
+#include <cstdio>
+
 #include "platform/kernel/File.h"
 #include "terminal/foundation/FileHandle.h"
 
@@ -65,10 +67,32 @@ bool ReadTemplateFile(const std::string& path, std::string& text) {
     return true;
 }
 
+std::string ScriptStringList(const std::vector<std::string>& items) {
+    std::string list;
+    for (const std::string& item : items) {
+        if (!list.empty()) list += ", ";
+        list += '"';
+        for (const char c : item) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || c == '"' || c == '\\' || c == '\'' || c == '<' || c == '>' || c == '&') {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+                list += escape;
+            } else {
+                list += c;
+            }
+        }
+        list += '"';
+    }
+    return list;
+}
+
 bool ShowMarketSectionsInHtml(const std::string& path, std::string& text,
-                              const std::map<std::string, std::string>& fields, bool derivatives) {
+                              const std::map<std::string, std::string>& fields, bool derivatives,
+                              const std::map<std::string, std::string>& scriptLists) {
     if (!ReadTemplateFile(path, text)) return false;
     for (const auto& [name, value] : fields) ReplaceTemplateField(text, name, EscapeHtmlText(value));
+    for (const auto& [name, list] : scriptLists) ReplaceTemplateField(text, name, list);
     if (derivatives) {
         ReplaceFirst(text, kStockSection, kStockSectionHidden);
         ReplaceFirst(text, kDerivativesSectionHidden, kDerivativesSection);

@@ -138,6 +138,10 @@ std::string CFileLogController::BuildViewPath(const SLogFile& file) const {
                     file);
 }
 
+std::string CFileLogController::ProposedSavePath(const SLogFile& file) {
+    return GetDownloadsFolder() + BaseName(file.name);
+}
+
 bool CFileLogController::IsOpenableDocument(const std::string& path) {
     const std::string base = BaseName(path);
     const std::size_t dot = base.find_last_of('.');
@@ -275,7 +279,8 @@ void CFileLogController::RequestDownload(SLogFile file, bool keepCurrent, int mo
 }
 
 bool CFileLogController::IsPending(LONG id) const {
-    return std::any_of(m_pending.begin(), m_pending.end(), [id](const SLogFile& waiting) { return waiting.id == id; });
+    return std::any_of(m_pending.begin(), m_pending.end(),
+                       [id](const SLogFile& waiting) { return waiting.id == id; });
 }
 
 bool CFileLogController::HasRoomFor(const SLogFile& file, const std::string& folder) {
@@ -406,13 +411,18 @@ bool CFileLogController::IsPortrait(const SLogFile& file) {
 }
 
 void CFileLogController::AskOpenPortrait(SLogFile file) {
-    const char* question = file.fileType == 183   ? "Вам пришел алерт по портрету рынка. Открыть?"
+    const char* question = file.fileType == 183 ? "Вам пришел алерт по портрету рынка. Открыть?"
                            : file.fileType == 184 ? "Вам пришел файл с портретом рынка. Открыть?"
                                                   : nullptr;
-    if (!question || !m_services.askPortrait || !m_services.askPortrait(question) || IsPending(file.id)) return;
-    file.localPath = BuildDownloadPath(file);
-    file.downloadState = kRequestedForViewing;
-    SendRequest(std::move(file));
+    if (!question || !m_services.askPortrait) return;
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.askPortrait(question, [this, alive, file = std::move(file)](bool yes) mutable {
+        // The connection that published it may have gone meanwhile, and the file's answer with it.
+        if (!yes || !alive.lock() || !m_loaded || IsPending(file.id)) return;
+        file.localPath = BuildDownloadPath(file);
+        file.downloadState = kRequestedForViewing;
+        SendRequest(std::move(file));
+    });
 }
 
 void CFileLogController::ShowMarketPortraits(const SLogFile& file) {
@@ -422,7 +432,8 @@ void CFileLogController::ShowMarketPortraits(const SLogFile& file) {
         std::error_code error;
         const auto size = std::filesystem::file_size(file.localPath, error);
         if (error || size > kMaxPortraitSize)
-            throw Win32::CException("CFileLogController::ShowMarketPortraits", "portrait too large or missing");
+            throw Win32::CException("CFileLogController::ShowMarketPortraits",
+                                    "portrait too large or missing");
         const std::unique_ptr<Win32::CConfigNode> root = Win32::CConfigNode::Load(file.localPath.c_str());
         if (!root) throw Win32::CException("CFileLogController::ShowMarketPortraits", "no document");
         ParsePortraitFile(*root, entries);
@@ -432,8 +443,8 @@ void CFileLogController::ShowMarketPortraits(const SLogFile& file) {
         fault = error.what();
     }
     if (!fault.empty()) {
-        m_server.GetHost().AddEvent(kEventWarning, "Портрет рынка \"" + file.name + "\" не прочитан: " + fault,
-                                    kFileCaption);
+        m_server.GetHost().AddEvent(
+            kEventWarning, "Портрет рынка \"" + file.name + "\" не прочитан: " + fault, kFileCaption);
         if (m_services.tell) m_services.tell("Не удалось загрузить портрет рынка", "Портрет рынка");
         return;
     }
@@ -444,12 +455,14 @@ void CFileLogController::ShowMarketPortraits(const SLogFile& file) {
             kEventInfo, "Портрет рынка \"" + file.name + "\" получен: " + file.localPath, kFileCaption);
 }
 
-void CFileLogController::ReadChildText(const Win32::CConfigNode* element, const char* name, std::string& text) {
+void CFileLogController::ReadChildText(const Win32::CConfigNode* element, const char* name,
+                                       std::string& text) {
     if (!element) return;
     if (const Win32::CConfigNode* child = element->FindChild(name)) text = child->GetText();
 }
 
-void CFileLogController::ParsePortraitFile(const Win32::CConfigNode& root, std::vector<SPatternEntry>& entries) {
+void CFileLogController::ParsePortraitFile(const Win32::CConfigNode& root,
+                                           std::vector<SPatternEntry>& entries) {
     entries.clear();
     std::string dateTime;
     std::string period;
@@ -480,7 +493,8 @@ void CFileLogController::FormatPatternTitle(const SPatternEntry& entry, std::str
     title = entry.instrumentName + ", " + entry.patternName + ", " + entry.period + " - " + entry.dateTime;
 }
 
-std::string CFileLogController::WritePatternPicture(const SPatternEntry& entry, const std::string& portraitPath) {
+std::string CFileLogController::WritePatternPicture(const SPatternEntry& entry,
+                                                    const std::string& portraitPath) {
     const std::size_t slash = portraitPath.find_last_of('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = portraitPath.find_last_of('.');
@@ -498,8 +512,9 @@ std::string CFileLogController::WritePatternPicture(const SPatternEntry& entry, 
     }
     std::vector<BYTE> bytes;
     if (Win32::Base64Decode(entry.chart.data(), entry.chart.size(), bytes) == 0) {
-        m_server.GetHost().AddEvent(
-            kEventWarning, "Картинка портрета рынка \"" + entry.instrumentName + "\" не в base64", kFileCaption);
+        m_server.GetHost().AddEvent(kEventWarning,
+                                    "Картинка портрета рынка \"" + entry.instrumentName + "\" не в base64",
+                                    kFileCaption);
         return {};
     }
     // Made anew and never over an existing file: a second pattern of the instrument gets its own.
@@ -512,8 +527,9 @@ std::string CFileLogController::WritePatternPicture(const SPatternEntry& entry, 
             break;
         }
         DWORD written = 0;
-        const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                        written == bytes.size();
+        const bool ok =
+            ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
         ::CloseHandle(file);
         if (ok) return path;
         ::DeleteFile(path.c_str());

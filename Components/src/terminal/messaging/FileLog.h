@@ -41,8 +41,10 @@ struct SFileLogServices {
     // Opens the file with the desktop's program for its type; false when nothing took it. Null: no
     // file opens.
     std::function<bool(const std::string& path)> openDocument;
-    // Whether to open a market portrait that has just been published. Null: none is offered.
-    std::function<bool(const std::string& question)> askPortrait;
+    // Whether to open a market portrait that has just been published: the answer, true for yes, goes
+    // to `answered`, maybe later (the question may wait for the user's other windows). Null: none is
+    // offered.
+    std::function<void(const std::string& question, std::function<void(bool yes)> answered)> askPortrait;
     // The market-portraits dialog over the patterns of the portrait file at the path. Null: the
     // portrait is only logged.
     std::function<void(std::vector<SPatternEntry> entries, const std::string& portraitPath)> showPortraits;
@@ -85,6 +87,9 @@ public:
     // there already holds is not taken again (the id gets "-2", "-3"...).
     std::string BuildDownloadPath(const SLogFile& file) const;
     std::string BuildViewPath(const SLogFile& file) const;
+    // Where the user's save of the file starts: its name (without the folders the server's name may
+    // hold) in the downloads folder.
+    static std::string ProposedSavePath(const SLogFile& file);
     // The document types another program may open, by the name's extension: documents, tables and
     // pictures, never a program, a script or a page that could run one.
     static bool IsOpenableDocument(const std::string& path);

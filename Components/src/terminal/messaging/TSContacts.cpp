@@ -118,6 +118,22 @@ std::vector<int> CTSContactBook::CollectShownContacts() const {
     for (int id : m_onlineOnly ? m_online : m_contacts)
         if (!m_unreadContacts.count(id)) shown.push_back(id);
     shown.insert(shown.end(), m_unreadContacts.begin(), m_unreadContacts.end());
-    std::stable_sort(shown.begin(), shown.end(), [this](int a, int b) { return IsContactBefore(a, b); });
+    // Each contact's weight and name found once, not at every comparison of the sort.
+    struct SPlace {
+        int weight;
+        const char* name;
+        int id;
+    };
+    std::vector<SPlace> places;
+    places.reserve(shown.size());
+    for (int id : shown) {
+        const STSContact* record = Find(id);
+        places.push_back({Weight(id), record ? record->name.c_str() : "", id});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const SPlace& a, const SPlace& b) {
+        if (a.weight != b.weight) return a.weight > b.weight;
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    for (std::size_t i = 0; i < places.size(); ++i) shown[i] = places[i].id;
     return shown;
 }

@@ -1,6 +1,7 @@
 #include "terminal/messaging/TSMessage.h"
 
 #include <algorithm>
+#include <cstdio>
 
 void STSMessage::MergePart(const STSMessagePart& part, const TSNameResolver& names) {
     if (id == -1) id = part.id;
@@ -47,6 +48,22 @@ std::string STSMessage::GetHeader() const {
 
 std::string STSMessage::GetFullText() const { return GetHeader() + " " + GetBody(); }
 
+namespace {
+
+// "dd.mm.yyyy" and "hh:mm:ss" as yyyymmddhhmmss; false when the date does not read so.
+bool ReadStamp(const std::string& date, const std::string& time, long long& stamp) {
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+    char end = 0;
+    if (std::sscanf(date.c_str(), "%2d.%2d.%4d%c", &day, &month, &year, &end) != 3 || day < 1 || day > 31 ||
+        month < 1 || month > 12)
+        return false;
+    if (std::sscanf(time.c_str(), "%2d:%2d:%2d", &hour, &minute, &second) != 3) hour = minute = second = 0;
+    stamp = ((((year * 100LL + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
+    return true;
+}
+
+}  // namespace
+
 void CTSMsgHolder::AddPart(const STSMessagePart& part) {
     Conversation& conversation = m_conversations[part.code1];
     // Each side numbers its messages by its own clock: a received message and a sent one of one
@@ -55,12 +72,14 @@ void CTSMsgHolder::AddPart(const STSMessagePart& part) {
         return message.messageNumber == part.messageNumber && message.kind == part.kind;
     });
     if (held != conversation.end()) {
-        // The id that orders the set is already set and stays.
+        // What orders the set (stamp and id) was set with the first block and stays.
         const_cast<STSMessage&>(*held).MergePart(part, m_names);
         return;
     }
     STSMessage message;
     message.MergePart(part, m_names);
+    if (!ReadStamp(message.date, message.time, message.stamp))
+        message.stamp = conversation.empty() ? 0 : conversation.rbegin()->stamp;
     conversation.insert(std::move(message));
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // A talking-system message as its MESSAGES rows bring it: every row is one numbered block of the
 // message that I_MESSAGE names. STSMessage assembles the blocks of one message; CTSMsgHolder keeps the
-// conversations, keyed by the first client code, each a set of messages ordered by id.
+// conversations, keyed by the first client code, each a set of messages in time order.
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 // One block, as the console hands it in.
 struct STSMessagePart {
@@ -44,6 +45,11 @@ struct STSMessage {
     std::map<int, std::string> blocks;
     int fileLink = 0;
     int unread = 0;
+    // Its place in the conversation, set when it is filed: its date and time as yyyymmddhhmmss.
+    long long stamp = 0;
+
+    // Whether the terminal made it (a copy of a sent message, a notice): its id names no server row.
+    bool IsLocal() const { return id < 0; }
 
     // Fills only what is still unset, so the first block gives the identity and later ones add text;
     // a repeated block number replaces the earlier text.
@@ -57,17 +63,25 @@ struct STSMessage {
     std::string GetFullText() const;
 };
 
-// The set orders by id alone: an id already there keeps the earlier record.
-struct STSMessageById {
-    bool operator()(const STSMessage& a, const STSMessage& b) const { return a.id < b.id; }
+// The set orders by time; within one second the server's messages by id, then the terminal's own in
+// the order it made them. A message of an id already there keeps the earlier record.
+struct STSMessageInTimeOrder {
+    bool operator()(const STSMessage& a, const STSMessage& b) const {
+        const auto place = [](const STSMessage& m) {
+            return std::tuple(m.stamp, m.IsLocal(), m.IsLocal() ? -m.id : m.id);
+        };
+        return place(a) < place(b);
+    }
 };
 
 class CTSMsgHolder {
 public:
-    using Conversation = std::set<STSMessage, STSMessageById>;
+    using Conversation = std::set<STSMessage, STSMessageInTimeOrder>;
 
     explicit CTSMsgHolder(TSNameResolver names = {}) : m_names(std::move(names)) {}
 
+    // A new message takes its place by its date and time; one whose date and time do not read as
+    // such (the terminal's copy of a sent message has no date) is the conversation's latest.
     void AddPart(const STSMessagePart& part);
     bool RemoveConversation(int key);
     // False only when the message's conversation does not exist.

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Module.h"
 #include "platform/text/Text.h"
+#include "platform/ui/dialogs/Modality.h"
 #include "terminal/backoffice/ui/SignatureDialogs.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
@@ -51,6 +52,7 @@
 #include "terminal/messaging/ui/PictureViewer.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "platform/kernel/File.h"
+#include "platform/viewers/BrowserEngine.h"
 #include "terminal/messaging/MessageLog.h"
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/AlertMessageDlg.h"
@@ -1259,6 +1261,9 @@ bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers,
         m_userConnector = ConnectorsSettings::DefaultConnector();
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::DefaultConnector() = "QV";
+        // Its menu shows for the run, so that the strategies' windows can be reached.
+        m_userStrategyMenu = settings.m_general.EnableOperatingStrategyMenu;
+        settings.m_general.EnableOperatingStrategyMenu = 1;
     }
     return true;
 }
@@ -1291,6 +1296,8 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
                                    std::string()};
     const bool enabledNow = ConnectorsSettings::ConnectorsEnabled();
     const std::string connectorNow = ConnectorsSettings::DefaultConnector();
+    int& menu = settings.m_general.EnableOperatingStrategyMenu;
+    const int menuNow = menu;
     const bool demoSecurity = m_securityApplied && record && settings.m_servers[0].Security == m_demoSecurity;
     const auto put = [&](bool user) {
         if (first) *record = user ? m_user : m_demo;
@@ -1298,6 +1305,8 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
         if (m_strategies) {
             ConnectorsSettings::ConnectorsEnabled() = user ? m_userConnectorsEnabled : enabledNow;
             ConnectorsSettings::DefaultConnector() = user ? m_userConnector : connectorNow;
+            // The user's own choice, unless it was changed in this run.
+            menu = user && menuNow == 1 ? m_userStrategyMenu : menuNow;
         }
         if (m_connector) Put(*m_connector, user ? Saved(connector) : connector);
         if (!second) return;
@@ -1392,10 +1401,19 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
         return admin && admin->GetWindowSystem().OpenDocument(path);
     };
     SetPortraitServices(files);
-    // A document the server sends for signing is put before the user in its dialog.
-    files.signDocument = backoffice::MakeSigningService([this](HWND dialog) {
-        if (m_program.GetPeers().signingShown) m_program.GetPeers().signingShown(dialog);
-    });
+    // A document the server sends for signing is put before the user in its dialog, in its turn among
+    // the windows that come up by themselves.
+    files.signDocument = [sign = backoffice::MakeSigningService([this](HWND dialog) {
+                              if (m_program.GetPeers().signingShown)
+                                  m_program.GetPeers().signingShown(dialog);
+                          })](const SLogFile& file, std::function<void()> done) {
+        platform::ui::ShowInTurn([sign, file, done](std::function<void()> ended) {
+            sign(file, [done, ended] {
+                if (done) done();
+                ended();
+            });
+        });
+    };
     m_services.Set(EServerService::FileLog, MakeFileLogFactory(std::move(files)));
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
     // The strategies of each server: loaded at start, saved at exit, trading through that server.
@@ -1412,9 +1430,10 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     SetStrategyEditor(m_strategyEditor.get());
 }
 
-// The routes outlive the automatic strategies they hand out; a signing still waiting would call
-// into these parts.
+// The routes outlive the automatic strategies they hand out; a signing or a question still waiting
+// would call into these parts.
 CProgram::CParts::~CParts() {
+    platform::ui::DropWaitingTurns();
     backoffice::DropWaitingSignings();
     m_routes.SetStrategies(nullptr);
     if (GetStrategyEditor() == m_strategyEditor.get()) SetStrategyEditor(nullptr);
@@ -1583,6 +1602,17 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
                                         m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
+    // The forms' browser starts with the first form: the desktop is saved first, as at the exit, in
+    // case the engine ends the program; the event log learns what the start changed.
+    platform::viewers::SetEngineHooks({[this] {
+                                           if (CProgramFrame* shown = GetFrame())
+                                               shown->GetFrame().SaveExitDesktop();
+                                       },
+                                       [](const std::string& text) {
+                                           if (CQvAdminController* admin = GetAdminController())
+                                               admin->GetEventLog().AddEvent(kEventWarning, text,
+                                                                             "HTML-формы");
+                                       }});
     // "Запросить вывод ден. средств…" and "Перечислить денежные средства": a new request in its form.
     for (const auto& [command, table] :
          {std::pair<UINT, const char*>{33437, "TRANSACTIONS"}, {33586, "RUR_TRANSACTIONS"}})
@@ -1609,17 +1639,26 @@ void CProgram::CParts::OnLanguageSet(int) {
                                     [admin](UINT id) { return admin->LoadString(id); });
 }
 
-// Market portraits: asked about and told in the program's message boxes, the dialog over the main
-// window, each picture in a child frame centred in the MDI client.
+// Market portraits: asked about and told in the program's message boxes, each in its turn among the
+// windows that come up by themselves; the dialog over the main window, each picture in a child frame
+// centred in the MDI client.
 void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
-    files.askPortrait = [](const std::string& question) {
-        CQvAdminController* admin = GetAdminController();
-        return admin && admin->GetWindowSystem().MessageBox(nullptr, question, "Открытие портрета рынка",
-                                                            MB_YESNO | MB_ICONQUESTION) == IDYES;
+    files.askPortrait = [](const std::string& question, std::function<void(bool)> answered) {
+        platform::ui::ShowInTurn([question, answered](std::function<void()> ended) {
+            CQvAdminController* admin = GetAdminController();
+            const bool yes =
+                admin && admin->GetWindowSystem().MessageBox(nullptr, question, "Открытие портрета рынка",
+                                                             MB_YESNO | MB_ICONQUESTION) == IDYES;
+            ended();
+            answered(yes);
+        });
     };
     files.tell = [](const std::string& text, const std::string& caption) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->GetWindowSystem().MessageBox(nullptr, text, caption, MB_OK | MB_ICONINFORMATION);
+        platform::ui::ShowInTurn([text, caption](std::function<void()> ended) {
+            if (CQvAdminController* admin = GetAdminController())
+                admin->GetWindowSystem().MessageBox(nullptr, text, caption, MB_OK | MB_ICONINFORMATION);
+            ended();
+        });
     };
     files.showPortraits = [this](std::vector<SPatternEntry> entries, const std::string& path) {
         CQvAdminController* admin = GetAdminController();

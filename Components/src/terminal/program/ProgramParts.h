@@ -194,6 +194,7 @@ private:
     bool m_strategies = false;
     bool m_userConnectorsEnabled = false;
     std::string m_userConnector;
+    int m_userStrategyMenu = 0;
     SConnector m_connectorUser;
     SConnector m_connectorDemo;
     SConnectionSettings m_secondUser;

@@ -80,8 +80,8 @@ public:
     bool IsMarketFilterOn() override { return m_model->IsMarketFilterOn(); }
     void ClearMarkets() override { m_model->ClearMarkets(); }
     void AddMarket(const std::string& code, const std::string& name, LONG kind, LONG id,
-                   const std::string& group) override {
-        m_model->AddMarket(code, name, kind, id, nullptr, group.empty() ? nullptr : group.c_str());
+                   const std::string& group, LONG rank) override {
+        m_model->AddMarket(code, name, kind, id, nullptr, group.empty() ? nullptr : group.c_str(), rank);
     }
     void ClearServerMarkets() override { m_model->ClearServerMarkets(); }
     void AddServerMarket(const std::string& code) override { m_model->AddServerMarket(code); }

@@ -75,11 +75,11 @@ public:
         return false;
     }
     virtual bool IsMarketFilterOn() { return false; }
-    // The catalog's markets: emptied, then added one by one in dictionary order.
+    // The catalog's markets: emptied, then added one by one in dictionary order, each with its rank.
     virtual void ClearMarkets() {}
     virtual void AddMarket(const std::string& code, const std::string& name, LONG kind, LONG id,
-                           const std::string& group) {
-        (void)code, (void)name, (void)kind, (void)id, (void)group;
+                           const std::string& group, LONG rank) {
+        (void)code, (void)name, (void)kind, (void)id, (void)group, (void)rank;
     }
     // The markets the server allows; empty allows every known market.
     virtual void ClearServerMarkets() {}

@@ -191,7 +191,8 @@ void CServerController::RebuildCatalogMaps() {
             m_marketQuotes[code] = trades.front()->GetName();
         const auto* market = static_cast<const QvMeta::CMarket*>(m_catalog.FindObject(code, QvMeta::kMarket));
         m_model->AddMarket(code, codes[i].second, 0, static_cast<LONG>(i),
-                           market ? market->GetMarketsGroup() : std::string());
+                           market ? market->GetMarketsGroup() : std::string(),
+                           market ? market->GetRank() : 1000);
     }
     m_host->RefreshMarketsView();
 }

@@ -1,14 +1,20 @@
 // The browser control in the real engine, offscreen: values go into a page's fields and come back
-// exact, the page's own scripts run, nothing of the page reaches the network or opens a window, and
-// the page prints into a PDF file. And the PDF view: a document's pages, and a file that is none.
+// exact, the page's own scripts run, nothing of the page reaches the network (peer connections and
+// connections opened ahead included) or opens a window, and the page prints into a PDF file; the
+// engine starts as root, refuses to start without its helper program instead of ending the program,
+// and a page whose process is killed is reported gone. And the PDF view: a document's pages, and a
+// file that is none.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +26,7 @@
 #include "common/TempDir.h"
 #include "common/UiDialog.h"
 #include "platform/ui/core/WindowObject.h"
+#include "platform/viewers/BrowserEngine.h"
 #include "platform/viewers/PdfView.h"
 #include "platform/viewers/WebBrowser.h"
 
@@ -50,6 +57,7 @@ struct SHost {
     int completed = 0;
     int printed = 0;
     int printFailed = 0;
+    int pageFailed = 0;
 
     SHost() {
         platform::viewers::RegisterViewerClasses();
@@ -58,6 +66,7 @@ struct SHost {
             completed += code == WBN_DOCUMENTCOMPLETE;
             printed += code == WBN_PRINTED;
             printFailed += code == WBN_PRINTFAILED;
+            pageFailed += code == WBN_PAGEFAILED;
         };
         const platform::ui::DialogTemplate page{0,
                                                 "Страница",
@@ -98,21 +107,29 @@ struct SHost {
     }
 };
 
-// A listener on the loopback that counts the connections made to it.
+// A listener on the loopback that counts what reaches it: the connections made to it (TCP) or the
+// datagrams sent to it (UDP).
 class CCountingListener {
 public:
-    CCountingListener() {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    explicit CCountingListener(int type = SOCK_STREAM) : m_type(type) {
+        m_socket = ::socket(AF_INET, type, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_socket, 16);
+        if (type == SOCK_STREAM) ::listen(m_socket, 16);
         socklen_t length = sizeof address;
         ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] {
             for (;;) {
+                if (m_type == SOCK_DGRAM) {
+                    char datagram[2048];
+                    const ssize_t got = ::recv(m_socket, datagram, sizeof datagram, 0);
+                    if (got < 0 || m_stop) break;
+                    ++m_connections;
+                    continue;
+                }
                 const int client = ::accept(m_socket, nullptr, nullptr);
                 if (client < 0 || m_stop) break;
                 ++m_connections;
@@ -127,15 +144,23 @@ public:
         m_thread.join();
     }
     int Port() const { return m_port; }
+    // Connections accepted, or datagrams received.
     int Connections() const { return m_connections; }
 
 private:
+    int m_type;
     int m_socket = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     std::thread m_thread;
 };
+
+// Lets the engine's sockets have their time, pumping events.
+void WaitAWhile(std::chrono::seconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+}
 
 TEST(WebBrowser, ValuesGoIntoTheFieldsAndComeBackExact) {
     SHost host;
@@ -214,14 +239,70 @@ TEST(WebBrowser, NothingOfThePageReachesTheNetworkOrOpensAWindowOrNavigates) {
         return read.size() == 1 && read[0].value.find("fetch") != std::string::npos;
     }));
     // Whatever was asked for has had its time to arrive.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+    WaitAWhile(std::chrono::seconds(2));
     EXPECT_EQ(listener.Connections(), 0);
     const std::vector<SHtmlElement> read = host.Read({"R", "F"});
     ASSERT_EQ(read.size(), 2u);
     EXPECT_NE(read[0].value.find("nowindow"), std::string::npos) << read[0].value;
     EXPECT_TRUE(read[1].found) << "the form's submit left the page where it was";
     EXPECT_EQ(host.completed, 1) << "no other page loaded";
+}
+
+// The channels that are no address the page asks for: peer connections gathering through STUN and
+// TURN servers (also from a frame of the page's own), WebTransport, and the hints that open
+// connections ahead. A listener of each kind on the loopback sees nothing of them.
+TEST(WebBrowser, NoPeerConnectionOrConnectionAheadOfThePageReachesTheNetwork) {
+    CCountingListener tcp;
+    CCountingListener udp(SOCK_DGRAM);
+    SHost host;
+    const std::string tcpAt = "127.0.0.1:" + std::to_string(tcp.Port());
+    const std::string udpAt = "127.0.0.1:" + std::to_string(udp.Port());
+    const std::string servers =
+        "[{urls: 'stun:" + udpAt + "'}, {urls: 'stun:" + tcpAt + "?transport=tcp'}, {urls: ['turn:" + udpAt +
+        "?transport=udp', 'turn:" + tcpAt + "?transport=tcp'], username: 'u', credential: 'p'}]";
+    ASSERT_TRUE(host.Load(
+        "<html><head><link rel=\"preconnect\" href=\"http://" + tcpAt +
+        "\"><link rel=\"dns-prefetch\" href=\"http://" + tcpAt + "\"><link rel=\"prefetch\" href=\"http://" +
+        tcpAt +
+        "/next\"></head><body><input type=\"text\" id=\"R\" value=\"\">"
+        "<a id=\"L\" href=\"http://" +
+        tcpAt + "/link\" ping=\"http://" + tcpAt +
+        "/ping\">link</a>"
+        "<script>var r = [];"
+        "function gather(Peer) {"
+        "  var peer = new Peer({iceServers: " +
+        servers +
+        ", iceTransportPolicy: 'all'});"
+        "  peer.createDataChannel('d');"
+        "  peer.onicecandidate = function(e) { if (e.candidate) r.push('candidate'); };"
+        "  peer.createOffer().then(function(o) { return peer.setLocalDescription(o); })"
+        "      .then(function() { r.push('offer'); }, function() { r.push('nooffer'); });"
+        "}"
+        "try { gather(RTCPeerConnection); } catch (e) { r.push('nopeer'); }"
+        "try { var f = document.createElement('iframe'); document.body.appendChild(f);"
+        "      gather(f.contentWindow.RTCPeerConnection || f.contentWindow.webkitRTCPeerConnection); }"
+        "catch (e) { r.push('noframepeer'); }"
+        "try { new WebTransport('https://" +
+        udpAt +
+        "/'); } catch (e) { r.push('notransport'); }"
+        "try { new EventSource('http://" +
+        tcpAt +
+        "/events'); } catch (e) {}"
+        "try { navigator.sendBeacon('http://" +
+        tcpAt +
+        "/beacon', 'b'); } catch (e) {}"
+        "setTimeout(function() { r.push('waited'); document.getElementById('R').value = r.join(','); },"
+        "           3000);"
+        "</script></body></html>"));
+    std::string tried;
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<SHtmlElement> read = host.Read({"R"});
+        tried = read.empty() ? std::string() : read[0].value;
+        return tried.find("waited") != std::string::npos;
+    }));
+    WaitAWhile(std::chrono::seconds(3));
+    EXPECT_EQ(udp.Connections(), 0) << "datagrams reached the listener; the page did " << tried;
+    EXPECT_EQ(tcp.Connections(), 0) << "connections reached the listener; the page did " << tried;
 }
 
 TEST(WebBrowser, ThePagePrintsIntoAPdfFile) {
@@ -241,6 +322,88 @@ TEST(WebBrowser, ThePagePrintsIntoAPdfFile) {
                   "\xD0\x9F\xD0\xBE\xD1\x80\xD1\x83\xD1\x87\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5"),
               std::string::npos)
         << "the form's text, \"Поручение\" in UTF-8";
+}
+
+// The engine starts once a process: each case runs in a process of its own, which ends with 0 when
+// all held and says on its error output what did not.
+void InFreshProcess(const std::function<bool()>& body) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool held = body();
+            std::fflush(stderr);
+            ::_exit(held ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+bool Told(bool held, const std::string& what) {
+    if (!held) std::fprintf(stderr, "not so: %s\n", what.c_str());
+    return held;
+}
+
+// Chromium refuses to run as root inside its sandbox and ends the process; the engine starts without
+// it as root only, saying so, after the program has saved what it must, and the flags it was given
+// go to no program started later.
+TEST(BrowserEngine, AsRootTheEngineStartsWithoutItsSandboxAndSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "not root";
+    InFreshProcess([] {
+        ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--lang=ru", 1);
+        int saved = 0;
+        std::vector<std::string> notices;
+        platform::viewers::SetEngineHooks(
+            {[&] { ++saved; }, [&](const std::string& text) { notices.push_back(text); }});
+        SHost host;
+        bool held = Told(host.Load("<html><body><input type=\"text\" id=\"A\" value=\"есть\"></body></html>"),
+                         "the page loaded");
+        const std::vector<SHtmlElement> read = host.Read({"A"});
+        held = Told(read.size() == 1 && read[0].value == "есть", "the page's field read") && held;
+        held = Told(saved == 1, "saved once before the start") && held;
+        held = Told(notices.size() == 1 && notices[0].find("root") != std::string::npos &&
+                        notices[0].find("--no-sandbox") != std::string::npos,
+                    "the event log told") &&
+               held;
+        return Told(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") == "--lang=ru", "the flags given back") && held;
+    });
+}
+
+// Without its helper program the engine would end the process; it is refused instead, and the
+// control says why.
+TEST(BrowserEngine, WithoutItsHelperProgramTheEngineIsRefusedAndTheProgramGoesOn) {
+    InFreshProcess([] {
+        ::setenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess", 1);
+        std::string fault;
+        bool held = Told(!platform::viewers::PrepareEngine(fault), "refused");
+        held =
+            Told(fault.find("QtWebEngineProcess") != std::string::npos, "the fault named: " + fault) && held;
+        SHost host;
+        held =
+            Told(!platform::viewers::WriteDocument(host.browser, "<html></html>", "x"), "nothing written") &&
+            held;
+        const platform::ui::WindowObject* shown = platform::ui::FindWindow(host.browser);
+        return Told(shown && shown->widget &&
+                        shown->widget->property("text").toString().contains("QtWebEngineProcess"),
+                    "the control says why") &&
+               held;
+    });
+}
+
+// A page whose process dies is reported to the parent, and a page written again shows.
+TEST(WebBrowser, APageWhoseProcessIsKilledIsReportedGone) {
+    SHost host;
+    ASSERT_TRUE(host.Load("<html><body><input type=\"text\" id=\"A\" value=\"1\"></body></html>"));
+    auto* view = qobject_cast<QWebEngineView*>(platform::ui::FindWindow(host.browser)->widget.data());
+    ASSERT_NE(view, nullptr);
+    const qint64 renderer = view->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+    ASSERT_TRUE(PumpUntil([&] { return host.pageFailed > 0; }));
+    EXPECT_FALSE(platform::viewers::IsDocumentComplete(host.browser));
+    ASSERT_TRUE(host.Load("<html><body><input type=\"text\" id=\"A\" value=\"2\"></body></html>"));
+    const std::vector<SHtmlElement> read = host.Read({"A"});
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].value, "2");
 }
 
 TEST(PdfView, ShowsTheDocumentsPagesAndRefusesAFileThatIsNone) {

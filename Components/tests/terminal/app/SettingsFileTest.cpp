@@ -339,6 +339,36 @@ TEST_F(SettingsTest, MissingFileIsNotedAndNothingIsWritten) {
     EXPECT_EQ(settings.m_servers.size(), 2u);
 }
 
+// A new profile keeps its desktop from one run to the next; a file keeps its own choice, also when
+// it names none.
+TEST_F(SettingsTest, ANewProfileOpensAndSavesTheDesktopAndAFileKeepsItsChoice) {
+    const struct {
+        const char* file;  // null: none
+        int autoOpen, autoSave;
+    } cases[] = {
+        {nullptr, 1, 1},
+        {"<QvAdmin><General/></QvAdmin>", 0, 0},
+        {"<QvAdmin><General ConfigAutoOpen=\"0\" ConfigAutoSave=\"1\"/></QvAdmin>", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        fs::remove(ConfigPath());
+        if (c.file) WriteConfig(c.file);
+        CSettings loaded;
+        loaded.SetHost(&host);
+        loaded.Load();
+        EXPECT_EQ(loaded.m_general.ConfigAutoOpen, c.autoOpen);
+        EXPECT_EQ(loaded.m_general.ConfigAutoSave, c.autoSave);
+        // What the file then keeps reads back the same.
+        loaded.Save();
+        CSettings again;
+        again.SetHost(&host);
+        again.Load();
+        EXPECT_EQ(again.m_general.ConfigAutoOpen, c.autoOpen);
+        EXPECT_EQ(again.m_general.ConfigAutoSave, c.autoSave);
+    }
+}
+
 TEST_F(SettingsTest, AbsentAttributesReadAsTheReaderSaysNotAsANewRecordHas) {
     WriteConfig(
         "<QvAdmin><General/><Trade/><Server0><Connection><Host/></Connection><Proxy/><Security/></Server0>"

@@ -1,11 +1,13 @@
 // The templates of transaction forms and order documents: placeholders replaced once each, values
-// escaped in HTML forms (read back by Python's HTML parser), and the market sections switched.
+// escaped in HTML forms (read back by Python's HTML parser), lists for the page's script (read back
+// by a script engine), and the market sections switched.
 #include "terminal/foundation/FormTemplate.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
@@ -77,6 +79,45 @@ TEST(FormTemplate, HtmlFormsGetEscapedValuesThatTheParserReadsBackAsGiven) {
     ASSERT_TRUE(ShowMarketSectionsInHtml(path, plain, fields, false));
     EXPECT_NE(plain.find("<span id=\"MICEX\">stock"), std::string::npos);
     EXPECT_FALSE(ShowMarketSectionsInHtml(dir.file("missing.html"), plain, fields, false));
+}
+
+// A form's script takes the lists as they are put into its text: every item comes back as given, one
+// item each, however it is written, and nothing of it ends the script.
+TEST(FormTemplate, ScriptListsReadBackInThePagesScriptAsGiven) {
+    const std::vector<std::string> items = {
+        "PSFU", "say \"hi\"", "back\\slash", "</script><b>x", "it's & <that>", "line\nbreak\ttab",
+        "",     "a, b"};
+    EXPECT_EQ(ScriptStringList({}), "");
+    EXPECT_EQ(ScriptStringList({"EQBR", "MAIN"}), "\"EQBR\", \"MAIN\"");
+    EXPECT_EQ(ScriptStringList({"Фьючерсы"}), "\"Фьючерсы\"") << "letters of the code page as they are";
+
+    testing_support::TempDir dir;
+    const std::string path = dir.file("form.html");
+    const std::string form =
+        "<html><body><script>var codes = [#MARKETCODES_STRING#];</script>#I_NAME#</body></html>";
+    CFileHandle file;
+    ASSERT_TRUE(file.Create(path.c_str()));
+    ASSERT_TRUE(file.WriteExact(form.data(), static_cast<DWORD>(form.size())));
+    file.Close();
+    std::string text;
+    ASSERT_TRUE(ShowMarketSectionsInHtml(path, text, {{"I_NAME", "<i>"}}, false,
+                                         {{"MARKETCODES_STRING", ScriptStringList(items)}}));
+    const std::size_t start = text.find("<script>") + 8;
+    const std::size_t end = text.find("</script>");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(text.substr(end), "</script>&lt;i&gt;</body></html>")
+        << "the script ends where the form ends it";
+    const std::string script = dir.file("read.js");
+    ASSERT_TRUE(file.Create(script.c_str()));
+    const std::string body =
+        text.substr(start, end - start) + "\nprocess.stdout.write(JSON.stringify(codes));\n";
+    ASSERT_TRUE(file.WriteExact(body.data(), static_cast<DWORD>(body.size())));
+    file.Close();
+    const auto read = testing_support::Shell("node '" + script + "' 2>&1");
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output,
+              "[\"PSFU\",\"say \\\"hi\\\"\",\"back\\\\slash\",\"</script><b>x\",\"it's & <that>\","
+              "\"line\\nbreak\\ttab\",\"\",\"a, b\"]");
 }
 
 }  // namespace

@@ -459,11 +459,16 @@ protected:
                         requested.push_back(file);
                         return static_cast<LONG>(requested.size());
                     };
-                    services.askPortrait = [this](const std::string& question) {
+                    services.askPortrait = [this](const std::string& question,
+                                                  std::function<void(bool)> answered) {
                         asked.push_back(question);
-                        return answer;
+                        if (later)
+                            answers.push_back(std::move(answered));
+                        else
+                            answered(answer);
                     };
-                    services.showPortraits = [this](std::vector<SPatternEntry> entries, const std::string& path) {
+                    services.showPortraits = [this](std::vector<SPatternEntry> entries,
+                                                    const std::string& path) {
                         shown = std::move(entries);
                         shownPath = path;
                     };
@@ -480,18 +485,21 @@ protected:
     }
     void Insert(long long key, const char* name, LONG type) {
         QvDb2::CTable& table = bench.controller->Table("FILES_INFO");
-        log->DoUpdate(table,
-                      server_test::MakeRow(table, key,
-                                           {{"I_FULLNAME", Text(name)}, {"I_FILETYPE", CVarType(type)},
-                                            {"I_STATUS", CVarType(0L)}}),
-                      QvDb2::CRow(), false);
+        log->DoUpdate(
+            table,
+            server_test::MakeRow(
+                table, key,
+                {{"I_FULLNAME", Text(name)}, {"I_FILETYPE", CVarType(type)}, {"I_STATUS", CVarType(0L)}}),
+            QvDb2::CRow(), false);
     }
     // The picture Python's base64 makes of the pattern's chart, as the reference for the written one.
     std::string Reference(const SPatternEntry& entry, const std::string& name) {
         const std::string chart = folder.file(name + ".b64"), png = folder.file(name + ".ref.png");
         testing_support::WriteAll(chart, entry.chart);
-        Shell("python3 -c 'import base64,sys; open(sys.argv[2],\"wb\").write(base64.b64decode(open(sys.argv[1]).read()))' " +
-              chart + " " + png);
+        Shell(
+            "python3 -c 'import base64,sys; "
+            "open(sys.argv[2],\"wb\").write(base64.b64decode(open(sys.argv[1]).read()))' " +
+            chart + " " + png);
         return png;
     }
 
@@ -499,6 +507,9 @@ protected:
     std::vector<SLogFile> requested;
     std::vector<std::string> asked, told;
     bool answer = true;
+    // With `later` the questions wait for their answers.
+    bool later = false;
+    std::vector<std::function<void(bool)>> answers;
     std::vector<SPatternEntry> shown;
     std::string shownPath;
     std::vector<std::pair<std::string, std::string>> pictures;
@@ -525,7 +536,9 @@ TEST(FileLogPortraitFile, PatternsComeInDocumentOrderWithTheirGroupsNameAndThePo
 
     // A group without "patterns", a pattern without a chart, other elements and names of another case.
     const char document[] =
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><r><period>день</period><patternGroup><patternName>A</patternName></patternGroup>"
+        "<?xml version=\"1.0\" "
+        "encoding=\"windows-1251\"?><r><period>день</period><patternGroup><patternName>A</patternName></"
+        "patternGroup>"
         "<patterngroup><patternName>B</patternName><patterns><pattern/></patterns></patterngroup>"
         "<patternGroup><patternName>C</patternName><x/><patterns><pattern><instrumentName>I</instrumentName>"
         "</pattern><other/><pattern><chart>QQ==</chart></pattern></patterns><patterns><pattern/></patterns>"
@@ -571,6 +584,23 @@ TEST_F(FileLogPortraits, APortraitPublishedAfterTheLoadIsOfferedDownloadedAndSho
     log->OnFileReceived(2);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(told, std::vector<std::string>{"Портрет рынка: Не удалось загрузить портрет рынка"});
+}
+
+// The questions wait for the user's other windows: an answer that comes later still downloads its
+// portrait, but not once the connection that published it has gone.
+TEST_F(FileLogPortraits, AnAnswerGivenLaterDownloadsUnlessTheConnectionWentMeanwhile) {
+    log->OnDataLoadComplete();
+    later = true;
+    Insert(1, "week.xml", 184);
+    Insert(2, "alert.xml", 183);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(requested.empty()) << "nothing before the answer";
+    answers[0](true);
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(requested[0].localPath, folder.folder() + "1week.xml");
+    log->OnDisconnected();
+    answers[1](true);
+    EXPECT_EQ(requested.size(), 1u);
 }
 
 TEST_F(FileLogPortraits, APortraitOverTheLimitIsRefusedUnread) {
@@ -619,7 +649,9 @@ TEST_F(FileLogPortraits, PicturesAreWrittenWholeBesideThePortraitUnderNamesOfThe
     // (its viewer closed and deleted it); a chart that is not base64 writes nothing.
     pictures.clear();
     const std::string bare = folder.file("a.b") + "/908";
-    const auto bySize = [](const SPatternEntry& a, const SPatternEntry& b) { return a.chart.size() < b.chart.size(); };
+    const auto bySize = [](const SPatternEntry& a, const SPatternEntry& b) {
+        return a.chart.size() < b.chart.size();
+    };
     SPatternEntry longer = *std::max_element(entries.begin(), entries.end(), bySize);
     SPatternEntry shorter = *std::min_element(entries.begin(), entries.end(), bySize);
     longer.instrumentName = shorter.instrumentName = "NFHH";

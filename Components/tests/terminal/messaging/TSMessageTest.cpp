@@ -180,7 +180,40 @@ TEST(TSMsgHolder, LocalIdsNeverRepeatAfterDeletions) {
     const CTSMsgHolder::Conversation* conversation = holder.FindConversation(7);
     ASSERT_NE(conversation, nullptr);
     ASSERT_EQ(conversation->size(), 2u);
-    EXPECT_EQ(conversation->begin()->GetBody(), "local 2");
+    EXPECT_EQ(conversation->begin()->GetBody(), "local 1");
+    EXPECT_EQ(std::next(conversation->begin())->GetBody(), "local 2");
+}
+
+// A conversation reads in time order whatever came first: the server's history, the terminal's own
+// notices (with the server's time of their file) and copies of what the user sent (no date: they
+// are the latest), a late message of an earlier hour. Within one second the server's messages come
+// by id before the terminal's own, those in the order they were made.
+TEST(TSMsgHolder, KeepsEachConversationInTimeOrder) {
+    struct SMessage {
+        int id;  // negative: the terminal's own
+        const char* date;
+        const char* time;
+        const char* text;
+    };
+    const SMessage arrivals[] = {
+        {1, "15.12.2026", "09:00:00", "утро"},      {-2, "15.12.2026", "10:00:00", "Отправка файла"},
+        {3, "15.12.2026", "09:01:40", "позже"},     {-3, "", "10:00:05", "копия"},
+        {2, "14.12.2026", "18:30:00", "вчера"},     {4, "15.12.2026", "10:00:00", "в ту же секунду"},
+        {5, "01.01.2027", "00:00:00", "новый год"}, {9, "не дата", "12:00:00", "без даты"},
+    };
+    CTSMsgHolder holder(Name);
+    for (const SMessage& m : arrivals) {
+        STSMessagePart part =
+            Part(1, 1, m.text, m.id < 0 ? STSMessagePart::kSent : STSMessagePart::kReceived, m.date);
+        part.id = m.id;
+        part.messageNumber = 100 + m.id;
+        part.time = m.time;
+        holder.AddPart(part);
+    }
+    std::vector<std::string> shown;
+    for (const STSMessage& message : *holder.FindConversation(7)) shown.push_back(message.GetBody());
+    EXPECT_EQ(shown, (std::vector<std::string>{"вчера", "утро", "позже", "в ту же секунду", "Отправка файла",
+                                               "копия", "новый год", "без даты"}));
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(AlertsRun, TheDemoSessionShowsTheNoticesAndTheRequestsWithTheirAlarm) {
 
         const std::vector<std::string> events = program_test::Events(program);
         EXPECT_TRUE(HasLine(events,
-                            "Внимание!: Запрос на вывод средств От \\\"Петрова Анна Сергеевна\\\" со "
-                            "счета \\\"L01-00000F01\\\" по распоряжению № 1077"));
+                            "Внимание!: Запрос на вывод средств От \"Петрова Анна Сергеевна\" со "
+                            "счета \"L01-00000F01\" по распоряжению № 1077"));
         EXPECT_TRUE(HasLine(events,
                             "Внимание!: Запрос на перевод средств Клиент Иванов Иван Петрович просит "
                             "перевести рублевые средства с Акции Т+ на Фьючерсы"));

@@ -247,6 +247,24 @@ TEST(AutoTradingRun, TheOwnServerConnectorWithoutAClientOfItsOwnEndsTheConnectio
     });
 }
 
+// The strategies' run shows their menu for that run, as it switches the connectors on; the settings
+// file keeps the user's choice.
+TEST(AutoTradingRun, TheStrategiesRunShowsTheirMenuAndTheFileKeepsTheUsersChoice) {
+    testing_support::TempDir dir;
+    CDemoRun run(StrategiesMarket(dir, 600));
+    run.Peers().demoStrategies = true;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const std::vector<std::string> menus =
+            program_test::MenuItemTexts(program.GetFrame()->GetWorkingMenu());
+        EXPECT_NE(std::find(menus.begin(), menus.end(), "Стратегии управления"), menus.end())
+            << ::testing::PrintToString(menus);
+    });
+    const std::string file = testing_support::ReadAll(GetConfigFilePath());
+    EXPECT_NE(file.find("EnableOperatingStrategyMenu=\"0\""), std::string::npos)
+        << file.substr(std::min(file.size(), file.find("<General")), 400);
+}
+
 TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce) {
     testing_support::TempDir dir;
     CDemoRun run(StrategiesMarket(dir, 3));

@@ -56,7 +56,8 @@ TEST(BackOfficeAssignmentsRun, AShownRejectListSendsTheDifferenceOfItsMovesAndKe
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_NE(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
+        // Another board than the row's.
+        ASSERT_TRUE(program_test::UseMarket(program, "PSFU"));
         HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "REJECT_LIST_CONTENT");
         ASSERT_NE(dialog, nullptr);
         program.Pump(200ms);
@@ -125,7 +126,7 @@ TEST(BackOfficeAssignmentsRun, ATraderAssignedFromTheMenuGoesToEachMarketChosen)
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         if (program.GetModel(0)->GetCurrentClientId() != 2) {
             ASSERT_TRUE(program.GetController()->SetCurrentClient(2));
         }
@@ -250,18 +251,18 @@ TEST(BackOfficeAssignmentsRun, ANewBandsTypesFollowTheCurrentBoard) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         const HWND dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "TARIFFS");
         ASSERT_NE(dialog, nullptr);
         const HWND types = ::GetDlgItem(dialog, IDC_TARIFF_TYPE);
         EXPECT_EQ(::SendMessage(types, CB_GETCOUNT, 0, 0), 4);
         Choose(dialog, IDC_TARIFF_TYPE, "За лот");
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "PSFU"));
+        ASSERT_TRUE(program_test::UseMarket(program, "PSFU"));
         program.Pump(200ms);
         EXPECT_EQ(::SendMessage(types, CB_GETCOUNT, 0, 0), 5);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_TARIFF_TYPE), "За лот");
         Choose(dialog, IDC_TARIFF_TYPE, "За контракт");
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         program.Pump(200ms);
         EXPECT_EQ(::SendMessage(types, CB_GETCOUNT, 0, 0), 4);
         // No longer offered: the first instead.
@@ -277,7 +278,7 @@ TEST(BackOfficeAssignmentsRun, TheExchangesCommissionIsOneRowPerMarket) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "EXCHANGE_COMMISSIONS_EQ");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ChosenBoard(program), "Акции Т+");
@@ -374,7 +375,7 @@ TEST(BackOfficeAssignmentsRun, ANewAccountOfAFuturesBoardTakesItsLayout) {
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         for (const char* board : {"Фьючерсы", "Фьючерсы ЕТС"}) {
             SCOPED_TRACE(board);
@@ -436,7 +437,7 @@ TEST(BackOfficeAssignmentsRun, ABrokerAssignsItsAccountFromTheMenuAndCopiesItToM
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
         client = "3";
         ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAssignMarket, 0);

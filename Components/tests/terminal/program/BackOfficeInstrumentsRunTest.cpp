@@ -134,7 +134,7 @@ TEST(BackOfficeInstrumentsRun, OnTheCurrencyBoardTheDiscountsLayoutFollowsTheSer
         CBackOfficeRun office(WithCurrencyBoard(announces));
         office.run.Run([&](program::CProgram& program) {
             ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-            ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+            ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
             const HWND dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "DISCOUNT");
             ASSERT_NE(dialog, nullptr);
             const int ordinary = Height(dialog);
@@ -144,7 +144,7 @@ TEST(BackOfficeInstrumentsRun, OnTheCurrencyBoardTheDiscountsLayoutFollowsTheSer
             EXPECT_FALSE(Visible(dialog, IDC_DISCOUNT_LIMIT_SUM));
 
             // The current market turning to CETS lays the open editor out again.
-            ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "CETS"));
+            ASSERT_TRUE(program_test::UseMarket(program, "CETS"));
             program.Pump(200ms);
             ASSERT_EQ(CBackOfficeRun::Editor(program), dialog);
             EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: CETS");
@@ -180,7 +180,7 @@ TEST(BackOfficeInstrumentsRun, OnTheCurrencyBoardTheDiscountsLayoutFollowsTheSer
             EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 
             // A shown CETS row on TQBR keeps the board's layout.
-            ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+            ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
             const HWND shown = CBackOfficeRun::Open(program, 4, SEditRowRequest::kEdit, "DISCOUNT");
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(CBackOfficeRun::Text(shown, IDC_ROW_MARKET), "Рынок: CETS");
@@ -297,12 +297,13 @@ TEST(BackOfficeInstrumentsRun, TheValuationRuleShowsItsInputsAndTheMarketItsInst
     CBackOfficeRun office(WithForex());
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        // Another board than the table's.
+        ASSERT_TRUE(program_test::UseMarket(program, "PSFU"));
         const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "SECURITIES_TQBR");
         ASSERT_NE(dialog, nullptr);
         EXPECT_STREQ(program.GetController()->GetOpenEditor()->GetEditorClass(), "CTabEdit_Securities");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_SECURITY_NAME), "WRYI");
         // The board's own table: its rows are the board's, whatever market is current.
-        EXPECT_NE(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: TQBR");
         EXPECT_FALSE(Visible(dialog, IDC_SECURITY_MINSTEP));
         const HWND rules = ::GetDlgItem(dialog, IDC_SECURITY_VALUE_BY);

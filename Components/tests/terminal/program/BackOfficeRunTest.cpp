@@ -586,7 +586,7 @@ TEST(BackOfficeRun, AShownCommissionKeepsItsMarketAndClientWhenTheTerminalsChang
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "COMMISSIONS");
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
         program.Pump(300ms);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
@@ -933,34 +933,34 @@ TEST(BackOfficeRun, ALiquidityListCopiedFromItsViewTakesItsCoefficientsAlong) {
 
 // The server falling silent in the middle of a copy ends it: the result names the coefficient that
 // got no answer, the rest are not sent, and the editor, its list saved, offers nothing to send again.
+// The server answers the list and none of its coefficients, so the copy stands waiting on the first.
 TEST(BackOfficeRun, ACopyWhoseAnswerDoesNotComeEndsWithoutSendingTheListAgain) {
-    CBackOfficeRun office;
+    CBackOfficeRun office(SBackOfficeSetup{.extra = {"--unanswered", "LIQUIDITY"}});
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const HWND dialog = CBackOfficeRun::Open(program, 2, SEditRowRequest::kCopy, "LIQUIDITY_LISTS");
         ASSERT_NE(dialog, nullptr);
         ::SetDlgItemText(dialog, IDC_LIST_NAME, "Фьючерсы копия");
         CBackOfficeRun::Click(dialog, IDOK);
-        // The list's answer has come and a coefficient waits for its own.
+        // The list's answer has come and the first coefficient waits for its own; the wait is the
+        // editor's own, as long as its time-out.
         ASSERT_TRUE(program.PumpUntil(
-            [&] { return CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER).rfind("Отправляется", 0) == 0; },
-            20s));
+            [&] { return CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER) == "Отправляется 1 из 3..."; },
+            std::chrono::milliseconds(kAnswerTimeout)))
+            << CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER);
         ::SendMessage(dialog, WM_TIMER, kAnswerTimer, 0);
         const std::string result = CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER);
-        EXPECT_NE(result.find(" из 3 скопировано"), std::string::npos) << result;
-        EXPECT_NE(result.find("за 30 секунд, остальные не копировались"), std::string::npos) << result;
+        EXPECT_EQ(result, "0 из 3 скопировано; нет ответа на WRIPH7 за 30 секунд, остальные не копировались");
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDCANCEL), "Закрыть");
         program.Pump(1s);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER), result);
         CBackOfficeRun::Click(dialog, IDCANCEL);
     });
-    const std::vector<std::string> requests = office.Requests();
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ(requests.front(), "2 LIQUIDITY_LISTS - 1=Фьючерсы копия");
-    // The coefficient awaited when time ran out was the last one sent.
-    EXPECT_LE(requests.size(), 4u);
-    for (size_t i = 1; i < requests.size(); ++i) EXPECT_EQ(requests[i].rfind("2 LIQUIDITY - ", 0), 0u);
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{
+                  "2 LIQUIDITY_LISTS - 1=Фьючерсы копия",
+                  "2 LIQUIDITY - 1=WRIPH7 2=0.8 3=3 4=PSFU 5=WRIPH7 6=1 7=31.12.2027 8=199"}));
 }
 
 // Without the box only the list goes and its answer closes the editor; the discount lists, whose
@@ -1146,7 +1146,7 @@ TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         // The CETS layout hides the kind and the checks and shows the switches: a shorter window.
         const auto layout = [&](std::int64_t key) {

@@ -267,7 +267,7 @@ inline void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases, const SBack
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         EditEach(program, cases, "TQBR", client);
     });

@@ -71,13 +71,15 @@ private:
     std::string m_code;
 };
 
-// The demo market's minutes of today up to now: 10:00 to 18:44 local time.
-int TodaysBars(TimeValue now) {
-    std::tm local{};
-    const std::time_t t = now;
-    localtime_r(&t, &local);
-    const int minute = local.tm_hour * 60 + local.tm_min;
-    return std::clamp(minute - 600 + 1, 0, 525);
+// The bars of a chart's history, each as its four points at its start: whole bars of `seconds`, one
+// after another from the midnight of their day; the count of bars, 0 when they are not so.
+int ConsecutiveBarsFromMidnight(const QvGraph::CCalcFunData& price, int points, int seconds) {
+    if (points == 0 || points % 4 != 0) return 0;
+    const TimeValue first = price.GetTimes()[0];
+    if (first != GetDayStart(first)) return 0;
+    for (int i = 0; i < points; ++i)
+        if (price.GetTimes()[i] != first + static_cast<TimeValue>(i / 4) * seconds) return 0;
+    return points / 4;
 }
 
 // The demo market moving 250 times a second, so that one instrument of its hundreds trades every
@@ -114,15 +116,16 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
         // A minute bar is four points at its start: open, min, max and last.
         const QvGraph::CCalcFunData& price = *model->FindCalcFunData(kPrice);
         const QvGraph::CCalcFunData& lots = *model->FindCalcFunData(kLots);
-        const int bars = TodaysBars(opened);
         TimeValue lastBar = 0;
         int historyPoints = 0;
         for (; historyPoints < price.GetTimeCount() && price.GetTimes()[historyPoints] % 60 == 0;
              ++historyPoints)
             lastBar = price.GetTimes()[historyPoints];
-        EXPECT_GE(historyPoints, 4 * (bars - 1));
-        EXPECT_LE(historyPoints, 4 * TodaysBars(std::time(nullptr)));
-        EXPECT_EQ(historyPoints % 4, 0);
+        // The demo market trades around the clock: today's minutes from midnight up to the one the
+        // chart opened in, whatever the hour.
+        EXPECT_GT(ConsecutiveBarsFromMidnight(price, historyPoints, 60), 0);
+        EXPECT_GE(lastBar + 60, opened - opened % 60);
+        EXPECT_LE(lastBar, std::time(nullptr));
 
         // Trades of the instrument for a while: the chart's points past its minutes are theirs.
         // Some of them in a minute after the history's last, which runs up to the current one.
@@ -255,12 +258,11 @@ TEST(ChartDataRun, ARequestMadeOfflineGoesAtTheEndOfTheNextLoadForBarsOfTheChart
         EXPECT_TRUE(chart->IsActive());
         const QvGraph::CCalcFunData& price = *filled->FindCalcFunData(kPrice);
         int points = 0;
-        for (; points < price.GetTimeCount() && price.GetTimes()[points] % 60 == 0; ++points)
-            EXPECT_EQ(price.GetTimes()[points] % 300, 0) << points;
-        EXPECT_EQ(points % 4, 0);
-        const int minutes = TodaysBars(std::time(nullptr));
-        EXPECT_LE(points / 4, (minutes + 4) / 5);
-        EXPECT_GE(points / 4, minutes / 5 - 1);
+        while (points < price.GetTimeCount() && price.GetTimes()[points] % 60 == 0) ++points;
+        // Five-minute bars of the day from its midnight up to the last five minutes.
+        EXPECT_GT(ConsecutiveBarsFromMidnight(price, points, 300), 0);
+        ASSERT_GT(points, 0);
+        EXPECT_GE(price.GetTimes()[points - 1] + 600, std::time(nullptr));
     });
 }
 

@@ -91,17 +91,6 @@ void FillPane(CGraphWindow& window, const std::vector<SInstrument>& instruments,
 
 const SInstrument kSber{"SBER", {{"tabTradesMin.I_LAST", "Цена", 2}}};
 
-// A point of the first pane on no series.
-POINT EmptyPoint(CGraphWindow& window) {
-    const RECT plot = window.GetGraph()->GetZones().front()->GetPlotRect();
-    for (int y = plot.top + 2; y < plot.bottom; ++y) {
-        const POINT p{(plot.left + plot.right) / 2, y};
-        window.GetGraph()->SetMousePoint(p);
-        if (!window.GetGraph()->GetSeriesDrawUnderCursor()) return p;
-    }
-    return POINT{plot.left + 2, plot.top + 2};
-}
-
 // A point on the first pane's series; (-1, -1) when none was found.
 POINT SeriesPoint(CGraphWindow& window) {
     const RECT plot = window.GetGraph()->GetZones().front()->GetPlotRect();

@@ -51,10 +51,7 @@ inline CGraphWindow* OpenNewChart(program::CProgram& program) {
 inline CGraphWindow* OpenRowChart(program::CProgram& program, const std::string& board = "TQBR") {
     CTableView* quotes = OpenBoardQuotes(program, board);
     if (!quotes) return nullptr;
-    LVITEM item{};
-    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-    quotes->OnItemDoubleClick(0, LastColumn(*quotes));
+    ui_input::DoubleClick(quotes->GetList(), ListCellPoint(quotes->GetList(), 0, LastColumn(*quotes)));
     CGraphWindow* chart = nullptr;
     program.PumpUntil(
         [&] {
@@ -127,6 +124,31 @@ inline SView ViewOf(const CGraphWindow& window) {
     SView view;
     window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
     return view;
+}
+
+// A point of the pane on no series, from its top down in the middle.
+inline POINT EmptyPoint(CGraphWindow& window, size_t zone = 0) {
+    const RECT plot = window.GetGraph()->GetZones()[zone]->GetPlotRect();
+    for (int y = plot.top + 2; y < plot.bottom; ++y) {
+        const POINT p{(plot.left + plot.right) / 2, y};
+        window.GetGraph()->SetMousePoint(p);
+        if (!window.GetGraph()->GetSeriesDrawUnderCursor()) return p;
+    }
+    return POINT{plot.left + 2, plot.top + 2};
+}
+
+// The user clicks an empty place of the chart's first pane to type into the chart, unless it has the
+// focus already (a click fits the price axis anew), once the server's notices are dismissed. False
+// when the chart never kept the focus.
+inline bool ClickToFocus(program::CProgram& program, CGraphWindow& chart) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DismissNotices(program);
+        if (program.PumpUntil([&] { return GetFocus() == chart.m_hWnd; }, 100ms)) return true;
+        ui_input::Click(chart.m_hWnd, chart.GetGraph()->GetZones().empty() ? ui_input::CentreOf(chart.m_hWnd)
+                                                                           : EmptyPoint(chart));
+        if (program.PumpUntil([&] { return GetFocus() == chart.m_hWnd; }, 300ms)) return true;
+    }
+    return false;
 }
 
 // A point on the pane's series, from the middle of the pane to the right; (-1, -1) when none was

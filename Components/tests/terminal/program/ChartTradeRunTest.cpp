@@ -464,6 +464,9 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         chart->RefreshChart();
         // An offscreen window paints when it is grabbed.
         Paint(chart->m_hWnd);
+        // The chart follows the mouse only while it has the focus: the user clicks it first, which
+        // fits its price axis to what it shows.
+        ASSERT_TRUE(ClickToFocus(program, *chart));
         // A buy in the lower part of the prices the pane shows, under the quotes' last price so that
         // it waits.
         const QvGraph::CZone* zone = chart->GetGraph()->GetZones().at(0).get();
@@ -482,14 +485,8 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
         run.boxes.clear();
 
-        // The chart follows the mouse only while it has the focus.
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                SetForegroundWindow(chart->m_hWnd);
-                SetFocus(chart->m_hWnd);
-                return GetFocus() == chart->m_hWnd;
-            },
-            5s));
+        // The order's message may have taken the focus.
+        ASSERT_TRUE(ClickToFocus(program, *chart));
         // The market's trades move the price axis: the line is where the picture of now puts it.
         chart->RefreshChart();
         Paint(chart->m_hWnd);
@@ -502,12 +499,12 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         const int y = line->GetPosition().y;
         ASSERT_GT(y, zone->GetRect().top);
         ASSERT_LT(y + 25, zone->GetRect().bottom);
-        SendMessage(chart->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        SendMessage(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        ui_input::MouseMove(chart->m_hWnd, POINT{x, y});
+        ui_input::MousePress(chart->m_hWnd, POINT{x, y});
         ASSERT_TRUE(line->IsDragging()) << "the press takes the order's line";
-        SendMessage(chart->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 25));
+        ui_input::MouseMove(chart->m_hWnd, POINT{x, y + 25});
         ASSERT_EQ(chart->GetGraph()->GetMousePoint().y, y + 25) << "the drag reached the chart";
-        SendMessage(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y + 25));
+        ui_input::MouseRelease(chart->m_hWnd, POINT{x, y + 25});
 
         const bool cancelled =
             program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s);

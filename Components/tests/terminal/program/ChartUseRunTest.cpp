@@ -19,6 +19,7 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/tableview/Resource.h"
 
 namespace chart_use_run {
 
@@ -143,6 +144,25 @@ TEST(ChartUseRun, TheMarksCommandsActOnTheMarkTheUserPointedAt) {
     });
 }
 
+// A right click on an order's line, with trading from the chart on, opens the order's own menu, not
+// the pane's, and its "Удалить заявку" cancels that order.
+TEST(ChartUseRun, ARightClickOnAnOrdersLineOpensTheOrdersMenu) {
+    RecordedRun([](CDemoRun&, program::CProgram& program, const std::string& recording) {
+        CGraphWindow* chart = OpenChartWithMarks(program);
+        ASSERT_NE(chart, nullptr);
+        const std::int64_t order = PlaceVisibleOrder(program, *chart);
+        ASSERT_NE(order, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return MarkPoint(*chart, order).y > 0; }, 20s));
+        ui_input::CMenuChoice choice({"Удалить заявку"});
+        ui_input::RightClick(chart->m_hWnd, MarkPoint(*chart, order));
+        ASSERT_TRUE(choice.Chosen()) << (choice.Opened() ? choice.Failure() : "no menu opened");
+        EXPECT_TRUE(choice.Showed("Редактировать заявку"));
+        EXPECT_FALSE(choice.Showed("Купить...")) << "not the pane's menu";
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return AnyRequest(recording, "2 CANCEL_ORDER ", "1=" + std::to_string(order)); }, 20s));
+    });
+}
+
 // A point of the first pane on no series.
 POINT EmptyPointOf(CGraphWindow& chart) {
     const RECT plot = chart.GetGraph()->GetZones()[0]->GetPlotRect();
@@ -182,6 +202,33 @@ TEST(ChartUseRun, APeriodChosenInTheMenuKeepsTheHistory) {
         program.Pump(300ms);
         Paint(chart.m_hWnd);
         EXPECT_GE(bars(), minutes / 5 - 1) << "the five-minute history, not the forming bar alone";
+    });
+}
+
+// "Сохранить как шаблон..." of the pane's menu asks the name in "Сохранение шаблона", and the template
+// saved under it is then offered in "Применить шаблон".
+TEST(ChartUseRun, AChartSavedAsATemplateIsOfferedInTheMenu) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
+        Paint(chart.m_hWnd);
+        ui_input::CWhenShown saver("Сохранение шаблона", [](HWND dialog) {
+            // The proposed name replaced: the name's field clicked, its text selected and typed over.
+            ui_input::Click(ui_input::ControlOf(dialog, IDC_TS_SAVER_NAME), POINT{4, 4});
+            ui_input::Key(Qt::Key_End);
+            ui_input::Key(Qt::Key_Home, Qt::ShiftModifier);
+            ui_input::Type("Утро");
+            ui_input::Key(Qt::Key_Return);
+        });
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPointOf(chart),
+                                                  {"Применить шаблон", "Сохранить как шаблон..."}));
+        ASSERT_TRUE(program.PumpUntil([&] { return saver.Seen(); }, 5s)) << "the name is asked";
+        program.Pump(200ms);
+        ui_input::CMenuChoice look({"Применить шаблон"});
+        ui_input::RightClick(chart.m_hWnd, EmptyPointOf(chart));
+        ASSERT_EQ(look.Shown().size(), 2u);
+        const std::vector<std::string>& names = look.Shown()[1];
+        EXPECT_NE(std::find(names.begin(), names.end(), "Утро"), names.end());
     });
 }
 

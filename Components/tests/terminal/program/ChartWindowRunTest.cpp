@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/controls/ScrollBar.h"
+#include "platform/ui/controls/Tab.h"
 #include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
@@ -40,8 +41,6 @@ using namespace program_test;
 constexpr const char* kModel = "TQBRSBER";
 constexpr const char* kKey = "tabAllTrades.I_LAST";
 constexpr TimeValue kStart = 1700000000;
-// The numeric pad's "*" ("Показать все").
-constexpr WPARAM kNumPadStar = 0x6A;
 
 // A pane of one instrument's minutes, `bars` of them, all shown.
 void FillChart(CGraphWindow& window, int bars) {
@@ -88,6 +87,11 @@ void WithFilledChart(const std::function<void(program::CProgram&, CGraphWindow*)
     });
 }
 
+// The main window's chart tool bar, whose buttons pick the drawing tools.
+HWND ChartsBar(program::CProgram& program) {
+    return program.GetFrame()->GetToolBar(mainframe::kChartsToolBar);
+}
+
 SCROLLINFO ScrollInfo(HWND bar) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(bar, SB_CTL, &info);
@@ -123,24 +127,25 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
         const SView all = ViewOf(*chart);
         ASSERT_GT(all.total, 0);
         ASSERT_EQ(all.width, all.total);
-        // Numeric-pad plus, as the keyboard gives it to the loop.
-        PostMessage(chart->m_hWnd, WM_KEYDOWN, VK_ADD, 1);
+        // The numeric pad's plus and star, typed into the chart, which a click gave the focus.
+        ASSERT_TRUE(ClickToFocus(program, *chart));
+        ui_input::Key(Qt::Key_Plus, Qt::KeypadModifier);
         ASSERT_TRUE(program.PumpUntil([&] { return ViewOf(*chart).width < all.width; }, 10s));
         EXPECT_EQ(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4));
-        PostMessage(chart->m_hWnd, WM_KEYDOWN, kNumPadStar, 1);
+        ui_input::Key(Qt::Key_Asterisk, Qt::KeypadModifier);
         ASSERT_TRUE(program.PumpUntil([&] { return ViewOf(*chart).width == all.total; }, 10s));
         // The chart tool bar's buttons reach the active chart through the main window.
-        const HWND main = program.GetFrame()->m_hWnd;
-        SendMessage(main, WM_COMMAND, 33097, 0);
+        const HWND bar = ChartsBar(program);
+        ASSERT_TRUE(ui_input::ClickToolButton(bar, "Увеличить масштаб"));
         EXPECT_EQ(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4)) << "\"+\"";
-        SendMessage(main, WM_COMMAND, 33099, 0);
+        ASSERT_TRUE(ui_input::ClickToolButton(bar, "Уменьшить масштаб"));
         EXPECT_GT(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4)) << "\"-\"";
-        SendMessage(main, WM_COMMAND, 33105, 0);
+        ASSERT_TRUE(ui_input::ClickToolButton(bar, "Правее"));
         const std::int64_t margin = chart->GetGraph()->GetTimeAxis()->GetRightMargin();
         EXPECT_GT(margin, 0) << "\">>\" makes room right of the data";
-        SendMessage(main, WM_COMMAND, 33104, 0);
+        ASSERT_TRUE(ui_input::ClickToolButton(bar, "Левее"));
         EXPECT_LT(chart->GetGraph()->GetTimeAxis()->GetRightMargin(), margin) << "\"<<\"";
-        SendMessage(main, WM_COMMAND, 33100, 0);
+        ASSERT_TRUE(ui_input::ClickToolButton(bar, "Показать все"));
         EXPECT_EQ(ViewOf(*chart).width, all.total) << "\"Все\"";
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
             Paint(chart->m_hWnd);
@@ -306,25 +311,20 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
 
         // A press, the cancel key and the release leave the tool unfinished: the chart keeps it.
         FillChart(*chart, 120);
-        SetFocus(window);
         Paint(window);
-        QWidget* client = platform::ui::FindWindow(window)->Client();
         const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
-        const QPoint first(plot.left + 40, plot.top + 30), second(plot.left + 160, plot.bottom - 30);
-        SendMessage(window, WM_COMMAND, 204, 0);
-        QTest::mousePress(client, Qt::LeftButton, {}, first);
-        SendMessage(window, WM_COMMAND, 32943, 0);
-        QTest::mouseRelease(client, Qt::LeftButton, {}, first);
+        const POINT first{plot.left + 40, plot.top + 30}, second{plot.left + 160, plot.bottom - 30};
+        ASSERT_TRUE(ClickToFocus(program, *chart));
+        ASSERT_TRUE(ui_input::ClickToolButton(ChartsBar(program), "Прямоугольник"));
+        ui_input::MousePress(window, first);
+        ui_input::Key(Qt::Key_Escape);
+        ui_input::MouseRelease(window, first);
         program.Pump(300ms);
         EXPECT_EQ(chart->GetGraph()->GetCursorMode(), 14);
         EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->GetModelDraws().empty());
 
         // The rectangle of two clicks: once it is placed every chart is back on the pointer.
-        for (const QPoint& at : {first, second}) {
-            QTest::mouseMove(client, at);
-            QTest::mousePress(client, Qt::LeftButton, {}, at);
-            QTest::mouseRelease(client, Qt::LeftButton, {}, at);
-        }
+        for (const POINT& at : {first, second}) ui_input::Click(window, at);
         ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraph()->GetCursorMode() == 0; }, 10s));
         EXPECT_EQ(chart->GetGraph()->GetZones()[0]->GetModelDraws().size(), 1u);
 
@@ -332,7 +332,18 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
         mainframe::CMainFrame& main = *program.GetFrame();
         const HWND frame = GetParent(window);
         ASSERT_TRUE(AddDesk(program, "Второй"));
-        SendMessage(window, WM_COMMAND, 41001, 0);
+        // The new desk is the current one: the user goes back to the first desk's tab, where the chart is.
+        if (main.GetDesks().GetCurrent() != 0) {
+            RECT tab{};
+            SendMessage(main.GetDeskStrip(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+            ui_input::Click(main.GetDeskStrip(),
+                            POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+            ASSERT_TRUE(program.PumpUntil([&] { return main.GetDesks().GetCurrent() == 0; }, 5s));
+        }
+        std::string why;
+        EXPECT_TRUE(ui_input::RightClickAndChoose(window, POINT{plot.left + 100, plot.top + 5},
+                                                  {"Перенести на рабочий стол", "Второй"}, &why))
+            << why;
         const auto onSecond = [&] {
             const std::vector<HWND> windows = main.GetDesks().GetWindows(1);
             return std::find(windows.begin(), windows.end(), frame) != windows.end();
@@ -346,27 +357,23 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
 TEST(ChartWindowRun, TheCancelKeyTwiceInOnePressCancelsItOnceAndLaterOnesLeaveTheNextDrawingAlone) {
     WithFilledChart([](program::CProgram& program, CGraphWindow* chart) {
         const HWND window = chart->m_hWnd;
-        SetFocus(window);
-        QWidget* client = platform::ui::FindWindow(window)->Client();
         const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
-        const QPoint first(plot.left + 40, plot.top + 30), second(plot.left + 160, plot.bottom - 30);
+        const POINT first{plot.left + 40, plot.top + 30}, second{plot.left + 160, plot.bottom - 30};
         const auto& drawings = chart->GetGraph()->GetZones()[0]->GetModelDraws();
-        SendMessage(window, WM_COMMAND, 204, 0);
-        QTest::mousePress(client, Qt::LeftButton, {}, first);
-        QTest::mouseMove(client, second);
-        SendMessage(window, WM_COMMAND, 32943, 0);
-        SendMessage(window, WM_COMMAND, 32943, 0);
-        QTest::mouseRelease(client, Qt::LeftButton, {}, second);
+        // The cancel key goes to the chart while it has the focus.
+        ASSERT_TRUE(ClickToFocus(program, *chart));
+        ASSERT_TRUE(ui_input::ClickToolButton(ChartsBar(program), "Прямоугольник"));
+        ui_input::MousePress(window, first);
+        ui_input::MouseMove(window, second);
+        ui_input::Key(Qt::Key_Escape);
+        ui_input::Key(Qt::Key_Escape);
+        ui_input::MouseRelease(window, second);
         program.Pump(300ms);
         EXPECT_TRUE(drawings.empty());
         EXPECT_EQ(chart->GetGraph()->GetCursorMode(), 14) << "the tool stays chosen";
 
-        SendMessage(window, WM_COMMAND, 32943, 0);
-        for (const QPoint& at : {first, second}) {
-            QTest::mouseMove(client, at);
-            QTest::mousePress(client, Qt::LeftButton, {}, at);
-            QTest::mouseRelease(client, Qt::LeftButton, {}, at);
-        }
+        ui_input::Key(Qt::Key_Escape);
+        for (const POINT& at : {first, second}) ui_input::Click(window, at);
         ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraph()->GetCursorMode() == 0; }, 10s));
         EXPECT_EQ(drawings.size(), 1u);
     });
@@ -409,7 +416,7 @@ TEST(ChartWindowRun, ARightClickOnAPaneOfAMarketNotChosenOnlyWarns) {
     WithFilledChart([&](program::CProgram& program, CGraphWindow* chart) {
         DescribePane(*chart);
         const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
-        const LPARAM inside = MAKELPARAM(plot.left + 20, plot.top + 20);
+        const POINT inside{plot.left + 20, plot.top + 20};
         const auto warnings = [&] {
             const std::vector<std::string> events = Events(program);
             return std::count_if(events.begin(), events.end(), [](const std::string& e) {
@@ -417,16 +424,19 @@ TEST(ChartWindowRun, ARightClickOnAPaneOfAMarketNotChosenOnlyWarns) {
             });
         };
         const auto before = warnings();
-        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, inside);
-        EXPECT_EQ(SendMessage(chart->m_hWnd, WM_RBUTTONUP, 0, inside), 0);
-        EXPECT_EQ(warnings(), before) << "the filter is off";
+        {
+            ui_input::CMenuChoice look({});
+            ui_input::RightClick(chart->m_hWnd, inside);
+            EXPECT_TRUE(look.Opened()) << "the filter is off: the pane's menu";
+            EXPECT_EQ(warnings(), before);
+        }
 
         CServerController& server = program.GetBinding(0)->GetController();
         ASSERT_TRUE(server.SetChosenMarkets({"PSFU"}, true));
-        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, inside);
-        EXPECT_EQ(warnings(), before + 1);
-        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(plot.left + 20, plot.bottom + 200));
-        EXPECT_EQ(warnings(), before + 1) << "outside every pane";
+        ui_input::CMenuChoice look({});
+        ui_input::RightClick(chart->m_hWnd, inside);
+        EXPECT_EQ(warnings(), before + 2) << "the press and the release warn";
+        EXPECT_FALSE(look.Opened()) << "and no menu opens";
     });
 }
 
@@ -451,33 +461,30 @@ void OnNextModal(const std::function<void(HWND)>& act) {
 TEST(ChartWindowRun, TheTextToolAsksForTheTextAndPlacesTheLabelAtTheClick) {
     WithFilledChart([](program::CProgram& program, CGraphWindow* chart) {
         const HWND window = chart->m_hWnd;
-        SetFocus(window);
-        QWidget* client = platform::ui::FindWindow(window)->Client();
         const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
-        const QPoint at(plot.left + 60, plot.top + 40);
+        const POINT at{plot.left + 60, plot.top + 40};
         const auto& labels = chart->GetGraph()->GetZones()[0]->GetModelDraws();
         // Cancel places nothing; OK places the typed text where the click was.
         for (const bool accept : {false, true}) {
-            SendMessage(window, WM_COMMAND, 33176, 0);
+            ASSERT_TRUE(ui_input::ClickToolButton(ChartsBar(program), "Добавить текст"));
             OnNextModal([accept](HWND dialog) {
                 char caption[64] = {};
                 GetWindowText(dialog, caption, sizeof caption);
                 EXPECT_STREQ(caption, "Настройки текста");
                 EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 1547))) << "the font button";
                 SetDlgItemText(dialog, 1546, "Поддержка");
-                SendMessage(dialog, WM_COMMAND, accept ? IDOK : IDCANCEL, 0);
+                const HWND button = GetDlgItem(dialog, accept ? IDOK : IDCANCEL);
+                ui_input::Click(button, ui_input::CentreOf(button));
             });
-            QTest::mouseMove(client, at);
-            QTest::mousePress(client, Qt::LeftButton, {}, at);
-            QTest::mouseRelease(client, Qt::LeftButton, {}, at);
+            ui_input::Click(window, at);
             ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraph()->GetCursorMode() == 0; }, 10s));
             EXPECT_EQ(labels.size(), accept ? 1u : 0u);
         }
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0]->GetGraphModelType(), QvGraph::kFigureText);
         EXPECT_EQ(labels[0]->GetFont().styletext, "Поддержка");
-        EXPECT_EQ(labels[0]->GetPoints().at(0).x, at.x());
-        EXPECT_EQ(labels[0]->GetPoints().at(0).y, at.y());
+        EXPECT_EQ(labels[0]->GetPoints().at(0).x, at.x);
+        EXPECT_EQ(labels[0]->GetPoints().at(0).y, at.y);
 
         // The label is kept with the desktop: the chart's record opens a chart with the same label.
         SGraphConfigParam line;
@@ -522,6 +529,81 @@ TEST(ChartWindowRun, TheTextToolAsksForTheTextAndPlacesTheLabelAtTheClick) {
         ASSERT_EQ(kept[0]->GetValues().size(), 1u);
         EXPECT_EQ(kept[0]->GetValues()[0].first, anchors[0].first);
         EXPECT_NEAR(kept[0]->GetValues()[0].second, anchors[0].second, 1e-6);
+    });
+}
+
+// A right click on a pane opens the pane's menu at the click, and its items act on the pane; Shift+F10
+// opens the menu from the keys.
+TEST(ChartWindowRun, ARightClickOrShiftF10OpensThePanesMenuWhoseItemsAct) {
+    WithFilledChart([](program::CProgram& program, CGraphWindow* chart) {
+        DescribePane(*chart);
+        const HWND window = chart->m_hWnd;
+        QvGraph::CZone& zone = *chart->GetGraph()->GetZones()[0];
+        const bool titled = zone.GetTitleShow();
+        ui_input::CMenuChoice choice({"Область", "Заголовок"});
+        ui_input::RightClick(window, EmptyPoint(*chart));
+        ASSERT_TRUE(choice.Chosen()) << choice.Failure();
+        EXPECT_TRUE(choice.Showed("Купить...")) << "the pane's menu";
+        EXPECT_TRUE(program.PumpUntil([&] { return zone.GetTitleShow() != titled; }, 5s));
+
+        ASSERT_TRUE(ClickToFocus(program, *chart));
+        QPoint shownAt(-1, -1);
+        ui_input::CMenuChoice keys({}, [&](QMenu& menu) { shownAt = menu.pos(); });
+        ui_input::Key(Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(program.PumpUntil([&] { return keys.Opened(); }, 5s));
+        EXPECT_TRUE(keys.Showed("Показать весь период"));
+        RECT onScreen{};
+        GetWindowRect(window, &onScreen);
+        EXPECT_TRUE(PtInRect(&onScreen, POINT{shownAt.x(), shownAt.y()}))
+            << "the keys' menu shows over the chart, not in the screen's corner: " << shownAt.x() << ","
+            << shownAt.y();
+    });
+}
+
+// The trend tool takes a click at each end, the pointer moving between them: the line's ends are
+// where the clicks were. A click on the line picks it, and Delete removes it.
+TEST(ChartWindowRun, ATrendLineDrawnWithTheMouseHasTwoEndsAndDeleteRemovesIt) {
+    WithFilledChart([](program::CProgram& program, CGraphWindow* chart) {
+        const HWND window = chart->m_hWnd;
+        const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
+        const POINT from{plot.left + 30, plot.bottom - 40}, to{plot.right - 60, plot.top + 40};
+        // The drawing follows the mouse, and Delete goes to the chart, while the chart has the focus.
+        ASSERT_TRUE(ClickToFocus(program, *chart));
+        ASSERT_TRUE(ui_input::ClickToolButton(ChartsBar(program), "Тренд"));
+        ui_input::Click(window, from);
+        for (int k = 1; k <= 6; ++k)
+            ui_input::MouseMove(window,
+                                POINT{from.x + (to.x - from.x) * k / 6, from.y + (to.y - from.y) * k / 6});
+        ui_input::Click(window, to);
+        const auto& drawings = chart->GetGraph()->GetZones()[0]->GetModelDraws();
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.size() == 1; }, 5s));
+        const std::vector<POINT> ends = drawings[0]->GetPoints();
+        ASSERT_EQ(ends.size(), 2u);
+        // The ends go to the bars' places: within a bar of the clicks.
+        const int bar = (plot.right - plot.left) / 120 + 2;
+        EXPECT_NEAR(ends[0].x, from.x, bar);
+        EXPECT_NEAR(ends[1].x, to.x, bar);
+        EXPECT_GT(ends[1].x - ends[0].x, (to.x - from.x) / 2) << "a line, not a stub";
+        EXPECT_EQ(chart->GetGraph()->GetCursorMode(), 0) << "back on the pointer";
+
+        Paint(window);
+        ui_input::Click(window, POINT{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2});
+        ui_input::Key(Qt::Key_Delete);
+        EXPECT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s));
+    });
+}
+
+// The wheel with Ctrl zooms the chart under the pointer; the arrows scroll the chart with the focus.
+TEST(ChartWindowRun, CtrlAndTheWheelZoomTheArrowsScroll) {
+    WithFilledChart([](program::CProgram& program, CGraphWindow* chart) {
+        const HWND window = chart->m_hWnd;
+        const SView all = ViewOf(*chart);
+        ui_input::Wheel(window, EmptyPoint(*chart), 1, Qt::ControlModifier);
+        ASSERT_TRUE(program.PumpUntil([&] { return ViewOf(*chart).width < all.width; }, 5s));
+        const SView zoomed = ViewOf(*chart);
+        ASSERT_TRUE(ClickToFocus(program, *chart));
+        ui_input::Key(Qt::Key_Left);
+        EXPECT_TRUE(program.PumpUntil([&] { return ViewOf(*chart).right < zoomed.right; }, 5s));
     });
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QToolBar>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include "common/Shell.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/Header.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Frame.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
@@ -143,14 +147,60 @@ TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
                   std::string::npos);
 
         // Captured again, the desktop writes the same file; but for the market, which the exit took
-        // after the load and which is none before this run's load.
+        // after the load (the one the catalog puts first) and which is none before this run's load.
         const std::string again = GetDesktopConfigFolder() + "again.xml";
         ASSERT_TRUE(frame.SaveDesktopToFile(again));
-        EXPECT_NE(saved.find("ChoosenMarket=\"EQRP\""), std::string::npos);
+        EXPECT_NE(saved.find("ChoosenMarket=\"TQBR\""), std::string::npos);
         const auto withoutMarket = [](const std::string& text) {
             return std::regex_replace(WithoutRunGeometry(text), std::regex(" ChoosenMarket=\"[^\"]*\""), "");
         };
         EXPECT_EQ(withoutMarket(Read(OnDisk(again))), withoutMarket(saved));
+    });
+}
+
+// A newcomer's first minutes: the tool bar's market is the share board, its "Котировки" button opens
+// that board's quotes, and the next start brings them back; the settings file keeps the two choices
+// that do it.
+TEST(DesktopRun, ANewcomerStartsOnTheSharesAndFindsHisDesktopAgainAtTheNextStart) {
+    program_test::CDemoRun run;
+    ASSERT_FALSE(std::filesystem::exists(OnDisk(GetConfigFilePath()))) << "a new profile";
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        program.Pump(200ms);
+        EXPECT_EQ(platform::ui::WindowText(frame.GetMarketsCombo()->m_hWnd), "Акции Т+");
+        // The user's click on the button.
+        auto* bar =
+            qobject_cast<QToolBar*>(platform::ui::WidgetOf(frame.GetToolBar(mainframe::kMainToolBar)));
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = nullptr;
+        std::string captions;
+        for (QAction* action : bar->actions()) {
+            const std::string caption = platform::text::Utf8ToCp1251(action->text().toStdString());
+            captions += caption + ";";
+            if (caption == "Котировки" || caption == "Текущие котировки")
+                button = bar->widgetForAction(action);
+        }
+        ASSERT_NE(button, nullptr) << captions;
+        QWidget* top = button->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(top, button->rect().center()));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return program_test::FindTableView(frame, "QUOTES_TQ*") != nullptr; }, 10s))
+            << ::testing::PrintToString(Tables(frame));
+    });
+    // Nothing was lost at the first start: no word of a desktop that could not be brought back.
+    for (const std::string& box : run.boxes)
+        EXPECT_EQ(box.find("Файл конфигурации"), std::string::npos) << box;
+    const std::string file = Read(OnDisk(GetConfigFilePath()));
+    EXPECT_NE(file.find("ConfigAutoOpen=\"1\""), std::string::npos);
+    EXPECT_NE(file.find("ConfigAutoSave=\"1\""), std::string::npos);
+
+    run.Run([&](program::CProgram& program) {
+        program.Pump(300ms);
+        EXPECT_NE(program_test::FindTableView(*program.GetFrame(), "QUOTES_TQ*"), nullptr)
+            << "back at the start";
     });
 }
 

@@ -318,6 +318,8 @@ TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
             program_test::CFileDialogAnswer answer(saved);
             QTest::mouseDClick(pane.Client(), Qt::LeftButton, {}, pane.Centre(tariffs));
             ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
+            EXPECT_EQ(answer.proposed, GetDownloadsFolder() + "tariffs-2026.pdf")
+                << "the save starts in the downloads folder, as the talking system's does";
         }
         ASSERT_TRUE(program.PumpUntil([&] { return std::filesystem::exists(saved); }, 30s));
         const std::string original = std::string(MARKET_SIM_SCENARIOS) + "/files/tariffs-2026.pdf";

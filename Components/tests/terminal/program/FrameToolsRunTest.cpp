@@ -29,7 +29,7 @@ using namespace program_test;
 
 constexpr UINT kChangeMarginCommand = 33273;
 
-// The items of the popup WM_CONTEXTMENU at that screen point shows (the first one is chosen), or
+// The items of the popup a right click at that screen point opens (the first one is chosen), or
 // none when no popup shows.
 struct SShownMenu {
     bool shown = false;
@@ -55,7 +55,10 @@ SShownMenu ContextMenuAt(program::CProgram& program, POINT at) {
         QTest::keyClick(menu, Qt::Key_Return);
     });
     picker.start(20);
-    SendMessage(program.GetFrame()->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y));
+    const HWND frame = program.GetFrame()->m_hWnd;
+    POINT client = at;
+    ScreenToClient(frame, &client);
+    ui_input::RightClick(frame, client);
     // The choice arrives as a posted command.
     program.Pump(300ms);
     return result;

@@ -199,17 +199,15 @@ std::string Choose(program::CProgram& program, CDemoRun& run, const SGuidePath& 
 
 }  // namespace guide_menus
 
-using namespace guide_menus;
-
 TEST(GuideMenusRun, EveryMenuPathTheGuideNamesOpensWhatItSays) {
     CDemoRun run;
     std::vector<std::string> failures;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         program.Pump(500ms);
-        for (const SGuidePath& guide : kPaths)
-            if (const std::string why = Choose(program, run, guide); !why.empty())
-                failures.push_back(Joined(guide.path) + ": " + why);
+        for (const guide_menus::SGuidePath& guide : guide_menus::kPaths)
+            if (const std::string why = guide_menus::Choose(program, run, guide); !why.empty())
+                failures.push_back(guide_menus::Joined(guide.path) + ": " + why);
         // With the list of orders in front.
         mainframe::CMainFrame& frame = *program.GetFrame();
         std::string why;
@@ -217,9 +215,9 @@ TEST(GuideMenusRun, EveryMenuPathTheGuideNamesOpensWhatItSays) {
         ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Торговля", {"Список заявок"}, &why)) << why;
         ASSERT_TRUE(program.PumpUntil([&] { return frame.GetChildWindows().size() > children; }, 10s));
         program.Pump(300ms);
-        for (const SGuidePath& guide : kWithATable)
-            if (const std::string failure = Choose(program, run, guide); !failure.empty())
-                failures.push_back(Joined(guide.path) + ": " + failure);
+        for (const guide_menus::SGuidePath& guide : guide_menus::kWithATable)
+            if (const std::string failure = guide_menus::Choose(program, run, guide); !failure.empty())
+                failures.push_back(guide_menus::Joined(guide.path) + ": " + failure);
     });
     EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
 }

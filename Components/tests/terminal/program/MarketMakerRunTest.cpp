@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -80,9 +81,25 @@ void Click(HWND dialog, int id) {
 
 std::string Shown(HWND dialog, int id) { return platform::ui::WindowText(GetDlgItem(dialog, id)); }
 
-// Source and destination the share, spread 10 in halves, threshold 3, one lot a side.
+// The period's start typed into its picker as a user types it, "HHMM": each section's two digits
+// selected with the keys and typed over.
+void TypePeriodStart(HWND view, const char* digits) {
+    QWidget* picker = platform::ui::WidgetOf(GetDlgItem(view, IDC_MMR_TIME_FROM));
+    for (int section = 0; section < 2; ++section) {
+        QTest::keyClick(picker, Qt::Key_Home);
+        for (int i = 0; i < 3 * section; ++i) QTest::keyClick(picker, Qt::Key_Right);
+        QTest::keyClick(picker, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(picker, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(picker, QString::fromLatin1(digits + 2 * section, 2));
+    }
+}
+
+// Source and destination the share, spread 10 in halves, threshold 3, one lot a side; the robot
+// works from `periodStart` (the working period's default start is 10:00, and these runs go at any
+// hour) to the end of the day.
 void SetUpRobot(program::CProgram& program, HWND view, const std::string& code,
-                const std::string& buyCap = "100", const std::string& sellCap = "100") {
+                const std::string& buyCap = "100", const std::string& sellCap = "100",
+                const char* periodStart = "0000") {
     const std::string board = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
     Select(view, IDC_MMR_SRC_MARKET, board);
     Select(view, IDC_MMR_SRC_INSTRUMENT, code);
@@ -96,6 +113,7 @@ void SetUpRobot(program::CProgram& program, HWND view, const std::string& code,
     Type(view, IDC_MMR_BID_SIZE, "1");
     Type(view, IDC_MMR_BUY_CAP, buyCap);
     Type(view, IDC_MMR_SELL_CAP, sellCap);
+    TypePeriodStart(view, periodStart);
 }
 
 struct SOwnOrder {
@@ -191,6 +209,8 @@ TEST(MarketMakerRun, ARobotQuotesTheShareAndRequotesOnlyOnceTheOldPairIsGone) {
 
         Click(dialog, IDC_MMR_START);
         ASSERT_TRUE(robot.IsRunning());
+        EXPECT_EQ(robot.GetSettings().time_from.wHour, 0) << "the period typed into its picker";
+        EXPECT_EQ(robot.GetSettings().time_from.wMinute, 0);
         EXPECT_EQ(Shown(dialog, IDC_MMR_START), "Стоп");
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_MMR_SPREAD)))
             << "the settings wait while it works";
@@ -267,10 +287,11 @@ TEST(MarketMakerRun, ASideStopsAtItsCapAndThePeriodsEndTakesTheOrdersOut) {
         ASSERT_NE(view, nullptr);
         const HWND dialog = view->m_hWnd;
         // The trader holds no IFRM: a buy would reach the buy row's cap of 1.
-        SetUpRobot(program, dialog, "IFRM", "1", "100");
+        SetUpRobot(program, dialog, "IFRM", "1", "100", "1000");
         Click(dialog, IDC_MMR_START);
         MarketMakerRobot& robot = *view->GetRobot();
         ASSERT_TRUE(robot.IsRunning());
+        EXPECT_EQ(robot.GetSettings().time_from.wHour, 10);
         EXPECT_EQ(robot.GetSettings().max_bid_pos, 1);
         EXPECT_EQ(robot.GetSettings().max_ask_pos, 100);
         const std::string reference = robot.GetSettings().orderref;

@@ -111,6 +111,14 @@ TEST(NewsRun, TheNewsViewOpensAHeadlinesWindowWithItsFullTextWhichPrints) {
         EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 3);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "news-view");
 
+        // A right click on a row opens the view's menu: the list's font and the desks to move to.
+        {
+            ui_input::CMenuChoice look({});
+            ui_input::RightClick(list, program_test::ListCellPoint(list, 1, 1));
+            ASSERT_TRUE(program.PumpUntil([&] { return look.Opened(); }, 5s));
+            EXPECT_EQ(look.Shown().front().size(), 2u) << "the font and the desks";
+        }
+
         RECT row{LVIR_BOUNDS, 0, 0, 0};
         SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
         QTest::mouseDClick(platform::ui::FindWindow(list)->Client(), Qt::LeftButton, {},
@@ -136,28 +144,25 @@ TEST(NewsRun, TheNewsViewOpensAHeadlinesWindowWithItsFullTextWhichPrints) {
 
         // The window's own edit keys: Ctrl+Insert, which the frame leaves alone, copies the selection.
         const HWND edit = window.GetDialog().GetEdit().m_hWnd;
+        ui_input::Click(edit, POINT{20, 10});
         SendMessage(edit, EM_SETSEL, 0, -1);
+        const auto copied = [] {
+            return platform::text::Utf8ToCp1251(QApplication::clipboard()->text().toStdString())
+                       .find("Подробности в следующем выпуске.") != std::string::npos;
+        };
         QApplication::clipboard()->clear();
-        QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
-        QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
-        MSG copy{edit, WM_KEYDOWN, VK_INSERT, 1, 0, {}};
-        const bool translated = frame.PreTranslateMessage(&copy);
-        QTest::keyRelease(top, Qt::Key_Control);
-        EXPECT_TRUE(translated);
-        EXPECT_TRUE(program.PumpUntil(
-            [&] {
-                return platform::text::Utf8ToCp1251(QApplication::clipboard()->text().toStdString())
-                           .find("Подробности в следующем выпуске.") != std::string::npos;
-            },
-            10s));
-        MSG other{edit, WM_KEYDOWN, VK_INSERT, 1, 0, {}};  // Insert alone is no edit key
-        EXPECT_FALSE(frame.PreTranslateMessage(&other));
+        ui_input::Key(Qt::Key_Insert);  // Insert alone is no edit key
+        program.Pump(200ms);
+        EXPECT_FALSE(copied());
+        ui_input::Key(Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_TRUE(program.PumpUntil(copied, 10s));
 
         // "Печать" of the edit's menu prints the active window through the print dialog.
         testing_support::TempDir dir;
         const std::string pdf = dir.file("news.pdf");
         print_test::AnswerPrintDialog(pdf);
-        SendMessage(window.GetDialog().GetEdit().m_hWnd, WM_COMMAND, CNewsEdit::kPrintCommand, 0);
+        std::string why;
+        EXPECT_TRUE(ui_input::RightClickAndChoose(edit, POINT{20, 10}, {"Печать"}, &why)) << why;
         ASSERT_TRUE(program.PumpUntil([&] { return print_test::PdfPageCount(pdf) > 0; }, 20s));
         const std::string printed = print_test::PdfPageText(pdf, 1);
         EXPECT_NE(printed.find("Индекс вырос на 1,2% к закрытию основной сессии."), std::string::npos)

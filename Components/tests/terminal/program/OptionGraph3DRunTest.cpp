@@ -148,12 +148,12 @@ TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
         EXPECT_GT(colours, 5) << "the surface is drawn over the background";
 
         // A drag with the left button turns it.
-        ::SendMessage(pl.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 150));
+        ui_input::MousePress(pl.m_hWnd, POINT{100, 150});
         for (int x = 110; x <= 260; x += 30) {
-            ::SendMessage(pl.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 160));
+            ui_input::MouseMove(pl.m_hWnd, POINT{x, 160});
             PumpFor(program, 30ms);
         }
-        ::SendMessage(pl.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(260, 160));
+        ui_input::MouseRelease(pl.m_hWnd, POINT{260, 160});
         const int drawn = pl.GetDrawCount();
         ASSERT_TRUE(program.PumpUntil([&] { return pl.GetDrawCount() > drawn + 2; }, 5s));
         EXPECT_GT(Differing(before, Picture(pl.m_hWnd)), 100);
@@ -211,8 +211,7 @@ TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheW
             program, "Настройки опционного 3D графика",
             [&] {
                 menu.start(20);
-                ::PostMessage(pl.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(80, 80));
-                ::PostMessage(pl.m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(80, 80));
+                ui_input::RightClick(pl.m_hWnd, POINT{80, 80});
             },
             [&](HWND sheet) {
                 previewGraphs = graphs->GetGraphCount();

@@ -142,22 +142,16 @@ COptionGraphWindow* OpenModelledGraph(program::CProgram& program) {
 }
 
 // The texts of a menu's popup that has an item of that text, with "|v" after the checked ones.
-std::vector<std::string> PopupOf(HMENU menu, const std::string& title) {
-    std::vector<std::string> items;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[128] = {};
-        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        const HMENU sub = GetSubMenu(menu, i);
-        if (title != text || !sub) continue;
-        for (int j = 0; j < GetMenuItemCount(sub); ++j) {
-            GetMenuString(sub, static_cast<UINT>(j), text, sizeof text, MF_BYPOSITION);
-            items.push_back(
-                std::string(text) +
-                ((GetMenuState(sub, static_cast<UINT>(j), MF_BYPOSITION) & MF_CHECKED) ? "|v" : ""));
-        }
-    }
-    return items;
+// The sub-menu `title` of the menu a right click at that point of the graph opens: its items' texts,
+// a checked one's with "|v" after it.
+std::vector<std::string> PopupAt(COptionGraphWindow& graph, POINT at, const std::string& title) {
+    ui_input::CMenuChoice choice({title});
+    ui_input::RightClick(graph.m_hWnd, at);
+    return choice.Marked().size() > 1 ? choice.Marked()[1] : std::vector<std::string>{};
 }
+
+// A place of the graph away from its curves.
+constexpr POINT kCorner{3, 3};
 
 }  // namespace
 
@@ -205,8 +199,7 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
         ASSERT_NE(graph, nullptr);
         program.Pump(200ms);
         QvOptionGraph::CGraph& chart = *graph->GetCurrentGraph();
-        const std::vector<std::string> desks =
-            PopupOf(graph->BuildContextMenu(), "Перенести на рабочий стол");
+        const std::vector<std::string> desks = PopupAt(*graph, kCorner, "Перенести на рабочий стол");
         ASSERT_FALSE(desks.empty());
         EXPECT_EQ(std::count_if(desks.begin(), desks.end(),
                                 [](const std::string& item) {
@@ -223,16 +216,17 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
         std::vector<POINT> points;
         curve->BuildScreenPoints(points);
         ASSERT_FALSE(points.empty());
-        chart.SetMousePoint(points[points.size() / 2]);
-        ASSERT_EQ(PopupOf(graph->BuildContextMenu(), "Применить шаблон").back(), "Управление шаблонами...");
+        const POINT onCurve = points[points.size() / 2];
+        ASSERT_EQ(PopupAt(*graph, onCurve, "Применить шаблон").back(), "Управление шаблонами...");
         program_test::COnWindow onLine("Настройки", [&](HWND dialog) {
             for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
                 if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(RGB(200, 0, 0));
             SetDlgItemText(dialog, 1544, "3");
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
         });
-        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kCurveSettings, 0);
-        ASSERT_TRUE(onLine.Seen());
+        std::string why;
+        ASSERT_TRUE(ui_input::RightClickAndChoose(graph->m_hWnd, onCurve, {"Настройки..."}, &why)) << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return onLine.Seen(); }, 5s));
         const SOptionCurveGroup& group = graph->GetPlot()->GetCurveGroups().at(0);
         EXPECT_EQ(group.firstColour, RGB(200, 0, 0));
         EXPECT_EQ(group.firstWidth, 3);
@@ -242,10 +236,12 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
             SetDlgItemText(dialog, 1457, "Опционный");
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
         });
-        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kSaveTemplate, 0);
-        ASSERT_TRUE(onSaver.Seen());
+        ASSERT_TRUE(ui_input::RightClickAndChoose(graph->m_hWnd, kCorner,
+                                                  {"Применить шаблон", "Сохранить как шаблон..."}, &why))
+            << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return onSaver.Seen(); }, 5s));
         EXPECT_EQ(graph->GetPlot()->GetTemplate().GetName(), "Опционный");
-        const std::vector<std::string> templates = PopupOf(graph->BuildContextMenu(), "Применить шаблон");
+        const std::vector<std::string> templates = PopupAt(*graph, kCorner, "Применить шаблон");
         EXPECT_NE(std::find(templates.begin(), templates.end(), "Опционный|v"), templates.end());
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-styled");
 

@@ -48,23 +48,6 @@ namespace option_menus_run {
 using namespace program_test;
 using namespace std::chrono_literals;
 
-// A menu's item texts, a popup as "text > item|item", a separator as "-".
-std::vector<std::string> Items(HMENU menu) {
-    std::vector<std::string> items;
-    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
-        char text[128] = {};
-        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
-        std::string item = text[0] ? text : "-";
-        if (const HMENU popup = GetSubMenu(menu, k)) {
-            item += " >";
-            const std::vector<std::string> inner = Items(popup);
-            for (size_t i = 0; i < inner.size(); ++i) item += (i ? "|" : " ") + inner[i];
-        }
-        items.push_back(item);
-    }
-    return items;
-}
-
 bool Has(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
@@ -112,10 +95,36 @@ int RowOf(CTableView_OptionCalculator& view, const char* acronym, const std::str
     return -1;
 }
 
-// The right click on a displayed row (-1: below the rows): the view's menu items.
+// The items of a menu as it shows: a separator as "-", a sub-menu's text with " >" and its items.
+std::vector<std::string> Items(const QMenu& menu) {
+    std::vector<std::string> items;
+    for (const QAction* action : menu.actions()) {
+        std::string item = action->isSeparator() ? "-" : ui_input::MenuItemText(action);
+        if (const QMenu* popup = action->menu()) {
+            item += " >";
+            const std::vector<std::string> inner = Items(*popup);
+            for (size_t i = 0; i < inner.size(); ++i) item += (i ? "|" : " ") + inner[i];
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+// A right click on a displayed row (-1: below the rows): the items of the view's menu it opens.
 std::vector<std::string> MenuOn(CTableView_OptionCalculator& view, int row) {
-    if (row >= 0) view.SelectRow(row, false);
-    return Items(view.BuildDeskMenu(row));
+    const HWND list = view.GetList();
+    POINT at{};
+    if (row >= 0) {
+        at = ListCellPoint(list, row, 0);
+    } else {
+        RECT client{};
+        GetClientRect(list, &client);
+        at = POINT{10, client.bottom - 3};
+    }
+    std::vector<std::string> items;
+    ui_input::CMenuChoice look({}, [&](QMenu& menu) { items = Items(menu); });
+    ui_input::RightClick(list, at);
+    return items;
 }
 
 // The modulator's rows of a position: "group" for its own, "code quantity" for each member, by key.

@@ -50,25 +50,16 @@ void PaintClassic(HWND window) {
     if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
 }
 
-// The list notice of a click on a cell, as the list sends it.
-void NotifyClassicList(COrderBookView& book, UINT code, int item, int column) {
-    NMITEMACTIVATE click{};
-    click.hdr.hwndFrom = book.GetList();
-    click.hdr.idFrom = COrderBookView::kListId;
-    click.hdr.code = code;
-    click.iItem = item;
-    click.iSubItem = column;
-    ::SendMessage(book.m_hWnd, WM_NOTIFY, COrderBookView::kListId, reinterpret_cast<LPARAM>(&click));
+// A click on a cell of the book's list.
+void ClickClassicCell(COrderBookView& book, int item, int column) {
+    ui_input::Click(book.GetList(), ListCellPoint(book.GetList(), item, column));
 }
 
-std::vector<std::string> ClassicMenuTexts(HMENU menu) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[128] = {};
-        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        texts.push_back(text);
-    }
-    return texts;
+// A point of the book's list below its levels.
+POINT BelowClassicLevels(COrderBookView& book) {
+    RECT client{};
+    GetClientRect(book.GetList(), &client);
+    return POINT{10, client.bottom - 3};
 }
 
 bool ClassicMenuHas(const std::vector<std::string>& texts, const std::string& text) {
@@ -154,7 +145,7 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         ASSERT_EQ(book->ColumnId(1), 16);
 
         // Without a selection: settings, the panel switch, templates and desks, nothing to trade.
-        std::vector<std::string> menu = ClassicMenuTexts(book->BuildContextMenu(-1, -1));
+        std::vector<std::string> menu = MenuAt(book->GetList(), BelowClassicLevels(*book));
         EXPECT_TRUE(ClassicMenuHas(menu, "Настройки...")) << menu.size();
         EXPECT_TRUE(ClassicMenuHas(menu, "Стакан+Заявка"));
         EXPECT_TRUE(ClassicMenuHas(menu, "Применить шаблон"));
@@ -163,13 +154,16 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         EXPECT_FALSE(ClassicMenuHas(menu, "Снять заявку"));
 
         // "Стакан+Заявка" shows the fast order panel below the levels; a click on the lowest bid fills it.
-        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFastPanelCommand, 0);
-        EXPECT_TRUE(book->IsFastPanelShown());
+        std::string why;
+        ASSERT_TRUE(ui_input::RightClickAndChoose(book->GetList(), BelowClassicLevels(*book),
+                                                  {"Стакан+Заявка"}, &why))
+            << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return book->IsFastPanelShown(); }, 5s));
         const HWND panel = book->GetFastOrderPanel().GetHwnd();
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(::IsWindowVisible(panel));
         const double lowest = book->GetRows()[0].price;
-        NotifyClassicList(*book, NM_CLICK, 0, 2);
+        ClickClassicCell(*book, 0, 2);
         EXPECT_EQ(book->GetSelectedItem(), 0);
         EXPECT_TRUE(book->GetFastOrderPanel().IsBuy());
         EXPECT_EQ(ControlText(::GetDlgItem(panel, IDC_PANEL_PRICE))
@@ -177,8 +171,8 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
                   0u)
             << ControlText(::GetDlgItem(panel, IDC_PANEL_PRICE));
         ::SetWindowText(::GetDlgItem(panel, IDC_PANEL_QUANTITY), "3");
-        ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_BUY, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(panel, IDC_PANEL_BUY)));
+        const HWND buy = ::GetDlgItem(panel, IDC_PANEL_BUY);
+        ui_input::Click(buy, ui_input::CentreOf(buy));
         ASSERT_TRUE(program.PumpUntil([&] { return ClassicNewOrders(recording).size() == 1; }, 30s))
             << testing::PrintToString(run.boxes) << testing::PrintToString(Events(program));
         const std::string sent = ClassicNewOrders(recording)[0];
@@ -196,12 +190,14 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             << ClassicOrdersOf(program, "WRYI") << "; last " << caption.GetLastPriceText();
         EXPECT_EQ(book->GetRows()[0].ownOrders.size(), 1u);
         EXPECT_EQ(book->CellText(0, 1), std::to_string(book->GetRows()[0].volume));
-        menu = ClassicMenuTexts(book->BuildContextMenu(0, 2));
+        menu = MenuAt(book->GetList(), ListCellPoint(book->GetList(), 0, 2));
         EXPECT_TRUE(ClassicMenuHas(menu, "Снять заявку"));
         EXPECT_TRUE(ClassicMenuHas(menu, "Выставить стоп-лосс..."));
 
         // One own order on the level: "Снять заявку" cancels it, and the level has no own volume again.
-        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kDeleteOrdersCommand, 0);
+        ASSERT_TRUE(ui_input::RightClickAndChoose(book->GetList(), ListCellPoint(book->GetList(), 0, 2),
+                                                  {"Снять заявку"}, &why))
+            << why;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
                 PaintClassic(book->m_hWnd);
@@ -211,10 +207,8 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             << (run.boxes.empty() ? std::string() : run.boxes.back());
 
         // Two own orders on the next bid: "Снять заявку" opens the group cancel on the side and price.
-        NotifyClassicList(*book, NM_CLICK, 1, 2);
-        for (int i = 0; i < 2; ++i)
-            ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_BUY, BN_CLICKED),
-                          reinterpret_cast<LPARAM>(::GetDlgItem(panel, IDC_PANEL_BUY)));
+        ClickClassicCell(*book, 1, 2);
+        for (int i = 0; i < 2; ++i) ui_input::Click(buy, ui_input::CentreOf(buy));
         ASSERT_TRUE(program.PumpUntil(
             [&] {
                 PaintClassic(book->m_hWnd);
@@ -222,8 +216,11 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             },
             30s))
             << ClassicOrdersOf(program, "WRYI") << "; last " << caption.GetLastPriceText();
-        book->BuildContextMenu(1, 2);
-        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kDeleteOrdersCommand, 0);
+        ASSERT_TRUE(ui_input::RightClickAndChoose(book->GetList(), ListCellPoint(book->GetList(), 1, 2),
+                                                  {"Снять заявку"}, &why))
+            << why;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() != nullptr; }, 5s));
         app::IRowEditor* group = program.GetController()->GetOpenEditor();
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->GetEditContext().m_strTable, "DEL_ORDERS");
@@ -233,11 +230,9 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         group->CloseDialog();
 
         // A double click on the best ask opens the ticket with the level's side and price, and one lot.
-        NotifyClassicList(*book, NM_CLICK, 5, 3);
-        LVITEM state{};
-        state.stateMask = state.state = LVIS_SELECTED;
-        ::SendMessage(book->GetList(), LVM_SETITEMSTATE, 5, reinterpret_cast<LPARAM>(&state));
-        NotifyClassicList(*book, NM_DBLCLK, 5, 3);
+        ui_input::DoubleClick(book->GetList(), ListCellPoint(book->GetList(), 5, 3));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() != nullptr; }, 5s));
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();
         ASSERT_NE(editor, nullptr);
         const SEditRowRequest& request = editor->GetEditContext();

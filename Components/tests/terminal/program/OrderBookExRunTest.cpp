@@ -182,11 +182,10 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
                 wryi = i;
         }
         ASSERT_GE(wryi, 0);
-        LVITEM selected{};
-        selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(quotesList, LVM_SETITEMSTATE, static_cast<WPARAM>(wryi),
-                    reinterpret_cast<LPARAM>(&selected));
-        SendMessage(quotes->m_hWnd, WM_COMMAND, 33465, 0);
+        std::string why;
+        ASSERT_TRUE(
+            ui_input::RightClickAndChoose(quotesList, ListCellPoint(quotesList, wryi, 1), {"Стакан"}, &why))
+            << why;
         COrderBookViewEx* book = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -954,11 +953,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
             SendMessage(window, WM_COMMAND, IDOK, 0);
         });
         filter.start(20);
-        NMLISTVIEW click{};
-        click.hdr = {book->GetBookList(), COrderBookViewEx::kBookListId, LVN_COLUMNCLICK};
-        click.iItem = -1;
-        click.iSubItem = ecn;
-        SendMessage(book->m_hWnd, WM_NOTIFY, COrderBookViewEx::kBookListId, reinterpret_cast<LPARAM>(&click));
+        ClickColumnHeader(book->GetBookList(), ecn);
         EXPECT_EQ(names, static_cast<LRESULT>(book->GetMarketMakers().size())) << "the filter showed";
         EXPECT_TRUE(book->GetMonitorFilter().empty());
 
@@ -981,12 +976,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
             }
         });
         timer.start(50);
-        POINT at{};
-        const QPoint centre = CellCentre(*book, 0, 1);
-        at.x = centre.x();
-        at.y = centre.y();
-        ClientToScreen(book->GetBookList(), &at);
-        SendMessage(book->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y));
+        QTest::mouseClick(BookClient(*book), Qt::RightButton, {}, CellCentre(*book, 0, 1));
         EXPECT_EQ(book->GetSelectedRow(), 0);
     });
 }

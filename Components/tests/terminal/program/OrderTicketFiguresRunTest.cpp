@@ -231,8 +231,7 @@ TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIn
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQOB") ||
-                    program.GetBinding(0)->GetCurrentMarketCode() == "TQOB");
+        ASSERT_TRUE(program_test::UseMarket(program, "TQOB"));
         struct SCase {
             const char* code;
             const char* price;

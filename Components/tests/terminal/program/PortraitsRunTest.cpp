@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -17,8 +22,10 @@
 #include "platform/text/Text.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/messaging/ui/ErrorMessageDlg.h"
 #include "terminal/messaging/ui/MarketPortraits.h"
 #include "terminal/messaging/ui/PictureViewer.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -139,6 +146,111 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
         const HWND alert = PortraitsDialog(3);
         SendMessage(alert, WM_COMMAND, IDCANCEL, 0);
         EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "908_portrait-alert.xml"));
+    });
+}
+
+// The modal windows up, the newest first.
+std::vector<QWidget*> ModalWindows() {
+    std::vector<QWidget*> modal;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isModal()) modal.push_back(widget);
+    return modal;
+}
+
+// A click as the window system brings it: into the button's top-level window at the button, so that
+// a window a modal one blocks does not take it.
+void ClickButton(QWidget* window, const std::string& text) {
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (platform::text::Utf8ToCp1251(button->text().toStdString()) == text && button->isVisible()) {
+            QWidget* top = button->window();
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(top, button->rect().center()));
+            return;
+        }
+}
+
+// What comes up by itself waits while the user has a dialog open, then comes one window at a time:
+// the document to sign of the load, then the two portraits' questions, whose portraits go into one
+// "Портреты рынка". The error window that came meanwhile closes at a click while the dialog is up.
+TEST(PortraitsRun, WindowsThatComeByThemselvesWaitForTheUsersDialogAndComeOneAtATime) {
+    testing_support::TempDir folder;
+    program_test::CDemoRun run(PortraitsSoon(folder));
+    // The portraits' questions in the window layer's own boxes, answered below as their user answers
+    // them; the other boxes of the run as the runs answer them.
+    const auto answer = run.Peers().messageBox;
+    run.Peers().messageBox = [&, answer](const std::string& text, const std::string& caption, UINT type) {
+        if (caption != "Открытие портрета рынка") return answer(text, caption, type);
+        return platform::ui::ShowMessageBox(nullptr, text.c_str(), caption.c_str(), type);
+    };
+    std::vector<std::string> came;
+    std::size_t most = 0;
+    run.Peers().signingShown = [&](HWND dialog) {
+        came.push_back("Подпись over " + std::to_string(ModalWindows().size()));
+        ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    run.Run([&](program::CProgram& program) {
+        // The settings, with F9, before the server's load.
+        QWidget* main = platform::ui::WidgetOf(program.GetMainWindow());
+        ASSERT_NE(main, nullptr);
+        enum { kSheet, kLoad, kAwaited, kClosed } step = kSheet;
+        QWidget* sheet = nullptr;
+        std::string sheetTitle;
+        std::chrono::steady_clock::time_point loaded{};
+        bool errorShown = false, errorClosed = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            const std::vector<QWidget*> modal = ModalWindows();
+            most = std::max(most, modal.size());
+            // The server's notice after the load, shown while the settings wait: closed with its OK.
+            CErrorMessageDlg* error = CErrorMessageDlg::Current();
+            if (step != kClosed && error && IsWindowVisible(error->m_hWnd)) {
+                errorShown = true;
+                ClickButton(platform::ui::WidgetOf(error->m_hWnd), "OK");
+            }
+            switch (step) {
+                case kSheet:
+                    if (modal.size() != 1) return;
+                    sheet = modal.front();
+                    sheetTitle = platform::text::Utf8ToCp1251(sheet->windowTitle().toStdString());
+                    step = kLoad;
+                    return;
+                case kLoad:
+                    if (!program_test::CDemoRun::LoggedInAndLoaded(program)) return;
+                    loaded = std::chrono::steady_clock::now();
+                    step = kAwaited;
+                    return;
+                case kAwaited:
+                    // The document and both portraits have come meanwhile; nothing of them showed.
+                    EXPECT_EQ(modal, std::vector<QWidget*>{sheet});
+                    if (std::chrono::steady_clock::now() - loaded < 6s) return;
+                    EXPECT_TRUE(came.empty());
+                    errorClosed = errorShown && !(error && IsWindowVisible(error->m_hWnd));
+                    ClickButton(sheet, "Отмена");
+                    step = kClosed;
+                    return;
+                case kClosed:
+                    if (modal.size() != 1) return;
+                    if (auto* box = qobject_cast<QMessageBox*>(modal.front())) {
+                        came.push_back(platform::text::Utf8ToCp1251(box->text().toStdString()));
+                        ClickButton(box, "Да");
+                    }
+                    return;
+            }
+        });
+        user.start(20);
+        QTest::keyClick(main, Qt::Key_F9);
+        ASSERT_TRUE(program.PumpUntil([&] { return PortraitsDialog(8) != nullptr; }, 90s))
+            << "both portraits in one list; came: " << came.size();
+        user.stop();
+        EXPECT_EQ(sheetTitle, "Настройки");
+        EXPECT_TRUE(errorClosed) << "the error window closed over the settings";
+        EXPECT_EQ(came,
+                  (std::vector<std::string>{"Подпись over 0", "Вам пришел файл с портретом рынка. Открыть?",
+                                            "Вам пришел алерт по портрету рынка. Открыть?"}));
+        EXPECT_EQ(most, 1u) << "never a modal window over another";
+        ClickButton(platform::ui::WidgetOf(PortraitsDialog(8)), "Закрыть");
+        EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "907portrait-week.xml"));
+        EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "908portrait-alert.xml"));
     });
 }
 

@@ -10,9 +10,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
@@ -36,6 +34,7 @@
 
 #include "terminal/app/UserHomes.h"
 #include "common/LoopbackPort.h"
+#include "common/UiInput.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "common/UiInput.h"
@@ -45,6 +44,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -241,6 +241,63 @@ inline HWND OpenTableView(program::CProgram& program, std::unique_ptr<TableViewO
     return list;
 }
 
+// A point inside a cell of a list in report view, in the list's client coordinates (those of the
+// rows, under the header), where a click on that cell lands; a cell out of sight is scrolled into it
+// first, as the user would scroll the list to reach it.
+inline POINT ListCellPoint(HWND list, int row, int column) {
+    const auto cellOf = [&] {
+        RECT cell{LVIR_LABEL, column, 0, 0};
+        ::SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+        return cell;
+    };
+    RECT client{};
+    GetClientRect(list, &client);
+    RECT cell = cellOf();
+    if (cell.left < 0 || cell.left + 4 > client.right) {
+        ::SendMessage(list, LVM_SCROLL, static_cast<WPARAM>(cell.left), 0);
+        cell = cellOf();
+    }
+    const LONG right = std::min(cell.right, client.right);
+    return POINT{(std::max(cell.left, LONG{0}) + right) / 2, (cell.top + cell.bottom) / 2};
+}
+
+// The server's message window takes the focus whenever a message comes, as the demo's notices do one
+// after another in the first seconds: the user dismisses it until a second passed without one. False
+// when they kept coming.
+inline bool DismissNotices(program::CProgram& program) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const HWND notice = ui_input::ShownWindow("Сообщение");
+        if (!notice) {
+            program.Pump(1s);
+            if (!ui_input::ShownWindow("Сообщение")) return true;
+            continue;
+        }
+        const HWND ok = GetDlgItem(notice, IDOK);
+        ui_input::Click(ok, ui_input::CentreOf(ok));
+        program.PumpUntil([&] { return !IsWindowVisible(notice); }, 1s);
+    }
+    return false;
+}
+
+// A click on a column's item of a report list's header, as the user clicks a column's caption; the
+// column is scrolled into sight first.
+inline void ClickColumnHeader(HWND list, int column) {
+    ListCellPoint(list, 0, column);
+    const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    ::SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    ui_input::Click(header, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+}
+
+// The items of the menu a right click at that point of a window opens, the menu closed again; empty
+// when no menu opened.
+inline std::vector<std::string> MenuAt(HWND window, POINT at) {
+    ui_input::CMenuChoice look({});
+    ui_input::RightClick(window, at);
+    testing_support::WaitUntil([&] { return look.Opened(); }, 500);
+    return look.Shown().empty() ? std::vector<std::string>{} : look.Shown().front();
+}
+
 // The text a list shows in a cell, and a column's caption.
 inline std::string ListCellText(HWND list, int row, int column) {
     char text[256] = {};
@@ -256,13 +313,8 @@ inline std::string ListRowTip(HWND list, int row) {
     RECT r{LVIR_BOUNDS, 0, 0, 0};
     ::SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
     QWidget* viewport = platform::ui::FindWindow(list)->Client();
-    const QPoint at((r.left + std::min<LONG>(r.right, viewport->width())) / 2, (r.top + r.bottom) / 2);
-    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &help);
-    if (!QToolTip::isVisible()) return {};
-    const QString plain = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
-    QToolTip::hideText();
-    return platform::text::Utf8ToCp1251(plain.toStdString());
+    return ui_input::TipOf(
+        viewport, QPoint((r.left + std::min<LONG>(r.right, viewport->width())) / 2, (r.top + r.bottom) / 2));
 }
 // The pixels of the row's small image as the list draws it.
 inline QImage ListRowImage(HWND list, int row) {
@@ -288,6 +340,13 @@ inline std::string ListColumnCaption(HWND list, int column) {
     return title;
 }
 
+// The terminal's current market made that board's, whether it was already (the demo starts on its
+// share board) or not; false when it is not the current one then.
+inline bool UseMarket(program::CProgram& program, const std::string& code) {
+    program.GetController()->SetCurrentMarket(0, code.c_str());
+    return program.GetBinding(0)->GetCurrentMarketCode() == code;
+}
+
 // The user picks the board of that code in the tool bar's markets combo; false when it never shows.
 inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     mainframe::CMainFrame& frame = *program.GetFrame();
@@ -299,6 +358,37 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
                 reinterpret_cast<LPARAM>(combo->m_hWnd));
     return true;
+}
+
+// The user's click on the menu bar's `menu`, then a click on the item of that text in the menu that
+// opens: false, with the menu closed, when the item is not there or greyed. A click while a window
+// of the demo's session holds the program modally reaches nothing: the user clicks again once it has
+// gone. The command the item gives may run a modal window inside the click.
+inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu, const std::string& item) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
+    QToolButton* button = nullptr;
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
+        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            shown && platform::text::Utf8ToCp1251(shown->text().remove('&').toStdString()) == menu)
+            button = shown;
+    if (!button) return false;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (QApplication::activeModalWidget()) {
+            program.Pump(200ms);
+            continue;
+        }
+        ui_input::CMenuChoice choice({item});
+        ui_input::Click(ui_input::Spot(button, button->rect().center()));
+        program.PumpUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2s);
+        if (choice.Opened()) return choice.Chosen();
+    }
+    return false;
+}
+
+// A click on the dialog's button.
+inline void ClickButton(HWND dialog, int id) {
+    const HWND button = ui_input::ControlOf(dialog, id);
+    ui_input::Click(button, ui_input::CentreOf(button));
 }
 
 // The first open view of that class in the program's child frames; null when none.

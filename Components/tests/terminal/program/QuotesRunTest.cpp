@@ -56,7 +56,9 @@ TEST(QuotesRun, TheBoardsQuotesViewShowsItsInstrumentsMovingWithTheMarket) {
         ASSERT_NE(view, nullptr);
         program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() >= 20; }, 20s);
         const HWND list = GetDlgItem(view->m_hWnd, CTableView::kListId);
-        EXPECT_GE(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 20) << "the board's instruments are listed";
+        // The list takes the rows a turn of the loop after the view has them.
+        EXPECT_TRUE(program.PumpUntil([&] { return ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) >= 20; }, 5s))
+            << "the board's instruments are listed";
         const std::map<std::string, std::string> opened = LastPrices(*view);
         EXPECT_TRUE(program.PumpUntil([&] { return Moved(opened, LastPrices(*view)) >= 3; }, 60s))
             << Moved(opened, LastPrices(*view)) << " of " << opened.size() << " moved";

@@ -107,8 +107,7 @@ std::vector<std::string> FindStopRow(program::CProgram& program, const char* nam
 void LogInTqbr(program::CProgram& program) {
     ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
     program.GetController()->GetSettings()->SetWarning("stoploss", true);
-    ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR") ||
-                program.GetBinding(0)->GetCurrentMarketCode() == "TQBR");
+    ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
 }
 
 TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSendsAStop) {

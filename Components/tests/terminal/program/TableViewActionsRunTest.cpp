@@ -38,22 +38,6 @@ CTableView* OpenView(program::CProgram& program, const char* table) {
     return view;
 }
 
-void SelectFirstRow(CTableView& view) {
-    LVITEM item{};
-    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessage(view.GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-std::vector<std::string> Texts(HMENU menu) {
-    std::vector<std::string> texts;
-    for (int k = 0; k < GetMenuItemCount(menu); ++k) {
-        char text[128] = {};
-        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
-        texts.emplace_back(text);
-    }
-    return texts;
-}
-
 bool Has(const std::vector<std::string>& texts, const char* text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -93,7 +77,10 @@ TEST(TableViewActionsRun, AQuotesViewOffersHistoryUnlessTheDemoBlocksTrading) {
             program.GetFrame()->OpenTableView(options, true);
             CTableView* view = FindTableView(*program.GetFrame(), "QUOTES_TQ");
             ASSERT_NE(view, nullptr);
-            const std::vector<std::string> items = Texts(view->BuildRowMenu());
+            // A right click in the list, which shows no row yet.
+            RECT empty{};
+            GetClientRect(view->GetList(), &empty);
+            const std::vector<std::string> items = MenuAt(view->GetList(), POINT{20, empty.bottom - 5});
             EXPECT_EQ(Has(items, "История"), !blocked);
             EXPECT_FALSE(Has(items, "Купить...")) << "no row";
             for (const char* always :
@@ -109,8 +96,9 @@ TEST(TableViewActionsRun, ADoubleClickOnAReferenceRowOpensItsEditor) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CTableView* view = OpenView(program, "TARIFF_PLANS");
         ASSERT_NE(view, nullptr);
-        SelectFirstRow(*view);
-        view->OnItemDoubleClick(0, 1);
+        ui_input::DoubleClick(view->GetList(), ListCellPoint(view->GetList(), 0, 1));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() != nullptr; }, 5s));
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_NE(editor->GetEditorWindow(), nullptr);

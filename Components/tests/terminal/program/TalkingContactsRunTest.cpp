@@ -54,6 +54,27 @@ int IndexOf(CTalkingSystemWindow& window, const std::string& text) {
         if (views[i].GetText() == text) return static_cast<int>(i);
     return -1;
 }
+
+// A right click on the log's item (or, for -1, below the items), choosing `item` in the menu it opens
+// (only looking at it for an empty one): the menu's items.
+std::vector<std::string> LogMenu(CTalkingSystemWindow& window, int index, const std::string& item = {}) {
+    const HWND list = window.GetLog().m_hWnd;
+    POINT at{10, 0};
+    if (index >= 0) {
+        RECT r{};
+        SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        at.y = (r.top + r.bottom) / 2;
+    } else {
+        RECT client{};
+        GetClientRect(list, &client);
+        at.y = client.bottom - 3;
+    }
+    ui_input::CMenuChoice choice(item.empty() ? std::vector<std::string>{} : std::vector<std::string>{item});
+    ui_input::RightClick(list, at);
+    // The choice comes back to the log as a posted command.
+    testing_support::Pump(100);
+    return choice.Shown().empty() ? std::vector<std::string>{} : choice.Shown().front();
+}
 std::vector<std::string> SessionWith(const testing_support::TempDir& folder, const std::string& steps) {
     const std::string demo = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
     const std::string cut = "# ---- the notices";
@@ -292,16 +313,16 @@ TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
     run.Run([&](program::CProgram& program) {
         CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
-        TSLogDlg& log = *window->GetLogDialog();
-        EXPECT_EQ(log.MenuCommands(false), std::vector<UINT>{TSLogDlg::kDeleteHistory});
+        EXPECT_EQ(LogMenu(*window, -1), std::vector<std::string>{"Удалить всю историю"});
         const std::string demo = "Добрый день! Лимиты на завтра обновлены.";
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Holds(Bodies(*window, 0, STSMessagePart::kReceived), kToEverybody); }, 30s));
         window->OpenConversation(CTalkingSystemWindow::kOperator);
         ASSERT_GE(IndexOf(*window, demo), 0);
-        window->GetLog().SelectItem(IndexOf(*window, demo));
-        EXPECT_EQ(log.MenuCommands(true), (std::vector<UINT>{TSLogDlg::kCopyText, TSLogDlg::kCopyMessage,
-                                                             TSLogDlg::kDeleteMessage, TSLogDlg::kDeleteHistory}));
+        const int item = IndexOf(*window, demo);
+        EXPECT_EQ(LogMenu(*window, item),
+                  (std::vector<std::string>{"Копировать текст", "Копировать сообщение", "Удалить сообщение",
+                                            "Удалить всю историю"}));
 
         testing_support::TempDir dir;
         const auto clipboard = [&] {
@@ -310,9 +331,9 @@ TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
             testing_support::WriteAll(dir.file("oem.txt"), std::string(block.c_str()));
             return testing_support::Shell("iconv -f cp866 -t cp1251 '" + dir.file("oem.txt") + "'").output;
         };
-        log.OnMenuCommand(TSLogDlg::kCopyText);
+        LogMenu(*window, item, "Копировать текст");
         EXPECT_EQ(clipboard(), demo);
-        log.OnMenuCommand(TSLogDlg::kCopyMessage);
+        LogMenu(*window, item, "Копировать сообщение");
         EXPECT_EQ(clipboard(), "15.12.2026 09:00:00 " + window->GetLog().GetSelectedHeader().substr(20) + " " + demo);
         EXPECT_EQ(window->GetLog().GetSelectedHeader().rfind("15.12.2026 09:00:00 ", 0), 0u);
 
@@ -323,7 +344,7 @@ TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
             table->ForEachRow([&](const QvDb2::CRow& row) { ids.insert(row.GetField(*table, "I_RID").GetLong()); });
             return ids;
         };
-        log.OnMenuCommand(TSLogDlg::kDeleteMessage);
+        LogMenu(*window, item, "Удалить сообщение");
         EXPECT_TRUE(CTalkingSystemWindow::IsMessageHidden(501));
         EXPECT_FALSE(Holds(Bodies(*window, 0, STSMessagePart::kReceived), demo));
         EXPECT_TRUE(program.PumpUntil([&] { return !rows().count(501) && !rows().count(502); }, 30s))
@@ -331,7 +352,7 @@ TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
         EXPECT_EQ(IndexOf(*window, demo), -1);
         ASSERT_TRUE(rows().count(503)) << "the operator's message to every client";
 
-        log.OnMenuCommand(TSLogDlg::kDeleteHistory);
+        LogMenu(*window, -1, "Удалить всю историю");
         EXPECT_EQ(window->GetMessages().FindConversation(0), nullptr);
         EXPECT_TRUE(window->GetLog().GetViews().empty());
         EXPECT_TRUE(program.PumpUntil([&] { return !rows().count(503); }, 30s));

@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -20,6 +22,7 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "platform/kernel/File.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/Button.h"
@@ -32,6 +35,9 @@
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/messaging/ui/TSConsoleDlg.h"
+#include "terminal/messaging/ui/TSContactListDlg.h"
+#include "terminal/res/messaging/Resource.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TalkingTestSupport.h"
@@ -320,6 +326,103 @@ TEST(TalkingRun, FilesReachTheServerWholeInBase64Slots) {
         ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, "twice.bin").flag == 2; }, 30s));
         EXPECT_TRUE(ArrivedWhole(uploads.path().string(), FileRow(program, "twice.bin").id, twice));
         EXPECT_EQ(cannotOpen(), refusals);
+    });
+}
+
+namespace {
+
+// A double click on the contact's row of the tree, as the user opens a conversation.
+void DoubleClickContact(CTalkingSystemWindow& window, int id) {
+    const HWND tree = window.GetContactList()->GetTree();
+    RECT row{};
+    const HTREEITEM item = window.GetContactList()->FindItem(id);
+    std::memcpy(&row, &item, sizeof item);
+    ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)));
+    const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ui_input::Click(tree, at);
+    ui_input::DoubleClick(tree, at);
+}
+
+// "dd.mm.yyyy hh:mm:ss" of a header as yyyymmddhhmmss; 0 for a header without a date.
+long long HeaderTime(const std::string& header) {
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(header.c_str(), "%2d.%2d.%4d %2d:%2d:%2d", &day, &month, &year, &hour, &minute,
+                    &second) != 6)
+        return 0;
+    return ((((year * 100LL + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
+}
+
+}  // namespace
+
+// The conversation with the operator as the user reads it: the server's messages and the
+// terminal's own notice of a file the user sent, in time order, each headed by its author's name,
+// the operator's the one the contact list shows him with.
+TEST(TalkingRun, TheOperatorsConversationReadsInTimeOrderUnderHisName) {
+    testing_support::TempDir files;
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Инструменты", "Отправить сообщение брокеру…"));
+        CTalkingSystemWindow* window = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const std::vector<CTalkingSystemWindow*> open = TalkingWindows(program);
+                window = open.empty() ? nullptr : open.front();
+                return window && window->GetContactList()->FindItem(CTalkingSystemWindow::kOperator);
+            },
+            30s));
+        std::string operatorName;
+        int flag = 0;
+        ASSERT_TRUE(window->GetContactInfo(CTalkingSystemWindow::kOperator, operatorName, flag));
+        EXPECT_EQ(operatorName, "Брокер");
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return !Bodies(*window, CTalkingSystemWindow::kOperator, STSMessagePart::kReceived).empty();
+            },
+            30s));
+        DoubleClickContact(*window, CTalkingSystemWindow::kOperator);
+        ASSERT_EQ(window->GetCurrentConversation(), CTalkingSystemWindow::kOperator);
+
+        // A file to the operator through the button's dialog: the terminal notes its sending.
+        const std::string path = files.file("отчёт.txt");
+        WriteFile(path, FileBytes(500));
+        {
+            program_test::CFileDialogAnswer answer(path);
+            program_test::ClickButton(window->GetConsole()->m_hWnd, IDC_TALK_SEND_FILE);
+            EXPECT_TRUE(answer.answered);
+        }
+        ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, "отчёт.txt").flag == 2; }, 60s));
+        const auto shown = [&] {
+            std::vector<std::string> headers;
+            for (const CTSMessageView& view : window->GetLog().GetViews())
+                if (view.GetMessage())
+                    headers.push_back(view.GetMessage()->GetHeader() + " " + view.GetText());
+            return headers;
+        };
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const std::vector<std::string> headers = shown();
+                return std::any_of(headers.begin(), headers.end(), [](const std::string& line) {
+                    return line.find("Отправка файла отчёт.txt") != std::string::npos;
+                });
+            },
+            30s))
+            << testing::PrintToString(shown());
+        program_test::Grab(platform::ui::WidgetOf(window->m_hWnd), "talking-operator-in-time-order");
+
+        const std::vector<std::string> headers = shown();
+        long long last = 0;
+        for (const std::string& header : headers) {
+            const long long time = HeaderTime(header);
+            EXPECT_NE(time, 0) << header;
+            EXPECT_GE(time, last) << testing::PrintToString(headers);
+            last = std::max(last, time);
+        }
+        for (const CTSMessageView& view : window->GetLog().GetViews())
+            if (view.GetMessage() && view.GetMessage()->kind == STSMessagePart::kReceived)
+                EXPECT_NE(view.GetMessage()->GetHeader().find(" Брокер:"), std::string::npos)
+                    << view.GetMessage()->GetHeader();
     });
 }
 

@@ -31,9 +31,7 @@ inline CTabEdit_Order2* OpenTqbrTicket(program::CProgram& program) {
     using namespace std::chrono_literals;
     if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
         return nullptr;
-    if (!program.GetController()->SetCurrentMarket(0, "TQBR") &&
-        program.GetBinding(0)->GetCurrentMarketCode() != "TQBR")
-        return nullptr;
+    if (!program_test::UseMarket(program, "TQBR")) return nullptr;
     ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
     return OpenTicket(program);
 }

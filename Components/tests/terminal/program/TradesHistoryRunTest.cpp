@@ -151,20 +151,15 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             program.Pump(300ms);
             program_test::Grab(platform::ui::FindWindow(child)->widget, "trades-history-view");
 
-            // The row menu: the look and column templates and the desks.
-            const HMENU menu = view->BuildHistoryRowMenu();
-            ASSERT_NE(menu, nullptr);
-            std::vector<std::string> items;
-            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-                char entry[128] = {};
-                GetMenuString(menu, static_cast<UINT>(i), entry, sizeof entry, MF_BYPOSITION);
-                items.push_back(entry);
+            // A right click on a row opens the row menu: the look and column templates and the desks.
+            {
+                ui_input::CMenuChoice look({"Перенести на рабочий стол"});
+                ui_input::RightClick(list, program_test::ListCellPoint(list, 0, 0));
+                ASSERT_EQ(look.Shown().size(), 2u) << look.Failure();
+                EXPECT_EQ(look.Shown()[0], (std::vector<std::string>{"Настройки вида", "Настройки столбцов",
+                                                                     "Перенести на рабочий стол"}));
+                EXPECT_EQ(look.Shown()[1].size(), static_cast<size_t>(frame.GetDesks().GetCount()));
             }
-            const HMENU desks = GetSubMenu(menu, 2);
-            EXPECT_EQ(desks ? GetMenuItemCount(desks) : 0, frame.GetDesks().GetCount());
-            DestroyMenu(menu);
-            EXPECT_EQ(items, (std::vector<std::string>{"Настройки вида", "Настройки столбцов",
-                                                       "Перенести на рабочий стол", ""}));
 
             // "Фильтр" of the board column, a dictionary column, from its header menu: the pop-up
             // offers the market's name, and the filter keeps the board's code.
@@ -196,13 +191,7 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             });
             picker.start(20);
             const size_t shownBefore = view->GetRows().Shown().size();
-            NMLISTVIEW click{};
-            click.hdr.hwndFrom = list;
-            click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
-            click.hdr.code = LVN_COLUMNCLICK;
-            click.iItem = -1;
-            click.iSubItem = shownBoard + (view->GetOptions().useNumColumn ? 1 : 0);
-            SendMessage(view->m_hWnd, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+            program_test::ClickColumnHeader(list, shownBoard + (view->GetOptions().useNumColumn ? 1 : 0));
             ASSERT_TRUE(program.PumpUntil([&] { return !offered.empty(); }, 5s));
             EXPECT_EQ(offered, std::unordered_set<std::string>{Text(boardName)});
             std::set<std::string> filtered;

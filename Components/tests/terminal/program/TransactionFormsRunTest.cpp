@@ -4,9 +4,13 @@
 // requests' view shows it as its filled form, which saves as a file and confirms the request; a ruble
 // transfer's row shows as its own form.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <chrono>
@@ -18,12 +22,20 @@
 
 #include "common/TempDir.h"
 #include "common/UiDialog.h"
+#include "platform/kernel/File.h"
+#include "platform/text/Text.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/viewers/WebBrowser.h"
+#include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/TransactionForms.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/backoffice/ui/TransactionForms.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/tableview/TableViewOptions.h"
 #include "terminal/res/backoffice/FormResource.h"
 #include "terminal/tables/Table.h"
 
@@ -155,6 +167,187 @@ bool SaveShownForm(program::CProgram& program, const std::function<void()>& open
                           return true;
                       }) &&
            answer.answered;
+}
+
+// After the login the menus are built again for the user: the ruble transfer's item stays, and its
+// form comes up filled from the trader's card; "Отмена" closes it.
+TEST(TransactionFormsRun, TheRubleTransferFormStartsFromItsMenuAfterTheLogin) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CPageReader form;
+        bool chosen = false;
+        const bool shown = DriveModal(
+            program, "Перечисление денежных средств",
+            [&] {
+                chosen = ChooseFromMenuBar(program, "Неторговые операции", "Перечислить денежные средства");
+            },
+            [&](HWND dialog) {
+                if (!form.Read(GetDlgItem(dialog, IDC_FORM_BROWSER),
+                               {"I_AGREEMENT", "I_CRYPTOKEY", "TRADEBOARD", "I_TOTRADEBOARD"}))
+                    return false;
+                if (form["I_AGREEMENT"].value.empty()) {  // read before the filling
+                    form.Again();
+                    return false;
+                }
+                Grab(platform::ui::FindWindow(dialog)->widget, "ruble-transfer-form");
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            });
+        EXPECT_TRUE(chosen) << testing::PrintToString(MenuItemTexts(GetSubMenu(
+            program.GetFrame()->GetWorkingMenu(),
+            mainframe::FindMenuItemByText(program.GetFrame()->GetWorkingMenu(), "Неторговые операции"))));
+        ASSERT_TRUE(shown) << testing::PrintToString(run.boxes);
+        EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17");
+        // The markets the trader has accounts on, to choose from.
+        EXPECT_EQ(form["TRADEBOARD"].value, "PSFU") << form["TRADEBOARD"].selectedIndex;
+        EXPECT_EQ(form["I_TOTRADEBOARD"].value, "PSFU");
+    });
+}
+
+// Chromium does not run as root inside its sandbox and ends the process that starts it: as root the
+// browser of the forms starts without it, after the desktop was saved as at the exit, and the event
+// log says so; the withdrawal form shows and fills.
+TEST(TransactionFormsRun, AsRootTheFormsBrowserStartsWithoutItsSandboxAndTheEventLogSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "not root";
+    ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.GetController()->GetSettings()->m_general.ConfigAutoSave = 1;
+        const std::string desktop = platform::OsPath(mainframe::CMainFrame::GetExitDesktopPath().c_str());
+        std::filesystem::remove(desktop);
+        CPageReader form;
+        bool savedFirst = false;
+        const bool shown = DriveModal(
+            program, "Вывод средств",
+            [&] { ChooseFromMenuBar(program, "Неторговые операции", "Запросить вывод ден. средств…"); },
+            [&](HWND dialog) {
+                savedFirst = std::filesystem::exists(desktop);
+                if (!form.Read(GetDlgItem(dialog, IDC_FORM_BROWSER), {"I_AGREEMENT"})) return false;
+                if (form["I_AGREEMENT"].value.empty()) {
+                    form.Again();
+                    return false;
+                }
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            });
+        ASSERT_TRUE(shown) << testing::PrintToString(run.boxes);
+        EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17");
+        EXPECT_TRUE(savedFirst) << "the desktop is saved before the browser starts";
+        EXPECT_TRUE(Told(program, "без песочницы")) << testing::PrintToString(Events(program));
+    });
+}
+
+// The page's process dies while the form is open: the form closes with a message, and the terminal
+// goes on. What was typed is lost with the page: the next opening says so, the one after shows the
+// form afresh.
+TEST(TransactionFormsRun, AFormWhosePageDiesClosesWithAMessage) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const auto open = [&] {
+            ChooseFromMenuBar(program, "Неторговые операции", "Запросить вывод ден. средств…");
+        };
+        bool killed = false;
+        const bool closed = DriveModal(program, "Вывод средств", open, [&](HWND dialog) {
+            const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
+            if (killed || !platform::viewers::IsDocumentComplete(browser)) return false;
+            auto* view = qobject_cast<QWebEngineView*>(platform::ui::WidgetOf(browser));
+            const qint64 renderer = view ? view->page()->renderProcessPid() : 0;
+            killed = renderer > 0 && ::kill(static_cast<pid_t>(renderer), SIGKILL) == 0;
+            return killed;
+        });
+        EXPECT_TRUE(killed);
+        EXPECT_TRUE(closed) << "the form closed by itself; " << testing::PrintToString(run.boxes);
+        EXPECT_TRUE(std::any_of(run.boxes.begin(), run.boxes.end(), [](const std::string& box) {
+            return box.find("Страница формы прекратила работу") != std::string::npos;
+        })) << testing::PrintToString(run.boxes);
+        run.boxes.clear();
+        open();
+        EXPECT_TRUE(std::any_of(run.boxes.begin(), run.boxes.end(), [](const std::string& box) {
+            return box.find("Не удается восстановить последний набранный текст") != std::string::npos;
+        })) << testing::PrintToString(run.boxes);
+        CPageReader again;
+        EXPECT_TRUE(DriveModal(program, "Вывод средств", open, [&](HWND dialog) {
+            if (!again.Read(GetDlgItem(dialog, IDC_FORM_BROWSER), {"I_AGREEMENT"})) return false;
+            ClickButton(dialog, IDCANCEL);
+            return true;
+        }));
+    });
+}
+
+// A copy of a ruble transfer of the second connection, from its row's menu in that connection's view:
+// the form works on that connection's tables (its consumer, the row it copies, the client it fills),
+// not on the first one's.
+TEST(TransactionFormsRun, AFormOfTheSecondConnectionWorksOnThatConnection) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        // The own-server connector opens the second connection on the next connect, for the trader too.
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "QV";
+        const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
+            *program.GetController()->FindQvConnectorSettings())
+            .login = "trader";
+        ASSERT_TRUE(ReconnectAndLoad(program));
+        CServerControllerBinding& second = *program.GetBinding(1);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return second.GetConnectionState() == CServerController::kLoggedIn && second.IsReady(); },
+            30s));
+        QvDb2::CTable* transfers = second.GetController().GetDataSource()->FindTable("RUR_TRANSACTIONS");
+        ASSERT_NE(transfers, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return transfers->GetRowCount() > 0; }, 30s));
+
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "RUR_TRANSACTIONS";
+        options->serverIndex = 1;
+        options->ctxMenu = 24;  // the transfer requests' row menu, as their command opens them
+        const HWND list = program_test::OpenTableView(program, std::move(options), 1);
+        ASSERT_NE(list, nullptr);
+        CTableView* view = FindTableView(*program.GetFrame(), "RUR_TRANSACTIONS");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetList(), list);
+        Paint(list);
+        int item = -1;
+        for (int k = 0; item < 0 && k < static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)); ++k)
+            if (view->FillEditRequest(k) && view->GetEditRequest().m_nRowKey == 1) item = k;
+        ASSERT_GE(item, 0) << "the session's transfer in the view";
+        RECT row{LVIR_BOUNDS};
+        ASSERT_TRUE(
+            SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row)));
+        const backoffice::CTransactionFormHost* host = nullptr;
+        const void* consumed = nullptr;
+        std::vector<std::string> menu;
+        CPageReader form;
+        const bool shown = DriveModal(
+            program, "Перечисление денежных средств",
+            [&] {
+                ui_input::CMenuChoice choice({"Копировать..."});
+                ui_input::RightClick(list, POINT{row.left + 20, (row.top + row.bottom) / 2});
+                if (choice.Opened()) menu = choice.Shown().front();
+            },
+            [&](HWND dialog) {
+                for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(dialog)->chain)
+                    if (auto* found = dynamic_cast<backoffice::CTransactionFormHost*>(impl)) host = found;
+                if (host) consumed = host->GetSupport();
+                if (!form.Read(GetDlgItem(dialog, IDC_FORM_BROWSER), {"I_AGREEMENT", "TRADEBOARD"}))
+                    return false;
+                if (form["I_AGREEMENT"].value.empty()) {
+                    form.Again();
+                    return false;
+                }
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            });
+        ConnectorsSettings::ConnectorsEnabled() = false;
+        ASSERT_TRUE(shown) << testing::PrintToString(menu) << testing::PrintToString(run.boxes);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(consumed, static_cast<const void*>(
+                                static_cast<QvController::CDataConsumerSupport*>(&second.GetController())))
+            << "the second connection's tables";
+        EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17") << "the copied row's";
+    });
 }
 
 TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsItsFormAndIsConfirmed) {
@@ -295,7 +488,7 @@ TEST(TransactionFormsRun, AWithdrawalsAmountGoesWithThePointOrIsRefusedByTheFiel
     });
     const std::vector<std::string> sent = RequestsOf(recording, "TRANSACTIONS");
     ASSERT_EQ(sent.size(), 1u) << "nothing went for the gap";
-    EXPECT_TRUE(Holds(sent[0], "14=1500.50")) << sent[0];
+    EXPECT_TRUE(program_test::Holds(sent[0], "14=1500.50")) << sent[0];
 }
 
 // A server that never answers: the withdrawal form and the viewer's "Подтвердить" give up after their

@@ -383,6 +383,34 @@ struct SOrderCase {
 
 }  // namespace
 
+// The demo (the back office's catalog beside the demo's, as scripts/run serves them) lets the trader
+// ask for a securities transfer from the menu: the order's editor comes up for a new order; and
+// change a portfolio once a board with portfolios is chosen.
+TEST(TransfersRun, TheSecuritiesTransferAndThePortfolioChangeAreReachedFromTheMenu) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Неторговые операции",
+                                                    "Запросить перевод ценных бумаг…"))
+            << "the item is there and not greyed";
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s));
+        const HWND dialog = CBackOfficeRun::Editor(program);
+        program_test::Grab(platform::ui::WidgetOf(dialog), "securities-transfer-from-menu");
+        EXPECT_NE(::GetDlgItem(dialog, IDC_VB_CODE), nullptr) << "the order's own editor";
+        ASSERT_NE(::GetDlgItem(dialog, IDCANCEL), nullptr);
+        program_test::ClickButton(dialog, IDCANCEL);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+
+        // The portfolio change, on a board with portfolios, as the README says.
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Неторговые операции", "Изменить портфель…"));
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s));
+        ASSERT_NE(::GetDlgItem(CBackOfficeRun::Editor(program), IDCANCEL), nullptr);
+        program_test::ClickButton(CBackOfficeRun::Editor(program), IDCANCEL);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+}
+
 // Codes 10 and 16 fill the depository page and differ in their type; 35 needs its BIC/BEI and 38 a
 // document type its dictionary knows, the date going as day, month and year; a copied order shows
 // its page and keeps its code.

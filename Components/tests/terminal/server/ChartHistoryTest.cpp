@@ -125,7 +125,7 @@ TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
     const std::vector<TimeValue>& allTimes = filled.times;
     const std::vector<double>& allPrices = filled.prices;
     const std::vector<double>& allLots = filled.lots;
-    ASSERT_EQ(allTimes.size(), 2u * 525u);  // 10:00 to 18:44 on two days
+    ASSERT_EQ(allTimes.size(), 2u * 1440u * 4u);  // a trade every 15 seconds of two whole days
 
     testing_support::TempDir folder;
     const std::string ticks = folder.file("ticks.csv"), bars = folder.file("bars.csv");
@@ -165,7 +165,7 @@ TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
         EXPECT_EQ(v[i].volume, volume) << i;
     }
     EXPECT_EQ(i, count);
-    EXPECT_EQ(count, 2 * 105);
+    EXPECT_EQ(count, 2 * 288);
     // The time axis packs the two trading days.
     EXPECT_EQ(chart.GetTimeAxis()->GetSegments().size(), 2u);
 }
@@ -186,7 +186,7 @@ TEST(ChartHistory, TheDemoMarketsMinuteCandlesFillAChartOfCandlesOverVolumes) {
     request.to = DaysAgo(1) - 1;
     // The minutes' last price and volume in lots, the columns a chart of the minutes asks for.
     const SFilled filled = FillFromHistory(live, chart, request, 7, 9);
-    ASSERT_EQ(filled.times.size(), 525u);
+    ASSERT_EQ(filled.times.size(), 1440u) << "a bar a minute of the whole day";
     // Painted as the chart window paints, into a memory bitmap.
     const HDC dc = CreateCompatibleDC(nullptr);
     const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 900, 500);
@@ -211,5 +211,5 @@ TEST(ChartHistory, TheDemoMarketsMinuteCandlesFillAChartOfCandlesOverVolumes) {
     }
     const void* first = nullptr;
     const QvGraph::CCalcFunData& price = *chart.FindGraphModel(kModel)->FindCalcFunData(kPrice);
-    EXPECT_EQ(price.GetItems(chart.GetZones()[0]->GetGraphDraws().begin()->second.get(), first), 105);
+    EXPECT_EQ(price.GetItems(chart.GetZones()[0]->GetGraphDraws().begin()->second.get(), first), 288);
 }

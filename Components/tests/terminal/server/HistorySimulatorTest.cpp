@@ -36,19 +36,22 @@ TEST(HistoryWithSimulator, AnswersEveryLayoutSplitByDayAndInBlocks) {
     CHistoryProvider* provider = live.controller.GetHistoryProvider();
     ASSERT_NE(provider, nullptr);
     CRecorder consumer(provider);
-    // 10:30 three days ago to 12:00 today's eve: the first day from 10:30, two whole days, the last
-    // before 12:00; 525 minutes a whole day.
+    // 10:30 four days ago to 12:00 yesterday: the first day from 10:30, two whole days, the last
+    // before 12:00. The simulator trades around the clock: a bar a minute, a trade every 15 seconds.
     const TimeValue from = DaysAgo(4) + 10 * 3600 + 30 * 60;
     const TimeValue to = DaysAgo(1) + 12 * 3600;
-    const std::size_t expected = (525 - 30) + 2 * 525 + 120;
+    const std::size_t minutes = (1440 - 630) + 2 * 1440 + 720;
     struct SCase {
         std::uint32_t kind;
         std::function<std::size_t()> count;
+        std::size_t expected;
     };
     const SCase cases[] = {
-        {0, [&] { return consumer.ticks.size(); }},   {1, [&] { return consumer.candles.size(); }},
-        {3, [&] { return consumer.quotes.size(); }},  {4, [&] { return consumer.trades.size(); }},
-        {5, [&] { return consumer.volumes.size(); }},
+        {0, [&] { return consumer.ticks.size(); }, 4 * minutes},
+        {1, [&] { return consumer.candles.size(); }, minutes},
+        {3, [&] { return consumer.quotes.size(); }, 4 * minutes},
+        {4, [&] { return consumer.trades.size(); }, 4 * minutes},
+        {5, [&] { return consumer.volumes.size(); }, 4 * minutes},
     };
     for (const SCase& c : cases) {
         SHistoryRequest request = Request(c.kind, from, to);
@@ -56,13 +59,13 @@ TEST(HistoryWithSimulator, AnswersEveryLayoutSplitByDayAndInBlocks) {
         ASSERT_NE(number, 0);
         EXPECT_EQ(request.partsOutstanding, 3);
         ASSERT_TRUE(live.Ended(consumer, number)) << c.kind;
-        EXPECT_EQ(c.count(), expected) << c.kind;
+        EXPECT_EQ(c.count(), c.expected) << c.kind;
     }
     EXPECT_EQ(consumer.ticks.front().time, from);
-    EXPECT_EQ(consumer.ticks.back().time, to - 60);
+    EXPECT_EQ(consumer.ticks.back().time, to - 15);
     EXPECT_EQ(std::string(consumer.trades.front().bank), "BANK-SBER");
     EXPECT_GT(consumer.candles.front().max, consumer.candles.front().min);
-    // A day's 525 rows come in messages of 300, each in blocks of at most 256.
+    // A day's rows come in messages of 300, each in blocks of at most 256.
     int blocks = 0;
     for (const std::string& e : consumer.events)
         if (e.rfind("rows 1 0 ", 0) == 0) {
@@ -106,7 +109,7 @@ TEST(HistoryWithSimulator, TheDiskCacheIsWrittenReopenedAndMergedWithNewAnswers)
                              [](const SHistoryRow& r) { return r.time != 0; });
     };
     const auto twoDays = dataRows();
-    EXPECT_EQ(twoDays, 2 * 525);
+    EXPECT_EQ(twoDays, 2 * 1440 * 4) << "a trade every 15 seconds";
     EXPECT_EQ(cache->GetStore().GetCachedRange(first), std::make_pair(DaysAgo(5), DaysAgo(4)));
 
     // Reopened: the same days come from disk alone, with the same rows.

@@ -220,7 +220,7 @@ TEST(ServerAlerts, AWithdrawalRequestHasOneAlertWhileItWaits) {
     SAlertInfo alert;
     ASSERT_EQ(alerts.GetAt(0, alert), 0);
     EXPECT_EQ(alert.title, "Запрос на вывод средств ");
-    EXPECT_EQ(alert.text, "От \\\"Петрова Анна\\\" со счета \\\"L01-7\\\" по распоряжению № 1077");
+    EXPECT_EQ(alert.text, "От \"Петрова Анна\" со счета \"L01-7\" по распоряжению № 1077");
     EXPECT_EQ(alert.tableName, "TRANSACTIONS");
     EXPECT_EQ(alert.rowKey, 7);
     EXPECT_EQ(alert.serverIndex, 0);
@@ -228,7 +228,7 @@ TEST(ServerAlerts, AWithdrawalRequestHasOneAlertWhileItWaits) {
               std::vector<int>({7, 2, 24}));
     // One blank between title and text: the title's own.
     const std::string line =
-        "1  | Запрос на вывод средств От \\\"Петрова Анна\\\" со счета \\\"L01-7\\\" по "
+        "1  | Запрос на вывод средств От \"Петрова Анна\" со счета \"L01-7\" по "
         "распоряжению № 1077";
     EXPECT_EQ(bench.bench.host.events, std::vector<std::string>(2, line));
 

@@ -226,8 +226,8 @@ public:
     }
     bool IsMarketFilterOn() override { return filterOn; }
     void ClearMarkets() override { catalogMarkets.clear(); }
-    void AddMarket(const std::string& code, const std::string& name, LONG, LONG id,
-                   const std::string& group) override {
+    void AddMarket(const std::string& code, const std::string& name, LONG, LONG id, const std::string& group,
+                   LONG) override {
         catalogMarkets.push_back(code + " " + name + " " + std::to_string(id) + " " + group);
     }
     void ClearServerMarkets() override { serverMarkets.clear(); }

@@ -136,16 +136,17 @@ void CModel::GetTableMarketCodes(const std::string& table, std::set<std::string>
 }
 
 bool CModel::AddMarket(const std::string& code, const std::string& name, LONG kind, LONG id,
-                       const char* currency, const char* group) {
+                       const char* currency, const char* group, LONG rank) {
     CMarket market(code, name, kind, id);
     market.currency = currency ? currency : "";
     market.marketsGroup = group ? group : "";
+    market.rank = rank;
     bool changed = false;
     const auto known = m_allMarkets.find(code);
     if (known == m_allMarkets.end()) {
         m_allMarkets.emplace(code, market);
         changed = true;
-    } else if (known->second != market) {
+    } else if (known->second != market || known->second.rank != rank) {
         known->second = market;
         changed = true;
     }

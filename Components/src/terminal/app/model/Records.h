@@ -33,6 +33,7 @@ public:
     LONG currentType;  // I_CURRENT_TYPE of the board's RS8 row
     std::string currency;
     std::string marketsGroup;  // the catalog market's "markets_group", a key of that dictionary
+    LONG rank = 1000;          // the catalog market's place among the markets listed, smaller first
     LONG orderLot;             // 134 quantities count in lots, 133 in pieces (I_ORDERLOT of RS8)
 };
 
@@ -120,4 +121,3 @@ struct SQuoteInfo {
     std::string instrType;
     std::string date;  // I_DATE as text
 };
-

@@ -196,6 +196,11 @@ bool CSettings::Load() {
     if (root) {
         ReadTree(*root);
         m_loadState = ESettingsLoad::Loaded;
+    } else if (m_loadState == ESettingsLoad::Missing) {
+        // A new profile keeps its desktop from one run to the next until the user says otherwise; a
+        // file, even one without these keys, keeps its own choice.
+        m_general.ConfigAutoOpen = 1;
+        m_general.ConfigAutoSave = 1;
     }
     FinishLoad();
     // A password read in an older form must not stay on the disk in it; unless the protection cannot

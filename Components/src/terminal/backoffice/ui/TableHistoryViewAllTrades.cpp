@@ -113,6 +113,10 @@ BOOL CTableHistoryViewAllTrades::ProcessWindowMessage(HWND window, UINT message,
             CheckWindow();
             result = 0;
             return TRUE;
+        case WM_CONTEXTMENU:
+            ShowRowMenu();
+            result = 0;
+            return TRUE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case kColumnFilterCommand:
@@ -150,10 +154,9 @@ BOOL CTableHistoryViewAllTrades::ProcessWindowMessage(HWND window, UINT message,
                     result = -1;
                     return TRUE;
                 // What the table view does with a row (its menu, a drag, the linked instrument) reads
-                // the table's rows: none of it applies to these.
+                // the table's rows: none of it applies to these. The right click's menu is the
+                // WM_CONTEXTMENU that follows.
                 case NM_RCLICK:
-                    ShowRowMenu();
-                    return TRUE;
                 case NM_DBLCLK:
                 case NM_CLICK:
                 case LVN_BEGINDRAG:

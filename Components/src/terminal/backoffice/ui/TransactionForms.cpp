@@ -11,6 +11,7 @@
 
 #include "platform/print/PrintDialogs.h"
 #include "platform/ui/dialogs/FileDialog.h"
+#include "platform/viewers/BrowserEngine.h"
 #include "platform/viewers/WebBrowser.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
@@ -76,6 +77,20 @@ HWND Owner() {
     return active ? active : Admin().GetMainWindow();
 }
 
+// The page's process has gone with what it held: the form ends, the user told.
+void EndOnPageFailure(HWND dialog) {
+    Tell(dialog, "Страница формы прекратила работу, форма закрыта.", kErrorCaption, MB_ICONERROR | MB_OK);
+    EndDialog(dialog, IDCANCEL);
+}
+
+// Whether the forms' browser can start; the user is told why not.
+bool BrowserReady() {
+    std::string fault;
+    if (platform::viewers::PrepareEngine(fault)) return true;
+    Tell(Owner(), "Форма не может быть открыта: " + fault, kErrorCaption, MB_ICONERROR | MB_OK);
+    return false;
+}
+
 constexpr char kNoAnswer[] = "Сервер не ответил за 30 секунд; запрос повторно не отправлялся.";
 
 }  // namespace
@@ -123,24 +138,26 @@ bool CFormAnswerWait::OnTimer(WPARAM id) {
     return true;
 }
 
-CServerController* GetFirstServer() {
+CServerController* GetServerOf(int index) {
     CQvAdminController* admin = GetAdminController();
-    app::IServerController* first = admin ? admin->GetServerController(0) : nullptr;
-    return first ? dynamic_cast<CServerController*>(first->GetBaseController()) : nullptr;
+    app::IServerController* server = admin ? admin->GetServerController(index) : nullptr;
+    return server ? dynamic_cast<CServerController*>(server->GetBaseController()) : nullptr;
 }
+
+CServerController* GetFirstServer() { return GetServerOf(0); }
 
 // ---- the host ----
 
 CTransactionFormHost::CTransactionFormHost(const SEditRowRequest& request, LONG clientId, LONG keyClientId,
                                            std::string page, std::string table)
     : Dialog(IDD_TRANSACTION_FORM),
-      CDataConsumer(GetFirstServer()),
+      CDataConsumer(GetServerOf(request.m_nServer)),
       m_request(request),
       m_clientId(static_cast<ULONG>(clientId)),
       m_keyClientId(static_cast<ULONG>(keyClientId)),
       m_page(std::move(page)),
       m_tableName(std::move(table)),
-      m_server(GetFirstServer()) {
+      m_server(GetServerOf(request.m_nServer)) {
     platform::viewers::RegisterViewerClasses();
 }
 
@@ -205,6 +222,7 @@ BOOL CTransactionFormHost::ProcessWindowMessage(HWND window, UINT message, WPARA
 BOOL CTransactionFormHost::OnCommand(WORD id, WORD code, HWND) {
     if (id == IDC_FORM_BROWSER) {
         if (code == WBN_DOCUMENTCOMPLETE) FillForm();
+        if (code == WBN_PAGEFAILED) EndOnPageFailure(m_hWnd);
         return TRUE;
     }
     if (code != 0) return FALSE;
@@ -377,7 +395,7 @@ bool CTabEdit_Transactions2::LoadFormData(std::string& missing) {
         missing = "нет записи клиента " + std::to_string(m_clientId);
     if (!missing.empty()) return false;
 
-    app::IServerController* binding = Admin().GetServerController(0);
+    app::IServerController* binding = Admin().GetServerController(m_request.m_nServer);
     QvModel::CModel* model = binding ? binding->GetAccountModel() : nullptr;
     std::vector<QvModel::CAccount> accounts;
     if (model) model->GetAccounts(static_cast<LONG>(m_clientId), model->GetCurrentMarketCode(), accounts);
@@ -512,6 +530,7 @@ void CPrintSink::Tell(const std::string& text) {
 BOOL CPrintSink::OnCommand(WORD id, WORD code, HWND) {
     if (id == IDC_FORM_BROWSER) {
         if (code == WBN_DOCUMENTCOMPLETE && !m_answer.IsPending()) EnableWindow(GetDlgItem(IDOK), TRUE);
+        if (code == WBN_PAGEFAILED) EndOnPageFailure(m_hWnd);
         if (code == WBN_PRINTED) EndDialog(m_endCode);
         if (code == WBN_PRINTFAILED) {
             EnableWindow(GetDlgItem(IDOK), TRUE);
@@ -615,6 +634,7 @@ void CPrintSink::OnSave() {
 // ---- the controller's windows ----
 
 void CTransactionFormDialogs::ShowFormViewer(const SEditRowRequest& request, const std::string& html) {
+    if (!BrowserReady()) return;
     CPrintSink viewer(request, html);
     viewer.DoModal(Owner());
 }
@@ -622,12 +642,14 @@ void CTransactionFormDialogs::ShowFormViewer(const SEditRowRequest& request, con
 void CTransactionFormDialogs::ShowTransferEditor(const SEditRowRequest& request, LONG clientId,
                                                  LONG keyClientId, const std::string& page,
                                                  const std::string& templateText, bool fresh) {
+    if (!BrowserReady()) return;
     CTabEdit_Transactions2 editor(request, clientId, keyClientId, page, templateText, fresh);
     editor.DoModal(Owner());
 }
 
 void CTransactionFormDialogs::ShowRubleTransferEditor(const SEditRowRequest& request, LONG clientId,
                                                       LONG keyClientId, const std::string& page) {
+    if (!BrowserReady()) return;
     CTabEdit_RurTransactionsHtml editor(request, clientId, keyClientId, page);
     editor.DoModal(Owner());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The windows of the HTML transaction forms: the host of a new request's form (dialog 552) with the
 // ruble transfer form and the transfer form on it, and the viewer of a row's filled form (dialog
-// 108). Each runs modally; what they send goes to the table of the first server (the viewer's, of
-// the request's server), and they end when the server's answer to it has come back.
+// 108). Each runs modally on the request's server, where what they send goes, and ends when the
+// server's answer to it has come back.
 
 #include <functional>
 #include <memory>
@@ -220,5 +220,7 @@ public:
 
 // The first server's controller of the program; null while there is none.
 CServerController* GetFirstServer();
+// The server controller of that index; null without it.
+CServerController* GetServerOf(int index);
 
 }  // namespace backoffice

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
@@ -271,10 +272,19 @@ void CMarketsTreeCombo::FillMarkets() {
             first->GetChosenMarkets(markets);
         else
             first->GetAvailableMarkets(markets);
+        // In the catalog's order of the markets, then by code: a newcomer starts on the market the
+        // catalog puts first.
+        std::vector<const QvModel::CMarket*> ordered;
+        for (const auto& [code, market] : markets) ordered.push_back(&market);
+        std::stable_sort(
+            ordered.begin(), ordered.end(),
+            [](const QvModel::CMarket* a, const QvModel::CMarket* b) { return a->rank < b->rank; });
         std::map<std::string, HTREEITEM> groups;
         HTREEITEM selected = nullptr;
         std::string selectedCode;
-        for (const auto& [code, market] : markets) {
+        for (const QvModel::CMarket* listed : ordered) {
+            const std::string& code = listed->code;
+            const QvModel::CMarket& market = *listed;
             HTREEITEM parent = TVI_ROOT;
             if (!market.marketsGroup.empty()) {
                 auto group = groups.find(market.marketsGroup);

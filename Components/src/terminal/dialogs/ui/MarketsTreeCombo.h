@@ -101,8 +101,9 @@ public:
     static constexpr int kDroppedWidth = 300;
 
     // Rebuilds the tree from the first server's markets (the chosen ones while its market filter is
-    // on, else all available ones), each group's markets under an item of the group's text, and
-    // selects the current market of the current server, else the first market. The terminal's
+    // on, else all available ones) in the catalog's rank order, then by code, each group's markets
+    // under an item of the group's text, and selects the current market of the current server, else
+    // the first market. The terminal's
     // current market stays as it is: only the user's choice changes it.
     void FillMarkets();
     // Removes every top-level item whose text is not the text of one of the market groups; markets

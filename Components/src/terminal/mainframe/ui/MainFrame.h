@@ -1014,6 +1014,8 @@ private:
     int m_screenCaptureFound = -1;
     // Bit 1 the transaction form's template, bit 2 the money transfer's.
     int m_transferFormsFound = 0;
+    // "Перечислить денежные средства" has been put into the menus.
+    bool m_transferMoneyOffered = false;
     // The panes' visibility kept by the trader's layout, given back by the administrator's.
     std::vector<bool> m_savedPaneStates;
     bool m_hasSavedPaneStates = false;

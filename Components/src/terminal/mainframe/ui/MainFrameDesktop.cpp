@@ -71,6 +71,13 @@ SGeneralSettings* GeneralSettings() {
     return settings ? &settings->m_general : nullptr;
 }
 
+// The profile had no settings file at this start.
+bool IsNewProfile() {
+    CQvAdminController* controller = GetAdminController();
+    const CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    return settings && settings->GetLoadState() == ESettingsLoad::Missing;
+}
+
 // A name without a folder lies in the desktop folder.
 std::string InConfigFolder(const std::string& name) {
     return name.find('/') == std::string::npos ? GetDesktopConfigFolder() + name : name;
@@ -522,6 +529,8 @@ void CMainFrame::OpenStartDesktop() {
     const SGeneralSettings* general = GeneralSettings();
     if (m_reduced || !general || !general->ConfigAutoOpen) return;
     const std::string path = GetExitDesktopPath();
+    // A new profile has no desktop to bring back yet: nothing was lost.
+    if (IsNewProfile() && ::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
     bool restored = false;
     try {
         platform::ui::WaitCursor wait;

@@ -165,8 +165,12 @@ void CMainFrame::BuildMenus(int flags) {
                           MF_BYPOSITION | MF_POPUP, sub, text.c_str()))
             report("MenuError InsertMenu");
     }
-    if ((flags & (4 | 8)) && ::GetFileAttributes(GetProgramFolder().append("trans_rur_edit.htm").c_str()) !=
-                                 INVALID_FILE_ATTRIBUTES) {
+    // Once offered, the transfer form's item stays through the rebuilds that follow (the one after a
+    // login asks for other flags): without it its form cannot be started.
+    if (flags & (4 | 8)) m_transferMoneyOffered = true;
+    if (m_transferMoneyOffered &&
+        ::GetFileAttributes(GetProgramFolder().append("trans_rur_edit.htm").c_str()) !=
+            INVALID_FILE_ATTRIBUTES) {
         const int position = FindMenuItemByText(m_workingMenu, "Неторговые операции");
         const HMENU sub = position >= 0 ? ::GetSubMenu(m_workingMenu, position) : nullptr;
         if (sub && FindMenuItemByText(sub, kTransferMoneyText) < 0)

@@ -9,6 +9,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/RichEdit.h"
+#include "platform/ui/dialogs/Modality.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
@@ -174,6 +175,8 @@ BOOL CErrorMessageDlg::OnInitDialog(HWND, LPARAM) {
     if (m_first) AddMessage(*m_first, false);
     m_first = nullptr;
     platform::ui::AddMessageFilter(this);
+    // An error told while a dialog waits for the user can be read and closed at once.
+    platform::ui::KeepUsableOverModalWindows(m_hWnd);
     return TRUE;
 }
 

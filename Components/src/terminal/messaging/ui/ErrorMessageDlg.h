@@ -3,7 +3,8 @@
 // slightly transparent dialog over the main window that lists each one (its kind's picture, the
 // caption in bold, the text, the local time and a rule) below the ones before while it stays open. An
 // event of the log that it shows already is not added again: the caret only goes to it. Closing it (OK
-// or the close box, never Escape) drops the list; the next report opens it afresh. GUI thread only.
+// or the close box, never Escape) drops the list; the next report opens it afresh. It takes the user's
+// input also while a modal dialog is up. GUI thread only.
 
 #include <map>
 

@@ -9,7 +9,6 @@
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/app/EventLog.h"
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/ui/ReportList.h"
@@ -164,7 +163,7 @@ void CFilesDockingWindow::ShowMenu(int item) {
 void CFilesDockingWindow::OnSave() {
     CServerController* server = m_services.server ? m_services.server() : nullptr;
     if (!server || m_selected.id < 0) return;
-    std::string path = GetProgramFolder() + m_selected.name;
+    std::string path = CFileLogController::ProposedSavePath(m_selected);
     const bool chosen = m_services.chooseSaveFile
                             ? m_services.chooseSaveFile(m_hWnd, path)
                             : ChooseSaveFile(GetActiveWindow() ? GetActiveWindow() : m_hWnd,

@@ -1,5 +1,6 @@
 #include "terminal/messaging/ui/MarketPortraits.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/kernel/File.h"
@@ -8,25 +9,37 @@
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 
+namespace {
+
+CMarketPortraits* g_shown = nullptr;
+
+}  // namespace
+
 CMarketPortraits::CMarketPortraits(std::vector<SPatternEntry> entries, std::string portraitPath,
                                    OpenPattern open)
-    : platform::ui::Dialog(IDD_MARKET_PORTRAITS),
-      m_entries(std::move(entries)),
-      m_path(std::move(portraitPath)),
-      m_open(std::move(open)) {
+    : platform::ui::Dialog(IDD_MARKET_PORTRAITS), m_open(std::move(open)) {
     res::RegisterAll();
+    for (SPatternEntry& entry : entries) m_entries.emplace_back(std::move(entry), portraitPath);
+    m_paths.push_back(std::move(portraitPath));
 }
 
-CMarketPortraits::~CMarketPortraits() = default;
+CMarketPortraits::~CMarketPortraits() {
+    if (g_shown == this) g_shown = nullptr;
+}
 
 HWND CMarketPortraits::Show(std::vector<SPatternEntry> entries, std::string portraitPath, OpenPattern open,
                             HWND owner) {
+    if (g_shown && IsWindow(g_shown->m_hWnd)) {
+        g_shown->Add(std::move(entries), portraitPath);
+        SetForegroundWindow(g_shown->m_hWnd);
+        return g_shown->m_hWnd;
+    }
     auto dialog =
         std::make_unique<CMarketPortraits>(std::move(entries), std::move(portraitPath), std::move(open));
     const HWND window = dialog->Create(owner);
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOW);
-    dialog.release();  // freed by its final message
+    g_shown = dialog.release();  // freed by its final message
     return window;
 }
 
@@ -38,7 +51,16 @@ BOOL CMarketPortraits::OnInitDialog(HWND, LPARAM) {
     LVCOLUMN column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT, LVCFMT_LEFT, kColumnWidth, caption.data(), 0, 0, 0, 0};
     SendMessage(m_list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
     SendMessage(m_list, LVM_SETCOLUMNWIDTH, 0, kColumnWidth);
-    for (const SPatternEntry& entry : m_entries) {
+    std::vector<std::pair<SPatternEntry, std::string>> first = std::move(m_entries);
+    m_entries.clear();
+    for (auto& [entry, path] : first) Add({std::move(entry)}, path);
+    return TRUE;
+}
+
+void CMarketPortraits::Add(std::vector<SPatternEntry> entries, const std::string& portraitPath) {
+    if (std::find(m_paths.begin(), m_paths.end(), portraitPath) == m_paths.end())
+        m_paths.push_back(portraitPath);
+    for (SPatternEntry& entry : entries) {
         std::string title;
         CFileLogController::FormatPatternTitle(entry, title);
         LVITEM item{};
@@ -46,8 +68,8 @@ BOOL CMarketPortraits::OnInitDialog(HWND, LPARAM) {
         item.iItem = static_cast<int>(SendMessage(m_list, LVM_GETITEMCOUNT, 0, 0));
         item.pszText = title.data();
         SendMessage(m_list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+        m_entries.emplace_back(std::move(entry), portraitPath);
     }
-    return TRUE;
 }
 
 BOOL CMarketPortraits::OnCommand(WORD id, WORD code, HWND) {
@@ -67,14 +89,15 @@ void CMarketPortraits::OnOpenSelected() {
     const int count = static_cast<int>(SendMessage(m_list, LVM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < count && i < static_cast<int>(m_entries.size()); ++i) {
         const auto state = static_cast<UINT>(SendMessage(m_list, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK));
-        if ((state & LVIS_STATEIMAGEMASK) != INDEXTOSTATEIMAGEMASK(1) && m_open) m_open(m_entries[i], m_path);
+        if ((state & LVIS_STATEIMAGEMASK) != INDEXTOSTATEIMAGEMASK(1) && m_open)
+            m_open(m_entries[i].first, m_entries[i].second);
     }
     Close();
 }
 
 // The pictures written beside the portrait stay until their viewers close.
 void CMarketPortraits::Close() {
-    ::DeleteFile(m_path.c_str());
+    for (const std::string& path : m_paths) ::DeleteFile(path.c_str());
     DestroyWindow();
 }
 

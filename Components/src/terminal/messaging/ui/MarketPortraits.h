@@ -1,10 +1,12 @@
 #pragma once
-// "Портреты рынка": the patterns of one market portrait with check boxes; "Открыть выбранные
-// портреты" opens the ticked ones' pictures. Either button deletes the portrait file and closes the
-// dialog, which frees itself.
+// "Портреты рынка": the patterns of market portraits with check boxes; "Открыть выбранные портреты"
+// opens the ticked ones' pictures. One such dialog at a time: a portrait that comes while it is open
+// adds its patterns to its list. Either button deletes the portrait files and closes the dialog, which
+// frees itself.
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/dialogs/Dialog.h"
@@ -21,8 +23,9 @@ public:
     ~CMarketPortraits() override;
 
     HWND GetList() const { return m_list; }
-    // The modeless dialog over the owner; the object frees itself when its window goes. Null when the
-    // window could not be made (the object is then freed).
+    // The modeless dialog over the owner, or the one open with the portrait's patterns added; the
+    // object frees itself when its window goes. Null when the window could not be made (the object is
+    // then freed).
     static HWND Show(std::vector<SPatternEntry> entries, std::string portraitPath, OpenPattern open,
                      HWND owner);
 
@@ -32,11 +35,13 @@ protected:
     void OnFinalMessage(HWND window) override;
 
 private:
+    void Add(std::vector<SPatternEntry> entries, const std::string& portraitPath);
     void OnOpenSelected();
     void Close();
 
-    std::vector<SPatternEntry> m_entries;
-    std::string m_path;
+    // Each pattern with the portrait file it came in.
+    std::vector<std::pair<SPatternEntry, std::string>> m_entries;
+    std::vector<std::string> m_paths;
     OpenPattern m_open;
     HWND m_list = nullptr;
 };

@@ -279,12 +279,6 @@ BOOL CNewsView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM l
                 case NM_DBLCLK:
                     OpenItem(reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem);
                     return TRUE;
-                case NM_RCLICK: {
-                    POINT cursor{};
-                    GetCursorPos(&cursor);
-                    ShowMenu(MAKELPARAM(cursor.x, cursor.y));
-                    return TRUE;
-                }
                 default:
                     return FALSE;
             }

@@ -269,7 +269,7 @@ void TSConsoleDlg::ShowConversation(int id, bool append) {
     if (!append) m_owner.ClearLog();
     if (const Conversation* held = FindConversation(id)) {
         for (const STSMessage& message : *held)
-            // The set orders by id, which marking never changes.
+            // Marking changes nothing the set orders by.
             m_owner.MarkMessageRead(const_cast<STSMessage&>(message));
         if (append) {
             if (!held->empty()) m_owner.AddToLog(*held->rbegin());

@@ -146,7 +146,28 @@ void TSContactListDlg::StopBlinking(int id) {
         SetItemImage(m_tree.m_hWnd, item, m_book.GetOnline().count(id) ? kImageOnline : kImageOffline);
 }
 
+namespace {
+
+bool HasContactColumns(const QvDb2::CTable& table) {
+    return table.GetColumnIndex("I_CLIENT_NAME", -1) >= 0 && table.GetColumnIndex("I_CLIENT_FULLNAME", -1) >= 0;
+}
+
+}  // namespace
+
 // The column indexes are looked up in the table itself, so a catalog with other places reads right.
+void TSContactListDlg::TakeContactRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int self) {
+    const int client = static_cast<int>(row.GetField(table, "I_CLIENT_NAME").GetLong());
+    const bool listed = table.GetName() == "CLIENTS_LIST";
+    // A dictionary that does not name the operator leaves the list's name of 0.
+    if (client == 0 && m_operatorName.empty() && listed)
+        m_operatorName = std::string(row.GetField(table, "I_CLIENT_FULLNAME").GetStringView());
+    if (client == self || client == 0) return;
+    if (listed)
+        m_book.AddContact(client, std::string(row.GetField(table, "I_CLIENT_FULLNAME").GetStringView()));
+    else
+        m_book.SetOnline(client);
+}
+
 void TSContactListDlg::ReloadContacts() {
     m_book.ClearSets();
     const int self = m_server.GetCurrentClientId();
@@ -158,28 +179,16 @@ void TSContactListDlg::ReloadContacts() {
         m_operatorName = Dictionary("clients_list", 0);
         m_operatorNamed = true;
     }
-    const auto walk = [&](const char* name, const auto& visit) {
+    const auto walk = [&](const char* name) {
         QvDb2::CTable* table = Table(name);
-        if (!table) return false;
-        const int id = table->GetColumnIndex("I_CLIENT_NAME", -1);
-        const int fullName = table->GetColumnIndex("I_CLIENT_FULLNAME", -1);
-        if (id < 0 || fullName < 0) return false;
-        table->ForEachRow([&](const QvDb2::CRow& row) {
-            const int client = static_cast<int>(row.GetField(id).GetLong());
-            // A dictionary that does not name the operator leaves the list's name of 0.
-            if (client == 0 && m_operatorName.empty() && name == std::string("CLIENTS_LIST"))
-                m_operatorName = std::string(row.GetField(fullName).GetStringView());
-            if (client == self || client == 0) return;
-            visit(client, row, fullName);
-        });
+        if (!table || !HasContactColumns(*table)) return false;
+        table->ForEachRow([&](const QvDb2::CRow& row) { TakeContactRow(*table, row, self); });
         return true;
     };
-    const bool listed = walk("CLIENTS_LIST", [&](int client, const QvDb2::CRow& row, int fullName) {
-        m_book.AddContact(client, std::string(row.GetField(fullName).GetStringView()));
-    });
+    const bool listed = walk("CLIENTS_LIST");
     m_book.AddContact(0, m_operatorName);
     m_book.SetOnline(0);
-    if (listed) walk("ACTIVITY", [&](int client, const QvDb2::CRow&, int) { m_book.SetOnline(client); });
+    if (listed) walk("ACTIVITY");
     m_book.SetDirty(true);
 }
 
@@ -256,11 +265,23 @@ void TSContactListDlg::Tick() {
                          ItemImage(m_tree.m_hWnd, item) ^ (m_book.GetOnline().count(id) ? 2 : 1));
 }
 
-void TSContactListDlg::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
-    if (table.GetName() == "MESSAGES")
+void TSContactListDlg::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
+                                bool changed) {
+    if (table.GetName() == "MESSAGES") {
         ApplyUnread(table, newRow);
-    else
-        ReloadContacts();
+        return;
+    }
+    // A new row adds its contact alone, as the whole list would: a load brings the rows one by one,
+    // and walking the list for each would take the square of its length.
+    const int self = m_server.GetCurrentClientId();
+    const QvDb2::CTable* list = table.GetName() == "CLIENTS_LIST" ? &table : Table("CLIENTS_LIST");
+    if (!changed && m_operatorNamed && self != -1 && list && HasContactColumns(*list) &&
+        HasContactColumns(table)) {
+        TakeContactRow(table, newRow, self);
+        m_book.SetDirty(true);
+        return;
+    }
+    ReloadContacts();
 }
 
 void TSContactListDlg::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow&) {

@@ -55,6 +55,8 @@ public:
     bool RefreshFileList();
 
     void ReloadContacts();
+    // A CLIENTS_LIST row's contact, or an ACTIVITY row's client on line; the user's own skipped.
+    void TakeContactRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int self);
     void ReloadUnread();
     void RebuildTree();
     // The blink timer's tick.

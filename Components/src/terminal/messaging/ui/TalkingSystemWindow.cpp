@@ -15,11 +15,11 @@
 #include "platform/ui/dialogs/FileDialog.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/Base64.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/ui/TSConsoleDlg.h"
 #include "terminal/messaging/ui/TSContactListDlg.h"
 #include "terminal/messaging/ui/TSLogDlg.h"
@@ -144,7 +144,15 @@ bool ReadWhole(const std::string& path, ULONG size, std::vector<BYTE>& bytes, bo
 
 CTalkingSystemWindow::CTalkingSystemWindow(CServerController& server, TSNameResolver names,
                                            std::function<std::time_t()> clock)
-    : m_server(server), m_clock(std::move(clock)), m_names(std::move(names)) {
+    : m_server(server), m_clock(std::move(clock)) {
+    // Authors go by the names the contact list shows them with (the operator included, whom the
+    // dictionary may not name); a code the list lacks by the program's resolver.
+    m_names = [this, given = std::move(names)](int code) {
+        std::string name;
+        int flag = 0;
+        if (m_contacts && m_contacts->GetContactInfo(code, name, flag) && !name.empty()) return name;
+        return given ? given(code) : std::to_string(code);
+    };
     res::RegisterAll();
     m_savedName = platform::ui::LoadStringText(IDS_TALKING_SYSTEM);
     m_title = m_savedName;
@@ -213,7 +221,7 @@ void CTalkingSystemWindow::SendTextMessage(int addressee, const std::string& tex
 void CTalkingSystemWindow::MarkMessageRead(STSMessage& message) {
     ReadIds().insert(message.id);
     // A copy or notice the terminal made has a local id that names no row of the server.
-    if (!message.unread || message.id < 0) return;
+    if (!message.unread || message.IsLocal()) return;
     QvDb2::CTable* table = ServerTable("MESSAGES");
     if (!table || table->GetColumnIndex("I_RID", -1) < 0 || table->GetColumnIndex("I_UNREAD", -1) < 0) return;
     QvDb2::CRow row(*table);
@@ -368,7 +376,7 @@ void CTalkingSystemWindow::FailUpload(const std::string& text) {
 // component, since the server's name of it may carry folders.
 void CTalkingSystemWindow::SaveSelectedFile() {
     if (m_selected.id < 0) return;
-    std::string path = GetDownloadsFolder() + BaseName(m_selected.name);
+    std::string path = CFileLogController::ProposedSavePath(m_selected);
     const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
     if (!ChooseSaveFile(owner, kAllFiles, path)) return;
     m_selected.localPath = path;

@@ -46,7 +46,8 @@ public:
     static constexpr LONG kUploadRegistration = 164;
     static constexpr UINT kUploadSliceMessage = 0x8000 + 17;  // WM_APP + 17
 
-    // `clock` gives the seconds since 1970 that number a message; null: the system clock.
+    // `names` names the authors the contact list does not (null: by their codes); `clock` gives the
+    // seconds since 1970 that number a message (null: the system clock).
     explicit CTalkingSystemWindow(CServerController& server, TSNameResolver names = {},
                                   std::function<std::time_t()> clock = {});
     ~CTalkingSystemWindow() override;

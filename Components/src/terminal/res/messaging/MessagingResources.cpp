@@ -17,8 +17,7 @@ const platform::ui::StringEntry kStrings[] = {
      "Ошибка воспроизведения звукового файла.\nВозможно, файл отсутствует или имеет неправильный формат.\n "
      "Включён PC Speaker. Воспроизведение звука на событие отключено."},
     {IDS_WITHDRAWAL_REQUEST, "Запрос на вывод средств "},
-    // The backslashes before the quotes are part of the text.
-    {IDS_WITHDRAWAL_REQUEST_TEXT, "От \\\"%s\\\" со счета \\\"%s\\\" по распоряжению № %s"},
+    {IDS_WITHDRAWAL_REQUEST_TEXT, "От \"%s\" со счета \"%s\" по распоряжению № %s"},
     {IDS_MARGIN_CALL, "Маржинальное требование"},
     {IDS_TALKING_SYSTEM, "Переговорная система"},
     {IDS_TALK_NO_ADDRESSEE, "В списке не выбрано ни одного получателя"},

@@ -21,8 +21,8 @@ constexpr const char* kBadPrice = "Неверно задан параметр '�
 constexpr const char* kBadDirection = "Неверно задан параметр 'направление' в строке ";
 constexpr const char* kBadTime = "Неверно задан параметр 'время' в строке ";
 constexpr const char* kBadDate = "Неверно задан параметр 'Дата' в строке ";
-constexpr const char* kBadAmount = "Неверно задан параметр \"\"объем в штуках\"\" в строке ";
-constexpr const char* kBadDealNumber = "Неверно задан параметр \"\"номер сделки\"\" в строке ";
+constexpr const char* kBadAmount = "Неверно задан параметр \"объем в штуках\" в строке ";
+constexpr const char* kBadDealNumber = "Неверно задан параметр \"номер сделки\" в строке ";
 constexpr const char* kControlByte = "Недопустимый символ в строке ";
 
 // A control byte (the protocol's separators among them) would end or split the row's field on its

@@ -200,6 +200,9 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
         case WM_NOTIFY:
             result = OnNotify(*reinterpret_cast<NMHDR*>(lParam));
             return TRUE;
+        case WM_CONTEXTMENU:
+            result = OnContextMenu();
+            return TRUE;
         case WM_COMMAND:
             result = OnCommand(wParam, lParam);
             return TRUE;
@@ -812,8 +815,6 @@ LRESULT CTableView::OnNotify(NMHDR& header) {
             OnItemDoubleClick(click.iItem >= 0 ? click.iItem : -1, click.iSubItem);
             return 0;
         }
-        case NM_RCLICK:
-            return OnContextMenu();
         case LVN_BEGINDRAG: {
             const auto& drag = reinterpret_cast<NMLISTVIEW&>(header);
             BeginRowDrag(drag.iItem, drag.iSubItem);

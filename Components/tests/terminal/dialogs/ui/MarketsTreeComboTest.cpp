@@ -144,6 +144,23 @@ TEST_F(MarketsTreeCombo, FillsTheMarketsUnderTheirGroupsAndSelectsTheCurrentMark
     EXPECT_EQ(platform::ui::WindowText(combo.m_hWnd), "");
 }
 
+// The catalog's ranks order the markets, and a newcomer without a current market starts on the first.
+TEST_F(MarketsTreeCombo, ListsTheMarketsInTheCatalogsRankOrderAndStartsOnTheFirst) {
+    first.ClearMarkets();
+    first.AddMarket("BEX", "Best Execution", 0, 0, nullptr, "SHARES", 60);
+    first.AddMarket("TQBR", "Т+ Акции", 0, 1, nullptr, "SHARES", 5);
+    first.AddMarket("PSFU", "Фьючерсы", 0, 2, nullptr, "FORTS", 20);
+    first.AddMarket("EQBR", "Основной", 0, 3, nullptr, "SHARES", 5);
+    first.AddMarket("CETS", "Валюта", 0, 4, nullptr, nullptr);
+    first.AddServerMarket("BEX");
+    first.SetCurrentMarket("");
+    combo.FillMarkets();
+    // TQBR and EQBR share a rank: by code; a market without a rank stands last.
+    EXPECT_EQ(Shown(combo),
+              "Фондовый рынок{Основной,Т+ Акции,Best Execution} Срочный рынок{Фьючерсы} Валюта");
+    EXPECT_EQ(combo.GetSelectedText(), "Основной");
+}
+
 TEST_F(MarketsTreeCombo, SelectsTheFirstItemOfAnExactText) {
     EXPECT_EQ(combo.SelectMarket("Основной"), 0);
     EXPECT_EQ(combo.GetSelectedItem(), nullptr) << "an empty tree";

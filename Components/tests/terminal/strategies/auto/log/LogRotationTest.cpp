@@ -46,6 +46,8 @@ TEST(StrategyLogRotation, TheLogMovesToTheDaysArchiveAtMidnightAndToTheNextArchi
         const testing_support::ScopedVariable preload("LD_PRELOAD", std::string(kLibFaketime));
         const testing_support::ScopedVariable clock("FAKETIME_TIMESTAMP_FILE", dir.file("faketime.txt"));
         const testing_support::ScopedVariable reread("FAKETIME_NO_CACHE", std::string("1"));
+        // A clock this run itself goes by (scripts/test --at) would stand before the file's.
+        const testing_support::ScopedVariable own("FAKETIME", std::nullopt);
         // libfaketime comes before the sanitizer's runtime in the child.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const testing_support::ScopedVariable order(
