@@ -126,9 +126,9 @@ TEST(TicketTypingRun, WhatIsTypedIsShownAndOnlyAWholePositiveOrderGoesWithThePoi
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() == 1; }, 20s))
             << testing::PrintToString(run.boxes);
         const std::string sent = RequestsOf(recording, "ORDER")[0];
-        EXPECT_TRUE(Holds(sent, "1=CCIT")) << sent;
-        EXPECT_TRUE(Holds(sent, "2=2")) << sent;
-        EXPECT_TRUE(Holds(sent, "3=" + offered)) << "the price with the point: " << sent;
+        EXPECT_TRUE(program_test::Holds(sent, "1=CCIT")) << sent;
+        EXPECT_TRUE(program_test::Holds(sent, "2=2")) << sent;
+        EXPECT_TRUE(program_test::Holds(sent, "3=" + offered)) << "the price with the point: " << sent;
     });
 }
 

@@ -488,7 +488,7 @@ TEST(TransactionFormsRun, AWithdrawalsAmountGoesWithThePointOrIsRefusedByTheFiel
     });
     const std::vector<std::string> sent = RequestsOf(recording, "TRANSACTIONS");
     ASSERT_EQ(sent.size(), 1u) << "nothing went for the gap";
-    EXPECT_TRUE(Holds(sent[0], "14=1500.50")) << sent[0];
+    EXPECT_TRUE(program_test::Holds(sent[0], "14=1500.50")) << sent[0];
 }
 
 // A server that never answers: the withdrawal form and the viewer's "Подтвердить" give up after their

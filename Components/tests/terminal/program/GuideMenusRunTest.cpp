@@ -1,0 +1,223 @@
+// The menu paths the README and the user's guide tell a user to take, chosen on the menu bar by
+// clicks as a user does, one after another in one run of the demo: each opens a window of its own
+// (a dialog, a top-level window or a window of the desk), or has the effect the guide tells.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/UiInput.h"
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+using program_test::CDemoRun;
+using namespace std::chrono_literals;
+
+// Named: the run tests build in unity sets, where anonymous namespaces meet.
+namespace guide_menus {
+
+// What a path does once chosen.
+enum class EFinds {
+    kWindow,       // a new dialog, top-level window or window of the desk
+    kDisconnects,  // the connection goes down (and the same path brings it back)
+    kChecksItem,   // its own item is checked afterwards
+};
+
+struct SGuidePath {
+    std::vector<std::string> path;  // the menu, then the items to its last one
+    EFinds finds = EFinds::kWindow;
+};
+
+// Shown top-level widgets other than menus and tips.
+std::set<QWidget*> ShownTops() {
+    std::set<QWidget*> tops;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !qobject_cast<QMenu*>(top) && top->windowType() != Qt::ToolTip &&
+            top->windowType() != Qt::Popup)
+            tops.insert(top);
+    return tops;
+}
+
+std::string TitleOf(QWidget* top) { return platform::gdi::FromQString(top->windowTitle()); }
+
+// Closes, with Esc as a user does, the first top-level window that shows and was not there before;
+// one that stays is closed after a while. Armed before the choice, since a modal one holds it.
+class CNewWindowCloser {
+public:
+    CNewWindowCloser() : m_before(ShownTops()) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
+        m_timer.start(30);
+    }
+    bool Seen() const { return !m_title.empty() || m_window; }
+    const std::string& Title() const { return m_title; }
+    bool Closed() const { return Seen() && (!m_window || !m_window->isVisible()); }
+
+private:
+    void Step() {
+        if (!m_window) {
+            for (QWidget* top : ShownTops())
+                if (!m_before.count(top)) {
+                    m_window = top;
+                    m_title = TitleOf(top);
+                    if (m_title.empty()) m_title = "(untitled)";
+                    break;
+                }
+            if (!m_window) return;
+        }
+        if (!m_window->isVisible()) {
+            m_timer.stop();
+            return;
+        }
+        // Some time to show before the first Esc; then Esc, and a close at last.
+        ++m_ticks;
+        if (m_ticks == 5 || m_ticks == 15) {
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* target = focus && focus->window() == m_window ? focus : m_window.data();
+            QTest::keyClick(target, Qt::Key_Escape);
+        } else if (m_ticks == 30) {
+            if (const HWND window = platform::ui::WindowFromWidget(m_window))
+                PostMessage(window, WM_CLOSE, 0, 0);
+            else
+                m_window->close();
+        }
+    }
+
+    std::set<QWidget*> m_before;
+    QPointer<QWidget> m_window;
+    std::string m_title;
+    int m_ticks = 0;
+    QTimer m_timer;
+};
+
+std::set<IChildWindowConfiguration*> Children(mainframe::CMainFrame& frame) {
+    const auto& children = frame.GetChildWindows();
+    return {children.begin(), children.end()};
+}
+
+// The paths as the README and the guide write them; "Печать…", which needs a table in front, comes
+// after the list of orders is opened and kept.
+const std::vector<SGuidePath> kPaths = {
+    {{"Котировки и новости", "Текущие котировки"}},
+    {{"Котировки и новости", "Графики…"}},
+    {{"Котировки и новости", "Новости"}},
+    {{"Котировки и новости", "Запросить архив цен…"}},
+    {{"Торговля", "Выставить заявку…"}},
+    {{"Торговля", "Снять заявки…"}},
+    {{"Торговля", "Пакеты заявок"}},
+    {{"Торговля", "Список сделок"}},
+    {{"Торговля", "Портфель"}},
+    {{"Торговля", "Просмотреть архив операций…"}},
+    {{"Неторговые операции", "Запросить вывод ден. средств…"}},
+    {{"Неторговые операции", "Список запросов на вывод ден.средств"}},
+    {{"Инструменты", "Отправить сообщение брокеру…"}},
+    {{"Инструменты", "Экспорт КВП в Excel..."}},
+    {{"Инструменты", "Экспорт в программу тех. анализа…"}},
+    {{"Инструменты", "Экспорт во внешнюю базу данных…"}},
+    {{"Инструменты", "Импорт заявок…"}},
+    {{"Инструменты", "Доверительное управление…"}},
+    {{"Инструменты", "Мастер стратегий"}},
+    {{"Инструменты", "Сканер рынка"}},
+    {{"Инструменты", "Робот маркет-мейкера"}},
+    {{"Инструменты", "Данные из внешних адаптеров", "Свои заявки"}},
+    {{"Вид", "Выбрать рынки"}},
+    {{"Вид", "Бегущая строка"}},
+    {{"Окна", "Новый рабочий стол…"}},
+    {{"Окна", "Переименовать стол…"}},
+    {{"Окна", "Удалить рабочий стол…"}},
+    {{"Файл", "Настройки…"}},
+    {{"Файл", "Настроить клавиши..."}},
+    {{"Файл", "Регулировать трафик..."}},
+    {{"Помощь", "Проверить обновления"}},
+    {{"Файл", "Отключиться", "Подключиться"}, EFinds::kDisconnects},
+};
+
+const std::vector<SGuidePath> kWithATable = {
+    {{"Файл", "Печать…"}},
+};
+
+std::string Joined(const std::vector<std::string>& path) {
+    std::string text;
+    for (const std::string& step : path) text += (text.empty() ? "\"" : " > \"") + step + "\"";
+    return text;
+}
+
+// Chooses the path on the menu bar; what it opened, or why nothing, closed again before it returns.
+std::string Choose(program::CProgram& program, CDemoRun& run, const SGuidePath& guide) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    const std::set<IChildWindowConfiguration*> before = Children(frame);
+    const size_t boxes = run.boxes.size();
+    CNewWindowCloser closer;
+    std::string why;
+    const std::vector<std::string> items(guide.path.begin() + 1, guide.finds == EFinds::kDisconnects
+                                                                     ? guide.path.end() - 1
+                                                                     : guide.path.end());
+    if (!program_test::ChooseFromMenuBar(program, guide.path.front(), items, &why)) return why;
+    switch (guide.finds) {
+        case EFinds::kDisconnects: {
+            if (!program.PumpUntil([&] { return !CDemoRun::LoggedInAndLoaded(program); }, 10s))
+                return "stayed connected";
+            if (!program_test::ChooseFromMenuBar(program, guide.path.front(), {guide.path.back()}, &why))
+                return why;
+            return program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s)
+                       ? ""
+                       : "did not connect again";
+        }
+        case EFinds::kWindow:
+            break;
+    }
+    std::vector<IChildWindowConfiguration*> opened;
+    program.PumpUntil(
+        [&] {
+            opened.clear();
+            for (IChildWindowConfiguration* child : Children(frame))
+                if (!before.count(child)) opened.push_back(child);
+            return closer.Seen() || !opened.empty() || run.boxes.size() > boxes;
+        },
+        5s);
+    // A window of the desk may hold a dialog of its own: that one is closed first.
+    program.PumpUntil([&] { return !closer.Seen() || closer.Closed(); }, 5s);
+    program.Pump(300ms);
+    // (A chart cancelled in its first dialog has gone already.)
+    const std::set<IChildWindowConfiguration*> now = Children(frame);
+    for (IChildWindowConfiguration* child : opened)
+        if (now.count(child)) PostMessage(child->GetWindowHandle(), WM_CLOSE, 0, 0);
+    program.Pump(300ms);
+    if (closer.Seen() && !closer.Closed()) return "its window \"" + closer.Title() + "\" did not close";
+    if (closer.Seen() || !opened.empty()) return "";
+    if (run.boxes.size() > boxes) return "";
+    return "nothing opened";
+}
+
+}  // namespace guide_menus
+
+TEST(GuideMenusRun, EveryMenuPathTheGuideNamesOpensWhatItSays) {
+    CDemoRun run;
+    std::vector<std::string> failures;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.Pump(500ms);
+        for (const guide_menus::SGuidePath& guide : guide_menus::kPaths)
+            if (const std::string why = guide_menus::Choose(program, run, guide); !why.empty())
+                failures.push_back(guide_menus::Joined(guide.path) + ": " + why);
+        // With the list of orders in front.
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        std::string why;
+        const size_t children = frame.GetChildWindows().size();
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Торговля", {"Список заявок"}, &why)) << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetChildWindows().size() > children; }, 10s));
+        program.Pump(300ms);
+        for (const guide_menus::SGuidePath& guide : guide_menus::kWithATable)
+            if (const std::string failure = guide_menus::Choose(program, run, guide); !failure.empty())
+                failures.push_back(guide_menus::Joined(guide.path) + ": " + failure);
+    });
+    EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+}
