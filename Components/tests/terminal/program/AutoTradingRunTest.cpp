@@ -617,9 +617,9 @@ CTableView* OpenInvestorsStrategies(program::CProgram& program) {
     return ShowStrategies(program);
 }
 
-// "Приостановить стратегию" with "close positions" closes the strategy's positions as they are when the
-// user answers: ITBF, bought by a signal while the question was open, is closed beside NFHH.
-TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAnswers) {
+// A run of the strategies market with the investor's strategies view open and the demo strategy's
+// row selected; `act` gets the view and the index of the trading server.
+void OnDemoStrategyRow(const std::function<void(program::CProgram&, CTableView&, int)>& act) {
     testing_support::TempDir dir;
     CDemoRun run(StrategiesMarket(dir, 600));
     run.Peers().demoStrategies = true;
@@ -628,10 +628,17 @@ TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAns
         CTableView* view = OpenInvestorsStrategies(program);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(SelectRowOfKey(*view, 1));
-        const int trading = ConnectorsManager::IsQvConnectorActive() ? 1 : 0;
+        act(program, *view, ConnectorsManager::IsQvConnectorActive() ? 1 : 0);
+    });
+}
+
+// "Приостановить стратегию" with "close positions" closes the strategy's positions as they are when the
+// user answers: ITBF, bought by a signal while the question was open, is closed beside NFHH.
+TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAnswers) {
+    OnDemoStrategyRow([&](program::CProgram& program, CTableView& view, int trading) {
         QvDb2::CTable* portfolio = Table(program, trading, "S_PORTFOLIO");
         ASSERT_NE(portfolio, nullptr);
-        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+        EXPECT_TRUE(OnViewModal(program, view, 40809, [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
             // The server's row of the signal's trade comes while the question is open.
             QvDb2::CRow bought = portfolio->GetRow(CVarType(3LL));
@@ -650,6 +657,45 @@ TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAns
             << StrategyLog();
         EXPECT_TRUE(program.PumpUntil(
             [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "119"; }, 20s));
+    });
+}
+
+// A sum that cannot reach the server (the connection went while the capital dialog was open) is told,
+// chosen from the row's own menu, and no recalculation order follows it.
+TEST(AutoTradingRun, ASumThatDoesNotReachTheServerIsToldAndSendsNoOrders) {
+    OnDemoStrategyRow([&](program::CProgram& program, CTableView& view, int trading) {
+        const int before = StrategyOrders(program, "Str1", "NFHH");
+        bool entered = false;
+        QTimer dialogs;
+        QObject::connect(&dialogs, &QTimer::timeout, [&] {
+            const HWND dialog = GetActiveWindow();
+            if (entered || !dialog || !IsWindowVisible(dialog) || !GetDlgItem(dialog, IDC_CAPITAL_SUM))
+                return;
+            entered = true;
+            const HWND sum = GetDlgItem(dialog, IDC_CAPITAL_SUM);
+            ui_input::Click(sum, ui_input::CentreOf(sum));
+            ui_input::Key(Qt::Key_End);
+            for (int i = 0; i < 20; ++i) ui_input::Key(Qt::Key_Backspace);
+            ui_input::Type("120000");
+            program.GetBinding(trading)->Disconnect(false, true, true);
+            const HWND ok = GetDlgItem(dialog, IDOK);
+            ui_input::Click(ok, ui_input::CentreOf(ok));
+        });
+        dialogs.start(30);
+        const HWND list = view.GetList();
+        const int row =
+            static_cast<int>(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        RECT r{LVIR_LABEL, 0, 0, 0};
+        SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        std::string why;
+        EXPECT_TRUE(ui_input::RightClickAndChoose(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+                                                  {"Изменить сумму под управлением..."}, &why))
+            << why;
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "не отправлена на сервер"); }, 20s))
+            << StrategyLog();
+        EXPECT_TRUE(entered);
+        program.Pump(2s);
+        EXPECT_EQ(StrategyOrders(program, "Str1", "NFHH"), before) << StrategyLog();
     });
 }
 

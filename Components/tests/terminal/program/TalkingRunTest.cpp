@@ -42,6 +42,7 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TalkingTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/Table.h"
 

@@ -221,6 +221,13 @@ void CExtSystemsManager::ReportDeal(const QvDb2::CTable& table, const QvDb2::CRo
     }
 
     const std::int64_t code = Int(table, deal, "I_ORDER_CODE");
+    // Negotiated deals come with order 0: no order will ever arrive for them, so caching them would
+    // only grow the cache until the connection is lost.
+    if (code == 0) {
+        Log(kManagerPrefix, "Deal %lld has no order. It is not a strategy deal.",
+            static_cast<long long>(rid));
+        return;
+    }
     auto known = m_orderReferences.find(code);
     if (known == m_orderReferences.end()) {
         // A row stored before this manager heard of it.

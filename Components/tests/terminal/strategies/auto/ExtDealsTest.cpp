@@ -108,6 +108,14 @@ TEST_F(ExtDealsTest, ADealBeforeItsOrderIsKeptAndReportedWhenTheOrderComes) {
     EXPECT_EQ(Reported().size(), 1u);
 }
 
+TEST_F(ExtDealsTest, ANegotiatedDealWithoutAnOrderIsNotKeptForOne) {
+    Start();
+    Deal(5003, 0);
+    EXPECT_TRUE(Reported().empty());
+    EXPECT_FALSE(Logged("Saving deal 5003 to cache.")) << Log();
+    EXPECT_TRUE(Logged("Deal 5003 has no order.")) << Log();
+}
+
 TEST_F(ExtDealsTest, OnlyAReferenceOfAKnownStrategyIsReported) {
     struct SCase {
         const char* reference;
