@@ -13,7 +13,7 @@
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/controls/ui/TreeItems.h"
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/charts/MathModelDraw.h"

@@ -34,7 +34,7 @@
 #include "terminal/res/charts/DialogResource.h"
 #include "terminal/chartwindow/ui/GraphDlg.h"
 #include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/chartwindow/ui/SeriesGrid.h"
 #include "platform/ui/property/PropertyGrid.h"
 #include "common/TempDir.h"

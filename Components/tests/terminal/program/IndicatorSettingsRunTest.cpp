@@ -14,9 +14,9 @@
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/chartwindow/GraphTemplate.h"
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/charts/DialogResource.h"
@@ -80,8 +80,7 @@ TEST(IndicatorSettingsRun, TheTemplatesIndicatorPageSetsAnIndicatorsParametersIn
                             reinterpret_cast<LPARAM>(FindFunction(available, "SMA")));
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_ADD, BN_CLICKED), 0);
                 const HWND used = GetDlgItem(page, IDC_GSI_USED);
-                const HTREEITEM item =
-                    TreeRelative(used, TreeRelative(used, nullptr, TVGN_ROOT), TVGN_CHILD);
+                const HTREEITEM item = TreeRelative(used, TreeRelative(used, nullptr, TVGN_ROOT), TVGN_CHILD);
                 added = item != nullptr;
                 SendMessage(used, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
                 QTimer::singleShot(200, [&] {

@@ -21,7 +21,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/chartwindow/GraphTemplate.h"
 #include "terminal/chartwindow/ui/GraphSettingsGraph.h"
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"

@@ -8,7 +8,7 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/DialogResource.h"
 

@@ -3,7 +3,7 @@
 // candles, columns and point-and-figure (dialog 398), one for market profile (673). The cell draws a
 // small sample of the series in its colours; its values change only through its dialog or SetColors.
 
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "platform/ui/property/Property.h"
 #include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/controls/ui/EditEx.h"

@@ -12,7 +12,7 @@
 #include "terminal/chartwindow/GraphConfig.h"
 #include "terminal/chartwindow/GraphTemplate.h"
 #include "terminal/chartwindow/TradingTimes.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/chartwindow/ui/SeriesGrid.h"
 #include "terminal/controls/ui/EditEx.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"

@@ -3,8 +3,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/IndicatorResource.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "terminal/chartwindow/GraphConfig.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 
 class CGraphMathModelDlg : public chartdlg::CChartDialog {
 public:

@@ -5,7 +5,7 @@
 
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/charts/ModelDraw.h"
 #include "terminal/controls/ui/PropertyCheckButton.h"
 #include "terminal/res/Resource.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "platform/ui/property/PropertyGrid.h"
 #include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/controls/ui/EditEx.h"

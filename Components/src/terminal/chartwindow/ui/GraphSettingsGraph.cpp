@@ -12,7 +12,7 @@
 #include "platform/ui/property/Property.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/chartwindow/ui/GraphColor.h"
 #include "terminal/chartwindow/ui/GraphSettingsLook.h"
 #include "terminal/charts/Graph.h"

@@ -8,7 +8,7 @@
 #include "platform/ui/dialogs/FontDialog.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/charts/Zone.h"

@@ -4,7 +4,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/dialogs/FontDialog.h"
 #include "terminal/app/AdminController.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/DialogResource.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/charts/Glyph.h"
 
 class CGraphModelSettingsWindowText : public chartdlg::CChartDialog {

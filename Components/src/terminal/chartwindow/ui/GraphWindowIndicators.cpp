@@ -15,7 +15,7 @@
 #include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
 #include "terminal/chartwindow/ui/GraphTextDlg.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/charts/Axis.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphDraw.h"

@@ -8,7 +8,7 @@
 
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"

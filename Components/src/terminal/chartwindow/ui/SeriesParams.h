@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "platform/ui/property/Property.h"
 #include "terminal/controls/ui/EditEx.h"
 

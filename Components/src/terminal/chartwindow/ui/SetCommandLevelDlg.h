@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 
 class CEditEx;
 

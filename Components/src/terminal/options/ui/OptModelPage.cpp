@@ -4,7 +4,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/settings/Settings.h"
-#include "terminal/mainframe/settings/ui/PageControls.h"
+#include "terminal/controls/ui/PageControls.h"
 #include "terminal/res/options/Resource.h"
 
 using namespace settings_ui;

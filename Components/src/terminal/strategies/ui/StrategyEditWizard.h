@@ -11,7 +11,7 @@
 
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/property/PropertyGrid.h"
-#include "terminal/chartwindow/ui/StrategyIndicatorSelector.h"
+#include "terminal/charts/ui/StrategyIndicatorSelector.h"
 #include "terminal/controls/ui/HeaderCtrlEx.h"
 #include "terminal/strategies/Conditions.h"
 #include "terminal/strategies/StrategyEditing.h"

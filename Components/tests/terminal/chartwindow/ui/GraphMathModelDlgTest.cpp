@@ -6,8 +6,8 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/res/charts/IndicatorResource.h"
 
 using namespace chartdlg_test;
@@ -44,9 +44,7 @@ std::vector<std::string> ListTexts(HWND list) {
     return texts;
 }
 
-HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM relation) {
-    return TreeRelative(tree, item, relation);
-}
+HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM relation) { return TreeRelative(tree, item, relation); }
 
 // The item of the tree carrying the function.
 HTREEITEM Function(HWND tree, const std::string& name) {

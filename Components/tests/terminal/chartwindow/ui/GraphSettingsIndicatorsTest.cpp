@@ -1,4 +1,4 @@
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,7 @@ using namespace chartdlg_test;
 
 namespace {
 
-HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM relation) {
-    return TreeRelative(tree, item, relation);
-}
+HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM relation) { return TreeRelative(tree, item, relation); }
 std::string TextOf(HWND tree, HTREEITEM item) { return TreeItemText(tree, item); }
 LPARAM DataOf(HWND tree, HTREEITEM item) { return chartdlg::TreeItemData(tree, item); }
 

@@ -1,4 +1,4 @@
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/chartwindow/ui/LineStyleControls.h"
+#include "terminal/charts/ui/LineStyleControls.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/IndicatorResource.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/chartwindow/ui/StrategyIndicatorSelector.h"
+#include "terminal/charts/ui/StrategyIndicatorSelector.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/IndicatorResource.h"
 

@@ -10,7 +10,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/SettingsSupport.h"
-#include "terminal/mainframe/settings/ui/PageControls.h"
+#include "terminal/controls/ui/PageControls.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/options/Resource.h"

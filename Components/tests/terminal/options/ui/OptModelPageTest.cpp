@@ -11,7 +11,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/SettingsSupport.h"
-#include "terminal/mainframe/settings/ui/PageControls.h"
+#include "terminal/controls/ui/PageControls.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/options/Resource.h"

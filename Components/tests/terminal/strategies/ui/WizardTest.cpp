@@ -16,7 +16,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/controls/ui/TreeItems.h"
 #include "terminal/res/charts/IndicatorResource.h"
 #include "terminal/res/strategies/StrategyEditorResource.h"

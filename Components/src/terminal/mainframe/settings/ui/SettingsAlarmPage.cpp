@@ -5,7 +5,7 @@
 #include "platform/ui/dialogs/FileDialog.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/mainframe/settings/SettingsPages.h"
-#include "terminal/mainframe/settings/ui/PageControls.h"
+#include "terminal/controls/ui/PageControls.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/res/settings/Resource.h"
 

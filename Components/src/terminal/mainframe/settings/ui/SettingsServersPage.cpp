@@ -10,7 +10,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/dialogs/ui/AddHostDlg.h"
 #include "terminal/mainframe/settings/SettingsPages.h"
-#include "terminal/mainframe/settings/ui/PageControls.h"
+#include "terminal/controls/ui/PageControls.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/protocol/security/SecLibrary.h"
 #include "terminal/res/settings/Resource.h"

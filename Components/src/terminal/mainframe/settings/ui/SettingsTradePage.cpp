@@ -7,7 +7,7 @@
 #include "platform/ui/controls/ListBox.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/mainframe/settings/SettingsPages.h"
-#include "terminal/mainframe/settings/ui/PageControls.h"
+#include "terminal/controls/ui/PageControls.h"
 #include "terminal/res/settings/Resource.h"
 
 using namespace settings_ui;

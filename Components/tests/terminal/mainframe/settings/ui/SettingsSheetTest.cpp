@@ -14,7 +14,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
-#include "terminal/mainframe/settings/ui/PageControls.h"
+#include "terminal/controls/ui/PageControls.h"
 #include "terminal/mainframe/settings/ui/SettingsGeneralPage.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/settings/Resource.h"

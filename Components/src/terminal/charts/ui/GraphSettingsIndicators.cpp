@@ -1,11 +1,11 @@
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
 
 #include <cstdio>
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/DialogResource.h"
 
@@ -14,8 +14,6 @@ using chartdlg::TreeItemData;
 using chartdlg::TreeSetText;
 
 namespace {
-
-constexpr unsigned kNoPunctuation = 16;
 
 void SetItemData(HWND tree, HTREEITEM item, LPARAM value) {
     TVITEM data{};
@@ -122,7 +120,7 @@ BOOL CGraphSettingsIndicators::OnInitDialog(HWND, LPARAM) {
     m_available = GetDlgItem(IDC_GSI_AVAILABLE);
     m_used = GetDlgItem(IDC_GSI_USED);
     m_nameEdit.SubclassWindow(GetDlgItem(IDC_GSI_NAME));
-    m_nameEdit.SetEditStyle(0, kNoPunctuation);
+    m_nameEdit.SetEditStyle(0, kEditNoPunctuation);
     SetDlgItemText(m_hWnd, IDC_GSI_NAME, m_templateName.c_str());
     CheckDlgButton(m_hWnd, IDC_GSI_BY_GROUPS, m_byGroups ? BST_CHECKED : BST_UNCHECKED);
     FillFunctionTree(m_available, m_library, m_byGroups);

@@ -1,4 +1,4 @@
-#include "terminal/chartwindow/ui/DialogLayout.h"
+#include "terminal/charts/ui/DialogLayout.h"
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"

@@ -1,4 +1,4 @@
-#include "terminal/chartwindow/ui/LineStyleControls.h"
+#include "terminal/charts/ui/LineStyleControls.h"
 
 #include "terminal/controls/ui/EditEx.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/mainframe/settings/ui/PageControls.h"
+#include "terminal/controls/ui/PageControls.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "terminal/chartwindow/ui/StrategyIndicatorSelector.h"
+#include "terminal/charts/ui/StrategyIndicatorSelector.h"
 
 #include <memory>
 
@@ -8,17 +8,15 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/app/AdminController.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
-#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/DialogLayout.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/IndicatorResource.h"
 
 using chartdlg::TreeItemData;
 
 namespace {
-
-constexpr unsigned kNoPunctuation = 16;
 
 int ShowBox(HWND owner, UINT type, UINT textId, UINT captionId) {
     if (CQvAdminController* admin = GetAdminController())
@@ -47,7 +45,7 @@ BOOL CStrategyEditIndicatorSelectorDlg::OnInitDialog(HWND, LPARAM) {
     m_catalogue = GetDlgItem(IDC_SIS_CATALOGUE);
     m_selected = GetDlgItem(IDC_SIS_SELECTED);
     m_name.SubclassWindow(GetDlgItem(IDC_SIS_NAME));
-    m_name.SetEditStyle(0, kNoPunctuation);
+    m_name.SetEditStyle(0, kEditNoPunctuation);
     CheckDlgButton(m_hWnd, IDC_SIS_GROUPS, m_grouping ? BST_CHECKED : BST_UNCHECKED);
     for (int id : {IDC_SIS_PARAMETERS, IDC_SIS_REMOVE, IDC_SIS_ADD}) EnableWindow(GetDlgItem(id), FALSE);
     // The wizard centres itself when its first page is made.

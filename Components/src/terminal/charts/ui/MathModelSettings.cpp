@@ -1,4 +1,4 @@
-#include "terminal/chartwindow/ui/MathModelSettings.h"
+#include "terminal/charts/ui/MathModelSettings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +11,8 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Static.h"
-#include "terminal/chartwindow/ui/DialogLayout.h"
-#include "terminal/chartwindow/ui/LineStyleControls.h"
+#include "terminal/charts/ui/DialogLayout.h"
+#include "terminal/charts/ui/LineStyleControls.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
