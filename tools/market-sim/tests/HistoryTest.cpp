@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "History.h"
+#include "Options.h"
 #include "Scenario.h"
 #include "Tables.h"
 #include "common/TempDir.h"

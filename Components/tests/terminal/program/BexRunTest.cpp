@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -91,20 +93,32 @@ void Choose(HWND dialog, int id, const std::string& text) {
 
 void Type(HWND dialog, int id, const char* text) { ::SetDlgItemText(dialog, id, text); }
 
-// The order documents' templates in the program's folder while the test runs.
+// The order documents' templates in the program's folder while the test runs; the build's own
+// copies are put back after, as the other run tests sign with them.
 class CAssignmentTemplates {
 public:
     CAssignmentTemplates() {
-        testing_support::WriteAll(
-            GetAssignmentTemplatePath(),
-            "Поручение #I_BUYSELL# #I_SECCODE# #I_QUANTITY# по #I_PRICE#, счёт #I_ACCOUNT#.");
-        testing_support::WriteAll(GetDelOrderAssignmentTemplatePath(),
-                                  "Снять заявку #I_ORDER_NUMBER#, счёт #I_ACCOUNT#.");
+        Keep(GetAssignmentTemplatePath(),
+             "Поручение #I_BUYSELL# #I_SECCODE# #I_QUANTITY# по #I_PRICE#, счёт #I_ACCOUNT#.");
+        Keep(GetDelOrderAssignmentTemplatePath(), "Снять заявку #I_ORDER_NUMBER#, счёт #I_ACCOUNT#.");
     }
     ~CAssignmentTemplates() {
-        std::remove(GetAssignmentTemplatePath().c_str());
-        std::remove(GetDelOrderAssignmentTemplatePath().c_str());
+        for (const auto& [path, text] : m_kept) {
+            if (text)
+                testing_support::WriteAll(path, *text);
+            else
+                std::remove(path.c_str());
+        }
     }
+
+private:
+    void Keep(const std::string& path, const std::string& text) {
+        std::optional<std::string> was;
+        if (std::filesystem::exists(path)) was = testing_support::ReadAll(path);
+        m_kept.emplace_back(path, std::move(was));
+        testing_support::WriteAll(path, text);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_kept;
 };
 
 std::vector<std::string> BexMarket(const std::string& recording, const std::vector<std::string>& extra) {

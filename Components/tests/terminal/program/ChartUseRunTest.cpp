@@ -12,6 +12,7 @@
 #include "common/UiInput.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/TradeInfoDraw.h"
 #include "terminal/charts/Zone.h"

@@ -104,13 +104,16 @@ TEST(FilesRun, AgreeingSignsTheDocumentShownWhateverTheServerSendsBesideIt) {
     program_test::WriteSigners(files.file("ca.pem"), program_test::TypeTwoTrader());
     program_test::CSigningClicks clicks(run);
     run.Run([&](program::CProgram& program) {
-        clicks.Start([&] {
-            return program_test::Told(program, "Портрет рынка \"01agreement-2026.pdf\" не прочитан");
-        });
+        // "Согласен" once the portrait is listed; its question waits for the dialog to close.
+        clicks.Start([&] { return program_test::FileStatus(program, 0, 9) != -1; });
         ASSERT_TRUE(program.PumpUntil([&] { return program_test::FileStatus(program, 0, 901) == 166; }, 60s))
             << clicks.shown.size() << ::testing::PrintToString(run.boxes)
             << ::testing::PrintToString(program_test::Events(program));
         EXPECT_EQ(clicks.shown.size(), 1u);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return program_test::Told(program, "Портрет рынка \"01agreement-2026.pdf\" не прочитан"); },
+            60s))
+            << ::testing::PrintToString(run.boxes) << ::testing::PrintToString(program_test::Events(program));
         EXPECT_EQ(testing_support::ReadAll(GetDownloadsFolder() + "9_01agreement-2026.pdf"), other);
         EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "901_agreement-2026.pdf"))
             << "signed, the local copy goes";

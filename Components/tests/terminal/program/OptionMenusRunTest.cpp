@@ -13,6 +13,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Tab.h"
+#include "platform/ui/frame/ToolBar.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/controls/ui/ChoiceTreeItems.h"
