@@ -268,7 +268,11 @@ namespace input_detail {
 inline QWindow* KeyTarget() {
     if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
     QWidget* active = QApplication::activeWindow();
-    return active ? active->windowHandle() : nullptr;
+    if (active && active->windowHandle()) return active->windowHandle();
+    // A loaded machine can leave the platform's activation behind the click that gave the focus: the
+    // key then goes to the window of the widget holding it, as the window system would deliver it.
+    QWidget* focused = QApplication::focusWidget();
+    return focused && focused->window() ? focused->window()->windowHandle() : nullptr;
 }
 }  // namespace input_detail
 
