@@ -45,6 +45,8 @@ public:
             result = rightClickAnswer;
             return TRUE;
         }
+        // A window that takes keys takes the focus on a click, as the program's windows do.
+        if (message == WM_LBUTTONDOWN && handled.count(WM_KEYDOWN)) SetFocus(m_hWnd);
         return handled.count(message) != 0;
     }
     std::vector<Seen> Of(UINT message) const {
@@ -115,8 +117,8 @@ TEST_F(InputTest, ShiftF10AndTheMenuKeyAskTheFocusedWindowWithoutAPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
-        // The child takes keys once it has the focus; a window of its own class gets it by its parent.
-        SetFocus(child.m_hWnd);
+        // The child takes keys: a click on it gives it the focus.
+        input::Click(child.m_hWnd, POINT{30, 40});
         ASSERT_TRUE(WaitUntil([&] { return GetFocus() == child.m_hWnd; }));
         child.seen.clear();
         input::Key(c.key, c.modifiers);
