@@ -242,6 +242,20 @@ void CDynamicOrdersManager::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& ne
 
 // ---- rows ----
 
+std::int64_t CDynamicOrdersManager::NextKey() const {
+    const QvDb2::CTable* table = Find(kDynamicOrders);
+    std::int64_t next = table ? table->GetNextKey() : 0;
+    if (const QvDb2::CTable* orders = Find(kOptionOrders))
+        orders->ForEachRow([&](const QvDb2::CRow& order) {
+            std::int64_t key = 0;
+            // A reference's key is a 32-bit number; one beyond is nobody's.
+            if (ReadReference(TextOf(*orders, order, "I_ORDERREF"), key) && key >= next &&
+                key < std::numeric_limits<std::int32_t>::max())
+                next = key + 1;
+        });
+    return next;
+}
+
 QvDb2::CTable* CDynamicOrdersManager::Find(const char* name) const {
     if (!m_dataSource) return nullptr;
     const auto cached = m_tables.find(std::string_view(name));

@@ -78,6 +78,10 @@ public:
     double GetTheoreticalPrice(const std::string& board, const std::string& code, double volatility);
     // `price` down onto the grid of `step`, exactly for decimal steps; a step of 0 or less keeps it.
     static double RoundDownToStep(double price, double step);
+    // The key of a new row of DYNAMIC_ORDERS: after the table's rows and after the key of every
+    // "do<key>" reference among the server's option orders, which an earlier run, whose keys began
+    // at 0 as well, may have left; so no order of it is ever taken for a new order's.
+    std::int64_t NextKey() const;
     // The cap asked at each drift (the program gives the user's setting).
     void SetDriftRunsSource(std::function<int()> source) { m_driftRunsSource = std::move(source); }
     // The day a drift run counts against, "yyyy-mm-dd" by default.

@@ -224,6 +224,7 @@ void CCalculationOption::OnDisconnected() {
     m_firstMembers.clear();
     m_shares.clear();
     m_stats.clear();
+    m_seriesExpiries.clear();
     m_ivFailures.clear();
     m_futuresQuoteKeys.clear();
     m_futuresTradeKeys.clear();
@@ -274,7 +275,8 @@ void CCalculationOption::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRo
         }
     } else if (m_portfolioReady && (&table == portfolioFutures || name == "PORTFOLIO_PSFU")) {
         RoutePortfolioRow(*portfolioFutures, newRow);
-    } else if (m_portfolioReady && portfolioOptions && (&table == portfolioOptions || name == "PORTFOLIO_PSOP")) {
+    } else if (m_portfolioReady && portfolioOptions &&
+               (&table == portfolioOptions || name == "PORTFOLIO_PSOP")) {
         RoutePortfolioRow(*portfolioOptions, newRow);
     } else if (&table == optionQuotes || name == "QUOTES_PSOP") {
         const QvDb2::CRow& quote =
@@ -465,13 +467,20 @@ void CCalculationOption::UpdateFuturesRow(const QvDb2::CRow& quote, int storeMod
         const auto& fd = futuresDeskColumns;
         QvDb2::CRow row(*futuresDesk);
         CopyFields(quote, row);
+        for (const int column : {futuresQuoteColumns.pdate, futuresQuoteColumns.date})
+            Set(row, column, FuturesDate(quote, column));
         const int digits = Decimals(Field(quote, futuresQuoteColumns.last));
         const double prevClose = Number(quote, futuresQuoteColumns.prevClose);
-        double change = Number(quote, futuresQuoteColumns.last) - prevClose;
-        RoundToDigitsInPlace(change, digits);
-        Set(row, fd.prev, CVarType(change));
-        Set(row, fd.prevPercent,
-            CVarType(IsDoubleEqual(prevClose, 0) ? 0.0 : RoundToDigits(change * (100 / prevClose), 1)));
+        // Without a previous close there is no change to show: the cells stay empty, not the price.
+        if (IsDoubleEqual(prevClose, 0)) {
+            Set(row, fd.prev, Unknown());
+            Set(row, fd.prevPercent, Unknown());
+        } else {
+            double change = Number(quote, futuresQuoteColumns.last) - prevClose;
+            RoundToDigitsInPlace(change, digits);
+            Set(row, fd.prev, CVarType(change));
+            Set(row, fd.prevPercent, CVarType(RoundToDigits(change * (100 / prevClose), 1)));
+        }
         const std::string code = Text(quote, futuresQuoteColumns.name);
         if (countStrikes) {
             int strikes = 0;
@@ -490,6 +499,31 @@ void CCalculationOption::UpdateFuturesRow(const QvDb2::CRow& quote, int storeMod
     }
 }
 
+CVarType CCalculationOption::FuturesDate(const QvDb2::CRow& futures, int column) {
+    if (!ValueText(Field(futures, column)).empty()) return Field(futures, column);
+    const SSeriesExpiry& series = SeriesExpiry(Text(futures, futuresQuoteColumns.name));
+    return column == futuresQuoteColumns.pdate ? series.expiry : series.date;
+}
+
+const CCalculationOption::SSeriesExpiry& CCalculationOption::SeriesExpiry(const std::string& futuresCode) {
+    const auto [found, added] = m_seriesExpiries.try_emplace(futuresCode);
+    if (added && optionQuotesIndex)
+        optionQuotesIndex->ForEachRow([&](const QvDb2::CRow& option) {
+            if (Text(option, optionQuoteColumns.emitent) == futuresCode)
+                NoteSeriesExpiry(found->second, option);
+        });
+    return found->second;
+}
+
+void CCalculationOption::NoteSeriesExpiry(SSeriesExpiry& series, const QvDb2::CRow& option) const {
+    const int day =
+        CBlackScholes::DaysBetweenDates(ValueText(Field(option, optionQuoteColumns.pdate)), "01.01.1900");
+    if (day == 0 || day <= series.day) return;
+    series.day = day;
+    series.expiry = Field(option, optionQuoteColumns.pdate);
+    series.date = Field(option, optionQuoteColumns.date);
+}
+
 // ---- option rows ----
 
 void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode, bool bulk) {
@@ -499,6 +533,8 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
         const auto& od = optionDeskColumns;
         const std::string code = Text(quote, oq.name);
         const std::string futuresCode = Text(quote, oq.emitent);
+        if (const auto series = m_seriesExpiries.find(futuresCode); series != m_seriesExpiries.end())
+            NoteSeriesExpiry(series->second, quote);
         const QvDb2::CRow* previous = FindIndexed(*optionDeskIndex, code, Text(quote, oq.board).c_str());
         // The stored row may go when the new one is merged: what it held is read now.
         const double previousBid = previous ? Number(*previous, od.bid) : 0;
@@ -537,11 +573,14 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
         Set(row, od.columnType, CVarType(1));
         const int digits = Decimals(Field(quote, oq.last));
         const double prevClose = Number(quote, oq.prevClose);
-        const double change = RoundToDigits(last - prevClose, digits);
-        Set(row, od.prev, CVarType(change));
-        Set(row, od.prevPercent,
-            CVarType(IsDoubleEqual(prevClose, 0) ? 100.0
-                                                 : RoundToDigits(std::fabs(change) * 100 / prevClose, 1)));
+        if (IsDoubleEqual(prevClose, 0)) {
+            Set(row, od.prev, Unknown());
+            Set(row, od.prevPercent, Unknown());
+        } else {
+            const double change = RoundToDigits(last - prevClose, digits);
+            Set(row, od.prev, CVarType(change));
+            Set(row, od.prevPercent, CVarType(RoundToDigits(std::fabs(change) * 100 / prevClose, 1)));
+        }
 
         Set(row, od.gamma,
             CVarType(RoundToDigits(

@@ -19,6 +19,7 @@
 #include "terminal/options/BlackScholes.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerServices.h"
+#include "terminal/tables/values/VarType.h"
 #include "terminal/tableview/OptionDesk.h"
 #include "terminal/templates/OptCalcTemplate.h"
 
@@ -136,6 +137,9 @@ public:
     // set the views wait for the table's refresh.
     void UpdateFuturesRow(const QvDb2::CRow& quote, int storeMode, bool bulk, bool countStrikes);
     void UpdateOptionRow(const QvDb2::CRow& quote, int storeMode, bool bulk);
+    // A futures' expiry (column I_PDATE) or trade day (I_DATE) as its quote or desk row gives it; for
+    // one that gives none, those of its series: the latest expiry among the options written on it.
+    CVarType FuturesDate(const QvDb2::CRow& futures, int column);
 
     // ---- portfolio rows ----
     // A member of PORTFOLIO_CALCOPTION from a row of PORTFOLIO_PSFU or PORTFOLIO_PSOP: mode 0 a new
@@ -212,6 +216,7 @@ private:
     void RecalcDidedezGroup(const std::string& group, bool margin);
     void SetModelledGreeks(QvDb2::CRow& row, const QvDb2::CRow& option, double quantity);
     std::string SecurityEmitentOfRoot(const std::string& root) const;
+    std::string OptionMemberEmitent(const std::string& futuresCode) const;
     // The underlying issuer of a position's instrument as the desk knows it; empty when the desk lacks it.
     std::string PortfolioEmitent(QvDb2::CTable& source, const QvDb2::CRow& row);
     void BuildPortfolio(const std::set<std::string>& emitents);
@@ -270,6 +275,15 @@ private:
     std::map<std::string, std::string> m_firstMembers;
     std::map<std::string, SShare> m_shares;        // by option code
     std::map<std::string, SFuturesStats> m_stats;  // by futures code
+    // By futures code: the latest expiry among its options and that option's trade day, read from
+    // the option quotes when first asked and kept up as they come.
+    struct SSeriesExpiry {
+        int day = 0;
+        CVarType expiry, date;
+    };
+    std::map<std::string, SSeriesExpiry> m_seriesExpiries;
+    const SSeriesExpiry& SeriesExpiry(const std::string& futuresCode);
+    void NoteSeriesExpiry(SSeriesExpiry& series, const QvDb2::CRow& option) const;
     // By option code: why the implied volatilities of the last price, the bid and the ask were not found.
     std::map<std::string, std::array<EImpliedVolatilityFailure, 3>> m_ivFailures;
     std::set<std::string> m_loggedTables;

@@ -468,3 +468,49 @@ CGoLibraryClient::CRef CGoLibraryClient::Server() const {
     m_server->AddRef();
     return CRef(m_server);
 }
+
+// ---- the margin curve ----
+
+namespace {
+
+std::vector<SGoPositionEntry> Entries(const std::vector<SMarginPosition>& positions) {
+    std::vector<SGoPositionEntry> entries;
+    entries.reserve(positions.size());
+    for (const SMarginPosition& p : positions)
+        entries.push_back(
+            {p.futures, p.quantity, p.shortName, p.emitent, p.baseContract, p.secondPrice, p.firstPrice});
+    return entries;
+}
+
+}  // namespace
+
+bool CGoMarginCurveClient::AddPart(const std::string& firm, const std::string& client) {
+    m_library.ClearAll();
+    return m_library.AddPart(client, firm);
+}
+
+bool CGoMarginCurveClient::RemovePart(const std::string&, const std::string&) {
+    m_library.ClearAll();
+    SGoLibrarySettings account = m_account ? m_account() : SGoLibrarySettings{};
+    account.FillEmptyCodes();
+    return m_library.AddPart(account.clientcode, account.firmcode);
+}
+
+bool CGoMarginCurveClient::GetFuturesValues(const std::string& baseContract, float& second, float& first) {
+    m_library.GetFuturesValues(baseContract, first, second);
+    return first != 0 || second != 0;
+}
+
+bool CGoMarginCurveClient::AddPositions(const std::string& client,
+                                        const std::vector<SMarginPosition>& positions) {
+    return m_library.AddPositions(client, Entries(positions));
+}
+
+double CGoMarginCurveClient::GetMarginAtPrice(const std::string&, double price,
+                                              const std::vector<SMarginPosition>& positions) {
+    return m_library.GetMarginAtPrice(static_cast<float>(price), Entries(positions));
+}
+
+void CGoMarginCurveClient::RestoreFuturesValues(const std::vector<SMarginPosition>& positions) {
+    m_library.RestoreFuturesValues(Entries(positions));
+}

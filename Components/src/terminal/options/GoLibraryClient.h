@@ -3,12 +3,15 @@
 // it with the user's login, loads it with the client's parts, positions and futures prices and reads
 // the computed margins back. One per program, used on the GUI thread only.
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "terminal/app/settings/SettingsHost.h"
+#include "terminal/app/settings/SettingsRecords.h"
+#include "terminal/options/OptionGraphRecords.h"
 
 namespace fo2ls {
 struct IObject;
@@ -87,4 +90,27 @@ private:
     void* m_module = nullptr;
     void* m_createObject = nullptr;
     fo2ls::IObject* m_server = nullptr;
+};
+
+// The 2-D option graph's margin curve over the program's client. The library sums the margins of
+// one client part, so the curve's part stands alone while it is drawn; afterwards the desk's own part
+// (the settings' client and firm) is registered again, under which the desk asks its margins.
+class CGoMarginCurveClient : public IOptionGraphMarginClient {
+public:
+    CGoMarginCurveClient(CGoLibraryClient& library, std::function<SGoLibrarySettings()> account)
+        : m_library(library), m_account(std::move(account)) {}
+
+    bool IsCreated() const override { return m_library.IsCreated(); }
+    bool IsOpened() const override { return m_library.IsOpened(); }
+    bool AddPart(const std::string& firm, const std::string& client) override;
+    bool RemovePart(const std::string& firm, const std::string& client) override;
+    bool GetFuturesValues(const std::string& baseContract, float& second, float& first) override;
+    bool AddPositions(const std::string& client, const std::vector<SMarginPosition>& positions) override;
+    double GetMarginAtPrice(const std::string& client, double price,
+                            const std::vector<SMarginPosition>& positions) override;
+    void RestoreFuturesValues(const std::vector<SMarginPosition>& positions) override;
+
+private:
+    CGoLibraryClient& m_library;
+    std::function<SGoLibrarySettings()> m_account;
 };

@@ -115,6 +115,17 @@ std::string CCalculationOption::SecurityEmitentOfRoot(const std::string& root) c
     return found;
 }
 
+// The issuer an option member is shown under, by the futures it is written on: the futures desk row's,
+// else that of the option securities of that root. The modulator's views are filtered on it, so a
+// member left without one drops out of every desk, and the position it heads with it.
+std::string CCalculationOption::OptionMemberEmitent(const std::string& futuresCode) const {
+    if (const QvDb2::CRow* futures = FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard)) {
+        std::string emitent = Text(*futures, futuresQuoteColumns.emitent);
+        if (!emitent.empty()) return emitent;
+    }
+    return SecurityEmitentOfRoot(futuresCode);
+}
+
 // The option desk's Greeks are per unit and unsigned: a member's keep the sign of its quantity and
 // kind, theta as the value lost.
 void CCalculationOption::SetModelledGreeks(QvDb2::CRow& row, const QvDb2::CRow& option, double q) {
@@ -199,11 +210,7 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
             double grossOut = last * q;
             if (fromOptions) {
                 Set(row, mc.root, CVarType(emitent.c_str()));
-                // The issuer as an added member takes it: its futures', which the desk views filter by.
-                const QvDb2::CRow* futures = FindIndexed(*futuresDeskIndex, emitent, kFuturesBoard);
-                Set(row, mc.emitent,
-                    futures ? Field(*futures, fq.emitent)
-                            : CVarType(SecurityEmitentOfRoot(Text(source, od.root)).c_str()));
+                Set(row, mc.emitent, CVarType(OptionMemberEmitent(emitent).c_str()));
                 Set(row, mc.strike, Field(source, od.strike));
                 Set(row, mc.callPut, Field(source, od.callPut));
                 grossIn = RoundToDigits(grossIn, digits);
@@ -268,9 +275,7 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
                     Set(row, mc.root, CVarType(futuresCode.c_str()));
                     Set(row, mc.strike, Field(source, od.strike));
                     Set(row, mc.callPut, Field(source, od.callPut));
-                    if (const QvDb2::CRow* futures =
-                            FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard))
-                        Set(row, mc.emitent, Field(*futures, fq.emitent));
+                    Set(row, mc.emitent, CVarType(OptionMemberEmitent(futuresCode).c_str()));
                     Set(row, mc.go, CVarType(PositionMargin(shortName, q, false)));
                     SetModelledGreeks(row, source, q);
                 } else {
@@ -305,7 +310,7 @@ std::int64_t CCalculationOption::AddPositionToDidedez(const std::string& table, 
                         Set(row, mc.fullName, Field(*option, optionDeskFullName));
                         Set(row, mc.go, Field(*option, optionDesk->GetColumnIndex("I_GO_CALCOPTION", -1)));
                         Set(row, mc.volatility, CVarType(GetVolatility(emitent)));
-                        Set(row, mc.emitent, CVarType(SecurityEmitentOfRoot(emitent).c_str()));
+                        Set(row, mc.emitent, CVarType(OptionMemberEmitent(emitent).c_str()));
                     }
                     const double sign = kind == kOptionCall ? 1 : -1;
                     Set(row, mc.delta, CVarType(RoundToDigits(Number(source, pc.delta) * sign, 2)));

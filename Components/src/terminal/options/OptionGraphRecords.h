@@ -59,7 +59,7 @@ struct SMarginPosition {
 };
 
 // The least the margin curve needs of the margin library's client. The curve registers a part of
-// its own, so the calculator's parts and positions are never touched.
+// its own while it asks and removes it after; the client leaves the calculator's part as it was.
 class IOptionGraphMarginClient {
 public:
     virtual ~IOptionGraphMarginClient() = default;

@@ -203,10 +203,11 @@ void CCalculationOption::SetPositionGreeks(QvDb2::CRow& row, const QvDb2::CRow& 
 // A futures position's expiry from its quote or desk row; its delta is its quantity.
 void CCalculationOption::SetFuturesPosition(QvDb2::CRow& row, const QvDb2::CRow& futures, double q) {
     const auto& pc = portfolioDeskColumns;
-    const std::string pdate = Text(futures, futuresQuoteColumns.pdate);
-    const std::string date = Text(futures, futuresQuoteColumns.date);
+    const CVarType dateValue = FuturesDate(futures, futuresQuoteColumns.date);
+    const std::string pdate = ValueText(FuturesDate(futures, futuresQuoteColumns.pdate));
+    const std::string date = ValueText(dateValue);
     Set(row, pc.pdate, DateValue(pdate));
-    Set(row, pc.date, Field(futures, futuresQuoteColumns.date));
+    Set(row, pc.date, dateValue);
     Set(row, pc.dateEx, CVarType(static_cast<double>(DaysBetweenDates(pdate, date))));
     for (int column : {pc.gamma, pc.vega, pc.theta}) Set(row, column, CVarType(0.0));
     Set(row, pc.delta, CVarType(q));

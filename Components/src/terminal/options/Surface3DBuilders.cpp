@@ -33,6 +33,21 @@ void WidenRange(float& from, float& to) {
     to = from + std::max(std::fabs(from), 10.0f);
 }
 
+// The library scales the height to the reported range, so a surface that hardly changes (the Delta
+// of a synthetic position, 1 wherever the futures stands but for the prices' rounding) would stand
+// its noise full height. A range narrower than the labels' last digit, or than a ten-thousandth of
+// its size, is widened about its middle by a tenth of its size, and at least by ten steps of that
+// digit, so that the surface lies flat at its value and the scale's labels tell apart.
+void WidenFlatRange(float& maximum, float& minimum, int precision) {
+    const float size = std::max(std::fabs(maximum), std::fabs(minimum));
+    const float digit = static_cast<float>(std::pow(10.0, -precision));
+    if (maximum - minimum >= digit && maximum - minimum > size * 1e-4f) return;
+    const float middle = (maximum + minimum) / 2;
+    const float half = std::max(size * 0.1f, 10 * digit);
+    maximum = middle + half;
+    minimum = middle - half;
+}
+
 void SurfaceLimits(const Qv3DGraph::SSurfaceData& grid, float start, float& maximum, float& minimum) {
     maximum = -start;
     minimum = start;
@@ -83,7 +98,8 @@ void Simple3DBuilder::Build(int n) {
 }
 
 void Simple3DBuilder::GetData(Qv3DGraph::SSurfaceData** out) {
-    *out = m_mode >= 0 && m_mode <= 2 ? new Qv3DGraph::SSurfaceData(m_grids[m_mode]) : new Qv3DGraph::SSurfaceData;
+    *out = m_mode >= 0 && m_mode <= 2 ? new Qv3DGraph::SSurfaceData(m_grids[m_mode])
+                                      : new Qv3DGraph::SSurfaceData;
 }
 
 void Simple3DBuilder::FreeData(Qv3DGraph::SSurfaceData** data) { delete *data; }
@@ -138,20 +154,27 @@ void Simple3DBuilder::LoadPositions(IOptionGraphSources* sources) {
     QvDb2::CDataSource* source = sources ? sources->GetDataSource() : nullptr;
     CTable* table = source ? source->GetTable("DIDEDEZ_CALCOPTION") : nullptr;
     if (!table) return;
-    const int name = SurfaceColumn(*table, "I_POSITION_NAME_CALCOPTION"), type = SurfaceColumn(*table, "I_COLUMN_TYPE_CALCOPTION");
-    const int strike = SurfaceColumn(*table, "I_STRIKE_CALCOPTION"), days = SurfaceColumn(*table, "I_DATE_EX_CALCOPTION");
-    const int open = SurfaceColumn(*table, "I_OPEN_PRICE_CALCOPTION"), kind = SurfaceColumn(*table, "I_CALLPUT_CALCOPTION");
-    const int last = SurfaceColumn(*table, "I_LAST_CALCOPTION"), quantity = SurfaceColumn(*table, "I_QUANTITY_CALCOPTION");
-    const int root = SurfaceColumn(*table, "I_ROOT_CALCOPTION"), emitentColumn = SurfaceColumn(*table, "I_EMITENT_CALCOPTION");
+    const int name = SurfaceColumn(*table, "I_POSITION_NAME_CALCOPTION"),
+              type = SurfaceColumn(*table, "I_COLUMN_TYPE_CALCOPTION");
+    const int strike = SurfaceColumn(*table, "I_STRIKE_CALCOPTION"),
+              days = SurfaceColumn(*table, "I_DATE_EX_CALCOPTION");
+    const int open = SurfaceColumn(*table, "I_OPEN_PRICE_CALCOPTION"),
+              kind = SurfaceColumn(*table, "I_CALLPUT_CALCOPTION");
+    const int last = SurfaceColumn(*table, "I_LAST_CALCOPTION"),
+              quantity = SurfaceColumn(*table, "I_QUANTITY_CALCOPTION");
+    const int root = SurfaceColumn(*table, "I_ROOT_CALCOPTION"),
+              emitentColumn = SurfaceColumn(*table, "I_EMITENT_CALCOPTION");
     const int shortName = SurfaceColumn(*table, "I_SHORTNAME_CALCOPTION");
     if (name < 0 || type < 0) return;
 
     std::vector<CRow> rows;
     table->ForEachRow([&](const CRow& row) {
-        if (SurfaceField(row, type).GetLong() == 1 && SurfaceField(row, name).GetString() == m_ranges.positionName)
+        if (SurfaceField(row, type).GetLong() == 1 &&
+            SurfaceField(row, name).GetString() == m_ranges.positionName)
             rows.push_back(row);
     });
-    std::stable_sort(rows.begin(), rows.end(), [](const CRow& a, const CRow& b) { return a.GetField(0) < b.GetField(0); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CRow& a, const CRow& b) { return a.GetField(0) < b.GetField(0); });
 
     // Each row is priced from its own underlying; the code and emitent kept are those of the first
     // row whose underlying is quoted, else of the last row.
@@ -202,7 +225,8 @@ void Simple3DBuilder::LoadPositions(IOptionGraphSources* sources) {
 
     // The listed option series of the underlying, when there are any, set the price range.
     if (CTable* listed = code.empty() ? nullptr : source->GetTable("QUOTES_PSOP*")) {
-        const int listedEmitent = SurfaceColumn(*listed, "I_EMITENT"), listedStrike = SurfaceColumn(*listed, "I_STRIKE");
+        const int listedEmitent = SurfaceColumn(*listed, "I_EMITENT"),
+                  listedStrike = SurfaceColumn(*listed, "I_STRIKE");
         if (listedEmitent >= 0 && listedStrike >= 0) {
             float lowest = kLimitStart, highest = -kLimitStart;
             bool any = false;
@@ -271,7 +295,10 @@ void Option3DBuilder::Build(int n) {
             }
         }
     }
-    for (int s = 0; s < 3; ++s) SurfaceLimits(m_grids[s], kLimitStart, m_limits[2 * s], m_limits[2 * s + 1]);
+    for (int s = 0; s < 3; ++s) {
+        SurfaceLimits(m_grids[s], kLimitStart, m_limits[2 * s], m_limits[2 * s + 1]);
+        WidenFlatRange(m_limits[2 * s], m_limits[2 * s + 1], GetPrecision());
+    }
     m_ready = true;
 }
 
@@ -294,7 +321,8 @@ PandL3DBuilder::PandL3DBuilder(const SSurfaceRanges& ranges, IOptionGraphSources
 
 double PandL3DBuilder::Contribution(const SSurfacePosition& p, double days, double underlying,
                                     double volatility) const {
-    return (CBlackScholes::CalcOptionPrice(days, p.strike, underlying, m_rate, volatility, p.kind, true) - p.open) *
+    return (CBlackScholes::CalcOptionPrice(days, p.strike, underlying, m_rate, volatility, p.kind, true) -
+            p.open) *
            p.quantity;
 }
 
@@ -307,7 +335,8 @@ Delta3DBuilder::Delta3DBuilder(const SSurfaceRanges& ranges, IOptionGraphSources
 
 double Delta3DBuilder::Contribution(const SSurfacePosition& p, double days, double underlying,
                                     double volatility) const {
-    return CBlackScholes::CalcOptionDelta(days, p.strike, underlying, m_rate, volatility, p.kind, true, m_priceStep) *
+    return CBlackScholes::CalcOptionDelta(days, p.strike, underlying, m_rate, volatility, p.kind, true,
+                                          m_priceStep) *
            p.quantity;
 }
 
@@ -318,8 +347,8 @@ Gamma3DBuilder::Gamma3DBuilder(const SSurfaceRanges& ranges, IOptionGraphSources
 
 double Gamma3DBuilder::Contribution(const SSurfacePosition& p, double days, double underlying,
                                     double volatility) const {
-    return CBlackScholes::CalcOptionGamma(days, p.strike, underlying, m_rate, volatility, p.kind, true, m_priceStep,
-                                          2 * m_priceStep) *
+    return CBlackScholes::CalcOptionGamma(days, p.strike, underlying, m_rate, volatility, p.kind, true,
+                                          m_priceStep, 2 * m_priceStep) *
            p.quantity;
 }
 
@@ -328,7 +357,8 @@ Theta3DBuilder::Theta3DBuilder(const SSurfaceRanges& ranges, IOptionGraphSources
 
 double Theta3DBuilder::Contribution(const SSurfacePosition& p, double days, double underlying,
                                     double volatility) const {
-    return -CBlackScholes::CalcOptionTheta(days, p.strike, underlying, m_rate, volatility, p.kind, true, m_timeStep) *
+    return -CBlackScholes::CalcOptionTheta(days, p.strike, underlying, m_rate, volatility, p.kind, true,
+                                           m_timeStep) *
            p.quantity;
 }
 

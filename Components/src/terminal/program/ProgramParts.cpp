@@ -139,6 +139,15 @@ std::vector<SQuoteMarket> OfferedMarkets(CServerControllerBinding* first, bool c
     return markets;
 }
 
+// The user's margin library account, its empty codes filled.
+SGoLibrarySettings MarginAccount() {
+    CQvAdminController* admin = GetAdminController();
+    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    SGoLibrarySettings account = settings ? settings->m_goLibrary : SGoLibrarySettings{};
+    account.FillEmptyCodes();
+    return account;
+}
+
 // "Менеджер опционов": the issuer among those of the option securities, and the quotes its desk shows,
 // those of its futures and the extra ones chosen.
 bool ChooseOptionIssuer(CServerControllerParts& parts, mainframe::CMainFrame& frame, std::string& issuer,
@@ -371,15 +380,19 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (server && !history) history = server->GetHistoryProvider();
         return std::make_unique<CGraphWindow>(server, history, askForSeries, &m_menus->GetHotKeys());
     };
-    // The option graph reads the first server's calculator tables; no margin client is wired yet, so
-    // its margin tab stays away.
+    // The option graph reads the first server's calculator tables and draws its margin tab through the
+    // program's margin library, under the firm of the user's margin settings.
+    if (auto* library = dynamic_cast<CGoLibraryClient*>(parts.GetMarginLibraryClient()))
+        m_marginCurve = std::make_unique<CGoMarginCurveClient>(*library, MarginAccount);
     services.makeOptionGraph = [this, &parts]() -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* first = parts.GetBinding(0);
         if (!first) return nullptr;
         COptionGraphWindow::SServices graph =
             MakeOptionGraphServices(m_frame->m_hWnd, &m_menus->GetHotKeys());
         return std::make_unique<COptionGraphWindow>(
-            std::make_unique<CServerOptionGraphSources>(first->GetController()), std::move(graph));
+            std::make_unique<CServerOptionGraphSources>(first->GetController(), m_marginCurve.get(),
+                                                        MarginAccount().firmcode),
+            std::move(graph));
     };
     services.optionDesk = [&parts]() -> IOptionDesk* {
         CServerControllerBinding* first = parts.GetBinding(0);

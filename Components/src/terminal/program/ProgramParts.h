@@ -114,6 +114,9 @@ private:
     bool m_closeWhenOffscreen;
     std::unique_ptr<CFormulaServices> m_formulaServices;
     std::function<void(CSettings&)> m_saveSettings;
+    // The 2-D option graphs' margin curve over the program's margin library; it outlives the frame's
+    // windows.
+    std::unique_ptr<CGoMarginCurveClient> m_marginCurve;
     // The linked windows of the run; the child frames leave it before it goes.
     struct SLinking {
         mainframe::CThreadLinkTimers timers;

@@ -46,8 +46,10 @@ void CServerController::ReloadCatalog() {
 
     m_catalog.SetLanguage(m_host->GetLanguage());
     m_catalog.SetStrictNumbering(false);
-    // A catalog file that does not load leaves the catalog empty, never the previous one: the
-    // built-in tables go in once either way.
+    // A catalog file that does not load leaves the catalog empty, never the previous one. The
+    // built-in tables are made of the server's acronyms, so they go in over a loaded file only:
+    // without one (the first start, a second server never connected) they come with the server's
+    // catalog instead of being refused at every start.
     m_catalog.Clear();
     std::optional<Win32::CException> failure;
     try {
@@ -55,7 +57,7 @@ void CServerController::ReloadCatalog() {
     } catch (const Win32::CException& e) {
         failure = e;
     }
-    LoadCatalogResource(kBuiltinCatalogResource);
+    if (!failure) LoadCatalogResource(kBuiltinCatalogResource);
     if (m_dataSource) {
         CreateDictionaries();
         CreateTables(IsDiskStorage());

@@ -304,8 +304,8 @@ public:
     // The catalog file in the user's data folder: "catalog.xml" for index 0, "tm_catalog.xml" for
     // index 1, the folder alone for any other index.
     const char* GetCatalogFilePath();
-    // The catalog file, then the built-in catalog; the tables again when the data source exists.
-    // The catalog file's failure is thrown on after the built-in catalog went in.
+    // The catalog file, then the built-in catalog over it; the tables again when the data source
+    // exists. The catalog file's failure is thrown on, the built-in catalog left out.
     virtual void ReloadCatalog();
     // The program's "XML" resource of that id into the catalog; false when missing or refused.
     bool LoadCatalogResource(WORD id);

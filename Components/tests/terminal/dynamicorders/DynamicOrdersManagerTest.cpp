@@ -206,6 +206,30 @@ TEST(DynamicOrdersManager, AVolatilityOrderIsPlacedOnceAfterTheNotificationAndLi
     EXPECT_EQ(b.placed.size(), 1u) << "the linked row places nothing more";
 }
 
+// After a restart the table's keys begin at 0 again, while the server still holds the earlier run's
+// orders "do0" and "do7": a new dynamic order is keyed after them, so a change of an old order (its
+// cancel at the session's end) is never taken for the new one's, whose own echo links it.
+TEST(DynamicOrdersManager, ANewOrdersKeyPassesTheEarlierRunsReferencesSoNoOldOrderLinksToIt) {
+    SDynamicBench b;
+    EXPECT_EQ(b.manager->NextKey(), 0);
+    b.OrderEcho(1, "do0", 900, 13, 5000, 2);
+    b.OrderEcho(2, "do7", 901, 13, 5000, 2);
+    b.OrderEcho(3, "by hand", 902, 13, 5000, 2);
+    const std::int64_t key = b.manager->NextKey();
+    ASSERT_EQ(key, 8);
+    b.NewVolatilityOrder(key, "WR100C", 30.05, 2, 5);
+    EXPECT_EQ(b.manager->NextKey(), 9) << "the table's own rows count as well";
+    b.RunPosted();
+    ASSERT_EQ(b.placed.size(), 1u);
+    EXPECT_EQ(b.placed[0].reference, "do8");
+    b.OrderEcho(1, "do0", 900, 15, 5000, 2);
+    b.OrderEcho(2, "do7", 901, 15, 5000, 2);
+    EXPECT_EQ(b.Field(key, "I_ORDER_CODE"), -1);
+    EXPECT_EQ(b.Field(key, "I_ORDER_CONDITION"), 20);
+    b.OrderEcho(4, "do8", 903, 13, 5045, 2);
+    EXPECT_EQ(b.Field(key, "I_ORDER_CODE"), 903);
+}
+
 TEST(DynamicOrdersManager, ANewRowNotNewOrWithoutAPricePlacesNothing) {
     SDynamicBench b;
     b.NewVolatilityOrder(0, "NOSUCH", 30.05, 2, 5);

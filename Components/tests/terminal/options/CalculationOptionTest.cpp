@@ -88,8 +88,9 @@ TEST(CalculationOption, PricesEachOptionFromItsQuoteAndTheUnderlyingsSettings) {
     // The intrinsic value from the futures' last trade, 101500.
     EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_DEPRICATION_CALCOPTION").GetDouble(), 1500);
     EXPECT_DOUBLE_EQ(b.Option("WR100P", "I_DEPRICATION_CALCOPTION").GetDouble(), 0);
-    // No previous close: the option's change is 100 %.
-    EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_PREVPERCENT_CALCOPTION").GetDouble(), 100);
+    // No previous close: no change, in figures or in per cent, rather than the price itself or 100 %.
+    EXPECT_TRUE(b.Option("WR100C", "I_PREV_CALCOPTION").IsNull());
+    EXPECT_TRUE(b.Option("WR100C", "I_PREVPERCENT_CALCOPTION").IsNull());
 }
 
 // An empty volatility cell's tip says why the search found none, and only for the three volatility

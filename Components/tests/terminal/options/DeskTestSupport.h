@@ -92,7 +92,8 @@ inline std::string FuturesRow(int key, const char* code, const char* emitent, co
 }
 
 inline std::string OptionRow(int key, const char* code, const char* futures, const char* root,
-                             const char* strike, int kind, const char* last, const char* volatility) {
+                             const char* strike, int kind, const char* last, const char* volatility,
+                             const char* expiry = "15.01.2027") {
     return Fields({{0, std::to_string(key)},
                    {1, code},
                    {2, "PSOP"},
@@ -107,7 +108,7 @@ inline std::string OptionRow(int key, const char* code, const char* futures, con
                    {13, "10"},
                    {14, "100"},
                    {15, "173"},
-                   {16, "15.01.2027"},
+                   {16, expiry},
                    {17, "16.12.2026"}});
 }
 

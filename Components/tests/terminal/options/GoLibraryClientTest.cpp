@@ -243,7 +243,7 @@ TEST(GoLibraryClient, FuturesValuesAreReadMovedAndRestoredOncePerBaseContract) {
 constexpr const char* kRule = R"PY(
 import configparser, sys
 ini = configparser.ConfigParser(inline_comment_prefixes=(';',))
-ini.read(sys.argv[1])
+ini.read(sys.argv[1], encoding='cp1251')
 def margin(code, q):
     s = ini[code]
     if 'futures' not in s:
@@ -300,7 +300,7 @@ TEST(GoLibraryStandIn, GivesTheMarginsOfItsRuleAndAcceptsOnlyTheConfiguredLogin)
         EXPECT_NEAR(client.GetMargin("1", code).value_or(-1), want[i], 1e-6) << code << " " << q;
     }
     // Unknown instruments are refused; a group's total is the sum of its members.
-    EXPECT_FALSE(client.AddPosition("1", "ZWREM7", 1, true));
+    EXPECT_FALSE(client.AddPosition("1", "VWRCU7", 1, true));
     ASSERT_TRUE(client.ClearPositions());
     ASSERT_TRUE(client.AddPosition("1", "WRIPH7", -2, true));
     ASSERT_TRUE(client.AddPosition("1", "WR380000P1", -1, false));
@@ -312,6 +312,48 @@ TEST(GoLibraryStandIn, GivesTheMarginsOfItsRuleAndAcceptsOnlyTheConfiguredLogin)
     EXPECT_NEAR(client.GetMarginAtPrice(393110 / 2.0f, futures), 40000, 1);
     client.RestoreFuturesValues(futures);
     EXPECT_NEAR(client.GetTotalMargin(), 80000, 1e-6);
+}
+
+// The 2-D graph's margin curve over the program's client: its part alone gives the curve's margin,
+// not the desk's added to it, and once the curve is done the desk's part (the settings' codes) is
+// there again for the desk's own margins.
+TEST(GoMarginCurveClient, TheCurvesPartStandsAloneAndTheDesksPartIsBackAfterIt) {
+    const TempDir dir;
+    std::filesystem::copy_file(FO2LS_DLL_PATH, dir.file("fo2ls_dll.so"));
+    std::filesystem::copy_file(std::string(FO2LS_DLL_DIR) + "/demo-go.ini", dir.file("go.ini"));
+    CGoLibraryClient library(dir.file("fo2ls_dll.so"));
+    library.Create();
+    ASSERT_TRUE(library.Open("demo", ""));
+    ASSERT_TRUE(library.AddPart("7", "Fm2"));
+    ASSERT_TRUE(library.AddPosition("7", "WRIPH7", -2, true));
+    CGoMarginCurveClient curve(library, [] {
+        SGoLibrarySettings account;
+        account.clientcode = "7";
+        account.firmcode = "Fm2";
+        return account;
+    });
+    ASSERT_TRUE(curve.IsCreated() && curve.IsOpened());
+
+    SMarginPosition futures;
+    futures.futures = true;
+    futures.quantity = 1;
+    futures.shortName = futures.baseContract = "WRIPH7";
+    futures.emitent = "МануВо";
+    ASSERT_TRUE(curve.GetFuturesValues("WRIPH7", futures.secondPrice, futures.firstPrice));
+    EXPECT_FLOAT_EQ(futures.firstPrice, 393110);
+    EXPECT_FLOAT_EQ(futures.secondPrice, 40000);
+    float second = 1, first = 1;
+    EXPECT_FALSE(curve.GetFuturesValues("VWRCU7", second, first)) << "a contract the library lacks";
+    ASSERT_TRUE(curve.AddPart("Fm2", "OPTGRAPH"));
+    ASSERT_TRUE(curve.AddPositions("OPTGRAPH", {futures}));
+    EXPECT_NEAR(curve.GetMarginAtPrice("OPTGRAPH", 393110, {futures}), 40000, 1);
+    EXPECT_NEAR(curve.GetMarginAtPrice("OPTGRAPH", 393110 / 2.0, {futures}), 20000, 1);
+    curve.RestoreFuturesValues({futures});
+    ASSERT_TRUE(curve.RemovePart("Fm2", "OPTGRAPH"));
+
+    ASSERT_TRUE(library.ClearPositions());
+    ASSERT_TRUE(library.AddPosition("7", "WRIPH7", -3, true)) << "the desk's part is registered again";
+    EXPECT_NEAR(library.GetTotalMargin(), 120000, 1e-6) << "at the futures' own price again";
 }
 
 }  // namespace

@@ -153,6 +153,85 @@ TEST(PortfolioRows, TheHeadersNearestMaturityIsTheEarliestDateNotTheSmallestText
     EXPECT_EQ(b.Value(headers[0], "I_DATE_EX_CALCOPTION"), 30);
 }
 
+// A futures whose quote gives no expiry takes its series': the latest expiry among the options written
+// on it, with that option's trade day. It shows on the desk and counts in the client's position and in a
+// modelled one, whose headers once showed 0 days; a futures that gives its own keeps it.
+TEST(PortfolioRows, AFuturesWithoutAnExpiryTakesItsSeriesOnTheDeskAndInThePositions) {
+    SPortfolioBench b;
+    b.engine->AddEmitent("МануВо");
+    b.Load([&] {
+        b.Answer(
+            "QUOTES_PSFU",
+            {Fields({{0, "4"}, {1, "WRIPM7"}, {2, "PSFU"}, {3, "103000"}, {7, "WRIPM7"}, {8, "МануВо"}})});
+        b.Answer("QUOTES_PSOP", {options_test::OptionRow(31, "WRM100C", "WRIPM7", "МануВо", "100000", 'y',
+                                                         "6100", "25", "15.06.2027"),
+                                 options_test::OptionRow(32, "WRM100P", "WRIPM7", "МануВо", "100000", 'z',
+                                                         "2900", "25", "15.03.2027")});
+        b.Answer("PORTFOLIO_PSFU", {Position(7, "WRIPM7", "PSFU", "-1"), Position(8, "WRIPH7", "PSFU", "2")});
+    });
+    const auto text = [](CVarType value) {
+        return std::string(value.ChangeType(VT_BSTR) ? value.GetString() : "");
+    };
+    const struct {
+        const char* futures;
+        const char* expiry;
+        int days;
+    } cases[] = {{"WRIPM7", "15.06.2027", 181}, {"WRIPH7", "15.01.2027", 30}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(text(b.Futures(c.futures, "I_PDATE")), c.expiry) << c.futures;
+        EXPECT_EQ(text(b.Futures(c.futures, "I_DATE")), "16.12.2026") << c.futures;
+        EXPECT_EQ(b.Value(b.Member(c.futures), "I_DATE_EX_CALCOPTION"), c.days) << c.futures;
+        bool headed = false;
+        for (const QvDb2::CRow& header : b.Rows(true))
+            if (text(header.GetField(b.Desk(), "I_NAME")) ==
+                std::string(c.futures) + " 16.12.2026 (До экспирации " + std::to_string(c.days) + " )")
+                headed = true;
+        EXPECT_TRUE(headed) << c.futures;
+
+        const std::string group = std::string("model ") + c.futures;
+        b.engine->AddEmptyPosition(group);
+        ASSERT_GE(b.engine->AddPositionToDidedez("FUTURES_CALCOPTION*",
+                                                 b.Row("FUTURES_CALCOPTION", c.futures, "PSFU"), 0, true,
+                                                 true, {group, 1}),
+                  0);
+        QvDb2::CTable& modelled = b.Table("DIDEDEZ_CALCOPTION");
+        modelled.ForEachRow([&](const QvDb2::CRow& row) {
+            if (text(row.GetField(modelled, "I_POSITION_NAME_CALCOPTION")) != group) return;
+            EXPECT_EQ(row.GetField(modelled, "I_DATE_EX_CALCOPTION").GetDouble(), c.days) << group;
+            EXPECT_EQ(text(row.GetField(modelled, "I_PDATE_CALCOPTION")), c.expiry) << group;
+        });
+    }
+}
+
+// An option modelled from the client's portfolio is shown under its issuer, as one from the desk is:
+// the modulator's views are filtered on it, and a member without one dropped out of sight with the new
+// position it headed.
+TEST(PortfolioRows, AnOptionModelledFromThePortfolioOrTheDeskKeepsItsIssuer) {
+    SPortfolioBench b;
+    b.LoadWith({}, {Position(1, "WR100P", "PSOP", "-3")});
+    const struct {
+        const char* table;
+        QvDb2::CRow row;
+    } sources[] = {{"PORTFOLIO_CALCOPTION", b.Member("WR100P")},
+                   {"OPTION_CALCOPTION*", b.Row("OPTION_CALCOPTION", "WR100P", "PSOP")}};
+    QvDb2::CTable& modelled = b.Table("DIDEDEZ_CALCOPTION");
+    for (const auto& source : sources) {
+        ASSERT_NE(source.row.GetFieldCount(), 0u) << source.table;
+        const std::string group = std::string("from ") + source.table;
+        b.engine->AddEmptyPosition(group);
+        ASSERT_GE(b.engine->AddPositionToDidedez(source.table, source.row, 0, true, true, {group, -3}), 0);
+        int rows = 0;
+        modelled.ForEachRow([&](const QvDb2::CRow& row) {
+            if (std::string(row.GetField(modelled, "I_POSITION_NAME_CALCOPTION").GetString()) != group)
+                return;
+            ++rows;
+            EXPECT_EQ(std::string(row.GetField(modelled, "I_EMITENT_CALCOPTION").GetString()), "МануВо")
+                << group << " row " << row.GetField(0).GetLong();
+        });
+        EXPECT_EQ(rows, 2) << group;
+    }
+}
+
 TEST(PortfolioRows, APositionChangeKeepsTheMembersKeyAndFoldingAndTheHeaderWaitsForAPriceMove) {
     SPortfolioBench b;
     b.LoadWith({}, {Position(1, "WR100P", "PSOP", "-3"), Position(2, "WR100C", "PSOP", "2")});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,26 @@
 #include "terminal/options/CalculationOption.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/charts/DialogResource.h"
 #include "terminal/res/options/Resource.h"
+#include "terminal/res/tableview/Resource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
 #include "common/TempDir.h"
+#include "common/UiInput.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/MainFrameMenus.h"
+#include "terminal/optionchart/Graph.h"
+#include "terminal/optionchart/GraphDraw.h"
+#include "terminal/optionchart/Zone.h"
+#include "terminal/options/OptionGraphPlot.h"
+#include "terminal/options/ui/OptionGraph3DWindow.h"
+#include "terminal/options/ui/OptionGraphWindow.h"
 
 namespace option_menus_run {
 
@@ -426,6 +443,454 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
             program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
         EXPECT_GE(RowOf(quotes, "I_NAME", "ZWREM7"), 0);
         EXPECT_GE(RowOf(quotes, "I_NAME", "WRIPH7"), 0);
+        program.GetFrame()->CloseAllWindows();
+        program.Pump(300ms);
+    });
+}
+
+// ---- the trader's path, by the user's hand ----
+
+namespace hand = ui_input;
+
+// A point on the row of a desk pane's list, in the list's client coordinates.
+POINT RowPoint(CTableView_OptionCalculator& view, int row) {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(view.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{std::min<LONG>(r.left + 40, r.right - 2), (r.top + r.bottom) / 2};
+}
+
+// A point of the list below its last row.
+POINT BelowRows(CTableView_OptionCalculator& view) {
+    RECT client{};
+    GetClientRect(view.GetList(), &client);
+    return POINT{40, client.bottom - 8};
+}
+
+// "Инструменты" › "Менеджер опционов" on the main window's menu bar and the first issuer of its dialog,
+// all with the mouse: the desk, maximised; null, with the failure told, when it did not open.
+mainframe::CSplitChildFrame* OpenDeskByHand(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s) ||
+        !program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s)) {
+        ADD_FAILURE() << "the demo and its option desk are ready";
+        return nullptr;
+    }
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    frame.OnIdle();
+    const HWND bar = frame.GetCommandBar();
+    const int tools = mainframe::FindMenuItemByText(frame.GetWorkingMenu(), "Инструменты");
+    RECT button{};
+    SendMessage(bar, TB_GETITEMRECT, static_cast<WPARAM>(tools), reinterpret_cast<LPARAM>(&button));
+    hand::CWhenShown issuers("Менеджер опционов", [](HWND dialog) {
+        const HWND list = GetDlgItem(dialog, IDC_EMITENT_LIST);
+        RECT item{};
+        SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+        hand::Click(list, POINT{item.left + 10, (item.top + item.bottom) / 2});
+        hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
+    });
+    hand::CMenuChoice choice({"Менеджер опционов"});
+    hand::Click(bar, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    program.PumpUntil([&] { return issuers.Seen(); }, 10s);
+    EXPECT_TRUE(choice.Chosen()) << choice.Failure();
+    for (IChildWindowConfiguration* child : frame.GetChildWindows())
+        if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) {
+            ShowWindow(split->m_hWnd, SW_MAXIMIZE);
+            program.Pump(200ms);
+            return split;
+        }
+    ADD_FAILURE() << "no desk opened";
+    return nullptr;
+}
+
+// A right click at the point of a desk pane's list and the choice of `path` in the menu it opens; false,
+// with what was wrong in `why`, unless the choice was made and no second menu came up after it (one
+// used to, under the pointer on the item just chosen).
+bool ChooseInPaneMenu(HWND list, POINT at, const std::vector<std::string>& path, std::string& why) {
+    hand::CMenuChoice choice(path);
+    bool second = false, chosen = false;
+    QPointer<QWidget> first;  // the menu of the choice while it lives, sub-menus aside
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && qobject_cast<QMenu*>(popup->parentWidget())) return;
+        // The chooser marks its choice before it clicks: the menu may be there a moment longer.
+        if (!chosen && popup && !first) first = popup;
+        chosen = choice.Chosen();
+        if (!chosen || !popup || popup == first) return;
+        second = true;
+        popup->close();
+    });
+    watch.start(20);
+    hand::RightClick(list, at);
+    testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
+    why = !choice.Opened() ? "no menu opened" : second ? "a second menu opened" : choice.Failure();
+    return choice.Chosen() && !second;
+}
+
+// A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
+void ClickWindowTab(HWND child) {
+    QWidget* widget = platform::ui::WidgetOf(child);
+    while (widget && !qobject_cast<QMdiSubWindow*>(widget)) widget = widget->parentWidget();
+    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    ASSERT_NE(bar, nullptr) << "the window has a tab";
+    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
+    hand::Click(hand::Spot(bar, bar->tabRect(index).center()));
+}
+
+// The name typed into the new position's dialog and the record dialog's offer taken, both with the
+// keys and the mouse, while `act` runs (the act that asks for them).
+void NamingTheNewPosition(program::CProgram& program, const std::string& name,
+                          const std::function<void()>& act) {
+    hand::CWhenShown record("Добавление в позицию", [](HWND dialog) {
+        hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
+    });
+    hand::CWhenShown naming("Добавление позиции", [&](HWND dialog) {
+        const HWND edit = GetDlgItem(dialog, IDC_POSITION_NAME);
+        hand::Click(edit, hand::CentreOf(edit));
+        hand::Type(name);
+        hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
+    });
+    act();
+    program.PumpUntil([&] { return naming.Seen() && record.Seen(); }, 10s);
+    EXPECT_TRUE(naming.Seen()) << name;
+    EXPECT_TRUE(record.Seen()) << name;
+}
+
+// The held call WR390000C1 of the client's portfolio into a new position of that name, by its row's menu.
+void ModelHeldCallByMenu(program::CProgram& program, CTableView_OptionCalculator& portfolio,
+                         const std::string& name) {
+    NamingTheNewPosition(program, name, [&] {
+        std::string why;
+        EXPECT_TRUE(ChooseInPaneMenu(portfolio.GetList(),
+                                     RowPoint(portfolio, RowOf(portfolio, "I_NAME", "WR390000C1", 1)),
+                                     {"Добавить в моделятор", "В новую позицию..."}, why))
+            << why;
+    });
+}
+
+// "Построение графиков" on the position's row of the modulator, its sheet taken as it opens: the 2-D
+// graph; null, with the failure told, when none opened.
+COptionGraphWindow* OpenGraphByHand(program::CProgram& program, CTableView_OptionCalculator& modulator,
+                                    const std::string& position) {
+    const int group = RowOf(modulator, "I_POSITION_NAME_CALCOPTION", position, 0);
+    if (group < 0) {
+        ADD_FAILURE() << "no row of " << position;
+        return nullptr;
+    }
+    hand::CWhenShown sheet("Настройки", [](HWND window) {
+        hand::Click(GetDlgItem(window, IDOK), hand::CentreOf(GetDlgItem(window, IDOK)));
+    });
+    std::string why;
+    if (!ChooseInPaneMenu(modulator.GetList(), RowPoint(modulator, group), {"Построение графиков"}, why)) {
+        ADD_FAILURE() << why;
+        return nullptr;
+    }
+    COptionGraphWindow* graph = nullptr;
+    program.PumpUntil(
+        [&] {
+            graph = sheet.Seen() ? FindView<COptionGraphWindow>(program) : nullptr;
+            return graph != nullptr;
+        },
+        10s);
+    if (!graph) ADD_FAILURE() << "no graph opened";
+    return graph;
+}
+
+// The desk opened by hand, the held call modelled into a new position of that name and the position's
+// graph opened from its row: the graph; null, with the failure told, when any step failed.
+COptionGraphWindow* GraphOfHeldCall(program::CProgram& program, const std::string& name) {
+    mainframe::CSplitChildFrame* desk = OpenDeskByHand(program);
+    if (!desk) return nullptr;
+    CTableView_OptionCalculator& portfolio = *Pane(*desk, kOptionViewPortfolio);
+    if (!program.PumpUntil([&] { return RowOf(portfolio, "I_NAME", "WR390000C1", 1) >= 0; }, 20s)) {
+        ADD_FAILURE() << "the held call is in the portfolio";
+        return nullptr;
+    }
+    ModelHeldCallByMenu(program, portfolio, name);
+    if (!program.PumpUntil([&] { return Members(program, name).size() == 2; }, 5s)) {
+        ADD_FAILURE() << "the position " << name << " holds the call";
+        return nullptr;
+    }
+    return OpenGraphByHand(program, *Pane(*desk, kOptionViewModulator), name);
+}
+
+// A click on the graph's tab of that chart, as the user switches to it.
+void ClickGraphTab(COptionGraphWindow& graph, int chart) {
+    const HWND tabs = graph.GetTabPanel().GetTab();
+    RECT tab{};
+    SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(chart), reinterpret_cast<LPARAM>(&tab));
+    hand::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+}
+
+// The held call of the client's portfolio into a new position, by its row's menu or by a Ctrl-drag onto
+// the modulator below its rows: the position stays in the modulator with its member, where it once
+// fell out of sight; then its row's menu opens the 2-D graph with a smile of the futures' series, and
+// the 3-D window.
+TEST(OptionMenusRun, APositionMadeFromThePortfolioStaysInTheModulatorAndOpensItsGraphs) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        mainframe::CSplitChildFrame* desk = OpenDeskByHand(program);
+        ASSERT_NE(desk, nullptr);
+        CTableView_OptionCalculator& portfolio = *Pane(*desk, kOptionViewPortfolio);
+        CTableView_OptionCalculator& modulator = *Pane(*desk, kOptionViewModulator);
+        ASSERT_TRUE(program.PumpUntil([&] { return RowOf(portfolio, "I_NAME", "WR390000C1", 1) >= 0; }, 20s));
+        const HWND from = portfolio.GetList();
+
+        const struct {
+            const char* way;
+            std::function<void()> act;
+        } ways[] = {
+            {"menu", {}},
+            {"drag",
+             [&] {
+                 const POINT start = RowPoint(portfolio, RowOf(portfolio, "I_NAME", "WR390000C1", 1));
+                 const HWND onto = modulator.GetList();
+                 const POINT target = BelowRows(modulator);
+                 QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
+                 QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
+                 hand::MousePress(from, start, Qt::LeftButton, Qt::ControlModifier);
+                 // The moves and the release over the modulator come inside the drag's loop.
+                 QTimer::singleShot(50, [onto, target] {
+                     for (int k = 3; k >= 1; --k) hand::MouseMove(onto, POINT{target.x + 10 * k, target.y});
+                     hand::MouseRelease(onto, target);
+                 });
+                 // The pull off the row with Ctrl held: the first move takes the row, the next starts
+                 // the drag.
+                 QWidget* viewport = hand::ClientOf(from);
+                 for (const int step : {2, 40}) {
+                     const QPoint pulled(start.x + step, start.y + step);
+                     QMouseEvent pull(QEvent::MouseMove, pulled, viewport->mapToGlobal(pulled), Qt::NoButton,
+                                      Qt::LeftButton, Qt::ControlModifier);
+                     QApplication::sendEvent(viewport, &pull);
+                 }
+                 QTest::keyRelease(top, Qt::Key_Control);
+             }},
+        };
+        int made = 0;
+        for (const auto& way : ways) {
+            const std::string name = std::string("PF-") + way.way;
+            if (way.act)
+                NamingTheNewPosition(program, name, way.act);
+            else
+                ModelHeldCallByMenu(program, portfolio, name);
+            EXPECT_TRUE(program.PumpUntil(
+                [&] {
+                    return Members(program, name) == std::vector<std::string>{"group", "WR390000C1 1"};
+                },
+                5s))
+                << way.way << ": " << Members(program, name).size();
+            // Shown on the desk of its issuer: its row and its member's.
+            EXPECT_TRUE(program.PumpUntil(
+                [&] {
+                    const int group = RowOf(modulator, "I_POSITION_NAME_CALCOPTION", name, 0);
+                    return group >= 0 && RowOf(modulator, "I_SHORTNAME_CALCOPTION", "WR390000C1", 1) >= 0;
+                },
+                5s))
+                << way.way;
+            ++made;
+        }
+        ASSERT_EQ(made, 2);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-modulator-positions");
+
+        // "Построение графиков": the graph, with the smile of the futures' options: a zone named after
+        // the futures and a curve of values.
+        const int group = RowOf(modulator, "I_POSITION_NAME_CALCOPTION", "PF-menu", 0);
+        COptionGraphWindow* graph = OpenGraphByHand(program, modulator, "PF-menu");
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetPlot()->GetCurveGroups().size(), 1u);
+        EXPECT_EQ(graph->GetPlot()->GetCurveGroups()[0].positionName, "PF-menu");
+        EXPECT_EQ(SendMessage(graph->GetTabPanel().GetTab(), TCM_GETITEMCOUNT, 0, 0), 6)
+            << "no margin tab without the margin library";
+        EXPECT_EQ(graph->GetPlot()->GetSmileFuturesShortName(), "МануВо-03.27");
+        EXPECT_EQ(graph->GetPlot()->GetX(kChartSmile).size(), 9u) << "nine strikes of the latest series";
+        const std::vector<std::vector<float>>& smile = graph->GetPlot()->GetValues(kChartSmile);
+        ASSERT_FALSE(smile.empty());
+        EXPECT_TRUE(std::any_of(smile[kSmileCallLast].begin(), smile[kSmileCallLast].end(),
+                                [](float iv) { return iv > 1; }));
+        ClickGraphTab(*graph, kChartSmile);
+        EXPECT_EQ(graph->GetCurrentGraph(), graph->GetPlot()->GetChart(kChartSmile));
+        program.Pump(200ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-smile");
+
+        // Back on the desk by its tab: "Построение 3D графиков", the surfaces of the position.
+        ClickWindowTab(desk->m_hWnd);
+        ASSERT_EQ(program.GetFrame()->GetActiveChild(), desk->m_hWnd);
+        program.Pump(300ms);
+        ASSERT_EQ(RowOf(modulator, "I_POSITION_NAME_CALCOPTION", "PF-menu", 0), group);
+        std::string why;
+        ASSERT_TRUE(ChooseInPaneMenu(modulator.GetList(), RowPoint(modulator, group),
+                                     {"Построение 3D графиков"}, why))
+            << why;
+        COptionGraph3DWindow* surfaces = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                surfaces = FindView<COptionGraph3DWindow>(program);
+                return surfaces != nullptr;
+            },
+            20s));
+        EXPECT_EQ(SendMessage(surfaces->GetTabControl(), TCM_GETITEMCOUNT, 0, 0), 5);
+        program.Pump(300ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-3d");
+        program.GetFrame()->CloseAllWindows();
+        program.Pump(300ms);
+    });
+}
+
+// With the margin library on, the graph a position's menu opens has its "Initial Margin" tab, the
+// margin of the position at five prices across the range, which it once lacked: the program gave the
+// graph no margin client.
+TEST(OptionMenusRun, WithTheMarginLibraryThePositionsGraphHasItsMarginTab) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        SGoLibrarySettings account;
+        account.Using = true;
+        account.login = "demo";
+        program.GetController()->GetSettings()->SetGoLibrarySettings(account);
+        COptionGraphWindow* graph = GraphOfHeldCall(program, "GO");
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(SendMessage(graph->GetTabPanel().GetTab(), TCM_GETITEMCOUNT, 0, 0), 7);
+        ASSERT_NE(graph->GetPlot()->GetChart(kChartMargin), nullptr);
+        ASSERT_EQ(graph->GetPlot()->GetX(kChartMargin).size(), 5u);
+        ASSERT_EQ(graph->GetPlot()->GetValues(kChartMargin).size(), 1u) << "one curve group";
+        // A bought call's margin is its worst loss over the scan: it grows with the futures' price.
+        const std::vector<float>& margins = graph->GetPlot()->GetValues(kChartMargin)[0];
+        EXPECT_GT(margins.back(), 0);
+        EXPECT_GT(margins.back(), margins.front());
+        ClickGraphTab(*graph, kChartMargin);
+        EXPECT_EQ(graph->GetCurrentGraph(), graph->GetPlot()->GetChart(kChartMargin));
+        program.Pump(200ms);
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-margin");
+
+        program.GetFrame()->CloseAllWindows();
+        program.Pump(300ms);
+    });
+}
+
+// The 2-D graph's menu, once reached only by its test, opens on a right click: over a curve with its
+// "Настройки...", elsewhere with the window's items, and every item does its work.
+TEST(OptionMenusRun, TheGraphsMenuOpensOnARightClickAndEachItemDoesItsWork) {
+    CDemoRun run(OptionsMarket());
+    run.Run([&](program::CProgram& program) {
+        COptionGraphWindow* graph = GraphOfHeldCall(program, "Меню");
+        ASSERT_NE(graph, nullptr);
+        program.Pump(300ms);
+        const HWND window = graph->m_hWnd;
+
+        // A point on the shown curve, and one of the plot far from every curve.
+        QvOptionGraph::CGraph& chart = *graph->GetCurrentGraph();
+        ASSERT_FALSE(chart.GetZones().empty());
+        const QvOptionGraph::CZone& zone = *chart.GetZones()[0];
+        std::vector<POINT> onCurves;
+        std::optional<POINT> onCurve;
+        for (const auto& [side, draw] : zone.GetCurveDraws()) {
+            std::vector<POINT> points;
+            draw->BuildScreenPoints(points);
+            if (!onCurve && draw->GetShowInLegend() && !points.empty()) onCurve = points[points.size() / 2];
+            onCurves.insert(onCurves.end(), points.begin(), points.end());
+        }
+        ASSERT_TRUE(onCurve.has_value());
+        const RECT plot = zone.GetPlotRect();
+        std::optional<POINT> offCurves;
+        for (int y = plot.top + 15; !offCurves && y < plot.bottom - 15; y += 20)
+            for (int x = plot.left + 15; !offCurves && x < plot.right - 15; x += 20)
+                if (std::none_of(onCurves.begin(), onCurves.end(),
+                                 [&](POINT p) { return std::abs(p.x - x) < 25 && std::abs(p.y - y) < 25; }))
+                    offCurves = POINT{x, y};
+        ASSERT_TRUE(offCurves.has_value());
+        const auto choose = [&](POINT at, const std::vector<std::string>& path) {
+            hand::MouseMove(window, at);
+            hand::CMenuChoice choice(path);
+            hand::RightClick(window, at);
+            testing_support::WaitUntil(
+                [&] {
+                    return choice.Chosen() || !choice.Failure().empty() ||
+                           choice.Shown().size() > path.size();
+                },
+                1000);
+            EXPECT_TRUE(choice.Opened()) << "a menu opens";
+            EXPECT_EQ(choice.Failure(), "") << path.front();
+            program.Pump(100ms);
+            return choice.Shown();
+        };
+
+        // The window's menu, read: its items in their order.
+        const std::vector<std::vector<std::string>> read = choose(*offCurves, {});
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0],
+                  (std::vector<std::string>{"Показывать панель позиции", "Настройки окна...", "Обновить",
+                                            "Применить шаблон", "Перенести на рабочий стол"}));
+
+        // "Показывать панель позиции" shows the panel or takes it away, each time it is chosen.
+        const bool panel = graph->GetPlot()->GetPositions().showPositionsPanel;
+        for (const bool shown : {!panel, panel}) {
+            choose(*offCurves, {"Показывать панель позиции"});
+            EXPECT_EQ(graph->GetPlot()->GetPositions().showPositionsPanel, shown);
+        }
+
+        // The window's sheet, the template manager: each opens and is closed with "Отмена".
+        for (const auto& [path, caption] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+                 {{"Настройки окна..."}, "Настройки опционного графика"},
+                 {{"Применить шаблон", "Управление шаблонами..."}, "Управление шаблонами"}}) {
+            hand::CWhenShown shown(caption, [](HWND dialog) {
+                hand::Click(GetDlgItem(dialog, IDCANCEL), hand::CentreOf(GetDlgItem(dialog, IDCANCEL)));
+            });
+            choose(*offCurves, path);
+            program.PumpUntil([&] { return shown.Seen() && !hand::ShownWindow(caption); }, 5s);
+            EXPECT_TRUE(shown.Seen()) << caption;
+        }
+
+        // "Обновить" builds the charts again: the position's curves stay.
+        choose(*offCurves, {"Обновить"});
+        ASSERT_EQ(graph->GetPlot()->GetCurveGroups().size(), 1u);
+        EXPECT_EQ(graph->GetPlot()->GetCurveGroups()[0].positionName, "Меню");
+
+        // The look saved under a typed name is the window's template, listed and checked under "Применить
+        // шаблон", and chosen there again.
+        {
+            hand::CWhenShown saver("Сохранение шаблона", [](HWND dialog) {
+                const HWND name = GetDlgItem(dialog, IDC_TS_SAVER_NAME);
+                hand::Click(name, hand::CentreOf(name));
+                // Over the name the saver proposes.
+                hand::Key(Qt::Key_Home);
+                hand::Key(Qt::Key_End, Qt::ShiftModifier);
+                hand::Type("Вид Меню");
+                hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
+            });
+            choose(*offCurves, {"Применить шаблон", "Сохранить как шаблон..."});
+            program.PumpUntil([&] { return saver.Seen() && !hand::ShownWindow("Сохранение шаблона"); }, 5s);
+            EXPECT_TRUE(saver.Seen());
+        }
+        EXPECT_EQ(graph->GetPlot()->GetTemplate().GetName(), "Вид Меню");
+        const std::vector<std::vector<std::string>> templates = choose(*offCurves, {"Применить шаблон"});
+        ASSERT_EQ(templates.size(), 2u);
+        EXPECT_NE(std::find(templates[1].begin(), templates[1].end(), "Вид Меню"), templates[1].end());
+        choose(*offCurves, {"Применить шаблон", "Вид Меню"});
+        EXPECT_EQ(graph->GetPlot()->GetTemplate().GetName(), "Вид Меню");
+
+        // The desktops to move the window to.
+        const std::vector<std::vector<std::string>> desks = choose(*offCurves, {"Перенести на рабочий стол"});
+        ASSERT_EQ(desks.size(), 2u);
+        EXPECT_FALSE(desks[1].empty());
+
+        // Over the curve: its own "Настройки...", the line dialog, whose typed width the curve group takes.
+        hand::CWhenShown line("Настройки", [](HWND dialog) {
+            const HWND width = GetDlgItem(dialog, IDC_GMS_WIDTH);
+            hand::Click(width, hand::CentreOf(width));
+            hand::Key(Qt::Key_End);
+            for (int k = 0; k < 3; ++k) hand::Key(Qt::Key_Backspace);
+            hand::Type("3");
+            hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
+        });
+        const std::vector<std::vector<std::string>> curveMenu = choose(*onCurve, {"Настройки..."});
+        ASSERT_FALSE(curveMenu.empty());
+        EXPECT_TRUE(std::find(curveMenu[0].begin(), curveMenu[0].end(), "Настройки окна...") ==
+                    curveMenu[0].end())
+            << "the curve's menu, not the window's";
+        program.PumpUntil([&] { return line.Seen() && !hand::ShownWindow("Настройки"); }, 5s);
+        EXPECT_TRUE(line.Seen());
+        EXPECT_EQ(graph->GetPlot()->GetCurveGroups().at(0).firstWidth, 3);
         program.GetFrame()->CloseAllWindows();
         program.Pump(300ms);
     });

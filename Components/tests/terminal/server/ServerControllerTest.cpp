@@ -80,16 +80,23 @@ TEST(ServerControllerLife, StartLoadsTheCatalogFileAndTheBuiltinTablesInTheContr
     }
 }
 
-TEST(ServerControllerLife, WithoutACatalogFileStartGoesOnAndTheRefusedBuiltinCatalogIsLogged) {
-    // The built-in catalog takes its acronyms from the server's: alone it cannot be merged.
-    SControllerBench bench(0, std::string());
-    bench.controller->Start();
-    EXPECT_TRUE(bench.controller->IsStarted());
-    EXPECT_TRUE(TableNames(*bench.controller).empty());
-    ASSERT_EQ(bench.host.errors.size(), 1u);
-    EXPECT_EQ(bench.host.errors[0].caption, "QvMeta::CCatalog::AddFromResource");
-    EXPECT_TRUE(bench.host.errors[0].log);
-    EXPECT_FALSE(bench.host.errors[0].show);
+TEST(ServerControllerLife, WithoutACatalogFileStartGoesOnQuietlyAndTheBuiltinTablesComeWithTheCatalog) {
+    // The built-in catalog takes its acronyms from the server's: alone it cannot be merged, so it
+    // waits for the server's catalog instead of being refused, an error in the log, at every start.
+    for (const int index : {0, 1}) {
+        SControllerBench bench(index, std::string());
+        bench.controller->Start();
+        EXPECT_TRUE(bench.controller->IsStarted()) << index;
+        EXPECT_TRUE(TableNames(*bench.controller).empty()) << index;
+        EXPECT_TRUE(bench.host.errors.empty()) << bench.host.ErrorLines().front();
+
+        testing_support::WriteAll(bench.controller->GetCatalogFilePath(), CatalogDocument());
+        bench.controller->ReloadCatalog();
+        const std::vector<std::string> tables = TableNames(*bench.controller);
+        for (const char* name : {"SECURITIES_TQBR", "DIDEDEZ_CALCOPTION", "FUTURES_CALCOPTION"})
+            EXPECT_TRUE(Has(tables, name)) << name << " of controller " << index;
+        EXPECT_TRUE(bench.host.errors.empty()) << bench.host.ErrorLines().front();
+    }
 }
 
 TEST(ServerControllerLife, ABuiltinTableWhoseBaseTableTheCatalogLacksIsKeptWithoutKeyAndLogged) {

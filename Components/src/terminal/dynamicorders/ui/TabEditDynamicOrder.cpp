@@ -14,6 +14,7 @@
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
+#include "terminal/dynamicorders/DynamicOrdersManager.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/options/Resource.h"
@@ -331,7 +332,7 @@ void CTabEdit_DynamicOrder::OnSend() {
     if (!table) return Refuse("Нет таблицы динамических заявок");
     try {
         QvDb2::CRow row(*table);
-        row.SetField(0, CVarType(static_cast<long long>(table->GetNextKey())));
+        row.SetField(0, CVarType(static_cast<long long>(server->GetDynamicOrdersManager().NextKey())));
         row.TrySetField(*table, "TRADEBOARD", CVarType(market.c_str()));
         row.TrySetField(*table, "I_SHORTNAME", CVarType(instrument.name.c_str()));
         row.TrySetField(*table, "I_ACCOUNT", CVarType(account.c_str()));

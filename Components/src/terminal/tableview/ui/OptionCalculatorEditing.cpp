@@ -525,6 +525,15 @@ int CTableView_OptionCalculator::QuotesColumn(const char* acronym) const {
     return -1;
 }
 
+std::vector<std::string> CTableView_OptionCalculator::QuoteBoards() {
+    std::vector<std::string> boards;
+    for (const STableViewCompositeTable& member : m_options.compositeDefinition.tables)
+        for (std::string& board : ode::TableMarkets(m_server.GetCatalog(), member.name))
+            if (std::find(boards.begin(), boards.end(), board) == boards.end())
+                boards.push_back(std::move(board));
+    return boards;
+}
+
 void CTableView_OptionCalculator::InstallQuotesFilter(const QvDb2::CTableFilter& filter) {
     m_representation->SetFilter(filter);
     m_list.SetPendingCount(DisplayedRowCount(), 0);
@@ -545,8 +554,13 @@ bool CTableView_OptionCalculator::ChooseQuotes() {
         return found;
     };
     const SDeskOpeners& openers = DeskOpeners();
-    const std::vector<SQuoteMarket> markets =
+    std::vector<SQuoteMarket> markets =
         openers.quoteMarkets ? openers.quoteMarkets() : std::vector<SQuoteMarket>();
+    // Only what the pane can show: a market whose quotes it does not join would be chosen in vain.
+    const std::vector<std::string> boards = QuoteBoards();
+    std::erase_if(markets, [&](const SQuoteMarket& market) {
+        return std::find(boards.begin(), boards.end(), market.code) == boards.end();
+    });
     CQuotesChoice choice = QuotesChoiceOfFilter(markets, texts(boardColumn), texts(nameColumn));
     CCalcOptionsChooseQuotesDlg dialog(markets, choice);
     if (dialog.DoModal(GetActiveWindow()) != IDOK) return false;
@@ -598,7 +612,12 @@ bool CTableView_OptionCalculator::AcceptsDrop(const SDragDropData& data) {
     }
     if (m_viewKind == kOptionViewQuotes) {
         STableCatalogInfo info;
-        return m_server.FindCatalogTable(data.name, info) && (info.type == 1 || info.type == 2);
+        if (!m_server.FindCatalogTable(data.name, info) || (info.type != 1 && info.type != 2)) return false;
+        const std::vector<std::string> boards = QuoteBoards();
+        for (const std::string& board :
+             ode::TableMarkets(m_server.GetCatalog(), MapCalcTableToQuotes(data.name)))
+            if (std::find(boards.begin(), boards.end(), board) != boards.end()) return true;
+        return false;
     }
     return false;
 }

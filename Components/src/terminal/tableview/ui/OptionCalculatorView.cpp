@@ -410,9 +410,10 @@ LRESULT CTableView_OptionCalculator::OnNotify(NMHDR& header, bool& handled) {
             return 0;
         }
         case NM_RCLICK:
+            // Taken: the list asks for no second menu where the first one's item was clicked.
             handled = true;
             OnDeskContextMenu();
-            return 0;
+            return 1;
         case LVN_KEYDOWN:
             // The view's own keys come to it from the list; the table view's key handling of the list
             // does not run.

@@ -206,6 +206,8 @@ private:
     bool DropOnQuotes(const SDragDropData& data);
     // The quotes' composite column of the acronym, -1 for none; and a new filter of the quotes shown.
     int QuotesColumn(const char* acronym) const;
+    // The boards whose quotes the quotes pane joins: the markets of its composite's member tables.
+    std::vector<std::string> QuoteBoards();
     void InstallQuotesFilter(const QvDb2::CTableFilter& filter);
     bool DropOnModulator(const SDragDropData& data, POINT listPoint);
     void ApplyCellEdit(QvDb2::CRow& row, const std::string& base, const std::string& text);

@@ -637,10 +637,16 @@ TEST(OptionDeskEditing, ASeriesRowOrAStrikeIsNoInstrumentAndOnlyTheModulatorAndQ
         const SDragDropData* data;
         bool accepted;
     } cases[] = {
-        {kOptionViewModulator, &series, false}, {kOptionViewModulator, &strike, false},
-        {kOptionViewModulator, &call, true},    {kOptionViewModulator, &futures, true},
-        {kOptionViewQuotes, &call, true},       {kOptionViewCalls, &call, false},
-        {kOptionViewFutures, &futures, false},  {kOptionViewPortfolio, &call, false},
+        {kOptionViewModulator, &series, false},
+        {kOptionViewModulator, &strike, false},
+        {kOptionViewModulator, &call, true},
+        {kOptionViewModulator, &futures, true},
+        {kOptionViewQuotes, &futures, true},
+        {kOptionViewCalls, &call, false},
+        // The quotes pane joins no option quotes: an option would never show there.
+        {kOptionViewQuotes, &call, false},
+        {kOptionViewFutures, &futures, false},
+        {kOptionViewPortfolio, &call, false},
     };
     for (const auto& c : cases) EXPECT_EQ(w.Pane(c.kind)->AcceptsDrop(*c.data), c.accepted) << c.kind;
     SDragDropData chart;

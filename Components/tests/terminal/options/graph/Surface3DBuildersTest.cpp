@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -79,7 +80,8 @@ TEST(Surface3DRanges, ComeFromTheStrikesTheLongestDaysAndTheListedSeries) {
     EXPECT_EQ(Range(*delta, 1), std::make_pair(0.01f, 300.0f));
 
     // Listed series of the underlying set the price range exactly; another underlying's do not.
-    auto& listed = desk.tables.Get("QUOTES_PSOP*", {{"I_RID", VT_I4}, {"I_EMITENT", VT_BSTR}, {"I_STRIKE", VT_R8}});
+    auto& listed =
+        desk.tables.Get("QUOTES_PSOP*", {{"I_RID", VT_I4}, {"I_EMITENT", VT_BSTR}, {"I_STRIKE", VT_R8}});
     desk.tables.Add(listed, 1, {{"I_EMITENT", T("SiH5")}, {"I_STRIKE", CVarType(80.0)}});
     desk.tables.Add(listed, 2, {{"I_EMITENT", T("SiH5")}, {"I_STRIKE", CVarType(125.0)}});
     desk.tables.Add(listed, 3, {{"I_EMITENT", T("RiH5")}, {"I_STRIKE", CVarType(900.0)}});
@@ -128,8 +130,8 @@ TEST(Surface3DRows, AFuturesRowTakesItsLastAsStrikeAndCountsOnlyOnTheGrid) {
     EXPECT_FLOAT_EQ(delta->GetRanges().priceTo, 260);
     const auto grid = Data(*delta);
     const float x = grid.x[35], y = grid.y[20];
-    const float optionOnly =
-        static_cast<float>(CBlackScholes::CalcOptionDelta(x, 90, y, 7, 30, kOptionCall, true, grid.y[1] - grid.y[0]));
+    const float optionOnly = static_cast<float>(
+        CBlackScholes::CalcOptionDelta(x, 90, y, 7, 30, kOptionCall, true, grid.y[1] - grid.y[0]));
     EXPECT_NEAR(grid.z[35][20], optionOnly + 3, 1e-4) << "the futures adds its quantity on the grid";
     EXPECT_NEAR(delta->GetValue(x, y), optionOnly, 1e-4) << "but nothing at a point";
 
@@ -139,8 +141,11 @@ TEST(Surface3DRows, AFuturesRowTakesItsLastAsStrikeAndCountsOnlyOnTheGrid) {
     EXPECT_NEAR(plGrid.z[35][20], (call - 12) + (y - 95) * 3, 1e-3);
     EXPECT_NEAR(pl->GetValue(x, y), (call - 12) - 95 * 3, 1e-3);
     pl->SetMode(1);
-    EXPECT_NEAR(Data(*pl).z[0][20] - static_cast<float>((CBlackScholes::CalcOptionPrice(30, 90, y, 7, 0.01, kOptionCall, true) - 12)),
-                (100 - 95) * 3, 1e-3) << "surfaces 1 and 2 take the futures at its underlying price";
+    EXPECT_NEAR(
+        Data(*pl).z[0][20] -
+            static_cast<float>((CBlackScholes::CalcOptionPrice(30, 90, y, 7, 0.01, kOptionCall, true) - 12)),
+        (100 - 95) * 3, 1e-3)
+        << "surfaces 1 and 2 take the futures at its underlying price";
 }
 
 // Every quantity on every surface at sampled grid points, against QuantLib's prices differenced
@@ -200,8 +205,10 @@ TEST(Surface3DQuantities, MatchQuantLibOnAllThreeSurfaces) {
         for (std::size_t r = 0; r < 2; ++r) {
             const double* v = &q[(k * 2 + r) * 5];
             const SSurfacePosition& row = rows[r];
-            const double intrinsic = row.kind == kOptionCall ? std::max(0.0, (points[k].spot < 0 ? 100 : points[k].spot) - row.strike)
-                                                             : std::max(0.0, row.strike - (points[k].spot < 0 ? 100 : points[k].spot));
+            const double intrinsic =
+                row.kind == kOptionCall
+                    ? std::max(0.0, (points[k].spot < 0 ? 100 : points[k].spot) - row.strike)
+                    : std::max(0.0, row.strike - (points[k].spot < 0 ? 100 : points[k].spot));
             expected[0] += (std::max(v[0], intrinsic) - row.open) * row.quantity;
             expected[1] += (v[1] - v[0]) / priceStep * row.quantity;
             expected[2] += ((v[2] - v[1]) / priceStep - (v[1] - v[0]) / priceStep) / priceStep * row.quantity;
@@ -237,6 +244,42 @@ TEST(Surface3DLimits, StartFromAMillionEitherWay) {
     auto pl = desk.Make<PandL3DBuilder>();
     EXPECT_FLOAT_EQ(Range(*pl, 2).first, 1000000);
     EXPECT_GT(Range(*pl, 2).second, 2e7);
+}
+
+// A synthetic long (a call bought, the put of its strike sold) has a Delta of 1 everywhere but for the
+// prices' rounding: each surface lies flat inside a scale around 1 whose labels differ, where its
+// noise once filled the height; a surface that does change keeps the grid's own limits.
+TEST(Surface3DLimits, ANearlyConstantSurfaceLiesFlatOnAScaleAroundItsValue) {
+    SDesk desk;
+    desk.tables.Option(1, "A", kOptionCall, 100, 6, 1, 30);
+    desk.tables.Option(2, "A", kOptionPut, 100, 5, -1, 30);
+    desk.sources.lasts["SiH5"] = 100;
+    auto delta = desk.Make<Delta3DBuilder>();
+    for (int mode = 0; mode < 3; ++mode) {
+        delta->SetMode(mode);
+        const auto [low, high] = Range(*delta, 2);
+        EXPECT_LT(low, 0.95f) << mode;
+        EXPECT_GT(high, 1.05f) << mode;
+        float lowest = high, highest = low;
+        for (const auto& row : Data(*delta).z)
+            for (float z : row) {
+                lowest = std::min(lowest, z);
+                highest = std::max(highest, z);
+            }
+        EXPECT_NEAR(lowest, 1, 0.01) << mode;
+        EXPECT_LT(highest - lowest, (high - low) * 0.05f) << "drawn flat, mode " << mode;
+    }
+
+    SDesk spread;
+    spread.Spread();
+    auto pl = spread.Make<PandL3DBuilder>();
+    float lowest = 1e9f, highest = -1e9f;
+    for (const auto& row : Data(*pl).z)
+        for (float z : row) {
+            lowest = std::min(lowest, z);
+            highest = std::max(highest, z);
+        }
+    EXPECT_EQ(Range(*pl, 2), std::make_pair(lowest, highest));
 }
 
 TEST(Surface3DModes, AnUnknownModeAnswersNothing) {
@@ -295,14 +338,15 @@ TEST(Surface3DGridValue, InterpolatesInsideAndAtTheEdges) {
     } cases[] = {
         {3.3f, 7.1f, 20 - 3.3f - 7.1f},
         {0.01f, 0.01f, 19.98f},
-        {5, 10, 5},                                  // y at the last row: c falls back to a
-        {10, 2.5f, 20 - 10 - 2.5f},                  // x at the last column: b falls back to a
+        {5, 10, 5},                                          // y at the last row: c falls back to a
+        {10, 2.5f, 20 - 10 - 2.5f},                          // x at the last column: b falls back to a
         {0.01f - cell / 2, 4, 20 - (0.01f - cell / 2) - 4},  // less than a cell before: still the first
-        {0.01f - 1.5f * cell, 4, 0},                 // further out
+        {0.01f - 1.5f * cell, 4, 0},                         // further out
         {10 + cell, 4, 0},
         {4, 10 + cell, 0},
     };
-    for (const SPoint& p : cases) EXPECT_NEAR(plain.GetGridValue(p.x, p.y), p.expected, 2e-3) << p.x << "," << p.y;
+    for (const SPoint& p : cases)
+        EXPECT_NEAR(plain.GetGridValue(p.x, p.y), p.expected, 2e-3) << p.x << "," << p.y;
 }
 
 }  // namespace
