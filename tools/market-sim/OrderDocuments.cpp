@@ -41,22 +41,39 @@ CmsPtr ReadCms(const std::string& der) {
     return CmsPtr(d2i_CMS_ContentInfo(nullptr, &at, static_cast<long>(der.size())), CMS_ContentInfo_free);
 }
 
+using StorePtr = std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)>;
+using CertsPtr = std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)>;
+
+// The PEM certificates of the file, trusted, and the same as the signers' certificates a message
+// may lack; a null store when the file cannot be read.
+StorePtr ReadAuthorities(const std::string& path, CertsPtr& certificates) {
+    StorePtr store(X509_STORE_new(), X509_STORE_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> file(BIO_new_file(path.c_str(), "r"), BIO_free);
+    if (!store || !file || !certificates) return StorePtr(nullptr, X509_STORE_free);
+    while (X509* certificate = PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr)) {
+        X509_STORE_add_cert(store.get(), certificate);
+        sk_X509_push(certificates.get(), certificate);
+    }
+    return store;
+}
+
+CertsPtr NoCertificates() {
+    return CertsPtr(sk_X509_new_null(),
+                    [](STACK_OF(X509) * certificates) { sk_X509_pop_free(certificates, X509_free); });
+}
+
 bool Verifies(const std::string& document, const std::string& signature, const std::string& authority) {
     CmsPtr cms = ReadCms(signature);
     if (!cms) cms = ReadCms(FromBase64(signature));
     if (!cms) return false;
-    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
-    std::unique_ptr<BIO, decltype(&BIO_free)> caFile(BIO_new_file(authority.c_str(), "r"), BIO_free);
-    if (!store || !caFile) return false;
-    while (X509* ca = PEM_read_bio_X509(caFile.get(), nullptr, nullptr, nullptr)) {
-        X509_STORE_add_cert(store.get(), ca);
-        X509_free(ca);
-    }
+    CertsPtr certificates = NoCertificates();
+    const StorePtr store = ReadAuthorities(authority, certificates);
+    if (!store) return false;
     std::unique_ptr<BIO, decltype(&BIO_free)> content(
         BIO_new_mem_buf(document.data(), static_cast<int>(document.size())), BIO_free);
     std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
     const bool detached = CMS_is_detached(cms.get()) == 1;
-    if (CMS_verify(cms.get(), nullptr, store.get(), detached ? content.get() : nullptr, out.get(),
+    if (CMS_verify(cms.get(), certificates.get(), store.get(), detached ? content.get() : nullptr, out.get(),
                    CMS_BINARY) != 1)
         return false;
     if (detached) return true;
@@ -67,6 +84,28 @@ bool Verifies(const std::string& document, const std::string& signature, const s
 }
 
 }  // namespace
+
+bool ReadSignedMessage(const std::string& text, const std::string& signerAuthority, std::string& content) {
+    CmsPtr cms = ReadCms(FromBase64(text));
+    if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed || CMS_is_detached(cms.get()) == 1)
+        return false;
+    if (signerAuthority.empty()) {
+        ASN1_OCTET_STRING** inside = CMS_get0_content(cms.get());
+        if (!inside || !*inside) return false;
+        content.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(*inside)),
+                       static_cast<std::size_t>(ASN1_STRING_length(*inside)));
+        return true;
+    }
+    CertsPtr certificates = NoCertificates();
+    const StorePtr store = ReadAuthorities(signerAuthority, certificates);
+    std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
+    if (!store || CMS_verify(cms.get(), certificates.get(), store.get(), nullptr, out.get(), CMS_BINARY) != 1)
+        return false;
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(out.get(), &data);
+    content.assign(data, static_cast<std::size_t>(length));
+    return true;
+}
 
 std::string CheckOrderDocument(const std::string& transaction, const STableInfo& info, const SFields& fields,
                                const std::set<std::string>& signedOrders,

@@ -20,4 +20,10 @@ std::string CheckOrderDocument(const std::string& transaction, const STableInfo&
 std::string CheckDocumentSignature(const std::string& document, const std::string& signature,
                                    const std::string& signerAuthority);
 
+// The content of a client's signed message (a CMS signature with its content inside, in base64), as
+// a client's security provider sends its requests. With an authorities file the signature must verify
+// against it (its certificates also stand for the signer's, which such a message leaves out); without
+// one the content is read as it is.
+bool ReadSignedMessage(const std::string& text, const std::string& signerAuthority, std::string& content);
+
 }  // namespace market_sim

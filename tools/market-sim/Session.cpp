@@ -804,15 +804,28 @@ void CSession::AnswerMessage(const STableInfo& info, const SFields& message) {
     Flush(batch);
 }
 
-// A plain envelope is handled as its inner message; an encrypted one cannot be read here.
+// A plain envelope is handled as its inner message, and so is a signed one whose signature verifies;
+// an encrypted one cannot be read here.
 void CSession::Unwrap(QvComm2::CMessage& message) {
-    if (message.GetFieldCount() < 6 || message.GetIntField(4) != 1) {
+    std::string content;
+    const int kind = message.GetFieldCount() < 6 ? 0 : message.GetIntField(4);
+    const bool signedRead =
+        kind == 3 && ReadSignedMessage(std::string(message.GetFieldText(5),
+                                                   static_cast<std::size_t>(message.GetFieldLength(5))),
+                                       m_config.orderSignerAuthority, content);
+    if (kind != 1 && !signedRead) {
         if (m_config.verbose)
             std::fprintf(stderr, "envelope not read: %s\n", EncodeFrame(message.GetFrame()).c_str());
         return;
     }
-    QvComm2::CMessage* inner = new QvComm2::CMessage(message);
-    inner->DropEnvelopeHeader();
+    QvComm2::CMessage* inner = nullptr;
+    if (signedRead) {
+        const std::string frame = "\x1c" + content + "\x1c";
+        inner = new QvComm2::CMessage(frame.data(), static_cast<int>(frame.size()));
+    } else {
+        inner = new QvComm2::CMessage(message);
+        inner->DropEnvelopeHeader();
+    }
     try {
         Handle(*inner);
     } catch (...) {

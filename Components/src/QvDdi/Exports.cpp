@@ -18,15 +18,6 @@ qvddi::CDbcSession* g_server = nullptr;
 // Stays registered after a stop: the server starts once in a process.
 DdiRequestCallback g_callback = nullptr;
 
-// The port of the environment's TESSAMAR_DDI_PORT when it names one, else the protocol's.
-int ServerPort() {
-    const char* text = std::getenv("TESSAMAR_DDI_PORT");
-    if (!text || !*text) return kDdiPort;
-    char* end = nullptr;
-    const long port = std::strtol(text, &end, 10);
-    return *end == 0 && port > 0 && port <= 65535 ? static_cast<int>(port) : kDdiPort;
-}
-
 void DdiCallbackHook(const char* text, int kind) {
     std::lock_guard lock(g_lock);
     if (g_callback) g_callback(text, kind);
@@ -36,7 +27,7 @@ void* DdiStart(DdiRequestCallback callback) {
     std::lock_guard lock(g_lock);
     if (!callback || g_server || g_callback) return nullptr;
     try {
-        g_server = new qvddi::CDbcSession("127.0.0.1", ServerPort());
+        g_server = new qvddi::CDbcSession("127.0.0.1", DdiServerPort());
     } catch (const std::exception&) {
         return nullptr;
     }

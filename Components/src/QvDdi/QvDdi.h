@@ -5,6 +5,7 @@
 // error codes.
 
 #include <cstdint>
+#include <cstdlib>
 
 // Byte-packed, little-endian.
 #pragma pack(push, 1)
@@ -54,3 +55,13 @@ using QvDdiFunction = std::int32_t (*)(SDdiFunctions* functions);
 
 // The port the server listens on, on 127.0.0.1.
 constexpr int kDdiPort = 2189;
+
+// The port of the environment's TESSAMAR_DDI_PORT when it names one, else the protocol's: the one the
+// library listens on, and the one the terminal checks the holder of.
+inline int DdiServerPort() {
+    const char* text = std::getenv("TESSAMAR_DDI_PORT");
+    if (!text || !*text) return kDdiPort;
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    return *end == 0 && port > 0 && port <= 65535 ? static_cast<int>(port) : kDdiPort;
+}

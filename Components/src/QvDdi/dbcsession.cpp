@@ -116,7 +116,12 @@ bool CDbcSession::IsOwnUsersPeer(const CDdiSocket& client) const {
 void CDbcSession::Run() {
     bool told = false;
     while (!OpenListener()) {
-        if (!told) Trace(Format("DBC on port %d: the port cannot be taken\r\n", m_port));
+        uid_t holder = 0;
+        if (!told && platform::FindLoopbackListenerUid(m_port, holder))
+            Trace(Format("DBC on port %d: the port is held by %s\r\n", m_port,
+                         platform::DescribeUser(holder).c_str()));
+        else if (!told)
+            Trace(Format("DBC on port %d: the port cannot be taken\r\n", m_port));
         told = true;
         if (::WaitForSingleObject(m_shutDown, kListenRetry) == WAIT_OBJECT_0) return;
     }

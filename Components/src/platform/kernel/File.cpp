@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,15 @@ bool CreateDirectories(const std::string& path, unsigned mode) {
     }
     struct stat st;
     return ::stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? true : Fail();
+}
+
+bool TightenOwnFolder(const std::string& path) {
+    const std::string os = OsPath(path.c_str());
+    struct stat st;
+    if (::lstat(os.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 0077) == 0)
+        return false;
+    return ::chmod(os.c_str(), (st.st_mode & 07700) | 0700) == 0;
 }
 
 namespace {
@@ -192,7 +202,8 @@ HANDLE CreateFile(const char* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, D
         case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
         default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(os.c_str(), mode, 0666);
+    // What the program writes is its user's alone.
+    const int fd = ::open(os.c_str(), mode, 0600);
     if (fd < 0) {
         const DWORD code = platform::SetLastErrorFromErrno();
         if (code == ERROR_ALREADY_EXISTS) SetLastError(ERROR_FILE_EXISTS);
@@ -359,11 +370,14 @@ BOOL MoveFileEx(const char* from, const char* to, DWORD flags) {
     const std::string src = OsPath(from), dst = OsPath(to);
     struct stat st;
     if (::lstat(src.c_str(), &st) != 0) return platform::SetLastErrorFromErrno(), FALSE;
-    if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::lstat(dst.c_str(), &st) == 0) {
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return FALSE;
+    if (flags & MOVEFILE_REPLACE_EXISTING) {
+        if (::rename(src.c_str(), dst.c_str()) != 0) return platform::SetLastErrorFromErrno(), FALSE;
+    } else if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without the flag gets the check and the rename, a moment apart.
+        if (errno != EINVAL && errno != ENOSYS) return platform::SetLastErrorFromErrno(), FALSE;
+        if (::lstat(dst.c_str(), &st) == 0) return SetLastError(ERROR_ALREADY_EXISTS), FALSE;
+        if (::rename(src.c_str(), dst.c_str()) != 0) return platform::SetLastErrorFromErrno(), FALSE;
     }
-    if (::rename(src.c_str(), dst.c_str()) != 0) return platform::SetLastErrorFromErrno(), FALSE;
     if (flags & MOVEFILE_WRITE_THROUGH) {
         const auto slash = dst.rfind('/');
         const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dst.substr(0, slash);
@@ -409,7 +423,7 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists) {
 }
 
 BOOL CreateDirectory(const char* path, SECURITY_ATTRIBUTES*) {
-    return ::mkdir(OsPath(path).c_str(), 0777) == 0 ? TRUE : (platform::SetLastErrorFromErrno(), FALSE);
+    return ::mkdir(OsPath(path).c_str(), 0700) == 0 ? TRUE : (platform::SetLastErrorFromErrno(), FALSE);
 }
 
 BOOL RemoveDirectory(const char* path) {

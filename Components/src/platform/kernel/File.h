@@ -83,6 +83,10 @@ int DescriptorOf(HANDLE file);
 // Creates every missing folder of `path` (which names a folder), with `mode` before the umask.
 bool CreateDirectories(const std::string& path, unsigned mode = 0777);
 
+// A folder of the user's own that lets others in is made the user's alone (0700); true when it was.
+// A folder of another user, a link and what is not there are left as they are.
+bool TightenOwnFolder(const std::string& path);
+
 // Copies the file or folder tree `from` to `to`, keeping everything that `to` already has: a missing
 // folder is made and filled, an existing one merged, a missing file copied with its mode and times
 // (through a temporary name beside it, so an interrupted copy never leaves part of a file under the

@@ -2,6 +2,7 @@
 // as the view.
 #include "platform/viewers/PdfView.h"
 
+#include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfView>
 
@@ -53,6 +54,24 @@ bool LoadPdf(HWND view, const std::string& path) {
     if (document->load(gdi::ToQString(path)) == QPdfDocument::Error::None && document->pageCount() > 0)
         return true;
     document->close();
+    return false;
+}
+
+bool LoadPdf(HWND view, const std::vector<BYTE>& bytes) {
+    QPdfView* pdf = PdfViewOf(view);
+    if (!pdf) return false;
+    QPdfDocument* document = pdf->document();
+    document->close();
+    // The document reads its pages from the buffer while it shows them: the buffer is its child, and
+    // an earlier one goes with the document it served.
+    for (QBuffer* earlier : document->findChildren<QBuffer*>(Qt::FindDirectChildrenOnly)) delete earlier;
+    auto* buffer = new QBuffer(document);
+    buffer->setData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    buffer->open(QIODevice::ReadOnly);
+    document->load(buffer);
+    if (document->status() == QPdfDocument::Status::Ready && document->pageCount() > 0) return true;
+    document->close();
+    delete buffer;
     return false;
 }
 

@@ -125,6 +125,16 @@ bool IsGraph3DLibraryPresent() { return Exists(GetProgramFolder() + "Qv3DGraph.s
 bool IsMessengerPresent() { return Exists(GetMessengerPath()); }
 bool IsScreenCapturePresent() { return Exists(GetScreenCapturePath()); }
 
+std::vector<std::string> TightenProgramFolders() {
+    std::vector<std::string> tightened;
+    for (const std::string& folder :
+         {ConfigHome(), GetDesktopConfigFolder(), GetConfigFolder(), GetTemplatesFolder(), GetPointsFolder(),
+          GetStrategiesFolder(), DataHome(), GetUserDataFolder() + "data/", GetHistoryFolder(),
+          GetDownloadsFolder(), StateHome(), GetLogFolder(), GetSecLogFolder()})
+        if (platform::TightenOwnFolder(folder)) tightened.push_back(folder);
+    return tightened;
+}
+
 void SetUpProgramFolders() { SetUpProgramFolders(GetProgramFolder()); }
 
 void SetUpProgramFolders(const std::string& programFolder) {

@@ -16,6 +16,7 @@
 // A name from outside becomes a file name in these folders only through MakeFilePath (FileNames.h).
 
 #include <string>
+#include <vector>
 
 // P: the folder of the program file, computed once. QvController::CBaseController::GetProgramFolder
 // names the same folder without its trailing separator; the two results differ on purpose and both
@@ -77,6 +78,10 @@ bool IsScreenCapturePresent();
 // the problem when it opens the file. The overload names the program folder, for tests.
 void SetUpProgramFolders();
 void SetUpProgramFolders(const std::string& programFolder);
+// The program's own folders that let other users in, made the user's alone (0700): the folders so
+// changed, for the program to tell. What the folders hold is the trader's: his orders and deals,
+// settings, logs and downloaded documents.
+std::vector<std::string> TightenProgramFolders();
 
 // The names other parts use for the same folders and files.
 inline std::string GetUserConfigFolder() { return GetConfigFolder(); }

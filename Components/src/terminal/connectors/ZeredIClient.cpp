@@ -7,6 +7,7 @@
 #include <ctime>
 #include <locale.h>
 
+#include "platform/kernel/LoopbackPeer.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Winsock.h"
 #include "platform/text/Text.h"
@@ -81,8 +82,16 @@ void WriteJson(const Json& value, std::string& out) {
     }
 }
 
+// The gateway's messages are a few levels deep; one nested deeper is refused as it is read, before a
+// copy of it (which recurses) could take the reader's stack.
+constexpr int kMaxDepth = 64;
+
 Json ParseObject(const std::string& text) {
-    Json top = Json::parse(text, nullptr, false);
+    const Json::parser_callback_t limit = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxDepth) throw MessageError("nested deeper than " + std::to_string(kMaxDepth));
+        return true;
+    };
+    Json top = Json::parse(text, limit, false);
     if (top.is_discarded()) throw MessageError("not JSON");
     if (!top.is_object()) throw MessageError("not a JSON object");
     return top;
@@ -415,6 +424,24 @@ int CClient::Run() {
         return 0;
     }
     Log("OK\n");
+    // Whatever took the gateway's port first answers there: only a program of the user's own, or of a
+    // user the settings trust, gets the trader's orders.
+    uid_t peer = 0;
+    const bool known = platform::FindLoopbackPeerUid(m_socket.GetHandle(), peer);
+    if (!known || !platform::IsTrustedLoopbackUser(peer)) {
+        const std::string holder = known ? "программой пользователя " + platform::DescribeUser(peer)
+                                         : "программой, чей владелец не найден";
+        const std::string why = "порт " + std::to_string(m_port) + " занят " + holder +
+                                ": соединение с ней закрыто, заявки ей не передаются.";
+        Log("\nFAILED: " + why + "\n");
+        {
+            std::lock_guard<std::mutex> guard(m_writeLock);
+            m_socket.ShutdownAndClose();
+        }
+        onRefused(why);
+        onDisconnect();
+        return 0;
+    }
     m_open = true;
     try {
         QvComm2::CTcpInputStream input(m_socket, nullptr, 0, nullptr);
@@ -437,6 +464,12 @@ int CClient::Run() {
         Log(std::string("\n\nShutDown: ") + e.GetMessage());
     } catch (const Win32::CException& e) {
         Log(std::string("\n\nException: ") + e.GetMessage());
+    } catch (const std::exception& e) {
+        // Whatever ends the reader ends the connection too, and says so: a connection nobody reads
+        // would show as up while its reports went unread.
+        Log(std::string("\n\nException: ") + e.what());
+    } catch (...) {
+        Log("\n\nException: unknown");
     }
     {
         std::lock_guard<std::mutex> guard(m_writeLock);

@@ -6,7 +6,8 @@
 // any thread.
 //
 // The gateway is an unauthenticated peer: only the loopback address is ever used, so what answers
-// there is whatever local program took the port.
+// there is whatever local program took the port. A connection whose peer runs as another user than
+// the terminal's (and than those the settings trust) is closed at once, before anything is sent.
 
 #include <atomic>
 #include <cstddef>
@@ -185,6 +186,9 @@ protected:
     // True when the message was taken; a refused one is logged and skipped.
     virtual bool onMessage(const std::string& text) = 0;
     virtual void onConnect() {}
+    // The connection was closed before any message because of its peer (the text says why, in CP1251);
+    // onDisconnect follows.
+    virtual void onRefused(const std::string& /*why*/) {}
     virtual void onStart() {}
     virtual void onDisconnect() {}
 

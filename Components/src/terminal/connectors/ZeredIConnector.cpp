@@ -314,6 +314,10 @@ void CRouter_ZeredI::onConnect() {
 
 void CRouter_ZeredI::onDisconnect() { zeredi_processDisconnected(); }
 
+void CRouter_ZeredI::onRefused(const std::string& why) {
+    PostToGui([why](CRouter_ZeredI&) { TellConnector("ZeredI: " + why); });
+}
+
 void CRouter_ZeredI::SendAccounts() {
     class MessageAcoounts : public ZeredIClient::BaseMessage10 {
     public:

@@ -104,6 +104,7 @@ protected:
     bool onMessage(const std::string& text) override;
     void onConnect() override;
     void onDisconnect() override;
+    void onRefused(const std::string& why) override;
 
 private:
     // Runs `work` on the GUI thread while this router lives.

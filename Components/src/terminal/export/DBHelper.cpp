@@ -70,32 +70,58 @@ std::string CDBHelper::Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
 
 std::string CDBHelper::DBTypeName(short type) {
     switch (type) {
-        case SQL_CHAR: return "SQL_CHAR";
-        case SQL_VARCHAR: return "SQL_VARCHAR";
-        case SQL_LONGVARCHAR: return "SQL_LONGVARCHAR";
-        case SQL_WCHAR: return "SQL_WCHAR";
-        case SQL_WVARCHAR: return "SQL_WVARCHAR";
-        case SQL_WLONGVARCHAR: return "SQL_WLONGVARCHAR";
-        case SQL_DECIMAL: return "SQL_DECIMAL";
-        case SQL_NUMERIC: return "SQL_NUMERIC";
-        case SQL_SMALLINT: return "SQL_SMALLINT";
-        case SQL_INTEGER: return "SQL_INTEGER";
-        case SQL_REAL: return "SQL_REAL";
-        case SQL_FLOAT: return "SQL_FLOAT";
-        case SQL_DOUBLE: return "SQL_DOUBLE";
-        case SQL_BIT: return "SQL_BIT";
-        case SQL_TINYINT: return "SQL_TINYINT";
-        case SQL_BIGINT: return "SQL_BIGINT";
-        case SQL_BINARY: return "SQL_BINARY";
-        case SQL_VARBINARY: return "SQL_VARBINARY";
-        case SQL_LONGVARBINARY: return "SQL_LONGVARBINARY";
-        case SQL_TYPE_DATE: return "SQL_TYPE_DATE";
-        case SQL_TYPE_TIME: return "SQL_TYPE_TIME";
-        case SQL_TYPE_TIMESTAMP: return "SQL_TYPE_TIMESTAMP";
-        case SQL_DATE: return "SQL_DATE";
-        case SQL_TIME: return "SQL_TIME";
-        case SQL_TIMESTAMP: return "SQL_TIMESTAMP";
-        case SQL_GUID: return "SQL_GUID";
+        case SQL_CHAR:
+            return "SQL_CHAR";
+        case SQL_VARCHAR:
+            return "SQL_VARCHAR";
+        case SQL_LONGVARCHAR:
+            return "SQL_LONGVARCHAR";
+        case SQL_WCHAR:
+            return "SQL_WCHAR";
+        case SQL_WVARCHAR:
+            return "SQL_WVARCHAR";
+        case SQL_WLONGVARCHAR:
+            return "SQL_WLONGVARCHAR";
+        case SQL_DECIMAL:
+            return "SQL_DECIMAL";
+        case SQL_NUMERIC:
+            return "SQL_NUMERIC";
+        case SQL_SMALLINT:
+            return "SQL_SMALLINT";
+        case SQL_INTEGER:
+            return "SQL_INTEGER";
+        case SQL_REAL:
+            return "SQL_REAL";
+        case SQL_FLOAT:
+            return "SQL_FLOAT";
+        case SQL_DOUBLE:
+            return "SQL_DOUBLE";
+        case SQL_BIT:
+            return "SQL_BIT";
+        case SQL_TINYINT:
+            return "SQL_TINYINT";
+        case SQL_BIGINT:
+            return "SQL_BIGINT";
+        case SQL_BINARY:
+            return "SQL_BINARY";
+        case SQL_VARBINARY:
+            return "SQL_VARBINARY";
+        case SQL_LONGVARBINARY:
+            return "SQL_LONGVARBINARY";
+        case SQL_TYPE_DATE:
+            return "SQL_TYPE_DATE";
+        case SQL_TYPE_TIME:
+            return "SQL_TYPE_TIME";
+        case SQL_TYPE_TIMESTAMP:
+            return "SQL_TYPE_TIMESTAMP";
+        case SQL_DATE:
+            return "SQL_DATE";
+        case SQL_TIME:
+            return "SQL_TIME";
+        case SQL_TIMESTAMP:
+            return "SQL_TIMESTAMP";
+        case SQL_GUID:
+            return "SQL_GUID";
         default:
             break;
     }
@@ -114,7 +140,8 @@ std::string CDBHelper::QuoteName(const std::string& name, const std::string& quo
         ThrowError("QvAdmin::CDBHelper::QuoteName", "Недопустимое имя в базе данных '" + name + "'");
     if (quote.empty() || quote == " ") {
         for (const char c : name) {
-            const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            const bool plain =
+                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
             if (!plain)
                 ThrowError("QvAdmin::CDBHelper::QuoteName",
                            "Имя '" + name + "' нельзя записать для этой базы данных");
@@ -138,25 +165,6 @@ std::string StripTrailingStar(const std::string& text) {
     return text;
 }
 
-std::string MaskConnectionString(const std::string& connectionString) {
-    std::string text;
-    size_t start = 0;
-    while (start <= connectionString.size()) {
-        size_t end = connectionString.find(';', start);
-        if (end == std::string::npos) end = connectionString.size();
-        std::string part = connectionString.substr(start, end - start);
-        const size_t equals = part.find('=');
-        if (equals != std::string::npos) {
-            const std::string key = ToUpperCp1251(part.substr(0, equals));
-            if (key == "PWD" || key == "PASSWORD") part = part.substr(0, equals + 1) + "***";
-        }
-        text += part;
-        if (end < connectionString.size()) text += ';';
-        start = end + 1;
-    }
-    return text;
-}
-
 // ---- connection ----
 
 CDbConnection::CDbConnection(const std::string& connectionString, const std::string& place,
@@ -171,8 +179,8 @@ CDbConnection::CDbConnection(const std::string& connectionString, const std::str
     std::string text = ToDriver(connectionString);
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    if (!Ok(SQLDriverConnect(m_dbc, nullptr, Sql(text), static_cast<SQLSMALLINT>(text.size()), out, sizeof out,
-                             &outLength, SQL_DRIVER_NOPROMPT))) {
+    if (!Ok(SQLDriverConnect(m_dbc, nullptr, Sql(text), static_cast<SQLSMALLINT>(text.size()), out,
+                             sizeof out, &outLength, SQL_DRIVER_NOPROMPT))) {
         const std::string details = CDBHelper::Diagnostics(SQL_HANDLE_DBC, m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
@@ -203,13 +211,15 @@ public:
     std::string Text(SQLUSMALLINT column) const {
         char buffer[1024];
         SQLLEN length = 0;
-        if (!Ok(SQLGetData(m_stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &length)) || length < 0) return "";
+        if (!Ok(SQLGetData(m_stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &length)) || length < 0)
+            return "";
         return FromDriver(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1));
     }
     long long Number(SQLUSMALLINT column) const {
         SQLBIGINT value = 0;
         SQLLEN length = 0;
-        if (!Ok(SQLGetData(m_stmt, column, SQL_C_SBIGINT, &value, sizeof value, &length)) || length < 0) return 0;
+        if (!Ok(SQLGetData(m_stmt, column, SQL_C_SBIGINT, &value, sizeof value, &length)) || length < 0)
+            return 0;
         return value;
     }
 
@@ -241,7 +251,8 @@ std::vector<SDBColumnInfo> CDbConnection::GetColumnInfo(const std::string& table
         column.type = static_cast<short>(call.Number(5));
         column.size = static_cast<unsigned>(std::max<long long>(0, call.Number(7)));
         column.scale = static_cast<unsigned char>(std::max<long long>(0, call.Number(9)));
-        column.precision = static_cast<unsigned char>(std::min<long long>(255, std::max<long long>(0, call.Number(7))));
+        column.precision =
+            static_cast<unsigned char>(std::min<long long>(255, std::max<long long>(0, call.Number(7))));
         column.flags = call.Number(11) == SQL_NULLABLE ? 1u : 0u;
         column.ordinal = static_cast<unsigned>(call.Number(17));
         if (column.ordinal == 0) column.ordinal = static_cast<unsigned>(columns.size());
@@ -262,16 +273,18 @@ std::vector<std::pair<std::string, std::string>> CDbConnection::GetTables() cons
 }
 
 void CDbConnection::Begin() {
-    if (!Ok(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
-        CDBHelper::ThrowError("QvAdmin::CDbConnection::Begin", "Ошибка начала транзакции", SQL_HANDLE_DBC, m_dbc);
+    if (!Ok(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                              0)))
+        CDBHelper::ThrowError("QvAdmin::CDbConnection::Begin", "Ошибка начала транзакции", SQL_HANDLE_DBC,
+                              m_dbc);
 }
 
 void CDbConnection::Commit() {
     const SQLRETURN result = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     if (!Ok(result))
-        CDBHelper::ThrowError("QvAdmin::CDbConnection::Commit", "Ошибка завершения транзакции", SQL_HANDLE_DBC,
-                              m_dbc);
+        CDBHelper::ThrowError("QvAdmin::CDbConnection::Commit", "Ошибка завершения транзакции",
+                              SQL_HANDLE_DBC, m_dbc);
 }
 
 void CDbConnection::Rollback() noexcept {
@@ -435,9 +448,12 @@ void CDbStatement::SetParameter(int ordinal, const SDbValue& value, bool* cut) {
                 std::memcpy(data, &time, sizeof time);
                 param.indicator = sizeof time;
             } else {
-                SQL_TIMESTAMP_STRUCT stamp{static_cast<SQLSMALLINT>(year),   static_cast<SQLUSMALLINT>(month),
-                                           static_cast<SQLUSMALLINT>(day),   static_cast<SQLUSMALLINT>(hour),
-                                           static_cast<SQLUSMALLINT>(minute), static_cast<SQLUSMALLINT>(second),
+                SQL_TIMESTAMP_STRUCT stamp{static_cast<SQLSMALLINT>(year),
+                                           static_cast<SQLUSMALLINT>(month),
+                                           static_cast<SQLUSMALLINT>(day),
+                                           static_cast<SQLUSMALLINT>(hour),
+                                           static_cast<SQLUSMALLINT>(minute),
+                                           static_cast<SQLUSMALLINT>(second),
                                            0};
                 std::memcpy(data, &stamp, sizeof stamp);
                 param.indicator = sizeof stamp;
@@ -488,8 +504,8 @@ std::string CDbStatement::GetColumnName(int column) const {
     SQLCHAR name[512] = {};
     SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    if (!Ok(SQLDescribeCol(m_stmt, static_cast<SQLUSMALLINT>(column), name, sizeof name, &length, &type, &size,
-                           &digits, &nullable)))
+    if (!Ok(SQLDescribeCol(m_stmt, static_cast<SQLUSMALLINT>(column), name, sizeof name, &length, &type,
+                           &size, &digits, &nullable)))
         return "";
     return FromDriver(reinterpret_cast<const char*>(name), std::strlen(reinterpret_cast<const char*>(name)));
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/text/Text.h"
+#include "terminal/export/DBHelper.h"
 #include "terminal/app/settings/StoredPasswords.h"
 #include "terminal/tables/storage/ColumnDescriptor.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr const char kProtectedMark[] = "#protected:";
 
-// Calls `visit` with each part of a connection string and whether it is the password's; the parts
-// joined by ";" give the string back.
 // The end of the part that starts at `start`: the next ";" outside a braced value.
 size_t PartEnd(const std::string& text, size_t start) {
     size_t i = start;
@@ -31,8 +30,10 @@ size_t PartEnd(const std::string& text, size_t start) {
     return end == std::string::npos ? text.size() : end;
 }
 
-template <class Visit>
-std::string MapParts(const std::string& text, Visit visit) {
+}  // namespace
+
+std::string MapConnectionPasswords(const std::string& text,
+                                   const std::function<std::string(const std::string& password)>& visit) {
     std::string result;
     size_t start = 0;
     while (start <= text.size()) {
@@ -42,7 +43,8 @@ std::string MapParts(const std::string& text, Visit visit) {
         if (equals != std::string::npos) {
             std::string key = platform::text::ToUpperCp1251(part.substr(0, equals));
             while (!key.empty() && key.front() == ' ') key.erase(0, 1);
-            if (key == "PWD" || key == "PASSWORD") part = part.substr(0, equals + 1) + visit(part.substr(equals + 1));
+            if (key == "PWD" || key == "PASSWORD")
+                part = part.substr(0, equals + 1) + visit(part.substr(equals + 1));
         }
         result += part;
         if (end < text.size()) result += ';';
@@ -50,6 +52,8 @@ std::string MapParts(const std::string& text, Visit visit) {
     }
     return result;
 }
+
+namespace {
 
 // The number after the first character of a child's name ("n12" is 12); -1 when there is none.
 int IndexOfName(const char* name) {
@@ -65,7 +69,7 @@ std::string Name(int index) { return "n" + std::to_string(index); }
 }  // namespace
 
 std::string ProtectConnectionString(const std::string& connectionString) {
-    return MapParts(connectionString, [](const std::string& password) -> std::string {
+    return MapConnectionPasswords(connectionString, [](const std::string& password) -> std::string {
         if (password.empty()) return password;
         const std::optional<std::string> sealed = ProtectPassword(password);
         // Without the protection the password is not stored at all.
@@ -74,7 +78,7 @@ std::string ProtectConnectionString(const std::string& connectionString) {
 }
 
 std::string RestoreConnectionString(const std::string& stored) {
-    return MapParts(stored, [](const std::string& value) -> std::string {
+    return MapConnectionPasswords(stored, [](const std::string& value) -> std::string {
         if (value.rfind(kProtectedMark, 0) != 0) return value;
         return ReadStoredPassword(value.substr(sizeof kProtectedMark - 1), EOldPasswordForm::Clear).password;
     });
@@ -241,12 +245,23 @@ SDbConnectionFields ParseConnectionString(const std::string& text) {
             value = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
             i = end == std::string::npos ? text.size() : end + 1;
         }
-        if (key == "DRIVER") fields.driver = value;
-        else if (key == "DATABASE" || key == "DBNAME") fields.database = value;
-        else if (key == "SERVER" || key == "SERVERNAME" || key == "HOST") fields.host = value;
-        else if (key == "PORT") fields.port = value;
-        else if (key == "UID" || key == "USERNAME" || key == "USER") fields.user = value;
-        else if (key == "PWD" || key == "PASSWORD") fields.password = value;
+        if (key == "DRIVER")
+            fields.driver = value;
+        else if (key == "DATABASE" || key == "DBNAME")
+            fields.database = value;
+        else if (key == "SERVER" || key == "SERVERNAME" || key == "HOST")
+            fields.host = value;
+        else if (key == "PORT")
+            fields.port = value;
+        else if (key == "UID" || key == "USERNAME" || key == "USER")
+            fields.user = value;
+        else if (key == "PWD" || key == "PASSWORD")
+            fields.password = value;
     }
     return fields;
+}
+
+// Beside the parsing it leans on: the driver manager's headers of DBHelper.cpp take no more.
+std::string QvAdmin::MaskConnectionString(const std::string& connectionString) {
+    return MapConnectionPasswords(connectionString, [](const std::string&) { return std::string("***"); });
 }

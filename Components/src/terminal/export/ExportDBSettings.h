@@ -4,6 +4,7 @@
 // user's key ("PWD=" followed by the protected mark and text) and restored on reading; a file that
 // holds it in clear is read as it is.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ std::string BuildConnectionString(const SDbConnectionFields& fields);
 std::string ConnectionFieldsRefusal(const SDbConnectionFields& fields);
 SDbConnectionFields ParseConnectionString(const std::string& text);
 
+// The connection string with each password's value (of PWD or PASSWORD, braced or not) replaced by
+// what `visit` makes of it; the rest as it is.
+std::string MapConnectionPasswords(const std::string& text,
+                                   const std::function<std::string(const std::string& password)>& visit);
 // The connection string with its password in the stored form, and back.
 std::string ProtectConnectionString(const std::string& connectionString);
 std::string RestoreConnectionString(const std::string& stored);

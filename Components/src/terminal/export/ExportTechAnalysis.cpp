@@ -13,6 +13,7 @@
 #include "platform/kernel/File.h"
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Mutex.h"
+#include "platform/kernel/LoopbackPeer.h"
 #include "platform/kernel/Process.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/EventLog.h"
@@ -168,6 +169,16 @@ bool CExportTechAnalysis::StartExport() {
         g_running = nullptr;
         return false;
     }
+    // The analysis program connects to whatever holds the port: another user's program that took it
+    // first would get its requests and the login it sends.
+    uid_t holder = 0;
+    if (platform::FindLoopbackListenerUid(DdiServerPort(), holder) && !platform::IsTrustedLoopbackUser(holder))
+        m_controller.GetHost().AddEvent(kEventWarning,
+                                        "Порт " + std::to_string(DdiServerPort()) +
+                                            " сервера котировок занят программой пользователя " +
+                                            platform::DescribeUser(holder) +
+                                            ": программа ТА подключится к ней, а не к терминалу",
+                                        "");
     m_stubMutex = ::CreateMutex(nullptr, FALSE, kStubMutex);
     STARTUPINFO startup{};
     startup.cb = sizeof startup;

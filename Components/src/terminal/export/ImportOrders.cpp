@@ -185,6 +185,7 @@ bool CImportOrders::IsAllowed(const std::string& transaction) const {
 }
 
 bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& record) {
+    m_recordSent = false;
     const auto nameIt = record.find(kTransactionName);
     const auto idIt = record.find(kRecordId);
     const std::string recordId = idIt == record.end() ? std::string() : idIt->second;
@@ -251,6 +252,7 @@ bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& reco
                 QvOrder::TypedFigure("I_PRICE", QvOrder::PriceKindOf(order.board), "Цена", price));
     }
     const bool sent = m_host.send ? m_host.send(action) : QvOrder::SendOrders(action);
+    m_recordSent = sent;
     if (sent) return true;
     // A refusal of the gate stands; a connection lost on the way lets the row come again.
     return IsServerReady();
@@ -280,7 +282,7 @@ void CImportOrders::Pass() {
     m_read->CloseCursor();
     if (!error.empty()) CDBHelper::ThrowError(place, "Не удалось получить заявку из базы:" + error);
 
-    int done = 0;
+    int done = 0, refused = 0;
     for (const SReadRow& row : rows) {
         if (!row.recordId || row.recordId->empty()) {
             Log(kImportError, "Пустое ключевое поле в импорте заявок");
@@ -298,7 +300,9 @@ void CImportOrders::Pass() {
                 CDBHelper::ThrowError(place, "Не удалось вернуть заявку в очередь импорта:" + error);
             break;  // the connection is gone: the rest waits for it too
         }
-        ++done;
+        ++(m_recordSent ? done : refused);
     }
     if (done > 0) Log(kImportNotice, "Импортировано и обработано заявок: " + std::to_string(done));
+    if (refused > 0)
+        Log(kImportWarning, "Пропущено или отклонено записей импорта заявок: " + std::to_string(refused));
 }

@@ -24,7 +24,7 @@ struct SOrderAction;
 namespace QvAdmin {
 class CDbConnection;
 class CDbStatement;
-}
+}  // namespace QvAdmin
 
 struct SImportOrdersHost {
     // The first server's controller; null while there is none.
@@ -80,7 +80,9 @@ private:
     bool m_running = false;
     std::unique_ptr<QvAdmin::CDbConnection> m_db;
     std::unique_ptr<QvAdmin::CDbStatement> m_read;
-    std::unique_ptr<QvAdmin::CDbStatement> m_claim;   // status 1 where record_id = ? and status = 0
+    std::unique_ptr<QvAdmin::CDbStatement> m_claim;     // status 1 where record_id = ? and status = 0
     std::unique_ptr<QvAdmin::CDbStatement> m_giveBack;  // status 0 where record_id = ?
+    // The last record ProcessRecord finished went to the server; refused and skipped ones did not.
+    bool m_recordSent = false;
     DWORD m_lastStop = 0;
 };

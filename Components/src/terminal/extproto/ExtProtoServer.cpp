@@ -8,9 +8,13 @@
 #include <thrift/transport/TBufferTransports.h>
 #include <thrift/transport/TServerSocket.h>
 #include <thrift/transport/TSocket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
 #include <extproto_idl/DalvynExtProto_Tables.h>
 
 #include "terminal/app/EventLog.h"
@@ -30,6 +34,12 @@ using apache::thrift::transport::TTransportException;
 
 constexpr std::uint32_t kBufferSize = 512;
 
+// A program the terminal starts (a desktop viewer, the analysis program's stub) must not hold the
+// service's sockets: it could take the connections meant for the terminal.
+void KeepFromChildren(int fd) {
+    if (fd >= 0) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
 // The listening socket of one serving run: it listens once (the port search already did), takes
 // only connections whose peer runs as the terminal's user, and gives each the message limit.
 class CLoopbackServerSocket : public apache::thrift::transport::TServerSocket {
@@ -44,6 +54,7 @@ public:
     void listen() override {
         if (m_listening) return;
         TServerSocket::listen();
+        KeepFromChildren(getSocketFD());
         m_listening = true;
     }
 
@@ -55,23 +66,46 @@ protected:
             uid_t uid = 0;
             const bool known = socket && platform::FindLoopbackPeerUid(socket->getSocketFD(), uid);
             if (known && uid == ::geteuid()) return client;
-            if (m_refused)
-                m_refused(known ? "подключение программы другого пользователя (uid " + std::to_string(uid) +
-                                      ") закрыто"
-                                : "подключение, чей владелец не найден, закрыто");
             client->close();
+            Refused(known ? static_cast<long long>(uid) : -1);
         }
     }
     std::shared_ptr<TSocket> createSocket(THRIFT_SOCKET client) override {
+        KeepFromChildren(client);
         if (interruptableChildren_)
             return std::make_shared<TSocket>(client, pChildInterruptSockReader_, m_configuration);
         return std::make_shared<TSocket>(client, m_configuration);
     }
 
 private:
+    // Told once a minute for the programs of one user (-1 those whose owner is not found), with how
+    // many more were closed meanwhile: a program that knocks again and again would push the event
+    // log's own notices out.
+    void Refused(long long user) {
+        static constexpr auto kInterval = std::chrono::minutes(1);
+        const auto now = std::chrono::steady_clock::now();
+        SRefusals& refusals = m_refusals[user];
+        if (refusals.told && now - *refusals.told < kInterval) {
+            ++refusals.since;
+            return;
+        }
+        std::string text = user >= 0 ? "подключение программы другого пользователя (uid " + std::to_string(user) +
+                                           ") закрыто"
+                                     : "подключение, чей владелец не найден, закрыто";
+        if (refusals.since > 0)
+            text += " (с прошлого сообщения закрыто еще " + std::to_string(refusals.since) + ")";
+        refusals = {now, 0};
+        if (m_refused) m_refused(text);
+    }
+
+    struct SRefusals {
+        std::optional<std::chrono::steady_clock::time_point> told;
+        long long since = 0;
+    };
     std::shared_ptr<apache::thrift::TConfiguration> m_configuration;
     Refusal m_refused;
     bool m_listening = false;
+    std::map<long long, SRefusals> m_refusals;
 };
 
 // A buffered transport whose message limit holds for each call: the library counts what it reads
@@ -222,6 +256,15 @@ int CExtProtoServer::Run() {
         try {
             candidate->listen();
         } catch (const TTransportException&) {
+            // Programs that look for the service from the start of the range may meet another user's
+            // program there.
+            uid_t holder = 0;
+            if (platform::FindLoopbackListenerUid(static_cast<int>(port), holder) &&
+                !platform::IsTrustedLoopbackUser(holder))
+                Report(kEventWarning, "ExtProtoServer",
+                       "Порт " + std::to_string(port) + " занят программой пользователя " +
+                           platform::DescribeUser(holder) +
+                           ": внешние программы, что ищут сервис с начала диапазона, могут подключиться к ней");
             continue;
         }
         socket = std::move(candidate);

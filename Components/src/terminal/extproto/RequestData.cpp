@@ -1,5 +1,7 @@
 #include "terminal/extproto/RequestData.h"
 
+#include <string_view>
+
 #include "platform/kernel/Error.h"
 #include "platform/kernel/File.h"
 #include "terminal/app/EventLog.h"
@@ -31,10 +33,35 @@ CRequestData::CRequestData(CServerController& controller)
 
 CRequestData::~CRequestData() = default;
 
-std::string CRequestData::CsvCell(const std::string& text) {
-    if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+namespace {
+
+// A sign, digits and at most one decimal point: what a reader takes for a number, not a formula.
+bool IsSignedNumber(const std::string& text) {
+    std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if ((text[i] == '.' || text[i] == ',') && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+}  // namespace
+
+std::string CRequestData::CsvCell(const std::string& text, bool isText) {
+    std::string value = text;
+    // A spreadsheet runs a cell that starts so as a formula: a text of the server gets "'" before it,
+    // which shows it as the text it is. Numbers, whatever their sign, stay numbers.
+    if (isText && !value.empty() && std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos &&
+        !IsSignedNumber(value))
+        value.insert(0, 1, '\'');
+    if (value.find_first_of(";\"\r\n") == std::string::npos) return value;
     std::string cell = "\"";
-    for (const char c : text) {
+    for (const char c : value) {
         if (c == '"') cell += '"';
         cell += c;
     }
@@ -152,7 +179,7 @@ void CRequestData::WriteFile(bool cutOff) {
         for (const std::vector<CVarType>& row : m_rows) {
             for (std::size_t i = 0; i < row.size(); ++i) {
                 if (i) text += ';';
-                text += CsvCell(row[i].GetString());
+                text += CsvCell(row[i].GetString(), row[i].GetType() == VT_BSTR);
             }
             text += "\r\n";
         }

@@ -51,8 +51,9 @@ public:
     static bool BuildConditions(const QvMeta::CStructure& structure, const SRequestDataItem& request,
                                 const std::string& instrumentCode,
                                 std::vector<SHistoryCondition>& conditions);
-    // One CSV cell of a text, quoted when it must be.
-    static std::string CsvCell(const std::string& text);
+    // One CSV cell of a value's text, quoted when it must be; a text (`isText`) that a spreadsheet would
+    // run as a formula is kept from it.
+    static std::string CsvCell(const std::string& text, bool isText = true);
 
     CServerController& GetController() const { return m_controller; }
 

@@ -1,5 +1,8 @@
 #include "terminal/foundation/Thread.h"
 
+#include <exception>
+#include <string>
+
 #include "platform/kernel/Error.h"
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
@@ -68,14 +71,25 @@ void CThread::JoinInDestructor() {
     m_threadId = 0;
 }
 
+// A body that ends by an exception is named in the "threads" log: its thread is gone, and what it
+// served must learn that from its own end, not from silence.
 unsigned CThread::Entry(void* self) {
     if (!self) return 0;
     CSehHandler scope;
+    CThread& thread = *static_cast<CThread*>(self);
+    const auto ended = [&](const std::string& why) {
+        ThreadsLog().Write(("CThread::Entry;" + thread.m_name).c_str(), ("ended by " + why).c_str());
+    };
     try {
-        return static_cast<unsigned>(static_cast<CThread*>(self)->Run());
+        return static_cast<unsigned>(thread.Run());
+    } catch (const CException& e) {
+        ended(e.GetMessage());
+    } catch (const std::exception& e) {
+        ended(e.what());
     } catch (...) {
-        return 0;
+        ended("an unknown exception");
     }
+    return 0;
 }
 
 bool CThread::DetachedBodyRunning() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -62,17 +63,56 @@ std::string BaseName(const std::string& name) {
     return base;
 }
 
-// The id before the last component of the server's name, as the file-name gate allows a name: its
-// control bytes as "_", cut to the longest name the gate takes.
-std::string DownloadName(LONG id, const std::string& name) {
+// The id, "_" and the last component of the server's name, as the file-name gate allows a name: its
+// control bytes as "_", cut to the longest name the gate takes. The "_" keeps two files apart whose id
+// and name run together alike (9 + "01a.pdf", 901 + "a.pdf"); a copy already lying there under that
+// name gets "-2", "-3"... after the id, which no id holds.
+std::string DownloadName(LONG id, const std::string& name, int copy) {
     std::string base = BaseName(name);
     for (char& c : base) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || byte == 0x98) c = '_';
     }
-    std::string file = (std::to_string(id) + base).substr(0, kMaxFileNameBytes);
+    const std::string head =
+        std::to_string(id) + (copy > 1 ? "-" + std::to_string(copy) : std::string()) + "_";
+    std::string file = (head + base).substr(0, kMaxFileNameBytes);
     while (CheckFileName(file) == EFileNameFault::TooLong) file.pop_back();
     return file;
+}
+
+bool IsThere(const std::string& path) { return ::GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The local paths of the downloads that the file logs of the program have asked for and not yet had:
+// the files of one id and name on two servers get names of their own. GUI thread only.
+std::set<std::string>& AskedPaths() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// The first of the file's names that nothing in the folder holds or awaits yet: a download never
+// takes the place of a file already there, a document a dialog shows among them.
+std::string FreePath(const std::string& folder, const SLogFile& file) {
+    constexpr int kCopies = 100;
+    for (int copy = 1; copy < kCopies; ++copy) {
+        const std::string path = folder + DownloadName(file.id, file.name, copy);
+        if (!IsThere(path) && !IsThere(path + ".part") && !AskedPaths().count(path)) return path;
+    }
+    return folder + DownloadName(file.id, file.name, kCopies);
+}
+
+// What the regular files directly in the folder hold, in bytes.
+std::uintmax_t FolderBytes(const std::string& folder) {
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(platform::OsPath(folder.c_str()), error), end;
+         !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        if (it->is_regular_file(sizeError)) {
+            const std::uintmax_t size = it->file_size(sizeError);
+            if (!sizeError) total += size;
+        }
+    }
+    return total;
 }
 
 }  // namespace
@@ -83,21 +123,19 @@ CFileLogController::CFileLogController(CServerController& server, SFileLogServic
 }
 
 CFileLogController::~CFileLogController() {
+    ForgetPending([](const SLogFile&) { return true; });
     for (const SLogFile& file : m_viewed) ::DeleteFile(file.localPath.c_str());
     if (CSettings* settings = m_server.GetHost().GetSettings())
         settings->SetWarning(kAutomaticSigningWarning, true);
 }
 
 std::string CFileLogController::BuildDownloadPath(const SLogFile& file) const {
-    const std::string folder =
-        m_services.downloadsFolder ? m_services.downloadsFolder() : GetDownloadsFolder();
-    return folder + DownloadName(file.id, file.name);
+    return FreePath(m_services.downloadsFolder ? m_services.downloadsFolder() : GetDownloadsFolder(), file);
 }
 
 std::string CFileLogController::BuildViewPath(const SLogFile& file) const {
-    const std::string folder =
-        m_services.temporaryFolder ? m_services.temporaryFolder() : GetTemporaryFilesFolder();
-    return folder + DownloadName(file.id, file.name);
+    return FreePath(m_services.temporaryFolder ? m_services.temporaryFolder() : GetTemporaryFilesFolder(),
+                    file);
 }
 
 bool CFileLogController::IsOpenableDocument(const std::string& path) {
@@ -149,6 +187,7 @@ void CFileLogController::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRo
     if (flag != 0) return;
     SLogFile file;
     file.id = id;
+    file.serverIndex = m_server.GetIndex();
     file.clientId = Number(table, newRow, "I_CLIENT_NAME");
     file.size = Number(table, newRow, "I_QUANTITY");
     file.flag = flag;
@@ -179,7 +218,7 @@ void CFileLogController::OnDisconnected() {
             again.request = -1;
             m_queue.push_back(again);
         }
-    m_pending.clear();
+    ForgetPending([](const SLogFile&) { return true; });
     m_current = SLogFile();
     Clear();
 }
@@ -199,9 +238,19 @@ void CFileLogController::ProcessQueue() {
         const SLogFile newest = m_queue.back();
         m_queue.pop_back();
         if (newest.status != kAwaitingSignature) continue;
+        // Nothing is downloaded unasked that no dialog would show: the user may still ask for it.
+        if (ChooseSigningDialog(newest.name) == ESigningDialog::None) {
+            m_server.GetHost().AddEvent(kEventInfo,
+                                        "Документ \"" + newest.name +
+                                            "\" ожидает подписи: его загружает команда \"Подписать\" "
+                                            "окна \"Обмен файлами\"",
+                                        kFileCaption);
+            continue;
+        }
         m_current = newest;
         RequestDownload(newest, false, kForSigning);
-        return;
+        // A document the downloads folder has no room for lets the queue go on with smaller ones.
+        if (IsPending(newest.id) || !m_full) return;
     }
 }
 
@@ -229,11 +278,46 @@ bool CFileLogController::IsPending(LONG id) const {
     return std::any_of(m_pending.begin(), m_pending.end(), [id](const SLogFile& waiting) { return waiting.id == id; });
 }
 
+bool CFileLogController::HasRoomFor(const SLogFile& file, const std::string& folder) {
+    // A size the server did not announce may come to the most a download takes.
+    const auto announced = [](const SLogFile& f) -> std::uintmax_t {
+        return f.size > 0 ? f.size : CServerController::kMaxDownloadBytes;
+    };
+    const std::uintmax_t limit = m_services.downloadsLimit ? m_services.downloadsLimit : kDownloadsLimit;
+    std::uintmax_t taken = FolderBytes(folder) + announced(file);
+    for (const SLogFile& pending : m_pending)
+        if (pending.localPath.compare(0, folder.size(), folder) == 0) taken += announced(pending);
+    if (taken <= limit) {
+        m_full = false;
+        return true;
+    }
+    const std::string most =
+        limit >= (1u << 20) ? std::to_string(limit >> 20) + " МБ" : std::to_string(limit) + " байт";
+    const std::string text = "Файл \"" + file.name + "\" не загружен: папка " + folder +
+                             " может держать не больше " + most + " загрузок. Удалите из нее ненужные файлы.";
+    m_server.GetHost().AddEvent(kEventWarning, text, kFileCaption);
+    if (!m_full && m_services.tell) m_services.tell(text, kFileCaption);
+    m_full = true;
+    return false;
+}
+
+void CFileLogController::ForgetPending(const std::function<bool(const SLogFile&)>& which) {
+    std::erase_if(m_pending, [&](const SLogFile& file) {
+        if (!which(file)) return false;
+        AskedPaths().erase(file.localPath);
+        return true;
+    });
+}
+
 void CFileLogController::SendRequest(SLogFile file) {
     // The downloads folder is made on first use.
     const std::size_t slash = file.localPath.find_last_of('/');
-    if (slash != std::string::npos) ::CreateDirectory(file.localPath.substr(0, slash).c_str(), nullptr);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : file.localPath.substr(0, slash + 1);
+    if (!folder.empty()) ::CreateDirectory(folder.c_str(), nullptr);
+    if (!HasRoomFor(file, folder)) return;
     file.request = m_services.requestFile ? m_services.requestFile(file) : m_server.RequestFile(file);
+    AskedPaths().insert(file.localPath);
     m_pending.push_back(file);
 }
 
@@ -280,7 +364,7 @@ void CFileLogController::OnFileReceived(LONG request) {
         }
         file.downloadState = kHandled;
     }
-    std::erase_if(m_pending, [](const SLogFile& file) { return file.downloadState == kHandled; });
+    ForgetPending([](const SLogFile& file) { return file.downloadState == kHandled; });
     for (const SLogFile& file : viewed) {
         if (IsPortrait(file))
             ShowMarketPortraits(file);
@@ -310,7 +394,7 @@ void CFileLogController::OnFileFailed(LONG request) {
     const bool automatic = std::any_of(m_pending.begin(), m_pending.end(), [&](const SLogFile& file) {
         return file.request == request && file.downloadState == kRequestedForSigning && !m_keepCurrent;
     });
-    std::erase_if(m_pending, [request](const SLogFile& file) { return file.request == request; });
+    ForgetPending([request](const SLogFile& file) { return file.request == request; });
     if (automatic) ProcessQueue();
 }
 

@@ -3,6 +3,7 @@
 // files pane, and the documents that await the client's signature downloaded one after another into
 // the downloads folder once the load is over. GUI thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -45,6 +46,8 @@ struct SFileLogServices {
     // The market-portraits dialog over the patterns of the portrait file at the path. Null: the
     // portrait is only logged.
     std::function<void(std::vector<SPatternEntry> entries, const std::string& portraitPath)> showPortraits;
+    // What the folder a download goes to may hold, in bytes; 0: kDownloadsLimit.
+    std::uintmax_t downloadsLimit = 0;
     // A picture viewer of the file that deletes it when it closes.
     std::function<void(const std::string& title, const std::string& picturePath)> showPicture;
     // Tells the user a text in a message box.
@@ -77,8 +80,9 @@ public:
     void RequestDownload(SLogFile file, bool keepCurrent, int mode);
     // The newest queued file that awaits a signature, while no automatic request is outstanding.
     void ProcessQueue();
-    // The file's name kept to its last component behind its id, in the downloads folder: a name the
-    // server sends cannot leave the folder, and its control bytes become "_".
+    // The file's name kept to its last component behind its id and "_", in the downloads folder: a
+    // name the server sends cannot leave the folder, its control bytes become "_", and a name a file
+    // there already holds is not taken again (the id gets "-2", "-3"...).
     std::string BuildDownloadPath(const SLogFile& file) const;
     std::string BuildViewPath(const SLogFile& file) const;
     // The document types another program may open, by the name's extension: documents, tables and
@@ -99,6 +103,8 @@ public:
 
     // ---- market portraits (file types 183, 184) ----
     static bool IsPortrait(const SLogFile& file);
+    // What a download folder may hold: a download that would take it further is refused, told.
+    static constexpr std::uintmax_t kDownloadsLimit = std::uintmax_t{1} << 30;
     // Larger portraits are refused before they are read.
     static constexpr ULONGLONG kMaxPortraitSize = 16ULL << 20;
     // A portrait published after the load: asks, then downloads it to be shown.
@@ -140,8 +146,14 @@ public:
 private:
     bool IsAutomaticRequestOutstanding() const;
     bool IsPending(LONG id) const;
-    // Asks for the file at its local path, its folder made first, and lists it as pending.
+    // Asks for the file at its local path, its folder made first, and lists it as pending; a file the
+    // folder has no room for is refused.
     void SendRequest(SLogFile file);
+    // Whether the folder holds, with the pending downloads and this one at their announced sizes, no
+    // more than the limit; when not, the event log says so and the user is told once until a file fits.
+    bool HasRoomFor(const SLogFile& file, const std::string& folder);
+    // Drops the pending downloads `which` picks, their local names free again.
+    void ForgetPending(const std::function<bool(const SLogFile&)>& which);
 
     CServerController& m_server;
     SFileLogServices m_services;
@@ -157,6 +169,8 @@ private:
     std::vector<SLogFile> m_awaitingSignature;
     // A document the queue brought up is in its dialog: the next waits for it.
     bool m_automaticDialogOpen = false;
+    // The last download asked for found no room: told, and told again only after one has fitted.
+    bool m_full = false;
     // Gone with the file log: a signing dialog that ends later finds no queue to go on with.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -52,6 +52,10 @@ struct SProgramPeers {
     std::string demoUser;
     // The demo login's password, for a demo server that names its users; empty: none.
     std::string demoPassword;
+    // The identifier of the demo's own certificate, which then signs for the first server while its
+    // settings choose no security; empty: TESSAMAR_DEMO_CERTIFICATE of the environment when the demo
+    // server is the environment's too. Never written to the settings file.
+    std::string demoCertificate;
     // The demo runs the automatic strategies: the own-server connector is on and chosen for this run
     // (the settings file keeps the user's choice). False: TESSAMAR_DEMO_STRATEGIES=1 of the
     // environment asks for it.

@@ -1225,6 +1225,23 @@ bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers,
     m_applied = true;
     m_user = user;
     m_demo = settings.m_servers[0].Connection;
+    // The demo's own certificate signs its documents and orders while the user has chosen no security
+    // of his own: QvSec's defaults over the machine location's stores, which scripts/run points into
+    // the build, where it made the key.
+    const char* certificate = std::getenv("TESSAMAR_DEMO_CERTIFICATE");
+    const std::string demoCertificate = !peers.demoCertificate.empty()            ? peers.demoCertificate
+                                        : peers.demoServer.empty() && certificate ? certificate
+                                                                                  : std::string();
+    SSecuritySettings& security = settings.m_servers[0].Security;
+    if (!demoCertificate.empty() && security.Type == 0) {
+        m_userSecurity = security;
+        security.Type = 2;
+        security.Base = "@System";
+        security.Private = demoCertificate;
+        security.Public.clear();
+        m_demoSecurity = security;
+        m_securityApplied = true;
+    }
     if (connector && connector->host.empty() && settings.m_servers.size() > 1 && !m_demo.hosts.empty()) {
         m_connector = connector;
         m_connectorUser = Of(*connector);
@@ -1274,8 +1291,10 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
                                    std::string()};
     const bool enabledNow = ConnectorsSettings::ConnectorsEnabled();
     const std::string connectorNow = ConnectorsSettings::DefaultConnector();
+    const bool demoSecurity = m_securityApplied && record && settings.m_servers[0].Security == m_demoSecurity;
     const auto put = [&](bool user) {
         if (first) *record = user ? m_user : m_demo;
+        if (demoSecurity) settings.m_servers[0].Security = user ? m_userSecurity : m_demoSecurity;
         if (m_strategies) {
             ConnectorsSettings::ConnectorsEnabled() = user ? m_userConnectorsEnabled : enabledNow;
             ConnectorsSettings::DefaultConnector() = user ? m_userConnector : connectorNow;
@@ -1533,6 +1552,11 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     if (settings) m_demo.Apply(*settings, m_program.GetPeers(), &m_connectors.GetQvSettings());
     // The row editors open over the main frame: their factory learns them with it.
     if (CQvAdminController* admin = GetAdminController()) {
+        for (const std::string& folder : TightenProgramFolders())
+            admin->AddEvent(
+                kEventWarning,
+                "Папка " + folder + " была открыта другим пользователям: теперь она доступна только Вам.",
+                "");
         RegisterBackOfficeEditors(*admin);
         RegisterOrderEditors(*admin);
         RegisterStopEditors(*admin);

@@ -183,6 +183,10 @@ private:
     bool m_applied = false;
     SConnectionSettings m_user;  // as loaded
     SConnectionSettings m_demo;  // as applied
+    // The first server's security, as loaded and as the demo's certificate made it.
+    bool m_securityApplied = false;
+    SSecuritySettings m_userSecurity;
+    SSecuritySettings m_demoSecurity;
     // The connector's record and the second server's, which a connect fills from the connector's.
     ConnectorsSettings::ConnectorSettings_QV* m_connector = nullptr;
     // The connectors' switch and choice as the user's file has them, while the demo runs the

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/Error.h"
 #include "platform/kernel/File.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/foundation/Base64.h"
@@ -133,11 +134,12 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
         }
         ++expected;
     }
+    // Never over a file already there: a signing dialog may show it.
     const std::string temporary = download.path + ".part";
-    const bool written = WriteWhole(temporary, download.blocks) &&
-                         ::MoveFileEx(temporary.c_str(), download.path.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!written) {
-        FailDownload(request, "не удалось записать файл");
+    const bool written = WriteWhole(temporary, download.blocks);
+    if (!written || !::MoveFileEx(temporary.c_str(), download.path.c_str(), 0)) {
+        const bool taken = written && ::GetLastError() == ERROR_ALREADY_EXISTS;
+        FailDownload(request, taken ? "файл с этим именем уже есть" : "не удалось записать файл");
         return true;
     }
     m_fileDownloads.erase(found);

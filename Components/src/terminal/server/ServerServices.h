@@ -91,6 +91,7 @@ struct SLogFile {
     // 0 not requested, 1 requested for signing, 2 requested for viewing, 3 handled.
     LONG downloadState = 0;
     LONG request = -1;  // the number of its download request, while it is pending
+    int serverIndex = 0;  // the server controller whose FILES_INFO lists it
 };
 
 // What the controller tells its file log of a download, by its request number: the file is written

@@ -4,6 +4,7 @@
 // stand-in gateway in Python on the loopback, and the connector's settings element.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "common/ChildProcess.h"
+#include "common/ForeignListener.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "terminal/app/ProgramFolders.h"
@@ -24,6 +26,7 @@
 #include "terminal/connectors/ZeredIConnector.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/LogFile.h"
+#include "platform/kernel/LoopbackPeer.h"
 
 namespace zeredi_test {
 
@@ -405,8 +408,9 @@ TEST(ZeredIRouter, OutgoingMessagesReadBackWithTheirMembersInOrder) {
     }
 }
 
-// Frames cut anyhow by the gateway's writes and messages the parsers refuse: each refused one is
-// skipped and logged, the connection stays up and the good ones around them reach the tables.
+// Frames cut anyhow by the gateway's writes and messages the parsers refuse (an order report nested
+// twenty thousand deep among them): each refused one is skipped and logged, the connection stays up and
+// the good ones around them reach the tables.
 TEST(ZeredIRouter, BrokenMessagesAreSkippedAndTheConnectionStays) {
     SZeredIBench b;
     const std::string report = OrderReport(1, 1).dump();
@@ -422,11 +426,13 @@ TEST(ZeredIRouter, BrokenMessagesAreSkippedAndTheConnectionStays) {
     Json fractionalNumber = OrderReport(4, 1);
     fractionalNumber["body"]["orderno"] = 5.0;
     const Json unknown = Envelope(77, Json::object());
+    const std::string deep = R"({"header":{"Version":"1.0","MsgType":2},"body":)" + std::string(20000, '[') +
+                             std::string(20000, ']') + R"(,"footer":{}})";
     ASSERT_TRUE(b.Start(Json::array({
         Step(Json::array({FrameOf(Envelope(0, Json::object()))})),
         Step(hex, 50),
         Step(Json::array({Json{{"text", "not json at all"}}, FrameOf(missingAmount), FrameOf(fractionalNumber)})),
-        Step(Json::array({Json{{"raw", "1d31781c7b7d"}}})),
+        Step(Json::array({Json{{"raw", "1d31781c7b7d"}}, Json{{"text", deep}}})),
         // An unknown type first and last in one read: both skipped.
         Json{{"send", Json::array({Json{{"raw", [&] {
                                                        std::string both = Frame(unknown.dump()) +
@@ -453,6 +459,36 @@ TEST(ZeredIRouter, BrokenMessagesAreSkippedAndTheConnectionStays) {
     EXPECT_NE(log.find("SKIPPED: \"orderno\" is not an integer"), std::string::npos);
     EXPECT_NE(log.find("SKIPPED: MsgType 77"), std::string::npos);
     EXPECT_NE(log.find("DROPPED: frame length 1x"), std::string::npos);
+    EXPECT_NE(log.find("SKIPPED: nested deeper than 64"), std::string::npos);
+}
+
+// A client whose reading ends by an exception no parser expected: its connection is dropped and its
+// end told, as when the gateway goes, and the thread is gone.
+TEST(ZeredIClient, AReaderThatEndsDropsItsConnectionAndSaysSo) {
+    class CThrowingClient : public ZeredIClient::CClient {
+    public:
+        using CClient::CClient;
+        ~CThrowingClient() override { Disconnect(); }
+        std::string GetName() const override { return "throwing client"; }
+        std::atomic<bool> disconnected{false};
+
+    protected:
+        bool onMessage(const std::string&) override { throw 42; }
+        void onDisconnect() override { disconnected = true; }
+    };
+    testing_support::TempDir folder;
+    std::ofstream(folder.file("script.json"))
+        << Json::array({Step(Json::array({FrameOf(Envelope(0, Json::object()))})), Json{{"hold", true}}}).dump();
+    testing_support::CChildProcess gateway(
+        {"python3", ZEREDI_GATEWAY, folder.file("script.json"), folder.file("received.jsonl")});
+    const std::string line = gateway.ReadLine(10000);
+    ASSERT_EQ(line.rfind("listening ", 0), 0u) << line;
+    CThrowingClient client(std::stoi(line.substr(10)));
+    ASSERT_TRUE(client.Connect());
+    for (int i = 0; i < 500 && client.IsRunning(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(client.IsRunning());
+    EXPECT_TRUE(client.disconnected);
+    EXPECT_FALSE(client.Send("x", 1, false)) << "no connection is left to write to";
 }
 
 // Reports become rows: the state's condition, the board the model knows, a report of one id twice
@@ -578,6 +614,38 @@ TEST(ZeredIRouter, TheStatusFollowsTheGatewayAndTheSocket) {
         b.routes.Pump(0ms);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the silent gateway's router went";
     }
+}
+
+// A program of another user took the gateway's port first: the router closes the connection before
+// anything goes to it, says why in its log and to the user, and never shows as connected. A user the
+// settings trust is talked to.
+TEST(ZeredIRouter, AGatewayPortHeldByAnotherUserGetsNothing) {
+    testing_support::CForeignListener squatter(0, Frame(Envelope(0, Json::object()).dump()));
+    if (!squatter.IsUp()) GTEST_SKIP() << "only root can run a program as another user here";
+    {
+        SZeredIBench b;
+        b.info.SetPort(squatter.Port());
+        ConnectorsManager::RegisterConnector(&b.info);
+        ASSERT_TRUE(ConnectorsManager::CreateRouter() && b.Router());
+        EXPECT_EQ(squatter.ReceivedOnEnd(10000), 0) << "closed at once, nothing sent";
+        CRouter_ZeredI& router = *b.Router();
+        ASSERT_TRUE(b.routes.PumpUntil([&] { return !router.IsRunning(); }));
+        b.routes.Pump(100ms);
+        EXPECT_NE(router.get_status(), 2);
+        EXPECT_FALSE(router.Deliver(Request("TQBR", "SBER", 1, 0, ""), false, ""));
+        EXPECT_NE(b.LoggedAfterRelease().find("FAILED: порт " + std::to_string(squatter.Port()) +
+                                              " занят программой пользователя nobody (uid 65534)"),
+                  std::string::npos);
+    }
+    platform::SetTrustedLoopbackUsers("nobody");
+    SZeredIBench b;
+    b.info.SetPort(squatter.Port());
+    ConnectorsManager::RegisterConnector(&b.info);
+    ASSERT_TRUE(ConnectorsManager::CreateRouter() && b.Router());
+    CRouter_ZeredI& router = *b.Router();
+    const bool connected = b.routes.PumpUntil([&] { return router.get_status() == 2; });
+    platform::SetTrustedLoopbackUsers("");
+    EXPECT_TRUE(connected) << "a trusted user's gateway";
 }
 
 TEST(ZeredISettings, TheElementLoadsWithDefaultsAndSavesInItsOrder) {

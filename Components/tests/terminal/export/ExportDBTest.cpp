@@ -56,8 +56,14 @@ TEST(DBHelperTest, QuotesNamesByTheDriversQuoteAndRefusesWhatCannotBeWritten) {
 TEST(DBHelperTest, StripsOneTrailingStarAndMasksPasswords) {
     EXPECT_EQ(QvAdmin::StripTrailingStar("QUOTES**"), "QUOTES*");
     EXPECT_EQ(QvAdmin::StripTrailingStar("QUOTES"), "QUOTES");
-    EXPECT_EQ(QvAdmin::MaskConnectionString("DRIVER=PostgreSQL Unicode;UID=u;PWD=secret;Database=d"),
-              "DRIVER=PostgreSQL Unicode;UID=u;PWD=***;Database=d");
+    // A braced password may hold ";" and "}}": none of it shows.
+    for (const auto& [connection, masked] : std::vector<std::pair<std::string, std::string>>{
+             {"DRIVER=PostgreSQL Unicode;UID=u;PWD=secret;Database=d",
+              "DRIVER=PostgreSQL Unicode;UID=u;PWD=***;Database=d"},
+             {"DRIVER={PostgreSQL Unicode};UID=u;PWD={Pa;ss}}Tail9Secret};Database=d",
+              "DRIVER={PostgreSQL Unicode};UID=u;PWD=***;Database=d"},
+             {"DRIVER=x; password={a;b}", "DRIVER=x; password=***"}})
+        EXPECT_EQ(QvAdmin::MaskConnectionString(connection), masked) << connection;
     EXPECT_EQ(ThrownText([] { CDBHelper::DBTypeName(12345); }),
               "QvAdmin::CDBHelper::DBTypeName | Неизвестный тип поля type=12345");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,10 @@ TEST_F(ImportOrdersTest, RowsWithoutATransactionOrOffTheListAreSkippedAndMarked)
     EXPECT_NE(warnings.find("'1' без транзакции"), std::string::npos) << warnings;
     EXPECT_NE(warnings.find("'MOVE_ORDER' не разрешена"), std::string::npos) << warnings;
     EXPECT_NE(warnings.find("'ORDERS_TQ' не разрешена"), std::string::npos) << warnings;
+    // Only the row that went counts as imported.
+    EXPECT_NE(std::find(log.begin(), log.end(), "5 Импортировано и обработано заявок: 1"), log.end());
+    EXPECT_NE(warnings.find("Пропущено или отклонено записей импорта заявок: 3"), std::string::npos)
+        << warnings;
 
     // A list of the user's own lets other transactions through, never a table.
     Sql("insert into orders values (5, 0, 'MOVE_ORDER', 'GAZP', '1', '1'), (6, 0, 'ORDERS_TQ', 'X', '1', "

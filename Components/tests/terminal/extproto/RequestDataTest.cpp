@@ -128,13 +128,21 @@ TEST(RequestData, TheAnswerBecomesACsvFileThatCsvReadersReadWhole) {
     ASSERT_TRUE(bench.Data().IsRunning());
     // A name with the separator, quotes and a line break, in CP1251.
     const std::string tricky = "\xCF\xF0\xE8;\"\xE2\"\r\n\xE5\xF2";
-    bench.Answer({Trade(501, 12.5, tricky.c_str()), Trade(502, 100, "plain")});
+    bench.Answer({Trade(501, 12.5, tricky.c_str()), Trade(502, 100, "plain"),
+                  Trade(503, -5, "=HYPERLINK(\"http://x\";\"a\")"), Trade(504, -0.5, "-7"),
+                  Trade(505, 1, "@SUM(A1)"), Trade(506, 1, "+7 495")});
     EXPECT_FALSE(bench.Data().IsRunning());
     EXPECT_EQ(bench.Shown(), std::vector<std::string>());
 
     const std::string text = testing_support::ReadAll(path);
     EXPECT_EQ(text.substr(0, text.find("\r\n")), "N;Name;Price;I_DATE;Full name");
     EXPECT_NE(text.find("\r\n502;SBER;100;01.12.2025;plain\r\n"), std::string::npos) << text;
+    // Texts a spreadsheet would run as formulas are kept as texts; numbers and a text that is one stay.
+    for (const char* line :
+         {"503;SBER;-5;01.12.2025;\"'=HYPERLINK(\"\"http://x\"\";\"\"a\"\")\"", "504;SBER;-0.5;01.12.2025;-7",
+          "505;SBER;1;01.12.2025;'@SUM(A1)", "506;SBER;1;01.12.2025;'+7 495"})
+        EXPECT_NE(text.find(std::string("\r\n") + line + "\r\n"), std::string::npos)
+            << line << " in " << text;
 
     const auto csv = Shell(
         "/usr/bin/python3 -c \"import csv,sys; rows=list(csv.reader(open(sys.argv[1], encoding='cp1251', "
@@ -142,7 +150,7 @@ TEST(RequestData, TheAnswerBecomesACsvFileThatCsvReadersReadWhole) {
         "print(len(rows), [len(r) for r in rows], rows[1][0], rows[1][2], "
         "rows[1][4].encode('cp1251').hex())\" '" +
         path + "' 2>&1");
-    EXPECT_EQ(csv.output, "3 [5, 5, 5] 501 12.5 " + Hex(tricky) + "\n");
+    EXPECT_EQ(csv.output, "7 [5, 5, 5, 5, 5, 5, 5] 501 12.5 " + Hex(tricky) + "\n");
 
     // LibreOffice reads it with ';', '"' and code page 1251 (its character set 34).
     const auto converted =
@@ -150,10 +158,11 @@ TEST(RequestData, TheAnswerBecomesACsvFileThatCsvReadersReadWhole) {
               "' timeout 300 soffice --headless --convert-to xlsx --infilter=CSV:59,34,34,1 trades.csv "
               ">/dev/null 2>&1; /usr/bin/python3 -c \"import openpyxl,sys; "
               "s=openpyxl.load_workbook(sys.argv[1]).active; "
-              "print(s.max_row, s['A2'].value, s['E2'].value.encode('cp1251').hex())\" '" +
+              "print(s.max_row, s['A2'].value, s['E2'].value.encode('cp1251').hex(), s['C4'].value, "
+              "s['E4'].data_type, s['E5'].value, s['E7'].value)\" '" +
               folder.file("trades.xlsx") + "' 2>&1");
-    // A line break inside a cell is LibreOffice's LF.
-    EXPECT_EQ(converted.output, "3 501 " + Hex("\xCF\xF0\xE8;\"\xE2\"\n\xE5\xF2") + "\n");
+    // A line break inside a cell is LibreOffice's LF; no cell became a formula.
+    EXPECT_EQ(converted.output, "7 501 " + Hex("\xCF\xF0\xE8;\"\xE2\"\n\xE5\xF2") + " -5 s -7 '+7 495\n");
 }
 
 TEST(RequestData, AnEmptyAnswerLeavesAnEmptyFileAndACutOffOneIsTold) {

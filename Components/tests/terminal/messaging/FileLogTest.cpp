@@ -69,22 +69,22 @@ TEST_F(FileLog, DocumentsAwaitingASignatureComeNewestFirstOneAtATime) {
     EXPECT_TRUE(requested.empty());  // not before the end of the load
 
     log->OnDataLoadComplete();
-    EXPECT_EQ(requested, std::vector<std::string>{"3 /downloads/3evil.pdf"});
+    EXPECT_EQ(requested, std::vector<std::string>{"3 /downloads/3_evil.pdf"});
     // Another one while the first is outstanding waits for it.
     Insert(6, "c.pdf", 165);
     EXPECT_EQ(requested.size(), 1u);
     log->OnFileReceived(1);
-    EXPECT_EQ(requested.back(), "6 /downloads/6c.pdf");
+    EXPECT_EQ(requested.back(), "6 /downloads/6_c.pdf");
     // An arrival for a request nobody made changes nothing.
     log->OnFileReceived(99);
     EXPECT_EQ(requested.size(), 2u);
     log->OnFileReceived(2);
-    EXPECT_EQ(requested.back(), "1 /downloads/1a.pdf");
+    EXPECT_EQ(requested.back(), "1 /downloads/1_a.pdf");
     log->OnFileReceived(3);
     EXPECT_EQ(requested.size(), 3u);
     ASSERT_EQ(log->GetAwaitingSignature().size(), 3u);
-    EXPECT_EQ(log->GetAwaitingSignature()[0].localPath, "/downloads/3evil.pdf");
-    EXPECT_EQ(bench.host.events.back(), "5 Файл | Документ \"a.pdf\" ожидает подписи: /downloads/1a.pdf");
+    EXPECT_EQ(log->GetAwaitingSignature()[0].localPath, "/downloads/3_evil.pdf");
+    EXPECT_EQ(bench.host.events.back(), "5 Файл | Документ \"a.pdf\" ожидает подписи: /downloads/1_a.pdf");
 
     // A reconnection lists the same rows again: none is asked for again.
     log->OnDisconnected();
@@ -111,7 +111,7 @@ TEST_F(FileLog, TheSwitchAndThePreviewSettingHoldTheQueue) {
     file.status = 165;
     log->m_signRequested = true;
     log->RequestDownload(file, true, CFileLogController::kForSigning);
-    EXPECT_EQ(requested, std::vector<std::string>{"1 /downloads/1a.pdf"});
+    EXPECT_EQ(requested, std::vector<std::string>{"1 /downloads/1_a.pdf"});
     log->RequestDownload(file, true, CFileLogController::kForSigning);
     EXPECT_EQ(requested.size(), 1u);
 }
@@ -138,11 +138,11 @@ TEST_F(FileLog, AFailedOrCutDownloadLetsTheQueueGoOn) {
     Insert(1, "a.pdf", 165);
     Insert(2, "b.pdf", 165);
     log->OnDataLoadComplete();
-    ASSERT_EQ(requested, std::vector<std::string>{"2 /downloads/2b.pdf"});
+    ASSERT_EQ(requested, std::vector<std::string>{"2 /downloads/2_b.pdf"});
     log->OnFileFailed(99);
     EXPECT_EQ(log->GetPending().size(), 1u);
     log->OnFileFailed(1);
-    EXPECT_EQ(requested.back(), "1 /downloads/1a.pdf");
+    EXPECT_EQ(requested.back(), "1 /downloads/1_a.pdf");
     ASSERT_EQ(log->GetPending().size(), 1u);
     EXPECT_EQ(log->GetPending()[0].request, 2);
     EXPECT_TRUE(log->GetAwaitingSignature().empty());
@@ -151,11 +151,11 @@ TEST_F(FileLog, AFailedOrCutDownloadLetsTheQueueGoOn) {
     EXPECT_TRUE(log->GetPending().empty());
     for (const long long key : {1, 2}) Insert(key, "again.pdf", 165);
     log->OnDataLoadComplete();
-    EXPECT_EQ(requested.back(), "1 /downloads/1a.pdf");
+    EXPECT_EQ(requested.back(), "1 /downloads/1_a.pdf");
     EXPECT_EQ(requested.size(), 3u);
     log->OnFileReceived(3);
     ASSERT_EQ(log->GetAwaitingSignature().size(), 1u);
-    EXPECT_EQ(log->GetAwaitingSignature()[0].localPath, "/downloads/1a.pdf");
+    EXPECT_EQ(log->GetAwaitingSignature()[0].localPath, "/downloads/1_a.pdf");
     EXPECT_TRUE(log->GetPending().empty());
 }
 
@@ -165,11 +165,11 @@ TEST_F(FileLog, AServersNameLosesItsControlBytesAndIsCutToAValidName) {
         std::string name;
         std::string path;
     } cases[] = {
-        {"a\nb\x1b[31m.pdf", "/downloads/7a_b_[31m.pdf"},
-        {std::string("\x7f\x98\t.txt"), "/downloads/7___.txt"},
-        {"folder\\..", "/downloads/7"},
-        {std::string(1000, 'x'), "/downloads/7" + std::string(kMaxFileNameBytes - 1, 'x')},
-        {std::string(300, 'ж'), "/downloads/7" + std::string((kMaxFileNameBytes - 1) / 2, 'ж')},
+        {"a\nb\x1b[31m.pdf", "/downloads/7_a_b_[31m.pdf"},
+        {std::string("\x7f\x98\t.txt"), "/downloads/7____.txt"},
+        {"folder\\..", "/downloads/7_"},
+        {std::string(1000, 'x'), "/downloads/7_" + std::string(kMaxFileNameBytes - 2, 'x')},
+        {std::string(300, 'ж'), "/downloads/7_" + std::string((kMaxFileNameBytes - 2) / 2, 'ж')},
     };
     for (const auto& c : cases) {
         SLogFile file;
@@ -213,7 +213,7 @@ TEST(FileLogDownloads, ARefusedDownloadLetsTheQueueGoOnAndTheConnectionsLossEnds
         controller, "|220^FILES`" + std::to_string(log.GetPending()[0].request) + "|"));
     ASSERT_EQ(log.GetPending().size(), 1u);
     EXPECT_EQ(log.GetPending()[0].id, 901);
-    EXPECT_FALSE(std::filesystem::exists(bench.folder.file("902doc.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(bench.folder.file("902_doc.pdf")));
 
     const LONG cut = log.GetPending()[0].request;
     ASSERT_TRUE(
@@ -222,8 +222,134 @@ TEST(FileLogDownloads, ARefusedDownloadLetsTheQueueGoOnAndTheConnectionsLossEnds
     EXPECT_EQ(controller.GetPendingFileCount(), 0u);
     EXPECT_TRUE(log.GetPending().empty());
     server_test::DispatchAnswer(controller, "|220^FILES`" + std::to_string(cut) + "|");
-    EXPECT_FALSE(std::filesystem::exists(bench.folder.file("901doc.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(bench.folder.file("901_doc.pdf")));
     EXPECT_TRUE(log.GetAwaitingSignature().empty());
+}
+
+// A file log over a real downloads folder whose files come as the server's answers; the server
+// lists the rows of `add`.
+struct SDownloadsBench {
+    explicit SDownloadsBench(std::uintmax_t limit = 0)
+        : bench(0, testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml"), {},
+                [&](CServerServiceFactories& factories) {
+                    SFileLogServices services;
+                    services.downloadsFolder = [&] { return Folder(); };
+                    services.downloadsLimit = limit;
+                    services.tell = [&](const std::string& text, const std::string&) {
+                        told.push_back(text);
+                    };
+                    factories.Set(EServerService::FileLog, MakeFileLogFactory(services));
+                }) {
+        settings.SetWarning("fileslogcontroller", true);
+        bench.host.settings = &settings;
+        bench.controller->Start();
+        log = &bench.controller->GetFileLog();
+    }
+    void List(long long key, const std::string& name, LONG size, LONG status = 165) {
+        QvDb2::CTable& table = bench.controller->Table("FILES_INFO");
+        log->DoUpdate(table,
+                      MakeRow(table, key,
+                              {{"I_FULLNAME", Text(name.c_str())},
+                               {"I_STATUS", CVarType(status)},
+                               {"I_QUANTITY", CVarType(size)}}),
+                      QvDb2::CRow(), false);
+    }
+    // The newest pending download answered with the bytes (in one block of base64), then its end.
+    bool Answer(const std::string& base64) {
+        if (log->GetPending().empty()) return false;
+        const std::string request = std::to_string(log->GetPending().back().request);
+        return server_test::DispatchAnswer(*bench.controller,
+                                           "|220^FILES`" + request + "^~3`1~4`" + base64 + "~9`1|") &&
+               server_test::DispatchAnswer(*bench.controller, "|220^FILES`" + request + "|");
+    }
+    std::string Folder() const { return bench.folder.file("downloads") + "/"; }
+    std::string File(const char* name) const { return Folder() + name; }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CSettings settings;  // outlives the file log, whose end writes to it
+    std::vector<std::string> told;
+    server_test::SControllerBench bench;
+    CFileLogController* log = nullptr;
+};
+
+// Two documents whose id and name run together alike (9 + "01agreement.pdf", 901 + "agreement.pdf")
+// lie side by side, each with its own bytes; a document asked for again while its first copy is still
+// there gets a name of its own, and a download whose place something took meanwhile is refused with
+// what lies there untouched.
+TEST(FileLogDownloads, NoDownloadTakesThePlaceOfAnotherFile) {
+    SDownloadsBench b;
+    b.List(901, "agreement.pdf", 3);
+    b.List(9, "01agreement.pdf", 3);
+    b.log->OnDataLoadComplete();
+    ASSERT_TRUE(b.Answer("Zm9v"));  // "foo", for 9, the newest
+    ASSERT_TRUE(b.Answer("YmFy"));  // "bar", for 901
+    EXPECT_EQ(b.Files(), (std::vector<std::string>{"901_agreement.pdf", "9_01agreement.pdf"}));
+    EXPECT_EQ(testing_support::ReadAll(b.File("9_01agreement.pdf")), "foo");
+    EXPECT_EQ(testing_support::ReadAll(b.File("901_agreement.pdf")), "bar");
+
+    SLogFile again;
+    ASSERT_GE(b.log->GetAt(b.log->FindFirst([](const SLogFile& f) { return f.id == 901; }), again), 0);
+    b.log->RequestSigning(again, false);
+    ASSERT_EQ(b.log->GetPending().size(), 1u);
+    EXPECT_EQ(b.log->GetPending()[0].localPath, b.File("901-2_agreement.pdf"));
+    testing_support::WriteAll(b.File("901-2_agreement.pdf"), "shown");
+    ASSERT_TRUE(b.Answer("YmF6"));
+    EXPECT_EQ(testing_support::ReadAll(b.File("901-2_agreement.pdf")), "shown");
+    EXPECT_FALSE(std::filesystem::exists(b.File("901-2_agreement.pdf.part")));
+    EXPECT_EQ(b.bench.host.events.back(),
+              "0 Файл | Файл " + b.File("901-2_agreement.pdf") + " не получен: файл с этим именем уже есть");
+}
+
+// A hostile server lists documents awaiting signature one after another: those of a type no dialog
+// shows are not downloaded unasked, and what the downloads folder may hold caps the rest, told in the
+// event log for each file refused and to the user once.
+TEST(FileLogDownloads, AServerCannotFillTheDownloadsFolder) {
+    SDownloadsBench b(10);
+    for (long long key = 1; key <= 6; ++key) b.List(key, "blob-" + std::to_string(key) + ".bin", 40 << 20);
+    b.List(11, "doc-1.pdf", 4);
+    b.List(12, "doc-2.pdf", 4);
+    b.List(13, "doc-3.pdf", 4);
+    b.log->OnDataLoadComplete();
+    ASSERT_EQ(b.log->GetPending().size(), 1u);
+    EXPECT_EQ(b.log->GetPending()[0].id, 13);
+    ASSERT_TRUE(b.Answer("YWJjZA"));
+    ASSERT_EQ(b.log->GetPending().size(), 1u);
+    EXPECT_EQ(b.log->GetPending()[0].id, 12);
+    ASSERT_TRUE(b.Answer("YWJjZA"));
+    EXPECT_TRUE(b.log->GetPending().empty()) << "4 + 4 + 4 bytes are more than 10";
+    EXPECT_EQ(b.Files(), (std::vector<std::string>{"12_doc-2.pdf", "13_doc-3.pdf"}));
+    const std::string refusal = "Файл \"doc-1.pdf\" не загружен: папка " + b.Folder() +
+                                " может держать не больше 10 байт загрузок. Удалите из нее ненужные файлы.";
+    EXPECT_EQ(b.told, std::vector<std::string>{refusal});
+    const auto& events = b.bench.host.events;
+    EXPECT_EQ(std::count(events.begin(), events.end(), "2 Файл | " + refusal), 1);
+    for (int key = 1; key <= 6; ++key)
+        EXPECT_EQ(std::count(events.begin(), events.end(),
+                             "5 Файл | Документ \"blob-" + std::to_string(key) +
+                                 ".bin\" ожидает подписи: его загружает команда \"Подписать\" окна "
+                                 "\"Обмен файлами\""),
+                  1)
+            << key;
+
+    // The user's own request is held to the cap too; the user has been told already.
+    SLogFile blob;
+    ASSERT_EQ(b.log->GetAt(0, blob), 0);
+    b.log->RequestSigning(blob, false);
+    EXPECT_TRUE(b.log->GetPending().empty());
+    EXPECT_EQ(b.told.size(), 1u);
+    std::filesystem::remove(b.File("13_doc-3.pdf"));
+    b.log->RequestSigning(blob, false);
+    EXPECT_TRUE(b.log->GetPending().empty()) << "40 MB announced";
+    SLogFile small;
+    ASSERT_GE(b.log->GetAt(b.log->FindFirst([](const SLogFile& f) { return f.id == 11; }), small), 0);
+    b.log->RequestSigning(small, false);
+    EXPECT_EQ(b.log->GetPending().size(), 1u) << "room again";
 }
 
 // A viewed file goes to another program only as a document of the list, lying itself in the viewing
@@ -276,8 +402,8 @@ TEST(FileLogOpening, AViewedFileOpensInAnotherProgramOnlyAsAListedDocumentInItsF
         file.id = ++id;
         file.name = c.name;
         file.fileType = c.type;
-        log.RequestDownload(file, false, CFileLogController::kForViewing);
         const std::string path = log.BuildViewPath(file);
+        log.RequestDownload(file, false, CFileLogController::kForViewing);
         if (c.link)
             std::filesystem::create_symlink(folder.file("elsewhere.pdf"), path);
         else
@@ -432,8 +558,8 @@ TEST_F(FileLogPortraits, APortraitPublishedAfterTheLoadIsOfferedDownloadedAndSho
                                                "Вам пришел файл с портретом рынка. Открыть?",
                                                "Вам пришел алерт по портрету рынка. Открыть?"}));
     ASSERT_EQ(requested.size(), 2u);
-    EXPECT_EQ(requested[0].localPath, folder.folder() + "3week.xml");
-    EXPECT_EQ(requested[1].localPath, folder.folder() + "4alert.xml");
+    EXPECT_EQ(requested[0].localPath, folder.folder() + "3_week.xml");
+    EXPECT_EQ(requested[1].localPath, folder.folder() + "4_alert.xml");
 
     std::filesystem::copy_file(Scenario("files/portrait-week.xml"), requested[0].localPath);
     log->OnFileReceived(1);

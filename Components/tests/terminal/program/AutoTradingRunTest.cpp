@@ -883,8 +883,12 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
             return std::any_of(run.boxes.begin(), run.boxes.end(),
                                [&](const std::string& box) { return box.find(text) != std::string::npos; });
         };
+        // Both faulty lines in one message.
         EXPECT_TRUE(told("Загрузка сделок: Сделка другой стратегии в строке 3: 2;GAZP;TQBR;2;"));
-        EXPECT_TRUE(told("Загрузка сделок: Неверный код пользователя в строке 4: 99;"));
+        EXPECT_TRUE(told("\nНеверный код пользователя в строке 4: 99;"));
+        EXPECT_EQ(std::count_if(run.boxes.begin(), run.boxes.end(),
+                                [](const std::string& box) { return box.rfind("Загрузка сделок:", 0) == 0; }),
+                  1);
         // The counts end the load, in the event log.
         EXPECT_TRUE(Told(program, "Отправлено сделок: 2, отклонено строк: 2."));
         const std::string log = StrategyLog();

@@ -16,7 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/ScopedVariable.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/SecurityTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
@@ -281,6 +284,53 @@ TEST(DemoRun, TheCodedColumnsOfTheDemosTablesReadAsWords) {
         program.Pump(1s);
         program_test::Grab(platform::ui::WidgetOf(frame->m_hWnd), "frame-with-journal");
     });
+}
+
+// The demo as scripts/run starts it signs: scripts/demo-key makes its key in a folder that stands in
+// for the machine's stores, the terminal signs with it the agreement the trader accepts and his share
+// order, and the simulator takes both as signed by that certificate. The user's settings file keeps
+// nothing of the demo's security.
+TEST(DemoRun, TheDemosOwnKeySignsTheAgreementAndTheOrders) {
+    testing_support::TempDir keys;
+    const auto made = testing_support::Shell(std::string("'") + DEMO_KEY_SCRIPT + "' '" + keys.folder() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string identifier = made.output.substr(0, made.output.find('\n'));
+    EXPECT_EQ(identifier, "01,Tessamar demo trader");
+    const std::string certificate = keys.folder() + "tessamar/Security/Certificates/MY/demo-trader.cer";
+    const testing_support::ScopedVariable machine("XDG_CONFIG_DIRS", keys.folder());
+    program_test::CDemoRun run(program_test::DemoMarket({"--order-signer-ca", certificate, "--signed-orders", "ORDER"}));
+    run.Peers().demoCertificate = identifier;
+    program_test::CSigningClicks clicks(run);
+    run.Run([&](program::CProgram& program) {
+        clicks.Start();
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::FileStatus(program, 0, 901) == 166; }, 60s))
+            << ::testing::PrintToString(run.boxes) << ::testing::PrintToString(program_test::Events(program));
+
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR") ||
+                    program.GetBinding(0)->GetCurrentMarketCode() == "TQBR");
+        const HWND ticket = ticket_test::FillTicket(program, "KPPM", "55.70", "3");
+        ASSERT_NE(ticket, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return ticket_test::OpenTicket(program) && ticket_test::OpenTicket(program)->IsReadyToSend(); },
+            10s));
+        QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(ticket, IDOK)), Qt::LeftButton);
+        CServerController& server = program.GetBinding(0)->GetController();
+        QvDb2::CTable* orders = server.GetDataSource()->GetTable("ORDERS_TQ");
+        ASSERT_NE(orders, nullptr);
+        const auto placed = [&] {
+            bool found = false;
+            orders->ForEachRow([&](const QvDb2::CRow& row) {
+                found = found || (std::string(row.GetField(*orders, "I_SECCODE").GetString()) == "KPPM" &&
+                                  row.GetField(*orders, "I_QUANTITY").GetLong() == 3);
+            });
+            return found;
+        };
+        EXPECT_TRUE(program.PumpUntil(placed, 30s)) << ::testing::PrintToString(run.boxes);
+    });
+    const std::string saved = testing_support::ReadAll(GetConfigFilePath());
+    EXPECT_EQ(saved.find("Tessamar demo"), std::string::npos);
+    EXPECT_EQ(saved.find("@System"), std::string::npos);
 }
 
 }  // namespace

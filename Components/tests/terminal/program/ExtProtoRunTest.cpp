@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/ChildProcess.h"
+#include "common/ForeignListener.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "terminal/app/ProgramFolders.h"
@@ -257,6 +258,48 @@ TEST(ExtProtoRun, TheQuotesSnapshotAndTheirChangesCarryOneKeyAnInstrument) {
         EXPECT_EQ(said["snapshot-keys"], "150");
         EXPECT_GT(std::stoi(said["changes-instruments"]), 20) << said["changes"];
         EXPECT_EQ(said["mismatched"], "0") << said["first-mismatch"] << " of " << said["changes"];
+    });
+}
+
+// Another user's program took the first port of the range: the service listens on the next one and
+// the event log names the holder. The same user's program knocking again and again is closed every
+// time and told once. A program started by the terminal's process does not hold the service's
+// listening socket.
+TEST(ExtProtoRun, AnotherUsersProgramIsNamedWhenItHoldsAPortAndToldOnceHoweverOftenItKnocks) {
+    const int base = FreeRange();
+    ASSERT_NE(base, 0);
+    testing_support::CForeignListener squatter(base);
+    if (!squatter.IsUp()) GTEST_SKIP() << "only root can run a program as another user here";
+    program_test::CDemoRun run;
+    UsePorts(base, base + 3);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const int port = ServicePort(program);
+        ASSERT_EQ(port, base + 1);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return program_test::Told(program, "Порт " + std::to_string(base) +
+                                                       " занят программой пользователя nobody (uid 65534)");
+            },
+            10s));
+
+        std::map<std::string, std::string> said = RunClient(program, {"knock", std::to_string(port), "65534", "300"});
+        EXPECT_EQ(said["knocks-closed"], "300");
+        EXPECT_EQ(said["inherited-listeners"], "0") << "a program the terminal's process starts holds no listener of it";
+        program.Pump(500ms);
+        const std::vector<std::string> events = program_test::Events(program);
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [](const std::string& event) {
+                                    return event.find("uid 65534) закрыто") != std::string::npos;
+                                }),
+                  1)
+            << [&] {
+                   std::string all;
+                   for (const std::string& event : events)
+                       if (event.find("закрыто") != std::string::npos) all += Utf8(event) + "\n";
+                   return all;
+               }();
     });
 }
 

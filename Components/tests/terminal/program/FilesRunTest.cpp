@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "terminal/messaging/ui/FilesPane.h"
 #include "terminal/program/ProgramPanes.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/SecurityTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/Table.h"
 
@@ -50,7 +53,7 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSi
     std::string shown;
     std::string caption;
     run.Peers().signingShown = [&](HWND dialog) {
-        shown = testing_support::ReadAll(GetDownloadsFolder() + "901agreement-2026.pdf");
+        shown = testing_support::ReadAll(GetDownloadsFolder() + "901_agreement-2026.pdf");
         caption = testing_support::WindowText(dialog);
         PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     };
@@ -59,7 +62,7 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSi
         ASSERT_NE(awaiting, nullptr);
         CFileLogController& log = *awaiting;
         CServerController& server = program.GetBinding(0)->GetController();
-        const std::string path = GetDownloadsFolder() + "901agreement-2026.pdf";
+        const std::string path = GetDownloadsFolder() + "901_agreement-2026.pdf";
         EXPECT_EQ(log.GetAwaitingSignature()[0].localPath, path);
         ASSERT_TRUE(program.PumpUntil([&] { return !caption.empty(); }, 30s));
         EXPECT_EQ(caption, "Подпись - agreement-2026.pdf");
@@ -78,6 +81,72 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSi
         EXPECT_TRUE(
             program.PumpUntil([&] { return files->GetField(901, "I_STATUS").GetLong() == 166; }, 30s));
         EXPECT_STREQ(files->GetField(901, "I_SIGNATURE").GetString(), "U0lHTg");
+    });
+}
+
+// While the agreement's dialog is up the server publishes a portrait whose id and name run together
+// into the same name (9 + "01agreement-2026.pdf"): it lies beside the agreement, and "Согласен" signs
+// the document the dialog shows, with the trader's key, as the server's check of the signature finds.
+TEST(FilesRun, AgreeingSignsTheDocumentShownWhateverTheServerSendsBesideIt) {
+    testing_support::TempDir files;
+    const std::string agreement =
+        testing_support::ReadAll(program_test::Scenario("files/agreement-2026.pdf"));
+    const std::string other = testing_support::ReadAll(program_test::Scenario("files/tariffs-2026.pdf"));
+    testing_support::WriteAll(files.file("agreement-2026.pdf"), agreement);
+    testing_support::WriteAll(files.file("01agreement-2026.pdf"), other);
+    testing_support::WriteAll(files.file("session.txt"),
+                              "await load\npause 1500\ninsert FILES_INFO 9 1=Portrait 2=0 3=1 "
+                              "4=01agreement-2026.pdf 5=" +
+                                  std::to_string(other.size()) + " 6=10:30:00 7=15.12.2026 8=0 9=184\n");
+    program_test::CDemoRun run(
+        program_test::DemoMarket({"--files", files.folder(), "--order-signer-ca", files.file("ca.pem"),
+                                  "--scenario", files.file("session.txt")}));
+    program_test::WriteSigners(files.file("ca.pem"), program_test::TypeTwoTrader());
+    program_test::CSigningClicks clicks(run);
+    run.Run([&](program::CProgram& program) {
+        clicks.Start([&] {
+            return program_test::Told(program, "Портрет рынка \"01agreement-2026.pdf\" не прочитан");
+        });
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::FileStatus(program, 0, 901) == 166; }, 60s))
+            << clicks.shown.size() << ::testing::PrintToString(run.boxes)
+            << ::testing::PrintToString(program_test::Events(program));
+        EXPECT_EQ(clicks.shown.size(), 1u);
+        EXPECT_EQ(testing_support::ReadAll(GetDownloadsFolder() + "9_01agreement-2026.pdf"), other);
+        EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "901_agreement-2026.pdf"))
+            << "signed, the local copy goes";
+    });
+}
+
+// The own-server connector's connection lists the agreement too: its dialog signs with that
+// connection's security and answers there, while the first server, which has none, says so for its
+// own copy.
+TEST(FilesRun, EachServersDocumentIsSignedWithThatServersSecurityAndAnsweredThere) {
+    testing_support::TempDir files;
+    program_test::CDemoRun run(program_test::DemoMarket({"--order-signer-ca", files.file("ca.pem")}));
+    run.Peers().demoStrategies = true;
+    program_test::WriteSigners(files.file("ca.pem"), program_test::TypeTwoTrader());
+    {
+        CSettings settings;
+        settings.m_servers.resize(2);
+        settings.m_servers[1].Security = {
+            .Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = {}};
+        settings.Save();
+    }
+    program_test::CSigningClicks clicks(run);
+    run.Run([&](program::CProgram& program) {
+        clicks.Start();
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::FileStatus(program, 1, 901) == 166; }, 60s))
+            << ::testing::PrintToString(run.boxes) << ::testing::PrintToString(program_test::Events(program));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return clicks.shown.size() == 2 && !IsWindowVisible(clicks.shown.back()); }, 30s))
+            << clicks.shown.size() << ::testing::PrintToString(run.boxes);
+        EXPECT_EQ(std::count_if(run.boxes.begin(), run.boxes.end(),
+                                [](const std::string& box) {
+                                    return box.find("Библиотека безопасности не инициализирована") !=
+                                           std::string::npos;
+                                }),
+                  1)
+            << ::testing::PrintToString(run.boxes);
     });
 }
 
@@ -103,9 +172,9 @@ TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStill
         EXPECT_TRUE(log.GetPending().empty());
         EXPECT_EQ(server.GetPendingFileCount(), 0u);
         ASSERT_TRUE(program.PumpUntil([&] { return !names.empty(); }, 30s));
-        EXPECT_EQ(names, std::vector<std::string>{"901agreement-2026.pdf"});
+        EXPECT_EQ(names, std::vector<std::string>{"901_agreement-2026.pdf"});
         const std::vector<std::string> events = program_test::Events(program);
-        for (const std::string name : {"902missing.pdf", "903evil__[2J.pdf"})
+        for (const std::string name : {"902_missing.pdf", "903_evil__[2J.pdf"})
             EXPECT_EQ(std::count(events.begin(), events.end(),
                                  "Файл: Файл " + GetDownloadsFolder() + name +
                                      " не получен: ответ сервера без данных"),
@@ -130,9 +199,10 @@ TEST(FilesRun, AViewedDocumentOpensInTheDesktopsProgramWhenTheTraderAgrees) {
         ASSERT_TRUE(program.PumpUntil([&] { return log.GetCount() > 0 && log.GetPending().empty(); }, 30s));
         SLogFile file;
         ASSERT_EQ(log.GetAt(0, file), 0);
+        const std::string path = log.BuildViewPath(file);
         log.RequestDownload(file, false, CFileLogController::kForViewing);
         ASSERT_TRUE(program.PumpUntil([&] { return !opened.empty(); }, 30s));
-        EXPECT_EQ(opened, std::vector<std::string>{log.BuildViewPath(file)});
+        EXPECT_EQ(opened, std::vector<std::string>{path});
         EXPECT_EQ(testing_support::ReadAll(opened[0]),
                   testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/files/agreement-2026.pdf"));
         EXPECT_TRUE(

@@ -84,7 +84,7 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
         EXPECT_EQ(program_test::ListCellText(list, 2, 0),
                   "../EVIL, Голова и плечи, неделя - 15.12.2026 10:30");
         program_test::Grab(platform::ui::WidgetOf(window), "portraits-dialog");
-        const std::string portrait = GetDownloadsFolder() + "907portrait-week.xml";
+        const std::string portrait = GetDownloadsFolder() + "907_portrait-week.xml";
         EXPECT_TRUE(std::filesystem::exists(portrait));
 
         // WRYI twice, "../EVIL" and NFHH ticked.
@@ -99,8 +99,8 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
         ASSERT_TRUE(program.PumpUntil([&] { return Viewers(frame).size() == 3; }, 10s));
         EXPECT_FALSE(std::filesystem::exists(portrait));
         EXPECT_EQ(Pictures(),
-                  (std::vector<std::string>{"907portrait-weekNFHH.png", "907portrait-weekWRYI-2.png",
-                                            "907portrait-weekWRYI.png"}));
+                  (std::vector<std::string>{"907_portrait-weekNFHH.png", "907_portrait-weekWRYI-2.png",
+                                            "907_portrait-weekWRYI.png"}));
         EXPECT_FALSE(std::filesystem::exists(
             std::filesystem::path(GetDownloadsFolder()).parent_path().parent_path() / "EVIL.png"));
         const std::vector<std::string> events = program_test::Events(program);
@@ -138,7 +138,7 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
             30s));
         const HWND alert = PortraitsDialog(3);
         SendMessage(alert, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "908portrait-alert.xml"));
+        EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "908_portrait-alert.xml"));
     });
 }
 

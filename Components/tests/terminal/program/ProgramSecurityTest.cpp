@@ -4,6 +4,8 @@
 // it. The first server's settings are the user's file, written before the run.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -275,6 +277,37 @@ TEST(ProgramSecurity, ASignedOrderDocumentVerifiesWithOpensslForItsBytesOnly) {
         testing_support::WriteAll(folder.file("document.txt"), "Поручение другое");
         EXPECT_NE(testing_support::Shell(verify).status, 0) << "another text";
     });
+}
+
+// The trader's own folders let nobody else in: a data folder found open to others is closed and the
+// event log says so, and every folder and file the terminal makes there, through a load with its
+// orders' and deals' stores, a downloaded document and the settings written at the end, is the user's
+// alone.
+TEST(ProgramSecurity, WhatTheTerminalWritesIsTheUsersAlone) {
+    CDemoRun run;
+    const std::string data = run.Homes().Data();
+    std::filesystem::create_directories(data + "downloads");
+    for (const std::string& open : {data, data + "downloads"}) ::chmod(open.c_str(), 0755);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return !run.signing.empty(); }, 30s)) << "a document came";
+        for (const std::string& open : {data, data + "downloads/"})
+            EXPECT_TRUE(program_test::Told(program, "Папка " + open + " была открыта другим пользователям"))
+                << open;
+        program.Pump(500ms);
+    });
+    std::vector<std::string> open;
+    for (const std::string& home : {run.Homes().Config(), run.Homes().Data(), run.Homes().State()}) {
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator it(home, error), end; !error && it != end;
+             it.increment(error)) {
+            struct stat st {};
+            if (::lstat(it->path().c_str(), &st) != 0 || S_ISLNK(st.st_mode) || S_ISSOCK(st.st_mode))
+                continue;
+            if ((st.st_mode & 077) != 0) open.push_back(it->path().string());
+        }
+    }
+    EXPECT_EQ(open, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/program/Program.h"
 #include "terminal/res/mainframe/DeskResource.h"
 #include "terminal/tableview/TableViewOptions.h"
@@ -554,6 +555,8 @@ public:
                 body(running);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << "the run's body threw: " << error.what();
+            } catch (const Win32::CException& error) {
+                ADD_FAILURE() << "the run's body threw: " << error.GetWhere() << ": " << error.GetMessage();
             } catch (...) {
                 ADD_FAILURE() << "the run's body threw";
             }

@@ -1,18 +1,29 @@
 #pragma once
 // The first server's security settings for a run of the program: the user's settings file with the
 // security record, and a trader of security type 2 (QvSec.so) whose certificates and key lie in the
-// user's stores. Called once the run's user homes exist (after CDemoRun is made).
+// user's stores. Called once the run's user homes exist (after CDemoRun is made). And the signing
+// dialogs as the trader answers them, with the status of the files he answered.
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "platform/crypto/Stores.h"
 #include "security/Pki.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/tables/Table.h"
 
 namespace program_test {
 
@@ -50,6 +61,63 @@ inline testing_support::Issued TypeTwoTrader() {
     PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
     WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
     return ca;
+}
+
+// The signing dialogs as the trader meets them: each is pressed, once it is up and `ready` allows,
+// with "Согласен"; one that stays up after that (its agreement failed, told) with "Отменить". Made
+// before the run, which takes the hook; started inside it.
+class CSigningClicks {
+public:
+    explicit CSigningClicks(CDemoRun& run) {
+        run.Peers().signingShown = [this](HWND dialog) {
+            shown.push_back(dialog);
+            m_agreed = false;
+        };
+    }
+    void Start(std::function<bool()> ready = {}) {
+        m_ready = std::move(ready);
+        m_timer = std::make_unique<QTimer>();
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+            if (shown.empty() || !IsWindowVisible(shown.back()) || (m_ready && !m_ready())) return;
+            Grab(platform::ui::WidgetOf(shown.back()),
+                               "signing-" + std::to_string(shown.size()));
+            QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(shown.back(), m_agreed ? IDCANCEL : IDOK)),
+                              Qt::LeftButton);
+            m_agreed = true;
+        });
+        m_timer->start(50);
+    }
+    std::vector<HWND> shown;
+
+private:
+    std::function<bool()> m_ready;
+    std::unique_ptr<QTimer> m_timer;
+    bool m_agreed = false;
+};
+
+// The trader's authority and his certificate, against which the simulator checks what he signs: the
+// requests his provider signs carry no certificate.
+inline void WriteSigners(const std::string& path, const testing_support::Issued& ca) {
+    testing_support::WriteAll(
+        path,
+        testing_support::Pem(ca.cert.get()) +
+            testing_support::ReadAll(
+                platform::crypto::StoreFolder(platform::crypto::Location::CurrentUser, "MY") + "trader.cer"));
+}
+
+// The status of the file of that id in the server's FILES_INFO; -1 while the table lists none.
+inline LONG FileStatus(program::CProgram& program, int server, LONG id) {
+    CServerControllerBinding* binding = program.GetBinding(server);
+    QvDb2::CTable* files = binding && binding->GetController().GetDataSource()
+                               ? binding->GetController().GetDataSource()->GetTable("FILES_INFO")
+                               : nullptr;
+    LONG status = -1;
+    if (files)
+        files->ForEachRow([&](const QvDb2::CRow& row) {
+            if (row.GetField(*files, "I_RID").GetLong() == id)
+                status = row.GetField(*files, "I_STATUS").GetLong();
+        });
+    return status;
 }
 
 }  // namespace program_test

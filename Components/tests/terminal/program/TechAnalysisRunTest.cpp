@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "common/ChildProcess.h"
+#include "common/ForeignListener.h"
+#include "common/ScopedVariable.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
@@ -100,6 +102,31 @@ std::string Field(const std::string& line, const std::string& name) {
     if (line[start] == '[') return line.substr(start, line.find(']', start) - start + 1);
     while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
     return line.substr(start, end - start);
+}
+
+// Another user's program took the quote server's port first: the export starts all the same, and the
+// event log says that the analysis program would talk to that program.
+TEST(TechAnalysisRun, AQuoteServerPortHeldByAnotherUserIsTold) {
+    testing_support::CForeignListener squatter;
+    if (!squatter.IsUp()) GTEST_SKIP() << "only root can run a program as another user here";
+    const testing_support::ScopedVariable port("TESSAMAR_DDI_PORT", std::to_string(squatter.Port()));
+    testing_support::TempDir folder;
+    program_test::CDemoRun run;
+    testing_support::WriteAll(GetConfigFilePath(),
+                              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<QvAdmin><ExportTA DataFolder=\"" +
+                                  folder.folder() +
+                                  "\"><Symbol marketcode=\"TQBR\" secname=\"WRYI\" symbol=\"WRYI.A\"/></ExportTA>"
+                                  "</QvAdmin>\n");
+    run.Run([&](program::CProgram& program) {
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return program_test::Told(program, "Порт " + std::to_string(squatter.Port()) +
+                                                       " сервера котировок занят программой пользователя nobody "
+                                                       "(uid 65534)");
+            },
+            30s))
+            << ::testing::PrintToString(program_test::Events(program));
+    });
 }
 
 TEST(TechAnalysisRun, TwoInstrumentsChosenInTheDialogReachAnAnalysisProgramAsTheDaysTradesThenLiveOnes) {

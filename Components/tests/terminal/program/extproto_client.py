@@ -5,6 +5,8 @@
     extproto_client.py wire PORT      what goes over the wire: the bytes of a call and its reply, the
                                       old header, a wrong-case name, oversize strings and lists
     extproto_client.py other-user PORT UID   a call from a process of another user
+    extproto_client.py knock PORT UID COUNT  COUNT connections from a process of another user, each
+                                             closed by the service
     extproto_client.py keys PORT SECONDS   the quotes' snapshot and their changes for that long: the
                                       instrument each row key stands for
 
@@ -239,6 +241,40 @@ def other_user(port, uid):
     say("other-user-answer", len(answer))
 
 
+def inherited_listeners(port):
+    """The listening sockets on the port that this process was started holding."""
+    found = 0
+    for name in os.listdir("/proc/self/fd"):
+        try:
+            held = socket.socket(fileno=os.dup(int(name)))
+        except OSError:
+            continue
+        try:
+            listening = held.getsockopt(socket.SOL_SOCKET, socket.SO_ACCEPTCONN)
+            found += listening == 1 and held.getsockname()[1] == port
+        except OSError:
+            pass
+        finally:
+            held.close()
+    return found
+
+
+def knock(port, uid, count):
+    say("inherited-listeners", inherited_listeners(port))
+    os.setgid(uid)
+    os.setuid(uid)
+    closed = 0
+    for _ in range(count):
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as connection:
+            # The service's socket takes a connection once its first bytes have come.
+            connection.sendall(b"\x80")
+            try:
+                closed += connection.recv(1) == b""
+            except ConnectionResetError:
+                closed += 1
+    say("knocks-closed", closed)
+
+
 if __name__ == "__main__":
     mode, port = sys.argv[1], int(sys.argv[2])
     if mode == "calls":
@@ -247,5 +283,7 @@ if __name__ == "__main__":
         wire(port)
     elif mode == "other-user":
         other_user(port, int(sys.argv[3]))
+    elif mode == "knock":
+        knock(port, int(sys.argv[3]), int(sys.argv[4]))
     elif mode == "keys":
         keys(port, float(sys.argv[3]))

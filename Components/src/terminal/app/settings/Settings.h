@@ -145,6 +145,9 @@ public:
     UINT m_endPort = 9099;
     // The tables the plug-in service may write into, by name, separated by commas.
     std::string m_pluginWritableTables = "MESSAGES";
+    // The users (names or numbers, separated by commas) whose programs may answer on the loopback
+    // ports the terminal talks to, besides the terminal's own user: <Loopback TrustedUsers="..."/>.
+    std::string m_loopbackTrustedUsers;
     // Index 0 the broker's server, 1 the second connection (the QV connector's); at least two after
     // loading.
     std::vector<SServerSettings> m_servers;

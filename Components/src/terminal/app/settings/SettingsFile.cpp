@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/kernel/File.h"
+#include "platform/kernel/LoopbackPeer.h"
 #include "platform/kernel/MessageBox.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/EventLog.h"
@@ -240,6 +241,9 @@ void CSettings::ReadTree(const CConfigNode& root) {
         const std::string writable = m_pluginWritableTables;
         m_pluginWritableTables = plugins->GetAttribute("WritableTables", writable.c_str());
     }
+    if (const CConfigNode* loopback = root.FindChild("Loopback"))
+        m_loopbackTrustedUsers = loopback->GetAttribute("TrustedUsers", "");
+    platform::SetTrustedLoopbackUsers(m_loopbackTrustedUsers);
     ReadServers(root);
     if (!ReadLogFont(m_printFont, root.FindChild("PrintFont"))) Host().GetDefaultGuiFont(m_printFont);
 
@@ -628,6 +632,8 @@ void CSettings::Save() {
     plugins.SetAttributeUInt("BeginPort", m_beginPort);
     plugins.SetAttributeUInt("EndPort", m_endPort);
     plugins.SetAttribute("WritableTables", m_pluginWritableTables.c_str());
+    if (!m_loopbackTrustedUsers.empty())
+        root->AddChild("Loopback")->SetAttribute("TrustedUsers", m_loopbackTrustedUsers.c_str());
 
     const bool anyActive =
         std::any_of(m_activeSnapshot.begin(), m_activeSnapshot.end(), [](int a) { return a != 0; });

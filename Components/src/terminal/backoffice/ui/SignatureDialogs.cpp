@@ -22,10 +22,17 @@ namespace backoffice {
 namespace {
 
 bool ReadWhole(const std::string& path, std::vector<BYTE>& content) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::OsPath(path.c_str()), std::ios::binary);
     if (!in) return false;
     content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// The server controller whose FILES_INFO listed the document: its security signs, it gets the answer.
+CServerController* ServerOf(const SLogFile& file) {
+    CQvAdminController* admin = GetAdminController();
+    app::IServerController* server = admin ? admin->GetServerController(file.serverIndex) : nullptr;
+    return server ? dynamic_cast<CServerController*>(server->GetBaseController()) : nullptr;
 }
 
 // The signing dialogs wait their turn here: each runs once the message being handled is done, never
@@ -55,8 +62,8 @@ void RunSoon(std::function<void()> work) {
 
 // ---- the common part ----
 
-CSignatureDialogBase::CSignatureDialogBase(UINT templateId, const SLogFile& file)
-    : Dialog(templateId), m_file(file) {}
+CSignatureDialogBase::CSignatureDialogBase(UINT templateId, const SLogFile& file, std::vector<BYTE> content)
+    : Dialog(templateId), m_file(file), m_content(std::move(content)) {}
 
 void CSignatureDialogBase::Tell(const std::string& text, UINT icon) {
     if (CQvAdminController* admin = GetAdminController())
@@ -86,15 +93,16 @@ void CSignatureDialogBase::Close(int button) {
     Finish(button);
 }
 
+// The bytes signed are the bytes shown, read once as the dialog came up: the file on disk may have
+// changed since.
 void CSignatureDialogBase::Agree() {
-    std::vector<BYTE> content;
-    if (!GetContent(content)) return;
+    const std::vector<BYTE>& content = m_content;
     if (content.empty()) {
         Tell("Файл нулевой длины", MB_ICONERROR);
         Close(IDOK);
         return;
     }
-    CServerController* server = GetFirstServer();
+    CServerController* server = ServerOf(m_file);
     QvController::CBaseSecurity* security = server ? server->GetSecurity() : nullptr;
     if (!security) {
         Tell("Библиотека безопасности не инициализирована", MB_ICONERROR);
@@ -121,7 +129,7 @@ void CSignatureDialogBase::Agree() {
 }
 
 void CSignatureDialogBase::Refuse() {
-    CServerController* server = GetFirstServer();
+    CServerController* server = ServerOf(m_file);
     if (!server || !server->SendFileSignature(m_file.id, false, {})) {
         Tell("Отказ не отправлен на сервер", MB_ICONERROR);
         return;
@@ -142,8 +150,10 @@ BOOL CTabEdit_Signature::OnInitDialog(HWND, LPARAM) {
                    {IDC_SIGNATURE_REFUSE, DLSZ_MOVE_X | DLSZ_MOVE_Y},
                    {IDCANCEL, DLSZ_MOVE_X | DLSZ_MOVE_Y}},
                   true, false);
-    // Only the downloaded file is opened; the server's name of it is a text of the caption.
-    if (!platform::viewers::LoadPdf(GetDlgItem(IDC_SIGNATURE_VIEW), GetFile().localPath)) {
+    // Only the downloaded file is opened, read once: the view shows these bytes and "Согласен" signs
+    // them. The server's name of it is a text of the caption.
+    if (!ReadWhole(GetFile().localPath, Content()) ||
+        !platform::viewers::LoadPdf(GetDlgItem(IDC_SIGNATURE_VIEW), Content())) {
         if (CQvAdminController* admin = GetAdminController())
             admin->MessageBoxText(m_hWnd, "Документ не может быть открыт.", "Внимание, пользователь!",
                                   MB_ICONINFORMATION | MB_OK);
@@ -164,16 +174,10 @@ BOOL CTabEdit_Signature::ProcessWindowMessage(HWND window, UINT message, WPARAM 
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
-bool CTabEdit_Signature::GetContent(std::vector<BYTE>& content) {
-    if (ReadWhole(GetFile().localPath, content)) return true;
-    Tell("Ошибка открытия файла", MB_ICONERROR);
-    return false;
-}
-
 // ---- the simple dialog ----
 
 CTabEdit_SimpleSignature::CTabEdit_SimpleSignature(const SLogFile& file, std::vector<BYTE> content)
-    : CSignatureDialogBase(IDD_SIMPLE_SIGNATURE, file), m_content(std::move(content)) {}
+    : CSignatureDialogBase(IDD_SIMPLE_SIGNATURE, file, std::move(content)) {}
 
 BOOL CTabEdit_SimpleSignature::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd);
@@ -182,11 +186,6 @@ BOOL CTabEdit_SimpleSignature::OnInitDialog(HWND, LPARAM) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     SetDlgItemText(m_hWnd, IDC_SIGNATURE_NAME, ("Документ на подпись : " + name).c_str());
     return TRUE;
-}
-
-bool CTabEdit_SimpleSignature::GetContent(std::vector<BYTE>& content) {
-    content = m_content;
-    return true;
 }
 
 void CTabEdit_SimpleSignature::Finish(int) { DestroyWindow(); }

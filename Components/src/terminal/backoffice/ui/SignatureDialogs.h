@@ -1,6 +1,7 @@
 #pragma once
 // The dialogs of a document the server sent for the user's signature: "Согласен" signs the document's
-// bytes with the first server's security provider and sends the signature (FILES_INFO 166),
+// bytes, as the dialog took them when it came up, with the security provider of the server that
+// listed the document and sends it the signature (FILES_INFO 166),
 // "Не согласен" sends the refusal (167), "Отменить" sends nothing. The local copy goes when the
 // dialog ends, except after a failure, which is told and leaves the dialog open for another try.
 //
@@ -22,7 +23,7 @@ namespace backoffice {
 // What the two dialogs share: the file, the answer and its sending.
 class CSignatureDialogBase : public platform::ui::Dialog {
 public:
-    CSignatureDialogBase(UINT templateId, const SLogFile& file);
+    CSignatureDialogBase(UINT templateId, const SLogFile& file, std::vector<BYTE> content = {});
 
     const SLogFile& GetFile() const { return m_file; }
     // Called once when the dialog ends, with the button that ended it.
@@ -33,8 +34,8 @@ public:
 
 protected:
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
-    // The document's bytes; false, told, when they cannot be had.
-    virtual bool GetContent(std::vector<BYTE>& content) = 0;
+    // The document's bytes as the dialog shows them: what "Согласен" signs.
+    std::vector<BYTE>& Content() { return m_content; }
     virtual void Finish(int button) = 0;
     void Tell(const std::string& text, UINT icon);
 
@@ -44,6 +45,7 @@ private:
     void Close(int button);
 
     SLogFile m_file;
+    std::vector<BYTE> m_content;
 };
 
 class CTabEdit_Signature : public CSignatureDialogBase {
@@ -54,7 +56,6 @@ protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
-    bool GetContent(std::vector<BYTE>& content) override;
     void Finish(int button) override { EndDialog(button); }
 
 private:
@@ -67,12 +68,8 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    bool GetContent(std::vector<BYTE>& content) override;
     void Finish(int button) override;
     void OnFinalMessage(HWND window) override;
-
-private:
-    std::vector<BYTE> m_content;
 };
 
 // The file log's signing: the document's dialog over the active window, shown once the current

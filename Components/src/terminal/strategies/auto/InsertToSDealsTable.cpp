@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/values/Row.h"
@@ -22,6 +23,15 @@ constexpr const char* kBadTime = "Неверно задан параметр 'в
 constexpr const char* kBadDate = "Неверно задан параметр 'Дата' в строке ";
 constexpr const char* kBadAmount = "Неверно задан параметр \"\"объем в штуках\"\" в строке ";
 constexpr const char* kBadDealNumber = "Неверно задан параметр \"\"номер сделки\"\" в строке ";
+constexpr const char* kControlByte = "Недопустимый символ в строке ";
+
+// A control byte (the protocol's separators among them) would end or split the row's field on its
+// way to the server.
+bool HoldsControlBytes(std::string_view line) {
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
 
 // The whole text as a decimal integer, without the locale.
 bool ReadDealInteger(std::string_view text, std::int64_t& value) {
@@ -75,6 +85,15 @@ void CInsertToSDealsTable::InsertFromText(std::string_view text) {
         else
             ++m_refused;
     }
+    if (m_errors.empty() || !m_context.showErrors) return;
+    std::string faults;
+    for (std::size_t i = 0; i < m_errors.size() && i < kShownErrors; ++i) faults += m_errors[i] + "\n";
+    if (m_errors.size() > kShownErrors)
+        faults += "И еще строк с ошибками: " + std::to_string(m_errors.size() - kShownErrors) +
+                  " (все они в журнале стратегий).";
+    else
+        faults.pop_back();
+    m_context.showErrors(faults);
 }
 
 const char* CInsertToSDealsTable::ReadDeal(const std::string_view (&f)[kFieldCount],
@@ -105,13 +124,20 @@ bool CInsertToSDealsTable::ProcessLine(std::string_view line, int number) {
     SplitLine(fields, line);
     SStrategyDeal deal;
     const std::string text(line);
-    if (const char* reason = ReadDeal(fields, deal)) {
-        const std::string where = std::string(reason) + std::to_string(number) + ": " + text;
-        if (m_context.showLineError) m_context.showLineError(where);
+    const char* reason = HoldsControlBytes(line) ? kControlByte : ReadDeal(fields, deal);
+    if (reason) {
+        m_errors.push_back(std::string(reason) + std::to_string(number) + ": " + text);
         Log("Ошибка! Сделка " + text + " не была отправлена: " + reason + std::to_string(number));
         return false;
     }
-    if (!InsertDeal(deal)) {
+    bool inserted = false;
+    try {
+        inserted = InsertDeal(deal);
+    } catch (const Win32::CException& error) {
+        Log("Ошибка! Сделка " + text + " не была отправлена: " + error.GetMessage());
+        return false;
+    }
+    if (!inserted) {
         Log("Ошибка! Сделка " + text + " не была отправлена: ошибка добавления в таблицу");
         return false;
     }

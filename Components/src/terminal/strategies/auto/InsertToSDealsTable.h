@@ -1,13 +1,15 @@
 #pragma once
 // A strategy's deals loaded from a text file into the server's S_DEALS: CP1251 lines of eleven
 // ';'-separated fields (client code; name; board; strategy id; lots; price; direction 3 or 4; time;
-// date; pieces; deal number), each checked and sent as a new row. A faulty line is shown with its
-// number and logged, the rest still go; the counts of sent and refused lines are kept for the caller.
+// date; pieces; deal number), each checked and sent as a new row. A faulty line is logged with its
+// number, the rest still go, and the faults are shown together once the file is done; the counts of
+// sent and refused lines are kept for the caller.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace QvDb2 {
 class CTable;
@@ -41,7 +43,9 @@ public:
         std::function<bool(std::int64_t)> knownClient;  // a client code of the trading model
         std::int64_t strategyId = 0;                    // the selected strategy: another's deal is refused
         Win32::CLogFile* log = nullptr;                 // the strategies' log, when open
-        std::function<void(const std::string&)> showLineError;  // the reason, the line's number, the line
+        // Once the file is done, when a line was faulty: the first faults (each the reason, the line's
+        // number and the line) and how many more there were.
+        std::function<void(const std::string& faults)> showErrors;
     };
     explicit CInsertToSDealsTable(SContext context) : m_context(std::move(context)) {}
 
@@ -58,6 +62,10 @@ public:
 
     int GetSent() const { return m_sent; }
     int GetRefused() const { return m_refused; }
+    // Each faulty line's reason, number and text, in file order.
+    const std::vector<std::string>& GetErrors() const { return m_errors; }
+    // The faults shown at most: a file of many bad lines is one message, not a box a line.
+    static constexpr std::size_t kShownErrors = 20;
 
 private:
     // The reason of a faulty line, or nothing when every field reads.
@@ -67,4 +75,5 @@ private:
     SContext m_context;
     int m_sent = 0;
     int m_refused = 0;
+    std::vector<std::string> m_errors;
 };

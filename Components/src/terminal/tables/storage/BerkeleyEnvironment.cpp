@@ -106,7 +106,7 @@ CBerkeleyEnvironment::CBerkeleyEnvironment(std::string home, std::string folder,
     : m_home(std::move(home)), m_folder(std::move(folder)), m_settings(settings) {}
 
 void CBerkeleyEnvironment::Open() {
-    m_lock = ::open((m_home + "/" + kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    m_lock = ::open((m_home + "/" + kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_lock < 0) {
         const std::string message =
             "The lock of the data folder " + m_folder + " cannot be made: " + std::strerror(errno);
@@ -133,7 +133,7 @@ void CBerkeleyEnvironment::Open() {
         // Private: the folder is this process's alone, so the regions need not be shared files.
         // Recovery runs at every opening: after a clean close it finds nothing to do.
         env->open(m_home.c_str(),
-                  DB_CREATE | DB_INIT_MPOOL | DB_INIT_LOG | DB_INIT_TXN | DB_PRIVATE | DB_RECOVER, 0);
+                  DB_CREATE | DB_INIT_MPOOL | DB_INIT_LOG | DB_INIT_TXN | DB_PRIVATE | DB_RECOVER, 0600);
     } catch (...) {
         CloseQuietly(*env);
         ::close(m_lock);

@@ -184,7 +184,8 @@ CBerkeleyTableStore::~CBerkeleyTableStore() {
 void CBerkeleyTableStore::OpenDatabase() {
     auto db = std::make_unique<Db>(&m_environment->Get(), 0);
     try {
-        db->open(nullptr, m_fileName.c_str(), nullptr, DB_RECNO, DB_CREATE | DB_AUTO_COMMIT, 0);
+        // The trader's orders and deals are his alone.
+        db->open(nullptr, m_fileName.c_str(), nullptr, DB_RECNO, DB_CREATE | DB_AUTO_COMMIT, 0600);
     } catch (...) {
         // A handle whose open failed must still be closed.
         try {

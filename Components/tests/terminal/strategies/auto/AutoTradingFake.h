@@ -41,6 +41,7 @@ public:
     bool Close() override { return CloseAllTables(); }
     bool Clear(QvDb2::CTable& table) override { return ClearTable(table); }
     bool InsertRow(QvDb2::CTable& table, const QvDb2::CRow& row) override {
+        if (insertThrows) throw Win32::CException("CFakeSource::InsertRow", "the row cannot be sent");
         inserts.push_back({table.GetName(), row});
         return accept;
     }
@@ -74,6 +75,7 @@ public:
     }
 
     bool accept = true;
+    bool insertThrows = false;
     std::vector<SRequest> inserts, updates;
 };
 

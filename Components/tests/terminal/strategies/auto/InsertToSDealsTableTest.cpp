@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ protected:
         context.deals = source.GetTable("S_DEALS");
         context.knownClient = [](std::int64_t client) { return client == 2; };
         context.strategyId = 1;
-        context.showLineError = [this](const std::string& text) { errors.push_back(text); };
+        context.showErrors = [this](const std::string& text) { shown.push_back(text); };
         return CInsertToSDealsTable(context);
     }
     std::string Field(std::size_t insert, const char* acronym) {
@@ -43,7 +44,7 @@ protected:
         return source.inserts.at(insert).row.GetField(table, acronym).GetString();
     }
     CFakeSource source;
-    std::vector<std::string> errors;
+    std::vector<std::string> shown;
 };
 
 TEST_F(InsertToSDealsTableTest, GoodLinesBecomeRowsAndEachBadOneIsToldWithItsNumberAndReason) {
@@ -71,7 +72,10 @@ TEST_F(InsertToSDealsTableTest, GoodLinesBecomeRowsAndEachBadOneIsToldWithItsNum
         "Неверно задан параметр 'цена' в строке 7: 2;GAZP;TQBR;1;5;1,5;4;10:16:00;01.02.2015;;",
         "Неверный код пользователя в строке 8: 99;GAZP;TQBR;1;5;160;4;10:16:00;01.02.2015;;",
     };
-    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(loader.GetErrors(), expected);
+    std::string together;
+    for (const std::string& line : expected) together += (together.empty() ? "" : "\n") + line;
+    EXPECT_EQ(shown, std::vector<std::string>{together}) << "one message for the file";
     ASSERT_EQ(source.inserts.size(), 2u);
     // The client goes as its text; empty counts send no amount and no deal number.
     EXPECT_EQ(Field(0, "I_CLIENT_NAME"), "2");
@@ -109,13 +113,46 @@ TEST_F(InsertToSDealsTableTest, ARowTheServerRefusesOrNoTableCountsAsRefused) {
     loader.InsertFromText("2;SBER;TQBR;1;10;250.5;4;10:15:00;01.02.2015;;\r\n");
     EXPECT_EQ(loader.GetSent(), 0);
     EXPECT_EQ(loader.GetRefused(), 1);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(shown.empty());
     CInsertToSDealsTable::SContext context;
     context.knownClient = [](std::int64_t) { return true; };
     context.strategyId = 1;
     CInsertToSDealsTable withoutTable(context);
     withoutTable.InsertFromText("2;SBER;TQBR;1;10;250.5;4;10:15:00;01.02.2015;;\r\n");
     EXPECT_EQ(withoutTable.GetRefused(), 1);
+}
+
+// A file of four thousand bad lines is one message with the first twenty; a field with a control byte
+// (the protocol's separator) is refused before it could split the row, and a row the table throws for
+// is refused: the lines after both still go.
+TEST_F(InsertToSDealsTableTest, ManyBadLinesAreOneMessageAndAControlByteOrAThrownRowStopsNothing) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "99;GAZP;TQBR;1;5;160;4;10:16:00;01.02.2015;;\r\n";
+    CInsertToSDealsTable many = Loader();
+    many.InsertFromText(text);
+    EXPECT_EQ(many.GetRefused(), 4000);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), '\n'), 20);
+    EXPECT_NE(shown[0].find("И еще строк с ошибками: 3980"), std::string::npos);
+
+    shown.clear();
+    CInsertToSDealsTable separators = Loader();
+    separators.InsertFromText(
+        "2;SB\x1f"
+        "ER;TQBR;1;10;250.5;4;10:15:00;01.02.2015;;\r\n"
+        "2;SBER;TQBR;1;10;250.5;4;10:15:00;01.02.2015;;\r\n");
+    EXPECT_EQ(separators.GetSent(), 1);
+    ASSERT_EQ(separators.GetErrors().size(), 1u);
+    EXPECT_EQ(separators.GetErrors()[0].rfind("Недопустимый символ в строке 1: ", 0), 0u);
+    ASSERT_EQ(source.inserts.size(), 1u);
+    EXPECT_EQ(Field(0, "I_NAME"), "SBER");
+
+    source.insertThrows = true;
+    CInsertToSDealsTable thrown = Loader();
+    EXPECT_NO_THROW(
+        thrown.InsertFromText("2;SBER;TQBR;1;10;250.5;4;10:15:00;01.02.2015;;\r\n"
+                              "2;GAZP;TQBR;1;10;250.5;4;10:15:00;01.02.2015;;\r\n"));
+    EXPECT_EQ(thrown.GetRefused(), 2);
 }
 
 }  // namespace

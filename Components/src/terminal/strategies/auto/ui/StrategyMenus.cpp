@@ -616,9 +616,9 @@ void CTableViewContextMenuOperatingStrategies::LoadDeals(QvDb2::CTable& table, c
     context.knownClient = [&clients](std::int64_t client) {
         return client >= 0 && clients.count(static_cast<ULONG>(client)) != 0;
     };
-    context.showLineError = [](const std::string& reason) {
+    context.showErrors = [](const std::string& faults) {
         if (CQvAdminController* admin = GetAdminController())
-            admin->MessageBoxText(nullptr, reason, "Загрузка сделок", MB_OK | MB_ICONINFORMATION);
+            admin->MessageBoxText(nullptr, faults, "Загрузка сделок", MB_OK | MB_ICONINFORMATION);
     };
     CInsertToSDealsTable loader(context);
     loader.InsertFromText(text);
