@@ -198,7 +198,9 @@ TEST(OrderMenusRun, ForwardingHandsOnEveryAcceptedOrderOnceCancelsItsOriginalAnd
         SendMessage(view->m_hWnd, WM_COMMAND, 40314, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return EventHas(program, "Переслано принятых заявок"); }, 20s));
         program.Pump(500ms);
-        EXPECT_TRUE(EventHas(program, "Переслано принятых заявок: 4 из 5"));
+        std::string told;
+        for (const std::string& event : Events(program)) told += event + "\n";
+        EXPECT_TRUE(EventHas(program, "Переслано принятых заявок: 4 из 5")) << told;
         EXPECT_TRUE(EventHas(program, "Заявка № 104 не отправлена")) << "the refusal names the order";
         const std::vector<std::string> orders = RequestsOf(recording, "ORDER");
         ASSERT_EQ(orders.size(), 4u) << "the accepted 101, 102, 103 and 113, each once";

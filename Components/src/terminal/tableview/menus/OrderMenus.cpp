@@ -250,8 +250,11 @@ int CTableViewContextMenuOrders::ForwardAcceptedOrders(const SEditRowRequest& ro
                                                            "Количество", text("I_PRICESIZE")));
             out.TrySetField(*transaction, "I_BROKERREF", CVarType(text("I_BROKERREF").c_str()));
             out.TrySetField(*transaction, "I_SYSTEM", CVarType(24));
-            out.TrySetField(*transaction, "I_BUYSELL",
-                            CVarType(FieldNumber(*orders, order, "I_DIRECTION", 0) == 3 ? "B" : "S"));
+            // The orders table's direction is its dictionary's code; the transaction takes the side's
+            // letter in both its fields.
+            const char* side = FieldNumber(*orders, order, "I_DIRECTION", 0) == 3 ? "B" : "S";
+            out.TrySetField(*transaction, "I_BUYSELL", CVarType(side));
+            out.TrySetField(*transaction, "I_DIRECTION", CVarType(side));
             const double price = std::atof(text("I_PRICE").c_str());
             if (!IsDoubleEqual(price, 0.0))
                 request.figures.push_back(
