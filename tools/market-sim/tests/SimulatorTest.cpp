@@ -249,8 +249,8 @@ private:
 };
 
 TEST(Simulator, SendsASnapshotAsOneCompressedWriteOfTheSameFrames) {
-    CSimulator sim({"--catalog", TESSAMAR_SCENARIOS "/demo-catalog.xml", "--table", "SECURITIES_TQBR",
-                    "--rows", "1000"});
+    CSimulator sim({"--catalog", std::string(TESSAMAR_SCENARIOS) + "/demo-catalog.xml", "--table",
+                    "SECURITIES_TQBR", "--rows", "1000"});
     ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
     const std::string subscribe = Wire("|101^SECURITIES_TQBR|");
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <thread>
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Module.h"
@@ -94,12 +93,15 @@ int CProgram::Run(const std::string& commandLine, std::function<void(CProgram&)>
     return result;
 }
 
+// Sleeps until an event comes rather than polling: the wait ends on the event that meets `done`, and
+// a timer wakes it for what the connection's threads make true without an event.
 bool CProgram::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
+    QTimer wake;
+    wake.start(10);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

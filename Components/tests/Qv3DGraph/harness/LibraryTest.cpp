@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(LibraryTest, ExportsTheTenNamesAndNothingElse) {
-    FILE* nm = popen("nm -D --defined-only " QV3DGRAPH_PATH, "r");
+    FILE* nm = popen((std::string("nm -D --defined-only ") + QV3DGRAPH_PATH).c_str(), "r");
     ASSERT_NE(nm, nullptr);
     std::set<std::string> names;
     char line[512];

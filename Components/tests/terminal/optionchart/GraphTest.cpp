@@ -35,8 +35,8 @@ std::filesystem::path PicturePath() {
 class PictureBesideTheProgram : public testing::Environment {
 public:
     void SetUp() override {
-        const std::string command = "python3 " OPTIONCHART_TEST_DIR "/picture.py '" + PicturePath().string() +
-                                    "' " + std::to_string(kPictureWidth) + " " +
+        const std::string command = std::string("python3 ") + OPTIONCHART_TEST_DIR + "/picture.py '" +
+                                    PicturePath().string() + "' " + std::to_string(kPictureWidth) + " " +
                                     std::to_string(kPictureHeight) + " 123456";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }

@@ -22,7 +22,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::vector<std::vector<std::string>> Reference(const std::string& kind) {
     static const std::string output = [] {
         std::string text;
-        FILE* pipe = popen("/usr/bin/python3 " OPTIONS_TEST_DIR "/reference.py", "r");
+        FILE* pipe =
+            popen((std::string("/usr/bin/python3 ") + OPTIONS_TEST_DIR + "/reference.py").c_str(), "r");
         if (!pipe) return text;
         char buffer[4096];
         for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) text.append(buffer, n);

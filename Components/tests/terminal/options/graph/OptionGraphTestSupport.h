@@ -267,8 +267,8 @@ inline std::vector<double> ReferencePrices(const std::vector<std::string>& lines
         std::ofstream out(input);
         for (const std::string& line : lines) out << line << "\n";
     }
-    const auto result = testing_support::Shell(
-        "/usr/bin/python3 " OPTION_GRAPH_TEST_DIR "/graph_reference.py < '" + input + "'");
+    const auto result = testing_support::Shell(std::string("/usr/bin/python3 ") + OPTION_GRAPH_TEST_DIR +
+                                               "/graph_reference.py < '" + input + "'");
     std::vector<double> prices;
     std::istringstream in(result.output);
     for (std::string line; std::getline(in, line);) prices.push_back(std::strtod(line.c_str(), nullptr));

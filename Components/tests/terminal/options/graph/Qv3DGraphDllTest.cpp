@@ -120,7 +120,8 @@ TEST(Qv3DGraphBinder, ALibraryWithoutItsSettingsExportFailsOnceForGood) {
     CQv3DGraphDll missing({}, later);
     EXPECT_EQ(missing.CreatePandLGraph("A", Window(1), b.rect), "");
     EXPECT_EQ(missing.GetLoadError().rfind("Ошибка Qv3DGraph.so: ", 0), 0u) << missing.GetLoadError();
-    ASSERT_EQ(testing_support::Shell("cp " FAKE_QV3DGRAPH " '" + dir.file("Qv3DGraph.so") + "'").status, 0);
+    const std::string copy = std::string("cp ") + FAKE_QV3DGRAPH + " '" + dir.file("Qv3DGraph.so") + "'";
+    ASSERT_EQ(testing_support::Shell(copy).status, 0);
     EXPECT_EQ(missing.CreatePandLGraph("A", Window(1), b.rect), "");
 }
 

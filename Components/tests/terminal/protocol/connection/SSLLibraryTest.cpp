@@ -69,12 +69,12 @@ TEST(SSLLibrary, IsLoadedByItsFullPathBesideTheProgramAndExportsItsEntryPointsOn
 
 TEST(SSLLibrary, RefusesALibraryWithoutAnEntryPointAndAcceptsOneWithoutPasswordSetters) {
     {
-        CFolder stub(SSL_STUBS_DIR "/without-read-data");
+        CFolder stub(std::string(SSL_STUBS_DIR) + "/without-read-data");
         EXPECT_FALSE(CSSLLibrary::IsAvailable());
         EXPECT_THROW(CSSLLibrary(nullptr, nullptr, nullptr, nullptr), QvSSL::Load_failed);
     }
     {
-        CFolder stub(SSL_STUBS_DIR "/without-passwords");
+        CFolder stub(std::string(SSL_STUBS_DIR) + "/without-passwords");
         CSSLLibrary library("key.pem", "k", "t", "p");
         EXPECT_EQ(library.QvSSL_SetKeyPassword, nullptr);
         EXPECT_NE(library.QvSSLHaveReadData, nullptr);

@@ -1,0 +1,57 @@
+# Compile definitions of test and bench programs that name a file of the source or build tree, such as
+# NAME="${CMAKE_SOURCE_DIR}/..." or NAME="$<TARGET_FILE:...>", become calls that find the file at run
+# time from its path relative to its tree (Components/tests/common/TreePaths.h). The objects then hold
+# no folder of the clone, so that a clone in another folder hits the compiler cache. A definition used
+# beside a string literal ("cp " NAME) is written with a + instead.
+
+function(_tessamar_tree_path_definitions)
+    _tessamar_targets(${CMAKE_SOURCE_DIR} targets)
+    set(header ${CMAKE_SOURCE_DIR}/Components/tests/common/TreePaths.h)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(libraries ${target} LINK_LIBRARIES)
+        get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+        if(NOT type STREQUAL "EXECUTABLE" OR NOT definitions
+           OR NOT libraries MATCHES "(^|;)(GTest::gtest|benchmark::benchmark)(;|$)")
+            continue()
+        endif()
+        set(rewritten "")
+        set(changed OFF)
+        foreach(definition IN LISTS definitions)
+            if(definition MATCHES "^([A-Za-z0-9_]+)=\"\\$<TARGET_FILE:([^>]+)>\"$")
+                set(definition "${CMAKE_MATCH_1}=::testing_support::BuildTreePath(\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${CMAKE_MATCH_2}>,${CMAKE_BINARY_DIR}>\")")
+                set(changed ON)
+            elseif(definition MATCHES "^([A-Za-z0-9_]+)=\"(/[^\"]*)\"$")
+                set(name ${CMAKE_MATCH_1})
+                set(path ${CMAKE_MATCH_2})
+                # The build tree may lie inside the source tree: it is tried first.
+                foreach(tree Build Source)
+                    set(variable SOURCE)
+                    if(tree STREQUAL "Build")
+                        set(variable BINARY)
+                    endif()
+                    string(FIND "${path}/" "${CMAKE_${variable}_DIR}/" at)
+                    if(at EQUAL 0)
+                        string(LENGTH "${CMAKE_${variable}_DIR}/" skip)
+                        string(SUBSTRING "${path}/" ${skip} -1 relative)
+                        # The "/" added for the comparison goes again; a trailing one of the value stays.
+                        string(REGEX REPLACE "/$" "" relative "${relative}")
+                        if(relative STREQUAL "")
+                            set(relative ".")
+                        endif()
+                        set(definition "${name}=::testing_support::${tree}TreePath(\"${relative}\")")
+                        set(changed ON)
+                        break()
+                    endif()
+                endforeach()
+            endif()
+            list(APPEND rewritten "${definition}")
+        endforeach()
+        if(changed)
+            set_target_properties(${target} PROPERTIES COMPILE_DEFINITIONS "${rewritten}")
+            target_compile_options(${target} PRIVATE -include ${header})
+        endif()
+    endforeach()
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tessamar_tree_path_definitions)
