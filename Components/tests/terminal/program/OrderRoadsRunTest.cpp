@@ -124,14 +124,22 @@ bool ChooseFromMenu(program::CProgram& program, const std::vector<std::string>& 
 }
 
 // The main menu's entry: its menu's button on the menu bar clicked, then the entry chosen.
+// The frame puts its buttons on the bar anew as the menus are rebuilt (after a login, on the server's
+// parameters): a button of the bar before is hidden and gone, and a click on it opens nothing.
 bool ChooseMainMenu(program::CProgram& program, const std::string& menu, const std::string& entry) {
-    auto* bar = qobject_cast<QToolBar*>(Widget(program.GetFrame()->GetCommandBar()));
     QToolButton* button = nullptr;
-    for (QAction* action : bar ? bar->actions() : QList<QAction*>())
-        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            shown && ui_input::MenuItemText(shown->defaultAction() ? shown->defaultAction() : action) == menu)
-            button = shown;
-    if (!button) {
+    const auto shown = [&] {
+        button = nullptr;
+        auto* bar = qobject_cast<QToolBar*>(Widget(program.GetFrame()->GetCommandBar()));
+        for (QAction* action : bar ? bar->actions() : QList<QAction*>())
+            if (auto* candidate = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+                candidate && candidate->isVisible() &&
+                ui_input::MenuItemText(candidate->defaultAction() ? candidate->defaultAction() : action) ==
+                    menu)
+                button = candidate;
+        return button != nullptr;
+    };
+    if (!program.PumpUntil(shown, 10s)) {
         ADD_FAILURE() << "no menu " << menu;
         return false;
     }
