@@ -335,7 +335,7 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
             [&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") == StrategyDeals(program); },
             20s))
             << CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") << " " << StrategyDeals(program);
-        program.Pump(1s);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1"), StrategyDeals(program));
 
         // "Свои заявки" shows the strategy's orders.
@@ -683,7 +683,7 @@ TEST(AutoTradingRun, ASumThatDoesNotReachTheServerIsToldAndSendsNoOrders) {
         EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "не отправлена на сервер"); }, 20s))
             << StrategyLog();
         EXPECT_TRUE(entered);
-        program.Pump(2s);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(StrategyOrders(program, "Str1", "NFHH"), before) << StrategyLog();
     });
 }
@@ -925,7 +925,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
         EXPECT_TRUE(program.PumpUntil(
             [&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1") == before + 2; }, 20s))
             << StrategyLog();
-        program.Pump(300ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "2"), 0);
         const auto told = [&](const std::string& text) {
             return std::any_of(run.boxes.begin(), run.boxes.end(),

@@ -168,7 +168,8 @@ TEST(DesktopRun, ANewcomerStartsOnTheSharesAndFindsHisDesktopAgainAtTheNextStart
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        program.Pump(200ms);
+        program.PumpUntil(
+            [&] { return platform::ui::WindowText(frame.GetMarketsCombo()->m_hWnd) == "Акции Т+"; }, 10s);
         EXPECT_EQ(platform::ui::WindowText(frame.GetMarketsCombo()->m_hWnd), "Акции Т+");
         // The user's click on the button.
         auto* bar =
@@ -198,7 +199,8 @@ TEST(DesktopRun, ANewcomerStartsOnTheSharesAndFindsHisDesktopAgainAtTheNextStart
     EXPECT_NE(file.find("ConfigAutoSave=\"1\""), std::string::npos);
 
     run.Run([&](program::CProgram& program) {
-        program.Pump(300ms);
+        program.PumpUntil(
+            [&] { return program_test::FindTableView(*program.GetFrame(), "QUOTES_TQ*") != nullptr; }, 10s);
         EXPECT_NE(program_test::FindTableView(*program.GetFrame(), "QUOTES_TQ*"), nullptr)
             << "back at the start";
     });
@@ -236,7 +238,12 @@ TEST(DesktopRun, ThePackAndTheScannersViewsComeBackAtTheNextStart) {
             ASSERT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
         });
         run.Run([&](program::CProgram& program) {
-            program.Pump(300ms);
+            program.PumpUntil(
+                [&] {
+                    return program_test::FindView<CPackView>(program) &&
+                           program_test::FindView<clients::CMarketScannersView>(program);
+                },
+                10s);
             CPackView* view = program_test::FindView<CPackView>(program);
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(view->GetTitle(), "Пакет заявок - " + name);
@@ -247,7 +254,10 @@ TEST(DesktopRun, ThePackAndTheScannersViewsComeBackAtTheNextStart) {
             for (int i = packs(program).GetPackCount() - 1; i >= 0; --i) packs(program).RemovePack(i);
         });
         run.Run([&](program::CProgram& program) {
-            program.Pump(300ms);
+            // The desktop is back once the view it kept shows.
+            program.PumpUntil(
+                [&] { return program_test::FindView<clients::CMarketScannersView>(program) != nullptr; },
+                10s);
             EXPECT_EQ(program_test::FindView<CPackView>(program), nullptr);
             EXPECT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
         });
@@ -409,7 +419,7 @@ TEST(DesktopRun, OrderBooksComeBackOnTheirDesksWithTheirOwnState) {
     });
     run.Run([&](program::CProgram& program) {
         mainframe::CMainFrame& frame = *program.GetFrame();
-        program.Pump(300ms);
+        program.PumpUntil([&] { return BookOf(frame, "WRYI") != nullptr; }, 10s);
         COrderBookViewEx* book = BookOf(frame, "WRYI");
         ASSERT_NE(book, nullptr);
         EXPECT_EQ(book->GetTemplate().GetView().rowsCount, rows);

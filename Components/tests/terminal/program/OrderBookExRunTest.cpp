@@ -701,7 +701,7 @@ TEST(OrderBookExRun, ALevelOpensTheTicketAtItsPriceForTheUsersQuantityNeverItsVo
             if (!ticket) return std::string("(no ticket)");
             const std::string text = WindowText(GetDlgItem(ticket->GetEditorWindow(), IDC_TICKET_QUANTITY));
             ticket->CloseDialog();
-            program.Pump(200ms);
+            program.PumpUntil([&] { return admin->GetOpenEditor() == nullptr; }, 10s);
             return text;
         };
         const auto buyFromMenu = [&](int row) {
@@ -756,7 +756,7 @@ TEST(OrderBookExRun, AClickOnALevelSendsTheOrderOnceAndARightClickCancelsIt) {
                 return true;
             });
             ASSERT_TRUE(program.PumpUntil([&] { return ownVolume(1) >= 1; }, 20s));
-            program.Pump(1s);
+            program_test::PumpToShowNothingComes(program);
             EXPECT_EQ(own(1).ownCount, 1) << "one press, one order";
 
             // The right click on the own order cancels it by its number; no menu follows.
@@ -805,7 +805,7 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
         EXPECT_EQ(std::string(request.m_values[2].GetString()), "CCIT");
         EXPECT_DOUBLE_EQ(request.m_values[3].GetDouble(), lowest);
         admin->GetOpenEditor()->CloseDialog();
-        program.Pump(200ms);
+        program.PumpUntil([&] { return admin->GetOpenEditor() == nullptr; }, 10s);
 
         // Shift and Control: the dump of the rows as they are; a second dump replaces the first.
         EXPECT_EQ(book->OnRightClick(0, 1, true), 0);
@@ -901,7 +901,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
             EXPECT_EQ(buy.m_values[3].GetInt64(), levelVolume);
         }
         admin->GetOpenEditor()->CloseDialog();
-        program.Pump(200ms);
+        program.PumpUntil([&] { return admin->GetOpenEditor() == nullptr; }, 10s);
         book->GetTemplate().GetView().showOrderDialog = false;
 
         // "Снять заявку" with the level's one order cancels it, and no ticket opens.
@@ -929,7 +929,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
         EXPECT_DOUBLE_EQ(ticket.m_values[2].GetDouble(), lowest);
         EXPECT_EQ(ticket.m_values[3].GetInt64(), book->GetRows()[0].volume);
         admin->GetOpenEditor()->CloseDialog();
-        program.Pump(200ms);
+        program.PumpUntil([&] { return admin->GetOpenEditor() == nullptr; }, 10s);
 
         // The "ECN" header opens the name filter over the names the book shows; OK with none checked
         // leaves the filter empty.
@@ -1009,7 +1009,7 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
         ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 3; }, 20s)) << active().size();
         EXPECT_EQ(active(), (std::vector<double>{bid - 3 * far, bid - 2 * far, bid - far}));
         book->OnBuyStairs(6, far);
-        program.Pump(500ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(active().size(), 3u);
         EXPECT_EQ(program.GetController()->GetLastErrorRecord().text,
                   "Вы пытаетесь выставить лестницу более чем из 5 заявок.");
@@ -1031,7 +1031,7 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
         EXPECT_TRUE(book->PreTranslateMessage(&repeat)) << "the repeat is eaten";
         ASSERT_TRUE(
             program.PumpUntil([&] { return WryiOrderPrices(program, client, false).size() > sent; }, 20s));
-        program.Pump(1s);
+        program_test::PumpToShowNothingComes(program);
         const std::vector<double> all = WryiOrderPrices(program, client, false);
         EXPECT_EQ(all.size(), sent + 1) << "one press, one order";
         EXPECT_NE(std::find(all.begin(), all.end(), bid), all.end());

@@ -395,7 +395,7 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
                 EXPECT_TRUE(program.PumpUntil(
                     [&] { return gate.Requests().size() >= before + road.sent.size(); }, 20s));
             } else {
-                program.Pump(500ms);
+                program_test::PumpToShowNothingComes(program);
             }
             const std::vector<std::string> all = gate.Requests();
             const std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
@@ -430,7 +430,7 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
             program.GetBinding(0)->Connect();
             ASSERT_TRUE(
                 program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-            program.Pump(1s);
+            program_test::PumpToShowNothingComes(program);
             EXPECT_EQ(Joined(gate.Requests()), "");
         }
     });
@@ -563,7 +563,7 @@ TEST(OrderGateRun, NumbersThatAreNoOrderAreRefusedWithTheReasonAndNothingGoes) {
             const size_t before = gate.Requests().size(), asked = gate.questions.size();
             const size_t events = program_test::Events(program).size();
             c.act(program, c.in);
-            program.Pump(300ms);
+            program_test::PumpToShowNothingComes(program);
             EXPECT_EQ(gate.Requests().size(), before) << c.what;
             EXPECT_EQ(gate.questions.size(), asked) << c.what << ": refused before the question";
             const std::vector<std::string> log = program_test::Events(program);
@@ -586,11 +586,12 @@ TEST(OrderGateRun, MoreThanTheTicketsMaximumAsksOnceMore) {
         program.GetController()->GetSettings()->SetWarning("order", false);
         program_test::WaitForLastPrice(program, "TQBR", "KPPM");
         TicketOrder(program, {"KPPM", "55.50", "99999999"});
-        program.Pump(300ms);
+        program.PumpUntil([&] { return !gate.questions.empty(); }, 10s);
         ASSERT_EQ(gate.questions.size(), 1u) << "the order's own question is off";
         EXPECT_NE(gate.questions[0].find("Количество 99999999 больше максимального для заявки"),
                   std::string::npos)
             << gate.questions[0];
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(Joined(gate.Requests()), "");
     });
 }

@@ -124,22 +124,9 @@ bool ChooseFromMenu(program::CProgram& program, const std::vector<std::string>& 
 }
 
 // The main menu's entry: its menu's button on the menu bar clicked, then the entry chosen.
-// The frame puts its buttons on the bar anew as the menus are rebuilt (after a login, on the server's
-// parameters): a button of the bar before is hidden and gone, and a click on it opens nothing.
 bool ChooseMainMenu(program::CProgram& program, const std::string& menu, const std::string& entry) {
-    QToolButton* button = nullptr;
-    const auto shown = [&] {
-        button = nullptr;
-        auto* bar = qobject_cast<QToolBar*>(Widget(program.GetFrame()->GetCommandBar()));
-        for (QAction* action : bar ? bar->actions() : QList<QAction*>())
-            if (auto* candidate = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-                candidate && candidate->isVisible() &&
-                ui_input::MenuItemText(candidate->defaultAction() ? candidate->defaultAction() : action) ==
-                    menu)
-                button = candidate;
-        return button != nullptr;
-    };
-    if (!program.PumpUntil(shown, 10s)) {
+    QToolButton* button = program_test::WaitForMenuBarButton(program, menu);
+    if (!button) {
         ADD_FAILURE() << "no menu " << menu;
         return false;
     }
@@ -294,7 +281,7 @@ TEST(OrderRoadsRun, TheStopEditorsSendOnlyLevelsAndQuantitiesThatAreAnOrder) {
             if (takeProfit) Type(program, ::GetDlgItem(dialog, IDC_STOP_DEFLECTION), c.deflection);
             Click(::GetDlgItem(dialog, IDOK));
             if (c.told) {
-                program.Pump(500ms);
+                program_test::PumpToShowNothingComes(program);
                 EXPECT_EQ(road.Sent(table).size(), before);
                 EXPECT_TRUE(program_test::Told(program, c.told)) << Joined(program_test::Events(program));
                 EXPECT_EQ(OpenEditor<CStopOrderEditor>(program), editor) << "the editor stays";
@@ -348,7 +335,7 @@ TEST(OrderRoadsRun, AStopRemovedFromItsViewIsAskedOnceAndSignedWhereTheServerWan
             if (goes)
                 ASSERT_TRUE(program.PumpUntil([&] { return !road.Sent("STOPLOSS_TQ").empty(); }, 20s));
             else
-                program.Pump(1s);
+                program_test::PumpToShowNothingComes(program);
             EXPECT_EQ(Joined(road.Sent("STOPLOSS_TQ")), goes ? "3 401 0=401 3=16\n" : "");
             // A removal that cannot go is refused before the question.
             ASSERT_EQ(road.questions.size(), c.told ? 0u : 1u) << Joined(road.questions);
@@ -391,7 +378,7 @@ TEST(OrderRoadsRun, TheConditionalCancelSendsItsTypedPriceWithThePointAsACancelO
             if (goes)
                 ASSERT_TRUE(program.PumpUntil([&] { return !road.Sent("DEL_ORDERS").empty(); }, 20s));
             else
-                program.Pump(1s);
+                program_test::PumpToShowNothingComes(program);
             EXPECT_EQ(Joined(road.Sent("DEL_ORDERS")), goes ? "2 - 1=TQBR 3=ПромУра 4=4 5=-1 6=55.5\n" : "");
             ASSERT_EQ(road.questions.size(), c.told ? 0u : 1u) << Joined(road.questions);
             if (!c.told) {
@@ -500,7 +487,7 @@ TEST(OrderRoadsRun, TheTrustManagersOrderTextsGoThroughTheGateAndTheFormHearsWhi
                     EXPECT_TRUE(program.PumpUntil(
                         [&] { return road.Sent("ORDER").size() >= before + c.sent.size(); }, 20s));
                 else
-                    program.Pump(500ms);
+                    program_test::PumpToShowNothingComes(program);
                 const std::vector<std::string> all = road.Sent("ORDER");
                 EXPECT_EQ(Joined({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}),
                           Joined(c.sent));
@@ -568,7 +555,7 @@ TEST(OrderRoadsRun, ImportedRowsGoOnlyAsTheOrdersTheGatePasses) {
             },
             30s))
             << Joined(program_test::Events(program));
-        program.Pump(1500ms);
+        program_test::PumpToShowNothingComes(program);
         const std::vector<std::string> sent = road.Sent("ORDER");
         ASSERT_EQ(sent.size(), 1u) << Joined(sent);
         for (const char* field : {"1=KPPM", "2=2", "3=55.50", "5=S", "6=L", "8=TQBR"})
@@ -646,7 +633,7 @@ TEST(OrderRoadsRun, APackSendsOnlyTheMarketAndClientItsViewShows) {
                     [&] { return road.Sent("ORDER").size() >= before + c.sent.size(); }, 20s))
                     << Joined(program_test::Events(program));
             else
-                program.Pump(500ms);
+                program_test::PumpToShowNothingComes(program);
             const std::vector<std::string> all = road.Sent("ORDER");
             EXPECT_EQ(Joined({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}), Joined(c.sent));
             for (const std::string& told : c.told)
@@ -735,7 +722,7 @@ TEST(OrderRoadsRun, ALadderAndAGroupCancelFromTheBookAskOnceForAllTheirOrders) {
                 EXPECT_TRUE(
                     program.PumpUntil([&] { return road.Sent(c.table).size() >= before + c.sent; }, 20s))
                     << Joined(program_test::Events(program));
-            program.Pump(1s);
+            program_test::PumpToShowNothingComes(program);
             EXPECT_EQ(road.Sent(c.table).size() - before, c.sent) << Joined(road.Sent(c.table));
             ASSERT_EQ(road.questions.size() - asked, 1u) << Joined(road.questions);
             EXPECT_EQ(std::count(road.questions.back().begin(), road.questions.back().end(), '\n'), 3)
@@ -785,7 +772,7 @@ TEST(OrderRoadsRun, TheBooksFastPanelSendsThePriceAsTypedOrSaysWhyNot) {
                     << road.Sent("ORDER").back();
                 continue;
             }
-            program.Pump(500ms);
+            program_test::PumpToShowNothingComes(program);
             EXPECT_EQ(road.Sent("ORDER").size(), before) << Joined(road.Sent("ORDER"));
             const std::vector<std::string> log = program_test::Events(program);
             bool told = false;

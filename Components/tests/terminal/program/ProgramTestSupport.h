@@ -67,6 +67,11 @@ namespace program_test {
 
 using namespace std::chrono_literals;
 
+// The program's time to send, show or tell what an action brings: a run waits that long where it
+// shows that the action brought nothing. One length for all such waits; what does come is waited
+// for by what it is.
+inline void PumpToShowNothingComes(program::CProgram& program) { program.Pump(500ms); }
+
 // Offscreen windows paint only when asked: a grab paints the window as the screen would.
 inline void Paint(HWND window) {
     if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
@@ -360,23 +365,35 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     return true;
 }
 
+// The menu bar's button of that menu as the frame shows it now; null while it shows none. The frame
+// puts its buttons on the bar anew as the menus are rebuilt (after a login, on the server's
+// parameters): a button found before is hidden and gone, and a click on it opens nothing.
+inline QToolButton* MenuBarButton(program::CProgram& program, const std::string& menu) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
+        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            shown && shown->isVisible() &&
+            ui_input::MenuItemText(shown->defaultAction() ? shown->defaultAction() : action) == menu)
+            return shown;
+    return nullptr;
+}
+
+// The menu bar's button of that menu once the frame shows it; null when it did not come.
+inline QToolButton* WaitForMenuBarButton(program::CProgram& program, const std::string& menu) {
+    QToolButton* button = nullptr;
+    program.PumpUntil([&] { return (button = MenuBarButton(program, menu)) != nullptr; }, 10s);
+    return button;
+}
+
 // The user's click on the menu bar's `menu`, then a click on the item of that text in the menu that
 // opens: false, with the menu closed, when the item is not there or greyed. A click while a window
 // of the demo's session holds the program modally reaches nothing: the user clicks again once it has
 // gone. The command the item gives may run a modal window inside the click.
 inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu, const std::string& item) {
-    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
-    QToolButton* button = nullptr;
-    for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
-        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            shown && platform::text::Utf8ToCp1251(shown->text().remove('&').toStdString()) == menu)
-            button = shown;
-    if (!button) return false;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (QApplication::activeModalWidget()) {
-            program.Pump(200ms);
-            continue;
-        }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!program.PumpUntil([] { return !QApplication::activeModalWidget(); }, 10s)) return false;
+        QToolButton* button = WaitForMenuBarButton(program, menu);
+        if (!button) return false;
         ui_input::CMenuChoice choice({item});
         ui_input::Click(ui_input::Spot(button, button->rect().center()));
         program.PumpUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2s);
@@ -826,11 +843,7 @@ inline bool ConfigureConnector(program::CProgram& program, const char* connector
 // one after another; false, with what was wrong in `why` when given, unless every item was clicked.
 inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu,
                               const std::vector<std::string>& path, std::string* why = nullptr) {
-    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
-    QToolButton* button = nullptr;
-    for (QAction* action : bar ? bar->actions() : QList<QAction*>())
-        if (ui_input::MenuItemText(action) == menu)
-            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    QToolButton* button = WaitForMenuBarButton(program, menu);
     if (!button) {
         if (why) *why = "no menu " + menu;
         return false;
