@@ -701,7 +701,7 @@ TEST(OrderBookExRun, ALevelOpensTheTicketAtItsPriceForTheUsersQuantityNeverItsVo
             if (!ticket) return std::string("(no ticket)");
             const std::string text = WindowText(GetDlgItem(ticket->GetEditorWindow(), IDC_TICKET_QUANTITY));
             ticket->CloseDialog();
-            program.PumpUntil([&] { return admin->GetOpenEditor() == nullptr; }, 10s);
+            program.Pump(200ms);
             return text;
         };
         const auto buyFromMenu = [&](int row) {
