@@ -38,6 +38,7 @@
 #include "common/TempDir.h"
 #include "common/UiInput.h"
 #include "platform/ui/frame/ToolBar.h"
+#include "terminal/mainframe/HotKeys.h"
 #include "common/UiSupport.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
@@ -419,6 +420,39 @@ inline std::vector<std::string> MenuPathOf(HMENU menu, UINT command) {
     return {};
 }
 
+// The command's default hot key pressed (a run's home has no key file of its own); false when the
+// command has none.
+inline bool PressHotKey(UINT command) {
+    for (const mainframe::SCommandGroup& group : mainframe::CommandGroups())
+        for (const mainframe::SCommandEntry& entry : group.commands) {
+            if (entry.id != static_cast<int>(command) || !entry.key) continue;
+            static constexpr struct {
+                int vk;
+                Qt::Key qt;
+            } kKeys[] = {
+                {VK_RETURN, Qt::Key_Return},  {VK_ESCAPE, Qt::Key_Escape}, {VK_TAB, Qt::Key_Tab},
+                {VK_BACK, Qt::Key_Backspace}, {VK_SPACE, Qt::Key_Space},   {VK_PRIOR, Qt::Key_PageUp},
+                {VK_NEXT, Qt::Key_PageDown},  {VK_END, Qt::Key_End},       {VK_HOME, Qt::Key_Home},
+                {VK_LEFT, Qt::Key_Left},      {VK_UP, Qt::Key_Up},         {VK_RIGHT, Qt::Key_Right},
+                {VK_DOWN, Qt::Key_Down},      {VK_INSERT, Qt::Key_Insert}, {VK_DELETE, Qt::Key_Delete}};
+            Qt::Key key = Qt::Key_unknown;
+            if ((entry.key >= '0' && entry.key <= '9') || (entry.key >= 'A' && entry.key <= 'Z'))
+                key = static_cast<Qt::Key>(entry.key);
+            else if (entry.key >= VK_F1 && entry.key < VK_F1 + 24)
+                key = static_cast<Qt::Key>(Qt::Key_F1 + (entry.key - VK_F1));
+            for (const auto& k : kKeys)
+                if (k.vk == entry.key) key = k.qt;
+            if (key == Qt::Key_unknown) return false;
+            Qt::KeyboardModifiers keys;
+            if (entry.modifiers & 4) keys |= Qt::ShiftModifier;
+            if (entry.modifiers & 8) keys |= Qt::ControlModifier;
+            if (entry.modifiers & 16) keys |= Qt::AltModifier;
+            ui_input::Key(key, keys);
+            return true;
+        }
+    return false;
+}
+
 // The main window's command given as a user gives it: the menu bar's menu that holds it clicked, then
 // the items down to it; else a click on a shown tool bar's button of it. False, with the failure told,
 // when neither gives it, an item on the way is greyed or no menu opened.
@@ -441,7 +475,8 @@ inline bool ChooseCommand(program::CProgram& program, UINT command) {
             ui_input::Click(tools, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
             return true;
         }
-        ADD_FAILURE() << "neither the menu bar nor a shown tool bar gives the command " << command;
+        if (PressHotKey(command)) return true;
+        ADD_FAILURE() << "neither the menu bar, a shown tool bar nor a hot key gives the command " << command;
         return false;
     }
     std::string why;
