@@ -222,7 +222,7 @@ private:
     void BuildPortfolio(const std::set<std::string>& emitents);
     void RoutePortfolioRow(QvDb2::CTable& source, const QvDb2::CRow& row);
     void RecalcPortfolio(const std::string& futuresCode);
-    void RecalcPortfolioRow(const QvDb2::CRow& row, bool refresh);
+    void RecalcPortfolioRow(QvDb2::CRow row, bool refresh);
     // The group totals of (client, position name) into `header`; with `margin` the margins too.
     void TotalPortfolioGroup(QvDb2::CRow& header, const std::string& client, const std::string& position,
                              bool margin);

@@ -156,7 +156,7 @@ const QvDb2::CRow* CCalculationOption::FindOptionByShortName(const std::string& 
     std::optional<CVarType> found;
     optionDeskIndex->ForEachRow([&](const QvDb2::CRow& row) {
         if (!found && Kind(row, optionDeskColumns.columnType) != 0 &&
-            Text(row, optionDeskColumns.shortName) == shortName)
+            TextView(row, optionDeskColumns.shortName) == shortName)
             found = row.GetField(0);
     });
     return StoredRow(*optionDeskIndex, found);
@@ -328,9 +328,9 @@ void CCalculationOption::TotalPortfolioGroup(QvDb2::CRow& header, const std::str
     double days = 0;
     bool anyDays = false;
     portfolioDesk->ForEachRow([&](const QvDb2::CRow& member) {
-        if (Kind(member, pc.columnType) == 0 || Text(member, pc.client) != client) return;
-        std::string name = Text(member, pc.positionName);
-        if (name.empty()) name = Text(member, pc.name);
+        if (Kind(member, pc.columnType) == 0 || TextView(member, pc.client) != client) return;
+        std::string_view name = TextView(member, pc.positionName);
+        if (name.empty()) name = TextView(member, pc.name);
         if (name != position) return;
         const int columns[] = {pc.delta, pc.gamma, pc.theta, pc.vega};
         for (int i = 0; i < 4; ++i) sums[i] += Number(member, columns[i]);
@@ -359,12 +359,12 @@ void CCalculationOption::TotalPortfolioGroup(QvDb2::CRow& header, const std::str
 
 void CCalculationOption::RecalcPortfolioRow(const QvDb2::CRow& row) { RecalcPortfolioRow(row, true); }
 
-void CCalculationOption::RecalcPortfolioRow(const QvDb2::CRow& stored, bool refresh) {
+// The row is the stored one's copy, written and stored again.
+void CCalculationOption::RecalcPortfolioRow(QvDb2::CRow row, bool refresh) {
     if (!m_ready || !m_portfolioReady) return;
     try {
         const auto& pc = portfolioDeskColumns;
         const auto& od = optionDeskColumns;
-        QvDb2::CRow row(stored);
         const std::string name = Text(row, pc.name);
         // A header has no instrument type of its own: only members are held to theirs.
         const bool member = Kind(row, pc.columnType) != 0;
@@ -413,11 +413,11 @@ void CCalculationOption::RecalcPortfolio(const std::string& futuresCode) {
     const auto& pc = portfolioDeskColumns;
     std::vector<QvDb2::CRow> members, headers;
     portfolioDesk->ForEachRow([&](const QvDb2::CRow& row) {
-        if (Text(row, pc.positionName) != futuresCode) return;
+        if (TextView(row, pc.positionName) != futuresCode) return;
         (Kind(row, pc.columnType) != 0 ? members : headers).push_back(row);
     });
     if (members.empty() && headers.empty()) return;
-    for (const QvDb2::CRow& row : members) RecalcPortfolioRow(row, false);
-    for (const QvDb2::CRow& row : headers) RecalcPortfolioRow(row, false);
+    for (QvDb2::CRow& row : members) RecalcPortfolioRow(std::move(row), false);
+    for (QvDb2::CRow& row : headers) RecalcPortfolioRow(std::move(row), false);
     m_dataSource->RefreshTable(portfolioDesk);
 }
