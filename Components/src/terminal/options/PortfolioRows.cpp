@@ -175,15 +175,25 @@ double CCalculationOption::PositionMargin(const std::string& shortName, double q
 
 // The desk's option Greeks are per unit and unsigned; a position's keep the sign of its quantity and
 // of the model (a short put's delta is positive).
+int CCalculationOption::SetPositionDates(QvDb2::CRow& row, const QvDb2::CRow& option) {
+    const auto& pc = portfolioDeskColumns;
+    const auto& od = optionDeskColumns;
+    const std::string expiry = Text(option, od.pdate);
+    const int days = DaysBetweenDates(expiry, Text(option, od.date));
+    Set(row, pc.pdate, DateValue(expiry));
+    Set(row, pc.date, Field(option, od.date));
+    Set(row, pc.dateEx, CVarType(static_cast<double>(days)));
+    return days;
+}
+
 void CCalculationOption::SetPositionGreeks(QvDb2::CRow& row, const QvDb2::CRow& option,
-                                           const QvDb2::CRow& futures, double q) {
+                                           const QvDb2::CRow& futures, double q, int days) {
     const auto& pc = portfolioDeskColumns;
     const auto& od = optionDeskColumns;
     const double underlying = Number(futures, futuresQuoteColumns.last);
     const auto found = m_items.find(Text(futures, futuresQuoteColumns.emitent));
     const double rate = found == m_items.end() ? kDefaultRate : found->second.stavka;
     const double volatility = found == m_items.end() ? kDefaultVolatility : found->second.volty;
-    const int days = DaysBetweenDates(Text(option, od.pdate), Text(option, od.date));
     const double strike = Number(option, od.strike);
     const int kind = Kind(option, od.callPut);
     Set(row, pc.gamma,
@@ -237,16 +247,12 @@ void CCalculationOption::UpdatePortfolioRow(QvDb2::CTable& source, const QvDb2::
             if (!option) return;
             Set(row, pc.strike, Field(*option, od.strike));
             Set(row, pc.callPut, Field(*option, od.callPut));
-            Set(row, pc.pdate, DateValue(Text(*option, od.pdate)));
-            Set(row, pc.date, Field(*option, od.date));
-            Set(row, pc.dateEx,
-                CVarType(
-                    static_cast<double>(DaysBetweenDates(Text(*option, od.pdate), Text(*option, od.date)))));
+            const int days = SetPositionDates(row, *option);
             const std::string futuresCode = Text(*option, od.emitent);
             const QvDb2::CRow* futuresRow = FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard);
             if (!futuresRow) return;
             Set(row, pc.positionName, CVarType(futuresCode.c_str()));
-            SetPositionGreeks(row, *option, *futuresRow, q);
+            SetPositionGreeks(row, *option, *futuresRow, q, days);
             Set(row, pc.emitent, Field(*futuresRow, futuresQuoteColumns.emitent));
         } else {
             Set(row, pc.extracted, CVarType(1));
@@ -381,14 +387,10 @@ void CCalculationOption::RecalcPortfolioRow(QvDb2::CRow row, bool refresh) {
                     const QvDb2::CRow* futures =
                         FindIndexed(*futuresDeskIndex, Text(*option, od.emitent), kFuturesBoard);
                     if (futures) {
-                        Set(row, pc.pdate, DateValue(Text(*option, od.pdate)));
-                        Set(row, pc.date, Field(*option, od.date));
-                        Set(row, pc.dateEx,
-                            CVarType(static_cast<double>(
-                                DaysBetweenDates(Text(*option, od.pdate), Text(*option, od.date)))));
+                        const int days = SetPositionDates(row, *option);
                         const std::string emitent = Text(*futures, futuresQuoteColumns.emitent);
                         if (m_items.count(emitent)) Set(row, pc.volatility, CVarType(GetVolatility(emitent)));
-                        SetPositionGreeks(row, *option, *futures, q);
+                        SetPositionGreeks(row, *option, *futures, q, days);
                         m_dataSource->StoreRowAndExport(portfolioDesk, &row, true, false);
                     }
                 }
