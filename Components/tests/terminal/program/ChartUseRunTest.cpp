@@ -20,6 +20,8 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
+#include "terminal/res/orders/StopResource.h"
 #include "terminal/res/tableview/Resource.h"
 
 namespace chart_use_run {
@@ -230,6 +232,46 @@ TEST(ChartUseRun, AChartSavedAsATemplateIsOfferedInTheMenu) {
         ASSERT_EQ(look.Shown().size(), 2u);
         const std::vector<std::string>& names = look.Shown()[1];
         EXPECT_NE(std::find(names.begin(), names.end(), "Утро"), names.end());
+    });
+}
+
+// With a chart active, F2 and the orders bar's "Выставить стоп-лосс…" open the chart's instrument at
+// its last price, not the first instrument of the market (AAAT).
+TEST(ChartUseRun, F2AndTheOrdersBarOnAnActiveChartOpenItsInstrumentAtItsPrice) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenChartWithMarks(program);
+        ASSERT_NE(chart, nullptr);
+        std::vector<double> last;
+        ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
+        const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+        ASSERT_GT(step, 0);
+
+        ASSERT_TRUE(ClickToFocus(program, *chart));
+        ui_input::Key(Qt::Key_F2);
+        CTabEdit_Order2* ticket = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (ticket = ticket_test::OpenTicket(program)) != nullptr; }, 5s));
+        const HWND form = ticket->GetEditorWindow();
+        EXPECT_EQ(ticket_test::TicketText(form, IDC_EDITOR_INSTRUMENT), kCode);
+        EXPECT_NEAR(std::stod(ticket_test::TicketText(form, IDC_TICKET_PRICE)), last.at(0), step);
+        SendMessage(form, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s));
+
+        // The chart stays the active window under the bar.
+        ASSERT_TRUE(ui_input::ClickToolButton(program.GetFrame()->GetToolBar(mainframe::kOrdersToolBar),
+                                              "Выставить стоп-лосс…"));
+        app::IRowEditor* editor = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (editor = program.GetController()->GetOpenEditor()) != nullptr; }, 5s));
+        const SEditRowRequest& request = editor->GetEditContext();
+        EXPECT_EQ(request.m_strTable, "STOPLOSS_TQ");
+        ASSERT_GE(request.m_values.size(), 3u);
+        EXPECT_EQ(std::string(request.m_values[0].GetString()), kCode);
+        EXPECT_DOUBLE_EQ(request.m_values[2].GetDouble(), last.at(0));
+        const std::string level = ticket_test::TicketText(editor->GetEditorWindow(), IDC_STOP_LEVEL);
+        EXPECT_NEAR(std::stod(level), last.at(0), step) << level;
+        SendMessage(editor->GetEditorWindow(), WM_CLOSE, 0, 0);
     });
 }
 
