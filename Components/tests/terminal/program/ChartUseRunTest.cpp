@@ -166,6 +166,41 @@ TEST(ChartUseRun, ARightClickOnAnOrdersLineOpensTheOrdersMenu) {
     });
 }
 
+// An order whose price lies above what the price pane shows: its line is drawn on the pane's top
+// edge, and a right click there opens the order's menu.
+TEST(ChartUseRun, AnOrderAboveThePanesPricesIsDrawnAtItsTopEdgeAndTakesItsRightClick) {
+    RecordedRun([](CDemoRun&, program::CProgram& program, const std::string& recording) {
+        CGraphWindow* chart = OpenChartWithMarks(program);
+        ASSERT_NE(chart, nullptr);
+        Paint(chart->m_hWnd);
+        const QvGraph::CAxis* axis = chart->GetGraph()->GetZones().at(0)->FindAxis(2);
+        ASSERT_NE(axis, nullptr);
+        const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+        const double price = std::floor((axis->GetMax() + (axis->GetMax() - axis->GetMin())) / step) * step;
+        ASSERT_TRUE(orderbook::PlaceOrder(program.GetBinding(0)->GetCurrentClient().id, "TQBR", kCode, false,
+                                          price, "%.2lf", 1, false, "", -1, 0, true, nullptr));
+        QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(std::string("TQBR") + kCode);
+        std::int64_t order = 0;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
+                    if (mark.kind == QvGraph::kMarkOrder && std::abs(mark.price - price) < step / 2)
+                        order = static_cast<std::int64_t>(mark.rowKey);
+                return order != 0;
+            },
+            30s));
+        const POINT line = MarkPoint(*chart, order);
+        EXPECT_EQ(line.y, chart->GetGraph()->GetZones().at(0)->GetPlotRect().top) << "on the top edge";
+        Grab(platform::ui::WidgetOf(chart->m_hWnd), "chart-order-above");
+        ui_input::CMenuChoice choice({"Удалить заявку"});
+        ui_input::RightClick(chart->m_hWnd, line);
+        ASSERT_TRUE(choice.Chosen()) << (choice.Opened() ? choice.Failure() : "no menu opened");
+        EXPECT_FALSE(choice.Showed("Купить...")) << "not the pane's menu";
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return AnyRequest(recording, "2 CANCEL_ORDER ", "1=" + std::to_string(order)); }, 20s));
+    });
+}
+
 // A point of the first pane on no series.
 POINT EmptyPointOf(CGraphWindow& chart) {
     const RECT plot = chart.GetGraph()->GetZones()[0]->GetPlotRect();
