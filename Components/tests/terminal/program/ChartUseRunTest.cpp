@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/TempDir.h"
 #include "common/UiInput.h"
 #include "terminal/app/AdminController.h"
+#include "platform/ui/property/PropertyGrid.h"
+#include "terminal/chartwindow/ui/GraphDlg.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/SeriesGrid.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/TradeInfoDraw.h"
@@ -198,6 +203,72 @@ TEST(ChartUseRun, AnOrderAboveThePanesPricesIsDrawnAtItsTopEdgeAndTakesItsRightC
         EXPECT_FALSE(choice.Showed("Купить...")) << "not the pane's menu";
         EXPECT_TRUE(program.PumpUntil(
             [&] { return AnyRequest(recording, "2 CANCEL_ORDER ", "1=" + std::to_string(order)); }, 20s));
+    });
+}
+
+// The volume pane double-clicked, its volume's style cell clicked, the next style ("Линия") taken with
+// the arrow key and Enter, and OK: the pane draws a line, also after its desktop is saved and read.
+TEST(ChartUseRun, AVolumeRestyledInTheChartDialogKeepsItsStyle) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
+        ASSERT_GE(chart.GetGraphConfig().size(), 2u);
+        const std::string volume = "tabTradesMin.I_LASTVOLLOT";
+        const auto styleOnPane = [&](CGraphWindow& of) {
+            for (const SGraphConfigInstrument& instrument : of.GetGraphConfig().at(1).instruments)
+                for (const SGraphConfigParam& param : instrument.params)
+                    if (param.key == volume && param.check) return param.style;
+            return 0;
+        };
+        ASSERT_EQ(styleOnPane(chart), 5) << "columns";
+        bool restyled = false;
+        ui_input::CWhenShown editing("Редактирование графиков", [&](HWND dialog) {
+            platform::ui::WindowObject* object = platform::ui::FindWindow(dialog);
+            CGraphDlg* graphDlg = nullptr;
+            for (platform::ui::WindowImpl* impl : object ? object->chain : decltype(object->chain){})
+                if (auto* found = dynamic_cast<CGraphDlg*>(impl)) graphDlg = found;
+            if (!graphDlg) return;
+            CPropertyGridCtrl& grid = graphDlg->GetSeriesGrid().Grid();
+            for (int r = 0; r < grid.GetItemCount(); ++r) {
+                const auto* series = reinterpret_cast<const SGraphConfigParam*>(
+                    grid.GetProperty(r, CSeriesGrid::kColCheck)->GetItemData());
+                if (series->key != volume) continue;
+                RECT cell{};
+                cell.top = CSeriesGrid::kColStyle;
+                cell.left = LVIR_BOUNDS;
+                SendMessage(grid.m_hWnd, LVM_GETSUBITEMRECT, static_cast<WPARAM>(r),
+                            reinterpret_cast<LPARAM>(&cell));
+                // The first click picks the row, the second opens the cell's list.
+                const POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+                ui_input::Click(grid.m_hWnd, middle);
+                program.Pump(100ms);
+                ui_input::Click(grid.m_hWnd, middle);
+                program.Pump(100ms);
+                ui_input::Key(Qt::Key_Down);
+                ui_input::Key(Qt::Key_Return);
+                program.Pump(100ms);
+                restyled = series->style == 2;
+            }
+            ui_input::Click(ui_input::ControlOf(dialog, IDOK), POINT{4, 4});
+        });
+        ui_input::DoubleClick(chart.m_hWnd, EmptyPoint(chart, 1));
+        ASSERT_TRUE(program.PumpUntil([&] { return editing.Seen(); }, 5s)) << "the dialog opened";
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return ui_input::ShownWindow("Редактирование графиков") == nullptr; }, 5s));
+        EXPECT_TRUE(restyled) << "the grid took the line";
+        EXPECT_EQ(styleOnPane(chart), 2) << "the pane draws a line";
+
+        testing_support::TempDir folder;
+        const std::string desktop = folder.file("desktop.xml");
+        ASSERT_TRUE(program.GetFrame()->SaveDesktopToFile(desktop));
+        std::ifstream file(desktop);
+        const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // The pane's volume is the last of the chart's entries of that key, and the one shown.
+        const size_t at = saved.rfind("key=\"" + volume + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const size_t start = saved.rfind("<param", at);
+        const std::string element = saved.substr(start, saved.find('>', at) - start);
+        EXPECT_NE(element.find(" style=\"2\""), std::string::npos) << element;
     });
 }
 
