@@ -47,10 +47,25 @@ inline Command Split(const std::string& line) {
     return fields;
 }
 
+// At most `fields` fields, the last holding the rest of the line (a document with bars of its own).
+inline Command SplitFirst(const std::string& line, std::size_t fields) {
+    Command c;
+    std::size_t at = 0;
+    while (c.size() + 1 < fields) {
+        const auto bar = line.find('|', at);
+        if (bar == std::string::npos) break;
+        c.push_back(line.substr(at, bar - at));
+        at = bar + 1;
+    }
+    c.push_back(line.substr(at));
+    return c;
+}
+
 // The commands of a script, blank lines and "#" comments passed over; 0, or the number of the first
-// line whose command is unknown or has fewer fields than `arity` says (nothing read then).
+// line whose command is unknown or has fewer fields than `arity` says (nothing read then). With
+// `restInLast` a command has no more fields than that, its last one the rest of the line.
 inline int ParseScript(const std::string& script, const std::map<std::string, std::size_t>& arity,
-                       std::vector<Command>& commands) {
+                       std::vector<Command>& commands, bool restInLast = false) {
     std::vector<Command> read;
     std::istringstream in(script);
     std::string line;
@@ -59,9 +74,10 @@ inline int ParseScript(const std::string& script, const std::map<std::string, st
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        Command c = Split(line);
-        const auto fields = arity.find(c[0]);
-        if (fields == arity.end() || c.size() < fields->second) return number;
+        const auto fields = arity.find(line.substr(0, line.find('|')));
+        if (fields == arity.end()) return number;
+        Command c = restInLast ? SplitFirst(line, fields->second) : Split(line);
+        if (c.size() < fields->second) return number;
         read.push_back(std::move(c));
     }
     commands.insert(commands.end(), read.begin(), read.end());

@@ -253,19 +253,6 @@ void Queue(SState& s, const std::string& doc) {
     s.wake.notify_all();
 }
 
-Command Split(const std::string& line, std::size_t fields) {
-    Command c;
-    std::size_t at = 0;
-    while (c.size() + 1 < fields) {
-        const auto bar = line.find('|', at);
-        if (bar == std::string::npos) break;
-        c.push_back(line.substr(at, bar - at));
-        at = bar + 1;
-    }
-    c.push_back(line.substr(at));
-    return c;
-}
-
 const std::map<std::string, std::size_t>& Arity() {
     static const std::map<std::string, std::size_t> arity = {
         {"doc", 2},  {"connect", 2},  {"security", 4}, {"connecterror", 2}, {"answer", 3},
@@ -315,21 +302,7 @@ void Apply(SState& s, const Command& c) {
 }
 
 int Parse(const std::string& script, std::vector<Command>& commands) {
-    std::istringstream in(script);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::string kind = line.substr(0, line.find('|'));
-        const auto arity = Arity().find(kind);
-        if (arity == Arity().end()) return number;
-        Command c = Split(line, arity->second);
-        if (c.size() < arity->second) return number;
-        commands.push_back(std::move(c));
-    }
-    return 0;
+    return standin::ParseScript(script, Arity(), commands, true);
 }
 
 // The file beside this library.

@@ -4,7 +4,9 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/kernel/File.h"
@@ -15,14 +17,19 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/FileNames.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
 
 namespace {
 
 constexpr const char* kAutomaticSigningWarning = "fileslogcontroller";
 // FILES_INFO flags of rows that are not offered: 3 deleted, 1 and 2 files this terminal sends.
 constexpr ULONG kDeletedFlag = 3;
+// The column of the lists of files that names the file's sender.
+constexpr int kFileSenderColumn = 3;
 
 ULONG Number(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     const int column = table.GetColumnIndex(acronym, -1);
@@ -555,4 +562,50 @@ ServerServiceFactory MakeFileLogFactory(SFileLogServices services) {
     return [services = std::move(services)](CServerController& owner) -> std::unique_ptr<IServerService> {
         return std::make_unique<CFileLogController>(owner, services);
     };
+}
+
+std::string FileCellText(CServerController& server, const SLogFile& file, int column) {
+    const auto named = [&](const char* dictionary, LONG key) {
+        return std::string(server.GetDictionaryText(dictionary, CVarType(static_cast<int>(key))).GetString());
+    };
+    switch (column) {
+        case 0:
+            return file.name;
+        case 1:
+            return std::to_string(file.size);
+        case 2:
+            return named("dictionary_values", file.status);
+        case kFileSenderColumn:
+            return named("clients_list", static_cast<LONG>(file.clientId));
+        case 4:
+            return file.time;
+        case 5:
+            return file.date;
+        default:
+            return {};
+    }
+}
+
+std::string FileInfoTip(CServerController* server, const SLogFile& file) {
+    const std::string from = server ? FileCellText(*server, file, kFileSenderColumn) : std::string();
+    char tip[1024];
+    std::snprintf(tip, sizeof tip, "Файл %s (%lu байт) от \"%s\".", file.name.c_str(),
+                  static_cast<unsigned long>(file.size), from.c_str());
+    return tip;
+}
+
+void RequestFileDeletion(CServerController& server, const SLogFile& file) {
+    try {
+        QvDb2::CTable* files =
+            server.GetDataSource() ? server.GetDataSource()->FindTable("FILES_INFO") : nullptr;
+        if (!files) throw Win32::CException("RequestFileDeletion", "No table FILES_INFO");
+        QvDb2::CRow row(*files);
+        row.SetField(0, CVarType(static_cast<long long>(file.id)));
+        row.TrySetField(*files, "I_FLAG", CVarType(static_cast<unsigned>(kDeletedFlag)));
+        if (!files->UpdateRow(row)) throw Win32::CException("RequestFileDeletion", "not sent");
+    } catch (const Win32::CException& error) {
+        server.GetHost().AddEvent(kEventError, error.GetMessage(), "");
+    } catch (...) {
+        server.GetHost().AddEvent(kEventError, "Unknown error accessing table", "");
+    }
 }

@@ -181,3 +181,12 @@ private:
 };
 
 ServerServiceFactory MakeFileLogFactory(SFileLogServices services = {});
+
+// A file's text in a column of the lists of files (name, size, status, sender, time, date), its
+// status and sender as the server's dictionaries name them.
+std::string FileCellText(CServerController& server, const SLogFile& file, int column);
+// The tip over a file of those lists; no sender's name without a server.
+std::string FileInfoTip(CServerController* server, const SLogFile& file);
+// Asks the server to mark the file deleted in its FILES_INFO; the file leaves the lists when the row
+// comes back so. A refusal goes to the event log.
+void RequestFileDeletion(CServerController& server, const SLogFile& file);

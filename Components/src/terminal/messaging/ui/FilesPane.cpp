@@ -1,40 +1,21 @@
 #include "terminal/messaging/ui/FilesPane.h"
 
-#include <cstdio>
-#include <exception>
-
 #include "platform/kernel/Resource.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/EventLog.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/ui/ReportList.h"
-#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerController.h"
-#include "terminal/server/ServerHost.h"
-#include "terminal/tables/DataSource.h"
-#include "terminal/tables/Table.h"
 
 namespace {
 
 constexpr LONG kFilesMinWidth = 100;
 constexpr LONG kFilesMinHeight = 80;
-// FILES_INFO's flag of a file the client deletes.
-constexpr ULONG kDeletedFileFlag = 3;
-
-std::string FileDictionaryText(CServerController& server, const char* dictionary, LONG key) {
-    return server.GetDictionaryText(dictionary, CVarType(static_cast<int>(key))).GetString();
-}
-
-void CopyFileText(const std::string& text, char* buffer, int size) {
-    if (!buffer || size <= 0) return;
-    std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
-}
 
 }  // namespace
 
@@ -85,47 +66,18 @@ void CFilesDockingWindow::OnGetDispInfo(NMLVDISPINFO& info) {
     CServerController* server = m_services.server ? m_services.server() : nullptr;
     if (!log || !server || log->GetAt(info.item.iItem, m_display) < 0) m_display = SLogFile();
     if (m_display.clientId == static_cast<ULONG>(-1) || !(info.item.mask & LVIF_TEXT)) {
-        CopyFileText("", info.item.pszText, info.item.cchTextMax);
+        CopyListText("", info.item.pszText, info.item.cchTextMax);
         return;
     }
-    std::string text;
-    switch (info.item.iSubItem) {
-        case 0:
-            text = m_display.name;
-            break;
-        case 1:
-            text = std::to_string(m_display.size);
-            break;
-        case 2:
-            text = FileDictionaryText(*server, "dictionary_values", m_display.status);
-            break;
-        case 3:
-            text = FileDictionaryText(*server, "clients_list", static_cast<LONG>(m_display.clientId));
-            break;
-        case 4:
-            text = m_display.time;
-            break;
-        case 5:
-            text = m_display.date;
-            break;
-        default:
-            break;
-    }
-    CopyFileText(text, info.item.pszText, info.item.cchTextMax);
+    CopyListText(FileCellText(*server, m_display, info.item.iSubItem), info.item.pszText,
+                 info.item.cchTextMax);
 }
 
 std::string CFilesDockingWindow::InfoTip(int item) {
     CFileLogController* log = FileLog();
-    CServerController* server = m_services.server ? m_services.server() : nullptr;
     SLogFile file;
     if (log) log->GetAt(item, file);
-    const std::string from =
-        server ? FileDictionaryText(*server, "clients_list", static_cast<LONG>(file.clientId))
-               : std::string();
-    char tip[1024];
-    std::snprintf(tip, sizeof tip, "Файл %s (%lu байт) от \"%s\".", file.name.c_str(),
-                  static_cast<unsigned long>(file.size), from.c_str());
-    return tip;
+    return FileInfoTip(m_services.server ? m_services.server() : nullptr, file);
 }
 
 bool CFilesDockingWindow::Select(int item) {
@@ -178,19 +130,7 @@ void CFilesDockingWindow::OnSave() {
 void CFilesDockingWindow::OnDelete() {
     CServerController* server = m_services.server ? m_services.server() : nullptr;
     if (!server || m_selected.id < 0) return;
-    try {
-        QvDb2::CTable* files =
-            server->GetDataSource() ? server->GetDataSource()->FindTable("FILES_INFO") : nullptr;
-        if (!files) throw Win32::CException("CFilesDockingWindow::OnDelete", "No table FILES_INFO");
-        QvDb2::CRow row(*files);
-        row.SetField(0, CVarType(static_cast<long long>(m_selected.id)));
-        row.TrySetField(*files, "I_FLAG", CVarType(static_cast<unsigned int>(kDeletedFileFlag)));
-        if (!files->UpdateRow(row)) throw Win32::CException("CFilesDockingWindow::OnDelete", "not sent");
-    } catch (const Win32::CException& error) {
-        server->GetHost().AddEvent(kEventError, error.GetMessage(), "");
-    } catch (...) {
-        server->GetHost().AddEvent(kEventError, "Unknown error accessing table", "");
-    }
+    RequestFileDeletion(*server, m_selected);
     RefreshList();
 }
 

@@ -75,7 +75,10 @@ void SetPaneIcon(HWND pane, UINT icon) {
     if (shared && pane) SendMessage(pane, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(shared));
 }
 
+void CopyListText(const std::string& text, char* buffer, int size) {
+    if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+}
+
 void CopyInfoTip(NMLVGETINFOTIP& tip, const std::string& text) {
-    if (tip.pszText && tip.cchTextMax > 0)
-        std::snprintf(tip.pszText, static_cast<size_t>(tip.cchTextMax), "%s", text.c_str());
+    CopyListText(text, tip.pszText, tip.cchTextMax);
 }

@@ -33,5 +33,7 @@ HIMAGELIST RowImages(UINT bitmap);
 HICON RowImageIcon(UINT bitmap, int index);
 // The icon resource at the small-icon size as the pane's small icon.
 void SetPaneIcon(HWND pane, UINT icon);
+// The text into a list's buffer of `size` bytes, cut to it.
+void CopyListText(const std::string& text, char* buffer, int size);
 // The tip into the list's buffer, cut to its size.
 void CopyInfoTip(NMLVGETINFOTIP& tip, const std::string& text);

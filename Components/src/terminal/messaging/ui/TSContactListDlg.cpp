@@ -1,7 +1,6 @@
 #include "terminal/messaging/ui/TSContactListDlg.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/gdi/Bitmaps.h"
 #include "platform/kernel/Resource.h"
@@ -11,9 +10,9 @@
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/app/AdminController.h"
-#include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/ui/FilesPane.h"
 #include "terminal/messaging/ui/ImageStrip.h"
 #include "terminal/messaging/ui/ReportList.h"
@@ -21,7 +20,6 @@
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerController.h"
-#include "terminal/server/ServerHost.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 
@@ -36,11 +34,6 @@ POINT MenuPointOfItem(HWND control, const RECT& item) {
     POINT at{item.left + 8, (item.top + item.bottom) / 2};
     ClientToScreen(control, &at);
     return at;
-}
-
-constexpr ULONG kTalkingFileDeleted = 3;
-void CopyText(const std::string& text, char* buffer, int size) {
-    if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
 }
 
 void SetItemImage(HWND tree, HTREEITEM item, int image) {
@@ -159,7 +152,8 @@ void TSContactListDlg::StopBlinking(int id) {
 namespace {
 
 bool HasContactColumns(const QvDb2::CTable& table) {
-    return table.GetColumnIndex("I_CLIENT_NAME", -1) >= 0 && table.GetColumnIndex("I_CLIENT_FULLNAME", -1) >= 0;
+    return table.GetColumnIndex("I_CLIENT_NAME", -1) >= 0 &&
+           table.GetColumnIndex("I_CLIENT_FULLNAME", -1) >= 0;
 }
 
 }  // namespace
@@ -395,19 +389,7 @@ void TSContactListDlg::OnFileCommand(UINT command) {
             m_owner.SaveSelectedFile();
             break;
         case kDelete:
-            try {
-                QvDb2::CTable* files = Table("FILES_INFO");
-                if (!files) throw Win32::CException("TSContactListDlg::OnFileCommand", "No table FILES_INFO");
-                QvDb2::CRow row(*files);
-                row.SetField(0, CVarType(static_cast<long long>(m_currentFile.id)));
-                row.TrySetField(*files, "I_FLAG", CVarType(static_cast<unsigned>(kTalkingFileDeleted)));
-                if (!files->UpdateRow(row))
-                    throw Win32::CException("TSContactListDlg::OnFileCommand", "not sent");
-            } catch (const Win32::CException& error) {
-                m_server.GetHost().AddEvent(kEventError, error.GetMessage(), "");
-            } catch (...) {
-                m_server.GetHost().AddEvent(kEventError, "Unknown error accessing table", "");
-            }
+            RequestFileDeletion(m_server, m_currentFile);
             break;
         case kView:
             m_server.GetFileLog().RequestDownload(m_currentFile, false, CFileLogController::kForViewing);
@@ -428,41 +410,15 @@ void TSContactListDlg::OnFilesNotify(NMHDR& header) {
             auto& info = reinterpret_cast<NMLVDISPINFO&>(header);
             if (m_owner.GetFileList().GetAt(info.item.iItem, m_display) < 0) m_display = SLogFile();
             if (m_display.clientId == static_cast<ULONG>(-1) || !(info.item.mask & LVIF_TEXT)) return;
-            std::string text;
-            switch (info.item.iSubItem) {
-                case 0:
-                    text = m_display.name;
-                    break;
-                case 1:
-                    text = std::to_string(m_display.size);
-                    break;
-                case 2:
-                    text = Dictionary("dictionary_values", m_display.status);
-                    break;
-                case 3:
-                    text = Dictionary("clients_list", static_cast<int>(m_display.clientId));
-                    break;
-                case 4:
-                    text = m_display.time;
-                    break;
-                case 5:
-                    text = m_display.date;
-                    break;
-                default:
-                    break;
-            }
-            CopyText(text, info.item.pszText, info.item.cchTextMax);
+            CopyListText(FileCellText(m_server, m_display, info.item.iSubItem), info.item.pszText,
+                         info.item.cchTextMax);
             return;
         }
         case LVN_GETINFOTIP: {
             auto& tip = reinterpret_cast<NMLVGETINFOTIP&>(header);
             SLogFile file;
             m_owner.GetFileList().GetAt(tip.iItem, file);
-            char text[1024];
-            std::snprintf(text, sizeof text, "Файл %s (%lu байт) от \"%s\".", file.name.c_str(),
-                          static_cast<unsigned long>(file.size),
-                          Dictionary("clients_list", static_cast<int>(file.clientId)).c_str());
-            CopyInfoTip(tip, text);
+            CopyInfoTip(tip, FileInfoTip(&m_server, file));
             return;
         }
         case NM_DBLCLK:
