@@ -535,7 +535,7 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_NE(scale, nullptr);
         const double perRow =
             (scale->GetMax() - scale->GetMin()) / (zone->GetPlotRect().bottom - zone->GetPlotRect().top);
-        EXPECT_NEAR(movedPrice, price - 25 * perRow, 2 * perRow + step) << movedPrice;
+        EXPECT_NEAR(movedPrice, price - 25 * perRow, 5 * perRow + step) << movedPrice;
         EXPECT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u);
         EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
 

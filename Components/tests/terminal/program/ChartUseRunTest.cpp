@@ -352,6 +352,8 @@ TEST(ChartUseRun, F2AndTheOrdersBarOnAnActiveChartOpenItsInstrumentAtItsPrice) {
         ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
         const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
         ASSERT_GT(step, 0);
+        // The market trades meanwhile: the price is the instrument's, near its last one (AAAT's is 1239).
+        const double near = last.at(0) * 0.01;
 
         ASSERT_TRUE(ClickToFocus(program, *chart));
         ui_input::Key(Qt::Key_F2);
@@ -360,7 +362,7 @@ TEST(ChartUseRun, F2AndTheOrdersBarOnAnActiveChartOpenItsInstrumentAtItsPrice) {
             program.PumpUntil([&] { return (ticket = ticket_test::OpenTicket(program)) != nullptr; }, 5s));
         const HWND form = ticket->GetEditorWindow();
         EXPECT_EQ(ticket_test::TicketText(form, IDC_EDITOR_INSTRUMENT), kCode);
-        EXPECT_NEAR(std::stod(ticket_test::TicketText(form, IDC_TICKET_PRICE)), last.at(0), step);
+        EXPECT_NEAR(std::stod(ticket_test::TicketText(form, IDC_TICKET_PRICE)), last.at(0), near);
         SendMessage(form, WM_CLOSE, 0, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s));
 
@@ -374,9 +376,9 @@ TEST(ChartUseRun, F2AndTheOrdersBarOnAnActiveChartOpenItsInstrumentAtItsPrice) {
         EXPECT_EQ(request.m_strTable, "STOPLOSS_TQ");
         ASSERT_GE(request.m_values.size(), 3u);
         EXPECT_EQ(std::string(request.m_values[0].GetString()), kCode);
-        EXPECT_DOUBLE_EQ(request.m_values[2].GetDouble(), last.at(0));
+        EXPECT_NEAR(request.m_values[2].GetDouble(), last.at(0), near);
         const std::string level = ticket_test::TicketText(editor->GetEditorWindow(), IDC_STOP_LEVEL);
-        EXPECT_NEAR(std::stod(level), last.at(0), step) << level;
+        EXPECT_NEAR(std::stod(level), last.at(0), near) << level;
         SendMessage(editor->GetEditorWindow(), WM_CLOSE, 0, 0);
     });
 }
