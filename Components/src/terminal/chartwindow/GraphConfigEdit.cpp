@@ -38,6 +38,45 @@ void ClearChangeFlags(GraphConfig& config) {
     }
 }
 
+void FillTemplateFields(const GraphConfig& config, CGraphTemplateData& data) {
+    SGraphFieldSettings fields;
+    fields.intervalType = kIntervalMinutes;
+    fields.intervalPeriod = 1;
+    fields.entries.clear();
+    if (!config.empty() && !config.front().instruments.empty()) {
+        const SGraphConfigInstrument& first = config.front().instruments.front();
+        fields.intervalType = first.intervalType;
+        fields.intervalPeriod = first.intervalPeriod;
+        fields.histdays = first.historyDays;
+    }
+    std::vector<QvGraph::CMathModelConfig> indicators;
+    for (const SGraphConfigZone& zone : config) {
+        for (const SGraphConfigInstrument& instrument : zone.instruments)
+            for (const SGraphConfigParam& param : instrument.params) {
+                if (!param.check) continue;
+                SGraphFieldEntry entry;
+                entry.key = SplitSourceFieldKey(param.key);
+                entry.fieldname = param.name;
+                entry.graphtype = param.style;
+                entry.color1 = param.color1;
+                entry.color2 = param.color2;
+                entry.color3 = param.color3;
+                entry.linewidth = param.linewidth;
+                entry.axistype = param.axis;
+                entry.opencolor = param.opencolor;
+                entry.closecolor = param.closecolor;
+                entry.bordercolor = param.bordercolor;
+                entry.valueareacolor = param.valueareacolor;
+                entry.drawborder = param.drawborder;
+                entry.drawvaluearea = param.drawvaluearea;
+                fields.entries.push_back(entry);
+            }
+        for (const SGraphConfigMathModel& indicator : zone.mathmodels) indicators.push_back(indicator.config);
+    }
+    data.SetFieldSettings(fields);
+    data.SetIndicators(indicators);
+}
+
 void ApplyFieldSettings(GraphConfig& config, const SGraphFieldSettings& fields, bool pointAndFigure) {
     ClearChangeFlags(config);
     for (SGraphConfigZone& zone : config)

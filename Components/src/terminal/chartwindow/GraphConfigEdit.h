@@ -18,6 +18,10 @@ void ClearChangeFlags(GraphConfig& config);
 // graph type becomes candles). Sets the change flags of what it touched.
 void ApplyFieldSettings(GraphConfig& config, const SGraphFieldSettings& fields, bool pointAndFigure);
 
+// The template's period and field looks made from the chart: the first instrument's period (minutes
+// when there is none) and one record per shown series, in order; and every zone's indicators.
+void FillTemplateFields(const GraphConfig& config, CGraphTemplateData& data);
+
 // Shows the series of the trade table that suits the interval ("tabAllTrades" for ticks, "tabTradesMin"
 // for minutes to weeks; months keep minute series) in place of the same field of the other trade table.
 void SwitchTradeSource(std::vector<SGraphConfigParam>& params, int intervalType);

@@ -1,10 +1,9 @@
 #include "terminal/options/BlackScholes.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 #include "terminal/foundation/DoubleCompare.h"
 
@@ -47,14 +46,33 @@ int DaysInMonth(int month, int year) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// A whole number as scanf's %d reads one: blanks, a sign, digits; `text` moves past it. Every desk row
+// and position reads its dates on each tick, so this takes no formatted scan.
+bool ReadWhole(std::string_view& text, int& value) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t first = i;
+    long long whole = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (whole < 100000000) whole = whole * 10 + (text[i] - '0');
+    if (i == first) return false;
+    value = static_cast<int>(negative ? -whole : whole);
+    text.remove_prefix(i);
+    return true;
+}
+
 // The day number of a "d.m.y" text; false for a text that is no real date.
 bool ReadDate(std::string_view text, long long& dayNumber) {
-    char buffer[64];
-    const size_t length = std::min(text.size(), sizeof(buffer) - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = 0;
     int day = 0, month = 0, year = 0;
-    if (std::sscanf(buffer, "%d.%d.%d", &day, &month, &year) != 3) return false;
+    const auto point = [&text] {
+        if (text.empty() || text.front() != '.') return false;
+        text.remove_prefix(1);
+        return true;
+    };
+    if (!ReadWhole(text, day) || !point() || !ReadWhole(text, month) || !point() || !ReadWhole(text, year))
+        return false;
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(month, year))
         return false;
     dayNumber = DaysFromCivil(day, month, year);
@@ -178,7 +196,9 @@ double CBlackScholes::CalcImpliedVolatility(int days, double strike, double targ
 
 double CBlackScholes::RoundToDigits(double value, int digits) {
     if (!std::isfinite(value)) return 0;
-    const double scale = std::pow(10.0, digits);
+    // The powers every Greek and cell rounds to are exact doubles, as pow gives them, without its cost.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+    const double scale = digits >= 0 && digits < 12 ? kPowers[digits] : std::pow(10.0, digits);
     const double scaled = std::fabs(value) * scale;
     if (!(scaled < 9.0e18) || !std::isfinite(scale) || scale == 0) return value;
     // A product that lands a few ulps under a half is the binary image of a decimal half: 2.345

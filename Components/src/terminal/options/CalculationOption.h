@@ -222,7 +222,7 @@ private:
     void BuildPortfolio(const std::set<std::string>& emitents);
     void RoutePortfolioRow(QvDb2::CTable& source, const QvDb2::CRow& row);
     void RecalcPortfolio(const std::string& futuresCode);
-    void RecalcPortfolioRow(const QvDb2::CRow& row, bool refresh);
+    void RecalcPortfolioRow(QvDb2::CRow row, bool refresh);
     // The group totals of (client, position name) into `header`; with `margin` the margins too.
     void TotalPortfolioGroup(QvDb2::CRow& header, const std::string& client, const std::string& position,
                              bool margin);
@@ -232,9 +232,11 @@ private:
     // 0 without an opened margin library.
     double PositionMargin(const std::string& shortName, double quantity, bool futures);
     void SetFuturesPosition(QvDb2::CRow& row, const QvDb2::CRow& futures, double quantity);
-    // The four position Greeks of `quantity` options at the desk futures' price.
+    // A position's expiry, valuation date and the days between them from its option's desk row; the days.
+    int SetPositionDates(QvDb2::CRow& row, const QvDb2::CRow& option);
+    // The four position Greeks of `quantity` options at the desk futures' price, `days` before expiry.
     void SetPositionGreeks(QvDb2::CRow& row, const QvDb2::CRow& option, const QvDb2::CRow& futures,
-                           double quantity);
+                           double quantity, int days);
     void StartGoLibrary();
     void StopGoLibrary();
     // The margin library when it is there and logged in; null otherwise.

@@ -26,6 +26,12 @@ inline std::string Text(const QvDb2::CRow& row, int column) {
     return HasValue(value) ? std::string(value.GetStringView()) : std::string();
 }
 
+// The same text without a copy, valid while the row is; for comparisons in walks over a table.
+inline std::string_view TextView(const QvDb2::CRow& row, int column) {
+    const CVarType& value = Field(row, column);
+    return HasValue(value) ? value.GetStringView() : std::string_view();
+}
+
 inline double Number(const QvDb2::CRow& row, int column) {
     const CVarType& value = Field(row, column);
     return HasValue(value) ? value.GetDouble() : 0.0;

@@ -156,7 +156,7 @@ const QvDb2::CRow* CCalculationOption::FindOptionByShortName(const std::string& 
     std::optional<CVarType> found;
     optionDeskIndex->ForEachRow([&](const QvDb2::CRow& row) {
         if (!found && Kind(row, optionDeskColumns.columnType) != 0 &&
-            Text(row, optionDeskColumns.shortName) == shortName)
+            TextView(row, optionDeskColumns.shortName) == shortName)
             found = row.GetField(0);
     });
     return StoredRow(*optionDeskIndex, found);
@@ -175,15 +175,25 @@ double CCalculationOption::PositionMargin(const std::string& shortName, double q
 
 // The desk's option Greeks are per unit and unsigned; a position's keep the sign of its quantity and
 // of the model (a short put's delta is positive).
+int CCalculationOption::SetPositionDates(QvDb2::CRow& row, const QvDb2::CRow& option) {
+    const auto& pc = portfolioDeskColumns;
+    const auto& od = optionDeskColumns;
+    const std::string expiry = Text(option, od.pdate);
+    const int days = DaysBetweenDates(expiry, Text(option, od.date));
+    Set(row, pc.pdate, DateValue(expiry));
+    Set(row, pc.date, Field(option, od.date));
+    Set(row, pc.dateEx, CVarType(static_cast<double>(days)));
+    return days;
+}
+
 void CCalculationOption::SetPositionGreeks(QvDb2::CRow& row, const QvDb2::CRow& option,
-                                           const QvDb2::CRow& futures, double q) {
+                                           const QvDb2::CRow& futures, double q, int days) {
     const auto& pc = portfolioDeskColumns;
     const auto& od = optionDeskColumns;
     const double underlying = Number(futures, futuresQuoteColumns.last);
     const auto found = m_items.find(Text(futures, futuresQuoteColumns.emitent));
     const double rate = found == m_items.end() ? kDefaultRate : found->second.stavka;
     const double volatility = found == m_items.end() ? kDefaultVolatility : found->second.volty;
-    const int days = DaysBetweenDates(Text(option, od.pdate), Text(option, od.date));
     const double strike = Number(option, od.strike);
     const int kind = Kind(option, od.callPut);
     Set(row, pc.gamma,
@@ -237,16 +247,12 @@ void CCalculationOption::UpdatePortfolioRow(QvDb2::CTable& source, const QvDb2::
             if (!option) return;
             Set(row, pc.strike, Field(*option, od.strike));
             Set(row, pc.callPut, Field(*option, od.callPut));
-            Set(row, pc.pdate, DateValue(Text(*option, od.pdate)));
-            Set(row, pc.date, Field(*option, od.date));
-            Set(row, pc.dateEx,
-                CVarType(
-                    static_cast<double>(DaysBetweenDates(Text(*option, od.pdate), Text(*option, od.date)))));
+            const int days = SetPositionDates(row, *option);
             const std::string futuresCode = Text(*option, od.emitent);
             const QvDb2::CRow* futuresRow = FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard);
             if (!futuresRow) return;
             Set(row, pc.positionName, CVarType(futuresCode.c_str()));
-            SetPositionGreeks(row, *option, *futuresRow, q);
+            SetPositionGreeks(row, *option, *futuresRow, q, days);
             Set(row, pc.emitent, Field(*futuresRow, futuresQuoteColumns.emitent));
         } else {
             Set(row, pc.extracted, CVarType(1));
@@ -328,9 +334,9 @@ void CCalculationOption::TotalPortfolioGroup(QvDb2::CRow& header, const std::str
     double days = 0;
     bool anyDays = false;
     portfolioDesk->ForEachRow([&](const QvDb2::CRow& member) {
-        if (Kind(member, pc.columnType) == 0 || Text(member, pc.client) != client) return;
-        std::string name = Text(member, pc.positionName);
-        if (name.empty()) name = Text(member, pc.name);
+        if (Kind(member, pc.columnType) == 0 || TextView(member, pc.client) != client) return;
+        std::string_view name = TextView(member, pc.positionName);
+        if (name.empty()) name = TextView(member, pc.name);
         if (name != position) return;
         const int columns[] = {pc.delta, pc.gamma, pc.theta, pc.vega};
         for (int i = 0; i < 4; ++i) sums[i] += Number(member, columns[i]);
@@ -359,12 +365,12 @@ void CCalculationOption::TotalPortfolioGroup(QvDb2::CRow& header, const std::str
 
 void CCalculationOption::RecalcPortfolioRow(const QvDb2::CRow& row) { RecalcPortfolioRow(row, true); }
 
-void CCalculationOption::RecalcPortfolioRow(const QvDb2::CRow& stored, bool refresh) {
+// The row is the stored one's copy, written and stored again.
+void CCalculationOption::RecalcPortfolioRow(QvDb2::CRow row, bool refresh) {
     if (!m_ready || !m_portfolioReady) return;
     try {
         const auto& pc = portfolioDeskColumns;
         const auto& od = optionDeskColumns;
-        QvDb2::CRow row(stored);
         const std::string name = Text(row, pc.name);
         // A header has no instrument type of its own: only members are held to theirs.
         const bool member = Kind(row, pc.columnType) != 0;
@@ -381,14 +387,10 @@ void CCalculationOption::RecalcPortfolioRow(const QvDb2::CRow& stored, bool refr
                     const QvDb2::CRow* futures =
                         FindIndexed(*futuresDeskIndex, Text(*option, od.emitent), kFuturesBoard);
                     if (futures) {
-                        Set(row, pc.pdate, DateValue(Text(*option, od.pdate)));
-                        Set(row, pc.date, Field(*option, od.date));
-                        Set(row, pc.dateEx,
-                            CVarType(static_cast<double>(
-                                DaysBetweenDates(Text(*option, od.pdate), Text(*option, od.date)))));
+                        const int days = SetPositionDates(row, *option);
                         const std::string emitent = Text(*futures, futuresQuoteColumns.emitent);
                         if (m_items.count(emitent)) Set(row, pc.volatility, CVarType(GetVolatility(emitent)));
-                        SetPositionGreeks(row, *option, *futures, q);
+                        SetPositionGreeks(row, *option, *futures, q, days);
                         m_dataSource->StoreRowAndExport(portfolioDesk, &row, true, false);
                     }
                 }
@@ -413,11 +415,11 @@ void CCalculationOption::RecalcPortfolio(const std::string& futuresCode) {
     const auto& pc = portfolioDeskColumns;
     std::vector<QvDb2::CRow> members, headers;
     portfolioDesk->ForEachRow([&](const QvDb2::CRow& row) {
-        if (Text(row, pc.positionName) != futuresCode) return;
+        if (TextView(row, pc.positionName) != futuresCode) return;
         (Kind(row, pc.columnType) != 0 ? members : headers).push_back(row);
     });
     if (members.empty() && headers.empty()) return;
-    for (const QvDb2::CRow& row : members) RecalcPortfolioRow(row, false);
-    for (const QvDb2::CRow& row : headers) RecalcPortfolioRow(row, false);
+    for (QvDb2::CRow& row : members) RecalcPortfolioRow(std::move(row), false);
+    for (QvDb2::CRow& row : headers) RecalcPortfolioRow(std::move(row), false);
     m_dataSource->RefreshTable(portfolioDesk);
 }

@@ -66,9 +66,13 @@ void CProgramPanes::DetachPanes() {
 void CProgramPanes::FollowConnection() {
     CServerController* server = CurrentServer();
     const bool loggedIn = server && server->GetConnectionState() == CServerController::kLoggedIn;
-    if (!m_info || (server == m_infoServer && loggedIn == m_infoLoggedIn)) return;
+    // The own client's row, which carries the last entry, may come after the login.
+    const std::string lastEntry = loggedIn ? server->GetCurrentConnInfo().lastEntry : std::string();
+    if (!m_info || (server == m_infoServer && loggedIn == m_infoLoggedIn && lastEntry == m_infoLastEntry))
+        return;
     m_infoServer = server;
     m_infoLoggedIn = loggedIn;
+    m_infoLastEntry = lastEntry;
     if (!loggedIn) {
         m_info->SetOffline();
         return;
@@ -78,7 +82,6 @@ void CProgramPanes::FollowConnection() {
     const size_t index = static_cast<size_t>(admin ? admin->GetCurrentServerIndex() : 0);
     SInfoConnection info;
     // The own client's last entry, "time date", as the server keeps it from the session before.
-    const std::string& lastEntry = server->GetCurrentConnInfo().lastEntry;
     if (lastEntry.find_first_not_of(' ') != std::string::npos) info.previousSession = lastEntry;
     if (settings && index < settings->m_servers.size()) {
         const SServerSettings& record = settings->m_servers[index];

@@ -3,6 +3,7 @@
 // file log, "Журнал" over the event log and "Инфо" with the current server's connection. A pane shown again
 // catches up with what its log did while it was hidden.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/frame/Frame.h"
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<CInfoPropsView> m_info;
     CServerController* m_infoServer = nullptr;
     bool m_infoLoggedIn = false;
+    std::string m_infoLastEntry;
     std::vector<std::unique_ptr<CConnectionWatch>> m_watches;
 };
 

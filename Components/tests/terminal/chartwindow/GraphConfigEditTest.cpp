@@ -108,4 +108,41 @@ TEST(GraphConfigEdit, PriceOverVolumeIsTwoZonesOfOneInstrumentEach) {
         EXPECT_EQ(IsPriceVolumeLayout(cases[i].config), cases[i].layout) << i;
 }
 
+// A template made from a chart keeps the first instrument's period, the shown series' looks in order
+// and every pane's indicators; an empty chart gives minutes by one and no records.
+TEST(GraphConfigEdit, ATemplateMadeFromAChartTakesItsPeriodShownSeriesAndIndicators) {
+    GraphConfig config{
+        Zone({Series("tabTradesMin.I_LAST", true, 4), Series("tabQuotes.I_BID", false)}, kIntervalMinutes, 5),
+        Zone({Series("tabTradesMin.I_LASTVOLLOT", true, 5)})};
+    config[0].instruments[0].historyDays = 3;
+    config[0].instruments[0].params[0].color1 = RGB(9, 8, 7);
+    config[0].instruments[0].params[0].axis = 1;
+    SGraphConfigMathModel rsi;
+    rsi.config.functionName = "RSI";
+    config[1].mathmodels.push_back(rsi);
+
+    CGraphTemplateData data;
+    FillTemplateFields(config, data);
+    const SGraphFieldSettings& fields = data.GetFieldSettings();
+    EXPECT_EQ(fields.intervalType, kIntervalMinutes);
+    EXPECT_EQ(fields.intervalPeriod, 5);
+    EXPECT_EQ(fields.histdays, 3);
+    ASSERT_EQ(fields.entries.size(), 2u) << "the hidden bid left out";
+    EXPECT_EQ(fields.entries[0].key, "I_LAST");
+    EXPECT_EQ(fields.entries[0].graphtype, 4);
+    EXPECT_EQ(fields.entries[0].color1, RGB(9, 8, 7));
+    EXPECT_EQ(fields.entries[0].axistype, 1);
+    EXPECT_EQ(fields.entries[1].key, "I_LASTVOLLOT");
+    EXPECT_EQ(fields.entries[1].graphtype, 5);
+    ASSERT_EQ(data.GetIndicators().size(), 1u);
+    EXPECT_EQ(data.GetIndicators()[0].functionName, "RSI");
+
+    CGraphTemplateData empty;
+    FillTemplateFields(GraphConfig{}, empty);
+    EXPECT_EQ(empty.GetFieldSettings().intervalType, kIntervalMinutes);
+    EXPECT_EQ(empty.GetFieldSettings().intervalPeriod, 1);
+    EXPECT_TRUE(empty.GetFieldSettings().entries.empty());
+    EXPECT_TRUE(empty.GetIndicators().empty());
+}
+
 }  // namespace

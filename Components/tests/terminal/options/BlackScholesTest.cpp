@@ -280,6 +280,8 @@ TEST_F(DaysBetweenDatesTest, CountsCalendarDaysAcrossClockChanges) {
     EXPECT_EQ(CBlackScholes::DaysBetweenDates("15.12.2025", "20.12.2025"), -5);
     EXPECT_EQ(CBlackScholes::DaysBetweenDates("1.4.2024", "30.3.2024"), 2);
     EXPECT_EQ(CBlackScholes::DaysBetweenDates("28.10.2024", "26.10.2024"), 2);
+    // A time after the date, or blanks before its numbers, leave the day as it is.
+    EXPECT_EQ(CBlackScholes::DaysBetweenDates("20.12.2025 18:45:00", " 15.12.2025"), 5);
 }
 
 TEST_F(DaysBetweenDatesTest, UnreadableDatesCountNoDays) {

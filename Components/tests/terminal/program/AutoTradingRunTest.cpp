@@ -339,7 +339,7 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
         EXPECT_EQ(CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1"), StrategyDeals(program));
 
         // "Свои заявки" shows the strategy's orders.
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33578, 0);
+        program_test::ChooseCommand(program, 33578);
         CTableView* view = nullptr;
         EXPECT_TRUE(program.PumpUntil(
             [&] {
@@ -353,7 +353,7 @@ TEST(AutoTradingRun, AFollowersSignalTradesTheDemoMarketAndItsDealIsReportedOnce
             program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategies-own-orders");
 
         // "Список сигналов" shows the strategies server's signals.
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33566, 0);
+        program_test::ChooseCommand(program, 33566);
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 CTableView* signalsView = program_test::FindTableView(*program.GetFrame(), "S_SIGNALS");
@@ -465,7 +465,7 @@ TEST(AutoTradingRun, TheFollowersPortfoliosAreSynchronisedOrReportedAndASignalBe
 
 // "Стратегии...": its view once it lists two strategies or more; null when it does not.
 CTableView* ShowStrategies(program::CProgram& program) {
-    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+    program_test::ChooseCommand(program, 33560);
     CTableView* view = nullptr;
     return program.PumpUntil(
                [&] {
@@ -885,7 +885,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
                 futuresId = row.GetFieldOrDefault(*table, "I_STRATEGYID", CVarType()).GetString();
             });
         ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33560, 0);
+        program_test::ChooseCommand(program, 33560);
         CTableView* futuresView = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -957,7 +957,7 @@ TEST(AutoTradingRun, TheAccountBalanceOffersATransferInPlaceOfCopyAndDelete) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33617, 0);
+        program_test::ChooseCommand(program, 33617);
         CTableView* view = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] {

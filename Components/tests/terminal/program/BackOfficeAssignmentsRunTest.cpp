@@ -34,7 +34,7 @@ std::string ChosenBoard(program::CProgram& program) {
 HWND OpenView(program::CProgram& program, UINT command) {
     mainframe::CMainFrame& frame = *program.GetFrame();
     const HWND before = frame.GetActiveChild();
-    ::PostMessage(frame.m_hWnd, WM_COMMAND, command, 0);
+    program_test::ChooseCommandLater(program, command);
     if (!program.PumpUntil([&] { return frame.GetActiveChild() != before; }, 10s)) return nullptr;
     return ::GetWindow(frame.GetActiveChild(), GW_CHILD);
 }
@@ -130,7 +130,7 @@ TEST(BackOfficeAssignmentsRun, ATraderAssignedFromTheMenuGoesToEachMarketChosen)
         if (program.GetModel(0)->GetCurrentClientId() != 2) {
             ASSERT_TRUE(program.GetController()->SetCurrentClient(2));
         }
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAssignTrader, 0);
+        program_test::ChooseCommandLater(program, kAssignTrader);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 10s));
         const HWND dialog = CBackOfficeRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Закрепить трейдера/дов.лицо");
@@ -440,7 +440,7 @@ TEST(BackOfficeAssignmentsRun, ABrokerAssignsItsAccountFromTheMenuAndCopiesItToM
         ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
         ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
         client = "3";
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAssignMarket, 0);
+        program_test::ChooseCommandLater(program, kAssignMarket);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 10s));
         const HWND dialog = CBackOfficeRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Присвоение рынка/счета");

@@ -35,7 +35,7 @@ constexpr UINT kChangePortfolio = 32791;
 HWND OpenPortfolioChange(program::CProgram& program, const char* board) {
     program.GetController()->SetCurrentMarket(0, board);
     program.GetController()->SetCurrentClient(2);
-    ::PostMessage(program.GetMainWindow(), WM_COMMAND, kChangePortfolio, 0);
+    program_test::ChooseCommandLater(program, kChangePortfolio);
     program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
     return CBackOfficeRun::Editor(program);
 }

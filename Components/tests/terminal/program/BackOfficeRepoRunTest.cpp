@@ -49,7 +49,7 @@ testing::AssertionResult Closed(program::CProgram& program) {
 // "Список сделок" of the board, once it lists the board's `count` deals.
 CTableView* OpenDeals(program::CProgram& program, const char* board, const char* table, int count) {
     if (!program_test::ChooseMarket(program, board)) return nullptr;
-    ::PostMessage(program.GetMainWindow(), WM_COMMAND, kDealsList, 0);
+    program_test::ChooseCommandLater(program, kDealsList);
     CTableView* view = nullptr;
     program.PumpUntil(
         [&] {

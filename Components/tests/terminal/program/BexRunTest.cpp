@@ -142,8 +142,10 @@ public:
     static CTabEdit_OrderBEX* Editor(program::CProgram& program) {
         return dynamic_cast<CTabEdit_OrderBEX*>(program.GetController()->GetOpenEditor());
     }
+    // The board's order commands are offered while its market is the tool bar's.
     static CTabEdit_OrderBEX* OpenByCommand(program::CProgram& program, UINT command) {
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, command, 0);
+        EXPECT_TRUE(program_test::UseMarket(program, "BEX"));
+        program_test::ChooseCommand(program, command);
         return Editor(program);
     }
     static bool Loaded(program::CProgram& program) {

@@ -76,7 +76,7 @@ CGraphWindow* OpenGazpChart(program::CProgram& program, std::string& caption,
         // The split stays on as the dialog starts: the price and its volume in panes of their own.
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
-    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+    program_test::ChooseCommandLater(program, 33107);
     CGraphWindow* chart = nullptr;
     program.PumpUntil(
         [&] {
@@ -151,7 +151,7 @@ TEST(ChartDialogRun, CancellingTheFirstSeriesClosesTheEmptyChartAndTheMenuReopen
         {
             COnWindow onDialog("Добавление графиков",
                                [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
-            PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+            program_test::ChooseCommandLater(program, 33107);
             ASSERT_TRUE(program.PumpUntil([&] { return onDialog.Seen(); }, 20s));
             EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).empty(); }, 10s))
                 << "the empty chart closes";

@@ -691,24 +691,6 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
     });
 }
 
-// A point on the pane's indicator line away from its series; (-1, -1) when none was found.
-POINT IndicatorPoint(CGraphWindow& window, size_t zone) {
-    QvGraph::CZone& pane = *window.GetGraph()->GetZones()[zone];
-    if (pane.GetMathModelDraws().empty()) return POINT{-1, -1};
-    QvGraph::CMathModelDraw& indicator = *pane.GetMathModelDraws().begin()->second;
-    const RECT plot = pane.GetPlotRect();
-    POINT found{-1, -1};
-    for (int x = (plot.left + plot.right) / 2; x < plot.right && found.x < 0; x += 5)
-        for (int y = plot.top; y < plot.bottom && found.x < 0; ++y) {
-            window.GetGraph()->SetMousePoint(POINT{x, y});
-            // The press's own test of the line.
-            if (indicator.OnLButtonDown() && !window.GetGraph()->GetSeriesDrawUnderCursor())
-                found = POINT{x, y};
-        }
-    indicator.SetSelected(false);
-    return found;
-}
-
 // A new empty chart beside those already open.
 CGraphWindow* OpenAnotherChart(program::CProgram& program) {
     const std::vector<CGraphWindow*> before = Charts(program);

@@ -10,6 +10,7 @@
 
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
+#include "terminal/charts/MathModelDraw.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -159,6 +160,32 @@ inline POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
         for (int y = plot.top; y < plot.bottom; ++y) {
             window.GetGraph()->SetMousePoint(POINT{x, y});
             if (window.GetGraph()->GetSeriesDrawUnderCursor()) return POINT{x, y};
+        }
+    return POINT{-1, -1};
+}
+
+// A point of the indicator's line (the pane's first indicator unless told) off the series and off the
+// pane's other indicators, as a press tests the line; (-1, -1) when none was found.
+inline POINT IndicatorPoint(CGraphWindow& window, size_t zone,
+                            const QvGraph::CMathModelDraw* which = nullptr) {
+    QvGraph::CZone& pane = *window.GetGraph()->GetZones()[zone];
+    if (pane.GetMathModelDraws().empty()) return POINT{-1, -1};
+    QvGraph::CMathModelDraw* indicator = const_cast<QvGraph::CMathModelDraw*>(which);
+    if (!indicator) indicator = pane.GetMathModelDraws().begin()->second;
+    const auto hits = [&](QvGraph::CMathModelDraw& draw) {
+        const bool hit = draw.OnLButtonDown();
+        draw.SetSelected(false);
+        return hit;
+    };
+    const RECT plot = pane.GetPlotRect();
+    for (int x = (plot.left + plot.right) / 2; x < plot.right; x += 5)
+        for (int y = plot.top; y < plot.bottom; ++y) {
+            window.GetGraph()->SetMousePoint(POINT{x, y});
+            if (!hits(*indicator) || window.GetGraph()->GetSeriesDrawUnderCursor()) continue;
+            bool alone = true;
+            for (const auto& [key, other] : pane.GetMathModelDraws())
+                if (other != indicator && hits(*other)) alone = false;
+            if (alone) return POINT{x, y};
         }
     return POINT{-1, -1};
 }

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+#include <QTest>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "common/TempDir.h"
 #include "common/UiInput.h"
+#include "platform/ui/controls/Edit.h"
 #include "terminal/app/AdminController.h"
 #include "platform/ui/property/PropertyGrid.h"
 #include "terminal/chartwindow/ui/GraphDlg.h"
@@ -19,6 +24,16 @@
 #include "terminal/chartwindow/ui/SeriesGrid.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Graph.h"
+#include "terminal/charts/MathModelDraw.h"
+#include "terminal/charts/ModelDraw.h"
+#include "terminal/charts/ui/GraphSettingsIndicators.h"
+#include "terminal/charts/ui/MathModelSettings.h"
+#include "terminal/controls/ui/TreeItems.h"
+#include "terminal/chartwindow/GraphTemplate.h"
+#include "terminal/res/charts/DialogResource.h"
+#include "terminal/res/charts/IndicatorResource.h"
+#include "terminal/res/charts/SettingsPageResource.h"
+#include "terminal/templates/TemplateStore.h"
 #include "terminal/charts/TradeInfoDraw.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -314,6 +329,28 @@ TEST(ChartUseRun, APeriodChosenInTheMenuKeepsTheHistory) {
     });
 }
 
+// The saver's keys go to its name field, the proposed name selected, once it shows.
+bool TypedIntoName(HWND saver) {
+    const HWND name = GetDlgItem(saver, IDC_TS_SAVER_NAME);
+    if (!testing_support::WaitUntil([&] { return GetFocus() == name; }, 2000)) return false;
+    DWORD from = 1, to = 0;
+    SendMessage(name, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return from == 0 && to == platform::ui::WindowText(name).size();
+}
+
+// "Сохранить как шаблон..." of the pane's menu, the name typed as soon as "Сохранение шаблона" shows;
+// false when it did not show.
+bool SaveAsTemplate(program::CProgram& program, CGraphWindow& chart, const std::string& name) {
+    ui_input::CWhenShown saver("Сохранение шаблона", [&](HWND dialog) {
+        EXPECT_TRUE(TypedIntoName(dialog));
+        ui_input::Type(name);
+        ui_input::Key(Qt::Key_Return);
+    });
+    return ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart),
+                                         {"Применить шаблон", "Сохранить как шаблон..."}) &&
+           program.PumpUntil([&] { return saver.Seen(); }, 5s);
+}
+
 // "Сохранить как шаблон..." of the pane's menu asks the name in "Сохранение шаблона", and the template
 // saved under it is then offered in "Применить шаблон".
 TEST(ChartUseRun, AChartSavedAsATemplateIsOfferedInTheMenu) {
@@ -321,23 +358,235 @@ TEST(ChartUseRun, AChartSavedAsATemplateIsOfferedInTheMenu) {
     WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
         ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
         Paint(chart.m_hWnd);
-        ui_input::CWhenShown saver("Сохранение шаблона", [](HWND dialog) {
-            // The proposed name replaced: the name's field clicked, its text selected and typed over.
-            ui_input::Click(ui_input::ControlOf(dialog, IDC_TS_SAVER_NAME), POINT{4, 4});
-            ui_input::Key(Qt::Key_End);
-            ui_input::Key(Qt::Key_Home, Qt::ShiftModifier);
-            ui_input::Type("Утро");
-            ui_input::Key(Qt::Key_Return);
-        });
-        ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPointOf(chart),
-                                                  {"Применить шаблон", "Сохранить как шаблон..."}));
-        ASSERT_TRUE(program.PumpUntil([&] { return saver.Seen(); }, 5s)) << "the name is asked";
+        ASSERT_TRUE(SaveAsTemplate(program, chart, "Утро")) << "the name is asked";
         program.Pump(200ms);
         ui_input::CMenuChoice look({"Применить шаблон"});
         ui_input::RightClick(chart.m_hWnd, EmptyPointOf(chart));
         ASSERT_EQ(look.Shown().size(), 2u);
         const std::vector<std::string>& names = look.Shown()[1];
         EXPECT_NE(std::find(names.begin(), names.end(), "Утро"), names.end());
+        EXPECT_EQ(std::find(names.begin(), names.end(), "Новый шаблон"), names.end())
+            << "nothing typed in front";
+    });
+}
+
+// ---- indicators, templates, drawings and panes by the mouse and the keys ----
+
+// The function's item of an indicator tree clicked, its group opened; false without it.
+bool ClickFunction(HWND tree, const std::string& function) {
+    for (HTREEITEM group = TreeRelative(tree, nullptr, TVGN_ROOT); group;
+         group = TreeRelative(tree, group, TVGN_NEXT))
+        for (HTREEITEM item = TreeRelative(tree, group, TVGN_CHILD); item;
+             item = TreeRelative(tree, item, TVGN_NEXT)) {
+            if (FunctionOfItem(tree, item) != function) continue;
+            SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+            RECT r{};
+            std::memcpy(&r, &item, sizeof item);
+            if (!SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return false;
+            ui_input::Click(tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            return true;
+        }
+    return false;
+}
+
+// The pane's menu adds the function through the picker, clicked in its tree; the indicator's draw.
+QvGraph::CMathModelDraw* AddIndicatorFromTheMenu(program::CProgram& program, CGraphWindow& chart,
+                                                 const std::string& function) {
+    const auto& draws = chart.GetGraph()->GetZones().at(0)->GetMathModelDraws();
+    const size_t before = draws.size();
+    bool clicked = false;
+    ui_input::CWhenShown picker("Добавление индикатора", [&](HWND dialog) {
+        clicked = ClickFunction(GetDlgItem(dialog, IDC_GMM_TREE), function);
+        ClickButton(dialog, IDOK);
+    });
+    if (!ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart),
+                                       {"Индикаторы", "Добавить индикатор..."}))
+        return nullptr;
+    if (!program.PumpUntil([&] { return draws.size() == before + 1; }, 5s) || !clicked) return nullptr;
+    for (const SGraphConfigMathModel& entry : chart.GetGraphConfig()[0].mathmodels)
+        if (entry.config.functionName == function)
+            for (const auto& [key, draw] : draws)
+                if (draw->GetKey() == entry.key) return draw;
+    return nullptr;
+}
+
+const SGraphConfigMathModel* EntryOf(CGraphWindow& chart, const std::string& function) {
+    for (const SGraphConfigMathModel& entry : chart.GetGraphConfig()[0].mathmodels)
+        if (entry.config.functionName == function) return &entry;
+    return nullptr;
+}
+
+// Two indicators put on the price from the pane's menu: a double click on one line opens the settings
+// of that indicator, whose new period goes into it alone; a click picks the other line and Delete
+// removes it.
+TEST(ChartUseRun, AnIndicatorFromTheMenuIsEditedByADoubleClickAndRemovedByDelete) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
+        Paint(chart.m_hWnd);
+        QvGraph::CMathModelDraw* sma = AddIndicatorFromTheMenu(program, chart, "SMA");
+        ASSERT_NE(sma, nullptr);
+        QvGraph::CMathModelDraw* ema = AddIndicatorFromTheMenu(program, chart, "EMA");
+        ASSERT_NE(ema, nullptr);
+        ASSERT_EQ(chart.GetGraphConfig()[0].mathmodels.size(), 2u) << "both over the price";
+        const double smaPeriod = EntryOf(chart, "SMA")->config.parameters.at(0).GetDouble();
+        Paint(chart.m_hWnd);
+
+        std::string period;
+        ui_input::CWhenShown sheet(kMathModelSheetCaption, [&](HWND window) {
+            const HWND page = reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+            const HWND field = GetDlgItem(page, CMathModelSettingsParameters2::kFirstEdit);
+            period = platform::ui::WindowText(field);
+            Retype(field, "7");
+            ClickButton(window, IDOK);
+        });
+        const POINT onEma = IndicatorPoint(chart, 0, ema);
+        ASSERT_GE(onEma.x, 0);
+        ui_input::DoubleClick(chart.m_hWnd, onEma);
+        ASSERT_TRUE(program.PumpUntil([&] { return sheet.Seen(); }, 5s)) << "the line's settings open";
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return EntryOf(chart, "EMA")->config.parameters.at(0).GetDouble() == 7.0; }, 5s))
+            << "the period shown was " << period;
+        EXPECT_EQ(ema->GetParameters().at(0).GetDouble(), 7.0);
+        EXPECT_EQ(EntryOf(chart, "SMA")->config.parameters.at(0).GetDouble(), smaPeriod)
+            << "the other one as it was";
+
+        Paint(chart.m_hWnd);
+        const POINT onSma = IndicatorPoint(chart, 0, sma);
+        ASSERT_GE(onSma.x, 0);
+        ui_input::Click(chart.m_hWnd, onSma);
+        ASSERT_EQ(GetFocus(), chart.m_hWnd);
+        ui_input::Key(Qt::Key_Delete);
+        ASSERT_TRUE(program.PumpUntil([&] { return EntryOf(chart, "SMA") == nullptr; }, 5s));
+        EXPECT_NE(EntryOf(chart, "EMA"), nullptr);
+        EXPECT_EQ(chart.GetGraph()->GetZones()[0]->GetMathModelDraws().size(), 1u);
+    });
+}
+
+// A chart with an indicator saved as a template from its menu: the template keeps the indicator, and a
+// new chart that chooses it from its own menu gets the indicator over its price.
+TEST(ChartUseRun, AChartsIndicatorGoesWithItsTemplateToTheChartThatChoosesIt) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
+        Paint(chart.m_hWnd);
+        ASSERT_NE(AddIndicatorFromTheMenu(program, chart, "SMA"), nullptr);
+        ASSERT_TRUE(SaveAsTemplate(program, chart, "Средняя"));
+        CGraphTemplateData stored;
+        ASSERT_TRUE(stored.LoadTemplate(kTemplateGraph, "Средняя"));
+        ASSERT_EQ(stored.GetIndicators().size(), 1u);
+        EXPECT_EQ(stored.GetIndicators()[0].functionName, "SMA");
+
+        CGraphWindow* other = OpenRowChart(program, "TQBR");
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other, &chart);
+        ASSERT_TRUE(program.PumpUntil([&] { return other->GetPendingHistoryCount() == 0; }, 20s));
+        Paint(other->m_hWnd);
+        ASSERT_TRUE(other->GetGraphConfig()[0].mathmodels.empty());
+        ASSERT_TRUE(ui_input::RightClickAndChoose(other->m_hWnd, EmptyPoint(*other),
+                                                  {"Применить шаблон", "Средняя"}));
+        ASSERT_TRUE(program.PumpUntil([&] { return other->GetGraphConfig()[0].mathmodels.size() == 1; }, 5s));
+        EXPECT_EQ(other->GetGraphConfig()[0].mathmodels[0].config.functionName, "SMA");
+        EXPECT_EQ(other->GetGraph()->GetZones()[0]->GetMathModelDraws().size(), 1u);
+        EXPECT_EQ(other->GetTemplateName(), "Средняя");
+    });
+}
+
+// "Добавить график..." of a chart that has panes adds the instrument the dialog proposes in panes of
+// its own; a double click on a pane opens "Редактирование графиков" on that pane, whose instrument it
+// shows.
+TEST(ChartUseRun, TheMenuAddsAnInstrumentToAChartWithPanesAndADoubleClickEditsThePane) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
+        Paint(chart.m_hWnd);
+        const GraphConfig& config = chart.GetGraphConfig();
+        const size_t panes = config.size();
+        ASSERT_GE(panes, 2u);
+        std::string proposed;
+        ui_input::CWhenShown adder("Добавление графиков", [&](HWND dialog) {
+            proposed = platform::ui::WindowText(GetDlgItem(dialog, IDC_GD_INSTRUMENT));
+            ClickButton(dialog, IDOK);
+        });
+        ASSERT_TRUE(
+            ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart), {"График", "Добавить график..."}));
+        ASSERT_TRUE(program.PumpUntil([&] { return adder.Seen() && config.size() > panes; }, 10s));
+        ASSERT_FALSE(config.back().instruments.empty());
+        EXPECT_EQ(chart.GetGraph()->GetZones().size(), config.size());
+        EXPECT_FALSE(proposed.empty());
+        Paint(chart.m_hWnd);
+
+        std::string shown;
+        ui_input::CWhenShown editor("Редактирование графиков", [&](HWND dialog) {
+            shown = platform::ui::WindowText(GetDlgItem(dialog, IDC_GD_INSTRUMENT));
+            ClickButton(dialog, IDCANCEL);
+        });
+        const size_t pane = config.size() - 1;
+        ui_input::DoubleClick(chart.m_hWnd, EmptyPoint(chart, pane));
+        ASSERT_TRUE(program.PumpUntil([&] { return editor.Seen(); }, 5s));
+        EXPECT_EQ(chart.GetContextMenuZone(), static_cast<int>(pane));
+        EXPECT_EQ(shown, config.back().instruments[0].seccode) << "the pane's own instrument";
+        EXPECT_EQ(config.size(), chart.GetGraph()->GetZones().size());
+    });
+}
+
+// The tab of a settings sheet's page clicked.
+void ClickPageTab(HWND sheet, int page) {
+    QTabBar* tabs = ui_input::ClientOf(sheet)->window()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+}
+
+// The pane's menu opens the template manager, whose "Создать новый…" makes a template on the sheet's
+// series page (a 5-minute period) and indicator page (its name, an SMA); the template kept is offered
+// in the menu, and choosing it gives the chart the period and the indicator.
+TEST(ChartUseRun, TheTemplateManagerOfTheMenuMakesATemplateOnItsSeriesAndIndicatorPages) {
+    constexpr int kSeriesPage = 1, kIndicatorsPage = 2;
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
+        Paint(chart.m_hWnd);
+        bool added = false, sheetShown = false;
+        ui_input::CWhenShown sheet("Новый шаблон", [&](HWND window) {
+            sheetShown = true;
+            ClickPageTab(window, kSeriesPage);
+            const auto page = [&] {
+                return reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+            };
+            // The period's list dropped down by a click, the next period taken with the keys.
+            const HWND period = GetDlgItem(page(), IDC_GSG_PERIOD);
+            ui_input::Click(period, ui_input::CentreOf(period));
+            ui_input::Key(Qt::Key_Down);
+            ui_input::Key(Qt::Key_Return);
+            ClickPageTab(window, kIndicatorsPage);
+            const HWND indicators = page();
+            Retype(GetDlgItem(indicators, IDC_GSI_NAME), "Manual");
+            added = ClickFunction(GetDlgItem(indicators, IDC_GSI_AVAILABLE), "SMA");
+            ClickButton(indicators, IDC_GSI_ADD);
+            ClickButton(window, IDOK);
+        });
+        ui_input::CWhenShown manager("Управление шаблонами", [&](HWND window) {
+            ClickButton(window, IDC_TM_NEW);
+            ClickButton(window, IDOK);
+        });
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart),
+                                                  {"Применить шаблон", "Управление шаблонами..."}));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return manager.Seen() && !ui_input::ShownWindow("Управление шаблонами"); }, 10s));
+        ASSERT_TRUE(sheetShown);
+        EXPECT_TRUE(added);
+        CGraphTemplateData stored;
+        ASSERT_TRUE(stored.LoadTemplate(kTemplateGraph, "Manual"));
+        EXPECT_EQ(stored.GetFieldSettings().intervalPeriod, 5);
+        ASSERT_EQ(stored.GetIndicators().size(), 1u);
+        EXPECT_EQ(stored.GetIndicators()[0].functionName, "SMA");
+
+        ASSERT_TRUE(
+            ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart), {"Применить шаблон", "Manual"}));
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetGraphConfig()[0].mathmodels.size() == 1; }, 10s));
+        EXPECT_EQ(chart.GetGraphConfig()[0].mathmodels[0].config.functionName, "SMA");
+        EXPECT_EQ(chart.GetGraphConfig()[0].instruments.at(0).intervalPeriod, 5);
+        EXPECT_EQ(chart.GetTemplateName(), "Manual");
     });
 }
 

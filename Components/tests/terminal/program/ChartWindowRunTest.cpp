@@ -561,8 +561,8 @@ TEST(ChartWindowRun, ARightClickOrShiftF10OpensThePanesMenuWhoseItemsAct) {
 }
 
 // The trend tool takes a click at each end, the pointer moving between them: the line's ends are
-// where the clicks were. A click on the line picks it, and Delete removes it.
-TEST(ChartWindowRun, ATrendLineDrawnWithTheMouseHasTwoEndsAndDeleteRemovesIt) {
+// where the clicks were. A click on the line picks it, Delete removes it and the undo brings it back.
+TEST(ChartWindowRun, ATrendLineDrawnWithTheMouseHasTwoEndsDeleteRemovesItAndUndoBringsItBack) {
     WithFilledChart([](program::CProgram& program, CGraphWindow* chart) {
         const HWND window = chart->m_hWnd;
         const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
@@ -589,7 +589,21 @@ TEST(ChartWindowRun, ATrendLineDrawnWithTheMouseHasTwoEndsAndDeleteRemovesIt) {
         Paint(window);
         ui_input::Click(window, POINT{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2});
         ui_input::Key(Qt::Key_Delete);
-        EXPECT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s));
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s));
+
+        // Ctrl+Z, and the pane menu's undo, bring it back where it was.
+        ui_input::Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.size() == 1; }, 5s)) << "Ctrl+Z";
+        EXPECT_EQ(drawings[0]->GetPoints().size(), 2u);
+        EXPECT_NEAR(drawings[0]->GetPoints()[0].x, ends[0].x, 1);
+        Paint(window);
+        ui_input::Click(window, POINT{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2});
+        ui_input::Key(Qt::Key_Delete);
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s));
+        DescribePane(*chart);  // an empty chart's menu offers only to add a series
+        ASSERT_TRUE(
+            ui_input::RightClickAndChoose(window, EmptyPoint(*chart), {"Отменить последнее действие"}));
+        EXPECT_TRUE(program.PumpUntil([&] { return drawings.size() == 1; }, 5s)) << "the menu's undo";
     });
 }
 

@@ -283,12 +283,12 @@ TEST(ConnectorsRun, TheSecondConnectionCarriesTheRoutersStatusAndItsLossIsSaid) 
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::NextConnector() = "QV";
         mainframe::CMainFrame& frame = *program.GetFrame();
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
         // The loss of the first connection is handled before the next connect.
         program.Pump(1s);
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         CServerControllerBinding& second = *program.GetBinding(1);
         ASSERT_TRUE(program.PumpUntil(
             [&] {

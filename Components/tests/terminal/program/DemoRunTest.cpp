@@ -292,13 +292,15 @@ TEST(DemoRun, TheCodedColumnsOfTheDemosTablesReadAsWords) {
 // nothing of the demo's security.
 TEST(DemoRun, TheDemosOwnKeySignsTheAgreementAndTheOrders) {
     testing_support::TempDir keys;
-    const auto made = testing_support::Shell(std::string("'") + DEMO_KEY_SCRIPT + "' '" + keys.folder() + "'");
+    const auto made =
+        testing_support::Shell(std::string("'") + DEMO_KEY_SCRIPT + "' '" + keys.folder() + "'");
     ASSERT_EQ(made.status, 0) << made.output;
     const std::string identifier = made.output.substr(0, made.output.find('\n'));
     EXPECT_EQ(identifier, "01,Tessamar demo trader");
     const std::string certificate = keys.folder() + "tessamar/Security/Certificates/MY/demo-trader.cer";
     const testing_support::ScopedVariable machine("XDG_CONFIG_DIRS", keys.folder());
-    program_test::CDemoRun run(program_test::DemoMarket({"--order-signer-ca", certificate, "--signed-orders", "ORDER"}));
+    program_test::CDemoRun run(
+        program_test::DemoMarket({"--order-signer-ca", certificate, "--signed-orders", "ORDER"}));
     run.Peers().demoCertificate = identifier;
     program_test::CSigningClicks clicks(run);
     run.Run([&](program::CProgram& program) {
@@ -312,7 +314,9 @@ TEST(DemoRun, TheDemosOwnKeySignsTheAgreementAndTheOrders) {
         const HWND ticket = ticket_test::FillTicket(program, "KPPM", "55.70", "3");
         ASSERT_NE(ticket, nullptr);
         ASSERT_TRUE(program.PumpUntil(
-            [&] { return ticket_test::OpenTicket(program) && ticket_test::OpenTicket(program)->IsReadyToSend(); },
+            [&] {
+                return ticket_test::OpenTicket(program) && ticket_test::OpenTicket(program)->IsReadyToSend();
+            },
             10s));
         QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(ticket, IDOK)), Qt::LeftButton);
         CServerController& server = program.GetBinding(0)->GetController();

@@ -49,7 +49,7 @@ TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
         EXPECT_EQ(SendMessage(strip, TCM_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowVisible(view)) << "the first desk's view is hidden";
 
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, ID_DESK_PREVIOUS, 0);
+        program_test::ChooseCommand(program, ID_DESK_PREVIOUS);
         EXPECT_TRUE(IsWindowVisible(view));
         EXPECT_EQ(frame.GetActiveChild(), view);
     });
@@ -96,12 +96,12 @@ TEST(DesksRun, ADeskTabDraggedByTheMouseTakesItsViewsAlongAndTheStripHides) {
 
         RECT client{};
         GetWindowRect(frame.GetMdiClient(), &client);
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, ID_VIEW_HIDE_TABS, 0);
+        program_test::ChooseCommand(program, ID_VIEW_HIDE_TABS);
         RECT grown{};
         GetWindowRect(frame.GetMdiClient(), &grown);
         EXPECT_FALSE(IsWindowVisible(strip));
         EXPECT_EQ(grown.bottom - grown.top, client.bottom - client.top + mainframe::kDeskStripHeight);
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, ID_VIEW_HIDE_TABS, 0);
+        program_test::ChooseCommand(program, ID_VIEW_HIDE_TABS);
         EXPECT_TRUE(IsWindowVisible(strip));
     });
 }

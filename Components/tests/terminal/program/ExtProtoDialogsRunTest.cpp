@@ -136,7 +136,8 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
             program_test::CFileDialogAnswer answer(path);
             SendMessage(list, WM_COMMAND, IDC_REQUEST_EXPORT_FILE, 0);
             // The request's chart asks for its series with the request's instrument and range.
-            CWhenShown series("Добавление графиков", [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
+            CWhenShown series("Добавление графиков",
+                              [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
             Click(list, IDC_REQUEST_CHART);
             charted = series.done;
             program_test::Grab(platform::ui::WidgetOf(list), "data-requests");

@@ -284,9 +284,11 @@ TEST(ExtProtoRun, AnotherUsersProgramIsNamedWhenItHoldsAPortAndToldOnceHoweverOf
             },
             10s));
 
-        std::map<std::string, std::string> said = RunClient(program, {"knock", std::to_string(port), "65534", "300"});
+        std::map<std::string, std::string> said =
+            RunClient(program, {"knock", std::to_string(port), "65534", "300"});
         EXPECT_EQ(said["knocks-closed"], "300");
-        EXPECT_EQ(said["inherited-listeners"], "0") << "a program the terminal's process starts holds no listener of it";
+        EXPECT_EQ(said["inherited-listeners"], "0")
+            << "a program the terminal's process starts holds no listener of it";
         program.Pump(500ms);
         const std::vector<std::string> events = program_test::Events(program);
         EXPECT_EQ(std::count_if(events.begin(), events.end(),

@@ -289,7 +289,7 @@ TEST(FrameDialogsRun, ThePortfolioTimerValuesTheOpenPortfolioViewsPositions) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        PostMessage(frame.m_hWnd, WM_COMMAND, 32903, 0);
+        program_test::ChooseCommandLater(program, 32903);
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::FindTableView(frame, "PORTFOLIO_TQ"); }, 10s));
         QvDb2::CTable* portfolio =

@@ -16,6 +16,7 @@
 #include "common/UiInput.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/mainframe/ui/FramePrinting.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 
@@ -29,13 +30,43 @@ namespace guide_menus {
 enum class EFinds {
     kWindow,       // a new dialog, top-level window or window of the desk
     kDisconnects,  // the connection goes down (and the same path brings it back)
-    kChecksItem,   // its own item is checked afterwards
+    kFlipsCheck,   // its item's check flips (a pane or clock shown or hidden), and back when chosen again
+    kPreview,      // the frame shows the print preview in place of the desk
+    kRuns,         // it is there and chosen; what it does to the view in front its own tests check
 };
 
 struct SGuidePath {
     std::vector<std::string> path;  // the menu, then the items to its last one
     EFinds finds = EFinds::kWindow;
+    UINT command = 0;  // the item's command, whose check kFlipsCheck reads
 };
+
+// The demo market as scripts/run serves it, with the boards the guide's paths need.
+std::vector<std::string> ScriptsRunMarket() {
+    using program_test::Scenario;
+    return {"--catalog",      Scenario("options-catalog.xml"),
+            "--catalog",      Scenario("demo-catalog.xml"),
+            "--catalog",      Scenario("backoffice-catalog.xml"),
+            "--catalog",      Scenario("negotiated-catalog.xml"),
+            "--data",         Scenario("demo-market.txt"),
+            "--data",         Scenario("bex-market.txt"),
+            "--data",         Scenario("quik-market.txt"),
+            "--data",         Scenario("negotiated-market.txt"),
+            "--data",         Scenario("backoffice-market.txt"),
+            "--data",         Scenario("options-market.txt"),
+            "--scenario",     Scenario("demo-session.txt"),
+            "--server-param", "QV_MARKETS=TQBR,TQOB,PSFU,PSOP,EQRP,PSRP,PTEQ,BEX,RPMX,RPEO,RPEU,FOB,FEV,ETFU",
+            "--server-param", "RISK_CONTROL_PARAM=1",
+            "--rate",         "20",
+            "--book-depth",   "10",
+            "--book-rate",    "20"};
+}
+
+bool Checked(mainframe::CMainFrame& frame, UINT command) {
+    bool enabled = false;
+    int check = 0;
+    return frame.UIGetState(command, enabled, check) && check != 0;
+}
 
 // Shown top-level widgets other than menus and tips.
 std::set<QWidget*> ShownTops() {
@@ -137,11 +168,24 @@ const std::vector<SGuidePath> kPaths = {
     {{"Файл", "Настроить клавиши..."}},
     {{"Файл", "Регулировать трафик..."}},
     {{"Помощь", "Проверить обновления"}},
+    {{"Торговля", "Выставить стоп-лосс…"}},
+    {{"Торговля", "Выставить тейк-профит…"}},
+    {{"Торговля", "Выставить алерт…"}},
+    {{"Инструменты", "Менеджер опционов"}},
+    {{"Параметры торговли", "Параметры рисков", "Контроль рисков клиентов"}},
+    {{"Вид", "Журнал событий"}, EFinds::kFlipsCheck, 203},
+    {{"Вид", "Информация о подключении"}, EFinds::kFlipsCheck, 202},
+    {{"Вид", "Обмен файлами"}, EFinds::kFlipsCheck, 33083},
+    {{"Вид", "Часы", "Время МБ"}, EFinds::kFlipsCheck, 33636},
     {{"Файл", "Отключиться", "Подключиться"}, EFinds::kDisconnects},
 };
 
+// The preview comes last: it stays until the run ends.
 const std::vector<SGuidePath> kWithATable = {
     {{"Файл", "Печать…"}},
+    {{"Инструменты", "Экспорт в Excel…"}},
+    {{"Окна", "Сбросить все фильтры в окне"}, EFinds::kRuns},
+    {{"Файл", "Предварительный просмотр"}, EFinds::kPreview},
 };
 
 std::string Joined(const std::vector<std::string>& path) {
@@ -155,6 +199,7 @@ std::string Choose(program::CProgram& program, CDemoRun& run, const SGuidePath& 
     mainframe::CMainFrame& frame = *program.GetFrame();
     const std::set<IChildWindowConfiguration*> before = Children(frame);
     const size_t boxes = run.boxes.size();
+    const bool checked = guide.command && Checked(frame, guide.command);
     CNewWindowCloser closer;
     std::string why;
     const std::vector<std::string> items(guide.path.begin() + 1, guide.finds == EFinds::kDisconnects
@@ -171,6 +216,20 @@ std::string Choose(program::CProgram& program, CDemoRun& run, const SGuidePath& 
                        ? ""
                        : "did not connect again";
         }
+        case EFinds::kFlipsCheck: {
+            if (!program.PumpUntil([&] { return Checked(frame, guide.command) != checked; }, 5s))
+                return "its check stayed";
+            if (!program_test::ChooseFromMenuBar(program, guide.path.front(), items, &why)) return why;
+            return program.PumpUntil([&] { return Checked(frame, guide.command) == checked; }, 5s)
+                       ? ""
+                       : "its check did not flip back";
+        }
+        case EFinds::kPreview:
+            return program.PumpUntil([&] { return frame.GetPrinting()->GetPreviewWindow() != nullptr; }, 5s)
+                       ? ""
+                       : "no preview";
+        case EFinds::kRuns:
+            return "";
         case EFinds::kWindow:
             break;
     }
@@ -200,7 +259,7 @@ std::string Choose(program::CProgram& program, CDemoRun& run, const SGuidePath& 
 }  // namespace guide_menus
 
 TEST(GuideMenusRun, EveryMenuPathTheGuideNamesOpensWhatItSays) {
-    CDemoRun run;
+    CDemoRun run(guide_menus::ScriptsRunMarket());
     std::vector<std::string> failures;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));

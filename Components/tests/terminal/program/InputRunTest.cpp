@@ -73,7 +73,7 @@ TEST(InputRun, ARightClickOnAClientOpensTheClientsMenu) {
             },
             30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        if (!frame.IsPaneVisible(mainframe::kClientsPane)) SendMessage(frame.m_hWnd, WM_COMMAND, 201, 0);
+        if (!frame.IsPaneVisible(mainframe::kClientsPane)) program_test::ChooseCommand(program, 201);
         const HWND tree = program.GetClientsView()->GetTree();
         ASSERT_TRUE(program.PumpUntil([&] { return IsWindowVisible(tree); }, 5s));
         // The menu is the tree's while it has the focus, which a notice would take.

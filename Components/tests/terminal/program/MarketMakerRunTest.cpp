@@ -56,7 +56,7 @@ std::vector<CMarketMakerView*> Views(program::CProgram& program) {
 
 CMarketMakerView* OpenRobot(program::CProgram& program) {
     const std::size_t before = Views(program).size();
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kRobotCommand, 0);
+    program_test::ChooseCommand(program, kRobotCommand);
     const std::vector<CMarketMakerView*> views = Views(program);
     return views.size() > before ? views.back() : nullptr;
 }

@@ -124,7 +124,7 @@ TEST(MenusRun, TheMenuBarF9AndTheFileMenuReachTheFrame) {
             SModalCloser sheet{"Настройки",
                                [](HWND window) { SendMessage(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }};
             sheet.Start();
-            PostMessage(frame.m_hWnd, WM_COMMAND, settingsItem, 0);
+            program_test::ChooseCommandLater(program, settingsItem);
             program.PumpUntil([&] { return sheet.seen; }, 20s);
             itemOpened = sheet.seen;
         }
@@ -134,7 +134,7 @@ TEST(MenusRun, TheMenuBarF9AndTheFileMenuReachTheFrame) {
         SModalCloser dialog{"Настройки клавиш",
                             [](HWND window) { SendMessage(window, WM_COMMAND, IDOK, 0); }};
         dialog.Start();
-        PostMessage(frame.m_hWnd, WM_COMMAND, hotKeysItem, 0);
+        program_test::ChooseCommandLater(program, hotKeysItem);
         program.PumpUntil([&] { return dialog.seen; }, 20s);
         program.Pump(200ms);
         EXPECT_TRUE(dialog.seen);
@@ -304,7 +304,7 @@ TEST(MenusRun, TheHotKeyDialogGrowsItsTreeAndStopsAtItsFirstSize) {
                                 SendMessage(window, WM_COMMAND, IDCANCEL, 0);
                             }};
         dialog.Start();
-        PostMessage(frame.m_hWnd, WM_COMMAND, item, 0);
+        program_test::ChooseCommandLater(program, item);
         program.PumpUntil([&] { return dialog.seen; }, 20s);
         program.Pump(200ms);
         ASSERT_TRUE(dialog.seen);

@@ -81,7 +81,7 @@ TEST(NewsRun, TheNewsViewOpensAHeadlinesWindowWithItsFullTextWhichPrints) {
         CNewsLogController& log = program.GetBinding(0)->GetController().GetNewsLog();
         ASSERT_TRUE(program.PumpUntil([&] { return log.GetCount() == 3; }, 30s)) << log.GetCount();
         mainframe::CMainFrame& frame = *program.GetFrame();
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, program::CProgramNews::kNewsCommand, 0);
+        program_test::ChooseCommand(program, program::CProgramNews::kNewsCommand);
         program::CProgramNews& news = *program.GetNews();
         CNewsView* view = news.FindNewsView();
         ASSERT_NE(view, nullptr);

@@ -341,11 +341,11 @@ TEST(OrderBookClassicRun, ABookOfTheSecondConnectionShowsThatConnectionsLevelsAn
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::NextConnector() = "QV";
         mainframe::CMainFrame& frame = *program.GetFrame();
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
         program.Pump(1s);
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         CServerControllerBinding& second = *program.GetBinding(1);
         ASSERT_TRUE(program.PumpUntil(
             [&] {

@@ -482,7 +482,8 @@ TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsCha
         ASSERT_NE(index, nullptr);
         const std::int32_t key = index->FindIndexedKey("VWHY", "TQBR");
         ASSERT_GE(key, 0);
-        const double change = index->GetAuxValue(key, index->GetColumnIndex("I_LAST", -1), nullptr).GetDouble();
+        const double change =
+            index->GetAuxValue(key, index->GetColumnIndex("I_LAST", -1), nullptr).GetDouble();
         if (change > 0) {
             EXPECT_EQ(GetGValue(caption.GetPriceBackground()), 255) << "a rise is green";
         }

@@ -76,11 +76,11 @@ TEST(OrderBookRun, ViewersShareOneRequestWithdrawnAfterBothAndAReconnectSendsItA
         CServerController& controller = program.GetBinding(0)->GetController();
         ASSERT_TRUE(
             program.PumpUntil([&] { return BookRequests(folder.file("first.bin")).size() == 7u; }, 60s));
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommandLater(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(program.PumpUntil([&] { return controller.GetConnectionState() == 0; }, 60s));
         program.Pump(300ms);
         EXPECT_EQ(BookRequests(folder.file("first.bin")).size(), 7u) << "nothing goes out while disconnected";
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommandLater(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(
             program.PumpUntil([&] { return BookRequests(folder.file("first.bin")).size() >= 10u; }, 60s));
         program.Pump(300ms);

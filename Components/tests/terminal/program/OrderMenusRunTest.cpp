@@ -24,7 +24,7 @@ bool Has(const std::vector<std::string>& texts, const char* text) {
 
 // The view a frame's command opens, once its list shows rows; null when none came.
 CTableView* OpenByCommand(program::CProgram& program, UINT command, const char* table) {
-    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, command, 0);
+    program_test::ChooseCommandLater(program, command);
     CTableView* view = nullptr;
     const bool shown = program.PumpUntil(
         [&] {

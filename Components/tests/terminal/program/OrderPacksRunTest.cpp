@@ -183,7 +183,7 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         ASSERT_EQ(model.GetPackCount(), 1);
         EXPECT_EQ(model.GetPack(0)->name, "Утро");
         EXPECT_EQ(model.GetPack(0)->GetOrderCount(), 3);
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, 33441, 0);
+        program_test::ChooseCommand(program, 33441);
         COrderPacksView* packs = FindView<COrderPacksView>(program);
         ASSERT_NE(packs, nullptr);
         EXPECT_EQ(packs->CellText(0, 0), "Утро");
@@ -200,8 +200,10 @@ TEST(OrderPacksRun, APackOrderTheServerWantsSignedIsReportedAndNeverGoesUnsigned
             model.SetServices(services);
             SOrderFormState order;
             order.transactionName = "ORDER";
-            order.fields = {{"I_SECCODE", CVarType("WRYI")}, {"I_QUANTITY", CVarType("1")},
-                            {"I_PRICE", CVarType("3000")},   {"I_BUYSELL", CVarType("B")},
+            order.fields = {{"I_SECCODE", CVarType("WRYI")},
+                            {"I_QUANTITY", CVarType("1")},
+                            {"I_PRICE", CVarType("3000")},
+                            {"I_BUYSELL", CVarType("B")},
                             {"I_SECBOARD", CVarType("TQBR")}};
             SOrderPack pack;
             pack.name = "Подпись";

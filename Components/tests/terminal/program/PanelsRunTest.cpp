@@ -299,7 +299,7 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
                                                            "buy market", "sell market", "to last"}));
         program_test::Grab(platform::ui::FindWindow(host.m_hWnd)->Client(), "command-panels");
 
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommandLater(program, mainframe::ID_FILE_CONNECT);
         CServerController& controller = program.GetBinding(0)->GetController();
         // The consumers hear of the loss from the controller's queue, after the state changed.
         ASSERT_TRUE(program.PumpUntil(

@@ -117,9 +117,9 @@ TEST(ProgramRun, AnOrderMovesThePlannedPositionOnceAlsoAfterAReconnect) {
         };
         EXPECT_TRUE(program.PumpUntil([&] { return planned() == 550; }, 5s)) << planned();
         // The user disconnects (and agrees) and connects again; the server sends the order again.
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommandLater(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(program.PumpUntil([&] { return controller.GetConnectionState() == 0; }, 10s));
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommandLater(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         program.Pump(1s);
         EXPECT_EQ(planned(), 550);
@@ -249,7 +249,7 @@ TEST(ProgramRun, TheFormulaMasterOpensFromItsCommand) {
             }
         });
         timer.start(20);
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33434, 0);
+        program_test::ChooseCommandLater(program, 33434);
         program.PumpUntil([&] { return !shown.empty(); }, 10s);
     });
     EXPECT_EQ(shown, "Мастер формул");
@@ -277,8 +277,9 @@ TEST(ProgramRun, TwoClicksOnTheAlertPaneOpenOneAlertWindow) {
         EXPECT_EQ(CAlertMessageDlg::Current()->m_hWnd, window);
         EXPECT_TRUE(IsWindowVisible(window));
         const std::vector<std::string> events = program_test::Events(program);
-        EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                                [](const std::string& e) { return e.find("ещё не доступно") != std::string::npos; }),
+        EXPECT_EQ(std::count_if(
+                      events.begin(), events.end(),
+                      [](const std::string& e) { return e.find("ещё не доступно") != std::string::npos; }),
                   0);
     });
 }

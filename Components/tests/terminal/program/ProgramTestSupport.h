@@ -34,10 +34,11 @@
 
 #include "terminal/app/UserHomes.h"
 #include "common/LoopbackPort.h"
-#include "common/UiInput.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "common/UiInput.h"
+#include "platform/ui/frame/ToolBar.h"
+#include "terminal/mainframe/HotKeys.h"
 #include "common/UiSupport.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
@@ -360,29 +361,135 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     return true;
 }
 
-// The user's click on the menu bar's `menu`, then a click on the item of that text in the menu that
-// opens: false, with the menu closed, when the item is not there or greyed. A click while a window
-// of the demo's session holds the program modally reaches nothing: the user clicks again once it has
-// gone. The command the item gives may run a modal window inside the click.
-inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu, const std::string& item) {
+// The menu of the menu bar with that text opened by a click on it, and the items of `path` clicked
+// one after another; false, with what was wrong in `why` when given, unless every item was clicked.
+// A modal window still up, or a click that opened nothing, has the click tried again, as a user would.
+inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu,
+                              const std::vector<std::string>& path, std::string* why = nullptr) {
     auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
     QToolButton* button = nullptr;
-    for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
-        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            shown && platform::text::Utf8ToCp1251(shown->text().remove('&').toStdString()) == menu)
-            button = shown;
-    if (!button) return false;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (QApplication::activeModalWidget()) {
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>())
+        if (ui_input::MenuItemText(action) == menu)
+            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    if (!button) {
+        if (why) *why = "no menu " + menu;
+        return false;
+    }
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
             program.Pump(200ms);
             continue;
         }
-        ui_input::CMenuChoice choice({item});
+        ui_input::CMenuChoice choice(path);
         ui_input::Click(ui_input::Spot(button, button->rect().center()));
-        program.PumpUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2s);
-        if (choice.Opened()) return choice.Chosen();
+        ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+        if (choice.Opened()) {
+            if (why) *why = choice.Failure();
+            return choice.Chosen();
+        }
     }
+    if (why) *why = "no menu opened";
     return false;
+}
+
+inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu, const std::string& item) {
+    return ChooseFromMenuBar(program, menu, std::vector<std::string>{item});
+}
+
+// The texts of the items from the menu's top down to the item that gives the command, as the menus
+// show them; empty when no item of the menu gives it.
+inline std::vector<std::string> MenuPathOf(HMENU menu, UINT command) {
+    const int count = ::GetMenuItemCount(menu);
+    for (int k = 0; k < count; ++k) {
+        char text[256] = {};
+        ::GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        std::string shown;
+        for (const char* c = text; *c && *c != '\t'; ++c)
+            if (*c != '&' || !c[1])
+                shown += *c;
+            else
+                shown += *++c;
+        if (HMENU sub = ::GetSubMenu(menu, k)) {
+            std::vector<std::string> below = MenuPathOf(sub, command);
+            if (below.empty()) continue;
+            below.insert(below.begin(), shown);
+            return below;
+        }
+        if (::GetMenuItemID(menu, k) == command) return {shown};
+    }
+    return {};
+}
+
+// The command's default hot key pressed (a run's home has no key file of its own); false when the
+// command has none.
+inline bool PressHotKey(UINT command) {
+    for (const mainframe::SCommandGroup& group : mainframe::CommandGroups())
+        for (const mainframe::SCommandEntry& entry : group.commands) {
+            if (entry.id != static_cast<int>(command) || !entry.key) continue;
+            static constexpr struct {
+                int vk;
+                Qt::Key qt;
+            } kKeys[] = {
+                {VK_RETURN, Qt::Key_Return},  {VK_ESCAPE, Qt::Key_Escape}, {VK_TAB, Qt::Key_Tab},
+                {VK_BACK, Qt::Key_Backspace}, {VK_SPACE, Qt::Key_Space},   {VK_PRIOR, Qt::Key_PageUp},
+                {VK_NEXT, Qt::Key_PageDown},  {VK_END, Qt::Key_End},       {VK_HOME, Qt::Key_Home},
+                {VK_LEFT, Qt::Key_Left},      {VK_UP, Qt::Key_Up},         {VK_RIGHT, Qt::Key_Right},
+                {VK_DOWN, Qt::Key_Down},      {VK_INSERT, Qt::Key_Insert}, {VK_DELETE, Qt::Key_Delete}};
+            Qt::Key key = Qt::Key_unknown;
+            if ((entry.key >= '0' && entry.key <= '9') || (entry.key >= 'A' && entry.key <= 'Z'))
+                key = static_cast<Qt::Key>(entry.key);
+            else if (entry.key >= VK_F1 && entry.key < VK_F1 + 24)
+                key = static_cast<Qt::Key>(Qt::Key_F1 + (entry.key - VK_F1));
+            for (const auto& k : kKeys)
+                if (k.vk == entry.key) key = k.qt;
+            if (key == Qt::Key_unknown) return false;
+            Qt::KeyboardModifiers keys;
+            if (entry.modifiers & 4) keys |= Qt::ShiftModifier;
+            if (entry.modifiers & 8) keys |= Qt::ControlModifier;
+            if (entry.modifiers & 16) keys |= Qt::AltModifier;
+            ui_input::Key(key, keys);
+            return true;
+        }
+    return false;
+}
+
+// The main window's command given as a user gives it: the menu bar's menu that holds it clicked, then
+// the items down to it; else a click on a shown tool bar's button of it. False, with the failure told,
+// when neither gives it, an item on the way is greyed or no menu opened.
+inline bool ChooseCommand(program::CProgram& program, UINT command) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    const std::vector<std::string> path = MenuPathOf(frame.GetWorkingMenu(), command);
+    if (path.empty()) {
+        for (int bar = 0; bar < mainframe::kToolBarCount; ++bar) {
+            const HWND tools = frame.GetToolBar(static_cast<mainframe::EToolBar>(bar));
+            const LRESULT index =
+                tools && ::IsWindowVisible(tools) ? ::SendMessage(tools, TB_COMMANDTOINDEX, command, 0) : -1;
+            if (index < 0) continue;
+            if (!::SendMessage(tools, TB_ISBUTTONENABLED, command, 0)) {
+                ADD_FAILURE() << "the tool bar's button of the command " << command << " is greyed";
+                return false;
+            }
+            RECT button{};
+            ::SendMessage(tools, TB_GETITEMRECT, static_cast<WPARAM>(index),
+                          reinterpret_cast<LPARAM>(&button));
+            ui_input::Click(tools, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+            return true;
+        }
+        if (PressHotKey(command)) return true;
+        ADD_FAILURE() << "neither the menu bar, a shown tool bar nor a hot key gives the command " << command;
+        return false;
+    }
+    std::string why;
+    const bool chosen = ChooseFromMenuBar(program, path.front(),
+                                          std::vector<std::string>(path.begin() + 1, path.end()), &why);
+    EXPECT_TRUE(chosen) << "the command " << command << ": " << why;
+    return chosen;
+}
+
+// The same choice made from the event loop, for a command whose modal window the test then answers
+// while it is up: the choice is made once the caller pumps.
+inline void ChooseCommandLater(program::CProgram& program, UINT command) {
+    QTimer::singleShot(0, [&program, command] { ChooseCommand(program, command); });
 }
 
 // A click on the dialog's button.
@@ -419,7 +526,7 @@ inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string
 inline CTableView* OpenTableView(program::CProgram& program, UINT command, const std::string& table,
                                  int rows = 1) {
     mainframe::CMainFrame& frame = *program.GetFrame();
-    PostMessage(frame.m_hWnd, WM_COMMAND, command, 0);
+    if (!ChooseCommand(program, command)) return nullptr;
     CTableView* view = nullptr;
     // The list takes its row count at its next paint.
     if (!program.PumpUntil(
@@ -558,9 +665,11 @@ inline bool AnsweringConfirmation(program::CProgram& program, int button, const 
             GetWindowText(GetDlgItem(dialog, 1192), body, sizeof body);
             *text = body;
         }
-        // A second click of the same answer must do nothing.
-        SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
-        SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        // A second click of the same answer, where the button is still there, must do nothing.
+        const HWND answer = ui_input::ControlOf(dialog, button);
+        ui_input::Click(answer, ui_input::CentreOf(answer));
+        if (::IsWindow(answer) && ::IsWindowVisible(answer))
+            ui_input::Click(answer, ui_input::CentreOf(answer));
     });
     timer.start(20);
     return work();
@@ -588,12 +697,13 @@ inline bool ActOnModal(program::CProgram& program, const std::string& caption,
     return done;
 }
 
-// Posts `command` to the main window and, once a window of that caption is active (a modal dialog
-// the command opens), runs `act` on it. A timer of the test drives it. False when none showed.
+// The main window's `command` chosen from the menu bar and, once a window of that caption is active (a
+// modal dialog the command opens), `act` run on it. A timer of the test drives it. False when none
+// showed.
 inline bool OnModal(program::CProgram& program, UINT command, const std::string& caption,
                     const std::function<void(HWND window)>& act) {
     return ActOnModal(
-        program, caption, [&] { ::PostMessage(program.GetMainWindow(), WM_COMMAND, command, 0); }, act);
+        program, caption, [&] { ChooseCommand(program, command); }, act);
 }
 
 // What xmllint's XPath finds in a file, without its last line break.
@@ -624,12 +734,15 @@ inline bool AddDesk(program::CProgram& program, const char* name) {
         const HWND dialog = GetActiveWindow();
         if (!dialog || !GetDlgItem(dialog, IDC_DESK_NAME)) return;
         timer.stop();
-        SetDlgItemText(dialog, IDC_DESK_NAME, name);
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        const HWND field = GetDlgItem(dialog, IDC_DESK_NAME);
+        ui_input::Click(field, ui_input::CentreOf(field));
+        ui_input::Key(Qt::Key_A, Qt::ControlModifier);
+        ui_input::Type(name);
+        ClickButton(dialog, IDOK);
         answered = true;
     });
     timer.start(20);
-    ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_DESK_NEW, 0);
+    ChooseCommand(program, ID_DESK_NEW);
     return program.PumpUntil([&] { return answered && frame.GetDesks().GetCount() == count + 1; }, 20s);
 }
 
@@ -781,12 +894,11 @@ inline std::string StandInSent(const char* library) {
 // "Подключиться" twice: the connection goes, comes back and has loaded, with the connector chosen
 // for the next connection made the active one.
 inline bool ReconnectAndLoad(program::CProgram& program) {
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+    if (!ChooseCommand(program, mainframe::ID_FILE_CONNECT)) return false;
     if (!program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
         return false;
     program.Pump(1s);
-    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+    if (!ChooseCommand(program, mainframe::ID_FILE_CONNECT)) return false;
     return program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s);
 }
 
@@ -821,26 +933,6 @@ inline bool ConfigureConnector(program::CProgram& program, const char* connector
 }
 
 // ---- the user's hand on the main window ----
-
-// The menu of the menu bar with that text opened by a click on it, and the items of `path` clicked
-// one after another; false, with what was wrong in `why` when given, unless every item was clicked.
-inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& menu,
-                              const std::vector<std::string>& path, std::string* why = nullptr) {
-    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(program.GetFrame()->GetCommandBar()));
-    QToolButton* button = nullptr;
-    for (QAction* action : bar ? bar->actions() : QList<QAction*>())
-        if (ui_input::MenuItemText(action) == menu)
-            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-    if (!button) {
-        if (why) *why = "no menu " + menu;
-        return false;
-    }
-    ui_input::CMenuChoice choice(path);
-    ui_input::Click(ui_input::Spot(button, button->rect().center()));
-    ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
-    if (why) *why = !choice.Opened() ? "no menu opened" : choice.Failure();
-    return choice.Chosen();
-}
 
 // One run of the demo market, recorded, with `extra` simulator options; `body` runs once it has loaded.
 inline void RecordedRun(const std::vector<std::string>& extra,

@@ -50,7 +50,7 @@ TEST(QuotesRun, TheBoardsQuotesViewShowsItsInstrumentsMovingWithTheMarket) {
         program.Pump(200ms);
         frame.OnIdle();
         ASSERT_TRUE(frame.UIIsEnabled(32993)) << "Текущие котировки";
-        PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
+        program_test::ChooseCommandLater(program, 32993);
         CTableView* view = nullptr;
         program.PumpUntil([&] { return (view = FindTableView(frame, "QUOTES_TQ*")) != nullptr; }, 10s);
         ASSERT_NE(view, nullptr);

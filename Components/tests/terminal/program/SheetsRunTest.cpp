@@ -115,7 +115,7 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
         mainframe::CMainFrame& frame = *program.GetFrame();
         program.GetController()->SetCurrentMarket(0, "TQBR");
         program.Pump(200ms);
-        PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
+        program_test::ChooseCommandLater(program, 32993);
         CTableView* view = nullptr;
         program.PumpUntil([&] { return (view = FindTableView(frame, "QUOTES_TQ*")) != nullptr; }, 10s);
         ASSERT_NE(view, nullptr);
@@ -299,7 +299,8 @@ int SelectInstruments(HWND tree, const std::set<std::string>& names, std::string
 }
 
 // The blocks of CCIT (from row 1) and WRYI (from row 10) in the workbook, their first values written.
-bool BothBlocksWritten(const std::filesystem::path& workbook, std::map<std::pair<int, int>, std::string>& cells) {
+bool BothBlocksWritten(const std::filesystem::path& workbook,
+                       std::map<std::pair<int, int>, std::string>& cells) {
     if (!std::filesystem::exists(workbook)) return false;
     cells = SheetCells(workbook, "TQBR");
     return cells[{1, 2}] == "CCIT" && cells[{10, 2}] == "WRYI" && cells.count({1, 4}) && cells.count({10, 4});
@@ -337,7 +338,8 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
 
         const std::filesystem::path workbook = books.path() / "books.xlsx";
         std::map<std::pair<int, int>, std::string> cells;
-        ASSERT_TRUE(program.PumpUntil([&] { return BothBlocksWritten(workbook, cells); }, 30s)) << cells.size();
+        ASSERT_TRUE(program.PumpUntil([&] { return BothBlocksWritten(workbook, cells); }, 30s))
+            << cells.size();
         EXPECT_EQ(cells[std::make_pair(1, 1)], "TQBR");
         EXPECT_EQ(cells[std::make_pair(1, 3)], "Купля");
         EXPECT_EQ(cells[std::make_pair(8, 3)], "Время продажи");
@@ -345,12 +347,12 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
 
         // A reconnection stops the export and the completed load starts it again.
         mainframe::CMainFrame& frame = *program.GetFrame();
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
         EXPECT_FALSE(manager.IsRunning());
         program.Pump(1s);
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(program.PumpUntil(
             [&] { return CDemoRun::LoggedInAndLoaded(program) && manager.IsRunning(); }, 60s));
         EXPECT_EQ(manager.GetSubscriptionCount(), 2) << "both books are watched again";
@@ -360,7 +362,7 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
 
         // Going offline before the stand-in goes: a sheet that cannot be reached would switch the
         // export off, a lost connection keeps the user's choice.
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
         EXPECT_FALSE(manager.IsRunning());
@@ -387,13 +389,13 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
         EXPECT_EQ(manager.GetPath(), settingsFile) << "the same file of the user's configuration";
         ASSERT_TRUE(program.PumpUntil([&] { return manager.IsRunning(); }, 10s)) << "the load starts it";
         EXPECT_EQ(manager.GetSubscriptionCount(), 2);
-        EXPECT_EQ(manager.GetSettings().markets, (std::map<std::string, std::vector<std::string>>{
-                                                     {"TQBR", {"CCIT", "WRYI"}}}));
+        EXPECT_EQ(manager.GetSettings().markets,
+                  (std::map<std::string, std::vector<std::string>>{{"TQBR", {"CCIT", "WRYI"}}}));
         std::map<std::pair<int, int>, std::string> cells;
         EXPECT_TRUE(program.PumpUntil([&] { return BothBlocksWritten(workbook, cells); }, 30s))
             << "both blocks are written again: " << cells.size() << " cells";
 
-        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
     });

@@ -24,7 +24,7 @@ TEST(StatusRun, TheExchangeClocksShowTheServersTimesOnceSwitchedOnWhileLoggedIn)
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         mainframe::CMainFrame& frame = *program.GetFrame();
-        const auto command = [&](UINT id) { ::SendMessage(frame.m_hWnd, WM_COMMAND, id, 0); };
+        const auto command = [&](UINT id) { program_test::ChooseCommand(program, id); };
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         // Logged in, the server sends no time until a clock asks for it.

@@ -114,7 +114,7 @@ TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSen
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         LogInTqbr(program);
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewStopLoss, 0);
+        program_test::ChooseCommand(program, kNewStopLoss);
         CTabEdit_Stoploss* editor = OpenStopEditor<CTabEdit_Stoploss>(program);
         ASSERT_NE(editor, nullptr) << "the command opens the stop-loss editor";
         const HWND dialog = editor->GetEditorWindow();
@@ -194,7 +194,7 @@ TEST(StopOrdersRun, TheTakeProfitCommandOpensItsEditorThatNeedsADeflection) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         LogInTqbr(program);
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewTakeProfit, 0);
+        program_test::ChooseCommand(program, kNewTakeProfit);
         CTabEdit_Takeprofit* editor = OpenStopEditor<CTabEdit_Takeprofit>(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
@@ -237,7 +237,7 @@ TEST(StopOrdersRun, PlusAndMinusInTheNumericEditsStepThePriceOfTheOrder) {
         ASSERT_GT(step, 0);
         for (const UINT command : {kNewStopLoss, kNewTakeProfit}) {
             SCOPED_TRACE(command);
-            ::SendMessage(program.GetMainWindow(), WM_COMMAND, command, 0);
+            program_test::ChooseCommand(program, command);
             CStopOrderEditor* editor = OpenStopEditor<CStopOrderEditor>(program);
             ASSERT_NE(editor, nullptr);
             const HWND dialog = editor->GetEditorWindow();
@@ -308,7 +308,7 @@ TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         LogInTqbr(program);
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kCancelOrders, 0);
+        program_test::ChooseCommand(program, kCancelOrders);
         CTabEdit_DelOrders* editor = OpenStopEditor<CTabEdit_DelOrders>(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
@@ -374,7 +374,7 @@ TEST(StopOrdersRun, TheCancellationsRowCancelsTheMatchingOrdersAtTheServer) {
             20s));
 
         // Every client's sells of WRYI at or above the last price.
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kCancelOrders, 0);
+        program_test::ChooseCommand(program, kCancelOrders);
         CTabEdit_DelOrders* editor = OpenStopEditor<CTabEdit_DelOrders>(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
@@ -497,7 +497,7 @@ TEST(StopOrdersRun, TheAlertCommandOpensItsEditorThatKeepsTheLevelOnTheGridAndSe
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         LogInTqbr(program);
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, 32984, 0);
+        program_test::ChooseCommand(program, 32984);
         CTabEdit_StoplossAlert* editor = OpenStopEditor<CTabEdit_StoplossAlert>(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
@@ -554,7 +554,7 @@ TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrde
         char level[32];
         std::snprintf(level, sizeof level, "%.*g", 15, last[0] + 10 * step);
 
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewStopLoss, 0);
+        program_test::ChooseCommand(program, kNewStopLoss);
         CTabEdit_Stoploss* editor = OpenStopEditor<CTabEdit_Stoploss>(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();

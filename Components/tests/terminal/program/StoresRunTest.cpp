@@ -20,11 +20,12 @@ using namespace std::chrono_literals;
 TEST(StoresRun, StoresNestedFarTooDeepAreRefusedByNameAndTheProgramRunsOn) {
     program_test::CDemoRun run;
     // config.xml is read before the event log is set up: the settings keep its copy beside it.
-    const std::vector<std::string> paths = {GetHotKeysFilePath(), GetOrderPacksFilePath(), GetScannersFilePath()};
+    const std::vector<std::string> paths = {GetHotKeysFilePath(), GetOrderPacksFilePath(),
+                                            GetScannersFilePath()};
     std::string deep = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>";
     for (int i = 0; i < 400000; ++i) deep += "<a>";
-    for (const std::string& path : {GetConfigFilePath(), GetHotKeysFilePath(), GetOrderPacksFilePath(),
-                                     GetScannersFilePath()}) {
+    for (const std::string& path :
+         {GetConfigFilePath(), GetHotKeysFilePath(), GetOrderPacksFilePath(), GetScannersFilePath()}) {
         const std::string onDisk = platform::text::Cp1251ToUtf8(path);
         std::filesystem::create_directories(std::filesystem::path(onDisk).parent_path());
         std::ofstream(onDisk, std::ios::binary) << deep;

@@ -75,7 +75,9 @@ void Click(HWND dialog, int id) {
                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-void GrabWindow(HWND window, const std::string& name) { program_test::Grab(platform::ui::WidgetOf(window), name); }
+void GrabWindow(HWND window, const std::string& name) {
+    program_test::Grab(platform::ui::WidgetOf(window), name);
+}
 
 // The wizard of a new strategy: its name, an SMA, the SMA a signal for entering long, an advisor.
 void MakeStrategy(HWND sheet, const std::string& name) {
@@ -149,7 +151,7 @@ TEST(StrategyEditorRun, TheWizardMakesAStrategyAChartTakesItAndAnEditReachesTheC
             listed = true;
             Click(list, IDCANCEL);
         });
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33518, 0);
+        program_test::ChooseCommandLater(program, 33518);
         ASSERT_TRUE(program.PumpUntil([&] { return listed; }, 30s));
         ASSERT_TRUE(program.PumpUntil([&] { return Caption(GetActiveWindow()) != "Список стратегий"; }, 10s));
         ASSERT_NE(strategies->FindStrategy("Средняя"), nullptr);

@@ -131,7 +131,7 @@ TEST(TableViewDialogsRun, TheMainWindowsCompositeCommandOpensAViewOfTheChosenTab
             program_test::Grab(platform::ui::WidgetOf(dialog)->window(), "composite-run");
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
         });
-        SendMessage(frame.m_hWnd, WM_COMMAND, 33016, 0);
+        program_test::ChooseCommand(program, 33016);
         ASSERT_FALSE(chosen.empty()) << "the demo catalog has orders tables";
         CTableView* view = FindTableView(frame, "Заявки");
         ASSERT_NE(view, nullptr);

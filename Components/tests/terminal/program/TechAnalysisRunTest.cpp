@@ -112,17 +112,19 @@ TEST(TechAnalysisRun, AQuoteServerPortHeldByAnotherUserIsTold) {
     const testing_support::ScopedVariable port("TESSAMAR_DDI_PORT", std::to_string(squatter.Port()));
     testing_support::TempDir folder;
     program_test::CDemoRun run;
-    testing_support::WriteAll(GetConfigFilePath(),
-                              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<QvAdmin><ExportTA DataFolder=\"" +
-                                  folder.folder() +
-                                  "\"><Symbol marketcode=\"TQBR\" secname=\"WRYI\" symbol=\"WRYI.A\"/></ExportTA>"
-                                  "</QvAdmin>\n");
+    testing_support::WriteAll(
+        GetConfigFilePath(),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<QvAdmin><ExportTA DataFolder=\"" +
+            folder.folder() +
+            "\"><Symbol marketcode=\"TQBR\" secname=\"WRYI\" symbol=\"WRYI.A\"/></ExportTA>"
+            "</QvAdmin>\n");
     run.Run([&](program::CProgram& program) {
         EXPECT_TRUE(program.PumpUntil(
             [&] {
-                return program_test::Told(program, "Порт " + std::to_string(squatter.Port()) +
-                                                       " сервера котировок занят программой пользователя nobody "
-                                                       "(uid 65534)");
+                return program_test::Told(program,
+                                          "Порт " + std::to_string(squatter.Port()) +
+                                              " сервера котировок занят программой пользователя nobody "
+                                              "(uid 65534)");
             },
             30s))
             << ::testing::PrintToString(program_test::Events(program));

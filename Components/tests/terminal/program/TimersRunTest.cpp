@@ -143,7 +143,8 @@ TEST(TimersRun, AServerThatWentAwayIsToldOnceAndTriedUntilItIsBackOrTheUserStops
         EXPECT_GE(attempts, 2);
         ASSERT_TRUE(program.PumpUntil([&] { return server.GetConnectionState() == 3; }, 30s));
         // The notice reaches the log by a posted message, after the state.
-        EXPECT_TRUE(program.PumpUntil([&] { return LossNotices(program) == 1; }, 10s)) << LossNotices(program);
+        EXPECT_TRUE(program.PumpUntil([&] { return LossNotices(program) == 1; }, 10s))
+            << LossNotices(program);
         // It names the button that ends the waiting as the bar captions it.
         const std::string notice = LossNotice(program);
         const size_t open = notice.find('"');

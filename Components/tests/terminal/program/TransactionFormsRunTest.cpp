@@ -135,7 +135,7 @@ bool MenuHas(HMENU menu, const std::string& text) {
 
 // The view of that table opened with its command, once it shows a row; null when none did.
 CTableView* OpenRequestsView(program::CProgram& program, const char* table, UINT command) {
-    ::PostMessage(program.GetMainWindow(), WM_COMMAND, command, 0);
+    program_test::ChooseCommandLater(program, command);
     CTableView* view = nullptr;
     const bool shown = program.PumpUntil(
         [&] {
@@ -361,8 +361,7 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
         CPageReader form;
         int stage = 0;
         const bool sent = DriveModal(
-            program, "Вывод средств",
-            [&] { ::PostMessage(program.GetMainWindow(), WM_COMMAND, kRequestWithdrawal, 0); },
+            program, "Вывод средств", [&] { program_test::ChooseCommandLater(program, kRequestWithdrawal); },
             [&](HWND dialog) {
                 const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
                 if (stage == 0) {
@@ -432,8 +431,7 @@ bool Withdraw(program::CProgram& program, const char* amount, const std::functio
     CPageReader page;
     int stage = 0;
     return DriveModal(
-        program, "Вывод средств",
-        [&] { ::PostMessage(program.GetMainWindow(), WM_COMMAND, kRequestWithdrawal, 0); },
+        program, "Вывод средств", [&] { program_test::ChooseCommandLater(program, kRequestWithdrawal); },
         [&](HWND dialog) {
             const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
             if (stage == 0) {

@@ -119,7 +119,7 @@ constexpr UINT kAskMoneyTransfer = 32965;
 
 // "Запросить перевод ден. средств…" from the main menu; the editor's window once it is up.
 HWND OpenRemittance(program::CProgram& program) {
-    ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAskMoneyTransfer, 0);
+    program_test::ChooseCommandLater(program, kAskMoneyTransfer);
     program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
     return CBackOfficeRun::Editor(program);
 }
@@ -507,7 +507,7 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
             SCOPED_TRACE(c.name);
             HWND dialog = nullptr;
             if (c.copied < 0) {
-                ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAskSecuritiesTransfer, 0);
+                program_test::ChooseCommandLater(program, kAskSecuritiesTransfer);
                 program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
                 dialog = CBackOfficeRun::Editor(program);
             } else {

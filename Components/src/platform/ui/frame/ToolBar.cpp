@@ -189,6 +189,11 @@ LRESULT ToolBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             return AddButtons(w, wParam, reinterpret_cast<const TBBUTTON*>(lParam));
         case TB_BUTTONCOUNT:
             return static_cast<LRESULT>(s.buttons.size());
+        case TB_COMMANDTOINDEX:
+            for (size_t k = 0; k < s.buttons.size(); ++k)
+                if (s.buttons[k].command == static_cast<int>(wParam) && s.buttons[k].action)
+                    return static_cast<LRESULT>(k);
+            return -1;
         case TB_ENABLEBUTTON:
         case TB_CHECKBUTTON: {
             ToolButton* b = ButtonById(w, wParam);

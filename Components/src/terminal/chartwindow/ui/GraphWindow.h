@@ -381,6 +381,8 @@ private:
     void BindDrawing(UINT id);
     void ApplyTemplateByIndex(UINT id);
     void SaveAsTemplate();
+    // The chart's look, period, series looks, indicators and overlay flags as a template holds them.
+    void FillTemplateData(CGraphTemplateData& data) const;
     void OpenSimilarWindow();
     void EditWindowSettings();
     void EditClickedSeries();

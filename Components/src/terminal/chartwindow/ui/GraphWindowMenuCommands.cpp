@@ -367,13 +367,17 @@ void CGraphWindow::ApplyTemplateByIndex(UINT id) {
     m_noTemplate = false;
 }
 
+void CGraphWindow::FillTemplateData(CGraphTemplateData& data) const {
+    data.SetGraphSettings(m_graph->GetSettings());
+    FillTemplateFields(m_graphConfig, data);
+    data.SetTradeInfoFlags(m_graph->GetTradeInfoSettings());
+}
+
 void CGraphWindow::SaveAsTemplate() {
     if (!m_graph) return;
     CQvAdminController* admin = GetAdminController();
     CGraphTemplateData data(admin ? admin->GetIndicatorLibrary() : nullptr);
-    data = m_template;
-    data.GetGraphSettings() = m_graph->GetSettings();
-    data.GetTradeInfoFlags() = m_graph->GetTradeInfoSettings();
+    FillTemplateData(data);
     std::string name;
     const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
     if (RunTemplateSaver(kTemplateGraph, data, 0, owner, name)) ApplyTemplate(name, true);

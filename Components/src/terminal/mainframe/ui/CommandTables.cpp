@@ -178,4 +178,9 @@ bool CCommandTables::IsTableOnBoard(const SCommandMarket& market, const std::str
     return onBoard;
 }
 
+bool CCommandTables::IsTableInCatalog(const std::string& table) const {
+    const QvMeta::CCatalog* catalog = m_lookups.catalog ? m_lookups.catalog() : nullptr;
+    return catalog && catalog->FindObject(table, QvMeta::kTable);
+}
+
 }  // namespace mainframe

@@ -48,6 +48,8 @@ public:
     // zero: the command's own rule or its entry in the map.
     bool IsCommandAvailable(UINT command, const SCommandMarket& market, int kind, bool link);
     bool IsTableOnBoard(const SCommandMarket& market, const std::string& table);
+    // Whether the current server's catalog has the table, on whatever board.
+    bool IsTableInCatalog(const std::string& table) const;
 
 private:
     bool MainHas(const char* table) const { return m_lookups.hasTable && m_lookups.hasTable(0, table); }

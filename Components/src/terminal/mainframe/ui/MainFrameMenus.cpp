@@ -451,7 +451,9 @@ void CMainFrame::UpdateCommandStates() {
     const bool cets = code == "CETS" || code == "CNGD";
     on(33621, hasTable(cets ? "PRICERANGE_CETS" : "PRICERANGE_CCP"));
     on(33622, hasTable(cets ? "INDICATIVE_CETS" : "INDICATIVE_CCP"));
-    on(33677, hasTable("RISK_CONTROL_PARAM"));
+    // The clients' risk control is one table of the whole server, on no board of its own.
+    on(33677, s.loggedIn && (rights ? rights->MarketHasTable("RISK_CONTROL_PARAM")
+                                    : m_commandTables.IsTableInCatalog("RISK_CONTROL_PARAM")));
     // Strategies.
     for (UINT c : {33560u, 33671u, 33672u, 33564u, 33566u}) on(c, s.loaded && allowedIn(c, 0));
     // View.

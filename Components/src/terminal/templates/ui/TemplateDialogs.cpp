@@ -104,7 +104,11 @@ BOOL CTemplateSaverDlg::OnInitDialog(HWND, LPARAM) {
                                reinterpret_cast<LPARAM>(name.c_str()));
     SetDlgItemText(m_hWnd, IDC_TS_SAVER_NAME, ProposeName(m_names).c_str());
     platform::ui::CenterWindow(m_hWnd, GetParent(m_hWnd));
-    return TRUE;
+    // The proposed name selected in the focused field: what the user types at once replaces it.
+    const HWND edit = GetDlgItem(IDC_TS_SAVER_NAME);
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    return FALSE;
 }
 
 int CTemplateSaverDlg::Ask(const std::string& text, UINT caption, UINT flags) {

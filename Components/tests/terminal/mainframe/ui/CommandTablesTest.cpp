@@ -96,6 +96,9 @@ TEST_F(CommandTablesTest, ABoardAnswersByItsCatalogAndKeepsTheAnswerUntilTheCach
     EXPECT_FALSE(commands.IsCommandAvailable(32993, {"PSEQ", true}, 1, true));
     EXPECT_TRUE(commands.IsTableOnBoard({"BEX", false}, "ASSETS_BEX"));
     EXPECT_FALSE(commands.IsTableOnBoard(tqbr, "ASSETS_BEX"));
+    // A table of the whole server is asked for on no board.
+    EXPECT_TRUE(commands.IsTableInCatalog("ASSETS_BEX"));
+    EXPECT_FALSE(commands.IsTableInCatalog("RISK_CONTROL_PARAM"));
 
     // A new catalog without the quotes: the cached answers stand until the caches are emptied.
     constexpr char kSmaller[] = R"(<?xml version="1.0" encoding="windows-1251"?>
