@@ -14,7 +14,9 @@ find_program(TESSAMAR_CCACHE ccache)
 if(TESSAMAR_CCACHE)
     # Relative paths in the cache key, so a fresh clone in another folder hits the same entries; and no
     # locale (LANG only changes the language of the compiler's messages), so a clone under ru_RU does too.
-    set(_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
+    # The key comes from the compiler's own list of included files rather than a preprocessor run of
+    # its own: a miss costs a compile, not a compile and a preprocessing (some 15 % more on a batch).
+    set(_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale ${TESSAMAR_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})

@@ -280,6 +280,8 @@ inline QWindow* KeyTarget() {
 inline void Key(Qt::Key key, Qt::KeyboardModifiers keys = {}) {
     input_detail::Idle();
     QWindow* target = input_detail::KeyTarget();
+    // A pop-up menu just closed hands the activation back a moment later.
+    if (!target) WaitUntil([&] { return (target = input_detail::KeyTarget()) != nullptr; }, 2000);
     if (!target) {
         ADD_FAILURE() << "a key with no window active to take it";
         return;

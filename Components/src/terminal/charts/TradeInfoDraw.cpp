@@ -1,5 +1,6 @@
 #include "terminal/charts/TradeInfoDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -113,6 +114,10 @@ void CTradeInfoDraw::UpdatePosition() {
     CAxis* axis = m_zone->GetDrawerAxis(source);
     m_x = time ? time->TimeToX(mark->time) : nonLinear->TimeToX(mark->time);
     m_y = axis->ValueToY(mark->price, m_zone->GetNorm() ? source : nullptr);
+    // A level beyond the pane's prices keeps to the pane's edge, where it is seen, right-clicked and
+    // dragged back; its label still says its price.
+    if (m_rect.bottom - m_rect.top > 2)
+        m_y = std::clamp(m_y, static_cast<int>(m_rect.top), static_cast<int>(m_rect.bottom) - 2);
     if (mark->kind >= kMarkOrder && mark->kind <= kMarkAlert)
         m_label = FormatTradeMarkLabel(mark->kind, m_precision, mark->price);
     m_recalculate = false;

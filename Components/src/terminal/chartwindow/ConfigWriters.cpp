@@ -342,7 +342,13 @@ void ReadIndicatorParamConfig(const Win32::CConfigNode& node, SGraphConfigParam&
     param.style = static_cast<int>(node.GetAttributeUInt("style", 0));
     param.startstyle = static_cast<int>(node.GetAttributeUInt("startstyle", 0));
     if (param.startstyle == 0) param.startstyle = param.style;
-    if (param.key.find(".I_LASTVOLLOT") != std::string::npos) param.style = param.startstyle = 5;
+    // A volume has one value a bar: it draws as points, a line or columns, and any other style reads as
+    // columns. The style the user chose among those stays.
+    if (param.key.find(".I_LASTVOLLOT") != std::string::npos) {
+        const auto volumeStyle = [](int style) { return style == 1 || style == 2 ? style : 5; };
+        param.style = volumeStyle(param.style);
+        param.startstyle = volumeStyle(param.startstyle);
+    }
     param.color1 = node.GetAttributeUInt("color1", 0);
     param.color2 = node.GetAttributeUInt("color2", 0);
     param.color3 = node.GetAttributeUInt("color3", 0);

@@ -387,6 +387,8 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
         const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
         if (m_rowSet) m_rowSet->Prefetch(key);
         for (CTableRepresentationBase* r : m_representations) r->PrepareRowChange(key, *this);
+        // The slot came while the representations looked their entries up: the row is next.
+        if (m_rowSet) m_rowSet->PrefetchRow(key);
     }
     // The old row is copied for a representation only when one of them reads it.
     CRow taken;

@@ -207,12 +207,12 @@ TEST(ConfigWriters, OnlyIndicatorsWithSourceFunctionAndAxisAreRestored) {
     }
 }
 
-TEST(ConfigWriters, SeriesReadTheirDefaultsAndVolumeIsColumns) {
+TEST(ConfigWriters, SeriesReadTheirDefaultsAndVolumeKeepsOnlyTheStylesItCanDraw) {
     SGraphConfigParam param;
     ReadIndicatorParamConfig(
         *Parse("<param key=\"tabTradesMin.I_LASTVOLLOT\" style=\"2\" startstyle=\"4\"/>"), param);
-    EXPECT_EQ(param.style, 5);
-    EXPECT_EQ(param.startstyle, 5);
+    EXPECT_EQ(param.style, 2) << "the line the user chose";
+    EXPECT_EQ(param.startstyle, 5) << "candles are no volume's";
     EXPECT_EQ(param.boxsize, 100.0);
     EXPECT_EQ(param.reversal, 3);
     EXPECT_EQ(param.opencolor, 0xFFFFFFFFu);
@@ -220,6 +220,8 @@ TEST(ConfigWriters, SeriesReadTheirDefaultsAndVolumeIsColumns) {
     EXPECT_DOUBLE_EQ(param.symbolsize, 0.1);
     ReadIndicatorParamConfig(*Parse("<param key=\"tabQuotes.I_LAST\" style=\"2\"/>"), param);
     EXPECT_EQ(param.startstyle, 2);
+    ReadIndicatorParamConfig(*Parse("<param key=\"tabAllTrades.I_LASTVOLLOT\" style=\"3\"/>"), param);
+    EXPECT_EQ(param.style, 5) << "bars read as columns";
 }
 
 TEST_F(MoscowDays, DatesOfTodayAreSavedAsUnsetAndMoveWithTheCalendar) {

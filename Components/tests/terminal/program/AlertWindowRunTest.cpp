@@ -56,7 +56,7 @@ bool OpenAlertOf(const char* table, program::CProgram& program) {
         SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
         SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_ALERT_LIST, LBN_SELCHANGE),
                     reinterpret_cast<LPARAM>(list));
-        SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        program_test::ClickButton(window, IDOK);
         return true;
     }
     return false;

@@ -174,7 +174,7 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
         EXPECT_EQ(ticket_test::TicketText(ticket, IDC_EDITOR_CLIENT), std::to_string(client));
         if (QWidget* widget = platform::ui::WidgetOf(ticket))
             program_test::Grab(widget->window(), "brevant-ticket");
-        SendMessage(ticket, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(ticket, IDOK);
         EXPECT_TRUE(program.PumpUntil(
             [&] { return TerminalGot("AddOrder(0, L01-00000F00, B, L, S,  , P, TQBR, CCIT, "); }, 10s))
             << program_test::StandInSent(KORVEX_STANDIN);

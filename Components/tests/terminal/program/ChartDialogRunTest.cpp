@@ -74,7 +74,7 @@ CGraphWindow* OpenGazpChart(program::CProgram& program, std::string& caption,
         Choose(dialog, IDC_GD_INTERVAL, "Минутки");
         Choose(dialog, IDC_GD_MULTIPLIER, "5");
         // The split stays on as the dialog starts: the price and its volume in panes of their own.
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
     });
     program_test::ChooseCommandLater(program, 33107);
     CGraphWindow* chart = nullptr;
@@ -150,7 +150,7 @@ TEST(ChartDialogRun, CancellingTheFirstSeriesClosesTheEmptyChartAndTheMenuReopen
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         {
             COnWindow onDialog("Добавление графиков",
-                               [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+                               [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); });
             program_test::ChooseCommandLater(program, 33107);
             ASSERT_TRUE(program.PumpUntil([&] { return onDialog.Seen(); }, 20s));
             EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).empty(); }, 10s))
@@ -171,7 +171,7 @@ TEST(ChartDialogRun, CancellingTheFirstSeriesClosesTheEmptyChartAndTheMenuReopen
                 GetDlgItemText(dialog, IDC_GD_INTERVAL, text, sizeof text);
                 interval = text;
                 Choose(dialog, IDC_GD_INTERVAL, "Дневки");
-                SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                program_test::ClickButton(dialog, IDCANCEL);
             });
             chart->SetContextMenuZone(0);
             SendMessage(chart->m_hWnd, WM_COMMAND, 33237, 0);
@@ -190,7 +190,7 @@ TEST(ChartDialogRun, CancellingTheFirstSeriesClosesTheEmptyChartAndTheMenuReopen
                     CheckDlgButton(dialog, IDC_GD_SPLIT, BST_UNCHECKED);
                     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_SPLIT, BN_CLICKED), 0);
                 }
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             });
             chart->SetContextMenuZone(-1);
             SendMessage(chart->m_hWnd, WM_COMMAND, 33217, 0);
@@ -230,7 +230,7 @@ TEST(ChartDialogRun, AddIndicatorPutsThePickedIndicatorOnTheChosenSeries) {
                 SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(SendMessage(list, LB_GETCURSEL, 0, 0)),
                             reinterpret_cast<LPARAM>(text));
                 series = text;
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             });
             SendMessage(chart->m_hWnd, WM_COMMAND, 33259, 0);
             EXPECT_TRUE(onPicker.Seen());

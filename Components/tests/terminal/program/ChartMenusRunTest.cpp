@@ -267,7 +267,7 @@ TEST(ChartMenusRun, AnEmptyChartOffersOnlyToAddASeriesWhichOpensTheChartDialog) 
         EXPECT_TRUE(Has(menu, 33217));
         EXPECT_FALSE(Has(menu, 33529));
         COnWindow onDialog("Добавление графиков",
-                           [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+                           [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); });
         SendMessage(chart.m_hWnd, WM_COMMAND, 33217, 0);
         EXPECT_TRUE(onDialog.Seen());
         EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).empty(); }, 10s))
@@ -588,7 +588,7 @@ TEST(ChartMenusRun, TheEquityLinesSettingsTakeItsColourAndAWidthOutsideOneToFift
                     if (auto* button = dynamic_cast<CColorSelectControl*>(impl))
                         button->SetColor(RGB(200, 0, 0));
                 SetDlgItemText(dialog, 1544, c.typed);
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             });
             SendMessage(chart.m_hWnd, WM_COMMAND, 33215, 0);
             ASSERT_TRUE(onSettings.Seen());

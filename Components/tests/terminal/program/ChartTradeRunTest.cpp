@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -93,11 +94,14 @@ std::uint64_t PlaceAndAwaitMark(program::CProgram& program, QvGraph::CGraphModel
     if (!orderbook::PlaceOrder(client, "TQBR", kCode, true, price, "%.2lf", 1, false, "", -1, 0, true,
                                nullptr))
         return 0;
+    // The server keeps the price as it reads it: the mark is the one at that price on the step.
+    const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
     std::uint64_t placed = 0;
     program.PumpUntil(
         [&] {
             for (const QvGraph::STradeMark& mark : model.GetTradeMarks())
-                if (mark.kind == QvGraph::kMarkOrder && mark.price == price) placed = mark.rowKey;
+                if (mark.kind == QvGraph::kMarkOrder && std::abs(mark.price - price) < step / 2)
+                    placed = mark.rowKey;
             return placed != 0;
         },
         60s);
@@ -525,6 +529,13 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
             },
             30s));
         EXPECT_LT(movedPrice, price) << "dropped lower on the chart";
+        EXPECT_NEAR(movedPrice / step, std::round(movedPrice / step), 1e-6) << movedPrice << " on the step";
+        // 25 rows lower by the pane's scale, cut to the step.
+        const QvGraph::CAxis* scale = const_cast<QvGraph::CZone*>(zone)->FindAxis(2);
+        ASSERT_NE(scale, nullptr);
+        const double perRow =
+            (scale->GetMax() - scale->GetMin()) / (zone->GetPlotRect().bottom - zone->GetPlotRect().top);
+        EXPECT_NEAR(movedPrice, price - 25 * perRow, 5 * perRow + step) << movedPrice;
         EXPECT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u);
         EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,10 @@
 #include "common/UiInput.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/AdminController.h"
+#include "platform/ui/property/PropertyGrid.h"
+#include "terminal/chartwindow/ui/GraphDlg.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/SeriesGrid.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/MathModelDraw.h"
@@ -35,6 +40,8 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
+#include "terminal/res/orders/StopResource.h"
 #include "terminal/res/tableview/Resource.h"
 
 namespace chart_use_run {
@@ -176,6 +183,107 @@ TEST(ChartUseRun, ARightClickOnAnOrdersLineOpensTheOrdersMenu) {
         EXPECT_FALSE(choice.Showed("Купить...")) << "not the pane's menu";
         EXPECT_TRUE(program.PumpUntil(
             [&] { return AnyRequest(recording, "2 CANCEL_ORDER ", "1=" + std::to_string(order)); }, 20s));
+    });
+}
+
+// An order whose price lies above what the price pane shows: its line is drawn on the pane's top
+// edge, and a right click there opens the order's menu.
+TEST(ChartUseRun, AnOrderAboveThePanesPricesIsDrawnAtItsTopEdgeAndTakesItsRightClick) {
+    RecordedRun([](CDemoRun&, program::CProgram& program, const std::string& recording) {
+        CGraphWindow* chart = OpenChartWithMarks(program);
+        ASSERT_NE(chart, nullptr);
+        Paint(chart->m_hWnd);
+        const QvGraph::CAxis* axis = chart->GetGraph()->GetZones().at(0)->FindAxis(2);
+        ASSERT_NE(axis, nullptr);
+        const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+        const double price = std::floor((axis->GetMax() + (axis->GetMax() - axis->GetMin())) / step) * step;
+        ASSERT_TRUE(orderbook::PlaceOrder(program.GetBinding(0)->GetCurrentClient().id, "TQBR", kCode, false,
+                                          price, "%.2lf", 1, false, "", -1, 0, true, nullptr));
+        QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(std::string("TQBR") + kCode);
+        std::int64_t order = 0;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
+                    if (mark.kind == QvGraph::kMarkOrder && std::abs(mark.price - price) < step / 2)
+                        order = static_cast<std::int64_t>(mark.rowKey);
+                return order != 0;
+            },
+            30s));
+        const POINT line = MarkPoint(*chart, order);
+        EXPECT_EQ(line.y, chart->GetGraph()->GetZones().at(0)->GetPlotRect().top) << "on the top edge";
+        Grab(platform::ui::WidgetOf(chart->m_hWnd), "chart-order-above");
+        ui_input::CMenuChoice choice({"Удалить заявку"});
+        ui_input::RightClick(chart->m_hWnd, line);
+        ASSERT_TRUE(choice.Chosen()) << (choice.Opened() ? choice.Failure() : "no menu opened");
+        EXPECT_FALSE(choice.Showed("Купить...")) << "not the pane's menu";
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return AnyRequest(recording, "2 CANCEL_ORDER ", "1=" + std::to_string(order)); }, 20s));
+    });
+}
+
+// The volume pane double-clicked, its volume's style cell clicked, the next style ("Линия") taken with
+// the arrow key and Enter, and OK: the pane draws a line, also after its desktop is saved and read.
+TEST(ChartUseRun, AVolumeRestyledInTheChartDialogKeepsItsStyle) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
+        ASSERT_GE(chart.GetGraphConfig().size(), 2u);
+        const std::string volume = "tabTradesMin.I_LASTVOLLOT";
+        const auto styleOnPane = [&](CGraphWindow& of) {
+            for (const SGraphConfigInstrument& instrument : of.GetGraphConfig().at(1).instruments)
+                for (const SGraphConfigParam& param : instrument.params)
+                    if (param.key == volume && param.check) return param.style;
+            return 0;
+        };
+        ASSERT_EQ(styleOnPane(chart), 5) << "columns";
+        bool restyled = false;
+        ui_input::CWhenShown editing("Редактирование графиков", [&](HWND dialog) {
+            platform::ui::WindowObject* object = platform::ui::FindWindow(dialog);
+            CGraphDlg* graphDlg = nullptr;
+            for (platform::ui::WindowImpl* impl : object ? object->chain : decltype(object->chain){})
+                if (auto* found = dynamic_cast<CGraphDlg*>(impl)) graphDlg = found;
+            if (!graphDlg) return;
+            CPropertyGridCtrl& grid = graphDlg->GetSeriesGrid().Grid();
+            for (int r = 0; r < grid.GetItemCount(); ++r) {
+                const auto* series = reinterpret_cast<const SGraphConfigParam*>(
+                    grid.GetProperty(r, CSeriesGrid::kColCheck)->GetItemData());
+                if (series->key != volume) continue;
+                RECT cell{};
+                cell.top = CSeriesGrid::kColStyle;
+                cell.left = LVIR_BOUNDS;
+                SendMessage(grid.m_hWnd, LVM_GETSUBITEMRECT, static_cast<WPARAM>(r),
+                            reinterpret_cast<LPARAM>(&cell));
+                // The first click picks the row, the second opens the cell's list.
+                const POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+                ui_input::Click(grid.m_hWnd, middle);
+                program.Pump(100ms);
+                ui_input::Click(grid.m_hWnd, middle);
+                program.Pump(100ms);
+                ui_input::Key(Qt::Key_Down);
+                ui_input::Key(Qt::Key_Return);
+                program.Pump(100ms);
+                restyled = series->style == 2;
+            }
+            ui_input::Click(ui_input::ControlOf(dialog, IDOK), POINT{4, 4});
+        });
+        ui_input::DoubleClick(chart.m_hWnd, EmptyPoint(chart, 1));
+        ASSERT_TRUE(program.PumpUntil([&] { return editing.Seen(); }, 5s)) << "the dialog opened";
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return ui_input::ShownWindow("Редактирование графиков") == nullptr; }, 5s));
+        EXPECT_TRUE(restyled) << "the grid took the line";
+        EXPECT_EQ(styleOnPane(chart), 2) << "the pane draws a line";
+
+        testing_support::TempDir folder;
+        const std::string desktop = folder.file("desktop.xml");
+        ASSERT_TRUE(program.GetFrame()->SaveDesktopToFile(desktop));
+        std::ifstream file(desktop);
+        const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // The pane's volume is the last of the chart's entries of that key, and the one shown.
+        const size_t at = saved.rfind("key=\"" + volume + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const size_t start = saved.rfind("<param", at);
+        const std::string element = saved.substr(start, saved.find('>', at) - start);
+        EXPECT_NE(element.find(" style=\"2\""), std::string::npos) << element;
     });
 }
 
@@ -479,6 +587,48 @@ TEST(ChartUseRun, TheTemplateManagerOfTheMenuMakesATemplateOnItsSeriesAndIndicat
         EXPECT_EQ(chart.GetGraphConfig()[0].mathmodels[0].config.functionName, "SMA");
         EXPECT_EQ(chart.GetGraphConfig()[0].instruments.at(0).intervalPeriod, 5);
         EXPECT_EQ(chart.GetTemplateName(), "Manual");
+    });
+}
+
+// With a chart active, F2 and the orders bar's "Выставить стоп-лосс…" open the chart's instrument at
+// its last price, not the first instrument of the market (AAAT).
+TEST(ChartUseRun, F2AndTheOrdersBarOnAnActiveChartOpenItsInstrumentAtItsPrice) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenChartWithMarks(program);
+        ASSERT_NE(chart, nullptr);
+        std::vector<double> last;
+        ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
+        const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+        ASSERT_GT(step, 0);
+        // The market trades meanwhile: the price is the instrument's, near its last one (AAAT's is 1239).
+        const double near = last.at(0) * 0.01;
+
+        ASSERT_TRUE(ClickToFocus(program, *chart));
+        ui_input::Key(Qt::Key_F2);
+        CTabEdit_Order2* ticket = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (ticket = ticket_test::OpenTicket(program)) != nullptr; }, 5s));
+        const HWND form = ticket->GetEditorWindow();
+        EXPECT_EQ(ticket_test::TicketText(form, IDC_EDITOR_INSTRUMENT), kCode);
+        EXPECT_NEAR(std::stod(ticket_test::TicketText(form, IDC_TICKET_PRICE)), last.at(0), near);
+        SendMessage(form, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s));
+
+        // The chart stays the active window under the bar.
+        ASSERT_TRUE(ui_input::ClickToolButton(program.GetFrame()->GetToolBar(mainframe::kOrdersToolBar),
+                                              "Выставить стоп-лосс…"));
+        app::IRowEditor* editor = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (editor = program.GetController()->GetOpenEditor()) != nullptr; }, 5s));
+        const SEditRowRequest& request = editor->GetEditContext();
+        EXPECT_EQ(request.m_strTable, "STOPLOSS_TQ");
+        ASSERT_GE(request.m_values.size(), 3u);
+        EXPECT_EQ(std::string(request.m_values[0].GetString()), kCode);
+        EXPECT_NEAR(request.m_values[2].GetDouble(), last.at(0), near);
+        const std::string level = ticket_test::TicketText(editor->GetEditorWindow(), IDC_STOP_LEVEL);
+        EXPECT_NEAR(std::stod(level), last.at(0), near) << level;
+        SendMessage(editor->GetEditorWindow(), WM_CLOSE, 0, 0);
     });
 }
 

@@ -208,13 +208,13 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
         for (const char* minutes : {"0", "abc"}) {
             run.boxes.clear();
             SetDlgItemText(alert.m_hWnd, 1431, minutes);
-            SendMessage(alert.m_hWnd, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(alert.m_hWnd, IDOK);
             EXPECT_TRUE(alert.IsOpen()) << minutes;
             EXPECT_EQ(run.boxes, (std::vector<std::string>{"Ошибка: Число должно быть положительным"}))
                 << minutes;
         }
         SetDlgItemText(alert.m_hWnd, 1431, "5");
-        SendMessage(alert.m_hWnd, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(alert.m_hWnd, IDOK);
         EXPECT_FALSE(alert.IsOpen());
         EXPECT_TRUE(alert.IsMuted());
         EXPECT_EQ(alert.GetMute().minutes, 5);
@@ -315,9 +315,9 @@ TEST(ClientsRun, ThePropertyDialogOffersTheServersMarketsAndChecksThePeriod) {
                 }
                 SetDlgItemText(dialog, 1713, "0.5");
                 SetDlgItemText(dialog, 1712, c.period);
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
                 periodAfter = PaneText(GetDlgItem(dialog, 1712));
-                if (IsWindow(dialog)) SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                if (IsWindow(dialog)) program_test::ClickButton(dialog, IDCANCEL);
             });
             const INT_PTR result = property.DoModal(p.GetMainWindow());
             EXPECT_FALSE(markets.empty());

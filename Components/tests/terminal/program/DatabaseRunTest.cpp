@@ -88,7 +88,7 @@ std::unique_ptr<CAnswer> AnswerConnection(const std::string& database) {
                                      [database](HWND dialog) {
                                          SendDlgItemMessage(dialog, IDC_DB_DRIVER, CB_SETCURSEL, 0, 0);
                                          SetDlgItemText(dialog, IDC_DB_DATABASE, database.c_str());
-                                         SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                                         program_test::ClickButton(dialog, IDOK);
                                      });
 }
 
@@ -389,13 +389,13 @@ TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
                                 edit->ChooseOutput(static_cast<int>(row), "last");
                         }
                         program_test::Grab(platform::ui::FindWindow(dialog)->widget, "export-db-entry");
-                        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                        program_test::ClickButton(dialog, IDOK);
                     });
                 Click(list, IDC_EXPORT_DB_ADD);
                 EXPECT_TRUE(entry.done);
                 Click(list, IDC_EXPORT_DB_START);
                 program_test::Grab(platform::ui::FindWindow(list)->widget, "export-db-list");
-                SendMessage(list, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(list, IDOK);
             });
         ASSERT_TRUE(shown);
         CServerController& server = program.GetBinding(0)->GetController();
@@ -461,7 +461,7 @@ TEST(DatabaseRun, AnOutsideRowBecomesAnOrderOnceAndIsMarkedDone) {
             Click(dialog, IDC_IMPORT_ENABLE);
             SetDlgItemText(dialog, IDC_IMPORT_INTERVAL, "0");
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "import-orders");
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         ASSERT_TRUE(shown);
         EXPECT_TRUE(program.PumpUntil(

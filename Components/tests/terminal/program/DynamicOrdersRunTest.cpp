@@ -89,7 +89,7 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         editor->OnClientChanged(editor->GetModel()->GetClient(3));
         EXPECT_EQ(Text(dialog, IDC_DYNAMIC_ACCOUNT), "У пользователя нет счета на данном рынке");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT)));
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_EQ(editor->GetRefusal(), "У пользователя нет счета на данном рынке");
 
         // On the futures board: without a direction the order is refused, the window stays.
@@ -104,10 +104,10 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         Type(volty, IDC_DYNAMIC_VOLATILITY, "30");
         Type(volty, IDC_DYNAMIC_QUANTITY, "0");
         Type(volty, IDC_DYNAMIC_TOLERANCE, "5");
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_NE(editor->GetRefusal().find("количество"), std::string::npos) << editor->GetRefusal();
         Type(volty, IDC_DYNAMIC_QUANTITY, "2");
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_NE(editor->GetRefusal().find("направление"), std::string::npos) << editor->GetRefusal();
         EXPECT_EQ(program.GetController()->GetOpenEditor(), editor);
         EXPECT_EQ(DynamicOrders(program).GetRowCount(), 0u);
@@ -115,7 +115,7 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         // The position page lists no position yet.
         editor->SelectTab(1);
         EXPECT_TRUE(::IsWindowVisible(editor->PositionPage().m_hWnd));
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_EQ(editor->GetRefusal(), "Выберите позицию");
         editor->SelectTab(0);
 
@@ -124,7 +124,7 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         ::SendMessage(volty, WM_COMMAND, MAKEWPARAM(IDC_DYNAMIC_BUY, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(volty, IDC_DYNAMIC_BUY)));
         EXPECT_EQ(editor->VolatilityPage().GetDirection(), 3);
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         ASSERT_TRUE(
             program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
             << editor->GetRefusal();
@@ -226,7 +226,7 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
         Type(volty, IDC_DYNAMIC_QUANTITY, "2");
         Type(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
         editor->VolatilityPage().OnBuy();
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         ASSERT_TRUE(
             program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
             << editor->GetRefusal() << " [" << Text(dialog, IDC_EDITOR_INSTRUMENT) << "] "

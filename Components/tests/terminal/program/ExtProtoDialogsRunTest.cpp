@@ -122,10 +122,10 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
                 earlier.wYear = static_cast<WORD>(earlier.wYear - 1);
                 SendDlgItemMessage(dialog, IDC_REQUEST_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID,
                                    reinterpret_cast<LPARAM>(&earlier));
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
                 refused = IsWindow(dialog) && !g_boxes.empty();
                 SendMessage(GetDlgItem(dialog, IDC_REQUEST_OPEN_DATE), BM_CLICK, 0, 0);
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             });
             Click(list, IDC_REQUEST_NEW);
             const HWND view = GetDlgItem(list, IDC_REQUEST_LIST);
@@ -137,7 +137,7 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
             SendMessage(list, WM_COMMAND, IDC_REQUEST_EXPORT_FILE, 0);
             // The request's chart asks for its series with the request's instrument and range.
             CWhenShown series("Добавление графиков",
-                              [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
+                              [](HWND dialog) { program_test::ClickButton(dialog, IDOK); });
             Click(list, IDC_REQUEST_CHART);
             charted = series.done;
             program_test::Grab(platform::ui::WidgetOf(list), "data-requests");
@@ -189,7 +189,7 @@ TEST(ExtProtoDialogsRun, TheOperationsArchiveOfTheTradersOrdersFillsATableViewOf
                 numberOpen =
                     (GetWindowLong(GetDlgItem(dialog, IDC_OWN_NUMBER), GWL_STYLE) & ES_READONLY) == 0;
                 program_test::Grab(platform::ui::WidgetOf(dialog), "operations-archive");
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             }));
             EXPECT_TRUE(accountOff);
             EXPECT_TRUE(numberOpen);

@@ -97,7 +97,7 @@ TEST(IndicatorSettingsRun, TheTemplatesIndicatorPageSetsAnIndicatorsParametersIn
                 SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
             });
             SendMessage(manager, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
-            SendMessage(manager, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(manager, IDOK);
         });
         SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
         ASSERT_TRUE(added);

@@ -131,8 +131,7 @@ TEST(MenusRun, TheMenuBarF9AndTheFileMenuReachTheFrame) {
         program.Pump(200ms);
         // "Настроить клавиши...": F9 taken off the settings, OK writes the file.
         remove(GetHotKeysFilePath().c_str());
-        SModalCloser dialog{"Настройки клавиш",
-                            [](HWND window) { SendMessage(window, WM_COMMAND, IDOK, 0); }};
+        SModalCloser dialog{"Настройки клавиш", [](HWND window) { program_test::ClickButton(window, IDOK); }};
         dialog.Start();
         program_test::ChooseCommandLater(program, hotKeysItem);
         program.PumpUntil([&] { return dialog.seen; }, 20s);
@@ -301,7 +300,7 @@ TEST(MenusRun, TheHotKeyDialogGrowsItsTreeAndStopsAtItsFirstSize) {
                                 grownTree = {(after.right - after.left) - (tree.right - tree.left),
                                              (after.bottom - after.top) - (tree.bottom - tree.top)};
                                 grip = platform::ui::WidgetOf(window)->findChild<QSizeGrip*>() != nullptr;
-                                SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+                                program_test::ClickButton(window, IDCANCEL);
                             }};
         dialog.Start();
         program_test::ChooseCommandLater(program, item);

@@ -98,7 +98,7 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
                 issuers.emplace_back(text);
             }
             ::SendMessage(list, LB_SETCURSEL, 0, 0);
-            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         }));
         EXPECT_EQ(Desk(program)->GetEmitentCount("МануВо"), 1);
         EXPECT_EQ(DeskValue(program, "FUTURES_CALCOPTION", "WRIPH7", "PSFU", "I_STRIKES_COUNT_CALCOPTION")
@@ -206,7 +206,7 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
         ASSERT_TRUE(program.PumpUntil([&] { return Logged(program, "Библиотека ГО запущена"); }, 5s));
         ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
             ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         }));
         QvDb2::CTable* desk =
             program.GetBinding(0)->GetController().GetDataSource()->FindTable("PORTFOLIO_CALCOPTION");
@@ -272,7 +272,7 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         frame.OnIdle();
         ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
             ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         }));
         const auto desk = [&]() -> mainframe::CSplitChildFrame* {
             for (IChildWindowConfiguration* child : frame.GetChildWindows())
@@ -347,7 +347,7 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
                 });
                 sheet.start(20);
                 ::SendMessage(manager, WM_COMMAND, MAKEWPARAM(1459, BN_CLICKED), 0);
-                ::SendMessage(manager, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(manager, IDOK);
             }));
         EXPECT_EQ(proposed, "Новый шаблон 1");
         std::vector<std::string> names;
@@ -427,7 +427,7 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
         if (program.PumpUntil([&] { return found() != nullptr; }, 1s)) return found();
         program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
             ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         return found();
     };
@@ -453,7 +453,7 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
             program, "Добавление позиции", [&] { modulator.OnDeskDoubleClick(-1, -1); },
             [](HWND dialog) {
                 SetDlgItemText(dialog, IDC_POSITION_NAME, "Стрэддл");
-                ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             }));
         ASSERT_TRUE(
             program.PumpUntil([&] { return members(program) == std::vector<std::string>{"group"}; }, 5s));
@@ -482,7 +482,7 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
                 GetDlgItemText(dialog, IDC_POSITION_PRICE, text, sizeof text);
                 bid = std::strtod(text, nullptr);
                 SetDlgItemText(dialog, IDC_POSITION_QUANTITY, "3");
-                ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             }));
         EXPECT_EQ(asked, "Продать WR370000C1");
         ASSERT_TRUE(program.PumpUntil([&] { return members(program).size() == 2; }, 5s));

@@ -256,7 +256,7 @@ TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheW
                 sheet.start(20);
                 ::SendMessage(manager, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
                 ::SendMessage(manager, WM_COMMAND, MAKEWPARAM(IDC_TM_APPLY_TO_ALL, BN_CLICKED), 0);
-                ::SendMessage(manager, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(manager, IDOK);
             }));
         EXPECT_EQ(proposed, "Новый шаблон");
         std::vector<std::string> names;

@@ -128,7 +128,7 @@ COptionGraphWindow* OpenModelledGraph(program::CProgram& program) {
     frame.OnIdle();
     if (!program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
             ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         }))
         return nullptr;
     QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
@@ -222,7 +222,7 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
             for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
                 if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(RGB(200, 0, 0));
             SetDlgItemText(dialog, 1544, "3");
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         std::string why;
         ASSERT_TRUE(ui_input::RightClickAndChoose(graph->m_hWnd, onCurve, {"Настройки..."}, &why)) << why;
@@ -234,7 +234,7 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
         // "Сохранить как шаблон..." stores the look under the name typed, and the menu checks it.
         program_test::COnWindow onSaver("Сохранение шаблона", [&](HWND dialog) {
             SetDlgItemText(dialog, 1457, "Опционный");
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         ASSERT_TRUE(ui_input::RightClickAndChoose(graph->m_hWnd, kCorner,
                                                   {"Применить шаблон", "Сохранить как шаблон..."}, &why))
@@ -269,7 +269,7 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
                 SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
             });
             SendMessage(manager, WM_COMMAND, MAKEWPARAM(kTemplateManagerNew, BN_CLICKED), 0);
-            SendMessage(manager, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(manager, IDOK);
         });
         SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kManageTemplates, 0);
         EXPECT_EQ(sheetCaption, "Новый шаблон");
@@ -290,7 +290,7 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         frame.OnIdle();
         ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
             ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         }));
         QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
         ASSERT_TRUE(program.PumpUntil([&] { return ModelPosition(source); }, 10s));

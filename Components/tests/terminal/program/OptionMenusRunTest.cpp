@@ -66,7 +66,7 @@ mainframe::CSplitChildFrame* OpenDesk(program::CProgram& program) {
     frame.OnIdle();
     OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
         ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
     });
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
         if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) {
@@ -151,7 +151,7 @@ bool CreatePosition(program::CProgram& program, CTableView_OptionCalculator& mod
         program, "Добавление позиции", [&] { SendMessage(modulator.m_hWnd, WM_COMMAND, 40005, 0); },
         [&](HWND dialog) {
             SetDlgItemText(dialog, IDC_POSITION_NAME, name);
-            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
 }
 
@@ -305,7 +305,7 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
             program, "Добавление позиции", [&] { SendMessage(portfolio.m_hWnd, WM_COMMAND, 43300, 0); },
             [](HWND dialog) {
                 SetDlgItemText(dialog, IDC_POSITION_NAME, "Хедж");
-                ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             }));
         EXPECT_TRUE(program.PumpUntil(
             [&] {
@@ -386,7 +386,7 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
                     opened = TreeItems(GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN));
                     act(dialog);
                     chosen = TreeItems(GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN));
-                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    program_test::ClickButton(dialog, IDOK);
                 });
         };
         // Two futures, one at a time: one root.
@@ -443,7 +443,7 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
             ClickTreeItem(available, FindTreeChild(available, board, "ZWREM7"));
             ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EMITENT_ADD, BN_CLICKED), 0);
             program_test::Grab(platform::ui::WidgetOf(dialog), "option-manager-extra-quotes");
-            ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         }));
         mainframe::CSplitChildFrame* desk = nullptr;
         for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())

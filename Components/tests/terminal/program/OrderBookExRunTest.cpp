@@ -623,7 +623,7 @@ TEST(OrderBookExRun, TheTemplateManagerMakesANewBookTemplateInTheSheetAndTheBook
             stage = 1;
             SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
             stage = 3;
-            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            program_test::ClickButton(window, IDOK);
         });
         QObject::connect(&sheetTimer, &QTimer::timeout, [&] {
             const HWND window = GetActiveWindow();
@@ -950,7 +950,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
             if (std::string(title) != "Фильтр") return;
             filter.stop();
             names = SendMessage(GetDlgItem(window, 1000), LVM_GETITEMCOUNT, 0, 0);
-            SendMessage(window, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(window, IDOK);
         });
         filter.start(20);
         ClickColumnHeader(book->GetBookList(), ecn);

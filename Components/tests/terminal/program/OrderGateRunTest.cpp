@@ -158,7 +158,7 @@ void TicketOrder(program::CProgram& program, const SInput& in) {
     const HWND dialog = ticket_test::FillTicket(program, in.code, in.price, in.quantity);
     ASSERT_NE(dialog, nullptr);
     program.PumpUntil([&] { return OpenTicket(program) && OpenTicket(program)->IsReadyToSend(); }, 10s);
-    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    program_test::ClickButton(dialog, IDOK);
     Close(program);
 }
 
@@ -198,7 +198,7 @@ void RepoOrder(program::CProgram& program, const SInput& in) {
     SetItem(dialog, IDC_TICKET_RATE, "12,5");
     SetItem(dialog, IDC_TICKET_PRICE, "1000");
     SetItem(dialog, IDC_TICKET_QUANTITY, in.quantity);
-    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    program_test::ClickButton(dialog, IDOK);
     Close(program);
     program.GetController()->SetCurrentMarket(0, "TQBR");
 }
@@ -221,7 +221,7 @@ void BexOrder(program::CProgram& program, const SInput& in) {
     SetItem(page, IDC_BEX_PRICE, "100.05");
     Choose(page, IDC_BEX_PARTNER, "Волга-Капитал");
     SetItem(page, IDC_BEX_RATE, "7.25");
-    ::SendMessage(editor->GetEditorWindow(), WM_COMMAND, IDOK, 0);
+    program_test::ClickButton(editor->GetEditorWindow(), IDOK);
     Close(program);
 }
 
@@ -238,7 +238,7 @@ void BexReplace(program::CProgram& program, const SInput&) {
     auto* editor = dynamic_cast<CTabEdit_OrderBEX*>(program.GetController()->GetOpenEditor());
     ASSERT_NE(editor, nullptr);
     if (program.PumpUntil([&] { return editor->GetReplaceGate().CanSend(); }, 10s))
-        ::SendMessage(editor->GetEditorWindow(), WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(editor->GetEditorWindow(), IDOK);
     Close(program);
 }
 
@@ -456,7 +456,7 @@ TEST(OrderGateRun, TheConnectorRoadSendsTheDestinationItsQuestionShowed) {
         ::CheckDlgButton(dialog, IDC_TICKET_TO_TRADER, BST_CHECKED);
         ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_TO_TRADER, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_TO_TRADER)));
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         Close(program);
         ConnectorsSettings::ConnectorsEnabled() = false;
         ASSERT_TRUE(program.PumpUntil([&] { return gate.Requests().size() == 1; }, 20s))

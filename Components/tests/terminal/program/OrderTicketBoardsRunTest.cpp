@@ -130,7 +130,7 @@ TEST(OrderTicketBoardsRun, EachBoardLaysTheTicketOutForItsTransactionKind) {
             EXPECT_TRUE(ticket->IsReadyToSend()) << "the trader has an account on the board";
             EXPECT_EQ(ComboCount(dialog, IDC_TICKET_DEPO), 2) << "RTS_DEPO";
             if (c.grab) GrabDialog(dialog, c.grab);
-            ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(dialog, IDCANCEL);
             ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         }
     });
@@ -171,7 +171,7 @@ TEST(OrderTicketBoardsRun, TheTodTomSwapYieldsItsPriceOverTheDaysToTheNextTradin
         EXPECT_EQ(ticket->DaysToNextTradingDay(), 3);
         ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "0.5");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_YIELD), "24.333333");
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
     });
 }
 
@@ -213,7 +213,7 @@ TEST(OrderTicketBoardsRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         program.Pump(500ms);
         EXPECT_EQ(ComboCount(dialog, IDC_TICKET_BROKERREF), 1);
         EXPECT_EQ(ComboItem(dialog, IDC_TICKET_BROKERREF, 0), "KZ1001");
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
     });
 }
 
@@ -241,7 +241,7 @@ TEST(OrderTicketBoardsRun, AnIncomingOrderIsAnsweredAndAnOrderRowBringsItsDates)
         EXPECT_EQ(ticket->GetOrderCode(), 9501);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_MARKET)));
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
         // A copy of the hedging order: the hedge and valid-until boxes checked with their dates.
@@ -260,7 +260,7 @@ TEST(OrderTicketBoardsRun, AnIncomingOrderIsAnsweredAndAnOrderRowBringsItsDates)
         EXPECT_EQ(Date(dialog, IDC_TICKET_HEDGE_DATE), "15.03.2027");
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_TICKET_VALID_UNTIL), BST_CHECKED);
         EXPECT_EQ(Date(dialog, IDC_TICKET_VALID_DATE), "20.03.2027");
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
     });
 }
 

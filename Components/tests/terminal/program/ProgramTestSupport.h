@@ -515,9 +515,18 @@ inline void ChooseCommandLater(program::CProgram& program, UINT command) {
     QTimer::singleShot(0, [&program, command] { ChooseCommand(program, command); });
 }
 
-// A click on the dialog's button.
+// A click on the dialog's button; a dialog without a Cancel button is left with Esc, as a user leaves it.
+// A button that is not there to click is a failure.
 inline void ClickButton(HWND dialog, int id) {
     const HWND button = ui_input::ControlOf(dialog, id);
+    if (!button && id == IDCANCEL) {
+        ui_input::Key(Qt::Key_Escape);
+        return;
+    }
+    if (!button || !::IsWindowVisible(button) || !::IsWindowEnabled(button)) {
+        ADD_FAILURE() << "the dialog's button " << id << (button ? " is hidden or greyed" : " is not there");
+        return;
+    }
     ui_input::Click(button, ui_input::CentreOf(button));
 }
 

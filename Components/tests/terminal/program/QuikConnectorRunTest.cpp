@@ -229,7 +229,7 @@ TEST(QuikConnectorRun, TheSettingsOfferTheTradersBrokerReferencesAndOrdersGoWith
                     accounts.push_back(text);
                 }
                 SendDlgItemMessage(dialog, 2097, CB_SETCURSEL, 1, 0);
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             }))
             << "the connector's settings did not open";
         EXPECT_TRUE(shown[2043] && !shown[2095]) << "stock: the trader's row has a reference of its own";
@@ -301,7 +301,7 @@ TEST(QuikConnectorRun, TheSettingsDialogStoresTheShownCodesOnlyOnOk) {
                 SetDlgItemText(d, 2042, "/new");
                 SendDlgItemMessage(d, 2097, CB_SETCURSEL, 0, 0);
                 SendDlgItemMessage(d, 2098, CB_SETCURSEL, 1, 0);
-                SendMessage(d, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(d, IDOK);
             });
             dialog.DoModal(program.GetMainWindow());
         }
@@ -321,7 +321,7 @@ TEST(QuikConnectorRun, TheSettingsDialogStoresTheShownCodesOnlyOnOk) {
             ConnectorSettingsDlg_Quik dialog(*quik, choices);
             QTimer::singleShot(0, [&] {
                 SetDlgItemText(dialog.m_hWnd, 2042, "/other");
-                SendMessage(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+                program_test::ClickButton(dialog.m_hWnd, IDCANCEL);
             });
             dialog.DoModal(program.GetMainWindow());
         }

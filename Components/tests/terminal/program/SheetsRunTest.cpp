@@ -133,7 +133,7 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
             SetDlgItemText(dialog, IDC_EXPORT_SHEET, "TQBR");
             CheckDlgButton(dialog, IDC_EXPORT_TITLES, 1);
             filled = true;
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         SendMessage(view->m_hWnd, WM_COMMAND, 33098, 0);
         ASSERT_TRUE(filled) << "the command opens dialog 343";
@@ -251,7 +251,7 @@ TEST(SheetsRun, ABookWindowsExportKeepsItsLevelsInTheStandInsWorkbook) {
             SetDlgItemText(dialog, IDC_EXPORT_SHEET, "Стакан");
             CheckDlgButton(dialog, IDC_EXPORT_TITLES, 1);
             filled = true;
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         SendMessage(book->m_hWnd, WM_COMMAND, COrderBookViewEx::kExportSettingsCommand, 0);
         ASSERT_TRUE(filled) << "the command opens dialog 343";
@@ -326,7 +326,7 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
             CheckDlgButton(dialog, IDC_KVP_EXPORT_ON, 1);
             selected = SelectInstruments(GetDlgItem(dialog, IDC_KVP_AVAILABLE), {"WRYI", "CCIT"}, listed);
             SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_KVP_ADD, BN_CLICKED), 0);
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDOK);
         }));
         ASSERT_GE(selected, 2) << "the board's instruments are offered: " << listed;
         auto* service = program.GetBinding(0)->GetController().FindService<CKvpExportService>(

@@ -333,7 +333,7 @@ TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
                              reinterpret_cast<LPARAM>("WRYI"));
         ::SetDlgItemText(dialog, IDC_DEL_PRICE, "99.5");
         GrabStop(dialog, "del-orders-editor");
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_TRUE(
             program.PumpUntil([&] { return OpenStopEditor<CTabEdit_DelOrders>(program) == nullptr; }, 5s));
         std::vector<std::string> row;
@@ -388,7 +388,7 @@ TEST(StopOrdersRun, TheCancellationsRowCancelsTheMatchingOrdersAtTheServer) {
         std::snprintf(level, sizeof level, "%.0f", last[0]);
         ::SetDlgItemText(dialog, IDC_DEL_PRICE, level);
         ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        program_test::ClickButton(dialog, IDOK);
 
         std::vector<std::string> sell;
         EXPECT_TRUE(program.PumpUntil(
@@ -458,7 +458,7 @@ TEST(StopOrdersRun, RemovingAnotherClientsStopAsksItsReasonAndEscapeKeepsTheStop
         bool asked = false;
         RemoveAsAnotherClient(
             program,
-            [](HWND window, std::vector<std::string>&) { ::SendMessage(window, WM_COMMAND, IDCANCEL, 0); },
+            [](HWND window, std::vector<std::string>&) { program_test::ClickButton(window, IDCANCEL); },
             reasons, asked);
         ASSERT_TRUE(asked);
         EXPECT_EQ(reasons, (std::vector<std::string>{"Неверная цена", "Нет средств"})) << "sorted";
@@ -473,7 +473,7 @@ TEST(StopOrdersRun, RemovingAnotherClientsStopAsksItsReasonAndEscapeKeepsTheStop
             program,
             [](HWND window, std::vector<std::string>&) {
                 ::SetDlgItemText(window, IDC_ASK_COMMENT, "Просьба клиента");
-                ::SendMessage(window, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(window, IDOK);
             },
             reasons, asked);
         ASSERT_TRUE(asked);

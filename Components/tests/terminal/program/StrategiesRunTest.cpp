@@ -90,11 +90,11 @@ bool AttachStrategy(program::CProgram& program, CGraphWindow& chart, const char*
         const LRESULT at = SendDlgItemMessage(dialog, IDC_SL_LIST, LB_FINDSTRINGEXACT,
                                               static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
         SendDlgItemMessage(dialog, IDC_SL_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         if (IsWindow(dialog)) {
             if (refused) *refused = true;
             if (onRefused) onRefused();
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         }
         chose = true;
     });
@@ -243,7 +243,7 @@ TEST(StrategiesRun, AddingASeriesToThePaneAStrategyWorksOnIsRefused) {
                     SendDlgItemMessage(dialog, 1043, CB_SETCURSEL, 0, 0);
                     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1043, CBN_SELCHANGE), 0);
                 }
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             });
             chart->SetContextMenuZone(0);
             SendMessage(chart->m_hWnd, WM_COMMAND, 33217, 0);

@@ -90,7 +90,7 @@ TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProg
             uncheck.state = INDEXTOSTATEIMAGEMASK(1);
             SendDlgItemMessage(dialog, IDC_COLUMNS_LIST, LVM_SETITEMSTATE, 0,
                                reinterpret_cast<LPARAM>(&uncheck));
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         SendMessage(view->m_hWnd, WM_COMMAND, kColumnSettings, 0);
         EXPECT_EQ(caption, "Столбцы");
@@ -102,7 +102,7 @@ TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProg
             GetWindowText(dialog, text, sizeof text);
             caption = text;
             program_test::Grab(platform::ui::WidgetOf(dialog)->window(), "manager-run");
-            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(dialog, IDCANCEL);
         });
         SendMessage(view->m_hWnd, WM_COMMAND, kManageColumnTemplates, 0);
         EXPECT_EQ(caption, "Управление шаблонами столбцов для таблиц \"Заявки\"");
@@ -129,7 +129,7 @@ TEST(TableViewDialogsRun, TheMainWindowsCompositeCommandOpensAViewOfTheChosenTab
                 chosen.push_back(text);
             }
             program_test::Grab(platform::ui::WidgetOf(dialog)->window(), "composite-run");
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         program_test::ChooseCommand(program, 33016);
         ASSERT_FALSE(chosen.empty()) << "the demo catalog has orders tables";

@@ -78,7 +78,7 @@ public:
             if (proposals.size() == 1) program_test::Grab(platform::ui::WidgetOf(window), "ta-symbol");
             SetDlgItemText(window, IDC_RENAME_CODE, m_symbols.front().c_str());
             m_symbols.erase(m_symbols.begin());
-            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            program_test::ClickButton(window, IDOK);
         });
         m_timer.start(20);
     }

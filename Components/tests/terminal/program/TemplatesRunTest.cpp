@@ -175,7 +175,7 @@ TEST(TemplatesRun, TheOrderBooksTemplateManagerAppliesTheChosenTemplate) {
             SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
             SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TM_LIST, LBN_SELCHANGE),
                         reinterpret_cast<LPARAM>(list));
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         SendMessage(book->m_hWnd, WM_COMMAND, 43201, 0);
         EXPECT_EQ(caption, "Управление шаблонами");
@@ -219,7 +219,7 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_ADD, BN_CLICKED), 0);
                 shown = UsedFunctions(page);
             });
-            SendMessage(manager, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(manager, IDOK);
         });
         SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
         EXPECT_EQ(managerCaption, "Управление шаблонами");
@@ -251,7 +251,7 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
                             reinterpret_cast<LPARAM>(TreeRelative(used, group, TVGN_CHILD)));
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_REMOVE, BN_CLICKED), 0);
             });
-            SendMessage(manager, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(manager, IDOK);
         });
         SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
         EXPECT_EQ(sheetCaption, "Редактирование шаблона");
@@ -323,7 +323,7 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
                                 reinterpret_cast<LPARAM>(grid.GetProperty(row, 2)));
                 },
                 kSeriesPage);
-            SendMessage(manager, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(manager, IDOK);
         });
         SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
         ASSERT_TRUE(seen);

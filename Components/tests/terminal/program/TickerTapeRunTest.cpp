@@ -147,7 +147,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         EXPECT_EQ(chooser->GetChosen(), expected);
         Grab(platform::ui::FindWindow(chooser->m_hWnd)->Client()->window(), "ticker-chooser");
         const size_t before = program_test::FileLines(record).size();
-        SendMessage(chooser->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        program_test::ClickButton(chooser->m_hWnd, IDOK);
         ASSERT_TRUE(
             program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() == nullptr; }, 10s));
         EXPECT_EQ(tape->GetChosenTickers(), expected);

@@ -74,7 +74,7 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
                 SendMessage(GetDlgItem(dialog, IDC_HISTORY_HOURS_MODE), BM_CLICK, 0, 0);
                 SetDlgItemText(dialog, IDC_HISTORY_HOURS, "1");
                 program_test::Grab(platform::ui::FindWindow(dialog)->widget, "trades-history-dialog");
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             });
             timer.start(20);
             // As "История" on a quotes row sends it.
@@ -254,7 +254,7 @@ TEST(TradesHistoryRun, HistoryOnAQuotesRowAsksForThatRowsInstrument) {
             timer.stop();
             asked = true;
             picked = testing_support::WindowText(GetDlgItem(dialog, IDC_HISTORY_INSTRUMENT));
-            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(dialog, IDCANCEL);
         });
         timer.start(20);
         CEventLogController& log = program.GetController()->GetEventLog();

@@ -178,7 +178,7 @@ TEST(TxmlConnectorRun, TheSettingsLinkFillsTheAccountListsFromTheConnector) {
             }
             EXPECT_EQ(SendDlgItemMessage(d, 2018, CB_GETCURSEL, 0, 0), 0);
             program_test::Grab(platform::ui::WidgetOf(d), "txml-settings");
-            SendMessage(d, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(d, IDOK);
         })) << "the connector's settings did not open";
         EXPECT_TRUE(linkShown);
         EXPECT_FALSE(passwordEnabled) << "no live connection";
@@ -223,7 +223,7 @@ TEST(TxmlConnectorRun, TheSettingsDialogFollowsTheUserType) {
                     checked.push_back(IsDlgButtonChecked(d, id) == BST_CHECKED);
                 program_test::Grab(platform::ui::WidgetOf(d), "txml-settings-" + std::to_string(type));
                 if (act) act(d);
-                SendMessage(d, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(d, IDOK);
             });
             dialog.DoModal(program.GetMainWindow());
         };
@@ -277,18 +277,18 @@ TEST(TxmlConnectorRun, ThePasswordChangesOverALiveConnection) {
                     SetDlgItemText(p, 1202, "wrong");
                     SetDlgItemText(p, 1203, nineteen.c_str());
                     SetDlgItemText(p, 1204, nineteen.c_str());
-                    SendMessage(p, WM_COMMAND, IDOK, 0);
+                    program_test::ClickButton(p, IDOK);
                     SetDlgItemText(p, 1202, "demo");
                     SetDlgItemText(p, 1204, "other");
-                    SendMessage(p, WM_COMMAND, IDOK, 0);
+                    program_test::ClickButton(p, IDOK);
                     SetDlgItemText(p, 1204, nineteen.c_str());
-                    SendMessage(p, WM_COMMAND, IDOK, 0);
+                    program_test::ClickButton(p, IDOK);
                 });
                 SendMessage(GetDlgItem(d, 2023), BM_CLICK, 0, 0);
                 char shown[64] = {};
                 GetDlgItemText(d, 1945, shown, sizeof shown);
                 passwordShown = shown;
-                SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                program_test::ClickButton(d, IDCANCEL);
             });
             dialog.DoModal(program.GetMainWindow());
         }

@@ -199,7 +199,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
             chooserCount = static_cast<int>(SendDlgItemMessage(chooser, 100, LB_GETCOUNT, 0, 0));
             program_test::Grab(modal, "window-chooser");
             SendDlgItemMessage(chooser, 100, LB_SETCURSEL, 1, 0);
-            SendMessage(chooser, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(chooser, IDOK);
         });
         SendMessage(frame.m_hWnd, WM_COMMAND, kMdiMoreWindowsId, 0);
         program.Pump(200ms);

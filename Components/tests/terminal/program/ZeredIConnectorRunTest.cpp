@@ -202,7 +202,7 @@ TEST(ZeredIConnectorRun, TheTradingPageOpensTheConnectorsSettings) {
         EXPECT_TRUE(program_test::ConfigureConnector(program, "ZeredI", "Настройки коннектора ZeredI",
                                                      [](HWND dialog) {
                                                          SetDlgItemText(dialog, 2014, "5");
-                                                         SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                                                         program_test::ClickButton(dialog, IDOK);
                                                      }))
             << "the connector's settings did not open";
         EXPECT_EQ(settings->strategyid, "5");

@@ -8,8 +8,9 @@
 #include <QGlyphRun>
 #include <QRect>
 #include <array>
-#include <optional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 class QPainter;
 
@@ -33,14 +34,22 @@ private:
         bool usable = false;  // the font has it
     };
 
-    bool Prepare(const QFont& font);
+    // What a font's glyphs are, found once: a book's cells go between its plain and bold fonts
+    // row by row, and finding them anew at each change of font costs more than the drawing.
+    struct Prepared {
+        QFont font;
+        QGlyphRun run;  // of the font's glyphs, given each text's glyphs and positions
+        bool usable = false;
+        qreal ascent = 0;
+        qreal descent = 0;
+        std::array<Glyph, 128> glyphs{};
+    };
+    static constexpr size_t kFonts = 4;
 
-    std::optional<QFont> m_font;
-    QGlyphRun m_run;  // of the font's glyphs, given each text's glyphs and positions
-    bool m_usable = false;
-    qreal m_ascent = 0;
-    qreal m_descent = 0;
-    std::array<Glyph, 128> m_glyphs{};
+    Prepared& Prepare(const QFont& font);
+    static void Qualify(Prepared& prepared);
+
+    std::vector<std::unique_ptr<Prepared>> m_fonts;  // the last used first
     std::array<quint32, kMaxChars> m_indexes{};
     std::array<QPointF, kMaxChars> m_positions{};
 };

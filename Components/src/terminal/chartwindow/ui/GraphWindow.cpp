@@ -549,7 +549,9 @@ BOOL CGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
                 OnClientChanged();
                 return TRUE;
             case WM_COMMAND:
-                if (OnCommand(LOWORD(wParam), result) || OnMenuCommand(LOWORD(wParam))) return TRUE;
+                if (OnOutsideTicketCommand(LOWORD(wParam), lParam, result) ||
+                    OnCommand(LOWORD(wParam), result) || OnMenuCommand(LOWORD(wParam)))
+                    return TRUE;
                 break;
             case WM_CONTEXTMENU:
                 OnContextMenu(lParam);

@@ -390,8 +390,13 @@ private:
     // The instrument of the menu's zone: its first instrument, else its first indicator's; false
     // without a menu zone.
     bool FindTicketInstrument(std::string& market, std::string& code) const;
-    // "Новая заявка" for the menu zone's instrument at the clicked price put on its step.
-    void OpenOrderTicket(bool buy);
+    // "Новая заявка" for the menu zone's instrument at the clicked price put on its step; false when
+    // the instrument is unknown and no form opened.
+    bool OpenOrderTicket(bool buy);
+    // F2, and the main menu's stop-loss, take-profit and alert (sent with the frame's handle), name no
+    // point of the chart: the ticket is for its first instrument at its last price. False for another
+    // command.
+    bool OnOutsideTicketCommand(UINT id, LPARAM sender, LRESULT& result);
     // The stop-loss (kind 14), take-profit (15) or alert form for the menu zone's instrument at the
     // clicked price.
     void OpenLevelTicket(int tableKind, bool alert);

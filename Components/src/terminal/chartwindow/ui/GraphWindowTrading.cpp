@@ -35,6 +35,14 @@ constexpr double kTakeProfitRollback = 10;
 constexpr const char* kStrategiesTable = "S_STRATEGIES";
 constexpr int kStrategiesDraw = 19;
 constexpr int kStrategiesMenu = 21;
+// The new-order key of the main window (F2).
+constexpr UINT kAccelNewOrder = 32987;
+
+// The instrument's last price; 0 without a quote.
+double LastPrice(CServerController& server, const std::string& market, const std::string& code) {
+    std::vector<double> last;
+    return server.GetQuoteFields(market, code, {"I_LAST"}, last) && !last.empty() ? last.front() : 0.0;
+}
 
 }  // namespace
 
@@ -57,12 +65,12 @@ bool CGraphWindow::FindTicketInstrument(std::string& market, std::string& code) 
     return true;
 }
 
-void CGraphWindow::OpenOrderTicket(bool buy) {
+bool CGraphWindow::OpenOrderTicket(bool buy) {
     auto* server = static_cast<CServerController*>(GetSupport());
     std::string market, code;
-    if (!server || !FindTicketInstrument(market, code)) return;
+    if (!server || !FindTicketInstrument(market, code)) return false;
     const SSecurityInfo instrument = server->GetValuation().GetModel().GetInstrumentBySecCode(market, code);
-    if (instrument.rowId == -1) return;
+    if (instrument.rowId == -1) return false;
     SEditRowRequest request;
     request.m_nServer = m_serverIndex;
     request.m_strTable = server->GetMarketTableName(market, CTradeInfoOverlay::kOrders);
@@ -77,13 +85,39 @@ void CGraphWindow::OpenOrderTicket(bool buy) {
     } else if (const double quote = buy ? m_clickPrices[1] : m_clickPrices[2]; quote != 0) {
         request.m_values.emplace_back(quote);
     } else {
-        std::vector<double> last;
-        request.m_values.emplace_back(
-            server->GetQuoteFields(market, code, {"I_LAST"}, last) && !last.empty() ? last.front() : 0.0);
+        request.m_values.emplace_back(LastPrice(*server, market, code));
     }
     request.m_values.emplace_back(0);
     request.m_values.emplace_back(0xFFFFFFFFu);
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowRowEditor(request);
+    CQvAdminController* admin = GetAdminController();
+    if (!admin) return false;
+    admin->ShowRowEditor(request);
+    return true;
+}
+
+bool CGraphWindow::OnOutsideTicketCommand(UINT id, LPARAM sender, LRESULT& result) {
+    const bool newOrder = id == kAccelNewOrder;
+    if (!newOrder && (sender == 0 || (id != kMenuStopLoss && id != kMenuTakeProfit && id != kMenuAlert)))
+        return false;
+    result = 0;
+    auto* server = static_cast<CServerController*>(GetSupport());
+    const auto zone = std::find_if(m_graphConfig.begin(), m_graphConfig.end(),
+                                   [](const SGraphConfigZone& entry) { return !entry.instruments.empty(); });
+    // Without an instrument F2 is the frame's own ticket.
+    if (!m_graph || !server || zone == m_graphConfig.end()) return true;
+    m_iContextMenuZone = static_cast<int>(zone - m_graphConfig.begin());
+    const SGraphConfigInstrument& instrument = zone->instruments.front();
+    m_clickPrices[0] = LastPrice(*server, instrument.market, instrument.seccode);
+    m_clickPrices[1] = m_clickPrices[2] = 0.0;
+    try {
+        if (newOrder)
+            result = OpenOrderTicket(true) ? 1 : 0;
+        else
+            OnTradeCommand(id);
+    } catch (const Win32::CException& error) {
+        ShowError(error.GetWhere(), error.GetMessage());
+    }
+    return true;
 }
 
 int CGraphWindow::GetPositionSign(const std::string& market, const std::string& code) const {
@@ -118,10 +152,7 @@ void CGraphWindow::OpenLevelTicket(int tableKind, bool alert) {
     request.m_strMarket = market;
     request.m_nKind = alert ? kAlertForm : kNewRowForm;
     request.m_values = {CVarType(code.c_str())};
-    const auto lastPrice = [&] {
-        std::vector<double> last;
-        return server->GetQuoteFields(market, code, {"I_LAST"}, last) && !last.empty() ? last.front() : 0.0;
-    };
+    const auto lastPrice = [&] { return LastPrice(*server, market, code); };
     const double clicked = m_clickPrices[0];
     if (alert) {
         // The level is the clicked price on an instrument's zone and the last price on an indicator's;

@@ -849,6 +849,9 @@ private:
     bool OnEditorCommand(UINT id);
     void ShowRowEditor(const SEditRowRequest& request);
     bool ActiveChildTakesNewOrder();
+    // The view type of the active child; -1 without one.
+    int ActiveChildViewType() const;
+    bool ActiveChildIsChart() const;
     void OnDisconnectClient();
     bool OnStrategyCommand(UINT id);
     QvDb2::CTable* TradingServerTable(const char* table);

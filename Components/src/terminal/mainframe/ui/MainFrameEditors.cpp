@@ -14,6 +14,7 @@
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/controls/ChildFrameView.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/tables/DataSource.h"
@@ -82,11 +83,20 @@ constexpr SLocalTableCommand kLocalTableCommands[] = {
 
 constexpr UINT kChildNewOrderCommand = 32987;
 
+// The stop-loss, take-profit and alert of the menu and the tool bar are the active chart's: its
+// instrument at its price.
+bool IsLevelTicketCommand(UINT id) { return id == 32952 || id == 32953 || id == 32984; }
+
 }  // namespace
 
 bool CMainFrame::OnEditorCommand(UINT id) {
     const SEditorCommand* command = FindEditorCommand(id);
     if (!command) return false;
+    if (IsLevelTicketCommand(id) && ActiveChildIsChart()) {
+        // The frame's handle as the sender tells the chart the command names no point of it.
+        ::SendMessage(GetActiveChild(), WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(m_hWnd));
+        return true;
+    }
     const int current = CurrentServerIndex();
     if ((command->flags & kFirstServerOnly) && current != 0) return true;
     SEditRowRequest request;
@@ -115,6 +125,18 @@ void CMainFrame::ShowRowEditor(const SEditRowRequest& request) {
 bool CMainFrame::ActiveChildTakesNewOrder() {
     const HWND child = GetActiveChild();
     return child && ::SendMessage(child, WM_COMMAND, MAKEWPARAM(kChildNewOrderCommand, 0), 0) != 0;
+}
+
+int CMainFrame::ActiveChildViewType() const {
+    const HWND active = GetActiveChild();
+    for (IChildWindowConfiguration* window : m_childWindows)
+        if (active && window->GetWindowHandle() == active) return window->GetViewType();
+    return -1;
+}
+
+bool CMainFrame::ActiveChildIsChart() const {
+    const int view = ActiveChildViewType();
+    return view == kViewChart || view == kViewChartAlternative;
 }
 
 // The server checks the sender's authority over the client; the menu gates it only.

@@ -334,10 +334,8 @@ void CMainFrame::UpdateCommandStates() {
     s.loggedIn = server && server->GetConnectionState() == kServerLoggedIn;
     s.restricted = IsRestricted();
     s.best = ServerParameter(0, "QV_BEST") == "1";
-    const HWND activeChild = GetActiveChild();
-    s.active = activeChild != nullptr;
-    for (IChildWindowConfiguration* window : m_childWindows)
-        if (activeChild && window->GetWindowHandle() == activeChild) s.view = window->GetViewType();
+    s.active = GetActiveChild() != nullptr;
+    if (const int view = ActiveChildViewType(); view != -1) s.view = view;
     s.code = server ? server->GetCurrentMarketCode() : std::string();
     s.kind = m_services.menus.marketKind && !s.code.empty() ? m_services.menus.marketKind(s.code) : 0;
     s.equityLike =

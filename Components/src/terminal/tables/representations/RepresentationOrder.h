@@ -40,8 +40,12 @@ public:
 
     // Starts loading the entry of the identity, for a Find that comes soon.
     void Prefetch(std::int64_t key, std::uint32_t tableIndex) const {
-        if (const SLocation* location = Locate(key, tableIndex))
-            __builtin_prefetch(&BlockOf(*location).entries[location->hint]);
+        if (const SLocation* location = Locate(key, tableIndex)) {
+            const SBlock& block = BlockOf(*location);
+            // The block's size is read first, on a line of its own.
+            __builtin_prefetch(&block.size);
+            __builtin_prefetch(&block.entries[location->hint]);
+        }
     }
     // The entry of an identity, or null; valid until the order changes.
     const SRepresentationEntry* Find(std::int64_t key, std::uint32_t tableIndex) const;

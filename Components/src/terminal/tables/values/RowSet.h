@@ -47,6 +47,10 @@ public:
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
     void Prefetch(std::int64_t key) const { m_byKey.Prefetch(key); }
+    // Starts loading the row itself, once the look-up's slot has come (after Prefetch and other work).
+    void PrefetchRow(std::int64_t key) const {
+        if (const CRow* row = FindRow(key)) __builtin_prefetch(row);
+    }
     // Throws CQvDb2Exception when the key is absent.
     const CRow& FindRowConst(const CVarType& key) const;
     // Null when the key is absent.

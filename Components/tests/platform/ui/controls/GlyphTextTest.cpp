@@ -64,11 +64,13 @@ TEST(GlyphText, NumbersDatesAndTimesLookAsDrawTextDrawsThem) {
     GlyphText glyphs;
     int drawn = 0;
     const qreal scales[] = {1.0, 1.5, 2.0};
+    // The font changes at every text, as a list's plain and bold cells change it, and there are
+    // more fonts than the glyphs keep prepared.
     for (const qreal scale : scales)
-        for (const QFont& font : fonts)
-            for (const Qt::Alignment align : aligns)
-                for (const QRect& area : areas)
-                    for (const char* text : texts) {
+        for (const Qt::Alignment align : aligns)
+            for (const QRect& area : areas)
+                for (const char* text : texts)
+                    for (const QFont& font : fonts) {
                         SCOPED_TRACE(font.toString().toStdString() + " align " + std::to_string(align) +
                                      " \"" + text + "\" in " + std::to_string(area.width()) + "x" +
                                      std::to_string(area.height()) + " at " + std::to_string(scale));
