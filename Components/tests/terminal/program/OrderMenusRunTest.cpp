@@ -397,4 +397,26 @@ TEST(DealMenusRun, ANegotiatedDealIsReportedAndItsReportWithdrawnThroughTheServe
     });
 }
 
+// With the negotiated board chosen in the tool bar, "Торговля" > "РЕПО/РПС" opens the deals to settle
+// today (conditions 20 and 26) and, of those, the ones with a counterparty's report.
+TEST(DealMenusRun, TheNegotiatedBoardsDealsAndReportsToSettleOpenFromTheMenu) {
+    const std::vector<std::string> board = {"--catalog",      Scenario("negotiated-catalog.xml"),
+                                            "--data",         Scenario("negotiated-market.txt"),
+                                            "--server-param", "QV_MARKETS=TQBR,PTEQ"};
+    const struct {
+        UINT command;
+        int rows;
+    } cases[] = {{33021, 2}, {33022, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        RecordedRun(board, [&](program::CProgram& program, const std::string&) {
+            ASSERT_TRUE(ChooseMarket(program, "PTEQ"));
+            CTableView* view = OpenTableView(program, c.command, "DEALS_PTEQ", c.rows);
+            ASSERT_NE(view, nullptr);
+            program.Pump(300ms);
+            EXPECT_EQ(SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0), c.rows);
+        });
+    }
+}
+
 }  // namespace deal_menus_run
