@@ -99,7 +99,8 @@ bool AttachStrategy(program::CProgram& program, CGraphWindow& chart, const char*
         chose = true;
     });
     timer.start(20);
-    PostMessage(chart.m_hWnd, WM_COMMAND, 33511, 0);
+    EXPECT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, program_test::EmptyPoint(chart),
+                                              {"Стратегии", "Добавить на график..."}));
     return program.PumpUntil([&] { return chose && !chart.GetAttachedStrategies().empty(); }, 20s);
 }
 
@@ -160,15 +161,20 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
             return item.value == "Работает стратегия Robot" || item.label == "Работает стратегия Robot";
         }));
 
-        // "Приостановить работу" pauses it on this chart, and again resumes it.
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33543, 0);
+        // "Приостановить работу" of the chart's menu pauses it on this chart, and again resumes it.
+        const auto choose = [&](const char* item) {
+            EXPECT_TRUE(ui_input::RightClickAndChoose(chart->m_hWnd, program_test::EmptyPoint(*chart),
+                                                      {"Стратегии", item}))
+                << item;
+        };
+        choose("Приостановить работу");
         EXPECT_TRUE(robot->IsPaused(chart->m_hWnd));
         EXPECT_TRUE(chart->GetAttachedStrategies().at(0).paused);
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33543, 0);
+        choose("Приостановить работу");
         EXPECT_FALSE(robot->IsPaused(chart->m_hWnd));
 
         // Removed, it leaves the chart and sends nothing more.
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33508, 0);
+        choose("Удалить с графика");
         EXPECT_TRUE(chart->GetAttachedStrategies().empty());
         EXPECT_FALSE(robot->IsAttached(chart->m_hWnd));
         EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->GetTitleLegend().GetTitleItems().empty());
@@ -245,8 +251,8 @@ TEST(StrategiesRun, AddingASeriesToThePaneAStrategyWorksOnIsRefused) {
                 }
                 program_test::ClickButton(dialog, IDOK);
             });
-            chart->SetContextMenuZone(0);
-            SendMessage(chart->m_hWnd, WM_COMMAND, 33217, 0);
+            ASSERT_TRUE(ui_input::RightClickAndChoose(chart->m_hWnd, program_test::EmptyPoint(*chart),
+                                                      {"График", "Добавить график..."}));
             ASSERT_TRUE(onAdd.Seen());
             const bool warned = std::any_of(run.boxes.begin(), run.boxes.end(), [](const std::string& box) {
                 return box ==
