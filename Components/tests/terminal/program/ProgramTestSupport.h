@@ -520,7 +520,12 @@ inline void ChooseCommandLater(program::CProgram& program, UINT command) {
 inline void ClickButton(HWND dialog, int id) {
     const HWND button = ui_input::ControlOf(dialog, id);
     if (!button && id == IDCANCEL) {
-        ui_input::Key(Qt::Key_Escape);
+        // Esc to the dialog's own window, which the modal loop has made the active one.
+        QWidget* widget = platform::ui::WidgetOf(dialog);
+        if (QWindow* window = widget ? widget->window()->windowHandle() : nullptr)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            ADD_FAILURE() << "no dialog to leave with Esc";
         return;
     }
     if (!button || !::IsWindowVisible(button) || !::IsWindowEnabled(button)) {
