@@ -45,8 +45,6 @@ public:
             result = rightClickAnswer;
             return TRUE;
         }
-        // A window that takes keys takes the focus on a click, as the program's windows do.
-        if (message == WM_LBUTTONDOWN && handled.count(WM_KEYDOWN)) SetFocus(m_hWnd);
         return handled.count(message) != 0;
     }
     std::vector<Seen> Of(UINT message) const {
@@ -105,6 +103,8 @@ TEST_F(InputTest, ARightClickAsksTheWindowUnderItForItsMenuOnceAndAnUnhandledOne
 
 TEST_F(InputTest, ShiftF10AndTheMenuKeyAskTheFocusedWindowWithoutAPoint) {
     child.handled = {WM_CONTEXTMENU, WM_KEYDOWN};
+    // A window that takes keys: its widget takes the focus when it is clicked.
+    platform::ui::WidgetOf(child.m_hWnd)->setFocusPolicy(Qt::ClickFocus);
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
