@@ -123,15 +123,12 @@ bool ChooseFromMenu(program::CProgram& program, const std::vector<std::string>& 
     return choice.Chosen();
 }
 
-// The main menu's entry: its menu's button on the menu bar clicked, then the entry chosen.
+// The main menu's entry chosen from the menu bar, the failure told.
 bool ChooseMainMenu(program::CProgram& program, const std::string& menu, const std::string& entry) {
-    QToolButton* button = program_test::WaitForMenuBarButton(program, menu);
-    if (!button) {
-        ADD_FAILURE() << "no menu " << menu;
-        return false;
-    }
-    return ChooseFromMenu(program, {entry},
-                          [&] { ui_input::Click(ui_input::Spot(button, button->rect().center())); });
+    std::string why;
+    const bool chosen = program_test::ChooseFromMenuBar(program, menu, std::vector<std::string>{entry}, &why);
+    EXPECT_TRUE(chosen) << menu << " > " << entry << ": " << why;
+    return chosen;
 }
 
 // The middle of the list's row.
