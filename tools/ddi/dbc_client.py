@@ -109,7 +109,8 @@ def decode(packet):
         fields = {"packet": "reply", "command": command, "value": value, "total": total, "size": len(packet)}
         body = packet[HEADER:]
         if command in ("0140", "0300"):
-            fields["banner"] = text_at(body, 0)[:32]
+            # A 32-byte field: a banner that fills it has no terminator before the time after it.
+            fields["banner"] = text_at(body[:32], 0)
         if command == "0140":
             fields["time"] = struct.unpack_from("<i", body, 32)[0]
             fields["at48"] = struct.unpack_from("<i", body, 48)[0]
