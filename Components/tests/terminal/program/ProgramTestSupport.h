@@ -4,13 +4,18 @@
 // at it, with the message boxes answered and written down.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
@@ -353,17 +358,78 @@ inline bool UseMarket(program::CProgram& program, const std::string& code) {
     return program.GetBinding(0)->GetCurrentMarketCode() == code;
 }
 
-// The user picks the board of that code in the tool bar's markets combo; false when it never shows.
+// The item of that text chosen in a tree combo as the user chooses it: a click on the combo drops the
+// tree down, a click on the button of a closed group opens it, the tree is scrolled to the item and
+// the item clicked. False, with the failure told, when the tree does not show or holds no such item.
+inline bool ChooseInTreeCombo(CTreeComboCtrl& combo, const std::string& text) {
+    const HWND tree = combo.GetTree();
+    ui_input::Click(combo.m_hWnd, ui_input::CentreOf(combo.m_hWnd));
+    if (!testing_support::WaitUntil([&] { return combo.IsTreeShown(); }, 2000)) {
+        ADD_FAILURE() << "the tree combo did not drop down";
+        return false;
+    }
+    HTREEITEM item = nullptr;
+    for (HTREEITEM at = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); at;) {
+        if (combo.GetItemText(at) == text) {
+            item = at;
+            break;
+        }
+        HTREEITEM next = reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(at)));
+        for (HTREEITEM up = at; !next && up;
+             up = reinterpret_cast<HTREEITEM>(
+                 SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(up))))
+            next = reinterpret_cast<HTREEITEM>(
+                SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(up)));
+        at = next;
+    }
+    if (!item) {
+        ADD_FAILURE() << "the tree combo holds no " << text;
+        ui_input::Key(Qt::Key_Escape);
+        return false;
+    }
+    const auto textRect = [&](HTREEITEM of, RECT& r) {
+        *reinterpret_cast<HTREEITEM*>(&r) = of;
+        return SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)) != 0;
+    };
+    const auto middle = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    RECT r{};
+    // The groups above it opened from the top, each by its button left of its text.
+    std::vector<HTREEITEM> groups;
+    for (HTREEITEM up = reinterpret_cast<HTREEITEM>(
+             SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
+         up; up = reinterpret_cast<HTREEITEM>(
+                 SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(up))))
+        groups.insert(groups.begin(), up);
+    const int indent = static_cast<int>(SendMessage(tree, TVM_GETINDENT, 0, 0));
+    for (HTREEITEM group : groups) {
+        if (SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(group), TVIS_EXPANDED) & TVIS_EXPANDED)
+            continue;
+        SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(group));
+        if (!textRect(group, r)) break;
+        ui_input::Click(tree, POINT{r.left - std::max(indent / 2, 1), (r.top + r.bottom) / 2});
+    }
+    // The user scrolls the tree to the item.
+    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    if (!textRect(item, r)) {
+        ADD_FAILURE() << "the tree combo's " << text << " is not in sight";
+        ui_input::Key(Qt::Key_Escape);
+        return false;
+    }
+    ui_input::Click(tree, middle(r));
+    return testing_support::WaitUntil([&] { return !combo.IsTreeShown(); }, 2000);
+}
+
+// The user picks the board of that code in the tool bar's markets combo; false when it never shows or
+// the choice did not make it the current market.
 inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     mainframe::CMainFrame& frame = *program.GetFrame();
     CMarketsTreeCombo* combo = frame.GetMarketsCombo();
     const std::string board = program.GetBinding(0)->GetModel().GetMarket(code).name;
     if (!program.PumpUntil([&] { return combo->FindItemByText(board.c_str()) != nullptr; }, 10s))
         return false;
-    combo->SelectMarket(board.c_str());
-    SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
-                reinterpret_cast<LPARAM>(combo->m_hWnd));
-    return true;
+    if (!ChooseInTreeCombo(*combo, board)) return false;
+    return program.PumpUntil([&] { return program.GetBinding(0)->GetCurrentMarketCode() == code; }, 5s);
 }
 
 // The menu bar's button of that menu as the frame shows it now; null while it shows none. The frame
@@ -998,6 +1064,48 @@ inline double WaitForLastPrice(program::CProgram& program, const std::string& bo
         return last[0];
     ADD_FAILURE() << "no last price of " << code;
     return 0;
+}
+
+// The item of that text (CP1251) chosen in a drop-down combo box as the user chooses it: a click on
+// its arrow opens the list, the list scrolled to the item, a click on the item. False, with the failure
+// told, when the box is hidden or greyed, holds no such item or its list did not open.
+inline bool ChooseComboItem(HWND combo, const std::string& text) {
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    if (!box || !box->isVisible() || !box->isEnabled()) {
+        ADD_FAILURE() << "no combo box to choose " << text << " in" << (box ? ": hidden or greyed" : "");
+        return false;
+    }
+    const int index = static_cast<int>(
+        SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+    if (index < 0) {
+        ADD_FAILURE() << "the combo box holds no " << text;
+        return false;
+    }
+    ui_input::Click(ui_input::Spot(box, QPoint(box->width() - 6, box->height() / 2)));
+    QAbstractItemView* list = box->view();
+    if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "the combo box's list did not open";
+        return false;
+    }
+    const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+    list->scrollTo(item);
+    ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
+    return testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000) && box->currentIndex() == index;
+}
+
+// A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
+inline void ClickWindowTab(HWND child) {
+    QWidget* widget = platform::ui::WidgetOf(child);
+    while (widget && !qobject_cast<QMdiSubWindow*>(widget)) widget = widget->parentWidget();
+    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar) {
+        ADD_FAILURE() << "the window has no tab";
+        return;
+    }
+    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
+    ui_input::Click(ui_input::Spot(bar, bar->tabRect(index).center()));
 }
 
 }  // namespace program_test

@@ -90,24 +90,19 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         // From the load on the market the tool bar's combo shows is current; the user chooses the board
         // in the combo.
-        frame.OnIdle();
         shownIsCurrent = !program.GetBinding(0)->GetCurrentMarketCode().empty();
-        CMarketsTreeCombo* combo = frame.GetMarketsCombo();
-        const std::string board = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
-        program.PumpUntil([&] { return combo->FindItemByText(board.c_str()) != nullptr; }, 10s);
-        combo->SelectMarket(board.c_str());
-        SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(combo->m_hWnd));
-        program.Pump(300ms);
+        program_test::ChooseMarket(program, "TQBR");
         chosen = program.GetBinding(0)->GetCurrentMarketCode();
-        frame.OnIdle();
-        offered = frame.UIIsEnabled(32958) && frame.UIIsEnabled(32993) && frame.UIIsEnabled(32922);
+        // The items' states follow at the frame's next idle update.
+        offered = program.PumpUntil(
+            [&] { return frame.UIIsEnabled(32958) && frame.UIIsEnabled(32993) && frame.UIIsEnabled(32922); },
+            5s);
         // The demo server has neither the common limits nor the currency market's positions.
         greyed = !frame.UIIsEnabled(32861) && !frame.UIIsEnabled(33588);
         QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
         for (const SExpectedView& want : expected) {
             const size_t before = TableViews(frame).size();
-            PostMessage(frame.m_hWnd, WM_COMMAND, want.command, 0);
+            program_test::ChooseCommand(program, want.command);
             program.PumpUntil([&] { return TableViews(frame).size() > before; }, 10s);
             const std::vector<CTableView*> open = TableViews(frame);
             if (open.size() != before + 1) {
@@ -129,6 +124,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
         // columns, the board's rows only.
         {
             const size_t before = TableViews(frame).size();
+            // No menu item, tool bar button or key gives the orders monitor.
             PostMessage(frame.m_hWnd, WM_COMMAND, 33033, 0);
             program.PumpUntil([&] { return TableViews(frame).size() > before; }, 10s);
             if (TableViews(frame).size() > before) {
@@ -149,7 +145,6 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
                                  columns[3].acronym == "TRADEBOARD" && !columns[3].visible &&
                                  columns[3].size == 8 && columns[15].size == 36 &&
                                  columns[15].displ == "Идентификатор группы" && !columns[0].visible;
-                program.Pump(300ms);
                 program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "orders-monitor");
                 // The list shows the shown ones.
                 const HWND list = GetDlgItem(TableViews(frame).back()->m_hWnd, CTableView::kListId);
@@ -164,65 +159,66 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
             }
         }
         // The quotes of the futures board, as the user chooses it.
-        program.GetController()->SetCurrentMarket(0, "PSFU");
-        program.Pump(200ms);
-        PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
-        program.PumpUntil([&] { return TableViews(frame).back()->GetOptions().table == "QUOTES_PSFU*"; },
-                          10s);
-        psfuQuotes = TableViews(frame).back()->GetOptions().table == "QUOTES_PSFU*";
-        program.Pump(500ms);
+        program_test::ChooseMarket(program, "PSFU");
+        program_test::ChooseCommand(program, 32993);
+        psfuQuotes = program.PumpUntil(
+            [&] { return TableViews(frame).back()->GetOptions().table == "QUOTES_PSFU*"; }, 10s);
         program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "view-commands");
 
         // The window menu lists every view; its first item activates the first view.
-        const HMENU menu = frame.GetWorkingMenu();
-        const int at = mainframe::FindMenuItemByText(menu, "&Окна");
-        const HMENU windows = at >= 0 ? GetSubMenu(menu, at) : nullptr;
-        SendMessage(frame.m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(windows), 0);
         views = TableViews(frame).size();
+        std::vector<std::string> windowItems;
+        if (QToolButton* button = program_test::WaitForMenuBarButton(program, "Окна")) {
+            ui_input::CMenuChoice look({});
+            ui_input::Click(ui_input::Spot(button, button->rect().center()));
+            program.PumpUntil([&] { return look.Opened(); }, 5s);
+            if (look.Opened()) windowItems = look.Shown().front();
+        }
         // Nine of them, then "Другие окна...", which chooses among all in "Выбор окна".
         int items = 0;
         bool more = false;
-        for (int k = 0; windows && k < GetMenuItemCount(windows); ++k) {
-            const UINT id = GetMenuItemID(windows, k);
-            if (id >= kMdiFirstChildId && id < kMdiMoreWindowsId) ++items;
-            more = more || id == kMdiMoreWindowsId;
+        for (const std::string& item : windowItems) {
+            if (item.size() > 2 && item[0] >= '1' && item[0] <= '9' && item[1] == ' ') ++items;
+            more = more || item == "Другие окна...";
         }
         listed = items == static_cast<int>(std::min<size_t>(views, 9)) && more == (views > 9);
-        SendMessage(frame.m_hWnd, WM_COMMAND, kMdiFirstChildId, 0);
-        program.Pump(200ms);
-        activated = frame.GetActiveChild() == frame.GetChildWindows().front()->GetWindowHandle();
-        QTimer::singleShot(300ms, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            const HWND chooser = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
-            if (!chooser) return;
-            GetWindowText(chooser, chooserCaption, sizeof chooserCaption);
-            chooserCount = static_cast<int>(SendDlgItemMessage(chooser, 100, LB_GETCOUNT, 0, 0));
-            program_test::Grab(modal, "window-chooser");
-            SendDlgItemMessage(chooser, 100, LB_SETCURSEL, 1, 0);
-            program_test::ClickButton(chooser, IDOK);
-        });
-        SendMessage(frame.m_hWnd, WM_COMMAND, kMdiMoreWindowsId, 0);
-        program.Pump(200ms);
-        chosenWindow = frame.GetActiveChild() == frame.GetChildWindows()[1]->GetWindowHandle();
+        const HWND first = frame.GetChildWindows().front()->GetWindowHandle();
+        program_test::ChooseFromMenuBar(program, "Окна", "1 " + platform::ui::WindowText(first));
+        activated = program.PumpUntil([&] { return frame.GetActiveChild() == first; }, 5s);
+        program_test::ActOnModal(
+            program, "Выбор окна",
+            [&] { program_test::ChooseFromMenuBar(program, "Окна", "Другие окна..."); },
+            [&](HWND chooser) {
+                GetWindowText(chooser, chooserCaption, sizeof chooserCaption);
+                const HWND list = GetDlgItem(chooser, 100);
+                chooserCount = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+                program_test::Grab(platform::ui::WidgetOf(chooser), "window-chooser");
+                RECT second{};
+                SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+                ui_input::Click(list,
+                                POINT{(second.left + second.right) / 2, (second.top + second.bottom) / 2});
+                program_test::ClickButton(chooser, IDOK);
+            });
+        const HWND secondWindow = frame.GetChildWindows()[1]->GetWindowHandle();
+        chosenWindow = program.PumpUntil([&] { return frame.GetActiveChild() == secondWindow; }, 5s);
         // "Каскадом" arranges and closes nothing.
-        SendMessage(frame.m_hWnd, WM_COMMAND, 57650, 0);
-        program.Pump(200ms);
+        program_test::ChooseCommand(program, 57650);
         cascaded = TableViews(frame).size() == views;
         program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "view-commands-cascade");
 
         // In single-window mode the orders command takes the open orders view.
-        program.GetController()->SetCurrentMarket(0, "TQBR");
-        SendMessage(frame.m_hWnd, WM_COMMAND, 32971, 0);
+        program_test::ChooseMarket(program, "TQBR");
+        program_test::ChooseCommand(program, 32971);
         bool enabled = false;
         int check = 0;
         singleWindow = program.GetController()->IsSingleWindowMode() &&
                        frame.UIGetState(32971, enabled, check) && check == 1;
-        SendMessage(frame.m_hWnd, WM_COMMAND, 32958, 0);
-        program.Pump(300ms);
+        program_test::ChooseCommand(program, 32958);
+        program_test::PumpToShowNothingComes(program);
         reused = TableViews(frame).size() == views;
-        SendMessage(frame.m_hWnd, WM_COMMAND, 32971, 0);
+        program_test::ChooseCommand(program, 32971);
         // "Закрыть все окна".
-        SendMessage(frame.m_hWnd, WM_COMMAND, 57649, 0);
+        program_test::ChooseCommand(program, 57649);
         program.PumpUntil([&] { return frame.GetChildWindows().empty(); }, 10s);
         closed = frame.GetChildWindows().empty();
     });
@@ -272,8 +268,8 @@ TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClose
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        program.Pump(300ms);
-        frame.OnIdle();
+        // The items' states follow at the frame's next idle update.
+        program.PumpUntil([&] { return frame.UIIsEnabled(32861); }, 5s);
         const auto states = [&](std::initializer_list<UINT> commands) {
             std::string text;
             for (UINT command : commands)
@@ -284,6 +280,7 @@ TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClose
         // only on CETS.
         offered = states({32861, 33615, 33612, 33610, 33617, 32960, 33588, 33594});
 
+        // No menu item, tool bar button or key gives the orders monitor.
         PostMessage(frame.m_hWnd, WM_COMMAND, 33033, 0);
         program.PumpUntil([&] { return !TableViews(frame).empty(); }, 10s);
         if (!TableViews(frame).empty()) {
@@ -295,15 +292,14 @@ TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClose
             for (size_t k = 2; k < columns.size(); ++k) monitor += " " + columns[k].acronym;
             QvDb2::CTableRepresentationBase* shown = view.GetRepresentation();
             monitorFiltered = shown && shown->GetFilter().HasFilter(4);
-            program.Pump(300ms);
             program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "orders-monitor-table");
         }
-        SendMessage(frame.m_hWnd, WM_COMMAND, 57649, 0);
+        program_test::ChooseCommand(program, 57649);
         program.PumpUntil([&] { return frame.GetChildWindows().empty(); }, 10s);
 
         for (UINT command : {32861u, 33615u, 33612u, 32960u}) {
             const size_t count = TableViews(frame).size();
-            PostMessage(frame.m_hWnd, WM_COMMAND, command, 0);
+            program_test::ChooseCommand(program, command);
             program.PumpUntil([&] { return TableViews(frame).size() > count; }, 10s);
         }
         for (CTableView* view : TableViews(frame)) before += view->GetOptions().table + " ";
@@ -318,10 +314,10 @@ TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClose
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s))
             << "the reconnect job connects again";
         reloaded = server.GetCatalog().GetVersion() != version && server.IsCatalogReceived();
-        program.Pump(500ms);
+        program.PumpUntil([&] { return TableViews(frame).size() < 4; }, 10s);
         for (CTableView* view : TableViews(frame)) kept += view->GetOptions().table + " ";
-        program.GetController()->SetCurrentMarket(0, "TQBR");
-        frame.OnIdle();
+        program_test::ChooseMarket(program, "TQBR");
+        program.PumpUntil([&] { return frame.UIIsEnabled(33612); }, 5s);
         after = states({32861, 33615, 33612, 32960});
     });
     EXPECT_EQ(offered, "32861+ 33615+ 33612+ 33610+ 33617+ 32960+ 33588- 33594- ");
@@ -346,6 +342,7 @@ TEST(ViewCommandsRun, TheOrderQueueOfAMonitorRowShowsTheWaitingOrders) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        // No menu item, tool bar button or key gives the orders monitor.
         PostMessage(frame.m_hWnd, WM_COMMAND, 33033, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return !TableViews(frame).empty(); }, 10s));
         CTableView& monitor = *TableViews(frame).back();
@@ -361,12 +358,12 @@ TEST(ViewCommandsRun, TheOrderQueueOfAMonitorRowShowsTheWaitingOrders) {
                 return row >= 0;
             },
             10s));
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(monitor.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                    reinterpret_cast<LPARAM>(&item));
         const size_t views = TableViews(frame).size();
-        SendMessage(monitor.m_hWnd, WM_COMMAND, 40317, 0);
+        std::string why;
+        ASSERT_TRUE(ui_input::RightClickAndChoose(monitor.GetList(),
+                                                  program_test::ListCellPoint(monitor.GetList(), row, 1),
+                                                  {"Очередь заявок"}, &why))
+            << why;
         ASSERT_TRUE(program.PumpUntil([&] { return TableViews(frame).size() > views; }, 10s));
         CTableView& queue = *TableViews(frame).back();
         EXPECT_EQ(queue.GetOptions().composite, 28);
@@ -450,7 +447,7 @@ TEST(ViewCommandsRun, AViewReadsAsTheCatalogNamesItAndShowsItsCaptionsAndValuesW
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         for (const auto& command : commands) {
             const size_t before = TableViews(frame).size();
-            PostMessage(frame.m_hWnd, WM_COMMAND, command.command, 0);
+            program_test::ChooseCommand(program, command.command);
             program.PumpUntil([&] { return TableViews(frame).size() > before; }, 10s);
             if (TableViews(frame).size() == before) {
                 titles.push_back("no view");
@@ -490,29 +487,40 @@ TEST(ViewCommandsRun, AnOrderBookOpenedOverTableViewsTakesTheWholeDeskAsTheyDo) 
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        ASSERT_NE(program_test::OpenBoardQuotes(program, "TQBR"), nullptr);
-        PostMessage(frame.m_hWnd, WM_COMMAND, 32958, 0);
+        CTableView* quotes = program_test::OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        ASSERT_TRUE(program_test::ChooseCommand(program, 32958));
         ASSERT_TRUE(program.PumpUntil([&] { return TableViews(frame).size() == 2; }, 10s));
         RECT desk{};
         GetClientRect(frame.GetMdiClient(), &desk);
         const auto check = [&](const char* when) {
             const HWND window = frame.GetActiveChild();
             RECT r{};
-            GetWindowRect(window, &r);
-            if (!IsZoomed(window) || r.right - r.left != desk.right || r.bottom - r.top != desk.bottom)
+            const auto whole = [&] {
+                GetWindowRect(window, &r);
+                return IsZoomed(window) && r.right - r.left == desk.right && r.bottom - r.top == desk.bottom;
+            };
+            if (!program.PumpUntil(whole, 5s))
                 notWhole.push_back(std::string(when) + ": " + platform::ui::WindowText(window) + " " +
                                    std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
         };
         check("the orders view");
-        const HWND book = frame.OpenOrderBookEx(0, "TQBR", "WRYI");
-        ASSERT_NE(book, nullptr);
-        program.Pump(1s);
+        // The book of the quotes' first row, from the row's menu.
+        const HWND quotesWindow = GetParent(quotes->m_hWnd);
+        program_test::ClickWindowTab(quotesWindow);
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() == quotesWindow; }, 5s));
+        const size_t windows = frame.GetChildWindows().size();
+        std::string why;
+        ASSERT_TRUE(ui_input::RightClickAndChoose(
+            quotes->GetList(), program_test::ListCellPoint(quotes->GetList(), 0, 1), {"Стакан"}, &why))
+            << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetChildWindows().size() > windows; }, 10s));
+        const HWND book = frame.GetChildWindows().back()->GetWindowHandle();
+        EXPECT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() == book; }, 5s));
         program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "book-over-views");
-        EXPECT_EQ(frame.GetActiveChild(), book);
         check("the book");
-        SendMessage(frame.GetMdiClient(), WM_MDIACTIVATE,
-                    reinterpret_cast<WPARAM>(frame.GetChildWindows().front()->GetWindowHandle()), 0);
-        program.Pump(300ms);
+        program_test::ClickWindowTab(quotesWindow);
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() == quotesWindow; }, 5s));
         check("the quotes view again");
     });
     EXPECT_TRUE(notWhole.empty()) << ::testing::PrintToString(notWhole);
