@@ -32,7 +32,7 @@ TEST(FrameCommandsRun, TheOwnOrdersDealsAndPortfolioOpenOnTheFirstServer) {
             {33578, "LOCAL_EXT_ORDERS", 3}, {33579, "LOCAL_EXT_DEALS", 3}, {33642, "LOCAL_EXT_PORTFOLIO", 5}};
         for (const auto& want : expected) {
             SCOPED_TRACE(want.table);
-            PostMessage(frame.m_hWnd, WM_COMMAND, want.command, 0);
+            ASSERT_TRUE(program_test::ChooseCommand(program, want.command));
             CTableView* view = nullptr;
             EXPECT_TRUE(program.PumpUntil(
                 [&] { return (view = program_test::FindTableView(frame, want.table)); }, 10s));
@@ -49,10 +49,20 @@ TEST(FrameCommandsRun, DisconnectingAClientSendsItsLoginToTheServer) {
     program_test::RecordedRun({}, [&](program::CProgram& program, const std::string& recording) {
         QvModel::CClientMap clients;
         ASSERT_TRUE(program.GetModel(0)->GetClients(clients));
-        const auto client = std::find_if(clients.begin(), clients.end(),
-                                         [](const auto& entry) { return !entry.second.login.empty(); });
-        ASSERT_NE(client, clients.end());
-        program.GetController()->SetCurrentClient(static_cast<int>(client->second.id));
+        // A client with a login among those the clients pane shows.
+        ASSERT_TRUE(program_test::ShowClientsPane(program));
+        clients::CClientsView* view = program.GetClientsView();
+        ASSERT_NE(view, nullptr);
+        auto client = clients.end();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                client = std::find_if(clients.begin(), clients.end(), [&](const auto& entry) {
+                    return !entry.second.login.empty() &&
+                           view->GetClientTree().Find(static_cast<LONG>(entry.second.id));
+                });
+                return client != clients.end();
+            },
+            10s));
         const std::string request =
             "\x1c"
             "100\x1d"
@@ -64,10 +74,12 @@ TEST(FrameCommandsRun, DisconnectingAClientSendsItsLoginToTheServer) {
             return bytes.find(request) != std::string::npos;
         };
         EXPECT_FALSE(received());
-        PostMessage(program.GetMainWindow(), WM_COMMAND, 32926, 0);
+        // From the client's node in the clients pane, which makes it the current one.
+        ASSERT_TRUE(program_test::ChooseOnClient(program, static_cast<LONG>(client->second.id),
+                                                 {"Отключить клиента"}));
         EXPECT_TRUE(program.PumpUntil(received, 10s));
         // The server's answer is no error.
-        program.Pump(300ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(program.GetBinding(0)->GetConnectionState(), CServerController::kLoggedIn);
     });
 }
@@ -80,6 +92,7 @@ TEST(FrameCommandsRun, TheOperatingInstrumentsAreTheBoardsQuotesByNameDateAndTim
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        // No menu item, tool bar button or key gives the operating instruments.
         PostMessage(frame.m_hWnd, WM_COMMAND, 33630, 0);
         CTableView* view = nullptr;
         ASSERT_TRUE(program.PumpUntil(
@@ -119,7 +132,7 @@ TEST(FrameCommandsRun, TheFrameAndItsTableWindowsWearTheProgramsIcons) {
         std::vector<QImage> images;
         for (const auto& want : views) {
             SCOPED_TRACE(want.table);
-            if (want.command != 32993) PostMessage(frame.m_hWnd, WM_COMMAND, want.command, 0);
+            if (want.command != 32993) ASSERT_TRUE(program_test::ChooseCommand(program, want.command));
             CTableView* view = nullptr;
             ASSERT_TRUE(program.PumpUntil(
                 [&] { return (view = program_test::FindTableView(frame, want.table)); }, 10s));
@@ -146,8 +159,9 @@ TEST(FrameCommandsRun, TheCurrenciesOfAServerWithoutThemOpenNoEmptyWindow) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         const size_t before = frame.GetChildWindows().size();
+        // No menu item, tool bar button or key gives the currencies.
         SendMessage(frame.m_hWnd, WM_COMMAND, 33645, 0);
-        program.Pump(300ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(program_test::FindTableView(frame, "CURRENCY"), nullptr);
         EXPECT_EQ(frame.GetChildWindows().size(), before);
     });

@@ -3,6 +3,7 @@
 // new password stored once the next login with it is accepted), and the about box.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/UiDialog.h"
@@ -44,6 +45,13 @@ std::vector<HTREEITEM> TreeMarkets(HWND tree) {
     return markets;
 }
 
+// A click on the tree's item, which selects it alone.
+void ClickTreeItem(HWND tree, HTREEITEM item) {
+    const std::optional<POINT> at = program_test::TreeItemPoint(tree, item);
+    ASSERT_TRUE(at) << "the item is not in sight";
+    ui_input::Click(tree, *at);
+}
+
 const std::string& StoredPassword() {
     return GetAdminController()->GetSettings()->m_servers[0].Connection.Passwd;
 }
@@ -65,16 +73,17 @@ TEST(FrameDialogsRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPassw
             bool newOpen;
             bool okOpen;
         };
+        // The new entries take keys only once the current password is right.
         const SStep steps[] = {
             {IDC_PASSWORD_CURRENT, "old-pas", IDC_PASSWORD_CURRENT_CHECK, "Неверный пароль", false, false},
-            {IDC_PASSWORD_NEW, "n3w-pass", IDC_PASSWORD_MATCH, nullptr, false, false},
-            // Equal entries under a wrong current password leave OK closed.
-            {IDC_PASSWORD_CONFIRM, "n3w-pass", IDC_PASSWORD_MATCH, "Значения совпадают", false, false},
-            {IDC_PASSWORD_CURRENT, "old-pass", IDC_PASSWORD_CURRENT_CHECK, "Верный пароль", true, true},
+            {IDC_PASSWORD_CURRENT, "old-pass", IDC_PASSWORD_CURRENT_CHECK, "Верный пароль", true, false},
+            {IDC_PASSWORD_NEW, "n3w-pass", IDC_PASSWORD_MATCH, nullptr, true, false},
+            {IDC_PASSWORD_CONFIRM, "n3w-pass", IDC_PASSWORD_MATCH, "Значения совпадают", true, true},
             {IDC_PASSWORD_CONFIRM, "n3w-pasS", IDC_PASSWORD_MATCH, "Значения не совпадают", true, false},
             {IDC_PASSWORD_CONFIRM, "", IDC_PASSWORD_MATCH, nullptr, true, false},
             {IDC_PASSWORD_CONFIRM, "n3w-pass", IDC_PASSWORD_MATCH, "Значения совпадают", true, true},
-            // A right password changed to a wrong one closes everything again.
+            // A right password changed to a wrong one closes everything again: equal entries under a
+            // wrong current password leave OK closed.
             {IDC_PASSWORD_CURRENT, "old-passs", IDC_PASSWORD_CURRENT_CHECK, "Неверный пароль", false, false},
             {IDC_PASSWORD_CURRENT, "", IDC_PASSWORD_CURRENT_CHECK, nullptr, false, false},
             {IDC_PASSWORD_CURRENT, "old-pass", IDC_PASSWORD_CURRENT_CHECK, "Верный пароль", true, true},
@@ -85,7 +94,7 @@ TEST(FrameDialogsRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPassw
             EXPECT_FALSE(Enabled(dialog, IDOK));
             for (const SStep& step : steps) {
                 SCOPED_TRACE(std::to_string(step.edit) + " \"" + step.text + "\"");
-                SetDlgItemText(dialog, step.edit, step.text);
+                program_test::Retype(GetDlgItem(dialog, step.edit), step.text);
                 EXPECT_EQ(Shown(dialog, step.check), step.shows != nullptr);
                 if (step.shows) {
                     EXPECT_EQ(ItemText(dialog, step.check), step.shows);
@@ -94,12 +103,13 @@ TEST(FrameDialogsRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPassw
                 EXPECT_EQ(Enabled(dialog, IDC_PASSWORD_CONFIRM), step.newOpen);
                 EXPECT_EQ(Enabled(dialog, IDOK), step.okOpen);
                 if (!step.okOpen) {
-                    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    // Enter in the field presses the greyed OK, which does nothing.
+                    ui_input::Key(Qt::Key_Return);
                     EXPECT_TRUE(IsWindowVisible(dialog)) << "OK acts only when it may";
                 }
             }
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "change-password");
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         ASSERT_TRUE(shown);
         // The server drops the connection; until a login takes the new password the old one is kept.
@@ -126,12 +136,12 @@ TEST(FrameDialogsRun, AChangeThatCannotBeSentIsSaidAndTheDialogStays) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         bool stayed = false;
         const bool shown = program_test::OnModal(program, 33079, "Изменение пароля", [&](HWND dialog) {
-            SetDlgItemText(dialog, IDC_PASSWORD_CURRENT, "old-pass");
-            SetDlgItemText(dialog, IDC_PASSWORD_NEW, "n3w-pass");
-            SetDlgItemText(dialog, IDC_PASSWORD_CONFIRM, "n3w-pass");
+            program_test::Retype(GetDlgItem(dialog, IDC_PASSWORD_CURRENT), "old-pass");
+            program_test::Retype(GetDlgItem(dialog, IDC_PASSWORD_NEW), "n3w-pass");
+            program_test::Retype(GetDlgItem(dialog, IDC_PASSWORD_CONFIRM), "n3w-pass");
             program.GetBinding(0)->Disconnect(false, true, true);
             const size_t boxes = run.boxes.size();
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
             stayed = IsWindowVisible(dialog) != FALSE;
             EXPECT_EQ(run.boxes.size(), boxes + 1);
             if (run.boxes.size() > boxes) {
@@ -139,7 +149,7 @@ TEST(FrameDialogsRun, AChangeThatCannotBeSentIsSaidAndTheDialogStays) {
                           "Изменение пароля: Пароль не изменен: запрос не удалось отправить на сервер.");
             }
             EXPECT_EQ(ItemText(dialog, IDC_PASSWORD_NEW), "n3w-pass");
-            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(dialog, IDCANCEL);
         });
         ASSERT_TRUE(shown);
         EXPECT_TRUE(stayed);
@@ -158,7 +168,7 @@ TEST(FrameDialogsRun, TheAboutCommandShowsTheProgramsNameAndVersionOverTheMainWi
             name = ItemText(about, IDC_ABOUT_PROGRAM);
             GetWindowRect(about, &box);
             program_test::Grab(platform::ui::WidgetOf(about), "about");
-            SendMessage(about, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(about, IDOK);
         }));
         EXPECT_EQ(name, "Tessamar v" + Win32::GetFileVersionString(nullptr));
         EXPECT_NEAR((box.left + box.right) / 2, (main.left + main.right) / 2, 2);
@@ -184,13 +194,12 @@ TEST(FrameDialogsRun, TheMarketsChoiceKeepsTheMarketsMovedToTheRight) {
             available = markets.size();
             if (markets.empty()) return;
             name = TreeItemText(left, markets.front());
-            SendMessage(GetDlgItem(dialog, IDC_MARKETS_CHOSEN_ONLY), BM_CLICK, 0, 0);
+            program_test::ClickMark(dialog, IDC_MARKETS_CHOSEN_ONLY);
             EXPECT_TRUE(Enabled(dialog, IDC_MARKETS_AVAILABLE));
-            SendMessage(left, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(markets.front()));
-            SendMessage(left, WM_CHAR, VK_SPACE, 0);
-            SendMessage(GetDlgItem(dialog, IDC_MARKETS_ADD), BM_CLICK, 0, 0);
+            ClickTreeItem(left, markets.front());
+            program_test::ClickButton(dialog, IDC_MARKETS_ADD);
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "markets-choice");
-            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            program_test::ClickButton(dialog, IDOK);
         }));
         ASSERT_GT(available, 1u) << "the demo offers several markets";
         const std::string code = program.GetBinding(0)->GetMarketCodeByText(name);
@@ -206,7 +215,7 @@ TEST(FrameDialogsRun, TheMarketsChoiceKeepsTheMarketsMovedToTheRight) {
             EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_MARKETS_CHOSEN_ONLY), BST_CHECKED);
             const HWND right = GetDlgItem(dialog, IDC_MARKETS_CHOSEN);
             for (HTREEITEM market : TreeMarkets(right)) shown.push_back(TreeItemText(right, market));
-            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(dialog, IDCANCEL);
         }));
         EXPECT_EQ(shown, std::vector<std::string>{name});
     });
@@ -232,13 +241,12 @@ TEST(FrameDialogsRun, TheTrafficChoiceAsksForTheInstrumentsMovedToTheRight) {
                 if (!first || !TreeRelative(left, first, TVGN_NEXT)) continue;
                 block = TreeItemText(left, root);
                 instrument = TreeItemText(left, first);
-                SendMessage(GetDlgItem(dialog, IDC_TRAFFIC_CHOSEN_ONLY), BM_CLICK, 0, 0);
-                SendMessage(left, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
-                SendMessage(left, WM_CHAR, VK_SPACE, 0);
-                SendMessage(GetDlgItem(dialog, IDC_TRAFFIC_ADD), BM_CLICK, 0, 0);
+                program_test::ClickMark(dialog, IDC_TRAFFIC_CHOSEN_ONLY);
+                ClickTreeItem(left, first);
+                program_test::ClickButton(dialog, IDC_TRAFFIC_ADD);
             }
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "traffic-control");
-            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            program_test::ClickButton(dialog, IDOK);
         }));
         ASSERT_FALSE(block.empty()) << "the demo offers a block with several instruments";
         const SDataOnDemandSettings& stored = settings.m_dataOnDemand;

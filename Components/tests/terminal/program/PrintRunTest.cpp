@@ -23,22 +23,16 @@ TEST(PrintRun, TheActiveViewPreviewsPageByPageAndPrintsIntoAFile) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        TableViewOptions options;
-        options.table = "SECURITIES_TQBR";
-        frame.OpenTableView(options, true);
-        CTableView* view = FindTableView(frame, options.table);
+        // The board's instruments, from the trading parameters' menu.
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        CTableView* view = OpenTableView(program, 32911, "SECURITIES_TQBR");
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                platform::ui::FindWindow(view->GetList())->Client()->grab();
-                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
-            },
-            20s));
+        const TableViewOptions& options = view->GetOptions();
         const auto rows = static_cast<size_t>(SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0));
         const std::string title = view->GetTitle();
         mainframe::CFramePrinting& printing = *frame.GetPrinting();
 
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_PRINT_PREVIEW, 0);
+        ASSERT_TRUE(ChooseCommand(program, mainframe::ID_FILE_PRINT_PREVIEW));
         ASSERT_TRUE(program.PumpUntil([&] { return printing.GetPreviewWindow() != nullptr; }, 10s));
         const SPrintRequest& request = printing.GetLayout().GetRequest();
         EXPECT_EQ(request.title, title);
@@ -59,12 +53,12 @@ TEST(PrintRun, TheActiveViewPreviewsPageByPageAndPrintsIntoAFile) {
         if (const char* grab = std::getenv("TESSAMAR_PREVIEW_PNG"))
             platform::ui::GrabWindowToPng(frame.m_hWnd, grab);
 
-        // Printing from the preview closes it.
+        // Printing from the preview's bar closes it: the preview holds the menu bar's place.
         testing_support::TempDir folder;
         const std::string file = folder.file("view.pdf");
         print_test::AnswerPrintDialog(file);
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_PRINT, 0);
-        EXPECT_FALSE(printing.GetPreviewWindow());
+        ASSERT_TRUE(ui_input::ClickToolButton(frame.GetToolBar(mainframe::kPrintPreviewToolBar), "Печать"));
+        EXPECT_TRUE(program.PumpUntil([&] { return !printing.GetPreviewWindow(); }, 10s));
         ASSERT_TRUE(program.PumpUntil([&] { return print_test::PdfPageCount(file) > 0; }, 20s));
         EXPECT_TRUE(IsWindowVisible(frame.GetMdiClient()));
         EXPECT_EQ(print_test::PdfPageCount(file), printing.GetLayout().GetPageCount());
@@ -88,7 +82,7 @@ TEST(PrintRun, TheActiveChartPreviewsAndPrintsItsPicture) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         mainframe::CFramePrinting& printing = *frame.GetPrinting();
 
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_PRINT_PREVIEW, 0);
+        ASSERT_TRUE(ChooseCommand(program, mainframe::ID_FILE_PRINT_PREVIEW));
         ASSERT_TRUE(program.PumpUntil([&] { return printing.GetPreviewWindow() != nullptr; }, 10s));
         const SPrintRequest& request = printing.GetLayout().GetRequest();
         EXPECT_EQ(request.mode, SPrintRequest::kChart);
@@ -102,7 +96,7 @@ TEST(PrintRun, TheActiveChartPreviewsAndPrintsItsPicture) {
         testing_support::TempDir folder;
         const std::string file = folder.file("chart.pdf");
         print_test::AnswerPrintDialog(file);
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_PRINT, 0);
+        ASSERT_TRUE(ui_input::ClickToolButton(frame.GetToolBar(mainframe::kPrintPreviewToolBar), "Печать"));
         ASSERT_TRUE(program.PumpUntil([&] { return print_test::PdfPageCount(file) > 0; }, 20s));
         EXPECT_EQ(print_test::PdfPageCount(file), 1);
         EXPECT_TRUE(IsWindowVisible(frame.GetMdiClient()));

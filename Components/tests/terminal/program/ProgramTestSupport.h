@@ -34,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/clients/ui/ClientsView.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
@@ -103,8 +105,9 @@ inline void Retype(HWND field, const char* text) {
     testing_support::WaitUntil([&] { return QApplication::activeWindow() == widget->window(); }, 2000);
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
     QTest::keyClick(widget, Qt::Key_End);
-    for (int i = 0; i < 20; ++i) QTest::keyClick(widget, Qt::Key_Backspace);
-    QTest::keyClicks(widget, QString::fromLatin1(text));
+    for (int i = std::max(20, GetWindowTextLength(field)); i > 0; --i) QTest::keyClick(widget, Qt::Key_Backspace);
+    // Character by character as typed, which takes the letters beyond Latin too.
+    ui_input::Type(text);
 }
 
 // While `open` runs, the item of that text (CP1251) is chosen from the popup menu that shows, with the
@@ -358,6 +361,36 @@ inline bool UseMarket(program::CProgram& program, const std::string& code) {
     return program.GetBinding(0)->GetCurrentMarketCode() == code;
 }
 
+// The point of a tree's item where a click lands on its text, as the user reaches it: the closed
+// groups above it opened by a click on their buttons, the tree scrolled to it; none when it cannot
+// be brought into sight.
+inline std::optional<POINT> TreeItemPoint(HWND tree, HTREEITEM item) {
+    const auto textRect = [&](HTREEITEM of, RECT& r) {
+        *reinterpret_cast<HTREEITEM*>(&r) = of;
+        return SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)) != 0;
+    };
+    RECT r{};
+    std::vector<HTREEITEM> groups;
+    for (HTREEITEM up = reinterpret_cast<HTREEITEM>(
+             SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
+         up; up = reinterpret_cast<HTREEITEM>(
+                 SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(up))))
+        groups.insert(groups.begin(), up);
+    const int indent = static_cast<int>(SendMessage(tree, TVM_GETINDENT, 0, 0));
+    for (HTREEITEM group : groups) {
+        if (SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(group), TVIS_EXPANDED) &
+            TVIS_EXPANDED)
+            continue;
+        SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(group));
+        if (!textRect(group, r)) return std::nullopt;
+        ui_input::Click(tree, POINT{r.left - std::max(indent / 2, 1), (r.top + r.bottom) / 2});
+    }
+    // The user scrolls the tree to the item.
+    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    if (!textRect(item, r)) return std::nullopt;
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 // The item of that text chosen in a tree combo as the user chooses it: a click on the combo drops the
 // tree down, a click on the button of a closed group opens it, the tree is scrolled to the item and
 // the item clicked. False, with the failure told, when the tree does not show or holds no such item.
@@ -388,35 +421,13 @@ inline bool ChooseInTreeCombo(CTreeComboCtrl& combo, const std::string& text) {
         ui_input::Key(Qt::Key_Escape);
         return false;
     }
-    const auto textRect = [&](HTREEITEM of, RECT& r) {
-        *reinterpret_cast<HTREEITEM*>(&r) = of;
-        return SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)) != 0;
-    };
-    const auto middle = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
-    RECT r{};
-    // The groups above it opened from the top, each by its button left of its text.
-    std::vector<HTREEITEM> groups;
-    for (HTREEITEM up = reinterpret_cast<HTREEITEM>(
-             SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
-         up; up = reinterpret_cast<HTREEITEM>(
-                 SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(up))))
-        groups.insert(groups.begin(), up);
-    const int indent = static_cast<int>(SendMessage(tree, TVM_GETINDENT, 0, 0));
-    for (HTREEITEM group : groups) {
-        if (SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(group), TVIS_EXPANDED) & TVIS_EXPANDED)
-            continue;
-        SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(group));
-        if (!textRect(group, r)) break;
-        ui_input::Click(tree, POINT{r.left - std::max(indent / 2, 1), (r.top + r.bottom) / 2});
-    }
-    // The user scrolls the tree to the item.
-    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    if (!textRect(item, r)) {
+    const std::optional<POINT> at = TreeItemPoint(tree, item);
+    if (!at) {
         ADD_FAILURE() << "the tree combo's " << text << " is not in sight";
         ui_input::Key(Qt::Key_Escape);
         return false;
     }
-    ui_input::Click(tree, middle(r));
+    ui_input::Click(tree, *at);
     return testing_support::WaitUntil([&] { return !combo.IsTreeShown(); }, 2000);
 }
 
@@ -1075,8 +1086,8 @@ inline bool ChooseComboItem(HWND combo, const std::string& text) {
         ADD_FAILURE() << "no combo box to choose " << text << " in" << (box ? ": hidden or greyed" : "");
         return false;
     }
-    const int index = static_cast<int>(
-        SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+    const int index = static_cast<int>(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                   reinterpret_cast<LPARAM>(text.c_str())));
     if (index < 0) {
         ADD_FAILURE() << "the combo box holds no " << text;
         return false;
@@ -1090,7 +1101,8 @@ inline bool ChooseComboItem(HWND combo, const std::string& text) {
     const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
     list->scrollTo(item);
     ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
-    return testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000) && box->currentIndex() == index;
+    return testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000) &&
+           box->currentIndex() == index;
 }
 
 // A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
@@ -1106,6 +1118,55 @@ inline void ClickWindowTab(HWND child) {
     }
     const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
     ui_input::Click(ui_input::Spot(bar, bar->tabRect(index).center()));
+}
+
+// The clients pane shown by its command unless it shows already; false when it does not show.
+inline bool ShowClientsPane(program::CProgram& program) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    if (!frame.IsPaneVisible(mainframe::kClientsPane)) ChooseCommand(program, 201);
+    return program.PumpUntil([&] { return frame.IsPaneVisible(mainframe::kClientsPane); }, 5s);
+}
+
+// A right click on the client's node in the clients pane, the pane shown first and the server's notices
+// dismissed (the menu is the tree's while it has the focus), and the choice of `path` in the menu it
+// opens; false, with the failure told, unless every item was clicked. The click makes the client the
+// current one.
+inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::vector<std::string>& path) {
+    ShowClientsPane(program);
+    clients::CClientsView* view = program.GetClientsView();
+    if (!view || !program.PumpUntil(
+                     [&] {
+                         return IsWindowVisible(view->GetTree()) && !view->IsRebuildPending() &&
+                                view->GetClientTree().Find(client);
+                     },
+                     10s)) {
+        ADD_FAILURE() << "the clients pane shows no node of the client " << client;
+        return false;
+    }
+    DismissNotices(program);
+    const HWND tree = view->GetTree();
+    const std::optional<POINT> at = TreeItemPoint(tree, static_cast<HTREEITEM>(view->GetClientTree().Find(client)));
+    std::string why = "the client's node is not in sight";
+    const bool chosen = at && ui_input::RightClickAndChoose(tree, *at, path, &why);
+    EXPECT_TRUE(chosen) << why;
+    return chosen;
+}
+
+// A click on a check box or radio button where its mark is (a click past the end of its text misses it,
+// as the user's would); a hidden or greyed one is a failure.
+inline void ClickMark(HWND dialog, int id) {
+    const HWND button = ui_input::ControlOf(dialog, id);
+    if (!button || !::IsWindowVisible(button) || !::IsWindowEnabled(button)) {
+        ADD_FAILURE() << "the dialog's button " << id << (button ? " is hidden or greyed" : " is not there");
+        return;
+    }
+    ui_input::Click(button, POINT{6, ui_input::CentreOf(button).y});
+}
+
+// The check box or radio button clicked where its mark is unless it shows `checked`.
+inline void CheckMark(HWND dialog, int id, bool checked = true) {
+    if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked) ClickMark(dialog, id);
+    EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
 }
 
 }  // namespace program_test
