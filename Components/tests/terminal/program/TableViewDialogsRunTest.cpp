@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/ui/controls/ComboBox.h"
@@ -24,9 +25,6 @@ namespace {
 
 using namespace program_test;
 
-constexpr UINT kColumnSettings = 43208;
-constexpr UINT kManageColumnTemplates = 43205;
-
 POINT PointOfRow(const CTableView& view, int row) {
     RECT rect{};
     rect.left = LVIR_BOUNDS;
@@ -34,29 +32,35 @@ POINT PointOfRow(const CTableView& view, int row) {
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-// `act` runs on the modal dialog the command opens; it must end it.
+// `act` runs on the modal dialog the command opens, once it shows; it must end it.
 void WithModalDialog(const std::function<void(HWND)>& act) {
-    QTimer::singleShot(200, [act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) act(platform::ui::WindowFromWidget(modal));
+    auto* timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*ticks < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal) act(platform::ui::WindowFromWidget(modal));
     });
+    timer->start(20);
+}
+
+// A right click on the view's first row and the choice of `path` in the menu it opens.
+void ChooseOnFirstRow(CTableView& view, const std::vector<std::string>& path) {
+    std::string why;
+    EXPECT_TRUE(
+        ui_input::RightClickAndChoose(view.GetList(), ListCellPoint(view.GetList(), 0, 0), path, &why))
+        << why;
 }
 
 TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProgram) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        TableViewOptions options;
-        options.table = "ORDERS_TQ";
-        ASSERT_NE(frame.OpenTableView(options, true), nullptr);
-        CTableView* view = FindTableView(frame, "ORDERS_TQ");
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        CTableView* view = OpenTableView(program, 32958, "ORDERS_TQ", 3);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                platform::ui::FindWindow(view->GetList())->Client()->grab();
-                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 3;
-            },
-            20s));
 
         // Row 0 dragged onto row 2 goes after it.
         QvDb2::CTableRepresentationBase* representation = view->GetRepresentation();
@@ -65,6 +69,8 @@ TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProg
         LVITEM item{};
         item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessage(view->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        // The hand cannot hold Ctrl, which starts a row's drag, through the moves: the view is handed
+        // the drag's steps.
         SDragDropData row;
         ASSERT_TRUE(view->GetRowDragData(0, -1, row));
         EXPECT_TRUE(view->OnDragOver(row, PointOfRow(*view, 2), false));
@@ -85,14 +91,13 @@ TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProg
             GetWindowText(dialog, text, sizeof text);
             caption = text;
             program_test::Grab(platform::ui::WidgetOf(dialog)->window(), "columns-run");
-            LVITEM uncheck{};
-            uncheck.stateMask = LVIS_STATEIMAGEMASK;
-            uncheck.state = INDEXTOSTATEIMAGEMASK(1);
-            SendDlgItemMessage(dialog, IDC_COLUMNS_LIST, LVM_SETITEMSTATE, 0,
-                               reinterpret_cast<LPARAM>(&uncheck));
+            // The first column's line clicked and its check taken off with the space bar.
+            const HWND columns = GetDlgItem(dialog, IDC_COLUMNS_LIST);
+            ui_input::Click(columns, ListCellPoint(columns, 0, 0));
+            ui_input::Key(Qt::Key_Space);
             program_test::ClickButton(dialog, IDOK);
         });
-        SendMessage(view->m_hWnd, WM_COMMAND, kColumnSettings, 0);
+        ChooseOnFirstRow(*view, {"Настройки столбцов", "Настроить..."});
         EXPECT_EQ(caption, "Столбцы");
         EXPECT_EQ(representation->GetDisplayedColumnCount(), shown - 1);
 
@@ -104,7 +109,7 @@ TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProg
             program_test::Grab(platform::ui::WidgetOf(dialog)->window(), "manager-run");
             program_test::ClickButton(dialog, IDCANCEL);
         });
-        SendMessage(view->m_hWnd, WM_COMMAND, kManageColumnTemplates, 0);
+        ChooseOnFirstRow(*view, {"Настройки столбцов", "Управление шаблонами..."});
         EXPECT_EQ(caption, "Управление шаблонами столбцов для таблиц \"Заявки\"");
     });
 }
@@ -118,9 +123,8 @@ TEST(TableViewDialogsRun, TheMainWindowsCompositeCommandOpensAViewOfTheChosenTab
         mainframe::CMainFrame& frame = *program.GetFrame();
         std::vector<std::string> chosen;
         WithModalDialog([&](HWND dialog) {
-            SendDlgItemMessage(dialog, IDC_CT_TYPE, CB_SETCURSEL, 3, 0);  // "Заявки"
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CT_TYPE, CBN_SELCHANGE), 0);
-            SendMessage(dialog, WM_COMMAND, IDC_CT_ADD_ALL, 0);
+            ChooseComboItem(GetDlgItem(dialog, IDC_CT_TYPE), "Заявки");
+            ClickButton(dialog, IDC_CT_ADD_ALL);
             const int count = static_cast<int>(SendDlgItemMessage(dialog, IDC_CT_CHOSEN, LB_GETCOUNT, 0, 0));
             for (int i = 0; i < count; ++i) {
                 char text[128] = {};
@@ -155,18 +159,15 @@ TEST(TableViewDialogsRun, RefreshingAViewAsksTheServerForItsTableAgain) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
         CServerController& controller = program.GetBinding(0)->GetController();
-        TableViewOptions options;
-        options.table = "DEALS_TQ";
-        ASSERT_NE(frame.OpenTableView(options, true), nullptr);
-        CTableView* view = FindTableView(frame, "DEALS_TQ");
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        CTableView* view = OpenTableView(program, 32959, "DEALS_TQ");
         ASSERT_NE(view, nullptr);
         const auto rows = [&] { return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0); };
         ASSERT_TRUE(program.PumpUntil([&] { return rows() >= 1 && controller.IsReady(); }, 20s));
         const LRESULT before = rows();
         ASSERT_TRUE(controller.GetAwaitedTable().empty());
-        SendMessage(view->m_hWnd, WM_COMMAND, 43200, 0);
+        ChooseOnFirstRow(*view, {"Обновить таблицу"});
         EXPECT_FALSE(controller.IsReady()) << "the table is asked for";
         EXPECT_EQ(controller.GetAwaitedTable(), "DEALS_TQ");
         EXPECT_TRUE(program.PumpUntil([&] { return controller.IsReady(); }, 20s));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "terminal/messaging/TickerTape.h"
 #include "terminal/messaging/ui/TickerTapeChooseTickersDlg.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/messaging/Resource.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tableview/ui/TableView.h"
@@ -35,7 +37,6 @@ namespace {
 using namespace program_test;
 
 constexpr UINT kTickerTapeCommand = 33478;
-constexpr UINT kChooseTickersCommand = 33480;
 
 QWidget* Tape() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -76,13 +77,26 @@ std::string XmlQuery(const std::string& file, const std::string& expression) {
     return output;
 }
 
+// A click on the market's instrument in the tree, which selects it alone.
 void SelectChild(CMultiSelectTreeCtrl& tree, const std::string& root, const std::string& child) {
     const HTREEITEM market = FindTreeChild(tree.m_hWnd, TVI_ROOT, root);
     ASSERT_NE(market, nullptr) << root;
     const HTREEITEM item = FindTreeChild(tree.m_hWnd, market, child);
     ASSERT_NE(item, nullptr) << child;
-    tree.DeselectAll(TVC_BYMOUSE);
-    tree.SelectItem(item, true, TVC_BYMOUSE);
+    const std::optional<POINT> at = program_test::TreeItemPoint(tree.m_hWnd, item);
+    ASSERT_TRUE(at) << child << " is not in sight";
+    ui_input::Click(tree.m_hWnd, *at);
+}
+
+// A right click on the tape and the item of that text chosen in the menu it opens.
+bool ChooseOnTape(const std::string& item) {
+    QWidget* tape = Tape();
+    if (!tape) return false;
+    ui_input::CMenuChoice choice({item});
+    ui_input::RightClick(ui_input::Spot(tape, QPoint(4, tape->height() / 2)));
+    ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+    EXPECT_TRUE(choice.Chosen()) << item << ": " << (choice.Opened() ? choice.Failure() : "no menu opened");
+    return choice.Chosen();
 }
 
 TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) {
@@ -108,9 +122,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         EXPECT_EQ(tape->GetSettings().layerValue, 255u);
         EXPECT_EQ(tape->GetSettings().lineSpeed, 75u);
         EXPECT_FALSE(TapeShown());
-        const HWND frame = program.GetFrame()->m_hWnd;
-
-        SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
+        ASSERT_TRUE(ChooseCommand(program, kTickerTapeCommand));
         ASSERT_TRUE(program.PumpUntil([&] { return TapeShown() && MenuCheck(program) == 1; }, 10s));
         // Both tickers are pushed at once, then again as their quotes move.
         ASSERT_TRUE(program.PumpUntil(
@@ -124,12 +136,12 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         Grab(Tape(), "ticker-tape");
 
         // The tape asks for the chooser; asked again, the one chooser comes to the front.
-        Tape()->findChild<QAction*>("chooseTickers")->trigger();
+        ASSERT_TRUE(ChooseOnTape("Выбрать инструменты…"));
         ASSERT_TRUE(
             program.PumpUntil([] { return CQvTickerTapeChooseTickersDlg::Current() != nullptr; }, 10s));
         CQvTickerTapeChooseTickersDlg* chooser = CQvTickerTapeChooseTickersDlg::Current();
-        SendMessage(frame, WM_COMMAND, kChooseTickersCommand, 0);
-        program.Pump(100ms);
+        ASSERT_TRUE(ChooseOnTape("Выбрать инструменты…"));
+        PumpToShowNothingComes(program);
         EXPECT_EQ(CQvTickerTapeChooseTickersDlg::Current(), chooser);
 
         const std::string tqbr = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
@@ -139,10 +151,10 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         EXPECT_NE(FindTreeChild(chosen.m_hWnd, chooser->FindRoot("TQBR"), "WRYI"), nullptr);
         // One instrument of a market already chosen is added alone, and twice adds it once.
         SelectChild(available, tqbr, "NFHH");
-        chooser->OnAdd();
-        chooser->OnAdd();
+        ClickButton(chooser->m_hWnd, IDC_CHOOSE_TICKERS_ADD);
+        ClickButton(chooser->m_hWnd, IDC_CHOOSE_TICKERS_ADD);
         SelectChild(chosen, tqbr, "CCIT");
-        chooser->OnRemove();
+        ClickButton(chooser->m_hWnd, IDC_CHOOSE_TICKERS_REMOVE);
         const CQvTickerTapeManager::Tickers expected{{"TQBR", {"NFHH", "WRYI"}}};
         EXPECT_EQ(chooser->GetChosen(), expected);
         Grab(platform::ui::FindWindow(chooser->m_hWnd)->Client()->window(), "ticker-chooser");
@@ -160,10 +172,10 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         // A quote row's menu puts its instrument on the shown tape.
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
-        ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
-        const std::vector<std::string> items = MenuItemTexts(quotes->BuildRowMenu());
-        EXPECT_NE(std::find(items.begin(), items.end(), "В бегущую строку"), items.end());
-        SendMessage(quotes->m_hWnd, WM_COMMAND, 40603, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return RowOfKey(*quotes, 4) >= 0; }, 10s));
+        std::string why;
+        ASSERT_TRUE(ChooseOnRow(*quotes, 4, {"В бегущую строку"}, &why)) << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return tape->GetChosenTickers().at("TQBR").size() == 3; }, 5s));
         std::set<std::string> added = tape->GetChosenTickers().at("TQBR");
         ASSERT_EQ(added.size(), 3u);
         added.erase("NFHH");
@@ -190,6 +202,8 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         ASSERT_FALSE(dropped.empty());
         Tape()->raise();
         const QPoint onTape = Tape()->mapToGlobal(Tape()->rect().center());
+        // The hand cannot hold Ctrl, which starts a row's drag, through the moves: the drag loop is
+        // entered with the row's data.
         PlayDrag({POINT{onTape.x(), onTape.y()}, POINT{onTape.x() + 2, onTape.y()}});
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_COPY);
@@ -197,13 +211,14 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         EXPECT_GE(Count(program_test::FileLines(record), "Update TQBR " + dropped + " "), 1u);
 
         // Closed on the tape, it is hidden and the menu follows.
-        Tape()->findChild<QAction*>("closeTape")->trigger();
+        ASSERT_TRUE(ChooseOnTape("Закрыть"));
         ASSERT_TRUE(program.PumpUntil([&] { return !TapeShown() && MenuCheck(program) == 0; }, 10s));
-        const std::vector<std::string> hidden = MenuItemTexts(quotes->BuildRowMenu());
+        const std::vector<std::string> hidden = RowMenuOf(*quotes, 4);
+        EXPECT_FALSE(hidden.empty()) << "the row's menu";
         EXPECT_EQ(std::find(hidden.begin(), hidden.end(), "В бегущую строку"), hidden.end());
-        SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
+        ASSERT_TRUE(ChooseCommand(program, kTickerTapeCommand));
         ASSERT_TRUE(program.PumpUntil([&] { return TapeShown() && MenuCheck(program) == 1; }, 10s));
-        SendMessage(frame, WM_COMMAND, kTickerTapeCommand, 0);
+        ASSERT_TRUE(ChooseCommand(program, kTickerTapeCommand));
         ASSERT_TRUE(program.PumpUntil([&] { return !TapeShown() && MenuCheck(program) == 0; }, 10s));
     });
     unsetenv(QvTickerTape::kRecordVariable);

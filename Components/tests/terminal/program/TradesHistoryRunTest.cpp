@@ -56,10 +56,17 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             mainframe::CMainFrame& frame = *program.GetFrame();
             const std::string instrument = "WRYI";
             // The quotes the user picks the instrument in: the board's quotes move, and trades come.
-            auto quotes = std::make_unique<TableViewOptions>();
-            quotes->table = "QUOTES_TQ*";
-            quotes->market = "TQBR";
-            ASSERT_NE(program_test::OpenTableView(program, std::move(quotes), 3), nullptr);
+            CTableView* quotes = program_test::OpenBoardQuotes(program, "TQBR");
+            ASSERT_NE(quotes, nullptr);
+            int row = -1;
+            for (int i = 0; row < 0 && i < SendMessage(quotes->GetList(), LVM_GETITEMCOUNT, 0, 0); ++i) {
+                QvDb2::CRow values;
+                std::int64_t key = -1;
+                QvDb2::CTable& shown = quotes->GetRepresentation()->GetTableAndRow(i, &values, &key);
+                const int code = shown.GetColumnIndex("I_NAME", -1);
+                if (code >= 0 && Text(values.GetField(static_cast<unsigned>(code))) == instrument) row = i;
+            }
+            ASSERT_GE(row, 0) << instrument << " among the quotes";
 
             // The dialog comes up modal: the last hour, then OK.
             bool asked = false;
@@ -71,16 +78,17 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
                 timer.stop();
                 asked = true;
                 picked = testing_support::WindowText(GetDlgItem(dialog, IDC_HISTORY_INSTRUMENT));
-                SendMessage(GetDlgItem(dialog, IDC_HISTORY_HOURS_MODE), BM_CLICK, 0, 0);
-                SetDlgItemText(dialog, IDC_HISTORY_HOURS, "1");
+                program_test::ClickMark(dialog, IDC_HISTORY_HOURS_MODE);
+                program_test::Retype(GetDlgItem(dialog, IDC_HISTORY_HOURS), "1");
                 program_test::Grab(platform::ui::FindWindow(dialog)->widget, "trades-history-dialog");
                 program_test::ClickButton(dialog, IDOK);
             });
             timer.start(20);
-            // As "История" on a quotes row sends it.
-            SendMessage(frame.m_hWnd, WM_USER + 81, reinterpret_cast<WPARAM>("TQBR"),
-                        reinterpret_cast<LPARAM>(instrument.c_str()));
-            EXPECT_TRUE(asked);
+            std::string why;
+            ASSERT_TRUE(ui_input::RightClickAndChoose(
+                quotes->GetList(), program_test::ListCellPoint(quotes->GetList(), row, 1), {"История"}, &why))
+                << why;
+            EXPECT_TRUE(program.PumpUntil([&] { return asked; }, 10s));
             EXPECT_EQ(picked, instrument);
 
             CTableHistoryViewAllTrades* view = nullptr;
@@ -127,10 +135,14 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             view->OnLiveRow(*table, other);
             EXPECT_EQ(view->GetRows().Shown().size(), before + 1);
             EXPECT_EQ(view->ShownRowOfItem(0)->size(), view->GetRows().Shown().back().size());
-            program.Pump(200ms);
             const HWND list = view->GetList();
-            EXPECT_EQ(static_cast<size_t>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)),
-                      view->GetRows().Shown().size());
+            EXPECT_TRUE(program.PumpUntil(
+                [&] {
+                    program_test::Paint(list);
+                    return static_cast<size_t>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)) ==
+                           view->GetRows().Shown().size();
+                },
+                5s));
             EXPECT_EQ(Text(view->GetRows().All().back()[static_cast<size_t>(name)]), instrument);
             // Newest first: the list's first item is the last row.
             const backoffice::TradeRow* top = view->ShownRowOfItem(0);
@@ -143,12 +155,13 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             item.cchTextMax = sizeof text;
             SendMessage(list, LVM_GETITEMTEXT, 0, reinterpret_cast<LPARAM>(&item));
             EXPECT_EQ(std::string(text), Text((*top)[0]));
-            // Oldest first from the time column's header menu: the same rows from the other end.
+            // Oldest first: the same rows from the other end. The sort is offered by the time column's
+            // header menu alone, and the view does not show that column: no user path gives it.
             SendMessage(view->m_hWnd, WM_COMMAND, 32936, 0);
             EXPECT_FALSE(view->IsNewestFirst());
             EXPECT_EQ(*view->ShownRowOfItem(0), view->GetRows().Shown().front());
             SendMessage(view->m_hWnd, WM_COMMAND, 32937, 0);
-            program.Pump(300ms);
+            EXPECT_TRUE(view->IsNewestFirst());
             program_test::Grab(platform::ui::FindWindow(child)->widget, "trades-history-view");
 
             // A right click on a row opens the row menu: the look and column templates and the desks.
@@ -213,7 +226,8 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             }
             EXPECT_EQ(historyRecords, 1);
             frame.RestoreDesktop(record);
-            program.Pump(300ms);
+            program.PumpUntil([&] { return program_test::FindTableView(frame, "QUOTES_TQ*") != nullptr; },
+                              10s);
             EXPECT_EQ(FindHistoryView(frame), nullptr);
             EXPECT_EQ(program_test::FindTableView(frame, "ALL_TRADES_TQ"), nullptr);
             EXPECT_NE(program_test::FindTableView(frame, "QUOTES_TQ*"), nullptr);
@@ -234,9 +248,6 @@ TEST(TradesHistoryRun, HistoryOnAQuotesRowAsksForThatRowsInstrument) {
         CTableView* view = program_test::OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(view, nullptr);
         const HWND list = view->GetList();
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
         std::int64_t key = -1;
         QvDb2::CRow values;
         QvDb2::CTable& table = view->GetRepresentation()->GetTableAndRow(0, &values, &key);
@@ -259,8 +270,11 @@ TEST(TradesHistoryRun, HistoryOnAQuotesRowAsksForThatRowsInstrument) {
         timer.start(20);
         CEventLogController& log = program.GetController()->GetEventLog();
         const int events = log.GetCount();
-        SendMessage(view->m_hWnd, WM_COMMAND, 41102, 0);
-        EXPECT_TRUE(asked);
+        std::string why;
+        ASSERT_TRUE(
+            ui_input::RightClickAndChoose(list, program_test::ListCellPoint(list, 0, 1), {"История"}, &why))
+            << why;
+        EXPECT_TRUE(program.PumpUntil([&] { return asked; }, 10s));
         EXPECT_EQ(picked, expected);
         // The demo session's notices arrive when they will; an error is the command's.
         for (int i = events; i < log.GetCount(); ++i) {
