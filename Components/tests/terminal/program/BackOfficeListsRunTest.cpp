@@ -3,6 +3,7 @@
 // operations report is asked for from the menu.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QWidget>
 
@@ -68,16 +69,32 @@ TEST(BackOfficeRun, TheViewsOfTheTablesOpenTheirEditorsFromTheirRowMenus) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         for (const auto& v : views) {
-            SCOPED_TRACE(v.caption);
+            SCOPED_TRACE(std::to_string(v.command) + " " + v.caption);
             const HWND before = frame.GetActiveChild();
-            ::PostMessage(frame.m_hWnd, WM_COMMAND, v.command, 0);
+            ASSERT_TRUE(program_test::ChooseCommand(program, v.command));
             ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() != before; }, 10s));
-            ::SendMessage(::GetWindow(frame.GetActiveChild(), GW_CHILD), WM_COMMAND, kRowAdd, 0);
-            const HWND dialog = CBackOfficeRun::Editor(program);
-            ASSERT_NE(dialog, nullptr);
+            const HWND list =
+                ::GetDlgItem(::GetWindow(frame.GetActiveChild(), GW_CHILD), CTableView::kListId);
+            ASSERT_NE(list, nullptr);
+            if (v.command == 32907 || v.command == 33041) {
+                // No user path: the row menu leaves out adding a commission for a server older than
+                // 20120117, as the demo's is, and shows it greyed in the accounts' lists.
+                ::SendMessage(::GetWindow(frame.GetActiveChild(), GW_CHILD), WM_COMMAND, kRowAdd, 0);
+            } else {
+                // On the first row, or in the empty list.
+                program_test::Paint(list);
+                const POINT at = ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0
+                                     ? program_test::ListCellPoint(list, 0, 0)
+                                     : ui_input::CentreOf(list);
+                std::string why;
+                ASSERT_TRUE(ui_input::RightClickAndChoose(list, at, {"Добавить..."}, &why)) << why;
+            }
+            HWND dialog = nullptr;
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 5s));
             EXPECT_EQ(platform::ui::WindowText(dialog), v.caption);
             program_test::Grab(platform::ui::WidgetOf(dialog), "editor-" + std::to_string(v.command));
-            CBackOfficeRun::Click(dialog, IDCANCEL);
+            program_test::ClickButton(dialog, IDCANCEL);
         }
     });
     EXPECT_TRUE(office.Requests().empty());
@@ -134,8 +151,8 @@ TEST(BackOfficeRun, TheSimpleListsShowTheirRowsAndSendWhatTheyHold) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), c.caption);
             for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), text);
-            for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text);
-            CBackOfficeRun::Click(dialog, IDOK);
+            for (const auto& [id, text] : c.typed) CBackOfficeRun::Type(dialog, id, text);
+            program_test::ClickButton(dialog, IDOK);
             EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
         }
     });
@@ -163,14 +180,13 @@ TEST(BackOfficeRun, AProfileParameterGoesBackOnlyWhenItsValueChanged) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), "Системные параметры");
             EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARAMETER_VALUE), shown);
-            CBackOfficeRun::Click(dialog, IDOK);
+            program_test::ClickButton(dialog, IDOK);
             EXPECT_EQ(CBackOfficeRun::Editor(program), nullptr);
         }
         const HWND dialog = open(2);
         ASSERT_NE(dialog, nullptr);
-        ::SendDlgItemMessage(dialog, IDC_PARAMETER_VALUE, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("Активен"));
-        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program_test::ChooseComboItem(::GetDlgItem(dialog, IDC_PARAMETER_VALUE), "Активен"));
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
     });
     EXPECT_EQ(office.Requests(),
@@ -184,15 +200,15 @@ TEST(BackOfficeRun, AnOperationsReportIsAskedForFromTheMenu) {
     std::string expected;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, 33082, 0);
-        const HWND dialog = CBackOfficeRun::Editor(program);
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(program_test::ChooseCommand(program, 33082));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 5s));
         EXPECT_EQ(platform::ui::WindowText(dialog), "Запрос отчета по операциям");
         const HWND reports = ::GetDlgItem(dialog, IDC_REPORT_NAME);
         EXPECT_EQ(::SendMessage(reports, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPORT_NAME), "Брокерский отчет");
-        ::SendMessage(reports, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                      reinterpret_cast<LPARAM>("Отчет по сделкам"));
+        ASSERT_TRUE(program_test::ChooseComboItem(reports, "Отчет по сделкам"));
         // The clients by their logins; the one chosen becomes the terminal's current client.
         const HWND clients = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_CLIENT),
@@ -200,29 +216,29 @@ TEST(BackOfficeRun, AnOperationsReportIsAskedForFromTheMenu) {
         EXPECT_NE(::SendMessage(clients, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                 reinterpret_cast<LPARAM>("sidorov")),
                   CB_ERR);
-        ::SendMessage(clients, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("petrova"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_CLIENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(clients));
-        EXPECT_EQ(program.GetModel(0)->GetCurrentClientId(), 3);
+        ASSERT_TRUE(program_test::ChooseComboItem(clients, "petrova"));
+        EXPECT_TRUE(program.PumpUntil([&] { return program.GetModel(0)->GetCurrentClientId() == 3; }, 5s));
         // The dates read day.month.year.
         for (int id : {IDC_REPORT_FROM, IDC_REPORT_TO}) {
             auto* picker = qobject_cast<QDateTimeEdit*>(platform::ui::WidgetOf(::GetDlgItem(dialog, id)));
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->displayFormat().toStdString(), "dd.MM.yyyy");
         }
-        for (const auto& [id, day] :
-             std::vector<std::pair<int, WORD>>{{IDC_REPORT_FROM, 1}, {IDC_REPORT_TO, 15}}) {
-            SYSTEMTIME date{};
-            date.wYear = 2026;
-            date.wMonth = 12;
-            date.wDay = day;
-            ::SendDlgItemMessage(dialog, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+        // Each date typed section by section from a click on the picker's day: Up and Down select the
+        // section, a section typed whole moves on to the next.
+        for (const auto& [id, typed] : std::vector<std::pair<int, const char*>>{
+                 {IDC_REPORT_FROM, "01122026"}, {IDC_REPORT_TO, "15122026"}}) {
+            const HWND picker = ::GetDlgItem(dialog, id);
+            ui_input::Click(picker, POINT{4, ui_input::CentreOf(picker).y});
+            ui_input::Key(Qt::Key_Up);
+            ui_input::Key(Qt::Key_Down);
+            ui_input::Type(typed);
         }
         expected =
             "2 REPORTS - 1=" + std::to_string(program.GetBinding(0)->GetController().GetCurrentClientId()) +
             " 2=" + std::to_string(program.GetModel(0)->GetCurrentClientId()) +
             " 3=deals.xml 4=01.12.2026 5=15.12.2026";
-        CBackOfficeRun::Click(dialog, IDOK);
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
     });
     EXPECT_EQ(office.Requests(), (std::vector<std::string>{expected}));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,7 @@ TEST(ClientsRun, ThePaneShowsTheTradersClientsWithOnlineMarksSearchAndTheToggle)
     run.Run([&](program::CProgram& p) {
         ASSERT_TRUE(p.PumpUntil([&] { return Loaded(p); }, 30s));
         mainframe::CMainFrame& frame = *p.GetFrame();
-        SendMessage(frame.m_hWnd, WM_COMMAND, 201, 0);
-        ASSERT_TRUE(frame.IsPaneVisible(mainframe::kClientsPane));
+        ASSERT_TRUE(program_test::ShowClientsPane(p));
         clients::CClientsView& view = *p.GetClientsView();
         const HWND tree = view.GetTree();
         const HWND pane = frame.GetDockingPane(mainframe::kClientsPane);
@@ -125,20 +125,23 @@ TEST(ClientsRun, ThePaneShowsTheTradersClientsWithOnlineMarksSearchAndTheToggle)
         EXPECT_EQ(SendMessage(view.GetSearchTip(), TTM_GETDELAYTIME, TTDT_INITIAL, 0), 700);
 
         // Typed in capitals, the search finds the lower-case letters; the trader's node stays on top.
-        SetWindowText(view.GetSearchBox(), "ИВАН");
+        const HWND search = view.GetSearchBox();
+        ui_input::Click(search, ui_input::CentreOf(search));
+        ui_input::Type("ИВАН");
         ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
         EXPECT_EQ(Print(Tree(tree)).find("Иванов"), 0u);
         nodes = Tree(tree);
         ASSERT_EQ(nodes.size(), 1u);
         ASSERT_EQ(nodes[0].kids.size(), 1u) << Print(nodes);
         EXPECT_EQ(nodes[0].kids[0].text, "Иванова Ольга Викторовна");
-        SetWindowText(view.GetSearchBox(), "");
+        program_test::Retype(search, "");
         ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
 
         // The menu's command flips the toggle: offline clients go, an offline broker stays over an
         // online client.
-        SendMessage(frame.m_hWnd, WM_COMMAND, 33662, 0);
-        ASSERT_TRUE(view.IsOnlineOnly());
+        const LONG trader = nodes[0].id;
+        ASSERT_TRUE(program_test::ChooseOnClient(p, trader, {"Отображать клиентов на связи"}));
+        ASSERT_TRUE(p.PumpUntil([&] { return view.IsOnlineOnly(); }, 5s));
         EXPECT_EQ(SendMessage(view.GetToggle(), BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
         ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
         nodes = Tree(tree);
@@ -146,15 +149,17 @@ TEST(ClientsRun, ThePaneShowsTheTradersClientsWithOnlineMarksSearchAndTheToggle)
         for (const SNode& kid : nodes[0].kids)
             EXPECT_TRUE(kid.image >= 10 || !kid.kids.empty()) << Print(nodes);
         EXPECT_NE(Print(nodes).find("ООО[Смирнов*"), std::string::npos) << Print(nodes);
-        SendMessage(frame.m_hWnd, WM_COMMAND, 33662, 0);
+        ASSERT_TRUE(program_test::ChooseOnClient(p, trader, {"Отображать клиентов на связи"}));
         ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
 
         // Selecting a client makes it current.
         const SNode morozova = Tree(tree)[0].kids.back();
         const auto item = static_cast<HTREEITEM>(view.GetClientTree().Find(morozova.id));
         ASSERT_NE(item, nullptr);
-        SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-        EXPECT_EQ(p.GetModel(0)->GetCurrentClientId(), morozova.id);
+        const std::optional<POINT> at = program_test::TreeItemPoint(tree, item);
+        ASSERT_TRUE(at);
+        ui_input::Click(tree, *at);
+        EXPECT_TRUE(p.PumpUntil([&] { return p.GetModel(0)->GetCurrentClientId() == morozova.id; }, 5s));
     });
 }
 
@@ -164,9 +169,10 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
     CDemoRun run;
     run.Run([&](program::CProgram& p) {
         ASSERT_TRUE(p.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(p); }, 30s));
-        SendMessage(p.GetFrame()->m_hWnd, WM_COMMAND, 201, 0);
-        SetFocus(p.GetClientsView()->GetSearchBox());
-        p.Pump(200ms);
+        ASSERT_TRUE(program_test::ShowClientsPane(p));
+        const HWND search = p.GetClientsView()->GetSearchBox();
+        ui_input::Click(search, ui_input::CentreOf(search));
+        ASSERT_TRUE(p.PumpUntil([&] { return GetFocus() == search; }, 5s));
         const HWND focus = GetFocus();
         clients::CMarketScanners& scanners = *p.GetScanners();
         std::unique_ptr<clients::CMarketScanner> scanner = scanners.MakeScanner();
@@ -196,24 +202,25 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
         DWORD flags = 0;
         EXPECT_TRUE(GetLayeredWindowAttributes(alert.m_hWnd, nullptr, &alpha, &flags));
         EXPECT_EQ(alpha, 200);
-        p.Pump(300ms);
+        program_test::PumpToShowNothingComes(p);
         EXPECT_EQ(GetFocus(), focus);
         EXPECT_FALSE(GetFocus() && (GetFocus() == alert.m_hWnd || IsChild(alert.m_hWnd, GetFocus())));
         ASSERT_TRUE(p.PumpUntil([&] { return scanners.Get(1)->IsDisabled(); }, 5s));
         EXPECT_FALSE(scanners.Get(0)->IsDisabled());
 
         // "0" and "abc" are refused and the window stays; 5 minutes mute it.
-        CheckDlgButton(alert.m_hWnd, 1780, BST_UNCHECKED);
-        CheckDlgButton(alert.m_hWnd, 1428, BST_CHECKED);
+        // The mute's radio button takes the choice from the next event's.
+        program_test::CheckMark(alert.m_hWnd, 1428);
+        EXPECT_EQ(IsDlgButtonChecked(alert.m_hWnd, 1780), static_cast<UINT>(BST_UNCHECKED));
         for (const char* minutes : {"0", "abc"}) {
             run.boxes.clear();
-            SetDlgItemText(alert.m_hWnd, 1431, minutes);
+            program_test::Retype(GetDlgItem(alert.m_hWnd, 1431), minutes);
             program_test::ClickButton(alert.m_hWnd, IDOK);
             EXPECT_TRUE(alert.IsOpen()) << minutes;
             EXPECT_EQ(run.boxes, (std::vector<std::string>{"Ошибка: Число должно быть положительным"}))
                 << minutes;
         }
-        SetDlgItemText(alert.m_hWnd, 1431, "5");
+        program_test::Retype(GetDlgItem(alert.m_hWnd, 1431), "5");
         program_test::ClickButton(alert.m_hWnd, IDOK);
         EXPECT_FALSE(alert.IsOpen());
         EXPECT_TRUE(alert.IsMuted());
@@ -290,6 +297,7 @@ TEST(ClientsRun, ThePropertyDialogOffersTheServersMarketsAndChecksThePeriod) {
             QTimer::singleShot(0, [&] {
                 const HWND dialog = property.m_hWnd;
                 ASSERT_NE(dialog, nullptr);
+                ASSERT_TRUE(ui_input::WaitUntil([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
                 for (int i = 0; i < SendDlgItemMessage(dialog, 1715, CB_GETCOUNT, 0, 0); ++i) {
                     char text[128] = {};
                     SendDlgItemMessage(dialog, 1715, CB_GETLBTEXT, static_cast<WPARAM>(i),
@@ -298,23 +306,20 @@ TEST(ClientsRun, ThePropertyDialogOffersTheServersMarketsAndChecksThePeriod) {
                 }
                 // The share board: the market whose instruments hold WRYI.
                 for (int i = 0; i < static_cast<int>(markets.size()); ++i) {
-                    SendDlgItemMessage(dialog, 1715, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1715, CBN_SELCHANGE),
-                                reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1715)));
+                    program_test::ChooseComboItem(GetDlgItem(dialog, 1715), markets[static_cast<size_t>(i)]);
                     if (SendDlgItemMessage(dialog, 1714, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                            reinterpret_cast<LPARAM>("WRYI")) != CB_ERR)
                         break;
                 }
-                SendDlgItemMessage(dialog, 1714, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                   reinterpret_cast<LPARAM>("WRYI"));
+                program_test::ChooseComboItem(GetDlgItem(dialog, 1714), "WRYI");
                 for (int i = 0; i < SendDlgItemMessage(dialog, 1716, CB_GETCOUNT, 0, 0); ++i) {
                     char text[128] = {};
                     SendDlgItemMessage(dialog, 1716, CB_GETLBTEXT, static_cast<WPARAM>(i),
                                        reinterpret_cast<LPARAM>(text));
                     fields.push_back(text);
                 }
-                SetDlgItemText(dialog, 1713, "0.5");
-                SetDlgItemText(dialog, 1712, c.period);
+                program_test::Retype(GetDlgItem(dialog, 1713), "0.5");
+                program_test::Retype(GetDlgItem(dialog, 1712), c.period);
                 program_test::ClickButton(dialog, IDOK);
                 periodAfter = PaneText(GetDlgItem(dialog, 1712));
                 if (IsWindow(dialog)) program_test::ClickButton(dialog, IDCANCEL);

@@ -66,14 +66,16 @@ TEST(RowEditorsRun, TheUsersDeleteAsksAndTheCurrentClientsRowGoesWithTheEcho) {
         ASSERT_TRUE(HasRow(*clients, current));
 
         // No: nothing is sent, the row stays.
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_CLIENT_DEL, 0);
+        ASSERT_TRUE(program_test::ChooseOnClient(program, current, {"Удалить…"}));
+        ASSERT_TRUE(program.PumpUntil([&] { return !run.boxes.empty(); }, 5s));
         ASSERT_EQ(run.boxes.size(), 1u);
         EXPECT_EQ(run.boxes[0], "Подтверждение: Вы уверены, что хотите удалить запись?");
-        program.Pump(300ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_TRUE(HasRow(*clients, current));
 
         answer = IDYES;
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_CLIENT_DEL, 0);
+        ASSERT_TRUE(program_test::ChooseOnClient(program, current, {"Удалить…"}));
+        ASSERT_TRUE(program.PumpUntil([&] { return run.boxes.size() >= 2; }, 5s));
         EXPECT_EQ(run.boxes.size(), 2u);
         // The local table does not change before the server's echo.
         EXPECT_TRUE(HasRow(*clients, current));
@@ -125,10 +127,7 @@ public:
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();
         return editor ? editor->GetEditorWindow() : nullptr;
     }
-    static void Click(HWND dialog, int id) {
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-    }
+    static void Click(HWND dialog, int id) { program_test::ClickButton(dialog, id); }
 
 private:
     testing_support::TempDir m_folder;
@@ -149,7 +148,7 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", -1, SEditRowRequest::kNew));
         HWND dialog = CEditorRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "");
-        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Новый");
+        program_test::Retype(::GetDlgItem(dialog, IDC_LIST_NAME), "Новый");
         CEditorRun::Click(dialog, IDOK);
         // Sent, it waits for the server with OK greyed; the echo changes the table and closes it.
         EXPECT_EQ(CEditorRun::Editor(program), dialog);
@@ -174,11 +173,12 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 2, SEditRowRequest::kEdit));
         EXPECT_EQ(CEditorRun::Editor(program), dialog);
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Активный");
-        // F11 without a client selector is the main window's.
+        // F11 without a client selector is the main window's, which shows nothing of it: the dialog's
+        // routing of the key is asked.
         MSG key{::GetDlgItem(dialog, IDC_LIST_NAME), WM_KEYDOWN, 0x7A, 0, 0, {}};
         EXPECT_TRUE(
             dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor())->PreTranslateMessage(&key));
-        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Активный плюс");
+        program_test::Retype(::GetDlgItem(dialog, IDC_LIST_NAME), "Активный плюс");
         if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
             platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/name-list-editor.png").c_str());
         CEditorRun::Click(dialog, IDOK);
@@ -196,7 +196,7 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDCANCEL)), "Закрыть");
         CEditorRun::Click(dialog, IDCANCEL);
         EXPECT_EQ(CEditorRun::Editor(program), nullptr);
-        program.Pump(200ms);
+        program_test::PumpToShowNothingComes(program);
     });
     EXPECT_EQ(program_test::RowRequests(editors.Recording()),
               (std::vector<std::string>{"2 TARIFF_PLANS - 1=Новый", "2 TARIFF_PLANS - 1=Базовый",
@@ -224,7 +224,7 @@ TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
 
         if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
             platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/limit-types-editor.png").c_str());
-        ::CheckDlgButton(dialog, IDC_LIMIT_REPO, BST_CHECKED);
+        program_test::CheckMark(dialog, IDC_LIMIT_REPO);
         CEditorRun::Click(dialog, IDOK);
         QvDb2::CTable* limits = ServerTable(program, "LIMIT_TYPES");
         ASSERT_TRUE(program.PumpUntil([&] { return FieldText(*limits, 1, "I_PARAM2") == "118"; }, 20s));
@@ -242,7 +242,7 @@ TEST(RowEditorsRun, AFailedSaveKeepsTheEditorOpenWithTheErrorShown) {
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Ликвидные");
         program.GetBinding(0)->Disconnect(false, true, false);
-        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Ликвидные 2");
+        program_test::Retype(::GetDlgItem(dialog, IDC_LIST_NAME), "Ликвидные 2");
         CEditorRun::Click(dialog, IDOK);
         EXPECT_EQ(CEditorRun::Editor(program), dialog);
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Ликвидные 2");
@@ -401,6 +401,7 @@ TEST(RowEditorsRun, AColumnTheCatalogLacksDisablesItsControlAlsoAfterANewCatalog
         ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", -1, SEditRowRequest::kNew));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_LIST_NAME)));
+        // As a new catalog has the editor bind its controls again.
         ::SendMessage(dialog, kRebindControlsMessage, 0, 0);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_LIST_NAME)));
         CEditorRun::Click(dialog, IDOK);
