@@ -112,10 +112,10 @@ TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
         auto second = std::make_unique<TableViewOptions>();
         second->table = "QUOTES_TQ";
         ASSERT_NE(program_test::OpenTableView(program, std::move(second), 0), nullptr);
-        const auto command = [&](UINT id) { ::SendMessage(frame.m_hWnd, WM_COMMAND, id, 0); };
-        command(mainframe::kPaneCommands[mainframe::kEventsPane]);
-        command(mainframe::ID_VIEW_FORTS_TIME);
-        command(33267);  // the orders bar
+        ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::kPaneCommands[mainframe::kEventsPane]));
+        ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::ID_VIEW_FORTS_TIME));
+        ASSERT_TRUE(program_test::ChooseCommand(program, 33267));  // the orders bar
+        ASSERT_TRUE(program.PumpUntil([&] { return !frame.IsBandVisible(mainframe::kOrdersToolBar); }, 5s));
     });
     ASSERT_FALSE(exitFile.empty());
     const std::string saved = Read(OnDisk(exitFile));
@@ -233,9 +233,11 @@ TEST(DesktopRun, ThePackAndTheScannersViewsComeBackAtTheNextStart) {
             dynamic_cast<program::CProgramFrame&>(*program.GetController()->GetMainFrame())
                 .GetPacks()
                 .OpenPackView(2);
-            ::SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, clients::kMarketScannersCommand, 0);
+            ASSERT_TRUE(program_test::ChooseCommand(program, clients::kMarketScannersCommand));
             ASSERT_NE(program_test::FindView<CPackView>(program), nullptr);
-            ASSERT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
+            ASSERT_TRUE(program.PumpUntil(
+                [&] { return program_test::FindView<clients::CMarketScannersView>(program) != nullptr; },
+                5s));
         });
         run.Run([&](program::CProgram& program) {
             program.PumpUntil(
@@ -271,16 +273,15 @@ TEST(DesktopRun, ABarHiddenAtExitStaysHiddenAfterTheNextLoginAndANewlyOfferedBar
     run.Run([&](program::CProgram& program) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(KeepsTheDesktopOnceLoggedIn(program));
-        program.Pump(300ms);
-        ASSERT_TRUE(frame.IsBandVisible(mainframe::kOrdersToolBar));
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, 33267, 0);  // the orders bar
-        ASSERT_FALSE(frame.IsBandVisible(mainframe::kOrdersToolBar));
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.IsBandVisible(mainframe::kOrdersToolBar); }, 5s));
+        ASSERT_TRUE(program_test::ChooseCommand(program, 33267));  // the orders bar
+        ASSERT_TRUE(program.PumpUntil([&] { return !frame.IsBandVisible(mainframe::kOrdersToolBar); }, 5s));
     });
     run.Run([&](program::CProgram& program) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(KeepsTheDesktopOnceLoggedIn(program));
         // The login's layout comes by a posted message.
-        program.Pump(300ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_FALSE(frame.IsBandVisible(mainframe::kOrdersToolBar));
         bool enabled = false;
         int check = 1;
@@ -365,16 +366,16 @@ TEST(DesktopRun, AColumnWidenedByTheUserComesBackAsWideAtTheNextStart) {
         CTableView* view = program_test::FindTableView(frame, "ORDERS_TQ");
         ASSERT_NE(view, nullptr);
         program.Pump(500ms);
-        // The header's divider dragged: the width changes, then the header tells the view.
+        // The header's divider after the second column dragged 57 pixels to the right.
         const HWND list = view->GetList();
         const auto header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
-        widened = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0)) + 57;
-        SendMessage(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(widened, 0));
-        HDITEM item{};
-        item.mask = HDI_WIDTH;
-        item.cxy = widened;
-        NMHEADER change{{header, 0, HDN_ITEMCHANGED}, 1, 0, &item};
-        SendMessage(view->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+        const int before = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0));
+        RECT item{};
+        SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+        const LONG middle = (item.top + item.bottom) / 2;
+        ui_input::Drag(header, POINT{item.right - 1, middle}, POINT{item.right - 1 + 57, middle});
+        widened = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0));
+        EXPECT_EQ(widened, before + 57);
     });
     ASSERT_GT(widened, 57);
     run.Run([&](program::CProgram& program) {
@@ -386,8 +387,9 @@ TEST(DesktopRun, AColumnWidenedByTheUserComesBackAsWideAtTheNextStart) {
                 return view && view->GetRepresentation() && view->GetRepresentation()->IsConnected();
             },
             30s));
-        program.Pump(500ms);
-        EXPECT_EQ(SendMessage(view->GetList(), LVM_GETCOLUMNWIDTH, 1, 0), widened);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return SendMessage(view->GetList(), LVM_GETCOLUMNWIDTH, 1, 0) == widened; }, 5s))
+            << SendMessage(view->GetList(), LVM_GETCOLUMNWIDTH, 1, 0);
     });
 }
 
@@ -436,7 +438,7 @@ TEST(DesktopRun, OrderBooksComeBackOnTheirDesksWithTheirOwnState) {
         record.children.back().sec = "CCIT";
         record.children.back().wkspid = 0;
         frame.RestoreDesktop(record);
-        program.Pump(100ms);
+        program.PumpUntil([&] { return BookOf(frame, "CCIT") != nullptr; }, 5s);
         EXPECT_EQ(BookOf(frame, "WRYI"), nullptr);
         COrderBookViewEx* older = BookOf(frame, "CCIT");
         ASSERT_NE(older, nullptr);
@@ -569,7 +571,7 @@ TEST(DesktopRun, AStoredTablesViewComesBackWithTheRowsItsFileKeeps) {
         SDesktopConfig desktop;
         frame.CaptureDesktop(desktop);
         frame.RestoreDesktop(desktop);
-        program.Pump(100ms);
+        program.PumpUntil([&] { return Tables(frame) == std::vector<std::string>{kCopy}; }, 5s);
         ASSERT_EQ(Tables(frame), std::vector<std::string>{kCopy});
         view = program_test::FindTableView(frame, kCopy);
         ASSERT_TRUE(view && view->GetRepresentation());
@@ -589,22 +591,23 @@ TEST(DesktopRun, SaveAsWritesAFileThatOpenRestoresAndANonConfigurationChangesNot
         const std::string named = GetDesktopConfigFolder() + "моя.xml";
         {
             program_test::CFileDialogAnswer answer(named);
-            ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_SAVE_AS, 0);
+            program_test::ChooseCommandLater(program, ID_CONFIG_SAVE_AS);
             ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
-            program.Pump(300ms);
+            program.PumpUntil([&] { return std::filesystem::exists(OnDisk(named)); }, 5s);
         }
         EXPECT_EQ(General(program).LastConfigFileName, named);
         ASSERT_TRUE(std::filesystem::exists(OnDisk(named)));
 
         // "Новая конфигурация", answered yes: no windows, one desk.
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_NEW, 0);
-        EXPECT_TRUE(frame.GetChildWindows().empty());
+        ASSERT_TRUE(program_test::ChooseCommand(program, ID_CONFIG_NEW));
+        EXPECT_TRUE(program.PumpUntil([&] { return frame.GetChildWindows().empty(); }, 5s));
 
         {
             program_test::CFileDialogAnswer answer(named);
-            ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_OPEN, 0);
+            program_test::ChooseCommandLater(program, ID_CONFIG_OPEN);
             ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
-            program.Pump(300ms);
+            program.PumpUntil([&] { return Tables(frame) == std::vector<std::string>{"SECURITIES_TQBR"}; },
+                              5s);
         }
         EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"});
 
@@ -613,9 +616,9 @@ TEST(DesktopRun, SaveAsWritesAFileThatOpenRestoresAndANonConfigurationChangesNot
         run.boxes.clear();
         {
             program_test::CFileDialogAnswer answer(foreign);
-            ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_OPEN, 0);
+            program_test::ChooseCommandLater(program, ID_CONFIG_OPEN);
             ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
-            program.Pump(300ms);
+            program.PumpUntil([&] { return !run.boxes.empty(); }, 5s);
         }
         EXPECT_EQ(run.boxes, std::vector<std::string>{"Ошибка: Файл не является файлом конфигурации или "
                                                       "произошла ошибка восстановления конфигурации!"});
@@ -686,13 +689,14 @@ TEST(DesktopRun, ARecordWithOnlyATableRestoresWithDefaultsAndClosesOnTheNextRest
             for (int pass = 0; pass < 2; ++pass) {
                 SCOPED_TRACE(pass);
                 frame.RestoreDesktop(*record);
-                program.Pump(100ms);
+                program.PumpUntil(
+                    [&] { return Tables(frame) == std::vector<std::string>{"SECURITIES_TQBR"}; }, 5s);
                 EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"});
                 ASSERT_EQ(frame.GetDesks().GetCount(), 1);
                 EXPECT_EQ(frame.GetDesks().GetWindows(0).size(), 1u);
             }
         frame.RestoreDesktop(SDesktopConfig());
-        program.Pump(100ms);
+        program.PumpUntil([&] { return frame.GetChildWindows().empty(); }, 5s);
         EXPECT_TRUE(frame.GetChildWindows().empty());
     });
 }
@@ -743,8 +747,12 @@ TEST(DesktopRun, EnglishAsksSavesTheDesktopToLastXmlAndRestarts) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         General(program).ConfigAutoSave = 1;
         run.boxes.clear();
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, 33624, 0);
-        EXPECT_TRUE(run.boxes.empty()) << "Russian is the language already";
+        // Russian is the language already.
+        std::string why;
+        EXPECT_FALSE(program_test::ChooseFromMenuBar(program, "Вид", {"Язык", "Русский"}, &why));
+        EXPECT_EQ(why, "greyed: Русский");
+        EXPECT_TRUE(run.boxes.empty());
+        // No user path: the menu greys both languages, as the second one's resources are not built.
         ::SendMessage(frame.m_hWnd, WM_COMMAND, 33623, 0);
         EXPECT_EQ(run.boxes,
                   std::vector<std::string>{"Внимание: Приложение будет перезапущено! Продолжить?"});

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -35,6 +36,8 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/res/export/Resource.h"
 #include "terminal/tableview/DdeCSVManager.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
 
 extern char** environ;
 
@@ -104,6 +107,18 @@ private:
     pid_t m_pid = -1;
 };
 
+// "Экспорт в Excel…" given to the active window, and its dialog 343 filled: the export on, the book
+// and the sheet typed, titles, OK. False when the dialog never showed.
+bool SetUpExport(program::CProgram& program, const char* book, const char* sheet) {
+    return OnModal(program, 33098, "Параметры экспорта в Excel", [&](HWND dialog) {
+        CheckMark(dialog, IDC_EXPORT_ON);
+        Retype(GetDlgItem(dialog, IDC_EXPORT_WORKBOOK), book);
+        Retype(GetDlgItem(dialog, IDC_EXPORT_SHEET), sheet);
+        CheckMark(dialog, IDC_EXPORT_TITLES);
+        program_test::ClickButton(dialog, IDOK);
+    });
+}
+
 TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsLiveValue) {
     testing_support::TempDir books;
     CDemoRun run;
@@ -112,31 +127,13 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
         CSheetProcess sheet(books.path());
         ASSERT_TRUE(sheet.Running());
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        program.GetController()->SetCurrentMarket(0, "TQBR");
-        program.Pump(200ms);
-        program_test::ChooseCommandLater(program, 32993);
-        CTableView* view = nullptr;
-        program.PumpUntil([&] { return (view = FindTableView(frame, "QUOTES_TQ*")) != nullptr; }, 10s);
+        CTableView* view = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(
             program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() >= 20; }, 20s));
 
         // Dialog 343: book "quotes", sheet "TQBR", titles, OK.
-        bool filled = false;
-        QTimer::singleShot(300, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            const HWND dialog = platform::ui::WindowFromWidget(modal);
-            CheckDlgButton(dialog, IDC_EXPORT_ON, 1);
-            SetDlgItemText(dialog, IDC_EXPORT_WORKBOOK, "quotes");
-            SetDlgItemText(dialog, IDC_EXPORT_SHEET, "TQBR");
-            CheckDlgButton(dialog, IDC_EXPORT_TITLES, 1);
-            filled = true;
-            program_test::ClickButton(dialog, IDOK);
-        });
-        SendMessage(view->m_hWnd, WM_COMMAND, 33098, 0);
-        ASSERT_TRUE(filled) << "the command opens dialog 343";
+        ASSERT_TRUE(SetUpExport(program, "quotes", "TQBR")) << "the command opens dialog 343";
         ASSERT_NE(view->GetExcelExport(), nullptr);
         EXPECT_TRUE(view->GetExcelExport()->IsExportOn());
 
@@ -194,9 +191,17 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
         CDdeCSVManager* manager = CDdeCSVManager::GetInstance();
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return manager->IsDdeServerRegistered(); }, 10s));
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(view->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        // The first row's price cell clicked, which the copy takes with its link.
+        QvDb2::CTable* quotesTable =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable("QUOTES_TQ");
+        ASSERT_NE(quotesTable, nullptr);
+        const int last = quotesTable->GetColumnIndex("I_LAST", -1);
+        int lastColumn = -1;
+        for (int i = 0; lastColumn < 0 && i < rows.GetDisplayedColumnCount(); ++i)
+            if (rows.GetBaseColumnIndex(static_cast<unsigned>(i)) == last)
+                lastColumn = i + (view->GetOptions().useNumColumn ? 1 : 0);
+        ASSERT_GE(lastColumn, 0) << "the view shows the price";
+        ui_input::Click(view->GetList(), ListCellPoint(view->GetList(), 0, lastColumn));
         std::string text, links;
         view->BuildCopyTexts(text, links);
         const std::string name = rows.GetBaseField(0, "I_NAME").GetString();
@@ -236,25 +241,29 @@ TEST(SheetsRun, ABookWindowsExportKeepsItsLevelsInTheStandInsWorkbook) {
         ASSERT_TRUE(sheet.Running());
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        ASSERT_TRUE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"));
-        COrderBookViewEx* book = book_test::FindBook(frame, "WRYI");
-        ASSERT_NE(book, nullptr);
+        // The book from the instrument's quotes row.
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        const HWND list = quotes->GetList();
+        int wryi = -1;
+        for (int i = 0; wryi < 0 && i < SendMessage(list, LVM_GETITEMCOUNT, 0, 0); ++i) {
+            QvDb2::CRow values;
+            std::int64_t key = -1;
+            QvDb2::CTable& table = quotes->GetRepresentation()->GetTableAndRow(i, &values, &key);
+            const int code = table.GetColumnIndex("I_NAME", -1);
+            const char* name = code >= 0 ? values.GetField(static_cast<unsigned>(code)).GetString() : nullptr;
+            if (name && std::string(name) == "WRYI") wryi = i;
+        }
+        ASSERT_GE(wryi, 0);
+        std::string why;
+        ASSERT_TRUE(ui_input::RightClickAndChoose(list, ListCellPoint(list, wryi, 1), {"Стакан"}, &why))
+            << why;
+        COrderBookViewEx* book = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (book = book_test::FindBook(frame, "WRYI")) != nullptr; }, 10s));
         ASSERT_NE(book->GetExcelExport(), nullptr) << "every book window has its exporter";
 
-        bool filled = false;
-        QTimer::singleShot(300, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            const HWND dialog = platform::ui::WindowFromWidget(modal);
-            CheckDlgButton(dialog, IDC_EXPORT_ON, 1);
-            SetDlgItemText(dialog, IDC_EXPORT_WORKBOOK, "wryi");
-            SetDlgItemText(dialog, IDC_EXPORT_SHEET, "Стакан");
-            CheckDlgButton(dialog, IDC_EXPORT_TITLES, 1);
-            filled = true;
-            program_test::ClickButton(dialog, IDOK);
-        });
-        SendMessage(book->m_hWnd, WM_COMMAND, COrderBookViewEx::kExportSettingsCommand, 0);
-        ASSERT_TRUE(filled) << "the command opens dialog 343";
+        ASSERT_TRUE(SetUpExport(program, "wryi", "Стакан")) << "the command opens dialog 343";
         EXPECT_TRUE(book->GetExcelExport()->IsExportOn());
         EXPECT_EQ(book->GetExportSettings().workbook, "wryi") << "the window keeps what it saves";
 
@@ -281,8 +290,8 @@ TEST(SheetsRun, ABookWindowsExportKeepsItsLevelsInTheStandInsWorkbook) {
     RunReportsLeftQueued();
 }
 
-// Selects the instruments of that name in the multi-select tree as a user does: the caret on the
-// item, then Space. `listed` gets every market/instrument the tree offers.
+// Selects the instruments of that name in the multi-select tree as a user does: a click with Ctrl on
+// each. `listed` gets every market/instrument the tree offers.
 int SelectInstruments(HWND tree, const std::set<std::string>& names, std::string& listed) {
     int selected = 0;
     for (HTREEITEM market = TreeRelative(tree, nullptr, TVGN_ROOT); market;
@@ -291,8 +300,9 @@ int SelectInstruments(HWND tree, const std::set<std::string>& names, std::string
              item = TreeRelative(tree, item, TVGN_NEXT)) {
             listed += TreeItemText(tree, market) + "/" + TreeItemText(tree, item) + " ";
             if (!names.count(TreeItemText(tree, item))) continue;
-            SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-            SendMessage(tree, WM_CHAR, VK_SPACE, 0);
+            const std::optional<POINT> at = TreeItemPoint(tree, item);
+            if (!at) continue;
+            ui_input::Click(tree, *at, Qt::LeftButton, Qt::ControlModifier);
             ++selected;
         }
     return selected;
@@ -321,11 +331,11 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
         int selected = 0;
         std::string listed;
         ASSERT_TRUE(OnModal(program, 33483, "Экспорт КВП в Excel", [&](HWND dialog) {
-            SetDlgItemText(dialog, IDC_EXPORT_WORKBOOK, "books");
-            SetDlgItemText(dialog, IDC_EXPORT_SHEET, "TQBR");
-            CheckDlgButton(dialog, IDC_KVP_EXPORT_ON, 1);
+            Retype(GetDlgItem(dialog, IDC_EXPORT_WORKBOOK), "books");
+            Retype(GetDlgItem(dialog, IDC_EXPORT_SHEET), "TQBR");
+            CheckMark(dialog, IDC_KVP_EXPORT_ON);
             selected = SelectInstruments(GetDlgItem(dialog, IDC_KVP_AVAILABLE), {"WRYI", "CCIT"}, listed);
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_KVP_ADD, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_KVP_ADD);
             program_test::ClickButton(dialog, IDOK);
         }));
         ASSERT_GE(selected, 2) << "the board's instruments are offered: " << listed;
@@ -346,7 +356,6 @@ TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAf
         EXPECT_EQ(cells[std::make_pair(10, 3)], "Купля") << "one empty row between the blocks";
 
         // A reconnection stops the export and the completed load starts it again.
-        mainframe::CMainFrame& frame = *program.GetFrame();
         program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
