@@ -17,6 +17,14 @@
 #include <QToolTip>
 #include <QTimer>
 #include <QWidget>
+// The dialogs' controls the user's hand below reaches.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabBar>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -999,5 +1007,94 @@ inline double WaitForLastPrice(program::CProgram& program, const std::string& bo
     ADD_FAILURE() << "no last price of " << code;
     return 0;
 }
+
+// ---- the user's hand on a dialog's controls ----
+
+// A left click on the control: on the mark of a check box or a radio button, else in its middle.
+inline void ClickControl(HWND control) {
+    QWidget* widget = platform::ui::WidgetOf(control);
+    if (!widget || !widget->isVisible() || !widget->isEnabled()) {
+        ADD_FAILURE() << "the control " << GetDlgCtrlID(control)
+                      << (widget ? " is hidden or greyed" : " is not there");
+        return;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    const bool marked = button && button->isCheckable();
+    ui_input::Click(control, marked ? POINT{6, widget->height() / 2} : ui_input::CentreOf(control));
+}
+
+// The drop-down list's item at `index` chosen as the user chooses it: a click on the box drops the
+// list, the arrow keys go to the item and Enter picks it (the list takes no click on an item until a
+// double click's time after it dropped). False, with the failure told, when it did not take.
+inline bool ChooseInCombo(HWND combo, int index) {
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    if (!box || index < 0 || index >= box->count()) {
+        ADD_FAILURE() << "no combo box, or no item " << index << " in it";
+        return false;
+    }
+    QAbstractItemView* list = box->view();
+    ui_input::Click(ui_input::Spot(box, box->rect().center()));
+    if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "the combo box's list did not drop down";
+        return false;
+    }
+    for (int at = list->currentIndex().row(); at != index; at += at < index ? 1 : -1)
+        ui_input::Key(at < index ? Qt::Key_Down : Qt::Key_Up);
+    ui_input::Key(Qt::Key_Return);
+    testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000);
+    EXPECT_EQ(box->currentIndex(), index) << "the click on the item did not choose it";
+    return box->currentIndex() == index;
+}
+
+// The item of that text (CP1251).
+inline bool ChooseInCombo(HWND combo, const std::string& text) {
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    const int index = box ? box->findText(QString::fromStdString(platform::text::Cp1251ToUtf8(text))) : -1;
+    if (index < 0) ADD_FAILURE() << "the combo box holds no " << text;
+    return index >= 0 && ChooseInCombo(combo, index);
+}
+
+// A click on the tab of the property sheet's page at `index`; false when the sheet shows no such tab.
+inline bool ClickSheetTab(HWND sheet, int index) {
+    QWidget* widget = platform::ui::WidgetOf(sheet);
+    auto* tabs = widget ? widget->findChild<QTabBar*>() : nullptr;
+    if (!tabs || index < 0 || index >= tabs->count()) {
+        ADD_FAILURE() << "the sheet shows no tab " << index;
+        return false;
+    }
+    ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
+    return tabs->currentIndex() == index;
+}
+
+// The page the property sheet shows now.
+inline HWND SheetPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+// Answers the next colour dialog with that colour, picked in it and taken by its OK button.
+class CColourDialogAnswer {
+public:
+    explicit CColourDialogAnswer(COLORREF colour) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, colour] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            m_timer.stop();
+            dialog->setCurrentColor(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (auto* box = qobject_cast<QDialogButtonBox*>(button->parentWidget());
+                    box && box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                    answered = true;
+                    ui_input::Click(ui_input::Spot(button, button->rect().center()));
+                    return;
+                }
+            ADD_FAILURE() << "the colour dialog has no OK button";
+        });
+        m_timer.start(20);
+    }
+    bool answered = false;
+
+private:
+    QTimer m_timer;
+};
 
 }  // namespace program_test
