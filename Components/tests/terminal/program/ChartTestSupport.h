@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/TreeView.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/MathModelDraw.h"
@@ -260,6 +263,53 @@ inline ShownMenu ChartMenuAt(CGraphWindow& chart, POINT at) {
 // A click on the button of the main window's chart tool bar with that tip; false when it shows none.
 inline bool ClickChartTool(program::CProgram& program, const std::string& tip) {
     return ui_input::ClickToolButton(program.GetFrame()->GetToolBar(mainframe::kChartsToolBar), tip);
+}
+
+// ---- the templates' dialogs ----
+
+// A click on the tree's item, scrolled into sight first; false when it has no place on screen.
+inline bool ClickTreeItem(HWND tree, HTREEITEM item) {
+    if (!item) return false;
+    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT r{};
+    std::memcpy(&r, &item, sizeof item);
+    if (!SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return false;
+    ui_input::Click(tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return true;
+}
+
+// A click on the list box's item of that text (CP1251), scrolled into sight first; false when the list
+// holds none or the click did not select it.
+inline bool ClickListBoxItem(HWND list, const std::string& text) {
+    const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(text.c_str()));
+    if (index < 0) return false;
+    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    RECT r{};
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    ui_input::Click(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return SendMessage(list, LB_GETCURSEL, 0, 0) == index;
+}
+
+// A click on the dialog's button and `act` run on the modal window of that caption it opens; false
+// when none showed.
+inline bool OnModalOfButton(program::CProgram& program, HWND dialog, int button, const std::string& caption,
+                            const std::function<void(HWND window)>& act) {
+    return ActOnModal(
+        program, caption, [&] { ClickButton(dialog, button); }, act);
+}
+
+// "Управление шаблонами..." of the chart's pane menu and `act` run on the manager once it shows; false
+// when it did not show.
+inline bool OnTemplateManager(program::CProgram& program, CGraphWindow& chart,
+                              const std::function<void(HWND manager)>& act) {
+    return ActOnModal(
+        program, "Управление шаблонами",
+        [&] {
+            EXPECT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart),
+                                                      {"Применить шаблон", "Управление шаблонами..."}));
+        },
+        act);
 }
 
 }  // namespace program_test

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 
 #include <arpa/inet.h>
@@ -107,7 +108,15 @@ inline void Retype(HWND field, const char* text) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
     QTest::keyClick(widget, Qt::Key_End);
     for (int i = 0; i < 20; ++i) QTest::keyClick(widget, Qt::Key_Backspace);
-    QTest::keyClicks(widget, QString::fromLatin1(text));
+    // QTest finds no key for a Cyrillic letter: such a text comes as the characters alone.
+    const std::string typed(text);
+    if (std::all_of(typed.begin(), typed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        QTest::keyClicks(widget, QString::fromLatin1(text));
+    else
+        for (const char c : typed)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown,
+                                QString::fromStdString(platform::text::Cp1251ToUtf8(std::string(1, c))),
+                                Qt::NoModifier);
 }
 
 // While `open` runs, the item of that text (CP1251) is chosen from the popup menu that shows, with the
@@ -1015,7 +1024,7 @@ inline void ClickControl(HWND control) {
     QWidget* widget = platform::ui::WidgetOf(control);
     if (!widget || !widget->isVisible() || !widget->isEnabled()) {
         ADD_FAILURE() << "the control " << GetDlgCtrlID(control)
-                      << (widget ? " is hidden or greyed" : " is not there");
+                      << (!widget ? " is not there" : !widget->isVisible() ? " is hidden" : " is greyed");
         return;
     }
     auto* button = qobject_cast<QAbstractButton*>(widget);
@@ -1033,13 +1042,23 @@ inline bool ChooseInCombo(HWND combo, int index) {
         return false;
     }
     QAbstractItemView* list = box->view();
-    ui_input::Click(ui_input::Spot(box, box->rect().center()));
+    // The arrow drops the list down, of a box with an edit as well.
+    QStyleOptionComboBox look;
+    look.initFrom(box);
+    look.editable = box->isEditable();
+    ui_input::Click(ui_input::Spot(
+        box, box->style()->subControlRect(QStyle::CC_ComboBox, &look, QStyle::SC_ComboBoxArrow, box).center()));
     if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
         ADD_FAILURE() << "the combo box's list did not drop down";
         return false;
     }
-    for (int at = list->currentIndex().row(); at != index; at += at < index ? 1 : -1)
-        ui_input::Key(at < index ? Qt::Key_Down : Qt::Key_Up);
+    ui_input::Key(Qt::Key_Home);
+    for (int at = 0; at < index; ++at) ui_input::Key(Qt::Key_Down);
+    if (list->currentIndex().row() != index) {
+        ADD_FAILURE() << "the keys did not reach the item " << index;
+        ui_input::Key(Qt::Key_Escape);
+        return false;
+    }
     ui_input::Key(Qt::Key_Return);
     testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000);
     EXPECT_EQ(box->currentIndex(), index) << "the click on the item did not choose it";
