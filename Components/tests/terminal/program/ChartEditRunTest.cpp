@@ -234,7 +234,7 @@ TEST(ChartEditRun, APeriodCommandOnAStrategyChartOnlyTellsWhy) {
 }
 
 TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         const SView whole = ViewOf(chart);
         ASSERT_GT(whole.width, 0);
@@ -255,14 +255,15 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
             EXPECT_EQ(before.right - ViewOf(chart).right, c.moved) << c.delta;
         }
 
+        ASSERT_TRUE(ClickToFocus(program, chart));
         chart.GetGraph()->SetVisibleRange(start.width, start.total - 4 * step, 0);
         const SView keys = ViewOf(chart);
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_LEFT, 0);
+        ui_input::Key(Qt::Key_Left);
         EXPECT_EQ(ViewOf(chart).right, keys.right - step);
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+        ui_input::Key(Qt::Key_Right);
         EXPECT_EQ(ViewOf(chart).right, keys.right);
         chart.GetGraph()->SetVisibleRange(start.width, start.total, 0);
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+        ui_input::Key(Qt::Key_Right);
         EXPECT_EQ(ViewOf(chart).right, start.total) << "at the end the arrow stops";
 
         // A line is a twentieth of the visible width, at least a point; a step back from the start
@@ -298,20 +299,20 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
 // ---- removals ----
 
 TEST(ChartEditRun, DeleteRemovesTheSelectedSeriesAndThePaneItEmpties) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         AddPane(chart, "GAZP", {kMinuteLast});
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+        ASSERT_TRUE(ClickToFocus(program, chart));
+        ui_input::Key(Qt::Key_Delete);
         EXPECT_FALSE(chart.DeleteSelected()) << "nothing selected";
         EXPECT_EQ(chart.GetGraph()->GetZones().size(), 2u);
 
         const POINT point = SeriesPoint(chart);
         ASSERT_GE(point.x, 0);
-        SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
-        SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+        ui_input::Click(chart.m_hWnd, point);
         ASSERT_NE(chart.GetGraph()->GetSelectedSeriesDraw(), nullptr);
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
-        ASSERT_EQ(chart.GetGraph()->GetZones().size(), 1u);
+        ui_input::Key(Qt::Key_Delete);
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetGraph()->GetZones().size() == 1u; }, 5s));
         ASSERT_EQ(chart.GetGraphConfig().size(), 1u);
         EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].seccode, "GAZP") << "the pane behind moved up";
         EXPECT_EQ(chart.GetGraph()->GetZones()[0]->GetGraphDraws().size(), 1u);
