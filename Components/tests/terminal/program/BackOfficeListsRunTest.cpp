@@ -185,7 +185,7 @@ TEST(BackOfficeRun, AProfileParameterGoesBackOnlyWhenItsValueChanged) {
         }
         const HWND dialog = open(2);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(program_test::ChooseComboItem(::GetDlgItem(dialog, IDC_PARAMETER_VALUE), "Активен"));
+        ASSERT_TRUE(program_test::ChooseInCombo(::GetDlgItem(dialog, IDC_PARAMETER_VALUE), "Активен"));
         program_test::ClickButton(dialog, IDOK);
         EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
     });
@@ -208,7 +208,7 @@ TEST(BackOfficeRun, AnOperationsReportIsAskedForFromTheMenu) {
         const HWND reports = ::GetDlgItem(dialog, IDC_REPORT_NAME);
         EXPECT_EQ(::SendMessage(reports, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPORT_NAME), "Брокерский отчет");
-        ASSERT_TRUE(program_test::ChooseComboItem(reports, "Отчет по сделкам"));
+        ASSERT_TRUE(program_test::ChooseInCombo(reports, "Отчет по сделкам"));
         // The clients by their logins; the one chosen becomes the terminal's current client.
         const HWND clients = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_CLIENT),
@@ -216,7 +216,7 @@ TEST(BackOfficeRun, AnOperationsReportIsAskedForFromTheMenu) {
         EXPECT_NE(::SendMessage(clients, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                 reinterpret_cast<LPARAM>("sidorov")),
                   CB_ERR);
-        ASSERT_TRUE(program_test::ChooseComboItem(clients, "petrova"));
+        ASSERT_TRUE(program_test::ChooseInCombo(clients, "petrova"));
         EXPECT_TRUE(program.PumpUntil([&] { return program.GetModel(0)->GetCurrentClientId() == 3; }, 5s));
         // The dates read day.month.year.
         for (int id : {IDC_REPORT_FROM, IDC_REPORT_TO}) {

@@ -173,9 +173,9 @@ TEST(ChartDialogRun, CancellingTheFirstSeriesClosesTheEmptyChartAndTheMenuReopen
                 Choose(dialog, IDC_GD_INTERVAL, "Дневки");
                 program_test::ClickButton(dialog, IDCANCEL);
             });
-            chart->SetContextMenuZone(0);
-            SendMessage(chart->m_hWnd, WM_COMMAND, 33237, 0);
-            EXPECT_TRUE(onEdit.Seen());
+            ASSERT_TRUE(ui_input::RightClickAndChoose(chart->m_hWnd, EmptyPoint(*chart),
+                                                      {"График", "Редактировать график..."}));
+            EXPECT_TRUE(program.PumpUntil([&] { return onEdit.Seen(); }, 10s));
         }
         EXPECT_EQ(editCaption, "Редактирование графиков");
         EXPECT_EQ(interval, "Минутки");
@@ -186,10 +186,8 @@ TEST(ChartDialogRun, CancellingTheFirstSeriesClosesTheEmptyChartAndTheMenuReopen
         {
             COnWindow onAdd("Добавление графиков", [&](HWND dialog) {
                 Choose(dialog, IDC_GD_INSTRUMENT, "ПромВол");
-                if (IsDlgButtonChecked(dialog, IDC_GD_SPLIT) == BST_CHECKED) {
-                    CheckDlgButton(dialog, IDC_GD_SPLIT, BST_UNCHECKED);
-                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_SPLIT, BN_CLICKED), 0);
-                }
+                if (IsDlgButtonChecked(dialog, IDC_GD_SPLIT) == BST_CHECKED)
+                    ClickControl(GetDlgItem(dialog, IDC_GD_SPLIT));
                 program_test::ClickButton(dialog, IDOK);
             });
             chart->SetContextMenuZone(-1);
@@ -224,7 +222,7 @@ TEST(ChartDialogRun, AddIndicatorPutsThePickedIndicatorOnTheChosenSeries) {
                     for (HTREEITEM item = TreeRelative(tree, group, TVGN_CHILD); item;
                          item = TreeRelative(tree, item, TVGN_NEXT))
                         if (FunctionOfItem(tree, item) == "SMA") sma = item;
-                SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sma));
+                EXPECT_TRUE(ClickTreeItem(tree, sma));
                 char text[256] = {};
                 const HWND list = GetDlgItem(dialog, IDC_GMM_SERIES);
                 SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(SendMessage(list, LB_GETCURSEL, 0, 0)),
@@ -232,8 +230,9 @@ TEST(ChartDialogRun, AddIndicatorPutsThePickedIndicatorOnTheChosenSeries) {
                 series = text;
                 program_test::ClickButton(dialog, IDOK);
             });
-            SendMessage(chart->m_hWnd, WM_COMMAND, 33259, 0);
-            EXPECT_TRUE(onPicker.Seen());
+            ASSERT_TRUE(ui_input::RightClickAndChoose(chart->m_hWnd, EmptyPoint(*chart),
+                                                      {"Индикаторы", "Добавить индикатор..."}));
+            EXPECT_TRUE(program.PumpUntil([&] { return onPicker.Seen(); }, 10s));
         }
         EXPECT_EQ(series, "WRYI : Последняя");
         const GraphConfig& config = chart->GetGraphConfig();
@@ -299,7 +298,7 @@ TEST(ChartDialogRun, ADataRequestsChartProposesItsInstrumentOverItsRange) {
                 GetDlgItemText(dialog, IDC_GD_INSTRUMENT, text, sizeof text);
                 instrument = text;
                 rangeMode = IsDlgButtonChecked(dialog, IDC_GD_RANGE_MODE) == BST_CHECKED;
-                SendMessage(dialog, WM_COMMAND, c.ok ? IDOK : IDCANCEL, 0);
+                program_test::ClickButton(dialog, c.ok ? IDOK : IDCANCEL);
             });
             program.GetController()->OpenRequestDataChart(7);
             ASSERT_EQ(Charts(program).size(), 1u) << "the request's chart opens in every case";

@@ -182,11 +182,12 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
         for (int i = 0; i < count; ++i) EXPECT_EQ(bars[i].time % 300, 0) << i;
 
         // Days and weeks share their grid: no new history.
-        SendMessage(chart.m_hWnd, WM_COMMAND, 33230, 0);
-        ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
-        SendMessage(chart.m_hWnd, WM_COMMAND, 33231, 0);
+        const auto interval = [&] { return chart.GetGraphConfig()[0].instruments[0].intervalType; };
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart), {"Период", "Дневки"}));
+        ASSERT_TRUE(program.PumpUntil([&] { return interval() == kIntervalDays && historyDone(); }, 20s));
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart), {"Период", "Недели"}));
+        EXPECT_TRUE(program.PumpUntil([&] { return interval() == kIntervalWeeks; }, 5s));
         EXPECT_EQ(chart.GetPendingHistoryCount(), 0u);
-        EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].intervalType, kIntervalWeeks);
         // On weeks the wheel goes on to 1 minute; then back to 5.
         chart.OnMouseWheel(120, true, true);
         EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
@@ -221,14 +222,19 @@ TEST(ChartEditRun, APeriodCommandOnAStrategyChartOnlyTellsWhy) {
         ASSERT_NE(chart, nullptr);
         AddPane(*chart, "SBER", {kMinuteLast});
         chart->GetGraph()->SetStrategyChart(true, "test");
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33224, 0);
+        // The tool bar's period pop-up: a strategy's pane menu offers no periods.
+        ui_input::CMenuChoice five({"5 мин"});
+        ASSERT_TRUE(ClickChartTool(program, "Установить период"));
+        ASSERT_TRUE(program.PumpUntil([&] { return five.Chosen() || !five.Failure().empty(); }, 5s));
+        ASSERT_TRUE(five.Chosen()) << five.Failure();
+        EXPECT_TRUE(program.PumpUntil([&] { return !told.empty(); }, 5s));
         EXPECT_EQ(told, "Изменение периода: На графике работает стратегия, изменение периода невозможно.");
         EXPECT_EQ(chart->GetGraphConfig()[0].instruments[0].intervalPeriod, 1);
     });
 }
 
 TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         const SView whole = ViewOf(chart);
         ASSERT_GT(whole.width, 0);
@@ -249,14 +255,15 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
             EXPECT_EQ(before.right - ViewOf(chart).right, c.moved) << c.delta;
         }
 
+        ASSERT_TRUE(ClickToFocus(program, chart));
         chart.GetGraph()->SetVisibleRange(start.width, start.total - 4 * step, 0);
         const SView keys = ViewOf(chart);
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_LEFT, 0);
+        ui_input::Key(Qt::Key_Left);
         EXPECT_EQ(ViewOf(chart).right, keys.right - step);
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+        ui_input::Key(Qt::Key_Right);
         EXPECT_EQ(ViewOf(chart).right, keys.right);
         chart.GetGraph()->SetVisibleRange(start.width, start.total, 0);
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+        ui_input::Key(Qt::Key_Right);
         EXPECT_EQ(ViewOf(chart).right, start.total) << "at the end the arrow stops";
 
         // A line is a twentieth of the visible width, at least a point; a step back from the start
@@ -292,20 +299,20 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
 // ---- removals ----
 
 TEST(ChartEditRun, DeleteRemovesTheSelectedSeriesAndThePaneItEmpties) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         AddPane(chart, "GAZP", {kMinuteLast});
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+        ASSERT_TRUE(ClickToFocus(program, chart));
+        ui_input::Key(Qt::Key_Delete);
         EXPECT_FALSE(chart.DeleteSelected()) << "nothing selected";
         EXPECT_EQ(chart.GetGraph()->GetZones().size(), 2u);
 
         const POINT point = SeriesPoint(chart);
         ASSERT_GE(point.x, 0);
-        SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
-        SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+        ui_input::Click(chart.m_hWnd, point);
         ASSERT_NE(chart.GetGraph()->GetSelectedSeriesDraw(), nullptr);
-        SendMessage(chart.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
-        ASSERT_EQ(chart.GetGraph()->GetZones().size(), 1u);
+        ui_input::Key(Qt::Key_Delete);
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetGraph()->GetZones().size() == 1u; }, 5s));
         ASSERT_EQ(chart.GetGraphConfig().size(), 1u);
         EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].seccode, "GAZP") << "the pane behind moved up";
         EXPECT_EQ(chart.GetGraph()->GetZones()[0]->GetGraphDraws().size(), 1u);
@@ -464,14 +471,14 @@ TEST(ChartEditRun, ATemplateFromTheManagerIsAppliedAndOneGoneLeavesTheChartAsItI
 // ---- the double click and the small messages ----
 
 TEST(ChartEditRun, ADoubleClickAsksForTheEditorOfWhatItHit) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
         AddPane(chart, "SBER", {kMinuteLast});
         const POINT point = SeriesPoint(chart);
         ASSERT_GE(point.x, 0);
         COnWindow onEdit("Редактирование графиков",
-                         [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
-        SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(point.x, point.y));
-        EXPECT_TRUE(onEdit.Seen());
+                         [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); });
+        ui_input::DoubleClick(chart.m_hWnd, point);
+        EXPECT_TRUE(program.PumpUntil([&] { return onEdit.Seen(); }, 10s));
         EXPECT_EQ(chart.GetContextMenuZone(), 0);
     });
 }
@@ -641,10 +648,10 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
             SendMessage(area, CB_SETCURSEL, 0, 0);
             SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_AREA, CBN_SELCHANGE),
                         reinterpret_cast<LPARAM>(area));
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(dialog, IDOK);
             if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
             for (const std::string& box : run.boxes) refused += box + "\n";
-            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(dialog, IDCANCEL);
         });
         run.boxes.clear();
         // Over the chart's tab, which comes to the front, then onto its price pane; the tabs first take
@@ -682,7 +689,7 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
 
         // Dropped again, the instrument is there already: no dialog, nothing changes.
         COnWindow again("Добавление графиков",
-                        [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+                        [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); });
         PlayDrag({pane, pane});
         EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
                   DROPEFFECT_NONE);
@@ -1036,7 +1043,7 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
             }
             ASSERT_GE(edge.x, 0);
             COnWindow notTheSeries("Редактирование графиков",
-                                   [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+                                   [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); });
             bool seen = false;
             COnWindow onSettings("Настройки", [&](HWND dialog) {
                 auto* window = DialogOf<CGraphModelSettingsWindow>(dialog);
@@ -1046,7 +1053,7 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
                 if (d.transparency) SetDlgItemText(dialog, IDC_GMS_TRANSPARENCY, d.transparency);
                 // Level -100% off.
                 if (d.levels >= 0) window->GetLevelList().GetProperty(0, 0)->Activate(PACTION_CLICK, 0);
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                program_test::ClickButton(dialog, IDOK);
             });
             DoubleClick(chart, edge);
             EXPECT_FALSE(notTheSeries.Seen());
@@ -1087,7 +1094,7 @@ TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOne
         const GraphConfig before = chart.GetGraphConfig();
         const size_t charts = Charts(program).size();
         COnWindow onAdding("Добавление графиков",
-                           [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
+                           [](HWND dialog) { program_test::ClickButton(dialog, IDOK); });
         COnWindow onEditing("Редактирование графиков", [](HWND dialog) {
             CGraphDlg* graphDlg = DialogOf<CGraphDlg>(dialog);
             if (!graphDlg) return;

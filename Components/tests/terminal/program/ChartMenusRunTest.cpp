@@ -24,7 +24,6 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphDraw.h"
 #include "terminal/charts/Zone.h"
-#include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ChartTestSupport.h"
@@ -48,8 +47,10 @@ struct SInstrument {
     std::vector<SSeries> series;
 };
 
-// One pane of the instruments of TQBR, their series drawn and described alike, minutes of `bars`.
-void FillPane(CGraphWindow& window, const std::vector<SInstrument>& instruments, int intervalType = 2) {
+// One pane of the instruments of TQBR, their series drawn and described alike, minutes of `bars`, the
+// whole period shown by the chart tool bar's button.
+void FillPane(program::CProgram& program, CGraphWindow& window, const std::vector<SInstrument>& instruments,
+              int intervalType = 2) {
     QvGraph::CGraph& chart = *window.GetGraph();
     chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
     GraphConfig& config = window.GetGraphConfig();
@@ -85,102 +86,89 @@ void FillPane(CGraphWindow& window, const std::vector<SInstrument>& instruments,
         }
         config.back().instruments.push_back(entry);
     }
-    SendMessage(window.m_hWnd, WM_COMMAND, 33100, 0);
+    EXPECT_TRUE(ClickChartTool(program, "Показать все"));
     Paint(window.m_hWnd);
 }
 
 const SInstrument kSber{"SBER", {{"tabTradesMin.I_LAST", "Цена", 2}}};
 
-// A point on the first pane's series; (-1, -1) when none was found.
-POINT SeriesPoint(CGraphWindow& window) {
-    const RECT plot = window.GetGraph()->GetZones().front()->GetPlotRect();
-    for (int x = (plot.left + plot.right) / 2; x < plot.right; x += 7)
-        for (int y = plot.top; y < plot.bottom; ++y) {
-            const POINT p{x, y};
-            window.GetGraph()->SetMousePoint(p);
-            if (window.GetGraph()->GetSeriesDrawUnderCursor()) return p;
-        }
-    return POINT{-1, -1};
+// The item is there and shows no check mark.
+::testing::AssertionResult ShownUnchecked(const ShownMenu& menu, const std::vector<std::string>& path) {
+    const SShownItem* item = FindShown(menu, path);
+    if (!item) return ::testing::AssertionFailure() << "no item " << path.back();
+    if (item->checked) return ::testing::AssertionFailure() << path.back() << " is checked";
+    return ::testing::AssertionSuccess();
+}
+bool ShownChecked(const ShownMenu& menu, const std::vector<std::string>& path) {
+    const SShownItem* item = FindShown(menu, path);
+    return item && item->checked;
+}
+bool ShownGreyed(const ShownMenu& menu, const std::vector<std::string>& path) {
+    const SShownItem* item = FindShown(menu, path);
+    return item && item->greyed;
 }
 
-HMENU MenuAt(CGraphWindow& window, POINT point) {
-    window.GetGraph()->SetMousePoint(point);
-    return window.BuildContextMenu(point);
+// A right click at the point of the chart and the items of `path` clicked in the menu it opens.
+::testing::AssertionResult ChooseOnChart(CGraphWindow& chart, POINT at,
+                                         const std::vector<std::string>& path) {
+    std::string why;
+    if (ui_input::RightClickAndChoose(chart.m_hWnd, at, path, &why)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path.back() << ": " << why;
 }
-
-std::string ItemText(HMENU menu, int position) {
-    char text[128] = {};
-    GetMenuString(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
-    return text;
-}
-
-std::vector<std::string> Texts(HMENU menu) {
-    std::vector<std::string> texts;
-    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) texts.push_back(ItemText(menu, k));
-    return texts;
-}
-
-HMENU SubMenu(HMENU menu, const std::string& text) {
-    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k)
-        if (ItemText(menu, k) == text) return GetSubMenu(menu, k);
-    return nullptr;
-}
-
-bool Has(HMENU menu, UINT command) { return GetMenuState(menu, command, MF_BYCOMMAND) != 0xFFFFFFFF; }
-bool Checked(HMENU menu, UINT command) {
-    return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
-bool Greyed(HMENU menu, UINT command) { return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0; }
 
 TEST(ChartMenusRun, APaneMenuHoldsTheOrdersThePeriodsTheTemplatesAndTheWorkspaces) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
-        FillPane(chart, {kSber});
-        const HMENU menu = MenuAt(chart, EmptyPoint(chart));
-        ASSERT_NE(menu, nullptr);
-        const std::vector<std::string> texts = Texts(menu);
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        FillPane(program, chart, {kSber});
+        const ShownMenu menu = ChartMenuAt(chart, EmptyPoint(chart));
+        const std::vector<std::string> texts = ShownTexts(menu);
         ASSERT_GE(texts.size(), 4u);
         EXPECT_EQ(texts.front(), "Купить...");
         EXPECT_EQ(texts[texts.size() - 3], "Применить шаблон");
         EXPECT_EQ(texts[texts.size() - 2], "") << "a separator before the workspaces";
         EXPECT_EQ(texts.back(), "Перенести на рабочий стол");
-        EXPECT_FALSE(Greyed(menu, 33529)) << "one instrument: orders go";
+        EXPECT_FALSE(ShownGreyed(menu, {"Купить..."})) << "one instrument: orders go";
         EXPECT_EQ(chart.GetContextMenuZone(), 0);
-        EXPECT_TRUE(Checked(menu, 33223)) << "a one-minute chart";
-        EXPECT_FALSE(Checked(menu, 33224));
-        EXPECT_FALSE(Checked(menu, 33475));
-        const HMENU templates = SubMenu(menu, "Применить шаблон");
-        ASSERT_NE(templates, nullptr);
-        EXPECT_TRUE(Has(templates, 43201));
-        EXPECT_TRUE(Has(templates, 43202));
-        EXPECT_NE(SubMenu(menu, "Стратегии"), nullptr);
-        EXPECT_FALSE(Has(menu, 33545)) << "no strategy runs: nothing to edit";
-        EXPECT_FALSE(Greyed(menu, 33544)) << "the editor makes a new strategy";
-        // The pane's series, to hide one of, in place of "Удалить график".
-        const HMENU graph = SubMenu(menu, "График");
-        ASSERT_NE(graph, nullptr);
-        EXPECT_FALSE(Has(graph, 33218));
-        const HMENU hide = SubMenu(graph, "Удалить график");
+        EXPECT_TRUE(ShownChecked(menu, {"Период", "1 мин"})) << "a one-minute chart";
+        EXPECT_TRUE(ShownUnchecked(menu, {"Период", "5 мин"}));
+        EXPECT_TRUE(ShownUnchecked(menu, {"Торговля по клиенту"}));
+        EXPECT_NE(FindShown(menu, {"Применить шаблон", "Управление шаблонами..."}), nullptr);
+        EXPECT_NE(FindShown(menu, {"Применить шаблон", "Сохранить как шаблон..."}), nullptr);
+        EXPECT_NE(FindShown(menu, {"Стратегии"}), nullptr);
+        EXPECT_EQ(FindShown(menu, {"Стратегии", "Редактировать текущую"}), nullptr)
+            << "no strategy runs: nothing to edit";
+        ASSERT_NE(FindShown(menu, {"Стратегии", "Создать новую..."}), nullptr);
+        EXPECT_FALSE(ShownGreyed(menu, {"Стратегии", "Создать новую..."}))
+            << "the editor makes a new strategy";
+        // The pane's series, to hide one of, in place of a plain "Удалить график".
+        const SShownItem* hide = FindShown(menu, {"График", "Удалить график"});
         ASSERT_NE(hide, nullptr);
-        EXPECT_EQ(Texts(hide), (std::vector<std::string>{"SBER : Цена"}));
-        EXPECT_EQ(GetMenuItemID(hide, 0), 42000u);
+        EXPECT_EQ(ShownTexts(hide->sub), (std::vector<std::string>{"SBER : Цена"}));
     });
 }
 
 TEST(ChartMenusRun, TwoInstrumentsGreyTheOrdersAndNumberEverySeriesOfThePane) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
         const std::vector<SSeries> three = {{"tabTradesMin.I_LAST", "Цена", 4},
                                             {"tabTradesMin.I_VOLLOT", "Объем", 5},
                                             {"tabTradesMin.I_VALUE", "Оборот", 2}};
-        FillPane(chart, {{"SBER", three}, {"GAZP", three}});
-        const HMENU menu = MenuAt(chart, EmptyPoint(chart));
-        ASSERT_NE(menu, nullptr);
-        for (UINT command : {33529u, 33530u, 32952u, 32953u, 32984u, 33528u})
-            EXPECT_TRUE(Greyed(menu, command)) << command;
-        const HMENU hide = SubMenu(SubMenu(menu, "График"), "Удалить график");
+        FillPane(program, chart, {{"SBER", three}, {"GAZP", three}});
+        const ShownMenu menu = ChartMenuAt(chart, EmptyPoint(chart));
+        ASSERT_FALSE(menu.empty());
+        for (const char* item : {"Купить...", "Продать...", "Выставить стоп-лосс", "Выставить тейк-профит",
+                                 "Выставить алерт", "Стакан"})
+            EXPECT_TRUE(ShownGreyed(menu, {item})) << item;
+        const SShownItem* hide = FindShown(menu, {"График", "Удалить график"});
         ASSERT_NE(hide, nullptr);
-        ASSERT_EQ(GetMenuItemCount(hide), 6);
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(GetMenuItemID(hide, k), 42000u + k);
-        EXPECT_EQ(ItemText(hide, 4), "GAZP : Объем");
+        EXPECT_EQ(ShownTexts(hide->sub),
+                  (std::vector<std::string>{"SBER : Цена", "SBER : Объем", "SBER : Оборот", "GAZP : Цена",
+                                            "GAZP : Объем", "GAZP : Оборот"}));
+        // The fifth series by its number: that one alone goes.
+        ASSERT_TRUE(ChooseOnChart(chart, EmptyPoint(chart), {"График", "Удалить график", "GAZP : Объем"}));
+        const auto& instruments = chart.GetGraphConfig()[0].instruments;
+        EXPECT_TRUE(program.PumpUntil([&] { return !instruments[1].params[1].check; }, 5s));
+        for (size_t i = 0; i < 2; ++i)
+            for (size_t k = 0; k < 3; ++k)
+                if (i != 1 || k != 1) EXPECT_TRUE(instruments[i].params[k].check) << i << " " << k;
     });
 }
 
@@ -188,32 +176,34 @@ TEST(ChartMenusRun, ASeriesMenuOffersTheStylesOfItsFieldAndTheStyleCommandRestyl
     struct {
         const char* key;
         int intervalType;
-        std::vector<UINT> styles;
+        std::vector<std::string> styles;
+        const char* chosen;
+        int style;
     } cases[] = {
-        {"tabTradesMin.I_LAST", 2, {33209, 33210, 33211}},
-        {"tabAllTrades.I_LAST", 1, {33211, 33212}},
-        {"tabTradesMin.I_VOLLOT", 2, {33211, 33212, 33213}},
+        {"tabTradesMin.I_LAST", 2, {"Бары", "Свечи", "Линия"}, "Свечи", 4},
+        {"tabAllTrades.I_LAST", 1, {"Линия", "Точки"}, "Точки", 1},
+        {"tabTradesMin.I_VOLLOT", 2, {"Линия", "Точки", "Столбец"}, "Столбец", 5},
     };
     for (const auto& c : cases) {
-        WithChart([&](program::CProgram&, CGraphWindow& chart) {
-            FillPane(chart, {{"SBER", {{c.key, "Цена", 2}}}}, c.intervalType);
+        WithChart([&](program::CProgram& program, CGraphWindow& chart) {
+            FillPane(program, chart, {{"SBER", {{c.key, "Цена", 2}}}}, c.intervalType);
             const POINT on = SeriesPoint(chart);
             ASSERT_GE(on.x, 0) << c.key;
-            const HMENU menu = MenuAt(chart, on);
-            ASSERT_NE(menu, nullptr) << c.key;
-            EXPECT_EQ(Texts(menu).front(), "Легенда") << c.key;
-            const HMENU styles = SubMenu(menu, "Изменить стиль графика");
+            const ShownMenu menu = ChartMenuAt(chart, on);
+            ASSERT_FALSE(menu.empty()) << c.key;
+            EXPECT_EQ(menu.front().text, "Легенда") << c.key;
+            const SShownItem* styles = FindShown(menu, {"Изменить стиль графика"});
             ASSERT_NE(styles, nullptr);
-            std::vector<UINT> shown;
-            for (int k = 0; k < GetMenuItemCount(styles); ++k) shown.push_back(GetMenuItemID(styles, k));
-            std::sort(shown.begin(), shown.end());
-            EXPECT_EQ(shown, c.styles) << c.key;
-            EXPECT_TRUE(Checked(styles, 33211)) << "a line now";
-            EXPECT_TRUE(Checked(menu, 33557)) << "on the right axis";
+            EXPECT_EQ(ShownTexts(styles->sub), c.styles) << c.key;
+            EXPECT_TRUE(ShownChecked(menu, {"Изменить стиль графика", "Линия"})) << "a line now";
+            EXPECT_TRUE(ShownChecked(menu, {"Шкала", "Справа"})) << "on the right axis";
 
-            SendMessage(chart.m_hWnd, WM_COMMAND, 33212, 0);
-            EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].params[0].style, 1) << c.key;
+            ASSERT_TRUE(ChooseOnChart(chart, on, {"Изменить стиль графика", c.chosen}));
+            const SGraphConfigParam& param = chart.GetGraphConfig()[0].instruments[0].params[0];
+            EXPECT_TRUE(program.PumpUntil([&] { return param.style == c.style; }, 5s)) << c.key;
             EXPECT_TRUE(chart.HasNoTemplate());
+            // No menu offers an item once its choice has acted: a late command of the old menu, as
+            // only a stale message brings it.
             SendMessage(chart.m_hWnd, WM_COMMAND, 33556, 0);
             EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].params[0].axis, 2)
                 << "the restyle made the draw anew: the old click is gone";
@@ -222,15 +212,17 @@ TEST(ChartMenusRun, ASeriesMenuOffersTheStylesOfItsFieldAndTheStyleCommandRestyl
 }
 
 TEST(ChartMenusRun, HidingThePanesLastSeriesTakesThePaneAway) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
-        FillPane(chart, {kSber});
-        FillPane(chart, {{"GAZP", {{"tabTradesMin.I_LAST", "Цена", 2}}}});
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        FillPane(program, chart, {kSber});
+        FillPane(program, chart, {{"GAZP", {{"tabTradesMin.I_LAST", "Цена", 2}}}});
         ASSERT_EQ(chart.GetGraph()->GetZones().size(), 2u);
-        ASSERT_NE(MenuAt(chart, EmptyPoint(chart)), nullptr);
+        ASSERT_FALSE(ChartMenuAt(chart, EmptyPoint(chart)).empty());
+        // The menu numbers only the pane's series: a number past them comes as only a stale message
+        // brings it.
         SendMessage(chart.m_hWnd, WM_COMMAND, 42001, 0);
         EXPECT_EQ(chart.GetGraph()->GetZones().size(), 2u) << "no series of that number: nothing";
-        SendMessage(chart.m_hWnd, WM_COMMAND, 42000, 0);
-        EXPECT_EQ(chart.GetGraph()->GetZones().size(), 1u);
+        ASSERT_TRUE(ChooseOnChart(chart, EmptyPoint(chart), {"График", "Удалить график", "SBER : Цена"}));
+        EXPECT_TRUE(program.PumpUntil([&] { return chart.GetGraph()->GetZones().size() == 1u; }, 5s));
         ASSERT_EQ(chart.GetGraphConfig().size(), 1u);
         EXPECT_EQ(chart.GetGraphConfig()[0].instruments[0].seccode, "GAZP");
         EXPECT_EQ(chart.GetContextMenuZone(), -1);
@@ -238,46 +230,43 @@ TEST(ChartMenusRun, HidingThePanesLastSeriesTakesThePaneAway) {
 }
 
 TEST(ChartMenusRun, TitleLegendAndNormaliseToggleTheClickedPane) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
-        FillPane(chart, {kSber});
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        FillPane(program, chart, {kSber});
         QvGraph::CZone& zone = *chart.GetGraph()->GetZones().front();
         const bool title = zone.GetTitleShow(), legend = zone.GetLegendShow(), norm = zone.GetNorm();
-        HMENU menu = MenuAt(chart, EmptyPoint(chart));
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(Checked(menu, 33219), title);
-        SendMessage(chart.m_hWnd, WM_COMMAND, 33219, 0);
-        SendMessage(chart.m_hWnd, WM_COMMAND, 33220, 0);
-        SendMessage(chart.m_hWnd, WM_COMMAND, 33221, 0);
+        EXPECT_EQ(ShownChecked(ChartMenuAt(chart, EmptyPoint(chart)), {"Область", "Заголовок"}), title);
+        for (const char* item : {"Заголовок", "Легенда", "Нормировать"})
+            ASSERT_TRUE(ChooseOnChart(chart, EmptyPoint(chart), {"Область", item}));
+        EXPECT_TRUE(program.PumpUntil([&] { return zone.GetNorm() != norm; }, 5s));
         EXPECT_EQ(zone.GetTitleShow(), !title);
         EXPECT_EQ(zone.GetLegendShow(), !legend);
-        EXPECT_EQ(zone.GetNorm(), !norm);
         EXPECT_EQ(chart.GetGraph()->GetSettings().headershow, 2);
         EXPECT_EQ(chart.GetGraph()->GetSettings().legendshow, 2);
-        menu = MenuAt(chart, EmptyPoint(chart));
-        EXPECT_EQ(Checked(menu, 33219), !title);
-        EXPECT_EQ(Checked(menu, 33221), !norm);
+        const ShownMenu menu = ChartMenuAt(chart, EmptyPoint(chart));
+        EXPECT_EQ(ShownChecked(menu, {"Область", "Заголовок"}), !title);
+        EXPECT_EQ(ShownChecked(menu, {"Область", "Нормировать"}), !norm);
     });
 }
 
 TEST(ChartMenusRun, AnEmptyChartOffersOnlyToAddASeriesWhichOpensTheChartDialog) {
     WithChart([](program::CProgram& program, CGraphWindow& chart) {
-        const HMENU menu = chart.BuildContextMenu(POINT{10, 10});
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(Texts(menu).front(), "График");
-        EXPECT_TRUE(Has(menu, 33217));
-        EXPECT_FALSE(Has(menu, 33529));
+        const ShownMenu menu = ChartMenuAt(chart, POINT{10, 10});
+        ASSERT_FALSE(menu.empty());
+        EXPECT_EQ(menu.front().text, "График");
+        EXPECT_NE(FindShown(menu, {"График", "Добавить график..."}), nullptr);
+        EXPECT_EQ(FindShown(menu, {"Купить..."}), nullptr);
         COnWindow onDialog("Добавление графиков",
                            [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); });
-        SendMessage(chart.m_hWnd, WM_COMMAND, 33217, 0);
-        EXPECT_TRUE(onDialog.Seen());
+        ASSERT_TRUE(ChooseOnChart(chart, POINT{10, 10}, {"График", "Добавить график..."}));
+        EXPECT_TRUE(program.PumpUntil([&] { return onDialog.Seen(); }, 10s));
         EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).empty(); }, 10s))
             << "cancelled on a chart without panes, the chart closes";
     });
 }
 
 TEST(ChartMenusRun, TemplatesAreCappedAtTheirRangeAndTheManagerAndSaverStayReachable) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
-        FillPane(chart, {kSber});
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        FillPane(program, chart, {kSber});
         CTemplateStore* store = GetTemplateStore();
         ASSERT_NE(store, nullptr);
         for (int i = 0; i < 150; ++i) {
@@ -285,37 +274,47 @@ TEST(ChartMenusRun, TemplatesAreCappedAtTheirRangeAndTheManagerAndSaverStayReach
             data.SetName("Шаблон " + std::to_string(1000 + i));
             data.SaveTemplate(kTemplateGraph, data.GetName());
         }
-        const HMENU templates = SubMenu(MenuAt(chart, EmptyPoint(chart)), "Применить шаблон");
+        const ShownMenu menu = ChartMenuAt(chart, EmptyPoint(chart));
+        const SShownItem* templates = FindShown(menu, {"Применить шаблон"});
         ASSERT_NE(templates, nullptr);
-        UINT highest = 0;
-        for (int k = 0; k < GetMenuItemCount(templates); ++k) {
-            const UINT id = GetMenuItemID(templates, k);
-            if (id >= 43000 && id <= 43200) highest = std::max(highest, id);
-        }
-        EXPECT_EQ(highest, 43100u);
-        EXPECT_TRUE(Has(templates, 43201));
-        EXPECT_TRUE(Has(templates, 43202));
+        std::vector<std::string> shown;
+        for (const SShownItem& item : templates->sub)
+            if (!item.text.empty() && item.text != "Управление шаблонами..." &&
+                item.text != "Сохранить как шаблон...")
+                shown.push_back(item.text);
+        EXPECT_EQ(shown.size(), 101u) << "the menu's range of templates";
+        EXPECT_NE(FindShown(templates->sub, {"Управление шаблонами..."}), nullptr);
+        EXPECT_NE(FindShown(templates->sub, {"Сохранить как шаблон..."}), nullptr);
+        ASSERT_GE(shown.size(), 4u);
 
-        SendMessage(chart.m_hWnd, WM_COMMAND, 43003, 0);
+        ASSERT_TRUE(ChooseOnChart(chart, EmptyPoint(chart), {"Применить шаблон", shown[3]}));
         std::vector<std::string> names;
         GetTemplateNames(names, kTemplateGraph);
-        EXPECT_EQ(chart.GetTemplate().GetName(), names[3]);
+        EXPECT_TRUE(program.PumpUntil([&] { return chart.GetTemplate().GetName() == shown[3]; }, 5s));
+        EXPECT_EQ(shown[3], names[3]);
         EXPECT_FALSE(chart.HasNoTemplate());
-        EXPECT_TRUE(Checked(SubMenu(MenuAt(chart, EmptyPoint(chart)), "Применить шаблон"), 43003));
+        EXPECT_TRUE(ShownChecked(ChartMenuAt(chart, EmptyPoint(chart)), {"Применить шаблон", shown[3]}));
     });
 }
 
 TEST(ChartMenusRun, TheToolBarPopUpsShowTheStylesAndThePeriodsWithTheCurrentOne) {
-    WithChart([](program::CProgram&, CGraphWindow& chart) {
-        FillPane(chart, {kSber});
-        EXPECT_EQ(Texts(chart.BuildGraphTypeMenu()),
+    WithChart([](program::CProgram& program, CGraphWindow& chart) {
+        FillPane(program, chart, {kSber});
+        // The tool bar's "Тип графика" stays greyed: no user's way opens this pop-up.
+        EXPECT_EQ(MenuItemTexts(chart.BuildGraphTypeMenu()),
                   (std::vector<std::string>{"Бары", "Свечи", "Линия", "Точки", "Столбец"}));
-        chart.GetGraphConfig()[0].instruments[0].intervalPeriod = 5;
-        const HMENU periods = chart.BuildPeriodMenu();
-        ASSERT_NE(periods, nullptr);
-        EXPECT_EQ(ItemText(periods, 0), "Тики");
-        EXPECT_TRUE(Checked(periods, 33224));
-        EXPECT_FALSE(Checked(periods, 33223));
+        ui_input::CMenuChoice five({"5 мин"});
+        ASSERT_TRUE(ClickChartTool(program, "Установить период"));
+        ASSERT_TRUE(program.PumpUntil([&] { return five.Chosen() || !five.Failure().empty(); }, 5s));
+        ASSERT_TRUE(five.Chosen()) << five.Failure();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return chart.GetGraphConfig()[0].instruments[0].intervalPeriod == 5; }, 5s));
+        const ShownMenu periods =
+            MenuShownBy([&] { EXPECT_TRUE(ClickChartTool(program, "Установить период")); });
+        ASSERT_FALSE(periods.empty());
+        EXPECT_EQ(periods.front().text, "Тики");
+        EXPECT_TRUE(ShownChecked(periods, {"5 мин"}));
+        EXPECT_TRUE(ShownUnchecked(periods, {"1 мин"}));
     });
 }
 
@@ -331,13 +330,13 @@ TEST(ChartMenusRun, DeletingAPaneAsksAndYesTakesItAway) {
     run.Run([&](program::CProgram& program) {
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
-        FillPane(*chart, {kSber});
-        FillPane(*chart, {{"GAZP", {{"tabTradesMin.I_LAST", "Цена", 2}}}});
-        ASSERT_NE(MenuAt(*chart, EmptyPoint(*chart)), nullptr);
+        FillPane(program, *chart, {kSber});
+        FillPane(program, *chart, {{"GAZP", {{"tabTradesMin.I_LAST", "Цена", 2}}}});
         for (const int given : {IDNO, IDYES}) {
             answer = given;
             asked.clear();
-            SendMessage(chart->m_hWnd, WM_COMMAND, 33234, 0);
+            ASSERT_TRUE(ChooseOnChart(*chart, EmptyPoint(*chart), {"Область", "Удалить"}));
+            EXPECT_TRUE(program.PumpUntil([&] { return !asked.empty(); }, 5s));
             EXPECT_EQ(asked, "Предупреждение: Вы действительно хотите удалить область '[0] Область' ?");
             EXPECT_EQ(chart->GetGraph()->GetZones().size(), given == IDNO ? 2u : 1u);
             EXPECT_EQ(chart->GetGraphConfig().size(), given == IDNO ? 2u : 1u);
@@ -351,39 +350,29 @@ TEST(ChartMenusRun, DeletingAPaneAsksAndYesTakesItAway) {
 
 namespace chart_menus_run {
 
-// Posts the command to the chart and, once the sheet "Настройки окна" is up, runs `act` on its
-// page `page` (0 the look, 1 the trade information) and presses `button`. False when the sheet never
-// showed.
-bool OnWindowSettings(program::CProgram& program, CGraphWindow& chart, int page, WPARAM button,
+// "Настройки окна..." of the pane's menu and, once the sheet "Настройки окна" is up, the tab of its page
+// `page` (0 the look, 1 the trade information) clicked, `act` run on the page and `button` clicked.
+// False when the sheet never showed.
+bool OnWindowSettings(program::CProgram& program, CGraphWindow& chart, int page, int button,
                       const std::function<void(HWND page)>& act) {
-    bool done = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const HWND sheet = GetActiveWindow();
-        char title[256] = {};
-        if (sheet) GetWindowText(sheet, title, sizeof title);
-        if (std::string(title) != "Настройки окна") return;
-        timer.stop();
-        SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
-        act(reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
-        SendMessage(sheet, PSM_PRESSBUTTON, button, 0);
-        done = true;
-    });
-    timer.start(20);
-    PostMessage(chart.m_hWnd, WM_COMMAND, 33102, 0);
-    program.PumpUntil([&] { return done; }, 20s);
-    program.Pump(200ms);
-    return done;
+    return ActOnModal(
+        program, "Настройки окна",
+        [&] { EXPECT_TRUE(ChooseOnChart(chart, EmptyPoint(chart), {"Настройки окна..."})); },
+        [&](HWND sheet) {
+            EXPECT_TRUE(ClickSheetTab(sheet, page));
+            act(SheetPage(sheet));
+            ClickButton(sheet, button);
+        });
 }
 
 TEST(ChartMenusRun, WindowSettingsEditTheChartsTradeInfoSwitchesOnOkOnly) {
     WithChart([](program::CProgram& program, CGraphWindow& chart) {
-        FillPane(chart, {kSber});
+        FillPane(program, chart, {kSber});
         QvGraph::STradeInfoSettings flags;
         flags.eod = true;
         flags.deals = true;
         chart.GetGraph()->SetTradeInfoFlags(flags);
-        for (const WPARAM button : {PSBTN_CANCEL, PSBTN_OK}) {
+        for (const int button : {IDCANCEL, IDOK}) {
             std::vector<int> checked;
             bool nameEnabled = true;
             std::string name;
@@ -391,8 +380,8 @@ TEST(ChartMenusRun, WindowSettingsEditTheChartsTradeInfoSwitchesOnOkOnly) {
                 for (int id = 1768; id < 1776; ++id)
                     if (IsDlgButtonChecked(page, id) == BST_CHECKED) checked.push_back(id);
                 nameEnabled = IsWindowEnabled(GetDlgItem(page, 1537));
-                CheckDlgButton(page, 1774, BST_UNCHECKED);
-                CheckDlgButton(page, 1770, BST_CHECKED);
+                ClickControl(GetDlgItem(page, 1774));
+                ClickControl(GetDlgItem(page, 1770));
             })) << button;
             EXPECT_EQ(checked, (std::vector<int>{1768, 1774})) << button;
             EXPECT_FALSE(nameEnabled) << "the chart's own settings name no template";
@@ -412,23 +401,21 @@ namespace chart_menus_run {
 
 TEST(ChartMenusRun, TheLookPageShowsMixedHeadersKeepsItsChoicesAndWritesThemOnOk) {
     WithChart([](program::CProgram& program, CGraphWindow& chart) {
-        FillPane(chart, {kSber});
-        FillPane(chart, {{"GAZP", {{"tabTradesMin.I_LAST", "Цена", 2}}}});
+        FillPane(program, chart, {kSber});
+        FillPane(program, chart, {{"GAZP", {{"tabTradesMin.I_LAST", "Цена", 2}}}});
         chart.GetGraph()->GetZones()[0]->SetTitleShow(true);
         chart.GetGraph()->GetZones()[1]->SetTitleShow(false);
         for (const auto& zone : chart.GetGraph()->GetZones()) zone->SetLegendShow(true, true);
         UINT headers = 0, legendsBefore = 0, legendsAfter = 0;
         bool preview = false;
-        ASSERT_TRUE(OnWindowSettings(program, chart, 0, PSBTN_OK, [&](HWND page) {
+        ASSERT_TRUE(OnWindowSettings(program, chart, 0, IDOK, [&](HWND page) {
             headers = IsDlgButtonChecked(page, 1879);
             legendsBefore = IsDlgButtonChecked(page, 1878);
-            SendMessage(GetDlgItem(page, 1878), BM_CLICK, 0, 0);
+            ClickControl(GetDlgItem(page, 1878));
             legendsAfter = IsDlgButtonChecked(page, 1878);
-            SendDlgItemMessage(page, 1442, CB_SETCURSEL, 5, 0);
-            SendMessage(page, WM_COMMAND, MAKEWPARAM(1442, CBN_SELCHANGE), 0);
-            CheckDlgButton(page, 1446, BST_UNCHECKED);
-            CheckDlgButton(page, 1427, BST_UNCHECKED);
-            SendMessage(page, WM_COMMAND, MAKEWPARAM(1446, BN_CLICKED), 0);
+            ChooseInCombo(GetDlgItem(page, 1442), 5);
+            // "В заголовке" of the last values.
+            ClickControl(GetDlgItem(page, 1427));
             preview = true;
         }));
         ASSERT_TRUE(preview);
@@ -437,7 +424,7 @@ TEST(ChartMenusRun, TheLookPageShowsMixedHeadersKeepsItsChoicesAndWritesThemOnOk
         EXPECT_EQ(legendsAfter, BST_UNCHECKED) << "mixed is not a choice where the panes agreed";
         const QvGraph::SGraphSettings& look = chart.GetGraph()->GetSettings();
         EXPECT_EQ(look.hgridstyle, 5) << "the last item draws no grid line";
-        EXPECT_EQ(look.lastval, -1);
+        EXPECT_EQ(look.lastval, 1);
         EXPECT_EQ(look.legendshow, 0);
         EXPECT_EQ(look.headershow, 2);
         EXPECT_FALSE(chart.GetGraph()->GetZones()[0]->GetLegendShow());
@@ -451,12 +438,11 @@ TEST(ChartMenusRun, TheLookPageShowsMixedHeadersKeepsItsChoicesAndWritesThemOnOk
 namespace chart_menus_run {
 
 // No item is the menu's first or last separator, and no two separators follow each other.
-bool SeparatorsTidy(HMENU menu) {
-    const int count = GetMenuItemCount(menu);
-    for (int k = 0; k < count; ++k) {
-        const bool separator = GetMenuItemID(menu, k) == 0 && !GetSubMenu(menu, k);
-        if (separator && (k == 0 || k == count - 1)) return false;
-        if (separator && k > 0 && GetMenuItemID(menu, k - 1) == 0 && !GetSubMenu(menu, k - 1)) return false;
+bool SeparatorsTidy(const ShownMenu& menu) {
+    for (size_t k = 0; k < menu.size(); ++k) {
+        const bool separator = menu[k].text.empty();
+        if (separator && (k == 0 || k + 1 == menu.size())) return false;
+        if (separator && k > 0 && menu[k - 1].text.empty()) return false;
     }
     return true;
 }
@@ -467,11 +453,12 @@ TEST(ChartMenusRun, TheReducedModeLeavesOutStopTakeProfitAndAlertItemsWithoutDou
         run.Run([&](program::CProgram& program) {
             CGraphWindow* chart = OpenNewChart(program);
             ASSERT_NE(chart, nullptr);
-            FillPane(*chart, {kSber});
-            const HMENU menu = MenuAt(*chart, EmptyPoint(*chart));
-            ASSERT_NE(menu, nullptr);
-            for (UINT command : {32952u, 32953u, 32984u}) EXPECT_EQ(Has(menu, command), !reduced) << command;
-            EXPECT_TRUE(Has(menu, 33529)) << "buying stays";
+            FillPane(program, *chart, {kSber});
+            const ShownMenu menu = ChartMenuAt(*chart, EmptyPoint(*chart));
+            ASSERT_FALSE(menu.empty());
+            for (const char* item : {"Выставить стоп-лосс", "Выставить тейк-профит", "Выставить алерт"})
+                EXPECT_EQ(FindShown(menu, {item}) != nullptr, !reduced) << item;
+            EXPECT_NE(FindShown(menu, {"Купить..."}), nullptr) << "buying stays";
             EXPECT_TRUE(SeparatorsTidy(menu)) << reduced;
         });
     }
@@ -497,22 +484,16 @@ TEST(ChartMenusRun, APeriodAndALookChosenFromTheMenuGoIntoTheSavedDesktop) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CGraphWindow* chart = OpenRowChart(program);
         ASSERT_NE(chart, nullptr);
-        const HMENU periods = SubMenu(MenuAt(*chart, EmptyPoint(*chart)), "Период");
-        ASSERT_NE(periods, nullptr);
-        UINT fiveMinutes = 0;
-        for (int k = 0; k < GetMenuItemCount(periods); ++k)
-            if (ItemText(periods, k) == "5 мин") fiveMinutes = GetMenuItemID(periods, k);
-        ASSERT_NE(fiveMinutes, 0u);
-        SendMessage(chart->m_hWnd, WM_COMMAND, fiveMinutes, 0);
-        ASSERT_EQ(chart->GetGraphConfig()[0].instruments[0].intervalPeriod, 5);
+        ASSERT_TRUE(ChooseOnChart(*chart, EmptyPoint(*chart), {"Период", "5 мин"}));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return chart->GetGraphConfig()[0].instruments[0].intervalPeriod == 5; }, 5s));
 
         const COLORREF background = RGB(10, 20, 30);
-        ASSERT_TRUE(OnWindowSettings(program, *chart, 0, PSBTN_OK, [&](HWND page) {
-            for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(page, 1437))->chain)
-                if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(background);
-            SendMessage(page, WM_COMMAND, MAKEWPARAM(1437, BN_CLICKED), 0);
-            SendDlgItemMessage(page, 1442, CB_SETCURSEL, 5, 0);
-            SendMessage(page, WM_COMMAND, MAKEWPARAM(1442, CBN_SELCHANGE), 0);
+        ASSERT_TRUE(OnWindowSettings(program, *chart, 0, IDOK, [&](HWND page) {
+            CColourDialogAnswer colour(background);
+            ClickControl(GetDlgItem(page, 1437));
+            EXPECT_TRUE(colour.answered);
+            ChooseInCombo(GetDlgItem(page, 1442), 5);
         }));
         EXPECT_EQ(chart->GetGraph()->GetSettings().bgcolor, background);
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
@@ -567,7 +548,7 @@ TEST(ChartMenusRun, TheEquityLinesSettingsTakeItsColourAndAWidthOutsideOneToFift
     } cases[] = {{"0", 1}, {"16", 1}, {"7", 7}};
     for (const auto& c : cases) {
         WithChart([&](program::CProgram& program, CGraphWindow& chart) {
-            FillPane(chart, {{"Robot", {{"tabEquity.I_PROFIT", "Доходность", 2}}}});
+            FillPane(program, chart, {{"Robot", {{"tabEquity.I_PROFIT", "Доходность", 2}}}});
             const std::unique_ptr<Win32::CConfigNode> saved = chart.GetConfiguration(false);
             chart.SetConfiguration(saved.get());
             ASSERT_EQ(chart.GetViewType(), kViewChartAlternative)
@@ -575,24 +556,24 @@ TEST(ChartMenusRun, TheEquityLinesSettingsTakeItsColourAndAWidthOutsideOneToFift
             for (int i = 0; i < 120; ++i)
                 chart.GetGraph()->AddModelValue("TQBRRobot", kStart + 60 * i,
                                                 {{"tabEquity.I_PROFIT", 1000.0 + 10 * (i % 7)}});
-            SendMessage(chart.m_hWnd, WM_COMMAND, 33100, 0);
+            EXPECT_TRUE(ClickChartTool(program, "Показать все"));
             Paint(chart.m_hWnd);
             const POINT on = SeriesPoint(chart);
             ASSERT_GE(on.x, 0);
-            const HMENU menu = MenuAt(chart, on);
-            ASSERT_TRUE(Has(menu, 33215)) << "the equity line's menu";
-            EXPECT_TRUE(Has(menu, 33216));
+            const ShownMenu menu = ChartMenuAt(chart, on);
+            ASSERT_NE(FindShown(menu, {"Настройки графика..."}), nullptr) << "the equity line's menu";
+            EXPECT_NE(FindShown(menu, {"Открыть окно стратегии"}), nullptr);
+            bool done = false;
             COnWindow onSettings("Настройки", [&](HWND dialog) {
-                for (platform::ui::WindowImpl* impl :
-                     platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
-                    if (auto* button = dynamic_cast<CColorSelectControl*>(impl))
-                        button->SetColor(RGB(200, 0, 0));
-                SetDlgItemText(dialog, 1544, c.typed);
+                CColourDialogAnswer colour(RGB(200, 0, 0));
+                ClickControl(GetDlgItem(dialog, 1543));
+                EXPECT_TRUE(colour.answered);
+                Retype(GetDlgItem(dialog, 1544), c.typed);
                 program_test::ClickButton(dialog, IDOK);
+                done = true;
             });
-            SendMessage(chart.m_hWnd, WM_COMMAND, 33215, 0);
-            ASSERT_TRUE(onSettings.Seen());
-            program.Pump(100ms);
+            ASSERT_TRUE(ChooseOnChart(chart, on, {"Настройки графика..."}));
+            ASSERT_TRUE(program.PumpUntil([&] { return done; }, 10s));
             const SGraphConfigParam& equity = chart.GetGraphConfig().at(0).instruments.at(0).params.at(0);
             EXPECT_EQ(equity.linewidth, c.stored) << c.typed;
             EXPECT_EQ(equity.color1, RGB(200, 0, 0));

@@ -1,18 +1,24 @@
 #pragma once
 // The charts open in the running program, and where on a quotes row a double click opens one.
 
+#include <QMenu>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/TreeView.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/MathModelDraw.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 namespace program_test {
@@ -188,6 +194,122 @@ inline POINT IndicatorPoint(CGraphWindow& window, size_t zone,
             if (alone) return POINT{x, y};
         }
     return POINT{-1, -1};
+}
+
+// ---- the chart's menus as the user sees them ----
+
+// An item of a popup menu as it shows: its text ("" for a separator), its check mark, whether it is
+// greyed, and the items of its sub-menu.
+struct SShownItem {
+    std::string text;
+    bool checked = false;
+    bool greyed = false;
+    std::vector<SShownItem> sub;
+};
+using ShownMenu = std::vector<SShownItem>;
+
+inline ShownMenu ShownItems(const QMenu& menu) {
+    ShownMenu items;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isVisible()) continue;
+        SShownItem item;
+        if (!action->isSeparator()) {
+            item.text = ui_input::MenuItemText(action);
+            item.checked = action->isChecked();
+            item.greyed = !action->isEnabled();
+            if (action->menu()) item.sub = ShownItems(*action->menu());
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// The item down that path of texts; null when the menu has none.
+inline const SShownItem* FindShown(const ShownMenu& menu, const std::vector<std::string>& path) {
+    const ShownMenu* level = &menu;
+    const SShownItem* found = nullptr;
+    for (const std::string& text : path) {
+        if (!level) return nullptr;
+        const auto at = std::find_if(level->begin(), level->end(),
+                                     [&](const SShownItem& item) { return item.text == text; });
+        if (at == level->end()) return nullptr;
+        found = &*at;
+        level = &found->sub;
+    }
+    return found;
+}
+
+inline std::vector<std::string> ShownTexts(const ShownMenu& menu) {
+    std::vector<std::string> texts;
+    for (const SShownItem& item : menu) texts.push_back(item.text);
+    return texts;
+}
+
+// The popup menu that `open` (a click) brings up, with its sub-menus as they would show, closed again
+// with Esc; empty when none opened.
+inline ShownMenu MenuShownBy(const std::function<void()>& open) {
+    ShownMenu shown;
+    ui_input::CMenuChoice look({}, [&](QMenu& menu) { shown = ShownItems(menu); });
+    open();
+    testing_support::WaitUntil([&] { return look.Opened(); }, 2000);
+    return shown;
+}
+
+// The menu a right click at that point of the chart opens.
+inline ShownMenu ChartMenuAt(CGraphWindow& chart, POINT at) {
+    return MenuShownBy([&] { ui_input::RightClick(chart.m_hWnd, at); });
+}
+
+// A click on the button of the main window's chart tool bar with that tip; false when it shows none.
+inline bool ClickChartTool(program::CProgram& program, const std::string& tip) {
+    return ui_input::ClickToolButton(program.GetFrame()->GetToolBar(mainframe::kChartsToolBar), tip);
+}
+
+// ---- the templates' dialogs ----
+
+// A click on the tree's item, scrolled into sight first; false when it has no place on screen.
+inline bool ClickTreeItem(HWND tree, HTREEITEM item) {
+    if (!item) return false;
+    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT r{};
+    std::memcpy(&r, &item, sizeof item);
+    if (!SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return false;
+    ui_input::Click(tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return true;
+}
+
+// A click on the list box's item of that text (CP1251), scrolled into sight first; false when the list
+// holds none or the click did not select it.
+inline bool ClickListBoxItem(HWND list, const std::string& text) {
+    const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(text.c_str()));
+    if (index < 0) return false;
+    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    RECT r{};
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    ui_input::Click(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return SendMessage(list, LB_GETCURSEL, 0, 0) == index;
+}
+
+// A click on the dialog's button and `act` run on the modal window of that caption it opens; false
+// when none showed.
+inline bool OnModalOfButton(program::CProgram& program, HWND dialog, int button, const std::string& caption,
+                            const std::function<void(HWND window)>& act) {
+    return ActOnModal(
+        program, caption, [&] { ClickButton(dialog, button); }, act);
+}
+
+// "Управление шаблонами..." of the chart's pane menu and `act` run on the manager once it shows; false
+// when it did not show.
+inline bool OnTemplateManager(program::CProgram& program, CGraphWindow& chart,
+                              const std::function<void(HWND manager)>& act) {
+    return ActOnModal(
+        program, "Управление шаблонами",
+        [&] {
+            EXPECT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart),
+                                                      {"Применить шаблон", "Управление шаблонами..."}));
+        },
+        act);
 }
 
 }  // namespace program_test

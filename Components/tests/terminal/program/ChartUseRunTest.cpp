@@ -378,13 +378,7 @@ bool ClickFunction(HWND tree, const std::string& function) {
          group = TreeRelative(tree, group, TVGN_NEXT))
         for (HTREEITEM item = TreeRelative(tree, group, TVGN_CHILD); item;
              item = TreeRelative(tree, item, TVGN_NEXT)) {
-            if (FunctionOfItem(tree, item) != function) continue;
-            SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-            RECT r{};
-            std::memcpy(&r, &item, sizeof item);
-            if (!SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return false;
-            ui_input::Click(tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-            return true;
+            if (FunctionOfItem(tree, item) == function) return ClickTreeItem(tree, item);
         }
     return false;
 }

@@ -306,12 +306,12 @@ TEST(ClientsRun, ThePropertyDialogOffersTheServersMarketsAndChecksThePeriod) {
                 }
                 // The share board: the market whose instruments hold WRYI.
                 for (int i = 0; i < static_cast<int>(markets.size()); ++i) {
-                    program_test::ChooseComboItem(GetDlgItem(dialog, 1715), markets[static_cast<size_t>(i)]);
+                    program_test::ChooseInCombo(GetDlgItem(dialog, 1715), markets[static_cast<size_t>(i)]);
                     if (SendDlgItemMessage(dialog, 1714, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                            reinterpret_cast<LPARAM>("WRYI")) != CB_ERR)
                         break;
                 }
-                program_test::ChooseComboItem(GetDlgItem(dialog, 1714), "WRYI");
+                program_test::ChooseInCombo(GetDlgItem(dialog, 1714), "WRYI");
                 for (int i = 0; i < SendDlgItemMessage(dialog, 1716, CB_GETCOUNT, 0, 0); ++i) {
                     char text[128] = {};
                     SendDlgItemMessage(dialog, 1716, CB_GETLBTEXT, static_cast<WPARAM>(i),

@@ -194,7 +194,7 @@ TEST(FrameDialogsRun, TheMarketsChoiceKeepsTheMarketsMovedToTheRight) {
             available = markets.size();
             if (markets.empty()) return;
             name = TreeItemText(left, markets.front());
-            program_test::ClickMark(dialog, IDC_MARKETS_CHOSEN_ONLY);
+            program_test::ClickControl(ui_input::ControlOf(dialog, IDC_MARKETS_CHOSEN_ONLY));
             EXPECT_TRUE(Enabled(dialog, IDC_MARKETS_AVAILABLE));
             ClickTreeItem(left, markets.front());
             program_test::ClickButton(dialog, IDC_MARKETS_ADD);
@@ -241,7 +241,7 @@ TEST(FrameDialogsRun, TheTrafficChoiceAsksForTheInstrumentsMovedToTheRight) {
                 if (!first || !TreeRelative(left, first, TVGN_NEXT)) continue;
                 block = TreeItemText(left, root);
                 instrument = TreeItemText(left, first);
-                program_test::ClickMark(dialog, IDC_TRAFFIC_CHOSEN_ONLY);
+                program_test::ClickControl(ui_input::ControlOf(dialog, IDC_TRAFFIC_CHOSEN_ONLY));
                 ClickTreeItem(left, first);
                 program_test::ClickButton(dialog, IDC_TRAFFIC_ADD);
             }

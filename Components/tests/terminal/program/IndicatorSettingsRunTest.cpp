@@ -2,10 +2,6 @@
 // the chosen indicator with "Параметры...", and what it accepts is stored with the template.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
-
 #include <string>
 
 #include "platform/ui/controls/Button.h"
@@ -18,6 +14,7 @@
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/ui/MathModelSettings.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/charts/DialogResource.h"
 #include "terminal/res/tableview/Resource.h"
@@ -26,15 +23,6 @@
 namespace indicator_settings_run {
 
 using namespace program_test;
-
-HWND ShownModal() {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal ? platform::ui::WindowFromWidget(modal) : nullptr;
-}
-
-HWND CurrentPage(HWND sheet) {
-    return reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-}
 
 std::string CaptionOf(HWND window) {
     char text[128] = {};
@@ -53,55 +41,37 @@ HTREEITEM FindFunction(HWND tree, const std::string& name) {
 
 TEST(IndicatorSettingsRun, TheTemplatesIndicatorPageSetsAnIndicatorsParametersInTheSettingsSheet) {
     CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        // An empty chart as "Графики…" opens it, but not asking for its first series.
-        program.GetFrame()->OpenChartWindow(0, nullptr, {}, false);
-        CGraphWindow* chart = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return (chart = FindView<CGraphWindow>(program)) && chart->m_hWnd; }, 10s));
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
         const std::string name = "Скользящая";
-        std::string settingsCaption, shownPeriod;
-        bool added = false;
+        std::string shownPeriod;
+        bool added = false, set = false;
         // The manager's "Создать", the template's indicator page, "Параметры..." on the added SMA.
-        QTimer::singleShot(200, [&] {
-            const HWND manager = ShownModal();
-            if (!manager) return;
-            QTimer::singleShot(200, [&] {
-                const HWND sheet = ShownModal();
-                if (!sheet) return;
+        ASSERT_TRUE(OnTemplateManager(program, chart, [&](HWND manager) {
+            EXPECT_TRUE(OnModalOfButton(program, manager, IDC_TM_NEW, "Новый шаблон", [&](HWND sheet) {
                 // A chart template's sheet opens on its look page; its series and indicators follow.
-                SendMessage(sheet, PSM_SETCURSEL, 2, 0);
-                const HWND page = CurrentPage(sheet);
-                SetDlgItemText(page, IDC_GSI_NAME, name.c_str());
-                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_NAME, EN_CHANGE), 0);
+                EXPECT_TRUE(ClickSheetTab(sheet, 2));
+                const HWND page = SheetPage(sheet);
+                Retype(GetDlgItem(page, IDC_GSI_NAME), name.c_str());
                 const HWND available = GetDlgItem(page, IDC_GSI_AVAILABLE);
-                SendMessage(available, TVM_SELECTITEM, TVGN_CARET,
-                            reinterpret_cast<LPARAM>(FindFunction(available, "SMA")));
-                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_ADD, BN_CLICKED), 0);
+                EXPECT_TRUE(ClickTreeItem(available, FindFunction(available, "SMA")));
+                ClickButton(page, IDC_GSI_ADD);
                 const HWND used = GetDlgItem(page, IDC_GSI_USED);
-                const HTREEITEM item = TreeRelative(used, TreeRelative(used, nullptr, TVGN_ROOT), TVGN_CHILD);
-                added = item != nullptr;
-                SendMessage(used, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-                QTimer::singleShot(200, [&] {
-                    const HWND settings = ShownModal();
-                    if (!settings) return;
-                    settingsCaption = CaptionOf(settings);
-                    const HWND parameters = CurrentPage(settings);
-                    shownPeriod =
-                        CaptionOf(GetDlgItem(parameters, CMathModelSettingsParameters2::kFirstEdit));
-                    SetDlgItemText(parameters, CMathModelSettingsParameters2::kFirstEdit, "12");
-                    SendMessage(settings, PSM_PRESSBUTTON, PSBTN_OK, 0);
-                });
-                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_PARAMETERS, BN_CLICKED), 0);
-                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-            });
-            SendMessage(manager, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
-            program_test::ClickButton(manager, IDOK);
-        });
-        SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
+                added = ClickTreeItem(used,
+                                      TreeRelative(used, TreeRelative(used, nullptr, TVGN_ROOT), TVGN_CHILD));
+                set = OnModalOfButton(
+                    program, page, IDC_GSI_PARAMETERS, kMathModelSheetCaption, [&](HWND settings) {
+                        const HWND field =
+                            GetDlgItem(SheetPage(settings), CMathModelSettingsParameters2::kFirstEdit);
+                        shownPeriod = CaptionOf(field);
+                        Retype(field, "12");
+                        ClickButton(settings, IDOK);
+                    });
+                ClickButton(sheet, IDOK);
+            }));
+            ClickButton(manager, IDOK);
+        }));
         ASSERT_TRUE(added);
-        EXPECT_EQ(settingsCaption, kMathModelSheetCaption);
+        EXPECT_TRUE(set) << "the indicator's settings sheet";
         EXPECT_EQ(shownPeriod, "30");
         CGraphTemplateData stored;
         ASSERT_TRUE(stored.LoadTemplate(kTemplateGraph, name));

@@ -22,6 +22,15 @@
 #include <QToolTip>
 #include <QTimer>
 #include <QWidget>
+// The dialogs' controls the user's hand below reaches.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -1077,33 +1086,104 @@ inline double WaitForLastPrice(program::CProgram& program, const std::string& bo
     return 0;
 }
 
-// The item of that text (CP1251) chosen in a drop-down combo box as the user chooses it: a click on
-// its arrow opens the list, the list scrolled to the item, a click on the item. False, with the failure
-// told, when the box is hidden or greyed, holds no such item or its list did not open.
-inline bool ChooseComboItem(HWND combo, const std::string& text) {
-    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
-    if (!box || !box->isVisible() || !box->isEnabled()) {
-        ADD_FAILURE() << "no combo box to choose " << text << " in" << (box ? ": hidden or greyed" : "");
-        return false;
+// ---- the user's hand on a dialog's controls ----
+
+// A left click on the control: on the mark of a check box or a radio button, else in its middle.
+inline void ClickControl(HWND control) {
+    QWidget* widget = platform::ui::WidgetOf(control);
+    if (!widget || !widget->isVisible() || !widget->isEnabled()) {
+        ADD_FAILURE() << "the control " << GetDlgCtrlID(control)
+                      << (!widget ? " is not there" : !widget->isVisible() ? " is hidden" : " is greyed");
+        return;
     }
-    const int index = static_cast<int>(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                   reinterpret_cast<LPARAM>(text.c_str())));
-    if (index < 0) {
-        ADD_FAILURE() << "the combo box holds no " << text;
-        return false;
-    }
-    ui_input::Click(ui_input::Spot(box, QPoint(box->width() - 6, box->height() / 2)));
-    QAbstractItemView* list = box->view();
-    if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
-        ADD_FAILURE() << "the combo box's list did not open";
-        return false;
-    }
-    const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
-    list->scrollTo(item);
-    ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
-    return testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000) &&
-           box->currentIndex() == index;
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    const bool marked = button && button->isCheckable();
+    ui_input::Click(control, marked ? POINT{6, widget->height() / 2} : ui_input::CentreOf(control));
 }
+
+// The drop-down list's item at `index` chosen as the user chooses it: a click on the box drops the
+// list, the arrow keys go to the item and Enter picks it (the list takes no click on an item until a
+// double click's time after it dropped). False, with the failure told, when it did not take.
+inline bool ChooseInCombo(HWND combo, int index) {
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    if (!box || index < 0 || index >= box->count()) {
+        ADD_FAILURE() << "no combo box, or no item " << index << " in it";
+        return false;
+    }
+    QAbstractItemView* list = box->view();
+    // The arrow drops the list down, of a box with an edit as well.
+    QStyleOptionComboBox look;
+    look.initFrom(box);
+    look.editable = box->isEditable();
+    ui_input::Click(ui_input::Spot(
+        box, box->style()->subControlRect(QStyle::CC_ComboBox, &look, QStyle::SC_ComboBoxArrow, box).center()));
+    if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "the combo box's list did not drop down";
+        return false;
+    }
+    ui_input::Key(Qt::Key_Home);
+    for (int at = 0; at < index; ++at) ui_input::Key(Qt::Key_Down);
+    if (list->currentIndex().row() != index) {
+        ADD_FAILURE() << "the keys did not reach the item " << index;
+        ui_input::Key(Qt::Key_Escape);
+        return false;
+    }
+    ui_input::Key(Qt::Key_Return);
+    testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000);
+    EXPECT_EQ(box->currentIndex(), index) << "the click on the item did not choose it";
+    return box->currentIndex() == index;
+}
+
+// The item of that text (CP1251).
+inline bool ChooseInCombo(HWND combo, const std::string& text) {
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    const int index = box ? box->findText(QString::fromStdString(platform::text::Cp1251ToUtf8(text))) : -1;
+    if (index < 0) ADD_FAILURE() << "the combo box holds no " << text;
+    return index >= 0 && ChooseInCombo(combo, index);
+}
+
+// A click on the tab of the property sheet's page at `index`; false when the sheet shows no such tab.
+inline bool ClickSheetTab(HWND sheet, int index) {
+    QWidget* widget = platform::ui::WidgetOf(sheet);
+    auto* tabs = widget ? widget->findChild<QTabBar*>() : nullptr;
+    if (!tabs || index < 0 || index >= tabs->count()) {
+        ADD_FAILURE() << "the sheet shows no tab " << index;
+        return false;
+    }
+    ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
+    return tabs->currentIndex() == index;
+}
+
+// The page the property sheet shows now.
+inline HWND SheetPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+// Answers the next colour dialog with that colour, picked in it and taken by its OK button.
+class CColourDialogAnswer {
+public:
+    explicit CColourDialogAnswer(COLORREF colour) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, colour] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            m_timer.stop();
+            dialog->setCurrentColor(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (auto* box = qobject_cast<QDialogButtonBox*>(button->parentWidget());
+                    box && box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                    answered = true;
+                    ui_input::Click(ui_input::Spot(button, button->rect().center()));
+                    return;
+                }
+            ADD_FAILURE() << "the colour dialog has no OK button";
+        });
+        m_timer.start(20);
+    }
+    bool answered = false;
+
+private:
+    QTimer m_timer;
+};
 
 // A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
 inline void ClickWindowTab(HWND child) {
@@ -1152,20 +1232,9 @@ inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::v
     return chosen;
 }
 
-// A click on a check box or radio button where its mark is (a click past the end of its text misses it,
-// as the user's would); a hidden or greyed one is a failure.
-inline void ClickMark(HWND dialog, int id) {
-    const HWND button = ui_input::ControlOf(dialog, id);
-    if (!button || !::IsWindowVisible(button) || !::IsWindowEnabled(button)) {
-        ADD_FAILURE() << "the dialog's button " << id << (button ? " is hidden or greyed" : " is not there");
-        return;
-    }
-    ui_input::Click(button, POINT{6, ui_input::CentreOf(button).y});
-}
-
 // The check box or radio button clicked where its mark is unless it shows `checked`.
 inline void CheckMark(HWND dialog, int id, bool checked = true) {
-    if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked) ClickMark(dialog, id);
+    if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked) ClickControl(ui_input::ControlOf(dialog, id));
     EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
 }
 

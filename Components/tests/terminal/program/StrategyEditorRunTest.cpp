@@ -58,22 +58,11 @@ void OnWindow(const std::string& caption, const std::function<void(HWND)>& act) 
     timer->start(20);
 }
 
-void Pump() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+void Press(HWND sheet, int button) { program_test::ClickButton(sheet, button); }
 
-void Press(HWND sheet, WPARAM button) {
-    Pump();
-    SendMessage(sheet, PSM_PRESSBUTTON, button, 0);
-    Pump();
-}
+HWND Page(HWND sheet) { return program_test::SheetPage(sheet); }
 
-HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-
-void Click(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+void Click(HWND dialog, int id) { program_test::ClickButton(dialog, id); }
 
 void GrabWindow(HWND window, const std::string& name) {
     program_test::Grab(platform::ui::WidgetOf(window), name);
@@ -82,37 +71,32 @@ void GrabWindow(HWND window, const std::string& name) {
 // The wizard of a new strategy: its name, an SMA, the SMA a signal for entering long, an advisor.
 void MakeStrategy(HWND sheet, const std::string& name) {
     HWND page = Page(sheet);
-    SetDlgItemText(page, IDC_SIS_NAME, name.c_str());
-    SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_SIS_NAME, EN_CHANGE), 0);
+    program_test::Retype(GetDlgItem(page, IDC_SIS_NAME), name.c_str());
     const HWND catalogue = GetDlgItem(page, IDC_SIS_CATALOGUE);
-    CheckDlgButton(page, IDC_SIS_GROUPS, BST_UNCHECKED);
-    Click(page, IDC_SIS_GROUPS);
+    if (IsDlgButtonChecked(page, IDC_SIS_GROUPS) == BST_CHECKED)
+        program_test::ClickControl(GetDlgItem(page, IDC_SIS_GROUPS));
     for (HTREEITEM item = TreeRelative(catalogue, nullptr, TVGN_ROOT); item;
          item = TreeRelative(catalogue, item, TVGN_NEXT))
-        if (TreeItemText(catalogue, item) == "SMA")
-            SendMessage(catalogue, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        if (TreeItemText(catalogue, item) == "SMA") EXPECT_TRUE(program_test::ClickTreeItem(catalogue, item));
     OnWindow("Параметры индикатора", [](HWND settings) {
         GrabWindow(settings, "strategy-indicator-settings");
-        SendMessage(settings, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        program_test::ClickButton(settings, IDOK);
     });
     Click(page, IDC_SIS_ADD);
     GrabWindow(sheet, "strategy-wizard-1");
-    Press(sheet, PSBTN_NEXT);
+    Press(sheet, ID_WIZNEXT);
     const HWND grid = GetDlgItem(Page(sheet), IDC_SE_SIGNALS_GRID);
     for (const int column : {1, 3}) {
         RECT cell{0, column, 0, 0};
         SendMessage(grid, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
-        const LPARAM point = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-        SendMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, point);
-        SendMessage(grid, WM_LBUTTONUP, 0, point);
+        ui_input::Click(grid, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
     }
-    Pump();
     GrabWindow(sheet, "strategy-wizard-2");
-    Press(sheet, PSBTN_NEXT);
+    Press(sheet, ID_WIZNEXT);
     GrabWindow(sheet, "strategy-wizard-3");
-    Press(sheet, PSBTN_NEXT);
+    Press(sheet, ID_WIZNEXT);
     GrabWindow(sheet, "strategy-wizard-4");
-    Press(sheet, PSBTN_FINISH);
+    Press(sheet, ID_WIZFINISH);
 }
 
 std::vector<std::string> ListNames(HWND dialog) {
@@ -163,10 +147,11 @@ TEST(StrategyEditorRun, TheWizardMakesAStrategyAChartTakesItAndAnEditReachesTheC
         ASSERT_TRUE(program.PumpUntil([&] { return chart->GetPendingHistoryCount() == 0; }, 20s));
         OnWindow("Список стратегий", [&](HWND list) {
             EXPECT_TRUE(IsWindowVisible(GetDlgItem(list, IDOK)));
-            SendDlgItemMessage(list, IDC_SL_LIST, LB_SETCURSEL, 0, 0);
+            EXPECT_TRUE(program_test::ClickListBoxItem(GetDlgItem(list, IDC_SL_LIST), "Средняя"));
             Click(list, IDOK);
         });
-        PostMessage(chart->m_hWnd, WM_COMMAND, 33511, 0);
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart->m_hWnd, program_test::EmptyPoint(*chart),
+                                                  {"Стратегии", "Добавить на график..."}));
         ASSERT_TRUE(program.PumpUntil([&] { return !chart->GetAttachedStrategies().empty(); }, 20s));
         EXPECT_EQ(chart->GetAttachedStrategies()[0].name, "Средняя");
 
@@ -174,17 +159,22 @@ TEST(StrategyEditorRun, TheWizardMakesAStrategyAChartTakesItAndAnEditReachesTheC
         bool edited = false;
         OnWindow("Шаг 1.", [&](HWND sheet) {
             const HWND page = Page(sheet);
-            SetDlgItemText(page, IDC_SIS_NAME, "Средняя 2");
-            SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_SIS_NAME, EN_CHANGE), 0);
-            Press(sheet, PSBTN_NEXT);
-            Press(sheet, PSBTN_NEXT);
-            Press(sheet, PSBTN_NEXT);
-            Press(sheet, PSBTN_FINISH);
+            program_test::Retype(GetDlgItem(page, IDC_SIS_NAME), "Средняя 2");
+            Press(sheet, ID_WIZNEXT);
+            Press(sheet, ID_WIZNEXT);
+            Press(sheet, ID_WIZNEXT);
+            Press(sheet, ID_WIZFINISH);
             edited = true;
         });
-        PostMessage(chart->m_hWnd, WM_COMMAND, 33545, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return edited && strategies->FindStrategy("Средняя 2"); }, 20s));
-        program.Pump(300ms);
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart->m_hWnd, program_test::EmptyPoint(*chart),
+                                                  {"Стратегии", "Редактировать текущую"}));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return edited && strategies->FindStrategy("Средняя 2") &&
+                       !chart->GetAttachedStrategies().empty() &&
+                       chart->GetAttachedStrategies()[0].name == "Средняя 2";
+            },
+            20s));
         EXPECT_EQ(strategies->FindStrategy("Средняя"), nullptr);
         ASSERT_FALSE(chart->GetAttachedStrategies().empty());
         EXPECT_EQ(chart->GetAttachedStrategies()[0].name, "Средняя 2");
@@ -210,6 +200,7 @@ TEST(StrategyEditorRun, AStrategysEquityChartShowsItsRows) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
         const size_t before = program_test::Charts(program).size();
+        // Posted as the item of the strategies view's row menu posts it; the test opens no such view yet.
         ::PostMessage(program.GetMainWindow(), WM_USER + 90, 1, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return program_test::Charts(program).size() > before; }, 10s));
         CGraphWindow* chart = program_test::Charts(program).back();

@@ -123,7 +123,7 @@ TEST(TableViewDialogsRun, TheMainWindowsCompositeCommandOpensAViewOfTheChosenTab
         mainframe::CMainFrame& frame = *program.GetFrame();
         std::vector<std::string> chosen;
         WithModalDialog([&](HWND dialog) {
-            ChooseComboItem(GetDlgItem(dialog, IDC_CT_TYPE), "Заявки");
+            ChooseInCombo(GetDlgItem(dialog, IDC_CT_TYPE), "Заявки");
             ClickButton(dialog, IDC_CT_ADD_ALL);
             const int count = static_cast<int>(SendDlgItemMessage(dialog, IDC_CT_CHOSEN, LB_GETCOUNT, 0, 0));
             for (int i = 0; i < count; ++i) {

@@ -41,11 +41,6 @@ void WriteTemplate(const std::string& name, const std::string& text) {
     testing_support::WriteAll(GetTemplatesFolder() + platform::text::Cp1251ToUtf8(name), text);
 }
 
-HWND ModalWindow() {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal ? platform::ui::WindowFromWidget(modal) : nullptr;
-}
-
 // The function items of the indicator page's used tree.
 std::vector<std::string> UsedFunctions(HWND page) {
     const HWND tree = GetDlgItem(page, IDC_GSI_USED);
@@ -61,19 +56,15 @@ std::vector<std::string> UsedFunctions(HWND page) {
 // A chart template's sheet: its look, series, indicator and trade-information pages.
 constexpr int kSeriesPage = 1, kIndicatorsPage = 2;
 
-// Drives the sheet the manager's button opens: its caption, then `act` on its page (the indicators
-// unless told), then OK.
-void OnSheet(HWND manager, int button, std::string& caption, const std::function<void(HWND page)>& act,
-             int page = kIndicatorsPage) {
-    QTimer::singleShot(200, [&caption, act, page] {
-        const HWND sheet = ModalWindow();
-        if (!sheet) return;
-        caption = testing_support::WindowText(sheet);
-        SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
-        act(reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
-        SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    });
-    SendMessage(manager, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+// The sheet the manager's button opens: its caption kept, the tab of its page (the indicators unless
+// told) clicked, `act` run on the page, then OK.
+void OnSheet(program::CProgram& program, HWND manager, int button, const std::string& caption,
+             const std::function<void(HWND page)>& act, int page = kIndicatorsPage) {
+    EXPECT_TRUE(OnModalOfButton(program, manager, button, caption, [&](HWND sheet) {
+        EXPECT_TRUE(ClickSheetTab(sheet, page));
+        act(SheetPage(sheet));
+        ClickButton(sheet, IDOK);
+    })) << caption;
 }
 
 // The other fields of the demo's quotes tables, as a saved template lists them.
@@ -161,24 +152,17 @@ TEST(TemplatesRun, TheOrderBooksTemplateManagerAppliesTheChosenTemplate) {
         large.GetView().rowsCount = rows;
         ASSERT_TRUE(large.SaveTemplate(kTemplateOrderBookEx, "Крупный"));
 
-        std::string caption;
-        QTimer::singleShot(200, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            const HWND dialog = platform::ui::WindowFromWidget(modal);
-            char text[128] = {};
-            GetWindowText(dialog, text, sizeof text);
-            caption = text;
-            const HWND list = GetDlgItem(dialog, IDC_TM_LIST);
-            const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>("Крупный"));
-            SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TM_LIST, LBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(list));
-            program_test::ClickButton(dialog, IDOK);
-        });
-        SendMessage(book->m_hWnd, WM_COMMAND, 43201, 0);
-        EXPECT_EQ(caption, "Управление шаблонами");
+        const bool shown = ActOnModal(
+            program, "Управление шаблонами",
+            [&] {
+                EXPECT_TRUE(ui_input::RightClickAndChoose(book->m_hWnd, ui_input::CentreOf(book->m_hWnd),
+                                                          {"Применить шаблон", "Управление шаблонами..."}));
+            },
+            [&](HWND dialog) {
+                EXPECT_TRUE(ClickListBoxItem(GetDlgItem(dialog, IDC_TM_LIST), "Крупный"));
+                program_test::ClickButton(dialog, IDOK);
+            });
+        EXPECT_TRUE(shown) << "the manager's caption";
         EXPECT_EQ(book->GetTemplate().GetName(), "Крупный");
         EXPECT_EQ(book->GetTemplate().GetView().rowsCount, rows);
     });
@@ -188,43 +172,29 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        // An empty chart as "Графики…" opens it, but not asking for its first series.
-        program.GetFrame()->OpenChartWindow(0, nullptr, {}, false);
-        CGraphWindow* chart = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return (chart = FindView<CGraphWindow>(program)) && chart->m_hWnd; }, 10s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
         const std::string name = "С индикаторами";
 
         // "Создать": the new template is named on the indicator page and takes an SMA.
-        std::string managerCaption, sheetCaption, function;
+        bool function = false;
         std::vector<std::string> shown;
-        QTimer::singleShot(200, [&] {
-            const HWND manager = ModalWindow();
-            if (!manager) return;
-            managerCaption = testing_support::WindowText(manager);
-            OnSheet(manager, IDC_TM_NEW, sheetCaption, [&](HWND page) {
-                SetDlgItemText(page, IDC_GSI_NAME, name.c_str());
-                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_NAME, EN_CHANGE), 0);
+        ASSERT_TRUE(OnTemplateManager(program, *chart, [&](HWND manager) {
+            OnSheet(program, manager, IDC_TM_NEW, "Новый шаблон", [&](HWND page) {
+                Retype(GetDlgItem(page, IDC_GSI_NAME), name.c_str());
                 const HWND available = GetDlgItem(page, IDC_GSI_AVAILABLE);
-                for (HTREEITEM group = TreeRelative(available, nullptr, TVGN_ROOT); group && function.empty();
+                for (HTREEITEM group = TreeRelative(available, nullptr, TVGN_ROOT); group && !function;
                      group = TreeRelative(available, group, TVGN_NEXT))
-                    for (HTREEITEM item = TreeRelative(available, group, TVGN_CHILD); item;
+                    for (HTREEITEM item = TreeRelative(available, group, TVGN_CHILD); item && !function;
                          item = TreeRelative(available, item, TVGN_NEXT))
-                        if (FunctionOfItem(available, item) == "SMA") {
-                            SendMessage(available, TVM_SELECTITEM, TVGN_CARET,
-                                        reinterpret_cast<LPARAM>(item));
-                            function = "SMA";
-                            break;
-                        }
-                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_ADD, BN_CLICKED), 0);
+                        if (FunctionOfItem(available, item) == "SMA")
+                            function = ClickTreeItem(available, item);
+                ClickButton(page, IDC_GSI_ADD);
                 shown = UsedFunctions(page);
             });
             program_test::ClickButton(manager, IDOK);
-        });
-        SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
-        EXPECT_EQ(managerCaption, "Управление шаблонами");
-        EXPECT_EQ(sheetCaption, "Новый шаблон");
-        ASSERT_EQ(function, "SMA");
+        })) << "the manager's caption";
+        ASSERT_TRUE(function) << "SMA clicked";
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].rfind("SMA", 0), 0u) << shown[0];
         CGraphTemplateData stored;
@@ -234,27 +204,17 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
 
         // "Настроить" on it shows the stored indicator; removing it and OK store the template without.
         shown.clear();
-        QTimer::singleShot(200, [&] {
-            const HWND manager = ModalWindow();
-            if (!manager) return;
-            const HWND list = GetDlgItem(manager, IDC_TM_LIST);
-            const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>(name.c_str()));
-            SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-            SendMessage(manager, WM_COMMAND, MAKEWPARAM(IDC_TM_LIST, LBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(list));
-            OnSheet(manager, IDC_TM_CONFIGURE, sheetCaption, [&](HWND page) {
+        ASSERT_TRUE(OnTemplateManager(program, *chart, [&](HWND manager) {
+            EXPECT_TRUE(ClickListBoxItem(GetDlgItem(manager, IDC_TM_LIST), name));
+            OnSheet(program, manager, IDC_TM_CONFIGURE, "Редактирование шаблона", [&](HWND page) {
                 shown = UsedFunctions(page);
                 const HWND used = GetDlgItem(page, IDC_GSI_USED);
-                const HTREEITEM group = TreeRelative(used, nullptr, TVGN_ROOT);
-                SendMessage(used, TVM_SELECTITEM, TVGN_CARET,
-                            reinterpret_cast<LPARAM>(TreeRelative(used, group, TVGN_CHILD)));
-                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_REMOVE, BN_CLICKED), 0);
+                EXPECT_TRUE(ClickTreeItem(
+                    used, TreeRelative(used, TreeRelative(used, nullptr, TVGN_ROOT), TVGN_CHILD)));
+                ClickButton(page, IDC_GSI_REMOVE);
             });
             program_test::ClickButton(manager, IDOK);
-        });
-        SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
-        EXPECT_EQ(sheetCaption, "Редактирование шаблона");
+        }));
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].rfind("SMA", 0), 0u) << shown[0];
         CGraphTemplateData edited;
@@ -273,14 +233,11 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
         CGraphWindow* chart = OpenRowChart(program);
         ASSERT_NE(chart, nullptr);
         const std::string name = "Линии по 5";
-        std::string sheetCaption;
         std::vector<std::string> tickRows, minuteRows, allRows;
-        bool seen = false;
-        QTimer::singleShot(200, [&] {
-            const HWND manager = ModalWindow();
-            if (!manager) return;
+        bool seen = false, styled = false;
+        ASSERT_TRUE(OnTemplateManager(program, *chart, [&](HWND manager) {
             OnSheet(
-                manager, IDC_TM_NEW, sheetCaption,
+                program, manager, IDC_TM_NEW, "Новый шаблон",
                 [&](HWND page) {
                     seen = true;
                     CGraphSettingsGraph* series = nullptr;
@@ -288,15 +245,18 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
                         if (auto* found = dynamic_cast<CGraphSettingsGraph*>(impl)) series = found;
                     ASSERT_NE(series, nullptr);
                     CPropertyGridCtrl& grid = series->GetGrid();
+                    const auto text = [&](int row, int column) {
+                        char shown[128] = {};
+                        grid.GetProperty(row, column)->GetDisplayValue(shown, sizeof shown);
+                        return std::string(shown);
+                    };
                     const auto rows = [&] {
                         std::vector<std::string> texts;
-                        for (int r = 0; r < grid.GetItemCount(); ++r) {
-                            char text[128] = {};
-                            grid.GetProperty(r, 0)->GetDisplayValue(text, sizeof text);
-                            texts.push_back(text);
-                        }
+                        for (int r = 0; r < grid.GetItemCount(); ++r) texts.push_back(text(r, 0));
                         return texts;
                     };
+                    // The page's interval and period lists, "Все поля" and the style cell's list are still
+                    // set by their messages: their user input is not driven here yet.
                     const auto interval = [&](int index) {
                         SendDlgItemMessage(page, 1045, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
                         SendMessage(page, WM_COMMAND, MAKEWPARAM(1045, CBN_SELCHANGE), 0);
@@ -310,8 +270,7 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
                     minuteRows = rows();
                     SendDlgItemMessage(page, 1052, CB_SETCURSEL, 1, 0);
                     SendMessage(page, WM_COMMAND, MAKEWPARAM(1052, CBN_SELCHANGE), 0);
-                    SetDlgItemText(page, 1537, name.c_str());
-                    SendMessage(page, WM_COMMAND, MAKEWPARAM(1537, EN_CHANGE), 0);
+                    Retype(GetDlgItem(page, 1537), name.c_str());
                     const auto last = std::find(minuteRows.begin(), minuteRows.end(), "Последняя");
                     ASSERT_NE(last, minuteRows.end());
                     const int row = static_cast<int>(last - minuteRows.begin());
@@ -321,13 +280,13 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
                     line.lVal = 2;  // "Свечи", "Бары", "Линия"
                     SendMessage(grid.m_hWnd, WM_PROPERTY_CHANGED, reinterpret_cast<WPARAM>(&line),
                                 reinterpret_cast<LPARAM>(grid.GetProperty(row, 2)));
+                    styled = text(row, 2) == "Линия";
                 },
                 kSeriesPage);
             program_test::ClickButton(manager, IDOK);
-        });
-        SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
+        }));
         ASSERT_TRUE(seen);
-        EXPECT_EQ(sheetCaption, "Новый шаблон");
+        EXPECT_TRUE(styled) << "the line chosen in the cell";
         // The demo's tables have the ask, the bid, the last price and its volume of the fields a chart
         // shows by default, each by the catalog's caption (their offer is I_OFFER, which only "Все поля"
         // lists).
@@ -345,15 +304,14 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
         ASSERT_TRUE(stored.GetFieldSettings().HasEntry("I_LAST"));
         EXPECT_EQ(stored.GetFieldSettings().Find("I_LAST").graphtype, 2);
 
-        std::vector<std::string> names;
-        GetTemplateNames(names, kTemplateGraph);
-        const auto index = std::find(names.begin(), names.end(), name) - names.begin();
-        ASSERT_LT(index, static_cast<long>(names.size()));
-        SendMessage(chart->m_hWnd, WM_COMMAND, static_cast<WPARAM>(43000 + index), 0);
-        int style = 0;
-        for (const SGraphConfigParam& param : chart->GetGraphConfig().at(0).instruments.at(0).params)
-            if (param.key == "tabTradesMin.I_LAST") style = param.style;
-        EXPECT_EQ(style, 2) << "the template's line";
+        ASSERT_TRUE(
+            ui_input::RightClickAndChoose(chart->m_hWnd, EmptyPoint(*chart), {"Применить шаблон", name}));
+        const auto style = [&] {
+            for (const SGraphConfigParam& param : chart->GetGraphConfig().at(0).instruments.at(0).params)
+                if (param.key == "tabTradesMin.I_LAST") return param.style;
+            return 0;
+        };
+        EXPECT_TRUE(program.PumpUntil([&] { return style() == 2; }, 5s)) << "the template's line";
     });
 }
 

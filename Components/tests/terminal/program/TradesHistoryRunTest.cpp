@@ -78,7 +78,7 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
                 timer.stop();
                 asked = true;
                 picked = testing_support::WindowText(GetDlgItem(dialog, IDC_HISTORY_INSTRUMENT));
-                program_test::ClickMark(dialog, IDC_HISTORY_HOURS_MODE);
+                program_test::ClickControl(ui_input::ControlOf(dialog, IDC_HISTORY_HOURS_MODE));
                 program_test::Retype(GetDlgItem(dialog, IDC_HISTORY_HOURS), "1");
                 program_test::Grab(platform::ui::FindWindow(dialog)->widget, "trades-history-dialog");
                 program_test::ClickButton(dialog, IDOK);
