@@ -4,7 +4,9 @@
 // at it, with the message boxes answered and written down.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -47,6 +49,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/Tab.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
@@ -998,6 +1001,45 @@ inline double WaitForLastPrice(program::CProgram& program, const std::string& bo
         return last[0];
     ADD_FAILURE() << "no last price of " << code;
     return 0;
+}
+
+// ---- the user's hand on a dialog's controls ----
+
+// The combo box's item of that text (CP1251) chosen as the user chooses it: a click on the box's arrow
+// opens its list, a click on the item picks it. False, with the failure told, when the box is greyed,
+// lists no such item or its list did not open.
+inline bool ChooseInCombo(HWND combo, const std::string& text) {
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    if (!box || !box->isVisible() || !box->isEnabled()) {
+        ADD_FAILURE() << "no combo box to choose " << text << " in, or it is greyed";
+        return false;
+    }
+    const int row =
+        box->findText(QString::fromStdString(platform::text::Cp1251ToUtf8(text)), Qt::MatchExactly);
+    if (row < 0) {
+        ADD_FAILURE() << "the combo box lists no " << text;
+        return false;
+    }
+    QAbstractItemView* list = box->view();
+    ui_input::Click(ui_input::Spot(box, QPoint(box->width() - 6, box->height() / 2)));
+    if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "the combo box's list did not open for " << text;
+        return false;
+    }
+    // The item scrolled into sight, as the user scrolls a long list to it.
+    const QModelIndex item = box->model()->index(row, box->modelColumn(), box->rootModelIndex());
+    list->scrollTo(item);
+    ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
+    testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000);
+    EXPECT_EQ(box->currentIndex(), row) << "the click on " << text << " did not choose it";
+    return box->currentIndex() == row;
+}
+
+// A click on the tab of that index of a tab control.
+inline void ClickTab(HWND tabs, int index) {
+    RECT tab{};
+    ::SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
+    ui_input::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
 }
 
 }  // namespace program_test
