@@ -12,8 +12,11 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -1040,6 +1043,23 @@ inline void ClickTab(HWND tabs, int index) {
     RECT tab{};
     ::SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
     ui_input::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+}
+
+// A click on the tab of the child window that holds `window` in the main window's tabs of windows, as
+// the user brings a window behind others forward; false, with the failure told, when it has no tab.
+inline bool ClickWindowTab(HWND window) {
+    QMdiSubWindow* child = nullptr;
+    for (QWidget* w = platform::ui::WidgetOf(window); w && !child; w = w->parentWidget())
+        child = qobject_cast<QMdiSubWindow*>(w);
+    QMdiArea* area = child ? child->mdiArea() : nullptr;
+    QTabBar* tabs = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!tabs) {
+        ADD_FAILURE() << "the window has no tab among the main window's windows";
+        return false;
+    }
+    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(child));
+    ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
+    return area->activeSubWindow() == child;
 }
 
 }  // namespace program_test
