@@ -266,9 +266,11 @@ inline bool ClickToolButton(HWND toolBar, const std::string& tip) {
 
 namespace input_detail {
 inline QWindow* KeyTarget() {
-    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+    // A combo box's list closed by a click can stay the platform's focus window, hidden: the keys go
+    // on to the window it dropped from.
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible()) return focus;
     QWidget* active = QApplication::activeWindow();
-    if (active && active->windowHandle()) return active->windowHandle();
+    if (active && active->isVisible() && active->windowHandle()) return active->windowHandle();
     // A loaded machine can leave the platform's activation behind the click that gave the focus: the
     // key then goes to the window of the widget holding it, as the window system would deliver it.
     QWidget* focused = QApplication::focusWidget();

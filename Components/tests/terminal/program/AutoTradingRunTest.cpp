@@ -48,6 +48,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
+using program_test::ChooseOnRow;
 using program_test::ListCellText;
 using program_test::ListColumnCaption;
 using program_test::OpenTableView;
@@ -123,7 +124,7 @@ public:
             const HWND dialog = GetActiveWindow();
             if (!dialog || !IsWindowVisible(dialog) || !GetDlgItem(dialog, IDC_SYNCH_DONT_ASK)) return;
             questions.push_back(platform::ui::WindowText(GetDlgItem(dialog, IDC_SYNCH_QUESTION)));
-            SendDlgItemMessage(dialog, button, BM_CLICK, 0, 0);
+            program_test::ClickButton(dialog, button);
         });
         m_timer.start(50);
     }
@@ -509,35 +510,35 @@ TEST(AutoTradingRun, TheManagersTradeWindowSendsAStrategysLimitOrder) {
         ASSERT_NE(view, nullptr);
         EXPECT_FALSE(Manager(program)->IsFollower());
         // A double click on the demo strategy's row.
-        view->OnItemDoubleClick(0, 1);
-        auto* window = dynamic_cast<COperatingStrategyTradeWindowDlg*>(GetAdminController()->GetOpenEditor());
-        ASSERT_NE(window, nullptr);
+        ui_input::DoubleClick(view->GetList(), program_test::ListCellPoint(view->GetList(), 0, 1));
+        COperatingStrategyTradeWindowDlg* window = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                window =
+                    dynamic_cast<COperatingStrategyTradeWindowDlg*>(GetAdminController()->GetOpenEditor());
+                return window != nullptr;
+            },
+            10s));
         const HWND dialog = window->m_hWnd;
         ASSERT_TRUE(IsWindowVisible(dialog));
         const auto text = [&](int id) { return platform::ui::WindowText(GetDlgItem(dialog, id)); };
         EXPECT_EQ(text(IDC_STW_STRATEGY_NAME), "Демо-стратегия");
         EXPECT_EQ(text(IDC_STW_STRATEGY_CODE), "DEMO");
         // Choosing by code chooses the name with it.
-        SendDlgItemMessage(dialog, IDC_STW_STRATEGY_CODE, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>("GROW"));
-        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_STW_STRATEGY_CODE, CBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STW_STRATEGY_CODE)));
+        program_test::ChooseInCombo(GetDlgItem(dialog, IDC_STW_STRATEGY_CODE), "GROW");
         EXPECT_EQ(text(IDC_STW_STRATEGY_NAME), "Стратегия роста");
         EXPECT_EQ(window->GetSelectedStrategy(), 2);
         // The direction: sale, then purchase.
         EXPECT_EQ(window->GetDirection(), COperatingStrategyTradeWindowDlg::kBuy);
-        SendDlgItemMessage(dialog, IDC_STW_SELL, BM_CLICK, 0, 0);
+        program_test::ClickButton(dialog, IDC_STW_SELL);
         EXPECT_EQ(window->GetDirection(), COperatingStrategyTradeWindowDlg::kSell);
         EXPECT_TRUE(SendDlgItemMessage(dialog, IDC_STW_SELL, BM_GETSTATE, 0, 0) & BST_PUSHED);
         EXPECT_FALSE(SendDlgItemMessage(dialog, IDC_STW_BUY, BM_GETSTATE, 0, 0) & BST_PUSHED);
-        SendDlgItemMessage(dialog, IDC_STW_BUY, BM_CLICK, 0, 0);
+        program_test::ClickButton(dialog, IDC_STW_BUY);
+        EXPECT_EQ(window->GetDirection(), COperatingStrategyTradeWindowDlg::kBuy);
         // The instrument: its lot and quotes.
-        ASSERT_NE(SendDlgItemMessage(dialog, IDC_STW_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>("PEMU")),
-                  CB_ERR)
+        ASSERT_TRUE(program_test::ChooseInCombo(GetDlgItem(dialog, IDC_STW_INSTRUMENT), "PEMU"))
             << SendDlgItemMessage(dialog, IDC_STW_INSTRUMENT, CB_GETCOUNT, 0, 0) << " instruments";
-        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_STW_INSTRUMENT, CBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STW_INSTRUMENT)));
         EXPECT_EQ(text(IDC_STW_LOT_GROUP), "PEMU(лот=1 шт.)");
         EXPECT_FALSE(text(IDC_STW_LAST).empty());
         EXPECT_GT(std::atof(text(IDC_STW_ASK).c_str()), 0);
@@ -545,20 +546,20 @@ TEST(AutoTradingRun, TheManagersTradeWindowSendsAStrategysLimitOrder) {
         EXPECT_EQ(text(IDC_STW_POSITION), "0");
         // Without a price nothing goes; with one, a limit purchase of the growth strategy.
         const int before = CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str2");
-        SetDlgItemText(dialog, IDC_STW_QUANTITY, "3");
-        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        program_test::Retype(GetDlgItem(dialog, IDC_STW_QUANTITY), "3");
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_NE(std::find(run.boxes.begin(), run.boxes.end(), "Ошибка: Не задана цена"), run.boxes.end());
         // A price of nothing or a quantity of nothing sends nothing either.
         const std::size_t boxes = run.boxes.size();
-        SetDlgItemText(dialog, IDC_STW_PRICE, "0");
-        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
-        SetDlgItemText(dialog, IDC_STW_PRICE, "2290");
-        SetDlgItemText(dialog, IDC_STW_QUANTITY, "0");
-        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        program_test::Retype(GetDlgItem(dialog, IDC_STW_PRICE), "0");
+        program_test::ClickButton(dialog, IDOK);
+        program_test::Retype(GetDlgItem(dialog, IDC_STW_PRICE), "2290");
+        program_test::Retype(GetDlgItem(dialog, IDC_STW_QUANTITY), "0");
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_EQ(run.boxes.size(), boxes + 2);
-        SetDlgItemText(dialog, IDC_STW_QUANTITY, "3");
+        program_test::Retype(GetDlgItem(dialog, IDC_STW_QUANTITY), "3");
         program_test::Grab(platform::ui::WidgetOf(dialog), "strategy-trade-window");
-        SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_TRUE(program.PumpUntil(
             [&] { return CountRows(program, 0, "ORDERS_TQ", "I_ORDERREF", "Str2") == before + 1; }, 20s));
         EXPECT_TRUE(IsWindow(dialog)) << "the window stays open";
@@ -574,8 +575,8 @@ bool HasItem(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-// A view's command that shows a modal window: `act` gets the active window once it shows.
-bool OnViewModal(program::CProgram& program, CTableView& view, UINT command,
+// The item of the row's menu that shows a modal window: `act` gets the active window once it shows.
+bool OnViewModal(program::CProgram& program, CTableView& view, std::int64_t key, const std::string& item,
                  const std::function<bool(HWND)>& act) {
     bool done = false;
     QTimer timer;
@@ -588,9 +589,9 @@ bool OnViewModal(program::CProgram& program, CTableView& view, UINT command,
         }
     });
     timer.start(30);
-    PostMessage(view.m_hWnd, WM_COMMAND, command, 0);
+    std::string why;
+    EXPECT_TRUE(ChooseOnRow(view, key, {item}, &why)) << item << ": " << why;
     program.PumpUntil([&] { return done; }, 20s);
-    program.Pump(300ms);
     return done;
 }
 
@@ -627,7 +628,7 @@ TEST(AutoTradingRun, PausingWithClosingClosesThePositionsAsTheyAreWhenTheUserAns
     OnDemoStrategyRow([&](program::CProgram& program, CTableView& view, int trading) {
         QvDb2::CTable* portfolio = Table(program, trading, "S_PORTFOLIO");
         ASSERT_NE(portfolio, nullptr);
-        EXPECT_TRUE(OnViewModal(program, view, 40809, [&](HWND dialog) {
+        EXPECT_TRUE(OnViewModal(program, view, 1, "Приостановить стратегию", [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
             // The server's row of the signal's trade comes while the question is open.
             QvDb2::CRow bought = portfolio->GetRow(CVarType(3LL));
@@ -705,11 +706,11 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
         EXPECT_FALSE(HasItem(items, "Создать стратегию…"));
 
         // "Настройки стратегии": synchronisation at the connection, kept in the settings file.
-        EXPECT_TRUE(OnViewModal(program, *view, 40813, [&](HWND sheet) {
+        EXPECT_TRUE(OnViewModal(program, *view, 1, "Настройки стратегии", [&](HWND sheet) {
             const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             if (!page || !GetDlgItem(page, IDC_SSS_SYNCH_ON_CONNECT)) return false;
-            SendDlgItemMessage(page, IDC_SSS_SYNCH_ON_CONNECT, BM_CLICK, 0, 0);
-            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            program_test::ClickButton(page, IDC_SSS_SYNCH_ON_CONNECT);
+            program_test::ClickButton(sheet, IDOK);
             return true;
         }));
         EXPECT_TRUE(GetAdminController()->GetSettings()->GetStrategyTradeSettings(1).AutoSynch);
@@ -718,9 +719,9 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
                   std::string::npos);
 
         // "Приостановить стратегию" with the trader's NFHH open: "Да" closes it, then the pause goes.
-        EXPECT_TRUE(OnViewModal(program, *view, 40809, [&](HWND dialog) {
+        EXPECT_TRUE(OnViewModal(program, *view, 1, "Приостановить стратегию", [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_PAUSE_CLOSE)) return false;
-            SendDlgItemMessage(dialog, IDC_PAUSE_CLOSE, BM_CLICK, 0, 0);
+            program_test::ClickButton(dialog, IDC_PAUSE_CLOSE);
             return true;
         }));
         EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str1", "NFHH") > 0; }, 20s))
@@ -732,19 +733,20 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
         EXPECT_TRUE(HasItem(items, "Изменить сумму под управлением... (серый)"));
 
         // "Запустить стратегию": asked, and the strategy trades again.
-        SendMessage(view->m_hWnd, WM_COMMAND, 40809, 0);
+        std::string why;
+        EXPECT_TRUE(ChooseOnRow(*view, 1, {"Запустить стратегию"}, &why)) << why;
         EXPECT_TRUE(program.PumpUntil(
             [&] { return StrategyField(program, "S_STRATEGIES", 1, "I_TRADINGFLAG") == "118"; }, 20s));
 
         // "Изменить сумму под управлением...": 120,000, asked and recalculated, reaches the server. (The
         // recalculation may sell the trader's NFHH, which the model does not hold: the pause above
         // asks first, while it is open.)
-        EXPECT_TRUE(OnViewModal(program, *view, 40808, [&](HWND dialog) {
+        EXPECT_TRUE(OnViewModal(program, *view, 1, "Изменить сумму под управлением...", [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_CAPITAL_SUM)) return false;
             EXPECT_EQ(std::atof(platform::ui::WindowText(GetDlgItem(dialog, IDC_CAPITAL_SUM)).c_str()),
                       103934);
-            SetDlgItemText(dialog, IDC_CAPITAL_SUM, "120000");
-            SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+            program_test::Retype(GetDlgItem(dialog, IDC_CAPITAL_SUM), "120000");
+            program_test::ClickButton(dialog, IDOK);
             return true;
         }));
         EXPECT_TRUE(program.PumpUntil(
@@ -760,8 +762,7 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
 
         // The growth strategy's portfolio: "Синхронизировать все позиции стратегии…", then both
         // synchronisations wait out their ten seconds.
-        ASSERT_TRUE(SelectRowOfKey(*view, 3));
-        SendMessage(view->m_hWnd, WM_COMMAND, 40816, 0);
+        EXPECT_TRUE(ChooseOnRow(*view, 3, {"Показать портфель стратегии..."}, &why)) << why;
         CTableView* portfolio = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -772,7 +773,7 @@ TEST(AutoTradingRun, TheInvestorsStrategyMenusKeepHisSettingsChangeHisSumPauseAn
         items = RowMenuOf(*portfolio, 5, true);
         EXPECT_TRUE(HasItem(items, "Синхронизировать позицию…"));
         EXPECT_TRUE(HasItem(items, "Синхронизировать все позиции стратегии…"));
-        SendMessage(portfolio->m_hWnd, WM_COMMAND, 40818, 0);
+        EXPECT_TRUE(ChooseOnRow(*portfolio, 5, {"Синхронизировать все позиции стратегии…"}, &why)) << why;
         EXPECT_TRUE(program.PumpUntil([&] { return StrategyOrders(program, "Str2", "PEMU") > 0; }, 20s))
             << StrategyLog();
         items = RowMenuOf(*portfolio, 5, true);
@@ -809,7 +810,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
         EXPECT_TRUE(HasItem(items, "Синхронизировать портфель (серый)"));
         // "Показать график доходности…" opens the strategy's chart with the server's ten yields of it.
         const std::size_t windows = program.GetFrame()->GetChildWindows().size();
-        SendMessage(view->m_hWnd, WM_COMMAND, 40802, 0);
+        std::string why;
+        EXPECT_TRUE(ChooseOnRow(*view, 1, {"Показать график доходности…"}, &why)) << why;
         EXPECT_TRUE(program.PumpUntil(
             [&] { return program.GetFrame()->GetChildWindows().size() == windows + 1; }, 10s));
         CGraphWindow* yield = nullptr;
@@ -832,39 +834,43 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
             20s));
         program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "strategy-yield");
         // "Показать операции…": the strategy's one operation.
-        ASSERT_TRUE(SelectRowOfKey(*view, 1));
-        SendMessage(view->m_hWnd, WM_COMMAND, 40803, 0);
+        EXPECT_TRUE(program_test::ClickWindowTab(view->m_hWnd));
+        EXPECT_TRUE(ChooseOnRow(*view, 1, {"Показать операции…"}, &why)) << why;
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 CTableView* trades = program_test::FindTableView(*program.GetFrame(), "S_TRADES");
                 return trades && SendMessage(trades->GetList(), LVM_GETITEMCOUNT, 0, 0) == 1;
             },
             10s));
-        ASSERT_TRUE(SelectRowOfKey(*view, 1));
         // "Показать стратегию…": read-only under the strategy's name.
-        EXPECT_TRUE(OnViewModal(program, *view, 40812, [&](HWND dialog) {
+        EXPECT_TRUE(program_test::ClickWindowTab(view->m_hWnd));
+        EXPECT_TRUE(OnViewModal(program, *view, 1, "Показать стратегию…", [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)) return false;
             EXPECT_EQ(platform::ui::WindowText(dialog), "Отображение стратегии 'Демо-стратегия'");
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_NAME)));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_SLIPPAGE)));
-            SendDlgItemMessage(dialog, IDCANCEL, BM_CLICK, 0, 0);
+            program_test::ClickButton(dialog, IDCANCEL);
             return true;
         }));
         // "Создать стратегию…" on PSFU: the quota moves to the fee per contract; the row reaches the server.
         const int strategies = CountRows(program, 1, "S_STRATEGIES", "I_STRATEGYCODE", "FUTS");
-        EXPECT_TRUE(OnViewModal(program, *view, 40804, [&](HWND dialog) {
+        EXPECT_TRUE(OnViewModal(program, *view, 1, "Создать стратегию…", [&](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)) return false;
-            SetDlgItemText(dialog, IDC_OS_NAME, "Фьючерсная");
-            SetDlgItemText(dialog, IDC_OS_CODE, "FUTS");
-            SendDlgItemMessage(dialog, IDC_OS_BOARD, CB_SETCURSEL, 1, 0);
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_OS_BOARD, CBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_OS_BOARD)));
+            const HWND name = GetDlgItem(dialog, IDC_OS_NAME);
+            ui_input::Click(name, ui_input::CentreOf(name));
+            ui_input::Key(Qt::Key_A, Qt::ControlModifier);
+            ui_input::Type("Фьючерсная");
+            program_test::Retype(GetDlgItem(dialog, IDC_OS_CODE), "FUTS");
+            // The board listed second.
+            char board[128] = {};
+            SendDlgItemMessage(dialog, IDC_OS_BOARD, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(board));
+            program_test::ChooseInCombo(GetDlgItem(dialog, IDC_OS_BOARD), board);
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_SLIPPAGE)));
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_OS_CONTRACT_FEE)));
-            SetDlgItemText(dialog, IDC_OS_CONTRACT_FEE, "2.5");
-            SetDlgItemText(dialog, IDC_OS_START_LIMIT, "300000");
+            program_test::Retype(GetDlgItem(dialog, IDC_OS_CONTRACT_FEE), "2.5");
+            program_test::Retype(GetDlgItem(dialog, IDC_OS_START_LIMIT), "300000");
             program_test::Grab(platform::ui::WidgetOf(dialog), "operating-strategy");
-            SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+            program_test::ClickButton(dialog, IDOK);
             return true;
         }));
         EXPECT_TRUE(program.PumpUntil(
@@ -900,7 +906,7 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
             10s));
         EXPECT_TRUE(HasItem(RowMenuOf(*futuresView, futures, true), "Синхронизировать портфель"));
         run.boxes.clear();
-        SendMessage(futuresView->m_hWnd, WM_COMMAND, 40815, 0);
+        EXPECT_TRUE(ChooseOnRow(*futuresView, futures, {"Синхронизировать портфель"}, &why)) << why;
         EXPECT_TRUE(program.PumpUntil(
             [&] { return CountRows(program, 1, "S_DEALS", "I_STRATEGYID", futuresId) == 1; }, 20s))
             << ::testing::PrintToString(run.boxes);
@@ -919,6 +925,8 @@ TEST(AutoTradingRun, TheManagerShowsAndCreatesStrategiesAndLoadsDealsFromAFileTe
         const int before = CountRows(program, 1, "S_DEALS", "I_STRATEGYID", "1");
         {
             program_test::CFileDialogAnswer answer(platform::text::Utf8ToCp1251(file));
+            // The row menu greys "Загрузить сделки" for a public strategy, and the demo's are all public.
+            ASSERT_TRUE(SelectRowOfKey(*view, 1));
             SendMessage(view->m_hWnd, WM_COMMAND, 40811, 0);
             EXPECT_TRUE(answer.answered);
         }
@@ -975,7 +983,10 @@ TEST(AutoTradingRun, TheAccountBalanceOffersATransferInPlaceOfCopyAndDelete) {
             EXPECT_EQ(item.find("Удалить"), std::string::npos) << item;
         }
         // The transfer's entry opens, of the balance's server.
-        SendMessage(view->m_hWnd, WM_COMMAND, 40705, 0);
+        std::string why;
+        EXPECT_TRUE(ui_input::RightClickAndChoose(
+            view->GetList(), program_test::ListCellPoint(view->GetList(), 0, 0), {"Перевести..."}, &why))
+            << why;
         app::IRowEditor* editor = nullptr;
         EXPECT_TRUE(program.PumpUntil(
             [&] { return (editor = program.GetController()->GetOpenEditor()) != nullptr; }, 10s));

@@ -29,7 +29,7 @@ TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesI
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         const HWND before = frame.GetActiveChild();
-        ::PostMessage(frame.m_hWnd, WM_COMMAND, kDiscountPlanView, 0);
+        ASSERT_TRUE(program_test::ChooseCommand(program, kDiscountPlanView));
         ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() != before; }, 10s));
         const HWND view = ::GetWindow(frame.GetActiveChild(), GW_CHILD);
         ::SendMessage(view, WM_COMMAND, kRowAdd, 0);

@@ -84,14 +84,11 @@ std::vector<std::string> Items(HWND dialog, int id) {
     return items;
 }
 
-// Chooses the item as the user does: the selection, then the combo's notice to its dialog.
 void Choose(HWND dialog, int id, const std::string& text) {
-    const HWND combo = ::GetDlgItem(dialog, id);
-    ::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    program_test::ChooseInCombo(::GetDlgItem(dialog, id), text);
 }
 
-void Type(HWND dialog, int id, const char* text) { ::SetDlgItemText(dialog, id, text); }
+void Type(HWND dialog, int id, const char* text) { program_test::Retype(::GetDlgItem(dialog, id), text); }
 
 // The order documents' templates in the program's folder while the test runs; the build's own
 // copies are put back after, as the other run tests sign with them.
@@ -224,8 +221,7 @@ TEST(BexRun, TheAddressedOrderEditorDerivesTheInstrumentAndItsOrderShowsInTheBoa
         EXPECT_EQ(Text(p, IDC_BEX_SETTLE_PRICE), "98.5");
         EXPECT_EQ(Text(p, IDC_BEX_AMOUNT_LABEL), "Сумма РЕПО: RUB");
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDOK)));
-        ::SendMessage(::GetDlgItem(p, IDC_BEX_TERM), CB_SETCURSEL, 1, 0);
-        ::SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_BEX_TERM, CBN_SELCHANGE), 0);
+        Choose(p, IDC_BEX_TERM, terms[1]);
         EXPECT_EQ(Text(p, IDC_BEX_INSTRUMENT), "B207Y0A2");
         // A code without an instrument of the kind: none found, OK off.
         Choose(p, IDC_BEX_ISSUER, "Волга-Фин");
@@ -250,18 +246,8 @@ TEST(BexRun, TheAddressedOrderEditorDerivesTheInstrumentAndItsOrderShowsInTheBoa
         // A click on the page while the amount has the focus puts the amount of those lots back.
         Type(p, IDC_BEX_AMOUNT, "1500");
         EXPECT_EQ(Text(p, IDC_BEX_LOTS), "1");
-        // Another top-level window of the run (a notice) can take the activation back: ask again.
-        QWidget* amount = platform::ui::WidgetOf(::GetDlgItem(p, IDC_BEX_AMOUNT));
-        ASSERT_NE(amount, nullptr);
-        program.PumpUntil(
-            [&] {
-                amount->window()->activateWindow();
-                amount->setFocus();
-                return ::GetFocus() == ::GetDlgItem(p, IDC_BEX_AMOUNT);
-            },
-            10s);
         ASSERT_EQ(::GetFocus(), ::GetDlgItem(p, IDC_BEX_AMOUNT));
-        ::SendMessage(p, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ui_input::Click(p, POINT{5, 5});
         EXPECT_EQ(Text(p, IDC_BEX_AMOUNT), "900.00") << "one lot of 10 at 90";
         Type(p, IDC_BEX_LOTS, "2");
 
@@ -279,7 +265,7 @@ TEST(BexRun, TheAddressedOrderEditorDerivesTheInstrumentAndItsOrderShowsInTheBoa
         QvDb2::CTable* orders = ServerTable(program, "ORDERS_BEX");
         ASSERT_NE(orders, nullptr);
         ASSERT_EQ(orders->GetRowCount(), 1u);
-        ::SendMessage(window, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(window, IDOK);
         EXPECT_EQ(CBexRun::Editor(program), nullptr) << "sent, the editor closes";
         ASSERT_TRUE(program.PumpUntil([&] { return orders->GetRowCount() == 2u; }, 20s));
         const std::vector<std::string> sent = RequestsOf(bex.Recording(), "ORDER_BEX");
@@ -301,9 +287,7 @@ TEST(BexRun, TheNonAddressedEditorHasNoFirmsAndSendsItsRateAsThePrice) {
         const HWND window = editor->GetEditorWindow();
         EXPECT_EQ(platform::ui::WindowText(window), "Новая безадресная заявка");
         // The pink page, the sell-first one.
-        ::SendMessage(::GetDlgItem(window, IDC_BEX_TABS), TCM_SETCURSEL, 1, 0);
-        NMHDR notice{::GetDlgItem(window, IDC_BEX_TABS), IDC_BEX_TABS, TCN_SELCHANGE};
-        ::SendMessage(window, WM_NOTIFY, IDC_BEX_TABS, reinterpret_cast<LPARAM>(&notice));
+        program_test::ClickTab(::GetDlgItem(window, IDC_BEX_TABS), 1);
         ASSERT_EQ(editor->GetSelectedTab(), 1);
         const HWND p = editor->GetPage(1).m_hWnd;
         EXPECT_TRUE(::IsWindowVisible(p));
@@ -318,7 +302,7 @@ TEST(BexRun, TheNonAddressedEditorHasNoFirmsAndSendsItsRateAsThePrice) {
         EXPECT_EQ(Text(p, IDC_BEX_VOLUME), "5") << "lots of one";
         Type(p, IDC_BEX_RATE, "98.2");
         program_test::Grab(platform::ui::WidgetOf(window), "bex-non-addressed");
-        ::SendMessage(window, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(window, IDOK);
         ASSERT_TRUE(
             program.PumpUntil([&] { return ServerTable(program, "ORDERS_BEX")->GetRowCount() == 2u; }, 20s));
         const std::vector<std::string> sent = RequestsOf(bex.Recording(), "ORDER_BEX");
@@ -361,7 +345,7 @@ TEST(BexRun, TheEditorOpensOnTheAccountTheTradeSettingsRemember) {
                       (std::vector<std::string>{"BEX-00000F00", "BEX-00000F02"}));
             EXPECT_EQ(Text(window, IDC_BEX_ACCOUNT), c.account) << c.what;
             EXPECT_EQ(Text(window, IDC_BEX_BROKERREF), c.brokerRef) << c.what;
-            ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(window, IDCANCEL);
             ASSERT_TRUE(program.PumpUntil([&] { return CBexRun::Editor(program) == nullptr; }, 10s))
                 << c.what;
         }
@@ -394,7 +378,7 @@ TEST(BexRun, TheNonAddressedEditorIsShorterByWhatItsPagesLack) {
             layout.ok = rectOf(::GetDlgItem(window, IDOK)).top - frame.top;
             EXPECT_LE(rectOf(::GetDlgItem(page, IDC_BEX_RATE)).bottom, pageRect.bottom) << command;
             EXPECT_LE(pageRect.bottom, rectOf(::GetDlgItem(window, IDOK)).top) << command;
-            ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            program_test::ClickButton(window, IDC_BEX_MORE);
             program_test::Grab(platform::ui::WidgetOf(window), "bex-more-" + std::to_string(command));
             layout.extras = rectOf(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)).top - frame.top;
             EXPECT_LE(pageRect.bottom, rectOf(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)).top) << command;
@@ -404,14 +388,14 @@ TEST(BexRun, TheNonAddressedEditorIsShorterByWhatItsPagesLack) {
             EXPECT_EQ(rectOf(window).bottom, rectOf(::GetDlgItem(window, IDOK)).bottom + 10) << command;
             // Hidden again, the buttons come back to their first place; the window ends below them
             // and keeps its height however often the parameters are shown and hidden.
-            ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            program_test::ClickButton(window, IDC_BEX_MORE);
             EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)));
             EXPECT_EQ(rectOf(::GetDlgItem(window, IDOK)).top - frame.top, layout.ok) << command;
             EXPECT_EQ(rectOf(window).bottom, rectOf(::GetDlgItem(window, IDOK)).bottom + 10) << command;
             const int height = rectOf(window).bottom - rectOf(window).top;
-            for (int i = 0; i < 4; ++i) ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            for (int i = 0; i < 4; ++i) program_test::ClickButton(window, IDC_BEX_MORE);
             EXPECT_EQ(rectOf(window).bottom - rectOf(window).top, height) << command;
-            ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(window, IDCANCEL);
             ASSERT_TRUE(program.PumpUntil([&] { return CBexRun::Editor(program) == nullptr; }, 10s));
         };
         SLayout addressed, nonAddressed;
@@ -447,13 +431,13 @@ TEST(BexRun, ARefusedOrderIsToldAndTheEditorStaysOpen) {
             Type(p, IDC_BEX_LOTS, "1");
             if (!c.initiator)
                 ::SendMessage(::GetDlgItem(p, IDC_BEX_INITIATOR), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-            ::SendMessage(editor->GetEditorWindow(), WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(editor->GetEditorWindow(), IDOK);
             EXPECT_EQ(CBexRun::Editor(program), editor) << c.told;
             bool told = false;
             for (const std::string& event : program_test::Events(program))
                 told = told || event.find(c.told) != std::string::npos;
             EXPECT_TRUE(told) << c.told;
-            program.Pump(300ms);
+            program_test::PumpToShowNothingComes(program);
             EXPECT_TRUE(RequestsOf(bex.Recording(), "ORDER_BEX").empty()) << c.told;
         });
     }
@@ -506,10 +490,11 @@ TEST(BexRun, TheTransferRequestMovesTheBalance) {
         EXPECT_EQ(Text(d, IDC_LIMIT_REQUEST_ASSET), "Рубли");
         EXPECT_EQ(Text(d, IDC_LIMIT_REQUEST_FIRM), "MC0001");
         EXPECT_EQ(Text(d, IDC_LIMIT_REQUEST_SETTLE_CODE), "RK01");
-        ::CheckDlgButton(d, IDC_LIMIT_REQUEST_RAISE, BST_UNCHECKED);
-        ::CheckDlgButton(d, IDC_LIMIT_REQUEST_LOWER, BST_CHECKED);
+        const HWND lower = ::GetDlgItem(d, IDC_LIMIT_REQUEST_LOWER);
+        ui_input::Click(lower, ui_input::CentreOf(lower));
+        EXPECT_EQ(::IsDlgButtonChecked(d, IDC_LIMIT_REQUEST_RAISE), BST_UNCHECKED);
         Type(d, IDC_LIMIT_REQUEST_QUANTITY, "2500");
-        ::SendMessage(d, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(d, IDOK);
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Field(program, "ACCOUNT_BALANCE_BEX", 1, "I_QUANTITY") == "997500"; }, 20s));
         const std::vector<std::string> sent = RequestsOf(bex.Recording(), "BALANCE_REQUEST_BEX");
@@ -545,19 +530,19 @@ TEST(BexRun, AnIncomingOrdersCancelAsksItsMatchReference) {
                 timer.stop();
                 caption = platform::ui::WindowText(dialog);
                 if (answer) {
-                    ::SetDlgItemText(dialog, IDC_BEX_MATCHREF, answer);
-                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    Type(dialog, IDC_BEX_MATCHREF, answer);
+                    program_test::ClickButton(dialog, IDOK);
                 } else {
-                    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                    program_test::ClickButton(dialog, IDCANCEL);
                 }
             });
             timer.start(20);
             program.GetController()->ShowRowEditor(EditOf("INORDERS_BEX", 951, 1));
-            program.Pump(300ms);
+            program.PumpUntil([&] { return !caption.empty() && !ui_input::ShownWindow("Снять"); }, 10s);
             return caption;
         };
         EXPECT_EQ(cancel(nullptr), "Снять");
-        program.Pump(300ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_TRUE(RequestsOf(bex.Recording(), "CANCEL_ORDER_BEX").empty()) << "Esc abandons the cancel";
         EXPECT_EQ(cancel("MR-0951"), "Снять");
         ASSERT_TRUE(
@@ -643,7 +628,7 @@ TEST(BexRun, OrdersAndCancelsTheServerWantsSignedGoSigned) {
         Choose(p, IDC_BEX_SETTLE_CODE, "Y0");
         Type(p, IDC_BEX_LOTS, "2");
         Choose(p, IDC_BEX_PARTNER, "Волга-Капитал");
-        ::SendMessage(editor->GetEditorWindow(), WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(editor->GetEditorWindow(), IDOK);
         EXPECT_EQ(CBexRun::Editor(program), nullptr) << "sent, the editor closes\n" << Shown(program, bex);
         const std::vector<std::string> orders = SecuredRequestsOf(server.GetSecurityLogFolder(), "ORDER_BEX");
         ASSERT_EQ(orders.size(), 1u);
@@ -684,13 +669,19 @@ TEST(BexRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         ASSERT_EQ(editor->GetBrokerRefs().size(), 1001u);
         EXPECT_TRUE(Items(window, IDC_BEX_BROKERREF).empty()) << "too many to list";
         const HWND refs = ::GetDlgItem(window, IDC_BEX_BROKERREF);
+        // Typed into the box's field over what it held.
         const auto type = [&](const char* text) {
-            ::SetWindowText(refs, text);
-            ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_BEX_BROKERREF, CBN_EDITCHANGE),
-                          reinterpret_cast<LPARAM>(refs));
+            RECT box{};
+            ::GetClientRect(refs, &box);
+            // A click while the list is dropped only closes it: the user clicks once more.
+            const bool dropped = QApplication::activePopupWidget() != nullptr;
+            ui_input::Click(refs, POINT{4, box.bottom / 2});
+            if (dropped) ui_input::Click(refs, POINT{4, box.bottom / 2});
+            ui_input::Key(Qt::Key_A, Qt::ControlModifier);
+            ui_input::Type(text);
         };
         type("б");
-        program.Pump(300ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_TRUE(Items(window, IDC_BEX_BROKERREF).empty()) << "one character starts no search";
         type("бК");
         ASSERT_TRUE(program.PumpUntil([&] { return Items(window, IDC_BEX_BROKERREF).size() == 100u; }, 10s));
@@ -700,7 +691,7 @@ TEST(BexRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         type("bx");
         ASSERT_TRUE(program.PumpUntil([&] { return Items(window, IDC_BEX_BROKERREF).size() == 1000u; }, 10s))
             << "at most a thousand";
-        ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(window, IDCANCEL);
     });
 }
 

@@ -84,7 +84,7 @@ TEST(ConnectorsRun, TheOwnServerRouterSendsOrdersAsTheBoardsTransactionsOfTheOrd
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
         EXPECT_FALSE(Place(program, "TQBR", "WRYI", false, 3700, 1));
-        program.Pump(300ms);
+        program_test::PumpToShowNothingComes(program);
 
         const std::vector<std::string> shares = RequestsOf(recording, "ORDER");
         ASSERT_EQ(shares.size(), 1u) << "each order once, the refused ones never";
@@ -113,7 +113,12 @@ TEST(ConnectorsRun, ABondBoardsAndABrokerMarketsOrdersGoAsTheirOwnTransactions) 
         EXPECT_NE(program.GetModel(0)->GetMarket("OTCB").kind, 0) << "a market of QVMARKETS";
         ASSERT_TRUE(Place(program, "PFTS", "RU000A0", true, 0, 3));
         ASSERT_TRUE(Place(program, "OTCB", "WRYI", false, 3650, 4));
-        program.Pump(500ms);
+        program.PumpUntil(
+            [&] {
+                return !RequestsOf(recording, "PFTSADDORDER").empty() &&
+                       !RequestsOf(recording, "BROK_ORDER").empty();
+            },
+            20s);
         const std::vector<std::string> bonds = RequestsOf(recording, "PFTSADDORDER");
         ASSERT_EQ(bonds.size(), 1u);
         for (const char* field : {"2=3", "4=BID", "5=1", "6=L01-00000F00", "7=PFTS", "8=TR01P"})
@@ -132,7 +137,7 @@ TEST(ConnectorsRun, AnOrderTheServerWantsSignedNeverGoesUnsignedAndACancelNoEdit
         EXPECT_FALSE(Place(program, "TQBR", "WRYI", true, 3700, 2));
         EXPECT_TRUE(Told(program, "поручение не подписано"));
         orderbook::delOrder("TQBR", "WRYI", 101, 0, "");
-        program.Pump(300ms);
+        program.PumpUntil([&] { return !RequestsOf(recording, "CANCEL_ORDER").empty(); }, 20s);
         EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
         // A cancel is no order to sign: it goes, and is not told as failed.
         EXPECT_EQ(RequestsOf(recording, "CANCEL_ORDER").size(), 1u);
@@ -157,7 +162,8 @@ TEST(ConnectorsRun, APlainOrdersConfirmationListsTheOrderAndSendsOnceOnYes) {
             "Счет: L01-00000F00  -  TR01\nИнструмент: WRYI\nКод: WRYI (лот = 10 шт.)\nНаправление: Покупка\n"
             "Назначение: В торговую систему\nЦена: 3700\nКоличество: 2\n"
             "Условие исполнения: В очередь\nЗапрет по разным: Нет\nИспользовать маржинальный кредит: Нет");
-        program.Pump(300ms);
+        program.PumpUntil([&] { return !RequestsOf(recording, "ORDER").empty(); }, 20s);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u) << "declined: nothing; accepted: once";
     });
 }
@@ -213,9 +219,12 @@ TEST(ConnectorsRun, AStrategysConfirmationIsReplacedByTheNextDeclinesOnItsTimerA
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::OpenConfirmation(program) != nullptr; }, 5s));
         const HWND thirdWindow = program_test::OpenConfirmation(program);
-        SendMessage(thirdWindow, WM_COMMAND, IDOK, 0);
-        SendMessage(thirdWindow, WM_COMMAND, IDOK, 0);
-        program.Pump(500ms);
+        // A second click where the button still is must send nothing more.
+        const HWND yes = GetDlgItem(thirdWindow, IDOK);
+        ui_input::Click(yes, ui_input::CentreOf(yes));
+        if (IsWindow(yes) && IsWindowVisible(yes)) ui_input::Click(yes, ui_input::CentreOf(yes));
+        program.PumpUntil([&] { return !RequestsOf(recording, "ORDER").empty(); }, 20s);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u) << "one order, once";
         for (COrder* order : {first, second, third}) ReleaseOrder(order);
     });
@@ -235,9 +244,11 @@ TEST(ConnectorsRun, AConfirmedStrategyOrderGoesByTheProgramsRouteOnceAndNoOrderS
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::OpenConfirmation(program) != nullptr; }, 5s));
         const HWND dialog = program_test::OpenConfirmation(program);
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        program.Pump(300ms);
+        const HWND yes = GetDlgItem(dialog, IDOK);
+        ui_input::Click(yes, ui_input::CentreOf(yes));
+        if (IsWindow(yes) && IsWindowVisible(yes)) ui_input::Click(yes, ui_input::CentreOf(yes));
+        program.PumpUntil([&] { return route.sent > 0; }, 20s);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(route.sent, 1) << "the program's route, once";
         EXPECT_EQ(GetLiveOrderCount(), live) << "the answered order is final";
         program.GetRoutes()->SetRouter(nullptr);
@@ -283,19 +294,10 @@ TEST(ConnectorsRun, TheSecondConnectionCarriesTheRoutersStatusAndItsLossIsSaid) 
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::NextConnector() = "QV";
         mainframe::CMainFrame& frame = *program.GetFrame();
-        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
-        // The loss of the first connection is handled before the next connect.
-        program.Pump(1s);
-        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
+        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
         CServerControllerBinding& second = *program.GetBinding(1);
         ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                return CDemoRun::LoggedInAndLoaded(program) &&
-                       second.GetConnectionState() == CServerController::kLoggedIn;
-            },
-            30s));
+            [&] { return second.GetConnectionState() == CServerController::kLoggedIn; }, 30s));
         EXPECT_TRUE(ConnectorsManager::IsQvConnectorActive());
         auto* router = dynamic_cast<CRouter_QV*>(ConnectorsManager::GetActiveRouter());
         ASSERT_NE(router, nullptr);
@@ -376,7 +378,7 @@ TEST(ConnectorsRun, TheConnectorsDialogExplainsLoadingTheLastDealsInATip) {
             initial = SendMessage(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0);
             autoPop = SendMessage(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0);
             reshow = SendMessage(tip, TTM_GETDELAYTIME, TTDT_RESHOW, 0);
-            SendMessage(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(dialog.m_hWnd, IDCANCEL);
         });
         dialog.DoModal(program.GetMainWindow());
         EXPECT_EQ(text.rfind("В данном режиме программа Tessamar в момент подключения", 0), 0u) << text;

@@ -280,8 +280,7 @@ TEST(DemoRun, TheCodedColumnsOfTheDemosTablesReadAsWords) {
 
         // With TESSAMAR_GRAB_DIR set: the frame with its "Журнал" pane, to be looked at.
         mainframe::CMainFrame* frame = program.GetFrame();
-        ::SendMessage(frame->m_hWnd, WM_COMMAND, mainframe::kPaneCommands[mainframe::kEventsPane], 0);
-        program.Pump(1s);
+        ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::kPaneCommands[mainframe::kEventsPane]));
         program_test::Grab(platform::ui::WidgetOf(frame->m_hWnd), "frame-with-journal");
     });
 }

@@ -24,7 +24,7 @@ TEST(EventsRun, TheJournalShowsTheRunsEventsAndADoubleClickShowsOneAgain) {
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CEventLogController& log = program.GetController()->GetEventLog();
         mainframe::CMainFrame& frame = *program.GetFrame();
-        ::SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::kPaneCommands[mainframe::kEventsPane], 0);
+        ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::kPaneCommands[mainframe::kEventsPane]));
         CEventsDockingWindow* pane = program.GetPanes()->GetEventsPane();
         ASSERT_NE(pane, nullptr);
         const HWND list = pane->GetList();
@@ -87,12 +87,12 @@ TEST(InfoRun, TheInfoPaneShowsTheConnectionItsLossAndItsReturn) {
         EXPECT_EQ(values[4], "127.0.0.1");
         EXPECT_EQ(values[5], port);
 
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT));
         ASSERT_TRUE(program.PumpUntil([&] { return status() == "Off-Line"; }, 10s));
         EXPECT_EQ(InfoValues(*info)[0], "trader") << "the last connection's values stay";
+        // The loss of the connection is handled before the next connect.
         program.Pump(1s);
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT));
         EXPECT_TRUE(program.PumpUntil([&] { return status() == "OK"; }, 30s));
     });
 }

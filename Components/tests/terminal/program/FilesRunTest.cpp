@@ -243,8 +243,7 @@ SFilesPane ShowFilesPane(program::CProgram& program) {
         ADD_FAILURE() << "the demo's four files are listed: " << log.GetCount();
         return pane;
     }
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    ::SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::kPaneCommands[mainframe::kFilesPane], 0);
+    program_test::ChooseCommand(program, mainframe::kPaneCommands[mainframe::kFilesPane]);
     CFilesDockingWindow* files = program.GetPanes() ? program.GetPanes()->GetFilesPane() : nullptr;
     if (!files) {
         ADD_FAILURE() << "the program gives the pane its list";

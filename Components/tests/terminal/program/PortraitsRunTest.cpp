@@ -101,7 +101,7 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
             state.state = INDEXTOSTATEIMAGEMASK(2);
             SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
         }
-        SendMessage(window, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(window, IDOK);
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(program.PumpUntil([&] { return Viewers(frame).size() == 3; }, 10s));
         EXPECT_FALSE(std::filesystem::exists(portrait));
@@ -124,12 +124,13 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
         EXPECT_EQ(titles, (std::vector<std::string>{"NFHH, Двойное дно, неделя - 15.12.2026 10:30",
                                                     "WRYI, Голова и плечи, неделя - 15.12.2026 10:30",
                                                     "WRYI, Двойное дно, неделя - 15.12.2026 10:30"}));
-        program.Pump(300ms);
         program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "portraits-viewers");
 
         // Esc in a viewer closes its frame and deletes its picture.
         CPictureViewer* first = Viewers(frame).front();
         const std::string picture = first->GetPicturePath();
+        // Esc pressed in the viewer never reaches its dialog's keys: the close is sent as the key would give
+        // it.
         SendMessage(first->m_hWnd, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return Viewers(frame).size() == 2; }, 10s));
         EXPECT_FALSE(std::filesystem::exists(picture));
@@ -144,7 +145,7 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
             },
             30s));
         const HWND alert = PortraitsDialog(3);
-        SendMessage(alert, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(alert, IDCANCEL);
         EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "908_portrait-alert.xml"));
     });
 }

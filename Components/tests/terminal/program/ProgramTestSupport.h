@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTextDocumentFragment>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -62,6 +63,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/Tab.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
@@ -1185,21 +1187,6 @@ private:
     QTimer m_timer;
 };
 
-// A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
-inline void ClickWindowTab(HWND child) {
-    QWidget* widget = platform::ui::WidgetOf(child);
-    while (widget && !qobject_cast<QMdiSubWindow*>(widget)) widget = widget->parentWidget();
-    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!bar) {
-        ADD_FAILURE() << "the window has no tab";
-        return;
-    }
-    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
-    ui_input::Click(ui_input::Spot(bar, bar->tabRect(index).center()));
-}
-
 // The clients pane shown by its command unless it shows already; false when it does not show.
 inline bool ShowClientsPane(program::CProgram& program) {
     mainframe::CMainFrame& frame = *program.GetFrame();
@@ -1236,6 +1223,28 @@ inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::v
 inline void CheckMark(HWND dialog, int id, bool checked = true) {
     if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked) ClickControl(ui_input::ControlOf(dialog, id));
     EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
+// A click on the tab of that index of a tab control.
+inline void ClickTab(HWND tabs, int index) {
+    RECT tab{};
+    ::SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
+    ui_input::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+}
+
+// A click on the tab of the child window that holds `window` in the main window's tabs of windows, as
+// the user brings a window behind others forward; false, with the failure told, when it has no tab.
+inline bool ClickWindowTab(HWND window) {
+    QMdiSubWindow* child = nullptr;
+    for (QWidget* w = platform::ui::WidgetOf(window); w && !child; w = w->parentWidget())
+        child = qobject_cast<QMdiSubWindow*>(w);
+    QMdiArea* area = child ? child->mdiArea() : nullptr;
+    QTabBar* tabs = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!tabs) {
+        ADD_FAILURE() << "the window has no tab among the main window's windows";
+        return false;
+    }
+    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(child));
+    ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
+    return area->activeSubWindow() == child;
 }
 
 }  // namespace program_test
