@@ -106,8 +106,14 @@ std::int64_t PlaceVisibleOrder(program::CProgram& program, CGraphWindow& chart) 
     Paint(chart.m_hWnd);
     const QvGraph::CAxis* axis = chart.GetGraph()->GetZones().at(0)->FindAxis(2);
     const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
-    if (!axis || step <= 0) return 0;
-    const double price = std::floor((axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.3) / step) * step;
+    std::vector<double> last;
+    if (!axis || step <= 0 ||
+        !program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last))
+        return 0;
+    const double price = std::floor(std::min(axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.3,
+                                             last.at(0) - 10 * step) /
+                                    step) *
+                         step;
     if (!orderbook::PlaceOrder(program.GetBinding(0)->GetCurrentClient().id, "TQBR", kCode, true, price,
                                "%.2lf", 1, false, "", -1, 0, true, nullptr))
         return 0;
