@@ -29,6 +29,13 @@ TimeValue RoundedBarTime(TimeValue t, int interval) {
     return interval == 0 ? t : RoundTimeToPeriod(t + interval / 2, interval);
 }
 
+// The start of the bar a legend speaks of. Bars stand centred on their start, so the one under the
+// mouse is the nearest start, as the time shown rounds it; the title's last time lies in the last bar.
+TimeValue PointedBarTime(int kind, TimeValue t, int interval) {
+    if (t <= 0 || interval <= 0) return t;
+    return kind == kLegendTitle ? RoundTimeToPeriod(t, interval) : RoundedBarTime(t, interval);
+}
+
 }  // namespace
 
 std::string FormatBarTime(TimeValue t, int c, bool multiDay, bool equity) {
@@ -110,6 +117,8 @@ void CLegend::BuildLines() {
         if (m_kind == kLegendSeries || m_kind == kLegendTime) t = m_chart->GetTimeAtMouse();
         if (m_kind == kLegendTitle) t = draw.GetLastTime();
         const int type = draw.GetGraphType();
+        if (type == kGraphBars || type == kGraphCandles || (type == kGraphColumns && draw.GetInterval()))
+            t = PointedBarTime(m_kind, t, draw.GetInterval());
         const double* value = nullptr;
         const SVolumeBar* volumeBar = nullptr;
         const SCandle* bar = nullptr;
@@ -245,9 +254,11 @@ void CLegend::BuildLines() {
     for (const auto& [axisId, draw] : m_zone->GetMathModelDraws()) {
         if (m_kind == kLegendSeries && !draw->GetLegendShow()) continue;
         if (axisLabel && axisId != wantedAxis) continue;
-        const TimeValue t = m_kind == kLegendSeries  ? m_chart->GetTimeAtMouse()
-                            : m_kind == kLegendTitle ? draw->GetLastTime()
-                                                     : 0;
+        const TimeValue t = PointedBarTime(m_kind,
+                                           m_kind == kLegendSeries  ? m_chart->GetTimeAtMouse()
+                                           : m_kind == kLegendTitle ? draw->GetLastTime()
+                                                                    : 0,
+                                           c);
         const int p = draw->GetPrecision();
         std::string valueText, label;
         if (axisLabel) {

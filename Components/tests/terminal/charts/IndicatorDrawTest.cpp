@@ -430,6 +430,40 @@ TEST_F(ChartIndicatorsTest, AxisLabelsShowOneValueOrOneLinePerDrawOfANormalisedZ
     EXPECT_TRUE(found);
 }
 
+// Candles stand centred on their start, so the left half of one lies in the time of the bar before:
+// wherever the mouse is on a candle, the legends name that candle, its prices and its lots at the
+// time the time label shows; the title names the bar that holds the last trade.
+TEST_F(ChartIndicatorsTest, TheLegendsNameTheCandleUnderTheMouseAtTheTimeLabelsTime) {
+    Make({{Minute(0), SBar{100.25, 101.50, 100.00, 101.00, 7}},
+          {Minute(1), SBar{110, 112, 109, 111, 3}},
+          {Minute(2), SBar{120, 122, 119, 121, 5}}},
+         true);
+    chart->AddModelValue(kModel, Minute(2) + 45, {{kPrice, 121.0}, {kLots, 2.0}});
+    chart->SetCursorMode(kToolCrosshairs);
+    Paint();
+    auto lineOf = [&](CLegend& legend, COLORREF colour) {
+        legend.BuildLines();
+        for (const auto& [c, texts] : legend.GetLines())
+            if (c == colour) return texts.first + texts.second;
+        return std::string("(none)");
+    };
+    const int x = chart->GetTimeAxis()->TimeToX(Minute(1));
+    const int w = chart->GetTimeAxis()->GetBarHalfWidth(60);
+    ASSERT_GT(w, 2);
+    for (const int dx : {-(w - 1), -1, 0, 1, w - 1}) {
+        chart->SetMousePoint(POINT{x + dx, 60});
+        EXPECT_EQ(lineOf(Zone(0).GetSeriesLegend(), kRise),
+                  " SBER time: 10:01 H: 112 L: 109 O: 110 C: 111 V: 3")
+            << dx;
+        EXPECT_EQ(lineOf(Zone(0).GetSeriesLegend(), RGB(0, 0, 0)), " Lots time: 10:01 Vol: 3") << dx;
+        EXPECT_EQ(lineOf(Zone(0).GetTimeLabel(), RGB(0, 0, 0)), "10:01") << dx;
+    }
+    SGraphSettings look = chart->GetSettings();
+    look.lastval = 1;
+    chart->SetSettings(look);
+    EXPECT_EQ(lineOf(Zone(0).GetTitleLegend(), kRise), " SBER time: 10:02 H: 122 L: 119 O: 120 C: 121 V: 7");
+}
+
 TEST(LegendTexts, BarTimesFollowTheIntervalAndTheSpan) {
     charts_test::CTimeZoneGuard zone{"Europe/Moscow"};
     const TimeValue t = LocalTime(2024, 3, 5, 10, 7, 42);

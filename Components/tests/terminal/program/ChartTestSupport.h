@@ -2,6 +2,8 @@
 // The charts open in the running program, and where on a quotes row a double click opens one.
 
 #include <QMenu>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/MathModelDraw.h"
+#include "terminal/charts/TradeInfoDraw.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -310,6 +313,57 @@ inline bool OnTemplateManager(program::CProgram& program, CGraphWindow& chart,
                                                       {"Применить шаблон", "Управление шаблонами..."}));
         },
         act);
+// A point of the mark's line on the price pane as the chart shows it now, off the series (a series
+// takes a click before a mark); (-1, -1) without the mark.
+inline POINT MarkPoint(CGraphWindow& chart, std::int64_t key) {
+    Paint(chart.m_hWnd);
+    QvGraph::CGraph& graph = *chart.GetGraph();
+    const QvGraph::CZone& zone = *graph.GetZones().at(0);
+    for (const QvGraph::CTradeInfoDraw* draw : zone.GetTradeInfoDraws()) {
+        if (draw->GetIdentifier() != key) continue;
+        const RECT plot = zone.GetPlotRect();
+        const int y = draw->GetPosition().y;
+        if (y < plot.top || y >= plot.bottom) return POINT{-1, -1};
+        for (int x = (plot.left + plot.right) / 2; x > plot.left; x -= 3) {
+            graph.SetMousePoint(POINT{x, y});
+            if (!graph.GetSeriesDrawUnderCursor()) return POINT{x, y};
+        }
+        return POINT{(plot.left + plot.right) / 2, y};
+    }
+    return POINT{-1, -1};
+}
+
+// The hand that pulls what the press took: the moves off the press, one after another, start a drag
+// (a list starts one on its second move), and once the drag loop runs the hand moves over the spots
+// and lets go at the last, `keys` held throughout (Ctrl for a table's row). True when a drag loop ran;
+// otherwise the button is let go where the pull went.
+inline bool PullAndDrop(const std::vector<ui_input::Spot>& pull, const std::vector<ui_input::Spot>& over,
+                        Qt::KeyboardModifiers keys = {}) {
+    namespace hand = ui_input::input_detail;
+    const auto move = [keys](const ui_input::Spot& spot) {
+        QWindow* target = hand::MouseTarget(spot);
+        if (!target) return;
+        hand::PointerTo(spot.Global());
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, keys, hand::Local(target, spot.Global()));
+    };
+    // The drag's loop is one loop more than the hand began in.
+    const int level = QThread::currentThread()->loopLevel();
+    bool ran = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() <= level || over.empty()) return;
+        timer.stop();
+        ran = true;
+        for (size_t i = 0; i + 1 < over.size(); ++i) move(over[i]);
+        ui_input::MouseRelease(over.back(), Qt::LeftButton, keys);
+    });
+    timer.start(10);
+    for (const ui_input::Spot& spot : pull)
+        if (!ran) move(spot);
+    timer.stop();
+    if (!ran && !pull.empty()) ui_input::MouseRelease(pull.back(), Qt::LeftButton, keys);
+    hand::PressedWindow() = nullptr;
+    return ran;
 }
 
 }  // namespace program_test

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -273,12 +276,26 @@ TEST(ChartTradeRun, TheDealsTheAveragePriceAndThePreviousCloseOfTheInstrumentAre
     });
 }
 
-// The menu's point a third of the way down the first zone; the price there.
-double ClickInZone(CGraphWindow& chart, const QvGraph::CZone& zone) {
-    chart.SetContextMenuZone(0);
-    const RECT& area = zone.GetRect();
-    chart.RecordClickPrices(POINT{(area.left + area.right) / 2, area.top + (area.bottom - area.top) / 3});
-    return chart.GetClickPrices()[0];
+// A right click a third of the way down the pane, off its series and marks, and `item` clicked in
+// the menu it opens; the price the click was at, 0 when the item was not chosen.
+double ChooseInZone(CGraphWindow& chart, const QvGraph::CZone& zone, const std::string& item) {
+    QvGraph::CGraph& graph = *chart.GetGraph();
+    const RECT& area = zone.GetPlotRect();
+    POINT at{(area.left + area.right) / 2, area.top + (area.bottom - area.top) / 3};
+    for (; at.y + 1 < area.bottom; ++at.y) {
+        graph.SetMousePoint(at);
+        if (!graph.GetSeriesDrawUnderCursor() && !graph.GetTradeInfoItemUnderCursor()) break;
+    }
+    // The price of the click, as the menu opens: the command then keeps its own on the step.
+    double clicked = 0;
+    ui_input::CMenuChoice choice({item}, [&](QMenu&) { clicked = chart.GetClickPrices()[0]; });
+    ui_input::RightClick(chart.m_hWnd, at);
+    testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
+    if (!choice.Chosen()) {
+        ADD_FAILURE() << item << ": " << (choice.Opened() ? choice.Failure() : "no menu opened");
+        return 0;
+    }
+    return clicked;
 }
 
 TEST(ChartTradeRun, BuyAndSellAtAPointOpenTheTicketAtThatPriceOnTheStep) {
@@ -292,18 +309,17 @@ TEST(ChartTradeRun, BuyAndSellAtAPointOpenTheTicketAtThatPriceOnTheStep) {
             program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode);
         ASSERT_NE(instrument.rowId, -1);
         const struct {
-            UINT command;
+            const char* item;
             bool buy;
-        } sides[] = {{33529, true}, {33530, false}};
+        } sides[] = {{"Купить...", true}, {"Продать...", false}};
         for (const auto& side : sides) {
-            const double clicked = ClickInZone(*chart, *zone);
+            const double clicked = ChooseInZone(*chart, *zone, side.item);
             ASSERT_GT(clicked, 0);
-            SendMessage(chart->m_hWnd, WM_COMMAND, side.command, 0);
             CTabEdit_Order2* ticket = ticket_test::OpenTicket(program);
-            ASSERT_NE(ticket, nullptr) << side.command;
+            ASSERT_NE(ticket, nullptr) << side.item;
             const std::string price = ticket_test::TicketText(ticket->GetEditorWindow(), IDC_TICKET_PRICE);
             EXPECT_NEAR(std::stod(price), RoundTicketPrice(clicked, instrument.minStep, side.buy), 1e-9)
-                << side.command << " at " << clicked << ": " << price;
+                << side.item << " at " << clicked << ": " << price;
             SendMessage(ticket->GetEditorWindow(), WM_CLOSE, 0, 0);
             program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s);
         }
@@ -318,15 +334,15 @@ TEST(ChartTradeRun, LevelFormsOpenAtTheClickedPrice) {
         // The demo trader is long in WRYI and short in DNKZ.
         const struct {
             const char* code;
-            UINT command;
+            const char* item;
             const char* table;
             int kind;
             size_t values;
             int sign;  // -1: the alert form has none
-        } forms[] = {{kCode, 32952, "STOPLOSS_TQ", 9, 6, 1},
-                     {kCode, 32953, "TAKEPROFIT_TQ", 9, 7, 1},
-                     {kCode, 32984, "STOPLOSS_TQ", 6, 5, -1},
-                     {"DNKZ", 32952, "STOPLOSS_TQ", 9, 6, 0}};
+        } forms[] = {{kCode, "Выставить стоп-лосс", "STOPLOSS_TQ", 9, 6, 1},
+                     {kCode, "Выставить тейк-профит", "TAKEPROFIT_TQ", 9, 7, 1},
+                     {kCode, "Выставить алерт", "STOPLOSS_TQ", 6, 5, -1},
+                     {"DNKZ", "Выставить стоп-лосс", "STOPLOSS_TQ", 9, 6, 0}};
         std::map<std::string, std::pair<CGraphWindow*, const QvGraph::CZone*>> charts;
         for (const auto& form : forms) {
             auto& [chart, zone] = charts[form.code];
@@ -336,17 +352,16 @@ TEST(ChartTradeRun, LevelFormsOpenAtTheClickedPrice) {
                 zone = FillPriceZone(*chart);
                 ASSERT_NE(zone, nullptr) << form.code;
             }
-            const double clicked = ClickInZone(*chart, *zone);
+            const double clicked = ChooseInZone(*chart, *zone, form.item);
             ASSERT_GT(clicked, 0);
-            SendMessage(chart->m_hWnd, WM_COMMAND, form.command, 0);
             app::IRowEditor* editor = program.GetController()->GetOpenEditor();
-            ASSERT_NE(editor, nullptr) << form.command;
+            ASSERT_NE(editor, nullptr) << form.item;
             const SEditRowRequest& request = editor->GetEditContext();
-            EXPECT_EQ(request.m_strTable, form.table) << form.command;
-            EXPECT_EQ(request.m_nKind, form.kind) << form.command;
-            ASSERT_EQ(request.m_values.size(), form.values) << form.command;
-            EXPECT_EQ(std::string(request.m_values[0].GetString()), form.code) << form.command;
-            EXPECT_DOUBLE_EQ(request.m_values[2].GetDouble(), clicked) << form.command;
+            EXPECT_EQ(request.m_strTable, form.table) << form.item;
+            EXPECT_EQ(request.m_nKind, form.kind) << form.item;
+            ASSERT_EQ(request.m_values.size(), form.values) << form.item;
+            EXPECT_EQ(std::string(request.m_values[0].GetString()), form.code) << form.item;
+            EXPECT_DOUBLE_EQ(request.m_values[2].GetDouble(), clicked) << form.item;
             if (form.sign >= 0) {
                 EXPECT_EQ(request.m_values[1].GetInt64(), form.sign) << form.code;
             }
@@ -355,7 +370,7 @@ TEST(ChartTradeRun, LevelFormsOpenAtTheClickedPrice) {
             }
             const std::string level = ticket_test::TicketText(editor->GetEditorWindow(), IDC_STOP_LEVEL);
             // The form writes the level in the instrument's digits.
-            EXPECT_NEAR(std::stod(level), clicked, 0.5) << form.command << ": " << level;
+            EXPECT_NEAR(std::stod(level), clicked, 0.5) << form.item << ": " << level;
             SendMessage(editor->GetEditorWindow(), WM_CLOSE, 0, 0);
             program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s);
         }
@@ -372,8 +387,8 @@ TEST(ChartTradeRun, TheOrderBookCommandOpensTheBookOfTheChartsInstrument) {
                 program, [](COrderBookViewEx& book) { return book.GetCode() == kCode; });
         };
         ASSERT_EQ(findBook(), nullptr);
-        chart->SetContextMenuZone(0);
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33528, 0);
+        Paint(chart->m_hWnd);
+        ChooseInZone(*chart, *chart->GetGraph()->GetZones().at(0), "Стакан");
         ASSERT_TRUE(program.PumpUntil([&] { return findBook() != nullptr; }, 10s));
         EXPECT_EQ(findBook()->GetBoard(), "TQBR");
     });
@@ -503,6 +518,8 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         const int y = line->GetPosition().y;
         ASSERT_GT(y, zone->GetRect().top);
         ASSERT_LT(y + 25, zone->GetRect().bottom);
+        std::set<std::uint64_t> earlier;
+        for (const QvGraph::STradeMark& mark : model->GetTradeMarks()) earlier.insert(mark.rowKey);
         ui_input::MouseMove(chart->m_hWnd, POINT{x, y});
         ui_input::MousePress(chart->m_hWnd, POINT{x, y});
         ASSERT_TRUE(line->IsDragging()) << "the press takes the order's line";
@@ -516,28 +533,38 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         for (const std::string& event : Events(program)) told += event + "\n";
         for (const std::string& box : run.boxes) told += box + "\n";
         ASSERT_TRUE(cancelled) << "the cancel came back; the events and boxes:\n" << told;
-        std::uint64_t moved = 0;
-        double movedPrice = 0;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
-                    if (mark.kind == QvGraph::kMarkOrder && mark.rowKey > placed) {
-                        moved = mark.rowKey;
-                        movedPrice = mark.price;
-                    }
-                return moved != 0;
-            },
-            30s));
-        EXPECT_LT(movedPrice, price) << "dropped lower on the chart";
-        EXPECT_NEAR(movedPrice / step, std::round(movedPrice / step), 1e-6) << movedPrice << " on the step";
+        // The one question says the price of the drop and the order's side and lots.
+        ASSERT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u) << told;
+        EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
+        const std::string& question = run.boxes.front();
+        EXPECT_NE(question.find(std::string("?\n") + kCode + " Покупка 1"), std::string::npos) << question;
+        const size_t at = question.find(" на ");
+        ASSERT_NE(at, std::string::npos) << question;
+        double dropped = 0;
+        ASSERT_EQ(std::from_chars(question.data() + at + 4, question.data() + question.size(), dropped).ec,
+                  std::errc())
+            << question;
+        EXPECT_LT(dropped, price) << "dropped lower on the chart";
+        EXPECT_NEAR(dropped / step, std::round(dropped / step), 1e-6) << dropped << " on the step";
         // 25 rows lower by the pane's scale, cut to the step.
         const QvGraph::CAxis* scale = const_cast<QvGraph::CZone*>(zone)->FindAxis(2);
         ASSERT_NE(scale, nullptr);
         const double perRow =
             (scale->GetMax() - scale->GetMin()) / (zone->GetPlotRect().bottom - zone->GetPlotRect().top);
-        EXPECT_NEAR(movedPrice, price - 25 * perRow, 5 * perRow + step) << movedPrice;
-        EXPECT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u);
-        EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
+        EXPECT_NEAR(dropped, price - 25 * perRow, 5 * perRow + step) << dropped;
+        // The order the move placed, not another that the market made meanwhile: a buy at the dropped
+        // price newer than the dragged one that was not there before the drag.
+        std::uint64_t moved = 0;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
+                    if (mark.kind == QvGraph::kMarkOrder && mark.buy && mark.rowKey > placed &&
+                        !earlier.count(mark.rowKey) && std::abs(mark.price - dropped) < step / 2)
+                        moved = mark.rowKey;
+                return moved != 0;
+            },
+            30s))
+            << "the new order at " << dropped;
 
         const std::vector<std::string> requests = RowRequests(recording);
         const auto cancel = std::find_if(requests.begin(), requests.end(), [&](const std::string& line) {
@@ -667,58 +694,112 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
 TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
     RecordedChartRun([](CDemoRun& run, program::CProgram& program, const std::string& recording) {
         program.GetController()->GetSettings()->SetWarning("del_order", true);
-        const SChartOrder order = OpenChartWithOrder(program, 3725);
-        ASSERT_NE(order.key, 0u);
-        CGraphWindow* chart = order.chart;
-        QvGraph::CGraphModel* model = order.model;
-        const std::uint64_t placed = order.key;
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; },
+            20s));
+        QvGraph::CGraphModel* model = PriceModel(*chart);
+        ASSERT_NE(model, nullptr);
+        // The marks of orders and stop-losses drawn, as trading from the chart shows them.
+        QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
+        flags.order = flags.sl = flags.trade_edit = true;
+        chart->GetGraph()->SetTradeInfoSettings(flags);
+        chart->RefreshChart();
+        Paint(chart->m_hWnd);
+        // An order and the level it goes to at prices the pane shows, apart on it.
+        const QvGraph::CAxis* axis = chart->GetGraph()->GetZones().at(0)->FindAxis(2);
+        ASSERT_NE(axis, nullptr);
+        const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+        ASSERT_GT(step, 0);
+        const auto onStep = [&](double part) {
+            return std::floor((axis->GetMin() + (axis->GetMax() - axis->GetMin()) * part) / step) * step;
+        };
+        // Both under the last price, so that the buy waits.
+        std::vector<double> last;
+        ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
+        const auto below = [&](double price, int steps) {
+            return std::floor(std::min(price, last.at(0) - steps * step) / step) * step;
+        };
+        const double first = below(onStep(0.3), 20), level = below(onStep(0.6), 8);
+        ASSERT_GT(level - first, 4 * step);
+        const std::uint64_t placed =
+            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, first);
+        ASSERT_NE(placed, 0u);
+        char typed[32];
+        std::snprintf(typed, sizeof typed, "%.2f", level);
 
-        std::string shown;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND dialog = GetActiveWindow();
-            char title[256] = {};
-            if (dialog) GetWindowText(dialog, title, sizeof title);
-            if (std::string(title) != "Задать уровень") return;
-            timer.stop();
-            shown = platform::ui::WindowText(GetDlgItem(dialog, IDC_COMMAND_LEVEL));
-            SetDlgItemText(dialog, IDC_COMMAND_LEVEL, "3711");
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        const auto choose = [&](std::uint64_t key, const std::string& item) {
+            POINT line{-1, -1};
+            program.PumpUntil(
+                [&] { return (line = MarkPoint(*chart, static_cast<std::int64_t>(key))).y >= 0; }, 10s);
+            std::string why = "no line of " + std::to_string(key);
+            EXPECT_TRUE(line.y >= 0 && ui_input::RightClickAndChoose(chart->m_hWnd, line, {item}, &why))
+                << item << ": " << why;
+        };
+
+        // The level typed over the one the form shows, and OK.
+        std::string shown, typedShown;
+        ui_input::CWhenShown form("Задать уровень", [&](HWND dialog) {
+            const HWND level = GetDlgItem(dialog, IDC_COMMAND_LEVEL);
+            shown = platform::ui::WindowText(level);
+            ui_input::Click(level, ui_input::CentreOf(level));
+            ui_input::Key(Qt::Key_End);
+            for (size_t i = 0; i < shown.size(); ++i) ui_input::Key(Qt::Key_Backspace);
+            ui_input::Type(typed);
+            typedShown = platform::ui::WindowText(level);
+            const HWND ok = GetDlgItem(dialog, IDOK);
+            ui_input::Click(ok, ui_input::CentreOf(ok));
         });
-        timer.start(20);
-        chart->SetMenuTradeItem(static_cast<std::int64_t>(placed), "TQBRWRYI");
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33468, 0);
-        EXPECT_NEAR(std::stod(shown.empty() ? "0" : shown), 3725, 1e-9) << shown;
+        choose(placed, "Редактировать заявку");
+        ASSERT_TRUE(program.PumpUntil([&] { return form.Seen(); }, 5s));
+        EXPECT_NEAR(std::stod(shown.empty() ? "0" : shown), first, 1e-9) << shown;
         std::uint64_t moved = 0;
         ASSERT_TRUE(
-            program.PumpUntil([&] { return (moved = MarkAt(*model, QvGraph::kMarkOrder, 3711)) != 0; }, 30s));
+            program.PumpUntil([&] { return (moved = MarkAt(*model, QvGraph::kMarkOrder, level)) != 0; }, 30s))
+            << "typed " << typedShown << " for " << typed;
         EXPECT_EQ(model->FindTradeMark(placed), nullptr);
 
         run.boxes.clear();
-        chart->SetMenuTradeItem(static_cast<std::int64_t>(moved), "TQBRWRYI");
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33469, 0);
+        choose(moved, "Удалить заявку");
         ASSERT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(moved) == nullptr; }, 30s));
         EXPECT_EQ(run.boxes.size(), 1u) << "the cancel's own question";
         const std::vector<std::string> cancels = RequestsWith(recording, "2 CANCEL_ORDER ");
         ASSERT_FALSE(cancels.empty());
         EXPECT_TRUE(Holds(cancels.back(), "1=" + std::to_string(moved))) << cancels.back();
         program.Pump(500ms);
-        EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, 3711), 0u) << "a cancel places nothing";
+        EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, level), 0u) << "a cancel places nothing";
 
         // A stop-loss's mark: its row goes to the removed state through the gate, asked as its removal
         // asks, and no new level follows.
         program.GetController()->GetSettings()->SetWarning("del_stoploss", true);
         run.boxes.clear();
-        chart->SetMenuTradeItem(401, "TQBRWRYI");
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33469, 0);
+        // The stop-loss's line. The lines of the stop-losses beyond the pane's prices lie together on its
+        // edge: the one the chart takes there is one the user pointed at.
+        const POINT line = MarkPoint(*chart, 401);
+        ASSERT_GE(line.y, 0);
+        choose(401, "Удалить стоп-лосс");
+        std::uint64_t stop = 0;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
-                const QvGraph::STradeMark* stop = model->FindTradeMark(401);
-                return stop && !QvGraph::IsTradeMarkLive(stop->kind, stop->condition);
+                for (const std::string& request : RequestsWith(recording, "3 STOPLOSS_TQ "))
+                    stop = std::stoull(request.substr(std::strlen("3 STOPLOSS_TQ ")));
+                return stop != 0;
+            },
+            30s));
+        const QvGraph::CTradeInfoDraw* taken = nullptr;
+        for (const QvGraph::CTradeInfoDraw* draw : chart->GetGraph()->GetZones().at(0)->GetTradeInfoDraws())
+            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == stop) taken = draw;
+        ASSERT_NE(taken, nullptr);
+        EXPECT_LE(std::abs(taken->GetPosition().y - line.y), 2) << "the stop-loss pointed at";
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const QvGraph::STradeMark* mark = model->FindTradeMark(stop);
+                return mark && !QvGraph::IsTradeMarkLive(mark->kind, mark->condition);
             },
             30s));
         EXPECT_EQ(run.boxes.size(), 1u) << "the removal's own question";
-        EXPECT_EQ(RequestsWith(recording, "3 STOPLOSS_TQ 401 ").size(), 1u);
+        EXPECT_EQ(RequestsWith(recording, "3 STOPLOSS_TQ " + std::to_string(stop) + " ").size(), 1u);
         EXPECT_TRUE(RequestsWith(recording, "2 STOPLOSS_TQ ").empty());
     });
 }
@@ -750,16 +831,19 @@ TEST(ChartTradeRun, AStrategyChartsStrategyWindowShowsTheStrategysRowOfTheStrate
             }
             return views;
         };
-        // Without a series picked the command opens nothing.
-        chart.SetContextMenuZone(0);
-        SendMessage(chart.m_hWnd, WM_COMMAND, 33216, 0);
+        // The pane's menu, without a series picked, opens nothing.
+        std::string why;
+        const bool chosen =
+            ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart), {"Открыть окно стратегии"}, &why);
+        EXPECT_TRUE(chosen || why.rfind("greyed", 0) == 0) << why;
+        program.Pump(200ms);
         EXPECT_TRUE(strategyViews().empty());
 
+        // The equity picked by a click, then its own menu.
         const POINT point = SeriesPoint(chart);
-        SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
-        SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
-        chart.SetContextMenuZone(0);
-        SendMessage(chart.m_hWnd, WM_COMMAND, 33216, 0);
+        ui_input::Click(chart.m_hWnd, point);
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, point, {"Открыть окно стратегии"}, &why))
+            << why;
         ASSERT_TRUE(program.PumpUntil([&] { return !strategyViews().empty(); }, 10s));
         CTableView& view = *strategyViews().front();
         EXPECT_EQ(view.GetOptions().ctxMenu, 21);

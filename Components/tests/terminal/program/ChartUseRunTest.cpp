@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,7 +26,10 @@
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/SeriesGrid.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
+#include "terminal/charts/Calc.h"
 #include "terminal/charts/Graph.h"
+#include "terminal/charts/Glyph.h"
+#include "terminal/charts/TimeAxis.h"
 #include "terminal/charts/MathModelDraw.h"
 #include "terminal/charts/ModelDraw.h"
 #include "terminal/charts/ui/GraphSettingsIndicators.h"
@@ -94,34 +100,20 @@ CGraphWindow* OpenChartWithMarks(program::CProgram& program) {
     return chart;
 }
 
-// A point of the mark's line on the price pane as the chart shows it now, off the series (a series
-// takes a click before a mark); (-1, -1) without the mark.
-POINT MarkPoint(CGraphWindow& chart, std::int64_t key) {
-    Paint(chart.m_hWnd);
-    QvGraph::CGraph& graph = *chart.GetGraph();
-    const QvGraph::CZone& zone = *graph.GetZones().at(0);
-    for (const QvGraph::CTradeInfoDraw* draw : zone.GetTradeInfoDraws()) {
-        if (draw->GetIdentifier() != key) continue;
-        const RECT plot = zone.GetPlotRect();
-        const int y = draw->GetPosition().y;
-        if (y < plot.top || y >= plot.bottom) return POINT{-1, -1};
-        for (int x = (plot.left + plot.right) / 2; x > plot.left; x -= 3) {
-            graph.SetMousePoint(POINT{x, y});
-            if (!graph.GetSeriesDrawUnderCursor()) return POINT{x, y};
-        }
-        return POINT{(plot.left + plot.right) / 2, y};
-    }
-    return POINT{-1, -1};
-}
-
 // A buy of one lot of the current client at a price the pane shows, under the last price so that it
 // waits; its row key once its mark came, 0 when none did.
 std::int64_t PlaceVisibleOrder(program::CProgram& program, CGraphWindow& chart) {
     Paint(chart.m_hWnd);
     const QvGraph::CAxis* axis = chart.GetGraph()->GetZones().at(0)->FindAxis(2);
     const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
-    if (!axis || step <= 0) return 0;
-    const double price = std::floor((axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.3) / step) * step;
+    std::vector<double> last;
+    if (!axis || step <= 0 ||
+        !program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last))
+        return 0;
+    const double price = std::floor(std::min(axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.3,
+                                             last.at(0) - 10 * step) /
+                                    step) *
+                         step;
     if (!orderbook::PlaceOrder(program.GetBinding(0)->GetCurrentClient().id, "TQBR", kCode, true, price,
                                "%.2lf", 1, false, "", -1, 0, true, nullptr))
         return 0;
@@ -326,6 +318,214 @@ TEST(ChartUseRun, APeriodChosenInTheMenuKeepsTheHistory) {
         program.Pump(300ms);
         Paint(chart.m_hWnd);
         EXPECT_GE(bars(), minutes / 5 - 1) << "the five-minute history, not the forming bar alone";
+    });
+}
+
+// The chart's history came: nothing it asked for is awaited.
+bool HistoryIn(program::CProgram& program, CGraphWindow& chart) {
+    return program.PumpUntil(
+        [&] { return chart.GetPendingHistoryCount() == 0 && chart.GetDeferredRequestCount() == 0; }, 20s);
+}
+
+// The local clock time of a moment as the axis writes it.
+std::string ClockTime(TimeValue t) {
+    const std::time_t moment = t;
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+
+// The price of a candle as the legend writes it.
+std::string LegendPrice(double value, int precision) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", precision, value);
+    return QvGraph::TrimNumberText(text, precision);
+}
+
+// The mouse on a candle the time axis labels, on its left half too (which lies in the time of the bar
+// before): the price pane's legend names that candle at the label's time, and so does the crosshair's
+// time label on the axis.
+TEST(ChartUseRun, TheLegendsTimeAndPricesAreThoseOfTheCandleTheAxisLabelsUnderTheMouse) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(HistoryIn(program, chart));
+        const HWND bar = program.GetFrame()->GetToolBar(mainframe::kChartsToolBar);
+        QvGraph::CGraph& graph = *chart.GetGraph();
+        QvGraph::CZone& prices = *graph.GetZones().at(0);
+        const QvGraph::CGraphDraw* candles = nullptr;
+        for (const auto& [axis, draw] : prices.GetGraphDraws())
+            if (draw->GetGraphType() == QvGraph::kGraphCandles) candles = draw.get();
+        ASSERT_NE(candles, nullptr);
+        const int interval = candles->GetInterval();
+        ASSERT_GT(interval, 0);
+        const QvGraph::CTimeAxis& axis = *graph.GetTimeAxis();
+        ASSERT_TRUE(ClickToFocus(program, chart));
+        // Wide candles, and the crosshair that shows the time on the axis.
+        for (int i = 0; i < 12 && axis.GetBarHalfWidth(interval) < 4; ++i)
+            ASSERT_TRUE(ui_input::ClickToolButton(bar, "Увеличить масштаб"));
+        const int half = axis.GetBarHalfWidth(interval);
+        ASSERT_GE(half, 4) << "zoomed in";
+        ASSERT_TRUE(ui_input::ClickToolButton(bar, "Курсор перекрестие"));
+        ASSERT_TRUE(ClickToFocus(program, chart));
+        Paint(chart.m_hWnd);
+        // A labelled time whose candle and the one before both stand in the pane.
+        const RECT plot = prices.GetPlotRect();
+        const QvGraph::SCandle* candle = nullptr;
+        int x = 0;
+        for (const auto& [at, label] : axis.GetTimeLabels())
+            if (!label.text.empty() && at - 2 * half > plot.left && at + half < plot.right &&
+                candles->FindItemNear(label.time - interval)) {
+                candle = static_cast<const QvGraph::SCandle*>(candles->FindItemNear(label.time));
+                x = at;
+                if (candle && candle->time == label.time) break;
+                candle = nullptr;
+            }
+        ASSERT_NE(candle, nullptr) << "a labelled candle";
+        const std::string time = ClockTime(candle->time);
+        const int p = candles->GetPrecision();
+        const std::string values =
+            " time: " + time + " H: " + LegendPrice(candle->high, p) + " L: " + LegendPrice(candle->low, p) +
+            " O: " + LegendPrice(candle->open, p) + " C: " + LegendPrice(candle->close, p);
+        for (const int dx : {-(half - 1), 0, half - 1}) {
+            ui_input::MouseMove(chart.m_hWnd, POINT{x + dx, (plot.top + plot.bottom) / 2});
+            ASSERT_EQ(graph.GetMousePoint().x, x + dx) << "the chart follows the mouse";
+            Paint(chart.m_hWnd);
+            std::string legend = "(no line)";
+            for (const auto& [colour, texts] : prices.GetSeriesLegend().GetLines())
+                if (texts.second.find(candles->GetDisplayName()) != std::string::npos) legend = texts.second;
+            EXPECT_NE(legend.find(values), std::string::npos) << dx << ": " << legend << " for" << values;
+            const auto& label = prices.GetTimeLabel().GetLines();
+            ASSERT_FALSE(label.empty());
+            EXPECT_EQ(label.begin()->second.first, time) << dx;
+        }
+    });
+}
+
+// A point of the pane where a press takes that series; (-1, -1) when none does.
+POINT PointOnSeries(CGraphWindow& chart, size_t zone, const std::string& key) {
+    Paint(chart.m_hWnd);
+    const RECT plot = chart.GetGraph()->GetZones().at(zone)->GetPlotRect();
+    for (int x = (plot.left + plot.right) / 2; x > plot.left + 20; x -= 7)
+        for (int y = plot.top; y < plot.bottom; ++y) {
+            chart.GetGraph()->SetMousePoint(POINT{x, y});
+            const QvGraph::CGraphDraw* draw = chart.GetGraph()->GetSeriesDrawUnderCursor();
+            if (draw && draw->GetName() == key) return POINT{x, y};
+        }
+    return POINT{-1, -1};
+}
+
+// The keys of the series the saved configuration shows in each pane.
+std::vector<std::vector<std::string>> SavedPanes(const CGraphWindow& chart) {
+    std::vector<std::vector<std::string>> panes;
+    const std::unique_ptr<Win32::CConfigNode> saved = chart.GetConfiguration(false);
+    const Win32::CConfigNode* zones = saved ? saved->FindChild("graphconfig") : nullptr;
+    for (int z = 0; zones && z < zones->GetChildCount(); ++z) {
+        std::vector<std::string>& keys = panes.emplace_back();
+        const Win32::CConfigNode* zone = zones->GetChild(z);
+        for (int i = 0; i < zone->GetChildCount(); ++i) {
+            const Win32::CConfigNode* instrument = zone->GetChild(i);
+            for (int k = 0; k < instrument->GetChildCount(); ++k) {
+                const Win32::CConfigNode* param = instrument->GetChild(k);
+                if (std::string(param->GetName()) == "param" && param->GetAttributeInt("check", 0))
+                    keys.push_back(param->GetAttribute("key", ""));
+            }
+        }
+    }
+    return panes;
+}
+
+// The volumes pressed on and pulled by the mouse: let go over the prices they join that pane and
+// their emptied pane goes; let go beside the panes, on the time axis, they get a pane of their own.
+// Nothing is lost, and the configuration the desktop saves has each series where it went.
+TEST(ChartUseRun, ASeriesPulledOutOfItsPaneByTheMouseGoesWhereItIsLetGo) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(HistoryIn(program, chart));
+        const auto& zones = chart.GetGraph()->GetZones();
+        ASSERT_EQ(zones.size(), 2u) << "prices and volumes";
+        const std::string model = chart.GetGraphConfig()[0].instruments.at(0).ModelName();
+        const std::string prices = zones[0]->GetGraphDraws().begin()->second->GetName();
+        const std::string volumes = zones[1]->GetGraphDraws().begin()->second->GetName();
+        ASSERT_TRUE(ClickToFocus(program, chart));
+        const HWND window = chart.m_hWnd;
+        const auto pull = [&](size_t zone, POINT to) {
+            const POINT from = PointOnSeries(chart, zone, volumes);
+            if (from.x < 0) return false;
+            ui_input::MousePress(window, from);
+            return PullAndDrop({{window, POINT{from.x + 16, from.y}}}, {{window, to}, {window, to}});
+        };
+
+        const RECT top = zones[0]->GetPlotRect();
+        ASSERT_TRUE(pull(1, POINT{(top.left + top.right) / 3, (top.top + top.bottom) / 2})) << "a drag ran";
+        ASSERT_TRUE(program.PumpUntil([&] { return zones.size() == 1; }, 5s)) << "the emptied pane went";
+        EXPECT_TRUE(zones[0]->HasGraphDraw(prices, model));
+        EXPECT_TRUE(zones[0]->HasGraphDraw(volumes, model));
+        EXPECT_EQ(SavedPanes(chart), (std::vector<std::vector<std::string>>{{prices, volumes}}));
+
+        const RECT pane = zones[0]->GetRect();
+        ASSERT_TRUE(pull(0, POINT{(pane.left + pane.right) / 3, pane.bottom + 4})) << "a drag ran";
+        ASSERT_TRUE(program.PumpUntil([&] { return zones.size() == 2; }, 5s)) << "a pane of their own";
+        EXPECT_TRUE(zones[0]->HasGraphDraw(prices, model));
+        EXPECT_FALSE(zones[0]->HasGraphDraw(volumes, model));
+        EXPECT_TRUE(zones[1]->HasGraphDraw(volumes, model));
+        EXPECT_EQ(SavedPanes(chart), (std::vector<std::vector<std::string>>{{prices}, {volumes}}));
+    });
+}
+
+// The tab of a view's window among the main window's tabs of windows.
+ui_input::Spot TabOf(HWND view) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(platform::ui::WidgetOf(GetParent(view)));
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar) return ui_input::Spot(static_cast<QWidget*>(nullptr), QPoint(-1, -1));
+    const auto index = area->subWindowList(QMdiArea::CreationOrder).indexOf(sub);
+    return ui_input::Spot(bar, bar->tabRect(static_cast<int>(index)).center());
+}
+
+// A quotes row pulled with Ctrl held, over the chart's tab, which brings the chart forward, and let go
+// on its price pane: the chart dialog offers the row's instrument, and its OK adds it to the chart.
+TEST(ChartUseRun, AQuotesRowPulledOntoTheChartAddsItsInstrumentThroughTheChartDialog) {
+    CDemoRun run;
+    WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
+        ASSERT_TRUE(HistoryIn(program, chart));
+        const size_t panes = chart.GetGraph()->GetZones().size();
+        const RECT plot = chart.GetGraph()->GetZones().at(0)->GetPlotRect();
+        const ui_input::Spot pane(
+            chart.m_hWnd, POINT{plot.left + (plot.right - plot.left) / 5, (plot.top + plot.bottom) / 2});
+        // The quotes the chart was opened from, brought forward by their tab.
+        CTableView* quotes = FindView<CTableView>(program);
+        ASSERT_NE(quotes, nullptr);
+        const ui_input::Spot tab = TabOf(chart.m_hWnd), quotesTab = TabOf(quotes->m_hWnd);
+        ASSERT_NE(tab.widget, nullptr);
+        ASSERT_NE(quotesTab.widget, nullptr);
+        DismissNotices(program);
+        ui_input::Click(quotesTab);
+        ASSERT_TRUE(program.PumpUntil([&] { return IsWindowVisible(quotes->m_hWnd) != FALSE; }, 5s));
+        const HWND list = quotes->GetList();
+        const std::string code = ListCellText(list, 2, 1);
+        ASSERT_FALSE(code.empty());
+        ASSERT_EQ(chart.GetFrameTitle().find(code), std::string::npos);
+
+        ui_input::CWhenShown dialog("Добавление графиков", [](HWND window) {
+            const HWND ok = GetDlgItem(window, IDOK);
+            ui_input::Click(ok, ui_input::CentreOf(ok));
+        });
+        const POINT cell = ListCellPoint(list, 2, LastColumn(*quotes));
+        ui_input::MousePress(list, cell, Qt::LeftButton, Qt::ControlModifier);
+        ASSERT_TRUE(PullAndDrop({{list, POINT{cell.x + 8, cell.y}}, {list, POINT{cell.x + 24, cell.y}}},
+                                {tab, tab, pane, pane}, Qt::ControlModifier))
+            << "Ctrl and the pull started a drag";
+        EXPECT_TRUE(dialog.Seen());
+        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetGraph()->GetZones().size() > panes; }, 10s));
+        EXPECT_NE(chart.GetFrameTitle().find(code), std::string::npos)
+            << code << " in " << chart.GetFrameTitle();
+        const GraphConfig& config = chart.GetGraphConfig();
+        EXPECT_TRUE(std::any_of(config.begin(), config.end(), [&](const SGraphConfigZone& zone) {
+            return std::any_of(zone.instruments.begin(), zone.instruments.end(),
+                               [&](const SGraphConfigInstrument& i) { return i.seccode == code; });
+        }));
     });
 }
 

@@ -42,8 +42,13 @@ constexpr const char* kModel = "TQBRSBER";
 constexpr const char* kKey = "tabAllTrades.I_LAST";
 constexpr TimeValue kStart = 1700000000;
 
-// A pane of one instrument's minutes, `bars` of them, all shown.
-void FillChart(CGraphWindow& window, int bars) {
+// The main window's chart tool bar, whose buttons pick the drawing tools.
+HWND ChartsBar(program::CProgram& program) {
+    return program.GetFrame()->GetToolBar(mainframe::kChartsToolBar);
+}
+
+// A pane of one instrument's minutes, `bars` of them, all shown by the tool bar's button.
+void FillChart(program::CProgram& program, CGraphWindow& window, int bars) {
     QvGraph::CGraph& chart = *window.GetGraph();
     chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
     chart.AddGraphModel(kModel, "SBER");
@@ -55,7 +60,7 @@ void FillChart(CGraphWindow& window, int bars) {
     line.title = "SBER";
     chart.AddGraphDraw(kModel, 0, kKey, line);
     for (int i = 0; i < bars; ++i) chart.AddModelValue(kModel, kStart + 60 * i, {{kKey, 250.0 + (i % 17)}});
-    SendMessage(window.m_hWnd, WM_COMMAND, 33100, 0);
+    EXPECT_TRUE(ui_input::ClickToolButton(ChartsBar(program), "Показать все"));
 }
 
 // The filled pane as the configuration describes it: one instrument of TQBR with the given series.
@@ -81,15 +86,10 @@ void WithFilledChart(const std::function<void(program::CProgram&, CGraphWindow*)
     run.Run([&](program::CProgram& program) {
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
-        FillChart(*chart, 120);
+        FillChart(program, *chart, 120);
         Paint(chart->m_hWnd);
         body(program, chart);
     });
-}
-
-// The main window's chart tool bar, whose buttons pick the drawing tools.
-HWND ChartsBar(program::CProgram& program) {
-    return program.GetFrame()->GetToolBar(mainframe::kChartsToolBar);
 }
 
 SCROLLINFO ScrollInfo(HWND bar) {
@@ -123,7 +123,7 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
         EXPECT_STREQ(record.privateNode->GetName(), "graph");
         EXPECT_NE(record.privateNode->FindChild("scalestate"), nullptr);
 
-        FillChart(*chart, 600);
+        FillChart(program, *chart, 600);
         const SView all = ViewOf(*chart);
         ASSERT_GT(all.total, 0);
         ASSERT_EQ(all.width, all.total);
@@ -189,7 +189,7 @@ TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
         settings.m_general.HideGraphScrollbar = true;
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
-        FillChart(*chart, 600);
+        FillChart(program, *chart, 600);
         chart->Activate(true);
         Paint(chart->m_hWnd);
         RECT client{}, area{};
@@ -199,7 +199,7 @@ TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
         EXPECT_FALSE(IsWindowVisible(chart->GetScrollBar()));
         EXPECT_EQ(area.bottom, client.bottom);
 
-        SendMessage(chart->m_hWnd, WM_COMMAND, 33097, 0);
+        ASSERT_TRUE(ui_input::ClickToolButton(ChartsBar(program), "Увеличить масштаб"));
         Paint(chart->m_hWnd);
         ASSERT_TRUE(chart->IsScrollBarShown()) << "zoomed in on the active chart";
         EXPECT_TRUE(IsWindowVisible(chart->GetScrollBar()));
@@ -258,14 +258,30 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         const HWND window = chart->m_hWnd;
-        const std::pair<UINT, int> tools[] = {
-            {33164, 0},  {33165, 1},  {33166, 2}, {33169, 3}, {33170, 4},  {33171, 5},
-            {33168, 6},  {33167, 7},  {33172, 8}, {33174, 9}, {33173, 10}, {33175, 11},
-            {33176, 12}, {33585, 13}, {204, 14},  {226, 15},  {227, 16},   {33583, 17},
+        // The tool bar's buttons, found by their tips.
+        const std::pair<const char*, int> tools[] = {
+            {"Стандартный курсор", 0},
+            {"Вертикальный курсор", 1},
+            {"Курсор перекрестие", 2},
+            {"Тренд", 3},
+            {"Канал", 4},
+            {"Угловой тренд", 5},
+            {"Вертикальная линия", 6},
+            {"Горизонтальная линия", 7},
+            {"Коррекция Фибоначчи", 8},
+            {"Арки Фибоначчи", 9},
+            {"Зоны Фибоначчи", 10},
+            {"Веер Фибоначчи", 11},
+            {"Добавить текст", 12},
+            {"Процентная линейка", 13},
+            {"Прямоугольник", 14},
+            {"Эллипс", 15},
+            {"Треугольник", 16},
+            {"XABCD Pattern", 17},
         };
-        for (const auto& [command, tool] : tools) {
-            EXPECT_EQ(SendMessage(window, WM_COMMAND, command, 0), 0);
-            EXPECT_EQ(chart->GetGraph()->GetCursorMode(), tool) << command;
+        for (const auto& [tip, tool] : tools) {
+            EXPECT_TRUE(ui_input::ClickToolButton(ChartsBar(program), tip)) << tip;
+            EXPECT_EQ(chart->GetGraph()->GetCursorMode(), tool) << tip;
         }
         EXPECT_TRUE(chart->IsChartCommand(33164));
         EXPECT_FALSE(chart->IsChartCommand(33176));
@@ -310,7 +326,7 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
         config.clear();
 
         // A press, the cancel key and the release leave the tool unfinished: the chart keeps it.
-        FillChart(*chart, 120);
+        FillChart(program, *chart, 120);
         Paint(window);
         const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
         const POINT first{plot.left + 40, plot.top + 30}, second{plot.left + 160, plot.bottom - 30};
