@@ -39,6 +39,15 @@ if(TESSAMAR_SANITIZE)
     add_compile_options(${TESSAMAR_DEBUG_INFO})
 endif()
 
+# The sanitizers watch the program's own code. The tests' code and the tools beside the program (the
+# simulator, the stand-ins) are compiled without their instrumentation, which doubles a compile, and
+# linked with their runtime, so the program's code in a test is still watched.
+macro(tessamar_uninstrumented)
+    if(TESSAMAR_SANITIZE)
+        add_compile_options(-fno-sanitize=all)
+    endif()
+endmacro()
+
 # The run build keeps line tables only (file and line in a debugger's and the crash log's backtraces);
 # full debug information doubles the time of some of its compiles.
 set(TESSAMAR_RUN_DEBUG_INFO -g1 CACHE STRING "Debug information of the optimised build with debug information")
@@ -119,13 +128,42 @@ function(tessamar_test target)
     endif()
     set_target_properties(${target} PROPERTIES
         CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${environment}")
-    # Listing the tests starts the program once; on a loaded machine that takes longer than the
-    # default five seconds.
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
+    if(A_WAITS)
+        # Listing the tests starts the program once; on a loaded machine that takes longer than the
+        # default five seconds.
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 120
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
+    else()
+        _tessamar_suite_tests(${target} "${environment}" TIMEOUT 300 ${A_PROPERTIES})
+    endif()
+endfunction()
+
+# One ctest test per suite of a program whose tests are quick: the start of a test program with the
+# sanitizers (and its leak check at the end) costs more than most of its tests, so the tests of a suite
+# share one start. Programs whose tests wait keep a test each, to run side by side. The suites are
+# listed when ctest starts, once the program is newer than their list.
+set(TESSAMAR_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTestsAdd.cmake)
+function(_tessamar_suite_tests target environment)
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+    set(list_file ${base}_suites.cmake)
+    set(emulator ${CMAKE_COMMAND} -E env ${environment})
+    string(CONCAT content
+        "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
+        "  if(NOT EXISTS \"${list_file}\" OR NOT \"${list_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\")\n"
+        "    include(\"${TESSAMAR_SUITE_TESTS_SCRIPT}\")\n"
+        "    tessamar_add_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
+        "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] CTEST_FILE [==[${list_file}]==]\n"
+        "      EMULATOR [==[${emulator}]==] PROPERTIES [==[${ARGN}]==])\n"
+        "  endif()\n"
+        "  include(\"${list_file}\")\n"
+        "else()\n"
+        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+        "endif()\n")
+    file(GENERATE OUTPUT ${base}_include.cmake CONTENT "${content}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # tessamar_resources(<target> <type> <id> <file> [<type> <id> <file> ...])
