@@ -1223,6 +1223,8 @@ inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::v
 inline void CheckMark(HWND dialog, int id, bool checked = true) {
     if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked) ClickControl(ui_input::ControlOf(dialog, id));
     EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
+}
+
 // A click on the tab of that index of a tab control.
 inline void ClickTab(HWND tabs, int index) {
     RECT tab{};
