@@ -313,6 +313,8 @@ inline bool OnTemplateManager(program::CProgram& program, CGraphWindow& chart,
                                                       {"Применить шаблон", "Управление шаблонами..."}));
         },
         act);
+}
+
 // A point of the mark's line on the price pane as the chart shows it now, off the series (a series
 // takes a click before a mark); (-1, -1) without the mark.
 inline POINT MarkPoint(CGraphWindow& chart, std::int64_t key) {
