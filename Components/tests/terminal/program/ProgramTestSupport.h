@@ -4,7 +4,9 @@
 // at it, with the message boxes answered and written down.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -998,6 +1000,42 @@ inline double WaitForLastPrice(program::CProgram& program, const std::string& bo
         return last[0];
     ADD_FAILURE() << "no last price of " << code;
     return 0;
+}
+
+// The item of the dialog's combo box that starts with `text` (CP1251) chosen as a user chooses it: a
+// click on the combo's arrow opens its list, the list is scrolled to the item and the item clicked.
+// False, with the failure told, when the combo is hidden or greyed, holds no such item or the choice
+// did not take.
+inline bool ChooseInCombo(HWND dialog, int id, const std::string& text) {
+    const HWND control = ui_input::ControlOf(dialog, id);
+    auto* combo = qobject_cast<QComboBox*>(platform::ui::WidgetOf(control));
+    if (!combo || !combo->isVisible() || !combo->isEnabled()) {
+        ADD_FAILURE() << "the combo " << id << (combo ? " is hidden or greyed" : " is not there");
+        return false;
+    }
+    const int index = static_cast<int>(
+        ::SendMessage(control, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+    if (index < 0) {
+        ADD_FAILURE() << "the combo " << id << " holds no " << text;
+        return false;
+    }
+    QAbstractItemView* list = combo->view();
+    ui_input::Click(ui_input::Spot(combo, QPoint(combo->width() - 6, combo->height() / 2)));
+    if (!ui_input::WaitUntil([&] { return list->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "a click on the combo " << id << " opened no list";
+        return false;
+    }
+    // The list takes a release that comes sooner than a double click as the opening click's own.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    list->scrollTo(item);
+    ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
+    ui_input::WaitUntil([&] { return !list->isVisible(); }, 2000);
+    if (combo->currentIndex() != index) {
+        ADD_FAILURE() << "the click on " << text << " in the combo " << id << " did not choose it";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace program_test
