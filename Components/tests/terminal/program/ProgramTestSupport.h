@@ -1013,8 +1013,8 @@ inline bool ChooseInCombo(HWND dialog, int id, const std::string& text) {
         ADD_FAILURE() << "the combo " << id << (combo ? " is hidden or greyed" : " is not there");
         return false;
     }
-    const int index = static_cast<int>(
-        ::SendMessage(control, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+    const int index = static_cast<int>(::SendMessage(control, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                                      reinterpret_cast<LPARAM>(text.c_str())));
     if (index < 0) {
         ADD_FAILURE() << "the combo " << id << " holds no " << text;
         return false;
@@ -1036,6 +1036,19 @@ inline bool ChooseInCombo(HWND dialog, int id, const std::string& text) {
         return false;
     }
     return true;
+}
+
+// A click on the mark of the dialog's check box or radio button, where the user aims: the widget takes
+// a click on its mark and its text only, not on the rest of its rectangle. A box that is not there to
+// click is a failure.
+inline void ClickCheckBox(HWND dialog, int id) {
+    const HWND box = ui_input::ControlOf(dialog, id);
+    QWidget* widget = platform::ui::WidgetOf(box);
+    if (!widget || !::IsWindowVisible(box) || !::IsWindowEnabled(box)) {
+        ADD_FAILURE() << "the box " << id << (widget ? " is hidden or greyed" : " is not there");
+        return;
+    }
+    ui_input::Click(ui_input::Spot(widget, QPoint(std::min(7, widget->width() / 2), widget->height() / 2)));
 }
 
 }  // namespace program_test
