@@ -1108,8 +1108,8 @@ inline void ClickControl(HWND control) {
 // double click's time after it dropped). False, with the failure told, when it did not take.
 inline bool ChooseInCombo(HWND combo, int index) {
     auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
-    if (!box || index < 0 || index >= box->count()) {
-        ADD_FAILURE() << "no combo box, or no item " << index << " in it";
+    if (!box || !box->isVisible() || !box->isEnabled() || index < 0 || index >= box->count()) {
+        ADD_FAILURE() << "no combo box, a hidden or greyed one, or no item " << index << " in it";
         return false;
     }
     QAbstractItemView* list = box->view();
@@ -1247,6 +1247,18 @@ inline bool ClickWindowTab(HWND window) {
     const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(child));
     ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
     return area->activeSubWindow() == child;
+}
+
+// The item of the dialog's combo box that starts with `text` (CP1251), chosen as above.
+inline bool ChooseInCombo(HWND dialog, int id, const std::string& text) {
+    const HWND combo = ui_input::ControlOf(dialog, id);
+    const int index = static_cast<int>(::SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                                      reinterpret_cast<LPARAM>(text.c_str())));
+    if (index < 0) {
+        ADD_FAILURE() << "the combo " << id << " holds no " << text;
+        return false;
+    }
+    return ChooseInCombo(combo, index);
 }
 
 }  // namespace program_test
