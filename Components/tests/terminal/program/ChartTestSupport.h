@@ -270,17 +270,6 @@ inline bool ClickChartTool(program::CProgram& program, const std::string& tip) {
 
 // ---- the templates' dialogs ----
 
-// A click on the tree's item, scrolled into sight first; false when it has no place on screen.
-inline bool ClickTreeItem(HWND tree, HTREEITEM item) {
-    if (!item) return false;
-    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    RECT r{};
-    std::memcpy(&r, &item, sizeof item);
-    if (!SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return false;
-    ui_input::Click(tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    return true;
-}
-
 // A click on the list box's item of that text (CP1251), scrolled into sight first; false when the list
 // holds none or the click did not select it.
 inline bool ClickListBoxItem(HWND list, const std::string& text) {

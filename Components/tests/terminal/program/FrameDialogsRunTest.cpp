@@ -45,13 +45,6 @@ std::vector<HTREEITEM> TreeMarkets(HWND tree) {
     return markets;
 }
 
-// A click on the tree's item, which selects it alone.
-void ClickTreeItem(HWND tree, HTREEITEM item) {
-    const std::optional<POINT> at = program_test::TreeItemPoint(tree, item);
-    ASSERT_TRUE(at) << "the item is not in sight";
-    ui_input::Click(tree, *at);
-}
-
 const std::string& StoredPassword() {
     return GetAdminController()->GetSettings()->m_servers[0].Connection.Passwd;
 }
@@ -196,7 +189,7 @@ TEST(FrameDialogsRun, TheMarketsChoiceKeepsTheMarketsMovedToTheRight) {
             name = TreeItemText(left, markets.front());
             program_test::ClickControl(ui_input::ControlOf(dialog, IDC_MARKETS_CHOSEN_ONLY));
             EXPECT_TRUE(Enabled(dialog, IDC_MARKETS_AVAILABLE));
-            ClickTreeItem(left, markets.front());
+            EXPECT_TRUE(program_test::ClickTreeItem(left, markets.front()));
             program_test::ClickButton(dialog, IDC_MARKETS_ADD);
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "markets-choice");
             program_test::ClickButton(dialog, IDOK);
@@ -242,7 +235,7 @@ TEST(FrameDialogsRun, TheTrafficChoiceAsksForTheInstrumentsMovedToTheRight) {
                 block = TreeItemText(left, root);
                 instrument = TreeItemText(left, first);
                 program_test::ClickControl(ui_input::ControlOf(dialog, IDC_TRAFFIC_CHOSEN_ONLY));
-                ClickTreeItem(left, first);
+                EXPECT_TRUE(program_test::ClickTreeItem(left, first));
                 program_test::ClickButton(dialog, IDC_TRAFFIC_ADD);
             }
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "traffic-control");

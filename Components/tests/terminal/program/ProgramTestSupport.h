@@ -402,6 +402,13 @@ inline std::optional<POINT> TreeItemPoint(HWND tree, HTREEITEM item) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// A click on the tree's item, its closed groups opened first; false when it has no place on screen.
+inline bool ClickTreeItem(HWND tree, HTREEITEM item) {
+    const std::optional<POINT> at = item ? TreeItemPoint(tree, item) : std::nullopt;
+    if (at) ui_input::Click(tree, *at);
+    return at.has_value();
+}
+
 // The item of that text chosen in a tree combo as the user chooses it: a click on the combo drops the
 // tree down, a click on the button of a closed group opens it, the tree is scrolled to the item and
 // the item clicked. False, with the failure told, when the tree does not show or holds no such item.
