@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTextDocumentFragment>
-#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -25,13 +24,10 @@
 #include <QWidget>
 // The dialogs' controls the user's hand below reaches.
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QColorDialog>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
-#include <QTabBar>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -1110,9 +1106,9 @@ inline void ClickControl(HWND control) {
     ui_input::Click(control, marked ? POINT{6, widget->height() / 2} : ui_input::CentreOf(control));
 }
 
-// The drop-down list's item at `index` chosen as the user chooses it: a click on the box drops the
-// list, the arrow keys go to the item and Enter picks it (the list takes no click on an item until a
-// double click's time after it dropped). False, with the failure told, when it did not take.
+// The drop-down list's item at `index` chosen as the user chooses it: a click on the box's arrow drops
+// the list, the list is scrolled to the item and the item clicked. False, with the failure told, when
+// the box is hidden or greyed, holds no such item or the choice did not take.
 inline bool ChooseInCombo(HWND combo, int index) {
     auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
     if (!box || !box->isVisible() || !box->isEnabled() || index < 0 || index >= box->count()) {
@@ -1130,14 +1126,12 @@ inline bool ChooseInCombo(HWND combo, int index) {
         ADD_FAILURE() << "the combo box's list did not drop down";
         return false;
     }
-    ui_input::Key(Qt::Key_Home);
-    for (int at = 0; at < index; ++at) ui_input::Key(Qt::Key_Down);
-    if (list->currentIndex().row() != index) {
-        ADD_FAILURE() << "the keys did not reach the item " << index;
-        ui_input::Key(Qt::Key_Escape);
-        return false;
-    }
-    ui_input::Key(Qt::Key_Return);
+    // The list takes a release sooner than a double click's time after it dropped as the dropping
+    // click's own; the user's hand is never that quick.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+    list->scrollTo(item);
+    ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
     testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000);
     EXPECT_EQ(box->currentIndex(), index) << "the click on the item did not choose it";
     return box->currentIndex() == index;
