@@ -537,18 +537,6 @@ bool ChooseInPaneMenu(HWND list, POINT at, const std::vector<std::string>& path,
     return choice.Chosen() && !second;
 }
 
-// A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
-void ClickWindowTab(HWND child) {
-    QWidget* widget = platform::ui::WidgetOf(child);
-    while (widget && !qobject_cast<QMdiSubWindow*>(widget)) widget = widget->parentWidget();
-    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    ASSERT_NE(bar, nullptr) << "the window has a tab";
-    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
-    hand::Click(hand::Spot(bar, bar->tabRect(index).center()));
-}
-
 // The name typed into the new position's dialog and the record dialog's offer taken, both with the
 // keys and the mouse, while `act` runs (the act that asks for them).
 void NamingTheNewPosition(program::CProgram& program, const std::string& name,

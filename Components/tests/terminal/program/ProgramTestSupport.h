@@ -10,8 +10,11 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -46,6 +49,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -645,7 +649,8 @@ inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
 
 // The items of the menu a right click on the list's row opens, with " (серый)" after a greyed one
 // when `greyed`, the menu closed again; empty when no menu opened.
-inline std::vector<std::string> RowMenuAt(HWND list, int row, bool greyed = false) {
+inline std::vector<std::string> RowMenuAt(HWND list, int row, bool greyed = false,
+                                          std::optional<POINT> at = {}) {
     std::vector<std::string> items;
     ui_input::CMenuChoice look({}, [&](QMenu& menu) {
         for (QAction* action : menu.actions())
@@ -653,7 +658,7 @@ inline std::vector<std::string> RowMenuAt(HWND list, int row, bool greyed = fals
                 items.push_back(ui_input::MenuItemText(action) +
                                 (greyed && !action->isEnabled() ? " (серый)" : ""));
     });
-    ui_input::RightClick(list, ListCellPoint(list, row, 0));
+    ui_input::RightClick(list, at ? *at : ListCellPoint(list, row, 0));
     testing_support::WaitUntil([&] { return look.Opened(); }, 500);
     return items;
 }
@@ -998,6 +1003,38 @@ inline double WaitForLastPrice(program::CProgram& program, const std::string& bo
         return last[0];
     ADD_FAILURE() << "no last price of " << code;
     return 0;
+}
+
+// A click on the list box's item of that text (CP1251), as the user picks it; false when the list
+// has no such item.
+inline bool ClickListBoxItem(HWND list, const std::string& text) {
+    const LRESULT index = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(text.c_str()));
+    if (index < 0) return false;
+    ::SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    RECT item{};
+    ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    ui_input::Click(list, POINT{item.left + 10, (item.top + item.bottom) / 2});
+    return true;
+}
+
+// A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
+inline void ClickWindowTab(HWND child) {
+    QWidget* widget = platform::ui::WidgetOf(child);
+    while (widget && !qobject_cast<QMdiSubWindow*>(widget)) widget = widget->parentWidget();
+    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    ASSERT_NE(bar, nullptr) << "the window has a tab";
+    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
+    ui_input::Click(ui_input::Spot(bar, bar->tabRect(index).center()));
+}
+
+// A click on the tab of a property sheet's page, as the user turns to it.
+inline void ClickPageTab(HWND sheet, int page) {
+    QTabBar* tabs = ui_input::ClientOf(sheet)->window()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr) << "the sheet has tabs";
+    ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(page).center()));
 }
 
 }  // namespace program_test
