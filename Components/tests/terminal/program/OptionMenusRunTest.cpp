@@ -343,17 +343,6 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
     });
 }
 
-// A click on a tree's item, as the user gives it.
-void ClickTreeItem(HWND tree, HTREEITEM item) {
-    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = item;
-    SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
-    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    SendMessage(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessage(tree, WM_LBUTTONUP, 0, at);
-}
-
 // The tree's items: "market" or "market/instrument".
 std::vector<std::string> TreeItems(HWND tree) {
     std::vector<std::string> items;

@@ -4,7 +4,9 @@
 // at it, with the message boxes answered and written down.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -51,11 +53,14 @@
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/Tab.h"
+#include "platform/ui/controls/TreeView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/controls/ui/TreeItems.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
@@ -1035,6 +1040,72 @@ inline void ClickPageTab(HWND sheet, int page) {
     QTabBar* tabs = ui_input::ClientOf(sheet)->window()->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr) << "the sheet has tabs";
     ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(page).center()));
+}
+
+// A click on the combo box and one on the item of that text (CP1251) in the list that drops down, as
+// the user chooses; false, with the failure told, when it has no such item or nothing dropped down.
+inline bool ChooseComboItem(HWND combo, const std::string& text) {
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    const int index =
+        box ? box->findText(QString::fromStdString(platform::text::Cp1251ToUtf8(text)), Qt::MatchExactly)
+            : -1;
+    if (index < 0) {
+        ADD_FAILURE() << "the combo box has no item " << text;
+        return false;
+    }
+    ui_input::Click(combo, ui_input::CentreOf(combo));
+    QAbstractItemView* list = box->view();
+    if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "the combo box's list did not drop down";
+        return false;
+    }
+    const QModelIndex item = list->model()->index(index, box->modelColumn(), list->rootIndex());
+    list->scrollTo(item);
+    ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
+    return true;
+}
+
+// A click on the tab of that index of a tab control.
+inline void ClickTab(HWND tabs, int index) {
+    RECT tab{};
+    ::SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
+    ui_input::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+}
+
+// The tree's item of that text (CP1251) at any depth; null when none.
+inline HTREEITEM FindTreeItem(HWND tree, const std::string& text, HTREEITEM parent = nullptr) {
+    for (HTREEITEM item = TreeRelative(tree, parent, parent ? TVGN_CHILD : TVGN_ROOT); item;
+         item = TreeRelative(tree, item, TVGN_NEXT)) {
+        if (TreeItemText(tree, item) == text) return item;
+        if (HTREEITEM below = FindTreeItem(tree, text, item)) return below;
+    }
+    return nullptr;
+}
+
+// A click on a tree's item, its groups opened and it scrolled into sight first as the user would.
+inline void ClickTreeItem(HWND tree, HTREEITEM item) {
+    ::SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT rect{};
+    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    ::SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+    ui_input::Click(tree, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+// A click on a tree combo, which drops its tree down, and one on the tree's item of that text; false,
+// with the failure told, when the tree did not show or has no such item.
+inline bool ChooseInTreeCombo(CTreeComboCtrl& combo, const std::string& text) {
+    ui_input::Click(combo.m_hWnd, ui_input::CentreOf(combo.m_hWnd));
+    if (!testing_support::WaitUntil([&] { return combo.IsTreeShown(); }, 2000)) {
+        ADD_FAILURE() << "the tree did not drop down";
+        return false;
+    }
+    HTREEITEM item = FindTreeItem(combo.GetTree(), text);
+    if (!item) {
+        ADD_FAILURE() << "the tree has no item " << text;
+        return false;
+    }
+    ClickTreeItem(combo.GetTree(), item);
+    return testing_support::WaitUntil([&] { return !combo.IsTreeShown(); }, 2000);
 }
 
 }  // namespace program_test
