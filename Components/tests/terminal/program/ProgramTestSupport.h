@@ -1023,16 +1023,40 @@ inline bool ClickListBoxItem(HWND list, const std::string& text) {
     return true;
 }
 
-// A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
-inline void ClickWindowTab(HWND child) {
+// The main window's tabs of windows and the index there of the child window's tab; null when it has none.
+inline QTabBar* WindowTabOf(HWND child, int& index) {
     QWidget* widget = platform::ui::WidgetOf(child);
     while (widget && !qobject_cast<QMdiSubWindow*>(widget)) widget = widget->parentWidget();
     auto* sub = qobject_cast<QMdiSubWindow*>(widget);
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    index = area ? static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub)) : -1;
+    return area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
+inline void ClickWindowTab(HWND child) {
+    int index = -1;
+    QTabBar* bar = WindowTabOf(child, index);
     ASSERT_NE(bar, nullptr) << "the window has a tab";
-    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
     ui_input::Click(ui_input::Spot(bar, bar->tabRect(index).center()));
+}
+
+// A click on the close button of the child window's tab, as the user closes the window.
+inline void CloseWindowByTab(HWND child) {
+    int index = -1;
+    QTabBar* bar = WindowTabOf(child, index);
+    QWidget* close = bar ? bar->tabButton(index, QTabBar::RightSide) : nullptr;
+    if (bar && !close) close = bar->tabButton(index, QTabBar::LeftSide);
+    ASSERT_NE(close, nullptr) << "the window's tab has a close button";
+    ui_input::Click(ui_input::Spot(close, close->rect().center()));
+}
+
+// The field emptied and the text (CP1251) typed in, as the user replaces what it holds: a click into
+// it, Ctrl+A and the keys.
+inline void ReplaceText(HWND field, const std::string& text) {
+    ui_input::Click(field, ui_input::CentreOf(field));
+    ui_input::Key(Qt::Key_A, Qt::ControlModifier);
+    ui_input::Type(text);
 }
 
 // A click on the tab of a property sheet's page, as the user turns to it.
