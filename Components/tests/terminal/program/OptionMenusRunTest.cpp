@@ -22,6 +22,7 @@
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/program/OptionTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/charts/DialogResource.h"
 #include "terminal/res/options/Resource.h"
@@ -76,25 +77,9 @@ mainframe::CSplitChildFrame* OpenDesk(program::CProgram& program) {
     return nullptr;
 }
 
-CTableView_OptionCalculator* Pane(mainframe::CSplitChildFrame& desk, int kind) {
-    for (CTableView_OptionCalculator* view : desk.CollectPaneViews())
-        if (view->GetViewKind() == kind) return view;
-    return nullptr;
-}
+using option_test::Pane;
 
-// The displayed row whose field holds the text, of the kind (I_COLUMN_TYPE_CALCOPTION; -1 any); -1 when
-// none does.
-int RowOf(CTableView_OptionCalculator& view, const char* acronym, const std::string& text, long kind = -1) {
-    QvDb2::CTableRepresentationBase& shown = *view.GetRepresentation();
-    for (unsigned row = 0; row < shown.GetCachedRowCount(); ++row) {
-        QvDb2::CRow values;
-        const QvDb2::CTable& table = shown.GetTableAndRow(row, &values, nullptr);
-        if (kind >= 0 && values.GetField(table, "I_COLUMN_TYPE_CALCOPTION").GetLong() != kind) continue;
-        if (table.GetColumnIndex(acronym, -1) >= 0 && values.GetField(table, acronym).GetString() == text)
-            return static_cast<int>(row);
-    }
-    return -1;
-}
+using option_test::RowOf;
 
 // The items of a menu as it shows: a separator as "-", a sub-menu's text with " >" and its items.
 std::vector<std::string> Items(const QMenu& menu) {

@@ -1010,16 +1010,20 @@ inline double WaitForLastPrice(program::CProgram& program, const std::string& bo
     return 0;
 }
 
-// A click on the list box's item of that text (CP1251), as the user picks it; false when the list
-// has no such item.
-inline bool ClickListBoxItem(HWND list, const std::string& text) {
-    const LRESULT index = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(text.c_str()));
-    if (index < 0) return false;
+// A click on the list box's item of that index, scrolled into sight first, as the user picks it.
+inline void ClickListBoxItem(HWND list, int index) {
     ::SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
     RECT item{};
     ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     ui_input::Click(list, POINT{item.left + 10, (item.top + item.bottom) / 2});
+}
+
+// The same for the item of that text (CP1251); false when the list has no such item.
+inline bool ClickListBoxItem(HWND list, const std::string& text) {
+    const LRESULT index = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(text.c_str()));
+    if (index < 0) return false;
+    ClickListBoxItem(list, static_cast<int>(index));
     return true;
 }
 
