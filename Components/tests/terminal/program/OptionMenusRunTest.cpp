@@ -96,21 +96,37 @@ std::vector<std::string> Items(const QMenu& menu) {
     return items;
 }
 
+// A point on the row of a desk pane's list, in the list's client coordinates.
+POINT RowPoint(CTableView_OptionCalculator& view, int row) {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(view.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{std::min<LONG>(r.left + 40, r.right - 2), (r.top + r.bottom) / 2};
+}
+
+// A point of the list below its last row.
+POINT BelowRows(CTableView_OptionCalculator& view) {
+    RECT client{};
+    GetClientRect(view.GetList(), &client);
+    return POINT{40, client.bottom - 8};
+}
+
+// A point of a displayed row of the view's list (-1: below the rows).
+POINT RowOrBelow(CTableView_OptionCalculator& view, int row) {
+    return row >= 0 ? ListCellPoint(view.GetList(), row, 0) : BelowRows(view);
+}
+
 // A right click on a displayed row (-1: below the rows): the items of the view's menu it opens.
 std::vector<std::string> MenuOn(CTableView_OptionCalculator& view, int row) {
-    const HWND list = view.GetList();
-    POINT at{};
-    if (row >= 0) {
-        at = ListCellPoint(list, row, 0);
-    } else {
-        RECT client{};
-        GetClientRect(list, &client);
-        at = POINT{10, client.bottom - 3};
-    }
     std::vector<std::string> items;
     ui_input::CMenuChoice look({}, [&](QMenu& menu) { items = Items(menu); });
-    ui_input::RightClick(list, at);
+    ui_input::RightClick(view.GetList(), RowOrBelow(view, row));
     return items;
+}
+
+// A right click on a displayed row (-1: below the rows) and the items of `path` chosen in its menu.
+void ChooseOn(CTableView_OptionCalculator& view, int row, const std::vector<std::string>& path) {
+    std::string why;
+    EXPECT_TRUE(ui_input::RightClickAndChoose(view.GetList(), RowOrBelow(view, row), path, &why)) << why;
 }
 
 // The modulator's rows of a position: "group" for its own, "code quantity" for each member, by key.
@@ -133,9 +149,12 @@ std::vector<std::string> Members(program::CProgram& program, const std::string& 
 // "Создать позицию" answered with the name.
 bool CreatePosition(program::CProgram& program, CTableView_OptionCalculator& modulator, const char* name) {
     return ActOnModal(
-        program, "Добавление позиции", [&] { SendMessage(modulator.m_hWnd, WM_COMMAND, 40005, 0); },
+        program, "Добавление позиции",
+        [&] {
+            ChooseOn(modulator, -1, {"Позиции", "Создать позицию"});
+        },
         [&](HWND dialog) {
-            SetDlgItemText(dialog, IDC_POSITION_NAME, name);
+            program_test::ReplaceText(GetDlgItem(dialog, IDC_POSITION_NAME), name);
             program_test::ClickButton(dialog, IDOK);
         });
 }
@@ -190,10 +209,9 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         EXPECT_TRUE(Has(items, "График"));
         EXPECT_TRUE(calls.GetRowMenu().HasIcon(33465) && calls.GetRowMenu().HasIcon(33464));
         EXPECT_TRUE(Has(items, "Добавить в моделятор > Спред|спред|-|В новую позицию..."));
-        SendMessage(calls.m_hWnd, WM_COMMAND, 43303, 0);
+        ChooseOn(calls, call, {"Добавить в моделятор", "Спред"});
         ASSERT_GE(RowOf(futures, "I_NAME", "WRIPH7"), 0);
-        MenuOn(futures, RowOf(futures, "I_NAME", "WRIPH7"));
-        SendMessage(futures.m_hWnd, WM_COMMAND, 43303, 0);
+        ChooseOn(futures, RowOf(futures, "I_NAME", "WRIPH7"), {"Добавить в моделятор", "Спред"});
         ASSERT_TRUE(program.PumpUntil([&] { return Members(program, "Спред").size() == 3; }, 5s));
         EXPECT_EQ(Members(program, "Спред"), (std::vector<std::string>{"group", "WR370000C1 1", "WRIPH7 1"}));
 
@@ -214,8 +232,7 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         // option's offer, the futures' upper limit).
         program.GetController()->GetSettings()->SetWarning("order", true);
         run.boxes.clear();
-        MenuOn(modulator, group);
-        SendMessage(modulator.m_hWnd, WM_COMMAND, 40004, 0);
+        ChooseOn(modulator, group, {"Купить по рынку"});
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "FUTADDORDER").size() == 1; }, 20s));
         ASSERT_EQ(run.boxes.size(), 1u) << "asked once";
         EXPECT_EQ(run.boxes[0].rfind(
@@ -241,19 +258,17 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
 
         // The position's point file written now; deleting the position takes its rows and the file.
         const std::string file = GetModelatorPointsFolder() + platform::text::Cp1251ToUtf8("Спред.pt");
-        MenuOn(modulator, group);
-        SendMessage(modulator.m_hWnd, WM_COMMAND, 40000, 0);
+        ChooseOn(modulator, group, {"Позиции", "Сохранить позицию"});
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
         run.boxes.clear();
-        MenuOn(modulator, group);
-        SendMessage(modulator.m_hWnd, WM_COMMAND, 40001, 0);
+        ChooseOn(modulator, group, {"Позиции", "Удалить позицию"});
         EXPECT_EQ(run.boxes, std::vector<std::string>{
                                  "Удаление инструмента: Позиция Спред будет удалена из моделятора позиций"});
         EXPECT_TRUE(program.PumpUntil([&] { return Members(program, "Спред").empty(); }, 5s));
         EXPECT_FALSE(std::filesystem::exists(file));
 
         // The dynamic orders open in a view of their own.
-        SendMessage(modulator.m_hWnd, WM_COMMAND, 40008, 0);
+        ChooseOn(modulator, RowOf(modulator, "I_POSITION_NAME_CALCOPTION", "спред"), {"Динамические заявки"});
         EXPECT_TRUE(
             program.PumpUntil([&] { return FindTableView(*program.GetFrame(), "DYNAMIC_ORDERS"); }, 10s));
         program.GetFrame()->CloseAllWindows();
@@ -287,9 +302,12 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
 
         // Into a new position, with the quantity held.
         ASSERT_TRUE(ActOnModal(
-            program, "Добавление позиции", [&] { SendMessage(portfolio.m_hWnd, WM_COMMAND, 43300, 0); },
+            program, "Добавление позиции",
+            [&] {
+                ChooseOn(portfolio, put, {"Добавить в моделятор", "В новую позицию..."});
+            },
             [](HWND dialog) {
-                SetDlgItemText(dialog, IDC_POSITION_NAME, "Хедж");
+                program_test::ReplaceText(GetDlgItem(dialog, IDC_POSITION_NAME), "Хедж");
                 program_test::ClickButton(dialog, IDOK);
             }));
         EXPECT_TRUE(program.PumpUntil(
@@ -300,8 +318,9 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
             << Members(program, "Хедж").size();
 
         // The ticket to close the short put: a buy of three.
-        MenuOn(portfolio, put);
-        SendMessage(portfolio.m_hWnd, WM_COMMAND, 43301, 0);
+        ChooseOn(portfolio, put, {"Закрыть позицию…"});
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() != nullptr; }, 5s));
         app::IRowEditor* ticket = program.GetController()->GetOpenEditor();
         ASSERT_NE(ticket, nullptr);
         ASSERT_GE(ticket->GetEditContext().m_values.size(), 4u);
@@ -313,8 +332,7 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
 
         // All at once: asked, then one request of the option board.
         run.boxes.clear();
-        MenuOn(portfolio, put);
-        SendMessage(portfolio.m_hWnd, WM_COMMAND, 43302, 0);
+        ChooseOn(portfolio, put, {"Закрыть все позиции"});
         ASSERT_TRUE(
             program.PumpUntil([&] { return !RequestsOf(recording, "QV_CLOSEPOSITIONS").empty(); }, 20s));
         ASSERT_EQ(run.boxes.size(), 1u);
@@ -436,20 +454,6 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
 // ---- the trader's path, by the user's hand ----
 
 namespace hand = ui_input;
-
-// A point on the row of a desk pane's list, in the list's client coordinates.
-POINT RowPoint(CTableView_OptionCalculator& view, int row) {
-    RECT r{LVIR_BOUNDS, 0, 0, 0};
-    SendMessage(view.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    return POINT{std::min<LONG>(r.left + 40, r.right - 2), (r.top + r.bottom) / 2};
-}
-
-// A point of the list below its last row.
-POINT BelowRows(CTableView_OptionCalculator& view) {
-    RECT client{};
-    GetClientRect(view.GetList(), &client);
-    return POINT{40, client.bottom - 8};
-}
 
 // "Инструменты" › "Менеджер опционов" on the main window's menu bar and the first issuer of its dialog,
 // all with the mouse: the desk, maximised; null, with the failure told, when it did not open.
