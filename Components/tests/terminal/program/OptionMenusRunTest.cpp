@@ -64,11 +64,7 @@ mainframe::CSplitChildFrame* OpenDesk(program::CProgram& program) {
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
     if (!program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s)) return nullptr;
     mainframe::CMainFrame& frame = *program.GetFrame();
-    frame.OnIdle();
-    OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-        ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-        program_test::ClickButton(dialog, IDOK);
-    });
+    option_test::OpenFirstIssuersDesk(program);
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
         if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) {
             ShowWindow(split->m_hWnd, SW_MAXIMIZE);
@@ -271,8 +267,8 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         ChooseOn(modulator, RowOf(modulator, "I_POSITION_NAME_CALCOPTION", "спред"), {"Динамические заявки"});
         EXPECT_TRUE(
             program.PumpUntil([&] { return FindTableView(*program.GetFrame(), "DYNAMIC_ORDERS"); }, 10s));
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -341,8 +337,8 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
         const std::vector<std::string> requests = RequestsOf(recording, "QV_CLOSEPOSITIONS");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_TRUE(Holds(requests[0], "1=2") && Holds(requests[0], "2=PSOP")) << requests[0];
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -373,7 +369,7 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
         std::vector<std::string> opened, chosen;
         const auto choose = [&](const std::function<void(HWND dialog)>& act) {
             return ActOnModal(
-                program, "Выбор инструментов", [&] { SendMessage(quotes.m_hWnd, WM_COMMAND, 40704, 0); },
+                program, "Выбор инструментов", [&] { ChooseOn(quotes, -1, {"Выбрать инструменты..."}); },
                 [&](HWND dialog) {
                     opened = TreeItems(GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN));
                     act(dialog);
@@ -386,11 +382,10 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
             const HWND available = GetDlgItem(dialog, IDC_CHOOSE_QUOTES_AVAILABLE);
             const HTREEITEM board = FindTreeChild(available, TVI_ROOT, "Фьючерсы");
             ASSERT_NE(board, nullptr);
-            SendMessage(available, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
             ClickTreeItem(available, FindTreeChild(available, board, "WRIPH7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_ADD, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_CHOOSE_QUOTES_ADD);
             ClickTreeItem(available, FindTreeChild(available, board, "ZWREM7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_ADD, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_CHOOSE_QUOTES_ADD);
         }));
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(chosen, (std::vector<std::string>{"Фьючерсы", "Фьючерсы/WRIPH7", "Фьючерсы/ZWREM7"}));
@@ -401,18 +396,16 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
         ASSERT_TRUE(choose([&](HWND dialog) {
             const HWND tree = GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN);
             const HTREEITEM board = FindTreeChild(tree, TVI_ROOT, "Фьючерсы");
-            SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
             ClickTreeItem(tree, FindTreeChild(tree, board, "WRIPH7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_REMOVE, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_CHOOSE_QUOTES_REMOVE);
             ClickTreeItem(tree, FindTreeChild(tree, FindTreeChild(tree, TVI_ROOT, "Фьючерсы"), "ZWREM7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_REMOVE, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_CHOOSE_QUOTES_REMOVE);
         }));
         EXPECT_EQ(opened, (std::vector<std::string>{"Фьючерсы", "Фьючерсы/WRIPH7", "Фьючерсы/ZWREM7"}));
         EXPECT_TRUE(chosen.empty());
-        program.Pump(300ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-quotes-chooser");
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -423,17 +416,15 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));
-        program.GetFrame()->OnIdle();
         ASSERT_TRUE(OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            CheckDlgButton(dialog, IDC_EMITENT_MORE_QUOTES, BST_CHECKED);
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EMITENT_MORE_QUOTES, BN_CLICKED), 0);
+            program_test::ClickListBoxItem(GetDlgItem(dialog, IDC_EMITENT_LIST), 0);
+            ASSERT_NE(IsDlgButtonChecked(dialog, IDC_EMITENT_MORE_QUOTES), BST_CHECKED);
+            program_test::ClickButton(dialog, IDC_EMITENT_MORE_QUOTES);
             const HWND available = GetDlgItem(dialog, IDC_EMITENT_AVAILABLE);
             const HTREEITEM board = FindTreeChild(available, TVI_ROOT, "Фьючерсы");
             ASSERT_NE(board, nullptr);
-            SendMessage(available, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
             ClickTreeItem(available, FindTreeChild(available, board, "ZWREM7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EMITENT_ADD, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_EMITENT_ADD);
             program_test::Grab(platform::ui::WidgetOf(dialog), "option-manager-extra-quotes");
             program_test::ClickButton(dialog, IDOK);
         }));
@@ -446,8 +437,8 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
             program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
         EXPECT_GE(RowOf(quotes, "I_NAME", "ZWREM7"), 0);
         EXPECT_GE(RowOf(quotes, "I_NAME", "WRIPH7"), 0);
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -464,22 +455,7 @@ mainframe::CSplitChildFrame* OpenDeskByHand(program::CProgram& program) {
         return nullptr;
     }
     mainframe::CMainFrame& frame = *program.GetFrame();
-    frame.OnIdle();
-    const HWND bar = frame.GetCommandBar();
-    const int tools = mainframe::FindMenuItemByText(frame.GetWorkingMenu(), "Инструменты");
-    RECT button{};
-    SendMessage(bar, TB_GETITEMRECT, static_cast<WPARAM>(tools), reinterpret_cast<LPARAM>(&button));
-    hand::CWhenShown issuers("Менеджер опционов", [](HWND dialog) {
-        const HWND list = GetDlgItem(dialog, IDC_EMITENT_LIST);
-        RECT item{};
-        SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-        hand::Click(list, POINT{item.left + 10, (item.top + item.bottom) / 2});
-        hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
-    });
-    hand::CMenuChoice choice({"Менеджер опционов"});
-    hand::Click(bar, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
-    program.PumpUntil([&] { return issuers.Seen(); }, 10s);
-    EXPECT_TRUE(choice.Chosen()) << choice.Failure();
+    EXPECT_TRUE(option_test::OpenFirstIssuersDesk(program));
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
         if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) {
             ShowWindow(split->m_hWnd, SW_MAXIMIZE);
@@ -709,8 +685,8 @@ TEST(OptionMenusRun, APositionMadeFromThePortfolioStaysInTheModulatorAndOpensIts
         EXPECT_EQ(SendMessage(surfaces->GetTabControl(), TCM_GETITEMCOUNT, 0, 0), 5);
         program.Pump(300ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-3d");
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -740,8 +716,8 @@ TEST(OptionMenusRun, WithTheMarginLibraryThePositionsGraphHasItsMarginTab) {
         program.Pump(200ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-margin");
 
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -868,8 +844,8 @@ TEST(OptionMenusRun, TheGraphsMenuOpensOnARightClickAndEachItemDoesItsWork) {
         program.PumpUntil([&] { return line.Seen() && !hand::ShownWindow("Настройки"); }, 5s);
         EXPECT_TRUE(line.Seen());
         EXPECT_EQ(graph->GetPlot()->GetCurveGroups().at(0).firstWidth, 3);
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
