@@ -1067,6 +1067,11 @@ inline void ReplaceText(HWND field, const std::string& text) {
 inline void ClickPageTab(HWND sheet, int page) {
     QTabBar* tabs = ui_input::ClientOf(sheet)->window()->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr) << "the sheet has tabs";
+    // A tab beyond the bar's width is scrolled into sight by the bar's arrow buttons first.
+    const bool right = tabs->tabRect(page).right() > tabs->width();
+    auto* arrow = tabs->findChild<QToolButton*>(right ? "ScrollRightButton" : "ScrollLeftButton");
+    for (int k = 0; arrow && k < tabs->count() && !tabs->rect().contains(tabs->tabRect(page)); ++k)
+        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
     ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(page).center()));
 }
 
