@@ -337,6 +337,7 @@ TEST(OrderBookClassicRun, ATemplateAppliedToAllWindowsReachesTheClassicBookOfIts
             extended->GetBookList(), ListCellPoint(extended->GetBookList(), 2, 1), "Горизонтальный"));
         PumpToShowNothingComes(program);
         EXPECT_NE(book->GetTemplate().type, COrderBookViewSettings::kHorizontal);
+        EXPECT_NE(book->GetTemplate().GetName(), "Горизонтальный");
         ClickWindowTab(GetParent(book->m_hWnd));
         ASSERT_TRUE(
             book_test::ApplyToAllWindows(book->GetList(), BelowClassicLevels(*book), "Горизонтальный"));

@@ -602,6 +602,7 @@ TEST(OrderBookExRun, ATemplateAppliedToAllWindowsReachesTheOpenBooksOfItsKindOnl
         ASSERT_TRUE(ApplyToAllWindows(classic->GetList(), POINT{10, client.bottom - 3}, "Широкий"));
         program_test::PumpToShowNothingComes(program);
         EXPECT_NE(book->GetTemplate().GetView().layout, 2);
+        EXPECT_NE(book->GetTemplate().GetName(), "Широкий");
         ClickWindowTab(GetParent(book->m_hWnd));
         ASSERT_TRUE(
             ApplyToAllWindows(book->GetBookList(), ListCellPoint(book->GetBookList(), 2, 1), "Широкий"));
