@@ -13,6 +13,7 @@
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/tableview/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -53,6 +54,26 @@ inline std::vector<double> WryiOrderPrices(program::CProgram& program, int clien
     }
     std::sort(prices.begin(), prices.end());
     return prices;
+}
+
+// A book's "Применить шаблон" › "Управление шаблонами..." from a right click at that point of its list,
+// the template of that name clicked in the manager's list and "Применить ко всем окнам" pressed; the
+// manager is left with Cancel, so that what changes comes by the windows' message alone. False, with
+// the failure told, when the manager did not show or did not list the name.
+inline bool ApplyToAllWindows(HWND list, POINT at, const std::string& name) {
+    bool applied = false;
+    ui_input::CWhenShown manager("Управление шаблонами", [&](HWND dialog) {
+        applied = program_test::ClickListBoxItem(GetDlgItem(dialog, IDC_TM_LIST), name);
+        EXPECT_TRUE(applied) << "the manager lists " << name;
+        if (applied) program_test::ClickButton(dialog, IDC_TM_APPLY_TO_ALL);
+        program_test::ClickButton(dialog, IDCANCEL);
+    });
+    std::string why;
+    EXPECT_TRUE(
+        ui_input::RightClickAndChoose(list, at, {"Применить шаблон", "Управление шаблонами..."}, &why))
+        << why;
+    EXPECT_TRUE(manager.Seen()) << "the template manager showed";
+    return applied;
 }
 
 }  // namespace book_test

@@ -270,19 +270,6 @@ inline bool ClickChartTool(program::CProgram& program, const std::string& tip) {
 
 // ---- the templates' dialogs ----
 
-// A click on the list box's item of that text (CP1251), scrolled into sight first; false when the list
-// holds none or the click did not select it.
-inline bool ClickListBoxItem(HWND list, const std::string& text) {
-    const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                      reinterpret_cast<LPARAM>(text.c_str()));
-    if (index < 0) return false;
-    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
-    RECT r{};
-    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
-    ui_input::Click(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    return SendMessage(list, LB_GETCURSEL, 0, 0) == index;
-}
-
 // A click on the dialog's button and `act` run on the modal window of that caption it opens; false
 // when none showed.
 inline bool OnModalOfButton(program::CProgram& program, HWND dialog, int button, const std::string& caption,

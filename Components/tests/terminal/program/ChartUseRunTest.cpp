@@ -725,7 +725,7 @@ TEST(ChartUseRun, TheMenuAddsAnInstrumentToAChartWithPanesAndADoubleClickEditsTh
 }
 
 // The tab of a settings sheet's page clicked.
-void ClickPageTab(HWND sheet, int page) {
+void ClickSheetTab(HWND sheet, int page) {
     QTabBar* tabs = ui_input::ClientOf(sheet)->window()->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
@@ -743,7 +743,7 @@ TEST(ChartUseRun, TheTemplateManagerOfTheMenuMakesATemplateOnItsSeriesAndIndicat
         bool added = false, sheetShown = false;
         ui_input::CWhenShown sheet("Новый шаблон", [&](HWND window) {
             sheetShown = true;
-            ClickPageTab(window, kSeriesPage);
+            ClickSheetTab(window, kSeriesPage);
             const auto page = [&] {
                 return reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
             };
@@ -752,7 +752,7 @@ TEST(ChartUseRun, TheTemplateManagerOfTheMenuMakesATemplateOnItsSeriesAndIndicat
             ui_input::Click(period, ui_input::CentreOf(period));
             ui_input::Key(Qt::Key_Down);
             ui_input::Key(Qt::Key_Return);
-            ClickPageTab(window, kIndicatorsPage);
+            ClickSheetTab(window, kIndicatorsPage);
             const HWND indicators = page();
             Retype(GetDlgItem(indicators, IDC_GSI_NAME), "Manual");
             added = ClickFunction(GetDlgItem(indicators, IDC_GSI_AVAILABLE), "SMA");

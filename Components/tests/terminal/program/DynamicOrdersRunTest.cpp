@@ -20,6 +20,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/dynamicorders/DynamicOrdersManager.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/dynamicorders/ui/TabEditDynamicOrder.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -48,13 +49,15 @@ CTabEdit_DynamicOrder* OpenDynamicEditor(program::CProgram& program) {
 }
 
 void ChooseMarket(CTabEdit_DynamicOrder& editor, const char* code) {
-    const std::string name = editor.GetModel()->GetMarket(code).name;
-    editor.GetMarketSelector().SelectMarket(name.c_str());
-    ::SendMessage(editor.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_MARKET, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(editor.GetMarketSelector().m_hWnd));
+    EXPECT_TRUE(
+        program_test::ChooseInTreeCombo(editor.GetMarketSelector(), editor.GetModel()->GetMarket(code).name));
 }
 
-void Type(HWND page, int id, const char* text) { ::SetDlgItemText(page, id, text); }
+void Type(HWND page, int id, const char* text) { program_test::Retype(::GetDlgItem(page, id), text); }
+
+void ChooseInstrument(HWND dialog, const char* code) {
+    EXPECT_TRUE(program_test::ChooseInCombo(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), code));
+}
 
 std::string Text(HWND window, int id) { return platform::ui::WindowText(::GetDlgItem(window, id)); }
 
@@ -86,19 +89,20 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
 
         // A client without an account on the options board: the list says so and nothing is stored.
         ChooseMarket(*editor, "PSOP");
-        editor->OnClientChanged(editor->GetModel()->GetClient(3));
+        const HWND clients = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
+        const std::string trader = platform::ui::WindowText(clients);
+        EXPECT_TRUE(program_test::ChooseInCombo(clients, editor->GetModel()->GetClient(3).fullName));
         EXPECT_EQ(Text(dialog, IDC_DYNAMIC_ACCOUNT), "У пользователя нет счета на данном рынке");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT)));
         program_test::ClickButton(dialog, IDOK);
         EXPECT_EQ(editor->GetRefusal(), "У пользователя нет счета на данном рынке");
 
-        // On the futures board: without a direction the order is refused, the window stays.
+        // The trader again, on the futures board: without a direction the order is refused, the window
+        // stays.
+        EXPECT_TRUE(program_test::ChooseInCombo(clients, trader));
         ChooseMarket(*editor, "PSFU");
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT))) << "the trader's accounts";
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("WRIPH7"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        ChooseInstrument(dialog, "WRIPH7");
         const HWND volty = editor->VolatilityPage().m_hWnd;
         EXPECT_FALSE(Text(volty, IDC_DYNAMIC_INSTRUMENT_BOX).empty()) << "the box names the instrument";
         Type(volty, IDC_DYNAMIC_VOLATILITY, "30");
@@ -113,16 +117,15 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         EXPECT_EQ(DynamicOrders(program).GetRowCount(), 0u);
 
         // The position page lists no position yet.
-        editor->SelectTab(1);
+        program_test::ClickTab(::GetDlgItem(dialog, IDC_DYNAMIC_TABS + 1), 1);
         EXPECT_TRUE(::IsWindowVisible(editor->PositionPage().m_hWnd));
         program_test::ClickButton(dialog, IDOK);
         EXPECT_EQ(editor->GetRefusal(), "Выберите позицию");
-        editor->SelectTab(0);
+        program_test::ClickTab(::GetDlgItem(dialog, IDC_DYNAMIC_TABS + 1), 0);
 
         if (QWidget* widget = platform::ui::WidgetOf(dialog))
             program_test::Grab(widget->window(), "dynamic-order");
-        ::SendMessage(volty, WM_COMMAND, MAKEWPARAM(IDC_DYNAMIC_BUY, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(volty, IDC_DYNAMIC_BUY)));
+        program_test::ClickButton(volty, IDC_DYNAMIC_BUY);
         EXPECT_EQ(editor->VolatilityPage().GetDirection(), 3);
         program_test::ClickButton(dialog, IDOK);
         ASSERT_TRUE(
@@ -218,14 +221,13 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->m_hWnd;
         ChooseMarket(*editor, "PSOP");
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("WR390000C1"));
+        ChooseInstrument(dialog, "WR390000C1");
         const HWND volty = editor->VolatilityPage().m_hWnd;
         // Well under the smile: the buy rests below the market.
         Type(volty, IDC_DYNAMIC_VOLATILITY, "15");
         Type(volty, IDC_DYNAMIC_QUANTITY, "2");
         Type(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
-        editor->VolatilityPage().OnBuy();
+        program_test::ClickButton(volty, IDC_DYNAMIC_BUY);
         program_test::ClickButton(dialog, IDOK);
         ASSERT_TRUE(
             program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))

@@ -62,35 +62,30 @@ CMarketMakerView* OpenRobot(program::CProgram& program) {
 }
 
 void Select(HWND dialog, int id, const std::string& text) {
-    ::SendDlgItemMessage(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>(text.c_str()));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    EXPECT_TRUE(program_test::ChooseInCombo(GetDlgItem(dialog, id), text));
 }
 
+// The field retyped and left with Tab, which the window takes the value on.
 void Type(HWND dialog, int id, const std::string& text) {
-    ::SetDlgItemText(dialog, id, text.c_str());
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
-                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    program_test::Retype(GetDlgItem(dialog, id), text);
+    ui_input::Key(Qt::Key_Tab);
 }
 
-void Click(HWND dialog, int id) {
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+void Click(HWND dialog, int id) { program_test::ClickButton(dialog, id); }
 
 std::string Shown(HWND dialog, int id) { return platform::ui::WindowText(GetDlgItem(dialog, id)); }
 
 // The period's start typed into its picker as a user types it, "HHMM": each section's two digits
 // selected with the keys and typed over.
 void TypePeriodStart(HWND view, const char* digits) {
-    QWidget* picker = platform::ui::WidgetOf(GetDlgItem(view, IDC_MMR_TIME_FROM));
+    const HWND picker = GetDlgItem(view, IDC_MMR_TIME_FROM);
+    ui_input::Click(picker, ui_input::CentreOf(picker));
     for (int section = 0; section < 2; ++section) {
-        QTest::keyClick(picker, Qt::Key_Home);
-        for (int i = 0; i < 3 * section; ++i) QTest::keyClick(picker, Qt::Key_Right);
-        QTest::keyClick(picker, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(picker, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClicks(picker, QString::fromLatin1(digits + 2 * section, 2));
+        ui_input::Key(Qt::Key_Home);
+        for (int i = 0; i < 3 * section; ++i) ui_input::Key(Qt::Key_Right);
+        ui_input::Key(Qt::Key_Right, Qt::ShiftModifier);
+        ui_input::Key(Qt::Key_Right, Qt::ShiftModifier);
+        ui_input::Type(std::string(digits + 2 * section, 2));
     }
 }
 
@@ -169,7 +164,7 @@ bool OnDialog(program::CProgram& program, const std::string& caption, const std:
     });
     timer.start(20);
     trigger();
-    program.Pump(100ms);
+    program.PumpUntil([&] { return seen; }, 5s);
     return seen;
 }
 
@@ -306,7 +301,7 @@ TEST(MarketMakerRun, ASideStopsAtItsCapAndThePeriodsEndTakesTheOrdersOut) {
         ASSERT_TRUE(program.PumpUntil([&] { return robot.GetStatus() == "Приостановлен"; }, 10s));
         EXPECT_EQ(JournalCount(robot, "Робот засыпает. Все заявки снимаются."), 1);
         ASSERT_TRUE(program.PumpUntil([&] { return Live(OwnOrders(program, reference)) == 0; }, 20s));
-        program.Pump(2s);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(Live(OwnOrders(program, reference)), 0) << "asleep, nothing is placed";
         // The morning: it wakes and quotes again.
         now->wHour = 10;
@@ -349,12 +344,20 @@ TEST(MarketMakerRun, TwoRobotsKeepTheirOwnOrdersAndAFifthIsRefused) {
         CMarketMakerView* first = OpenRobot(program);
         CMarketMakerView* second = OpenRobot(program);
         ASSERT_TRUE(first && second);
+        // Each window is brought forward by its tab before the user works in it.
+        const auto forward = [](CMarketMakerView* view) {
+            program_test::ClickWindowTab(GetParent(view->m_hWnd));
+        };
+        forward(first);
         SetUpRobot(program, first->m_hWnd, "IFRM");
-        SetUpRobot(program, second->m_hWnd, "IFRM");
         Type(first->m_hWnd, IDC_MMR_THRESHOLD, "1000");
+        forward(second);
+        SetUpRobot(program, second->m_hWnd, "IFRM");
         Type(second->m_hWnd, IDC_MMR_THRESHOLD, "1000");
         Type(second->m_hWnd, IDC_MMR_SPREAD, "20");
+        forward(first);
         Click(first->m_hWnd, IDC_MMR_START);
+        forward(second);
         Click(second->m_hWnd, IDC_MMR_START);
         MarketMakerRobot& one = *first->GetRobot();
         MarketMakerRobot& two = *second->GetRobot();
@@ -383,7 +386,7 @@ TEST(MarketMakerRun, TwoRobotsKeepTheirOwnOrdersAndAFifthIsRefused) {
                 "MarketmakerFactoryImpl::produce(: Нельзя запускать более 4-х роботов в одном терминале!"),
             run.boxes.end());
         // Closing a window stops its robot and lets another one open.
-        ::SendMessage(GetParent(first->m_hWnd), WM_CLOSE, 0, 0);
+        program_test::CloseWindowByTab(GetParent(first->m_hWnd));
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Live(OwnOrders(program, one.GetSettings().orderref)) == 0; }, 20s));
         EXPECT_NE(OpenRobot(program), nullptr);
@@ -398,13 +401,13 @@ TEST(MarketMakerRun, TheJournalFollowsTheRobotAndTheConfigurationsGoToTheSetting
         const HWND dialog = view->m_hWnd;
         MarketMakerRobot& robot = *view->GetRobot();
 
-        // The journal while the robot starts: its lines come into the open dialog.
+        // The journal opened as the robot starts: its lines come into the open dialog.
         std::string text;
         std::size_t linesShown = 0;
+        Click(dialog, IDC_MMR_START);
         ASSERT_TRUE(OnDialog(
             program, "Журнал", [&] { Click(dialog, IDC_MMR_JOURNAL); },
             [&](HWND journal) {
-                Click(dialog, IDC_MMR_START);
                 program.PumpUntil(
                     [&] { return JournalCount(robot, "Отправлен приказ на выставление BUY") == 1; }, 20s);
                 text = platform::ui::WindowText(GetDlgItem(journal, IDC_MMJ_TEXT));
@@ -427,7 +430,7 @@ TEST(MarketMakerRun, TheJournalFollowsTheRobotAndTheConfigurationsGoToTheSetting
         ASSERT_TRUE(OnDialog(
             program, "Сохранение конфигурации", [&] { Click(dialog, IDC_MMR_CONFIGURATIONS); },
             [&](HWND configurations) {
-                SetDlgItemText(configurations, IDC_MMS_NAME, "Робот \"IFRM\" & 10");
+                program_test::Retype(GetDlgItem(configurations, IDC_MMS_NAME), "Робот \"IFRM\" & 10");
                 if (QWidget* widget = platform::ui::WidgetOf(configurations))
                     program_test::Grab(widget, "market-maker-configurations");
                 Click(configurations, IDOK);
@@ -457,8 +460,8 @@ TEST(MarketMakerRun, ExitingStopsAWorkingRobotAndCancelsItsOrders) {
         ASSERT_TRUE(program_test::RequestsOf(recording, "CANCEL_ORDER").empty());
 
         // The user exits and agrees to leave with active orders: the robot stops and takes them out.
-        ::SendMessage(program.GetMainWindow(), WM_CLOSE, 0, 0);
-        EXPECT_FALSE(robot.IsRunning());
+        ASSERT_TRUE(program_test::ChooseCommand(program, 57665));
+        EXPECT_TRUE(program.PumpUntil([&] { return !robot.IsRunning(); }, 10s));
         EXPECT_EQ(JournalCount(robot, "Робот остановлен"), 1);
         EXPECT_TRUE(program.PumpUntil(
             [&] { return program_test::RequestsOf(recording, "CANCEL_ORDER").size() == 2; }, 20s))
@@ -502,7 +505,8 @@ TEST(MarketMakerRun, ACancelTheUserDeclinesIsNotCountedAsSentAndTheNextStopAsksA
         questions.clear();
         press();
         EXPECT_FALSE(robot.IsRunning());
-        program.Pump(1s);
+        program.PumpUntil([&] { return questions.size() >= 2; }, 5s);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(questions.size(), 2u) << ::testing::PrintToString(questions);
         EXPECT_TRUE(program_test::RequestsOf(recording, "CANCEL_ORDER").empty());
         EXPECT_EQ(JournalCount(robot, "Отправлен приказ на снятие"), 0);

@@ -66,10 +66,7 @@ CVarType DeskValue(program::CProgram& program, const char* table, const char* co
 // After the sheet's own four pages, the trade page and "Опционы".
 constexpr int kGoLibraryPage = 6;
 
-void TypeEdited(HWND page, int id, const char* text) {
-    SetDlgItemText(page, id, text);
-    SendMessage(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-}
+void TypeEdited(HWND page, int id, const char* text) { program_test::Retype(GetDlgItem(page, id), text); }
 
 bool Logged(program::CProgram& program, const std::string& text) {
     const std::vector<std::string> events = program_test::Events(program);
@@ -86,9 +83,7 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        // Idle time updates the command states; the test calls it as the loop would.
-        frame.OnIdle();
-        ASSERT_TRUE(frame.UIIsEnabled(33406));
+        // The menu bar's item is chosen only when it is not greyed.
 
         ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
             const HWND list = GetDlgItem(dialog, IDC_EMITENT_LIST);
@@ -132,12 +127,10 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
                 .GetDouble();
         ASSERT_TRUE(program_test::EditSettings(program, -1, [&](HWND sheet, HWND) {
             // After the sheet's own four pages and the trade page.
-            SendMessage(sheet, PSM_SETCURSEL, 5, 0);
+            program_test::ClickSheetTab(sheet, 5);
             const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             ASSERT_NE(GetDlgItem(page, IDC_OPTMODEL_VOLATILITY), nullptr);
-            SetDlgItemText(page, IDC_OPTMODEL_VOLATILITY, "40");
-            SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_OPTMODEL_VOLATILITY, CBN_EDITCHANGE),
-                        reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_OPTMODEL_VOLATILITY)));
+            program_test::Retype(GetDlgItem(page, IDC_OPTMODEL_VOLATILITY), "40");
         }));
         EXPECT_EQ(program.GetController()->GetSettings()->m_optionsCalcItems.at("МануВо").volty, 40);
         const double after =
@@ -168,7 +161,7 @@ TEST(OptionDeskRun, TheMarginLibraryPageLogsInWithTheDemoLoginAndReportsARefused
         ASSERT_TRUE(program_test::EditSettings(program, kGoLibraryPage, [&](HWND, HWND page) {
             ASSERT_NE(GetDlgItem(page, IDC_GOLIBRARY_USE), nullptr);
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_GOLIBRARY_LOGIN)));
-            SendMessage(GetDlgItem(page, IDC_GOLIBRARY_USE), BM_CLICK, 0, 0);
+            program_test::ClickButton(page, IDC_GOLIBRARY_USE);
             TypeEdited(page, IDC_GOLIBRARY_LOGIN, "demo");
             TypeEdited(page, IDC_GOLIBRARY_PASSWORD, "p4ss-demo");
         }));
@@ -200,12 +193,12 @@ TEST(OptionDeskRun, TheClientsPositionsFormTheFuturesGroupWithMarginAndFollowThe
         ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));
         ASSERT_TRUE(Desk(program)->HasPortfolio());
         ASSERT_TRUE(program_test::EditSettings(program, kGoLibraryPage, [&](HWND, HWND page) {
-            SendMessage(GetDlgItem(page, IDC_GOLIBRARY_USE), BM_CLICK, 0, 0);
+            program_test::ClickButton(page, IDC_GOLIBRARY_USE);
             TypeEdited(page, IDC_GOLIBRARY_LOGIN, "demo");
         }));
         ASSERT_TRUE(program.PumpUntil([&] { return Logged(program, "Библиотека ГО запущена"); }, 5s));
         ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            program_test::ClickListBoxItem(GetDlgItem(dialog, IDC_EMITENT_LIST), 0);
             program_test::ClickButton(dialog, IDOK);
         }));
         QvDb2::CTable* desk =
@@ -269,9 +262,8 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        frame.OnIdle();
         ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            program_test::ClickListBoxItem(GetDlgItem(dialog, IDC_EMITENT_LIST), 0);
             program_test::ClickButton(dialog, IDOK);
         }));
         const auto desk = [&]() -> mainframe::CSplitChildFrame* {
@@ -417,7 +409,6 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
         if (!program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s))
             return nullptr;
         mainframe::CMainFrame& frame = *program.GetFrame();
-        frame.OnIdle();
         const auto found = [&]() -> mainframe::CSplitChildFrame* {
             for (IChildWindowConfiguration* child : frame.GetChildWindows())
                 if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) return split;
@@ -426,7 +417,7 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
         // The desktop of the last run brings its desk back.
         if (program.PumpUntil([&] { return found() != nullptr; }, 1s)) return found();
         program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
+            program_test::ClickListBoxItem(GetDlgItem(dialog, IDC_EMITENT_LIST), 0);
             program_test::ClickButton(dialog, IDOK);
         });
         return found();

@@ -100,10 +100,6 @@ COptionGraph3DWindow* Graph3DWindow(program::CProgram& program, HWND frame) {
     return nullptr;
 }
 
-void PumpFor(program::CProgram& program, std::chrono::milliseconds time) {
-    program.PumpUntil([] { return false; }, time);
-}
-
 // The first server's binder once the demo is loaded and the option calculator ready; null, with the
 // failure told, else.
 CQv3DGraphDll* ReadyBinder(program::CProgram& program) {
@@ -150,8 +146,9 @@ TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
         // A drag with the left button turns it.
         ui_input::MousePress(pl.m_hWnd, POINT{100, 150});
         for (int x = 110; x <= 260; x += 30) {
+            const int shown = pl.GetDrawCount();
             ui_input::MouseMove(pl.m_hWnd, POINT{x, 160});
-            PumpFor(program, 30ms);
+            program.PumpUntil([&] { return pl.GetDrawCount() > shown; }, 1s);
         }
         ui_input::MouseRelease(pl.m_hWnd, POINT{260, 160});
         const int drawn = pl.GetDrawCount();
@@ -159,15 +156,15 @@ TEST(OptionGraph3DRun, AModelledPositionOpensFiveSurfacesThatTurnWithADrag) {
         EXPECT_GT(Differing(before, Picture(pl.m_hWnd)), 100);
 
         // Another tab: its view draws, the first stops.
-        window->SelectTab(3);
+        program_test::ClickTab(window->GetTabControl(), 3);
         COptionGraph3DView& theta = window->GetView(3);
         ASSERT_TRUE(program.PumpUntil([&] { return theta.GetDrawCount() > 2; }, 5s));
         program_test::Grab(platform::ui::FindWindow(frame)->Client(), "option-graph-3d-theta");
         const int stopped = pl.GetDrawCount();
-        PumpFor(program, 100ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(pl.GetDrawCount(), stopped);
 
-        ::SendMessage(program.GetFrame()->GetMdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
+        program_test::CloseWindowByTab(frame);
         ASSERT_TRUE(program.PumpUntil([&] { return graphs->GetGraphCount() == 0; }, 5s));
         // A new window's graphs take new names.
         const HWND again = program::OpenOptionGraph3DWindow(program, "Бабочка");
@@ -222,11 +219,10 @@ TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheW
                 EXPECT_FALSE(std::string(name).empty());
                 EXPECT_EQ(name, window->GetLookTemplate().GetName());
                 EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_G3D_NAME)));
-                SendDlgItemMessage(page, IDC_G3D_GRADIENT, BM_CLICK, 0, 0);
+                program_test::ClickButton(page, IDC_G3D_GRADIENT);
                 EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_G3D_GRADIENT_COLOR)));
-                QTest::qWait(300);
                 program_test::Grab(platform::ui::WidgetOf(sheet), "option-graph-3d-look");
-                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                program_test::ClickButton(sheet, IDOK);
             }));
         EXPECT_TRUE(chosen);
         EXPECT_EQ(previewGraphs, 6u);
@@ -237,7 +233,12 @@ TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheW
         std::string proposed;
         ASSERT_TRUE(program_test::ActOnModal(
             program, "Управление шаблонами",
-            [&] { ::PostMessage(window->m_hWnd, WM_COMMAND, COptionGraph3DWindow::kManageTemplates, 0); },
+            [&] {
+                std::string why;
+                EXPECT_TRUE(ui_input::RightClickAndChoose(
+                    pl.m_hWnd, POINT{80, 80}, {"Применить шаблон", "Управление шаблонами..."}, &why))
+                    << why;
+            },
             [&](HWND manager) {
                 QTimer sheet;
                 QObject::connect(&sheet, &QTimer::timeout, [&] {
@@ -251,11 +252,11 @@ TEST(OptionGraph3DRun, TheMenuOpensTheLookSheetAndTheManagersTemplateReachesTheW
                     char name[64] = {};
                     GetDlgItemText(page, IDC_G3D_NAME, name, sizeof name);
                     proposed = name;
-                    SendMessage(active, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                    program_test::ClickButton(active, IDOK);
                 });
                 sheet.start(20);
-                ::SendMessage(manager, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
-                ::SendMessage(manager, WM_COMMAND, MAKEWPARAM(IDC_TM_APPLY_TO_ALL, BN_CLICKED), 0);
+                program_test::ClickButton(manager, IDC_TM_NEW);
+                program_test::ClickButton(manager, IDC_TM_APPLY_TO_ALL);
                 program_test::ClickButton(manager, IDOK);
             }));
         EXPECT_EQ(proposed, "Новый шаблон");

@@ -24,6 +24,7 @@
 #include "terminal/options/ui/OptionGraphWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ChartTestSupport.h"
+#include "terminal/program/OptionTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
@@ -113,10 +114,7 @@ bool ModelPosition(QvDb2::CDataSource& source) {
 }
 
 void SelectGraphTab(COptionGraphWindow& graph, int index) {
-    const HWND tab = graph.GetTabPanel().GetTab();
-    SendMessage(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    NMHDR notice{tab, static_cast<UINT_PTR>(IDC_OPTGRAPH_TAB), TCN_SELCHANGE};
-    SendMessage(graph.GetTabPanel().m_hWnd, WM_NOTIFY, IDC_OPTGRAPH_TAB, reinterpret_cast<LPARAM>(&notice));
+    program_test::ClickTab(graph.GetTabPanel().GetTab(), index);
 }
 
 // The window of "Мод-1" as the modulator opens it, on a desk of the issuer's options.
@@ -125,12 +123,7 @@ COptionGraphWindow* OpenModelledGraph(program::CProgram& program) {
     CCalculationOption* desk = program.GetBinding(0)->GetController().GetCalculationOption();
     if (!program.PumpUntil([&] { return desk && desk->IsReady(); }, 20s)) return nullptr;
     mainframe::CMainFrame& frame = *program.GetFrame();
-    frame.OnIdle();
-    if (!program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            program_test::ClickButton(dialog, IDOK);
-        }))
-        return nullptr;
+    if (!option_test::OpenFirstIssuersDesk(program)) return nullptr;
     QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
     if (!program.PumpUntil([&] { return ModelPosition(source); }, 10s)) return nullptr;
     auto node = Win32::CConfigNode::Create("graph_template_data");
@@ -158,11 +151,14 @@ constexpr POINT kCorner{3, 3};
 TEST(OptionGraphRun, TheModulatorsItemOpensTheSheetWithThePositionCheckedAndThenTheGraph) {
     CDemoRun run(OptionsMarket());
     run.Run([&](program::CProgram& program) {
-        ASSERT_NE(OpenModelledGraph(program), nullptr);
+        COptionGraphWindow* first = OpenModelledGraph(program);
+        ASSERT_NE(first, nullptr);
         mainframe::CMainFrame& frame = *program.GetFrame();
-        frame.CloseAllWindows();
-        program.Pump(100ms);
-        // "Построение графиков" on the position's row of the modulator.
+        program_test::CloseWindowByTab(GetParent(first->m_hWnd));
+        ASSERT_TRUE(program.PumpUntil([&] { return FindOptionGraph(frame) == nullptr; }, 5s));
+        // "Построение графиков" of the modulator's menu on the position's row: the position is stored
+        // straight into the data source, which the modulator's pane does not show, so the test gives the
+        // menu the row.
         std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuCalculationDidedez);
         ASSERT_NE(menu, nullptr);
         SEditRowRequest row;
@@ -177,15 +173,14 @@ TEST(OptionGraphRun, TheModulatorsItemOpensTheSheetWithThePositionCheckedAndThen
             const HWND list = GetDlgItem(page, IDC_OPTGRAPH_SET_POSITIONS);
             const auto state = static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK));
             checked = (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
-            SendDlgItemMessage(page, IDC_OPTGRAPH_SET_SHOWPOS, BM_CLICK, 0, 0);
-            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            program_test::ClickButton(page, IDC_OPTGRAPH_SET_SHOWPOS);
+            program_test::ClickButton(sheet, IDOK);
         });
         menu->OnCommand(options, row, 0, 40006, nullptr, handled, nullptr);
-        ASSERT_TRUE(onSheet.Seen());
+        ASSERT_TRUE(program.PumpUntil([&] { return onSheet.Seen(); }, 5s));
         EXPECT_TRUE(checked) << "the clicked position";
-        program.Pump(200ms);
-        COptionGraphWindow* graph = FindOptionGraph(frame);
-        ASSERT_NE(graph, nullptr);
+        COptionGraphWindow* graph = nullptr;
+        ASSERT_TRUE(program.PumpUntil([&] { return (graph = FindOptionGraph(frame)) != nullptr; }, 5s));
         ASSERT_EQ(graph->GetPlot()->GetCurveGroups().size(), 1u);
         EXPECT_EQ(graph->GetPlot()->GetCurveGroups()[0].positionName, "Мод-1");
         EXPECT_TRUE(graph->GetPlot()->GetPositions().showPositionsPanel);
@@ -221,7 +216,7 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
         program_test::COnWindow onLine("Настройки", [&](HWND dialog) {
             for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
                 if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(RGB(200, 0, 0));
-            SetDlgItemText(dialog, 1544, "3");
+            program_test::Retype(GetDlgItem(dialog, 1544), "3");
             program_test::ClickButton(dialog, IDOK);
         });
         std::string why;
@@ -233,7 +228,7 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
 
         // "Сохранить как шаблон..." stores the look under the name typed, and the menu checks it.
         program_test::COnWindow onSaver("Сохранение шаблона", [&](HWND dialog) {
-            SetDlgItemText(dialog, 1457, "Опционный");
+            program_test::Retype(GetDlgItem(dialog, 1457), "Опционный");
             program_test::ClickButton(dialog, IDOK);
         });
         ASSERT_TRUE(ui_input::RightClickAndChoose(graph->m_hWnd, kCorner,
@@ -246,18 +241,10 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-styled");
 
         // "Управление шаблонами..." makes a new option graph template in the graph's own sheet.
-        std::string sheetCaption, proposed;
-        QTimer::singleShot(200, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            const HWND manager = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
-            if (!manager) return;
-            QTimer::singleShot(200, [&] {
-                QWidget* top = QApplication::activeModalWidget();
-                const HWND sheet = top ? platform::ui::WindowFromWidget(top) : nullptr;
-                if (!sheet) return;
+        std::string proposed;
+        ui_input::CWhenShown onSheetOfNew(
+            "Новый шаблон", [&](HWND sheet) {
                 char text[128] = {};
-                GetWindowText(sheet, text, sizeof text);
-                sheetCaption = text;
                 const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                 GetDlgItemText(page, IDC_OPTGRAPH_SET_NAME, text, sizeof text);
                 proposed = text;
@@ -265,14 +252,19 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
                      platform::ui::FindWindow(GetDlgItem(page, IDC_OPTGRAPH_SET_BACKGROUND))->chain)
                     if (auto* button = dynamic_cast<CColorSelectControl*>(impl))
                         button->SetColor(RGB(0, 0, 90));
+                // The colour set on the button as its colour dialog would, and the button's notice.
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_OPTGRAPH_SET_BACKGROUND, BN_CLICKED), 0);
-                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                program_test::ClickButton(sheet, IDOK);
             });
-            SendMessage(manager, WM_COMMAND, MAKEWPARAM(kTemplateManagerNew, BN_CLICKED), 0);
+        ui_input::CWhenShown onManager("Управление шаблонами", [&](HWND manager) {
+            program_test::ClickButton(manager, kTemplateManagerNew);
             program_test::ClickButton(manager, IDOK);
         });
-        SendMessage(graph->m_hWnd, WM_COMMAND, COptionGraphWindow::kManageTemplates, 0);
-        EXPECT_EQ(sheetCaption, "Новый шаблон");
+        ASSERT_TRUE(ui_input::RightClickAndChoose(graph->m_hWnd, kCorner,
+                                                  {"Применить шаблон", "Управление шаблонами..."}, &why))
+            << why;
+        EXPECT_TRUE(onManager.Seen());
+        EXPECT_TRUE(onSheetOfNew.Seen()) << "the manager's new template opens the graph's sheet";
         EXPECT_EQ(proposed, "Новый шаблон");
         COptionGraphTemplateData stored;
         ASSERT_TRUE(stored.LoadTemplate(kTemplateOptionGraph, proposed));
@@ -287,11 +279,7 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         CCalculationOption* desk = program.GetBinding(0)->GetController().GetCalculationOption();
         ASSERT_TRUE(program.PumpUntil([&] { return desk && desk->IsReady(); }, 20s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        frame.OnIdle();
-        ASSERT_TRUE(program_test::OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            program_test::ClickButton(dialog, IDOK);
-        }));
+        ASSERT_TRUE(option_test::OpenFirstIssuersDesk(program));
         QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
         ASSERT_TRUE(program.PumpUntil([&] { return ModelPosition(source); }, 10s));
 
@@ -324,7 +312,6 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-pl");
         SelectGraphTab(*graph, kChartDelta);
         EXPECT_EQ(graph->GetCurrentGraph(), graph->GetPlot()->GetChart(kChartDelta));
-        program.Pump(100ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-delta");
 
         // The desktop file names the position; restored, the window comes back with it.
@@ -338,13 +325,11 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         EXPECT_EQ(xpath("count(//optgraph/@TemplateName)"), "0");
         SDesktopConfig desktop;
         ASSERT_TRUE(frame.CaptureDesktop(desktop));
-        frame.CloseAllWindows();
-        program.Pump(100ms);
-        ASSERT_EQ(FindOptionGraph(frame), nullptr);
+        ASSERT_TRUE(program_test::ChooseCommand(program, 57649));
+        ASSERT_TRUE(program.PumpUntil([&] { return FindOptionGraph(frame) == nullptr; }, 5s));
         frame.RestoreDesktop(desktop);
-        program.Pump(200ms);
-        COptionGraphWindow* back = FindOptionGraph(frame);
-        ASSERT_NE(back, nullptr);
+        COptionGraphWindow* back = nullptr;
+        ASSERT_TRUE(program.PumpUntil([&] { return (back = FindOptionGraph(frame)) != nullptr; }, 5s));
         ASSERT_EQ(back->GetPlot()->GetCurveGroups().size(), 1u);
         EXPECT_EQ(back->GetPlot()->GetCurveGroups()[0].positionName, "Мод-1");
         EXPECT_TRUE(IsWindowVisible(back->GetPositionsPanel().m_hWnd));

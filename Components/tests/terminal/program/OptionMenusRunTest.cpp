@@ -22,6 +22,7 @@
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/program/OptionTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/charts/DialogResource.h"
 #include "terminal/res/options/Resource.h"
@@ -63,11 +64,7 @@ mainframe::CSplitChildFrame* OpenDesk(program::CProgram& program) {
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
     if (!program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s)) return nullptr;
     mainframe::CMainFrame& frame = *program.GetFrame();
-    frame.OnIdle();
-    OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-        ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-        program_test::ClickButton(dialog, IDOK);
-    });
+    option_test::OpenFirstIssuersDesk(program);
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
         if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) {
             ShowWindow(split->m_hWnd, SW_MAXIMIZE);
@@ -76,25 +73,9 @@ mainframe::CSplitChildFrame* OpenDesk(program::CProgram& program) {
     return nullptr;
 }
 
-CTableView_OptionCalculator* Pane(mainframe::CSplitChildFrame& desk, int kind) {
-    for (CTableView_OptionCalculator* view : desk.CollectPaneViews())
-        if (view->GetViewKind() == kind) return view;
-    return nullptr;
-}
+using option_test::Pane;
 
-// The displayed row whose field holds the text, of the kind (I_COLUMN_TYPE_CALCOPTION; -1 any); -1 when
-// none does.
-int RowOf(CTableView_OptionCalculator& view, const char* acronym, const std::string& text, long kind = -1) {
-    QvDb2::CTableRepresentationBase& shown = *view.GetRepresentation();
-    for (unsigned row = 0; row < shown.GetCachedRowCount(); ++row) {
-        QvDb2::CRow values;
-        const QvDb2::CTable& table = shown.GetTableAndRow(row, &values, nullptr);
-        if (kind >= 0 && values.GetField(table, "I_COLUMN_TYPE_CALCOPTION").GetLong() != kind) continue;
-        if (table.GetColumnIndex(acronym, -1) >= 0 && values.GetField(table, acronym).GetString() == text)
-            return static_cast<int>(row);
-    }
-    return -1;
-}
+using option_test::RowOf;
 
 // The items of a menu as it shows: a separator as "-", a sub-menu's text with " >" and its items.
 std::vector<std::string> Items(const QMenu& menu) {
@@ -111,21 +92,37 @@ std::vector<std::string> Items(const QMenu& menu) {
     return items;
 }
 
+// A point on the row of a desk pane's list, in the list's client coordinates.
+POINT RowPoint(CTableView_OptionCalculator& view, int row) {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(view.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{std::min<LONG>(r.left + 40, r.right - 2), (r.top + r.bottom) / 2};
+}
+
+// A point of the list below its last row.
+POINT BelowRows(CTableView_OptionCalculator& view) {
+    RECT client{};
+    GetClientRect(view.GetList(), &client);
+    return POINT{40, client.bottom - 8};
+}
+
+// A point of a displayed row of the view's list (-1: below the rows).
+POINT RowOrBelow(CTableView_OptionCalculator& view, int row) {
+    return row >= 0 ? ListCellPoint(view.GetList(), row, 0) : BelowRows(view);
+}
+
 // A right click on a displayed row (-1: below the rows): the items of the view's menu it opens.
 std::vector<std::string> MenuOn(CTableView_OptionCalculator& view, int row) {
-    const HWND list = view.GetList();
-    POINT at{};
-    if (row >= 0) {
-        at = ListCellPoint(list, row, 0);
-    } else {
-        RECT client{};
-        GetClientRect(list, &client);
-        at = POINT{10, client.bottom - 3};
-    }
     std::vector<std::string> items;
     ui_input::CMenuChoice look({}, [&](QMenu& menu) { items = Items(menu); });
-    ui_input::RightClick(list, at);
+    ui_input::RightClick(view.GetList(), RowOrBelow(view, row));
     return items;
+}
+
+// A right click on a displayed row (-1: below the rows) and the items of `path` chosen in its menu.
+void ChooseOn(CTableView_OptionCalculator& view, int row, const std::vector<std::string>& path) {
+    std::string why;
+    EXPECT_TRUE(ui_input::RightClickAndChoose(view.GetList(), RowOrBelow(view, row), path, &why)) << why;
 }
 
 // The modulator's rows of a position: "group" for its own, "code quantity" for each member, by key.
@@ -148,9 +145,12 @@ std::vector<std::string> Members(program::CProgram& program, const std::string& 
 // "Создать позицию" answered with the name.
 bool CreatePosition(program::CProgram& program, CTableView_OptionCalculator& modulator, const char* name) {
     return ActOnModal(
-        program, "Добавление позиции", [&] { SendMessage(modulator.m_hWnd, WM_COMMAND, 40005, 0); },
+        program, "Добавление позиции",
+        [&] {
+            ChooseOn(modulator, -1, {"Позиции", "Создать позицию"});
+        },
         [&](HWND dialog) {
-            SetDlgItemText(dialog, IDC_POSITION_NAME, name);
+            program_test::Retype(GetDlgItem(dialog, IDC_POSITION_NAME), name);
             program_test::ClickButton(dialog, IDOK);
         });
 }
@@ -205,10 +205,9 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         EXPECT_TRUE(Has(items, "График"));
         EXPECT_TRUE(calls.GetRowMenu().HasIcon(33465) && calls.GetRowMenu().HasIcon(33464));
         EXPECT_TRUE(Has(items, "Добавить в моделятор > Спред|спред|-|В новую позицию..."));
-        SendMessage(calls.m_hWnd, WM_COMMAND, 43303, 0);
+        ChooseOn(calls, call, {"Добавить в моделятор", "Спред"});
         ASSERT_GE(RowOf(futures, "I_NAME", "WRIPH7"), 0);
-        MenuOn(futures, RowOf(futures, "I_NAME", "WRIPH7"));
-        SendMessage(futures.m_hWnd, WM_COMMAND, 43303, 0);
+        ChooseOn(futures, RowOf(futures, "I_NAME", "WRIPH7"), {"Добавить в моделятор", "Спред"});
         ASSERT_TRUE(program.PumpUntil([&] { return Members(program, "Спред").size() == 3; }, 5s));
         EXPECT_EQ(Members(program, "Спред"), (std::vector<std::string>{"group", "WR370000C1 1", "WRIPH7 1"}));
 
@@ -229,8 +228,7 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         // option's offer, the futures' upper limit).
         program.GetController()->GetSettings()->SetWarning("order", true);
         run.boxes.clear();
-        MenuOn(modulator, group);
-        SendMessage(modulator.m_hWnd, WM_COMMAND, 40004, 0);
+        ChooseOn(modulator, group, {"Купить по рынку"});
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "FUTADDORDER").size() == 1; }, 20s));
         ASSERT_EQ(run.boxes.size(), 1u) << "asked once";
         EXPECT_EQ(run.boxes[0].rfind(
@@ -256,23 +254,21 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
 
         // The position's point file written now; deleting the position takes its rows and the file.
         const std::string file = GetModelatorPointsFolder() + platform::text::Cp1251ToUtf8("Спред.pt");
-        MenuOn(modulator, group);
-        SendMessage(modulator.m_hWnd, WM_COMMAND, 40000, 0);
+        ChooseOn(modulator, group, {"Позиции", "Сохранить позицию"});
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
         run.boxes.clear();
-        MenuOn(modulator, group);
-        SendMessage(modulator.m_hWnd, WM_COMMAND, 40001, 0);
+        ChooseOn(modulator, group, {"Позиции", "Удалить позицию"});
         EXPECT_EQ(run.boxes, std::vector<std::string>{
                                  "Удаление инструмента: Позиция Спред будет удалена из моделятора позиций"});
         EXPECT_TRUE(program.PumpUntil([&] { return Members(program, "Спред").empty(); }, 5s));
         EXPECT_FALSE(std::filesystem::exists(file));
 
         // The dynamic orders open in a view of their own.
-        SendMessage(modulator.m_hWnd, WM_COMMAND, 40008, 0);
+        ChooseOn(modulator, RowOf(modulator, "I_POSITION_NAME_CALCOPTION", "спред"), {"Динамические заявки"});
         EXPECT_TRUE(
             program.PumpUntil([&] { return FindTableView(*program.GetFrame(), "DYNAMIC_ORDERS"); }, 10s));
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -302,9 +298,12 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
 
         // Into a new position, with the quantity held.
         ASSERT_TRUE(ActOnModal(
-            program, "Добавление позиции", [&] { SendMessage(portfolio.m_hWnd, WM_COMMAND, 43300, 0); },
+            program, "Добавление позиции",
+            [&] {
+                ChooseOn(portfolio, put, {"Добавить в моделятор", "В новую позицию..."});
+            },
             [](HWND dialog) {
-                SetDlgItemText(dialog, IDC_POSITION_NAME, "Хедж");
+                program_test::Retype(GetDlgItem(dialog, IDC_POSITION_NAME), "Хедж");
                 program_test::ClickButton(dialog, IDOK);
             }));
         EXPECT_TRUE(program.PumpUntil(
@@ -315,8 +314,9 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
             << Members(program, "Хедж").size();
 
         // The ticket to close the short put: a buy of three.
-        MenuOn(portfolio, put);
-        SendMessage(portfolio.m_hWnd, WM_COMMAND, 43301, 0);
+        ChooseOn(portfolio, put, {"Закрыть позицию…"});
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() != nullptr; }, 5s));
         app::IRowEditor* ticket = program.GetController()->GetOpenEditor();
         ASSERT_NE(ticket, nullptr);
         ASSERT_GE(ticket->GetEditContext().m_values.size(), 4u);
@@ -328,8 +328,7 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
 
         // All at once: asked, then one request of the option board.
         run.boxes.clear();
-        MenuOn(portfolio, put);
-        SendMessage(portfolio.m_hWnd, WM_COMMAND, 43302, 0);
+        ChooseOn(portfolio, put, {"Закрыть все позиции"});
         ASSERT_TRUE(
             program.PumpUntil([&] { return !RequestsOf(recording, "QV_CLOSEPOSITIONS").empty(); }, 20s));
         ASSERT_EQ(run.boxes.size(), 1u);
@@ -338,20 +337,9 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
         const std::vector<std::string> requests = RequestsOf(recording, "QV_CLOSEPOSITIONS");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_TRUE(Holds(requests[0], "1=2") && Holds(requests[0], "2=PSOP")) << requests[0];
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
-}
-
-// A click on a tree's item, as the user gives it.
-void ClickTreeItem(HWND tree, HTREEITEM item) {
-    SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = item;
-    SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
-    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    SendMessage(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessage(tree, WM_LBUTTONUP, 0, at);
 }
 
 // The tree's items: "market" or "market/instrument".
@@ -381,7 +369,7 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
         std::vector<std::string> opened, chosen;
         const auto choose = [&](const std::function<void(HWND dialog)>& act) {
             return ActOnModal(
-                program, "Выбор инструментов", [&] { SendMessage(quotes.m_hWnd, WM_COMMAND, 40704, 0); },
+                program, "Выбор инструментов", [&] { ChooseOn(quotes, -1, {"Выбрать инструменты..."}); },
                 [&](HWND dialog) {
                     opened = TreeItems(GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN));
                     act(dialog);
@@ -394,11 +382,10 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
             const HWND available = GetDlgItem(dialog, IDC_CHOOSE_QUOTES_AVAILABLE);
             const HTREEITEM board = FindTreeChild(available, TVI_ROOT, "Фьючерсы");
             ASSERT_NE(board, nullptr);
-            SendMessage(available, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
             ClickTreeItem(available, FindTreeChild(available, board, "WRIPH7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_ADD, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_CHOOSE_QUOTES_ADD);
             ClickTreeItem(available, FindTreeChild(available, board, "ZWREM7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_ADD, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_CHOOSE_QUOTES_ADD);
         }));
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(chosen, (std::vector<std::string>{"Фьючерсы", "Фьючерсы/WRIPH7", "Фьючерсы/ZWREM7"}));
@@ -409,18 +396,16 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
         ASSERT_TRUE(choose([&](HWND dialog) {
             const HWND tree = GetDlgItem(dialog, IDC_CHOOSE_QUOTES_CHOSEN);
             const HTREEITEM board = FindTreeChild(tree, TVI_ROOT, "Фьючерсы");
-            SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
             ClickTreeItem(tree, FindTreeChild(tree, board, "WRIPH7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_REMOVE, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_CHOOSE_QUOTES_REMOVE);
             ClickTreeItem(tree, FindTreeChild(tree, FindTreeChild(tree, TVI_ROOT, "Фьючерсы"), "ZWREM7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_QUOTES_REMOVE, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_CHOOSE_QUOTES_REMOVE);
         }));
         EXPECT_EQ(opened, (std::vector<std::string>{"Фьючерсы", "Фьючерсы/WRIPH7", "Фьючерсы/ZWREM7"}));
         EXPECT_TRUE(chosen.empty());
-        program.Pump(300ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-quotes-chooser");
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -431,17 +416,15 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         ASSERT_TRUE(program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s));
-        program.GetFrame()->OnIdle();
         ASSERT_TRUE(OnModal(program, 33406, "Менеджер опционов", [&](HWND dialog) {
-            ::SendMessage(GetDlgItem(dialog, IDC_EMITENT_LIST), LB_SETCURSEL, 0, 0);
-            CheckDlgButton(dialog, IDC_EMITENT_MORE_QUOTES, BST_CHECKED);
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EMITENT_MORE_QUOTES, BN_CLICKED), 0);
+            program_test::ClickListBoxItem(GetDlgItem(dialog, IDC_EMITENT_LIST), 0);
+            ASSERT_NE(IsDlgButtonChecked(dialog, IDC_EMITENT_MORE_QUOTES), BST_CHECKED);
+            program_test::ClickButton(dialog, IDC_EMITENT_MORE_QUOTES);
             const HWND available = GetDlgItem(dialog, IDC_EMITENT_AVAILABLE);
             const HTREEITEM board = FindTreeChild(available, TVI_ROOT, "Фьючерсы");
             ASSERT_NE(board, nullptr);
-            SendMessage(available, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(board));
             ClickTreeItem(available, FindTreeChild(available, board, "ZWREM7"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EMITENT_ADD, BN_CLICKED), 0);
+            program_test::ClickButton(dialog, IDC_EMITENT_ADD);
             program_test::Grab(platform::ui::WidgetOf(dialog), "option-manager-extra-quotes");
             program_test::ClickButton(dialog, IDOK);
         }));
@@ -454,28 +437,14 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
             program.PumpUntil([&] { return quotes.GetRepresentation()->GetCachedRowCount() == 2; }, 10s));
         EXPECT_GE(RowOf(quotes, "I_NAME", "ZWREM7"), 0);
         EXPECT_GE(RowOf(quotes, "I_NAME", "WRIPH7"), 0);
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
 // ---- the trader's path, by the user's hand ----
 
 namespace hand = ui_input;
-
-// A point on the row of a desk pane's list, in the list's client coordinates.
-POINT RowPoint(CTableView_OptionCalculator& view, int row) {
-    RECT r{LVIR_BOUNDS, 0, 0, 0};
-    SendMessage(view.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    return POINT{std::min<LONG>(r.left + 40, r.right - 2), (r.top + r.bottom) / 2};
-}
-
-// A point of the list below its last row.
-POINT BelowRows(CTableView_OptionCalculator& view) {
-    RECT client{};
-    GetClientRect(view.GetList(), &client);
-    return POINT{40, client.bottom - 8};
-}
 
 // "Инструменты" › "Менеджер опционов" on the main window's menu bar and the first issuer of its dialog,
 // all with the mouse: the desk, maximised; null, with the failure told, when it did not open.
@@ -486,22 +455,7 @@ mainframe::CSplitChildFrame* OpenDeskByHand(program::CProgram& program) {
         return nullptr;
     }
     mainframe::CMainFrame& frame = *program.GetFrame();
-    frame.OnIdle();
-    const HWND bar = frame.GetCommandBar();
-    const int tools = mainframe::FindMenuItemByText(frame.GetWorkingMenu(), "Инструменты");
-    RECT button{};
-    SendMessage(bar, TB_GETITEMRECT, static_cast<WPARAM>(tools), reinterpret_cast<LPARAM>(&button));
-    hand::CWhenShown issuers("Менеджер опционов", [](HWND dialog) {
-        const HWND list = GetDlgItem(dialog, IDC_EMITENT_LIST);
-        RECT item{};
-        SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-        hand::Click(list, POINT{item.left + 10, (item.top + item.bottom) / 2});
-        hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
-    });
-    hand::CMenuChoice choice({"Менеджер опционов"});
-    hand::Click(bar, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
-    program.PumpUntil([&] { return issuers.Seen(); }, 10s);
-    EXPECT_TRUE(choice.Chosen()) << choice.Failure();
+    EXPECT_TRUE(option_test::OpenFirstIssuersDesk(program));
     for (IChildWindowConfiguration* child : frame.GetChildWindows())
         if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) {
             ShowWindow(split->m_hWnd, SW_MAXIMIZE);
@@ -535,18 +489,6 @@ bool ChooseInPaneMenu(HWND list, POINT at, const std::vector<std::string>& path,
     testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
     why = !choice.Opened() ? "no menu opened" : second ? "a second menu opened" : choice.Failure();
     return choice.Chosen() && !second;
-}
-
-// A click on the child window's tab among the main window's tabs of windows, as the user switches to it.
-void ClickWindowTab(HWND child) {
-    QWidget* widget = platform::ui::WidgetOf(child);
-    while (widget && !qobject_cast<QMdiSubWindow*>(widget)) widget = widget->parentWidget();
-    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    ASSERT_NE(bar, nullptr) << "the window has a tab";
-    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
-    hand::Click(hand::Spot(bar, bar->tabRect(index).center()));
 }
 
 // The name typed into the new position's dialog and the record dialog's offer taken, both with the
@@ -743,8 +685,8 @@ TEST(OptionMenusRun, APositionMadeFromThePortfolioStaysInTheModulatorAndOpensIts
         EXPECT_EQ(SendMessage(surfaces->GetTabControl(), TCM_GETITEMCOUNT, 0, 0), 5);
         program.Pump(300ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-3d");
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -774,8 +716,8 @@ TEST(OptionMenusRun, WithTheMarginLibraryThePositionsGraphHasItsMarginTab) {
         program.Pump(200ms);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-margin");
 
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 
@@ -902,8 +844,8 @@ TEST(OptionMenusRun, TheGraphsMenuOpensOnARightClickAndEachItemDoesItsWork) {
         program.PumpUntil([&] { return line.Seen() && !hand::ShownWindow("Настройки"); }, 5s);
         EXPECT_TRUE(line.Seen());
         EXPECT_EQ(graph->GetPlot()->GetCurveGroups().at(0).firstWidth, 3);
-        program.GetFrame()->CloseAllWindows();
-        program.Pump(300ms);
+        ChooseCommand(program, 57649);
+        program.PumpUntil([&] { return program.GetFrame()->GetChildWindows().empty(); }, 5s);
     });
 }
 

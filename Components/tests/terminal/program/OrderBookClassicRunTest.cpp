@@ -33,6 +33,7 @@
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/templates/OrderBookExTemplate.h"
 #include "terminal/templates/TemplateApply.h"
 #include "terminal/templates/TemplateStore.h"
 
@@ -170,7 +171,7 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
                       .rfind(std::to_string(static_cast<int>(lowest)), 0),
                   0u)
             << ControlText(::GetDlgItem(panel, IDC_PANEL_PRICE));
-        ::SetWindowText(::GetDlgItem(panel, IDC_PANEL_QUANTITY), "3");
+        Retype(::GetDlgItem(panel, IDC_PANEL_QUANTITY), "3");
         const HWND buy = ::GetDlgItem(panel, IDC_PANEL_BUY);
         ui_input::Click(buy, ui_input::CentreOf(buy));
         ASSERT_TRUE(program.PumpUntil([&] { return ClassicNewOrders(recording).size() == 1; }, 30s))
@@ -255,11 +256,13 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         ASSERT_TRUE(horizontal.SaveTemplate(kTemplateOrderBook, "Гориз"));
         std::vector<std::string> names;
         GetTemplateNames(names, kTemplateOrderBook);
-        const auto at = std::find(names.begin(), names.end(), "Гориз") - names.begin();
-        ASSERT_LT(static_cast<size_t>(at), names.size());
+        ASSERT_NE(std::find(names.begin(), names.end(), "Гориз"), names.end());
+        // No item gives a number beyond the stored ones.
         ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFirstTemplateCommand + names.size() + 5, 0);
         EXPECT_EQ(book->GetTemplate().type, COrderBookViewSettings::kDiagonal);
-        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFirstTemplateCommand + at, 0);
+        ASSERT_TRUE(ui_input::RightClickAndChoose(book->GetList(), BelowClassicLevels(*book),
+                                                  {"Применить шаблон", "Гориз"}, &why))
+            << why;
         EXPECT_EQ(book->GetTemplate().type, COrderBookViewSettings::kHorizontal);
         EXPECT_EQ(book->GetTemplate().GetName(), "Гориз");
         PaintClassic(book->m_hWnd);
@@ -313,20 +316,31 @@ TEST(OrderBookClassicRun, ATemplateAppliedToAllWindowsReachesTheClassicBookOfIts
         ASSERT_NE(frame.OpenOrderBook(0, "TQBR", "WRYI"), nullptr);
         COrderBookView* book = FindClassicBook(frame);
         ASSERT_NE(book, nullptr);
+        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
+        COrderBookViewEx* extended = book_test::FindBook(frame);
+        ASSERT_NE(extended, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(extended->m_hWnd);
+                PaintClassic(book->m_hWnd);
+                return extended->GetRows().size() > 2 && !book->GetRows().empty();
+            },
+            60s));
         ASSERT_NE(book->GetTemplate().type, COrderBookViewSettings::kHorizontal);
         COrderBookViewSettings horizontal;
         horizontal.type = COrderBookViewSettings::kHorizontal;
-        const auto post = [&](int kind) {
-            auto record = std::make_unique<STemplateApply>();
-            record->name = "Горизонтальный";
-            record->settings = horizontal.Save();
-            ASSERT_TRUE(PostMessage(program.GetMainWindow(), WM_USER + 76,
-                                    reinterpret_cast<WPARAM>(record.release()), kind));
-        };
-        post(2);
-        program.Pump(500ms);
+        ASSERT_TRUE(horizontal.SaveTemplate(kTemplateOrderBook, "Горизонтальный"));
+        ASSERT_TRUE(CTemplateData_OrderBookEx().SaveTemplate(kTemplateOrderBookEx, "Горизонтальный"));
+
+        // From the extended book's manager the record of its kind goes by the classic book.
+        ASSERT_TRUE(book_test::ApplyToAllWindows(
+            extended->GetBookList(), ListCellPoint(extended->GetBookList(), 2, 1), "Горизонтальный"));
+        PumpToShowNothingComes(program);
         EXPECT_NE(book->GetTemplate().type, COrderBookViewSettings::kHorizontal);
-        post(1);
+        EXPECT_NE(book->GetTemplate().GetName(), "Горизонтальный");
+        ClickWindowTab(GetParent(book->m_hWnd));
+        ASSERT_TRUE(
+            book_test::ApplyToAllWindows(book->GetList(), BelowClassicLevels(*book), "Горизонтальный"));
         EXPECT_TRUE(program.PumpUntil(
             [&] { return book->GetTemplate().type == COrderBookViewSettings::kHorizontal; }, 10s));
         EXPECT_EQ(book->GetTemplate().GetName(), "Горизонтальный");
@@ -341,18 +355,10 @@ TEST(OrderBookClassicRun, ABookOfTheSecondConnectionShowsThatConnectionsLevelsAn
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::NextConnector() = "QV";
         mainframe::CMainFrame& frame = *program.GetFrame();
-        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
-        program.Pump(1s);
-        program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT);
+        ASSERT_TRUE(ReconnectAndLoad(program));
         CServerControllerBinding& second = *program.GetBinding(1);
         ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                return CDemoRun::LoggedInAndLoaded(program) &&
-                       second.GetConnectionState() == CServerController::kLoggedIn;
-            },
-            30s));
+            [&] { return second.GetConnectionState() == CServerController::kLoggedIn; }, 30s));
 
         ASSERT_NE(frame.OpenOrderBook(1, "TQBR", "WRYI"), nullptr);
         COrderBookView* book = FindClassicBook(frame);

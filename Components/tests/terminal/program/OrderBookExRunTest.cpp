@@ -51,6 +51,7 @@ using testing_support::WindowText;
 
 using namespace program_test;
 
+using book_test::ApplyToAllWindows;
 using book_test::FindBook;
 using book_test::Paint;
 using book_test::WryiOrderPrices;
@@ -212,17 +213,19 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         RECT codeRect{LVIR_BOUNDS, codeCell, 0, 0};
         SendMessage(quotesList, LVM_GETSUBITEMRECT, static_cast<WPARAM>(wryi),
                     reinterpret_cast<LPARAM>(&codeRect));
-        ::SendMessage(frame.GetMdiClient(), WM_MDIACTIVATE,
-                      reinterpret_cast<WPARAM>(::GetParent(quotes->m_hWnd)), 0);
+        ClickWindowTab(::GetParent(quotes->m_hWnd));
         ASSERT_EQ(::GetParent(quotes->m_hWnd),
                   reinterpret_cast<HWND>(::SendMessage(frame.GetMdiClient(), WM_MDIGETACTIVE, 0, 0)));
         DoubleClick(platform::ui::FindWindow(quotesList)->Client(),
                     QPoint((codeRect.left + codeRect.right) / 2, (codeRect.top + codeRect.bottom) / 2));
-        program.Pump(300ms);
-        EXPECT_EQ(BookCount(frame), 1);
-        EXPECT_EQ(::GetParent(book->m_hWnd),
-                  reinterpret_cast<HWND>(::SendMessage(frame.GetMdiClient(), WM_MDIGETACTIVE, 0, 0)))
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return ::GetParent(book->m_hWnd) ==
+                       reinterpret_cast<HWND>(::SendMessage(frame.GetMdiClient(), WM_MDIGETACTIVE, 0, 0));
+            },
+            5s))
             << "the book is the active window again";
+        EXPECT_EQ(BookCount(frame), 1);
 
         // A buy at the lowest bid rests (it is below the last price) and is counted there; another
         // client's order at the next bid is not.
@@ -244,7 +247,7 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
             60s));
         Paint(book->m_hWnd);
         EXPECT_EQ(book->GetRows()[0].ownCount, 1);
-        program.Pump(500ms);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(book->GetRows()[1].ownVolume, 0) << "another client's order";
         // The default template: "Купля", the price and "Продажа", the side totals under the volumes,
         // the own order's level in the own orders' colours.
@@ -316,7 +319,7 @@ TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotK
         auto recording = std::make_unique<SRecordingExport>();
         SRecordingExport& exporter = *recording;
         book->SetExcelExport(std::move(recording));
-        SendMessage(book->m_hWnd, WM_COMMAND, COrderBookViewEx::kExportSettingsCommand, 0);
+        ASSERT_TRUE(ChooseCommand(program, COrderBookViewEx::kExportSettingsCommand));
         EXPECT_EQ(exporter.settings, 1);
         EXPECT_EQ(exporter.stops, 1);
         ASSERT_EQ(exporter.starts, 1);
@@ -507,23 +510,21 @@ TEST(OrderBookExRun, ABookTallerThanItsWindowShowsTheSpreadInTheMiddle) {
     });
 }
 
-// Sends the book `command` and, once a window of that caption is active (the modal it opens), runs
-// `act` on it. False when none showed.
-bool OnBookModal(program::CProgram& program, COrderBookViewEx& book, UINT command, const std::string& caption,
+// The item of `path` chosen in the menu of a right click on the book's lowest level and, once a window
+// of that caption shows (the modal the item opens), `act` run on it. False when none showed.
+bool OnBookModal(COrderBookViewEx& book, const std::vector<std::string>& path, const std::string& caption,
                  const std::function<void(HWND window)>& act) {
-    bool done = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const HWND window = GetActiveWindow();
-        if (done || !window || WindowText(window) != caption) return;
-        done = true;
-        act(window);
-    });
-    timer.start(20);
-    ::PostMessage(book.m_hWnd, WM_COMMAND, command, 0);
-    program.PumpUntil([&] { return done; }, 20s);
-    program.Pump(200ms);
-    return done;
+    ui_input::CWhenShown modal(caption, act);
+    std::string why;
+    EXPECT_TRUE(ui_input::RightClickAndChoose(book.GetBookList(), ListCellPoint(book.GetBookList(), 0, 2),
+                                              path, &why))
+        << why;
+    return modal.Seen();
+}
+
+// The page of the sheet now shown.
+HWND ShownPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
 int HeaderCount(HWND list) {
@@ -545,25 +546,21 @@ TEST(OrderBookExRun, TheSettingsSheetRestylesTheBookAtOnceAndItsLookIsTheBooksOw
         ASSERT_NE(first, shown.end());
         const int hidden = static_cast<int>(first - shown.begin());
 
-        ASSERT_TRUE(OnBookModal(program, *book, 41102, "Настройки окна", [&](HWND sheet) {
-            SendMessage(sheet, PSM_SETCURSEL, 0, 0);
-            const HWND colors = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
+        ASSERT_TRUE(OnBookModal(*book, {"Настройки..."}, "Настройки окна", [&](HWND sheet) {
+            ClickSheetTab(sheet, 0);
+            ClickButton(ShownPage(sheet), IDC_OBEX_GRADIENT);
             Grab(platform::ui::FindWindow(sheet)->widget, "book-settings-colors");
-            SendMessage(sheet, PSM_SETCURSEL, 3, 0);
-            QCoreApplication::processEvents();
+            ClickSheetTab(sheet, 3);
             Grab(platform::ui::FindWindow(sheet)->widget, "book-settings-trade");
-            SendMessage(sheet, PSM_SETCURSEL, 1, 0);
-            const HWND view = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-            LVITEM state{};
-            state.stateMask = LVIS_STATEIMAGEMASK;
-            state.state = INDEXTOSTATEIMAGEMASK(1);
-            SendDlgItemMessage(view, IDC_OBEX_COLUMNS, LVM_SETITEMSTATE, static_cast<WPARAM>(hidden),
-                               reinterpret_cast<LPARAM>(&state));
-            // The page lays its list out once shown.
-            QCoreApplication::processEvents();
+            ClickSheetTab(sheet, 1);
+            // A click on the check box at the start of the column's row.
+            const HWND columnList = GetDlgItem(ShownPage(sheet), IDC_OBEX_COLUMNS);
+            RECT row{LVIR_BOUNDS, 0, 0, 0};
+            SendMessage(columnList, LVM_GETITEMRECT, static_cast<WPARAM>(hidden),
+                        reinterpret_cast<LPARAM>(&row));
+            ui_input::Click(columnList, POINT{row.left + 10, (row.top + row.bottom) / 2});
             Grab(platform::ui::FindWindow(sheet)->widget, "book-settings");
-            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            ClickButton(sheet, IDOK);
         }));
         EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
         EXPECT_FALSE(OrderBookExColumns(book->GetTemplate().GetView())[static_cast<size_t>(hidden)].show);
@@ -573,9 +570,8 @@ TEST(OrderBookExRun, TheSettingsSheetRestylesTheBookAtOnceAndItsLookIsTheBooksOw
 
         // The main window's "Настройки окна" reaches the active book; Cancel changes nothing.
         ASSERT_TRUE(OnModal(program, 33102, "Настройки окна", [&](HWND sheet) {
-            const HWND colors = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
-            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            ClickButton(ShownPage(sheet), IDC_OBEX_GRADIENT);
+            ClickButton(sheet, IDCANCEL);
         }));
         EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
     });
@@ -586,20 +582,30 @@ TEST(OrderBookExRun, ATemplateAppliedToAllWindowsReachesTheOpenBooksOfItsKindOnl
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenWryiBook(program, 10);
         ASSERT_NE(book, nullptr);
-        const HWND main = program.GetMainWindow();
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(frame.OpenOrderBook(0, "TQBR", "WRYI"), nullptr);
+        COrderBookView* classic = FindBook<COrderBookView>(frame);
+        ASSERT_NE(classic, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(classic->m_hWnd);
+                return !classic->GetRows().empty();
+            },
+            60s));
         CTemplateData_OrderBookEx wide;
         wide.GetView().layout = 2;
-        const auto post = [&](int kind) {
-            auto record = std::make_unique<STemplateApply>();
-            record->name = "Широкий";
-            record->settings = wide.Save();
-            ASSERT_TRUE(PostMessage(main, WM_USER + 76, reinterpret_cast<WPARAM>(record.release()), kind));
-        };
+        ASSERT_TRUE(wide.SaveTemplate(kTemplateOrderBookEx, "Широкий"));
+        ASSERT_TRUE(COrderBookViewSettings().SaveTemplate(kTemplateOrderBook, "Широкий"));
+        RECT client{};
+        GetClientRect(classic->GetList(), &client);
         // The classic books' kind goes by.
-        post(1);
-        program.Pump(500ms);
+        ASSERT_TRUE(ApplyToAllWindows(classic->GetList(), POINT{10, client.bottom - 3}, "Широкий"));
+        program_test::PumpToShowNothingComes(program);
         EXPECT_NE(book->GetTemplate().GetView().layout, 2);
-        post(2);
+        EXPECT_NE(book->GetTemplate().GetName(), "Широкий");
+        ClickWindowTab(GetParent(book->m_hWnd));
+        ASSERT_TRUE(
+            ApplyToAllWindows(book->GetBookList(), ListCellPoint(book->GetBookList(), 2, 1), "Широкий"));
         EXPECT_TRUE(program.PumpUntil([&] { return book->GetTemplate().GetView().layout == 2; }, 10s));
         EXPECT_EQ(book->GetTemplate().GetName(), "Широкий");
         EXPECT_EQ(std::string(book->SaveConfiguration(false)->GetAttribute("TemplateName", "")), "Широкий");
@@ -612,35 +618,21 @@ TEST(OrderBookExRun, TheTemplateManagerMakesANewBookTemplateInTheSheetAndTheBook
         COrderBookViewEx* book = OpenWryiBook(program, 10);
         ASSERT_NE(book, nullptr);
         const bool gradient = book->GetTemplate().GetColors().useGradient;
-        // The manager, then the sheet it opens over itself, then the manager again; a timer does not
-        // fire again while its own handler waits in the nested modal, so the sheet has its own.
+        // The manager, then the sheet it opens over itself, then the manager again.
         std::string proposed;
-        int stage = 0;
-        QTimer timer, sheetTimer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND window = GetActiveWindow();
-            if (stage != 0 || !window || WindowText(window) != "Управление шаблонами") return;
-            stage = 1;
-            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
-            stage = 3;
-            program_test::ClickButton(window, IDOK);
+        ui_input::CWhenShown sheet("Новый шаблон", [&](HWND window) {
+            proposed = testing_support::WindowText(GetDlgItem(ShownPage(window), IDC_OBEX_NAME));
+            ClickButton(ShownPage(window), IDC_OBEX_GRADIENT);
+            ClickButton(window, IDOK);
         });
-        QObject::connect(&sheetTimer, &QTimer::timeout, [&] {
-            const HWND window = GetActiveWindow();
-            if (stage != 1 || !window || WindowText(window) != "Новый шаблон") return;
-            stage = 2;
-            const HWND colors = reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
-            proposed = testing_support::WindowText(GetDlgItem(colors, IDC_OBEX_NAME));
-            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
-            SendMessage(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
-        });
-        sheetTimer.start(20);
-        timer.start(20);
-        ::PostMessage(book->m_hWnd, WM_COMMAND, 43201, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return stage == 3; }, 20s));
-        program.Pump(300ms);
+        ASSERT_TRUE(OnBookModal(*book, {"Применить шаблон", "Управление шаблонами..."},
+                                "Управление шаблонами", [&](HWND window) {
+                                    ClickButton(window, IDC_TM_NEW);
+                                    EXPECT_TRUE(sheet.Seen());
+                                    ClickButton(window, IDOK);
+                                }));
+        EXPECT_TRUE(program.PumpUntil([&] { return book->GetTemplate().GetName() == "Новый шаблон"; }, 5s));
         EXPECT_EQ(proposed, "Новый шаблон");
-        EXPECT_EQ(book->GetTemplate().GetName(), "Новый шаблон");
         EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
         // The store wrote it as a file that XML tools read.
         CTemplateStore* store = GetTemplateStore();
@@ -793,9 +785,13 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
                 return book->GetRows()[0].ownOrders.size() == 2;
             },
             20s));
-        EXPECT_EQ(book->OnRightClick(0, 1, false), 1);
-        EXPECT_TRUE(book->IsRightClickConsumed());
         CQvAdminController* admin = program.GetController();
+        EXPECT_EQ(PopupsDuring([&] {
+                      ui_input::RightClick(book->GetBookList(), ListCellPoint(book->GetBookList(), 0, 1));
+                      program.PumpUntil([&] { return admin->GetOpenEditor() != nullptr; }, 5s);
+                  }),
+                  0)
+            << "the click that acted shows no menu";
         ASSERT_NE(admin->GetOpenEditor(), nullptr) << "the group cancel opens its editor";
         const SEditRowRequest& request = admin->GetOpenEditor()->GetEditContext();
         EXPECT_EQ(request.m_strTable, "DEL_ORDERS");
@@ -808,7 +804,11 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
         program.PumpUntil([&] { return admin->GetOpenEditor() == nullptr; }, 10s);
 
         // Shift and Control: the dump of the rows as they are; a second dump replaces the first.
-        EXPECT_EQ(book->OnRightClick(0, 1, true), 0);
+        const auto dump = [&] {
+            ui_input::RightClick(book->GetBookList(), ListCellPoint(book->GetBookList(), 0, 1),
+                                 Qt::ShiftModifier | Qt::ControlModifier);
+        };
+        EXPECT_EQ(PopupsDuring(dump), 0) << "the dump takes the menu's place";
         CTableCustom* first = book->GetCustomTable();
         ASSERT_NE(first, nullptr);
         ASSERT_TRUE(IsWindow(first->m_hWnd));
@@ -817,7 +817,7 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
                   static_cast<LRESULT>(book->GetRows().size()));
         EXPECT_EQ(COrderBookViewEx::HeaderText(first->GetList(), 0), "RID");
         EXPECT_EQ(COrderBookViewEx::HeaderText(first->GetList(), 3), "Direction");
-        book->ShowCustomTable();
+        dump();
         EXPECT_FALSE(IsWindow(firstWindow)) << "the previous dump went";
         ASSERT_NE(book->GetCustomTable(), nullptr);
         EXPECT_TRUE(IsWindow(book->GetCustomTable()->m_hWnd));
@@ -842,36 +842,29 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
                 return book->GetRows()[0].ownOrders.size() == 1;
             },
             20s));
+        // The level's price cell: a right click there brings the menu in both modes (on the volume
+        // it would cancel the own order in one-click mode).
+        const POINT onLevel = ListCellPoint(book->GetBookList(), 0, 2);
         const auto items = [&](bool editorMode) {
             book->GetTemplate().GetView().showOrderDialog = editorMode;
-            book->SelectCell(0, 1);
-            CIconedMenu menu;
-            EXPECT_TRUE(menu.CreatePopup(book->m_hWnd));
-            book->BuildContextMenu(menu);
-            std::vector<std::pair<UINT, UINT>> shown;
-            const HMENU popup = menu.GetMenu();
-            for (int i = 0; i < GetMenuItemCount(popup); ++i) {
-                const UINT id = GetMenuItemID(popup, i);
-                shown.emplace_back(id, GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION));
-            }
-            return shown;
+            return RowMenuAt(book->GetBookList(), 0, true, onLevel);
         };
-        const auto state = [](const std::vector<std::pair<UINT, UINT>>& shown, UINT id) -> int {
-            for (const auto& [item, flags] : shown)
-                if (item == id) return static_cast<int>(flags);
-            return -1;
+        const auto has = [](const std::vector<std::string>& shown, const std::string& item) {
+            return std::find(shown.begin(), shown.end(), item) != shown.end();
         };
-        const std::vector<std::pair<UINT, UINT>> oneClick = items(false);
+        const std::vector<std::string> trade = {"Купить...", "Продать...", "Выставить стоп-лосс...",
+                                                "Выставить тейк-профит...", "Выставить алерт..."};
+        const std::vector<std::string> oneClick = items(false);
         ASSERT_FALSE(oneClick.empty());
-        EXPECT_EQ(oneClick.front().first, 41104u) << "the level has an own order: its cancel comes first";
-        for (const UINT id : {41110u, 41111u, 455u, 41107u, 41113u})
-            EXPECT_TRUE(state(oneClick, id) & MF_GRAYED) << id << " is greyed in one-click mode";
-        EXPECT_EQ(state(oneClick, 41114), 0) << "the cancel by condition";
-        EXPECT_EQ(state(oneClick, 41105), -1) << "no trust operations before trust management starts";
-        const std::vector<std::pair<UINT, UINT>> editor = items(true);
-        for (const UINT id : {41110u, 41111u, 455u, 41107u, 41113u}) EXPECT_EQ(state(editor, id), 0) << id;
+        EXPECT_EQ(oneClick.front(), "Снять заявку") << "the level has an own order: its cancel comes first";
+        for (const std::string& item : trade)
+            EXPECT_TRUE(has(oneClick, item + " (серый)")) << item << " is greyed in one-click mode";
+        EXPECT_TRUE(has(oneClick, "Снять по условию"));
+        EXPECT_FALSE(has(oneClick, "Операции ДУ")) << "no trust operations before trust management starts";
+        const std::vector<std::string> editor = items(true);
+        for (const std::string& item : trade) EXPECT_TRUE(has(editor, item)) << item;
 
-        // A greyed command sent anyway does nothing.
+        // A greyed command sent anyway does nothing; no user path gives it.
         book->GetTemplate().GetView().showOrderDialog = false;
         CQvAdminController* admin = program.GetController();
         SendMessage(book->m_hWnd, WM_COMMAND, 41110, 0);
@@ -883,16 +876,12 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
         COrderBookPanels::Flag(book->GetTemplate().GetPanels(), kPanelCommand) = true;
         book->ApplySettings();
         ASSERT_NE(book->GetPanels().Window(kPanelCommand), nullptr);
-        SetWindowText(GetDlgItem(book->GetPanels().Window(kPanelCommand), IDC_PANEL_QUANTITY), "7");
+        Retype(GetDlgItem(book->GetPanels().Window(kPanelCommand), IDC_PANEL_QUANTITY), "7");
         Paint(book->m_hWnd);
-        LVITEM chosen{};
-        chosen.stateMask = chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(book->GetBookList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&chosen));
-        POINT onLevel{CellCentre(*book, 0, 1).x(), CellCentre(*book, 0, 1).y()};
-        ClientToScreen(book->GetBookList(), &onLevel);
         const int levelVolume = book->GetRows()[0].volume;
-        EXPECT_TRUE(book->OnTradeCommand(41110, onLevel));
-        ASSERT_NE(admin->GetOpenEditor(), nullptr);
+        std::string why;
+        ASSERT_TRUE(ui_input::RightClickAndChoose(book->GetBookList(), onLevel, {"Купить..."}, &why)) << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return admin->GetOpenEditor() != nullptr; }, 5s));
         {
             const SEditRowRequest& buy = admin->GetOpenEditor()->GetEditContext();
             ASSERT_EQ(buy.m_values.size(), 5u);
@@ -905,8 +894,8 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
         book->GetTemplate().GetView().showOrderDialog = false;
 
         // "Снять заявку" with the level's one order cancels it, and no ticket opens.
-        book->SelectCell(0, 1);
-        SendMessage(book->m_hWnd, WM_COMMAND, 41104, 0);
+        ASSERT_TRUE(ui_input::RightClickAndChoose(book->GetBookList(), onLevel, {"Снять заявку"}, &why))
+            << why;
         EXPECT_EQ(admin->GetOpenEditor(), nullptr);
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -919,8 +908,8 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
         // In editor mode a double click on "Купля" opens the ticket filled in from the level.
         book->GetTemplate().GetView().showOrderDialog = true;
         book->GetTemplate().GetView().oppositePrice = false;
-        book->OnDoubleClick(0, 1);
-        ASSERT_NE(admin->GetOpenEditor(), nullptr);
+        DoubleClick(BookClient(*book), CellCentre(*book, 0, 1));
+        ASSERT_TRUE(program.PumpUntil([&] { return admin->GetOpenEditor() != nullptr; }, 5s));
         const SEditRowRequest& ticket = admin->GetOpenEditor()->GetEditContext();
         EXPECT_EQ(ticket.m_nKind, 9);
         ASSERT_EQ(ticket.m_values.size(), 5u);
@@ -959,9 +948,13 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
 
         // A column resized in the book is resized in the two strips, once each.
         const HWND bookHeader = reinterpret_cast<HWND>(SendMessage(book->GetBookList(), LVM_GETHEADER, 0, 0));
-        SendMessage(book->GetBookList(), LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(123, 0));
-        NMHEADER resize{{bookHeader, 0, HDN_ITEMCHANGING}, 1, 0, nullptr};
-        SendMessage(book->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&resize));
+        // The divider at the column's right edge dragged until the column is 123 wide.
+        RECT divided{};
+        SendMessage(bookHeader, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&divided));
+        const LONG middle = (divided.top + divided.bottom) / 2;
+        ui_input::Drag(bookHeader, POINT{divided.right - 1, middle},
+                       POINT{divided.right - 1 + 123 - (divided.right - divided.left), middle});
+        EXPECT_EQ(SendMessage(book->GetBookList(), LVM_GETCOLUMNWIDTH, 1, 0), 123);
         EXPECT_EQ(SendMessage(book->GetTopList(), LVM_GETCOLUMNWIDTH, 1, 0), 123);
         EXPECT_EQ(SendMessage(book->GetBottomList(), LVM_GETCOLUMNWIDTH, 1, 0), 123);
 

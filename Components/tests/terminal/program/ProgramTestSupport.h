@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTextDocumentFragment>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -58,14 +59,17 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Tab.h"
+#include "platform/ui/controls/TreeView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/clients/ui/ClientsView.h"
+#include "terminal/controls/ui/TreeItems.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
@@ -101,7 +105,7 @@ inline std::vector<std::string> FileLines(const std::string& path) {
 }
 
 // The field as the user fills it: a click into it, the keys that empty it, the text typed.
-inline void Retype(HWND field, const char* text) {
+inline void Retype(HWND field, const std::string& text) {
     QWidget* widget = platform::ui::WidgetOf(field);
     if (!widget) {
         ADD_FAILURE() << "no field to type into";
@@ -736,7 +740,8 @@ inline bool SelectRowOfKey(CTableView& view, std::int64_t key) {
 
 // The items of the menu a right click on the list's row opens, with " (серый)" after a greyed one
 // when `greyed`, the menu closed again; empty when no menu opened.
-inline std::vector<std::string> RowMenuAt(HWND list, int row, bool greyed = false) {
+inline std::vector<std::string> RowMenuAt(HWND list, int row, bool greyed = false,
+                                          std::optional<POINT> at = {}) {
     std::vector<std::string> items;
     ui_input::CMenuChoice look({}, [&](QMenu& menu) {
         for (QAction* action : menu.actions())
@@ -744,7 +749,7 @@ inline std::vector<std::string> RowMenuAt(HWND list, int row, bool greyed = fals
                 items.push_back(ui_input::MenuItemText(action) +
                                 (greyed && !action->isEnabled() ? " (серый)" : ""));
     });
-    ui_input::RightClick(list, ListCellPoint(list, row, 0));
+    ui_input::RightClick(list, at ? *at : ListCellPoint(list, row, 0));
     testing_support::WaitUntil([&] { return look.Opened(); }, 500);
     return items;
 }
@@ -1153,6 +1158,11 @@ inline bool ClickSheetTab(HWND sheet, int index) {
         ADD_FAILURE() << "the sheet shows no tab " << index;
         return false;
     }
+    // A tab beyond the bar's width is scrolled into sight by the bar's arrow buttons first.
+    const bool right = tabs->tabRect(index).right() > tabs->width();
+    auto* arrow = tabs->findChild<QToolButton*>(right ? "ScrollRightButton" : "ScrollLeftButton");
+    for (int k = 0; arrow && k < tabs->count() && !tabs->rect().contains(tabs->tabRect(index)); ++k)
+        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
     ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
     return tabs->currentIndex() == index;
 }
@@ -1233,23 +1243,6 @@ inline void ClickTab(HWND tabs, int index) {
     ui_input::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
 }
 
-// A click on the tab of the child window that holds `window` in the main window's tabs of windows, as
-// the user brings a window behind others forward; false, with the failure told, when it has no tab.
-inline bool ClickWindowTab(HWND window) {
-    QMdiSubWindow* child = nullptr;
-    for (QWidget* w = platform::ui::WidgetOf(window); w && !child; w = w->parentWidget())
-        child = qobject_cast<QMdiSubWindow*>(w);
-    QMdiArea* area = child ? child->mdiArea() : nullptr;
-    QTabBar* tabs = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!tabs) {
-        ADD_FAILURE() << "the window has no tab among the main window's windows";
-        return false;
-    }
-    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(child));
-    ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
-    return area->activeSubWindow() == child;
-}
-
 // The item of the dialog's combo box that starts with `text` (CP1251), chosen as above.
 inline bool ChooseInCombo(HWND dialog, int id, const std::string& text) {
     const HWND combo = ui_input::ControlOf(dialog, id);
@@ -1260,6 +1253,66 @@ inline bool ChooseInCombo(HWND dialog, int id, const std::string& text) {
         return false;
     }
     return ChooseInCombo(combo, index);
+}
+
+// A click on the list box's item of that index, scrolled into sight first, as the user picks it.
+inline void ClickListBoxItem(HWND list, int index) {
+    ::SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    RECT item{};
+    ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    ui_input::Click(list, POINT{item.left + 10, (item.top + item.bottom) / 2});
+}
+
+// The same for the item of that text (CP1251); false when the list has no such item.
+inline bool ClickListBoxItem(HWND list, const std::string& text) {
+    const LRESULT index = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(text.c_str()));
+    if (index < 0) return false;
+    ClickListBoxItem(list, static_cast<int>(index));
+    return true;
+}
+
+// The main window's tabs of windows and the index there of the child window's tab; null when it has none.
+inline QTabBar* WindowTabOf(HWND child, int& index) {
+    QWidget* widget = platform::ui::WidgetOf(child);
+    while (widget && !qobject_cast<QMdiSubWindow*>(widget)) widget = widget->parentWidget();
+    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    index = area ? static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub)) : -1;
+    return area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// A click on the tab of the child window that holds `window` in the main window's tabs of windows, as
+// the user brings a window behind others forward; false, with the failure told, when it has no tab.
+inline bool ClickWindowTab(HWND window) {
+    int index = -1;
+    QTabBar* tabs = WindowTabOf(window, index);
+    if (!tabs || index < 0) {
+        ADD_FAILURE() << "the window has no tab among the main window's windows";
+        return false;
+    }
+    ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
+    return tabs->currentIndex() == index;
+}
+
+// A click on the close button of the child window's tab, as the user closes the window.
+inline void CloseWindowByTab(HWND child) {
+    int index = -1;
+    QTabBar* bar = WindowTabOf(child, index);
+    QWidget* close = bar ? bar->tabButton(index, QTabBar::RightSide) : nullptr;
+    if (bar && !close) close = bar->tabButton(index, QTabBar::LeftSide);
+    ASSERT_NE(close, nullptr) << "the window's tab has a close button";
+    ui_input::Click(ui_input::Spot(close, close->rect().center()));
+}
+
+// The tree's item of that text (CP1251) at any depth; null when none.
+inline HTREEITEM FindTreeItem(HWND tree, const std::string& text, HTREEITEM parent = nullptr) {
+    for (HTREEITEM item = TreeRelative(tree, parent, parent ? TVGN_CHILD : TVGN_ROOT); item;
+         item = TreeRelative(tree, item, TVGN_NEXT)) {
+        if (TreeItemText(tree, item) == text) return item;
+        if (HTREEITEM below = FindTreeItem(tree, text, item)) return below;
+    }
+    return nullptr;
 }
 
 }  // namespace program_test
