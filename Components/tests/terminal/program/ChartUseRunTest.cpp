@@ -724,13 +724,6 @@ TEST(ChartUseRun, TheMenuAddsAnInstrumentToAChartWithPanesAndADoubleClickEditsTh
     });
 }
 
-// The tab of a settings sheet's page clicked.
-void ClickSheetTab(HWND sheet, int page) {
-    QTabBar* tabs = ui_input::ClientOf(sheet)->window()->findChild<QTabBar*>();
-    ASSERT_NE(tabs, nullptr);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-}
-
 // The pane's menu opens the template manager, whose "Создать новый…" makes a template on the sheet's
 // series page (a 5-minute period) and indicator page (its name, an SMA); the template kept is offered
 // in the menu, and choosing it gives the chart the period and the indicator.
@@ -743,7 +736,7 @@ TEST(ChartUseRun, TheTemplateManagerOfTheMenuMakesATemplateOnItsSeriesAndIndicat
         bool added = false, sheetShown = false;
         ui_input::CWhenShown sheet("Новый шаблон", [&](HWND window) {
             sheetShown = true;
-            ClickSheetTab(window, kSeriesPage);
+            EXPECT_TRUE(program_test::ClickSheetTab(window, kSeriesPage));
             const auto page = [&] {
                 return reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
             };
@@ -752,7 +745,7 @@ TEST(ChartUseRun, TheTemplateManagerOfTheMenuMakesATemplateOnItsSeriesAndIndicat
             ui_input::Click(period, ui_input::CentreOf(period));
             ui_input::Key(Qt::Key_Down);
             ui_input::Key(Qt::Key_Return);
-            ClickSheetTab(window, kIndicatorsPage);
+            EXPECT_TRUE(program_test::ClickSheetTab(window, kIndicatorsPage));
             const HWND indicators = page();
             Retype(GetDlgItem(indicators, IDC_GSI_NAME), "Manual");
             added = ClickFunction(GetDlgItem(indicators, IDC_GSI_AVAILABLE), "SMA");
