@@ -1153,7 +1153,9 @@ inline bool ChooseInCombo(HWND combo, const std::string& text) {
 // A click on the tab of the property sheet's page at `index`; false when the sheet shows no such tab.
 inline bool ClickSheetTab(HWND sheet, int index) {
     QWidget* widget = platform::ui::WidgetOf(sheet);
-    auto* tabs = widget ? widget->window()->findChild<QTabBar*>() : nullptr;
+    // The sheet's own tab bar, or its window's when the sheet is given by its client.
+    QTabBar* tabs = widget ? widget->findChild<QTabBar*>() : nullptr;
+    if (!tabs && widget) tabs = widget->window()->findChild<QTabBar*>();
     if (!tabs || index < 0 || index >= tabs->count()) {
         ADD_FAILURE() << "the sheet shows no tab " << index;
         return false;
