@@ -413,7 +413,7 @@ TEST(ChartMenusRun, TheLookPageShowsMixedHeadersKeepsItsChoicesAndWritesThemOnOk
             legendsBefore = IsDlgButtonChecked(page, 1878);
             ClickControl(GetDlgItem(page, 1878));
             legendsAfter = IsDlgButtonChecked(page, 1878);
-            ChooseInCombo(GetDlgItem(page, 1442), 5);
+            ChooseInComboByKeys(GetDlgItem(page, 1442), 5);
             // "В заголовке" of the last values.
             ClickControl(GetDlgItem(page, 1427));
             preview = true;
@@ -493,7 +493,7 @@ TEST(ChartMenusRun, APeriodAndALookChosenFromTheMenuGoIntoTheSavedDesktop) {
             CColourDialogAnswer colour(background);
             ClickControl(GetDlgItem(page, 1437));
             EXPECT_TRUE(colour.answered);
-            ChooseInCombo(GetDlgItem(page, 1442), 5);
+            ChooseInComboByKeys(GetDlgItem(page, 1442), 5);
         }));
         EXPECT_EQ(chart->GetGraph()->GetSettings().bgcolor, background);
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))

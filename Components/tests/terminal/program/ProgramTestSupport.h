@@ -1111,35 +1111,70 @@ inline void ClickControl(HWND control) {
     ui_input::Click(control, marked ? POINT{6, widget->height() / 2} : ui_input::CentreOf(control));
 }
 
-// The drop-down list's item at `index` chosen as the user chooses it: a click on the box's arrow drops
-// the list, the list is scrolled to the item and the item clicked. False, with the failure told, when
-// the box is hidden or greyed, holds no such item or the choice did not take.
-inline bool ChooseInCombo(HWND combo, int index) {
+// The arrow of the combo box clicked, which drops its list down (of a box with an edit as well); the
+// list, or null with the failure told when the box is hidden, greyed or without the item, or nothing
+// dropped down.
+inline QAbstractItemView* DropComboList(HWND combo, int index) {
     auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
     if (!box || !box->isVisible() || !box->isEnabled() || index < 0 || index >= box->count()) {
         ADD_FAILURE() << "no combo box, a hidden or greyed one, or no item " << index << " in it";
-        return false;
+        return nullptr;
     }
-    QAbstractItemView* list = box->view();
-    // The arrow drops the list down, of a box with an edit as well.
     QStyleOptionComboBox look;
     look.initFrom(box);
     look.editable = box->isEditable();
     ui_input::Click(ui_input::Spot(
         box, box->style()->subControlRect(QStyle::CC_ComboBox, &look, QStyle::SC_ComboBoxArrow, box).center()));
+    QAbstractItemView* list = box->view();
     if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
         ADD_FAILURE() << "the combo box's list did not drop down";
+        return nullptr;
+    }
+    return list;
+}
+
+// Whether the combo box shows the item at `index` as chosen once its list has closed.
+inline bool ComboChose(HWND combo, QAbstractItemView* list, int index) {
+    testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000);
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    EXPECT_EQ(box->currentIndex(), index) << "the combo box's item was not chosen";
+    return box->currentIndex() == index;
+}
+
+// The drop-down list's item at `index` chosen with the mouse: the list dropped down, scrolled to the
+// item, and the item clicked. The list takes a release sooner than a double click's time after it
+// dropped as the dropping click's own: a click it let pass is made again after that time.
+inline bool ChooseInCombo(HWND combo, int index) {
+    QAbstractItemView* list = DropComboList(combo, index);
+    if (!list) return false;
+    auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
+    const auto click = [&] {
+        const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+        list->scrollTo(item);
+        ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
+    };
+    click();
+    if (list->isVisible()) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        if (list->isVisible()) click();
+    }
+    return ComboChose(combo, list, index);
+}
+
+// The drop-down list's item at `index` chosen with the keys: the list dropped down, Home and the
+// down arrow to the item, Enter.
+inline bool ChooseInComboByKeys(HWND combo, int index) {
+    QAbstractItemView* list = DropComboList(combo, index);
+    if (!list) return false;
+    ui_input::Key(Qt::Key_Home);
+    for (int at = 0; at < index; ++at) ui_input::Key(Qt::Key_Down);
+    if (list->currentIndex().row() != index) {
+        ADD_FAILURE() << "the keys did not reach the item " << index;
+        ui_input::Key(Qt::Key_Escape);
         return false;
     }
-    // The list takes a release sooner than a double click's time after it dropped as the dropping
-    // click's own; the user's hand is never that quick.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
-    list->scrollTo(item);
-    ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
-    testing_support::WaitUntil([&] { return !list->isVisible(); }, 2000);
-    EXPECT_EQ(box->currentIndex(), index) << "the click on the item did not choose it";
-    return box->currentIndex() == index;
+    ui_input::Key(Qt::Key_Return);
+    return ComboChose(combo, list, index);
 }
 
 // The item of that text (CP1251).
