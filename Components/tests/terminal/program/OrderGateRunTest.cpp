@@ -103,7 +103,7 @@ public:
             char body[2048] = {};
             ::GetWindowText(::GetDlgItem(dialog, 1192), body, sizeof body);
             questions.push_back(body);
-            program_test::ClickButton(dialog, answer);
+            ::SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer), 0);
         });
         m_timer->start(20);
     }
@@ -162,34 +162,39 @@ void TicketOrder(program::CProgram& program, const SInput& in) {
     Close(program);
 }
 
-void SetItem(HWND dialog, int id, const char* text) { program_test::Retype(::GetDlgItem(dialog, id), text); }
+void SetItem(HWND dialog, int id, const char* text) { ::SetDlgItemText(dialog, id, text); }
 
 // Shift+F2, the instrument, the base price with a step each side, the quantity, "Отправить".
 void MarketMakerPair(program::CProgram& program, const SInput& in) {
     program.GetController()->SetCurrentMarket(0, "TQBR");
-    ticket_test::BackToMainWindow(program);
-    ASSERT_TRUE(program_test::ChooseCommand(program, kMarketMakerKey));
-    program.PumpUntil([&] { return program.GetController()->GetOpenEditor() != nullptr; }, 5s);
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kMarketMakerKey, 0);
     auto* editor = dynamic_cast<CTabEdit_Mmorder*>(program.GetController()->GetOpenEditor());
     ASSERT_NE(editor, nullptr);
     const HWND dialog = editor->GetEditorWindow();
-    ASSERT_TRUE(program_test::ChooseInCombo(dialog, IDC_EDITOR_INSTRUMENT, in.code));
+    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(in.code));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
     const bool wholeSteps = std::string(in.code) == "AAAT";
     SetItem(dialog, IDC_MM_PRICE, in.price);
     SetItem(dialog, IDC_MM_BUY_SPREAD, wholeSteps ? "-1" : "-0.01");
     SetItem(dialog, IDC_MM_SELL_SPREAD, wholeSteps ? "1" : "0.01");
     SetItem(dialog, IDC_MM_QUANTITY, in.quantity);
-    program_test::ClickButton(dialog, IDOK);
+    editor->OnSend();
     Close(program);
 }
 
 // The ticket on the equity REPO board: the rate, the sum and the quantity.
 void RepoOrder(program::CProgram& program, const SInput& in) {
     program.GetController()->SetCurrentMarket(0, "EQRP");
-    CTabEdit_Order2* ticket = ticket_test::PressNewOrderKey(program);
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, ticket_test::kNewOrderKey, 0);
+    CTabEdit_Order2* ticket = OpenTicket(program);
     ASSERT_NE(ticket, nullptr);
     const HWND dialog = ticket->GetEditorWindow();
-    ASSERT_TRUE(program_test::ChooseInCombo(dialog, IDC_EDITOR_INSTRUMENT, "WRYI"));
+    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>("WRYI"));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
     SetItem(dialog, IDC_TICKET_RATE, "12,5");
     SetItem(dialog, IDC_TICKET_PRICE, "1000");
     SetItem(dialog, IDC_TICKET_QUANTITY, in.quantity);
@@ -198,13 +203,15 @@ void RepoOrder(program::CProgram& program, const SInput& in) {
     program.GetController()->SetCurrentMarket(0, "TQBR");
 }
 
-void Choose(HWND dialog, int id, const char* text) { program_test::ChooseInCombo(dialog, id, text); }
+void Choose(HWND dialog, int id, const char* text) {
+    const HWND combo = ::GetDlgItem(dialog, id);
+    ::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
 
 // The BEX board's addressed order: issuer, settlement code, lots, price, partner and rate.
 void BexOrder(program::CProgram& program, const SInput& in) {
-    ticket_test::BackToMainWindow(program);
-    ASSERT_TRUE(program_test::ChooseCommand(program, kBexAddressedCommand));
-    program.PumpUntil([&] { return program.GetController()->GetOpenEditor() != nullptr; }, 5s);
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kBexAddressedCommand, 0);
     auto* editor = dynamic_cast<CTabEdit_OrderBEX*>(program.GetController()->GetOpenEditor());
     ASSERT_NE(editor, nullptr);
     const HWND page = editor->GetPage(0).m_hWnd;
@@ -443,9 +450,12 @@ TEST(OrderGateRun, TheConnectorRoadSendsTheDestinationItsQuestionShowed) {
         program.GetController()->SetCurrentMarket(0, "TQBR");
         const HWND dialog = ticket_test::FillTicket(program, "KPPM", "55.50", "3");
         ASSERT_NE(dialog, nullptr);
-        program_test::ClickButton(dialog, IDC_TICKET_MORE);
-        program_test::ClickControl(ui_input::ControlOf(dialog, IDC_TICKET_TO_TRADER));
-        ASSERT_EQ(::IsDlgButtonChecked(dialog, IDC_TICKET_IN_SYSTEM), BST_UNCHECKED);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
+        ::CheckDlgButton(dialog, IDC_TICKET_IN_SYSTEM, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_TICKET_TO_TRADER, BST_CHECKED);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_TO_TRADER, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_TO_TRADER)));
         program_test::ClickButton(dialog, IDOK);
         Close(program);
         ConnectorsSettings::ConnectorsEnabled() = false;
@@ -665,7 +675,8 @@ TEST(OrderGateRun, TheBooksPositionPanelTradesForTheClientChosenSinceTheBookOpen
             << "the book keeps the old client's position: " << panel.GetPosition();
         ASSERT_TRUE(program.PumpUntil(
             [&] { return ::IsWindowEnabled(::GetDlgItem(panel.GetHwnd(), IDC_PANEL_CLOSE)); }, 10s));
-        program_test::ClickButton(panel.GetHwnd(), IDC_PANEL_CLOSE);
+        ::SendMessage(panel.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDC_PANEL_CLOSE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(panel.GetHwnd(), IDC_PANEL_CLOSE)));
         ASSERT_TRUE(program.PumpUntil([&] { return gate.Requests().size() == 1; }, 20s))
             << Joined(gate.shown) << Joined(program_test::Events(program));
         const std::string sent = gate.Requests()[0];

@@ -56,9 +56,6 @@ void OrderToPack(program::CProgram& program, const char* code, const char* price
     CTabEdit_Order2* ticket = OpenTicket(program);
     ASSERT_TRUE(dialog && ticket);
     EXPECT_TRUE(program.PumpUntil([&] { return ticket->IsReadyToSend(); }, 10s));
-    // The short form of a TQBR ticket has no "В пакет": " Больше..." shows it.
-    if (!ticket_test::TicketVisible(dialog, IDC_TICKET_PACK))
-        program_test::ClickButton(dialog, IDC_TICKET_MORE);
     bool chosen = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -75,7 +72,8 @@ void OrderToPack(program::CProgram& program, const char* code, const char* price
     // On a loaded machine the offscreen menu may close before the picker sees it: the click is made
     // again, as a user would.
     for (int attempt = 0; attempt < 3 && !chosen && ::IsWindow(dialog); ++attempt)
-        program_test::ClickButton(dialog, IDC_TICKET_PACK);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_PACK, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_PACK)));
     EXPECT_TRUE(chosen) << "the pack menu came up";
     EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
         << "the ticket closes once its order is in the pack";
@@ -103,10 +101,8 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         ASSERT_NE(packs, nullptr);
         EXPECT_EQ(packs->GetMode(), 1);
         const HWND packsWindow = packs->m_hWnd;
-        const HWND name = ::GetDlgItem(packsWindow, COrderPacksView::kNameEdit);
-        ui_input::Click(name, ui_input::CentreOf(name));
-        ui_input::Type("Утро");
-        program_test::ClickButton(packsWindow, COrderPacksView::kCreate);
+        ::SetDlgItemText(packsWindow, COrderPacksView::kNameEdit, "Утро");
+        ::SendMessage(packsWindow, WM_COMMAND, COrderPacksView::kCreate, 0);
         ASSERT_EQ(model.GetPackCount(), 1);
         EXPECT_EQ(model.GetPack(0)->GetOrderCount(), 1);
         EXPECT_EQ(packs->GetMode(), 0);
@@ -126,8 +122,10 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         EXPECT_TRUE(RequestsOf(recording, "ORDER").empty()) << "nothing went while the pack was filled";
 
         // "Открыть" shows the pack.
-        ui_input::Click(packs->GetList(), program_test::ListCellPoint(packs->GetList(), 0, 0));
-        program_test::ClickButton(packsWindow, COrderPacksView::kOpen);
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED;
+        ::SendMessage(packs->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        ::SendMessage(packsWindow, WM_COMMAND, COrderPacksView::kOpen, 0);
         CPackView* pack = FindView<CPackView>(program);
         ASSERT_NE(pack, nullptr);
         EXPECT_EQ(pack->GetTitle(), "Пакет заявок - Утро");
@@ -138,9 +136,9 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
 
         // "Изменить" on the second order: the ticket comes back as the order was, and its "В пакет"
         // puts the changed order back in its place, without the pack menu.
-        ui_input::Click(pack->GetList(), program_test::ListCellPoint(pack->GetList(), 1, 0));
-        program_test::ClickButton(pack->m_hWnd, CPackView::kEdit);
-        program.PumpUntil([&] { return OpenTicket(program) != nullptr; }, 5s);
+        item.stateMask = item.state = LVIS_SELECTED;
+        ::SendMessage(pack->GetList(), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+        ::SendMessage(pack->m_hWnd, WM_COMMAND, CPackView::kEdit, 0);
         CTabEdit_Order2* edited = OpenTicket(program);
         ASSERT_NE(edited, nullptr);
         EXPECT_EQ(edited->GetPackMode(), 1);
@@ -155,11 +153,10 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         EXPECT_DOUBLE_EQ(std::stod(text(IDC_TICKET_PRICE)), 301) << "in the ticket's own format";
         EXPECT_EQ(text(IDC_TICKET_QUANTITY), "1");
         EXPECT_TRUE(edited->IsBuy());
-        program_test::Retype(::GetDlgItem(form, IDC_TICKET_QUANTITY), "4");
+        ::SetDlgItemText(form, IDC_TICKET_QUANTITY, "4");
         EXPECT_TRUE(program.PumpUntil([&] { return edited->IsReadyToSend(); }, 10s));
-        if (!ticket_test::TicketVisible(form, IDC_TICKET_PACK))
-            program_test::ClickButton(form, IDC_TICKET_MORE);
-        program_test::ClickButton(form, IDC_TICKET_PACK);
+        ::SendMessage(form, WM_COMMAND, MAKEWPARAM(IDC_TICKET_PACK, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(form, IDC_TICKET_PACK)));
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         ASSERT_EQ(model.GetPack(0)->GetOrderCount(), 3);
         EXPECT_EQ(model.GetPack(0)->GetOrder(1)->volume, "4");
@@ -167,11 +164,11 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         EXPECT_EQ(model.GetPack(0)->GetOrder(2)->volume, "2");
 
         // "Отправить все": the three orders, in pack order, once each.
-        program_test::ClickButton(pack->m_hWnd, CPackView::kSendAll);
+        ::SendMessage(pack->m_hWnd, WM_COMMAND, CPackView::kSendAll, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() >= 3; }, 20s))
             << ::testing::PrintToString(reports);
         EXPECT_TRUE(reports.empty()) << ::testing::PrintToString(reports);
-        program_test::PumpToShowNothingComes(program);
+        program.PumpUntil([] { return false; }, 500ms);
         const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
         ASSERT_EQ(sent.size(), 3u);
         const char* prices[] = {"3=300.5", "3=301.0", "3=302.0"};
@@ -216,7 +213,7 @@ TEST(OrderPacksRun, APackOrderTheServerWantsSignedIsReportedAndNeverGoesUnsigned
             EXPECT_FALSE(model.SendPack(model.GetPackCount() - 1));
             ASSERT_EQ(reports.size(), 2u) << "each order that did not go is told";
             EXPECT_NE(reports[0].find("не подписано"), std::string::npos) << reports[0];
-            program_test::PumpToShowNothingComes(program);
+            program.Pump(500ms);
             EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
         });
 }

@@ -28,6 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using ticket_test::kNewOrderKey;
 using ticket_test::OpenTicket;
 using ticket_test::TicketText;
 using ticket_test::TicketVisible;
@@ -51,6 +52,13 @@ std::string ComboItem(HWND dialog, int id, int index) {
     return text;
 }
 
+void SelectInstrument(HWND dialog, const char* code) {
+    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(code));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+}
+
 std::string Date(HWND dialog, int id) {
     SYSTEMTIME time{};
     if (::SendDlgItemMessage(dialog, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
@@ -67,10 +75,9 @@ void GrabDialog(HWND dialog, const std::string& name) {
 // Opens the ticket on the board, with that instrument when one is named.
 CTabEdit_Order2* TicketOn(program::CProgram& program, const char* board, const char* instrument) {
     program.GetController()->SetCurrentMarket(0, board);
-    CTabEdit_Order2* ticket = ticket_test::PressNewOrderKey(program);
-    if (ticket && instrument &&
-        !program_test::ChooseInCombo(ticket->GetEditorWindow(), IDC_EDITOR_INSTRUMENT, instrument))
-        return nullptr;
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+    CTabEdit_Order2* ticket = OpenTicket(program);
+    if (ticket && instrument) SelectInstrument(ticket->GetEditorWindow(), instrument);
     return ticket;
 }
 
@@ -181,8 +188,6 @@ TEST(OrderTicketBoardsRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         EXPECT_EQ(ticket->GetBrokerRefs().size(), 1001u);
         EXPECT_EQ(ComboCount(dialog, IDC_TICKET_BROKERREF), 0) << "too many to list";
         const HWND refs = ::GetDlgItem(dialog, IDC_TICKET_BROKERREF);
-        // Typed by keys, the letters after a search's hits come go to the list the hits drop down (the
-        // window layer's open list takes the keyboard), not to the field: the text is set as typed.
         auto type = [&](const char* text) {
             ::SetWindowText(refs, text);
             ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_BROKERREF, CBN_EDITCHANGE),
@@ -205,7 +210,7 @@ TEST(OrderTicketBoardsRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         type("KZ");
         type("KZ1001");
         ASSERT_TRUE(program.PumpUntil([&] { return ComboCount(dialog, IDC_TICKET_BROKERREF) == 1; }, 10s));
-        program_test::PumpToShowNothingComes(program);
+        program.Pump(500ms);
         EXPECT_EQ(ComboCount(dialog, IDC_TICKET_BROKERREF), 1);
         EXPECT_EQ(ComboItem(dialog, IDC_TICKET_BROKERREF, 0), "KZ1001");
         program_test::ClickButton(dialog, IDCANCEL);

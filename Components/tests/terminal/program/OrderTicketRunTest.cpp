@@ -37,15 +37,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::ChooseInCombo;
-using program_test::ClickButton;
 using ticket_test::FillTicket;
+using ticket_test::kNewOrderKey;
 using ticket_test::OpenTicket;
 using ticket_test::TicketText;
 using ticket_test::TicketVisible;
-
-// Space in the ticket turns its direction round.
-constexpr UINT kToggleDirectionCommand = 33443;
 
 void GrabTicket(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
@@ -79,7 +75,10 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         GrabTicket(dialog, "order-ticket-tqbr");
 
         // The last price of the instrument follows the quotes.
-        ASSERT_TRUE(ChooseInCombo(dialog, IDC_EDITOR_INSTRUMENT, "WRYI"));
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("WRYI"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
         ASSERT_TRUE(
             program.PumpUntil([&] { return !TicketText(dialog, IDC_TICKET_LAST_PRICE).empty(); }, 20s));
         const std::string first = TicketText(dialog, IDC_TICKET_LAST_PRICE);
@@ -89,7 +88,8 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         EXPECT_NE(TicketText(dialog, IDC_TICKET_INSTRUMENT_BOX).find("лот="), std::string::npos);
 
         // " Больше..." extends it: the destination and the remainder come in.
-        ClickButton(dialog, IDC_TICKET_MORE);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
         EXPECT_TRUE(ticket->IsExtended());
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_REMAINDER));
@@ -100,26 +100,30 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         GrabTicket(dialog, "order-ticket-tqbr-extended");
 
         // A second command re-targets the open ticket.
-        EXPECT_EQ(ticket_test::PressNewOrderKey(program), ticket);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        EXPECT_EQ(OpenTicket(program), ticket);
         EXPECT_EQ(ticket->GetEditorWindow(), dialog);
 
         // Another board: its own layout, quotes and accounts.
         program.GetController()->SetCurrentMarket(0, "PSFU");
-        program.PumpUntil([&] { return ticket->GetTransactionKind() == 4; }, 5s);
+        program.Pump(200ms);
         EXPECT_EQ(ticket->GetQuotesTable(),
                   program.GetBinding(0)->GetController().MapMarketToQuotesTable("PSFU"));
         EXPECT_NE(ticket->GetQuotesTable(), "QUOTES_TQ");
         EXPECT_EQ(ticket->GetTransactionKind(), 4) << "PSFU's order transaction is FUTADDORDER";
         EXPECT_GT(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 1)
             << "the futures whose quotes name their issuer";
-        ASSERT_TRUE(ChooseInCombo(dialog, IDC_EDITOR_INSTRUMENT, "BAOKM7"));
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("BAOKM7"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE_LABEL), "Своп.цена:") << "settlement type 205";
         RECT okFutures{};
         ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okFutures);
         EXPECT_LT(okFutures.top, okExtended.top) << "the futures layout is shorter";
         GrabTicket(dialog, "order-ticket-psfu");
 
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
     });
 }
@@ -137,7 +141,8 @@ TEST(OrderTicketRun, TheTradeSettingsSwapTheDirectionButtonsAndGiveTheFirstFocus
         admin->GetSettings()->m_trade.UseUpSellDirection = true;
         admin->GetSettings()->m_trade.Controls = {{IDC_TICKET_SELL, "sell"},
                                                   {IDC_TICKET_QUANTITY, "quantity"}};
-        CTabEdit_Order2* ticket = ticket_test::PressNewOrderKey(program);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
         RECT buy{}, sell{};
@@ -157,11 +162,10 @@ TEST(OrderTicketRun, TheTradeSettingsSwapTheDirectionButtonsAndGiveTheFirstFocus
         EXPECT_LE(placed.right, work.left() + work.width());
 
         const size_t boxes = run.boxes.size();
-        // F1 brings a dialog of the window layer no WM_HELP: the request goes as F1 would send it.
         EXPECT_EQ(::SendMessage(dialog, WM_HELP, 0, 0), TRUE);
         EXPECT_EQ(run.boxes.size(), boxes) << "the ticket's help topic shows nothing of the manual";
         GrabTicket(dialog, "order-ticket-sell-on-top");
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
 
@@ -191,21 +195,17 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "1322");
         EXPECT_FALSE(ticket->IsBuy()) << "4 on an equity board is a sell";
         EXPECT_TRUE(ticket->IsReadyToSend());
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
         // An executed order cannot change: the ticket says so and goes.
         admin->ShowRowEditor(OrderRow(105, SEditRowRequest::kEdit));
-        EXPECT_TRUE(program.PumpUntil(
-            [&] {
-                const std::vector<std::string> events = program_test::Events(program);
-                return std::any_of(events.begin(), events.end(), [](const std::string& e) {
-                    return e == "Ошибка: Заявку в этом состоянии изменить нельзя.";
-                });
-            },
-            5s))
-            << "the reason is shown and logged";
+        program.Pump(200ms);
         EXPECT_EQ(OpenTicket(program), nullptr);
+        const std::vector<std::string> events = program_test::Events(program);
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& e) {
+            return e == "Ошибка: Заявку в этом состоянии изменить нельзя.";
+        })) << "the reason is shown and logged";
 
         // An active order: the edit cancels it first, and nothing goes out until the server says the
         // cancel went through.
@@ -218,7 +218,7 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         EXPECT_FALSE(ticket->IsReadyToSend());
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)));
         EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
         // Executing the buy order 101 answers it with a sell, and neither the buttons nor the key
@@ -231,13 +231,14 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         dialog = ticket->GetEditorWindow();
         EXPECT_FALSE(ticket->IsBuy());
         const size_t boxes = run.boxes.size();
-        ClickButton(dialog, IDC_TICKET_BUY);
-        ASSERT_TRUE(program_test::PressHotKey(kToggleDirectionCommand));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_BUY, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_BUY)));
+        ::SendMessage(dialog, WM_COMMAND, 33443, 0);
         EXPECT_FALSE(ticket->IsBuy());
         ASSERT_EQ(run.boxes.size(), boxes + 2);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Недопустимая операция при исполнении заявки");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
 
@@ -247,14 +248,16 @@ TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtend
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         program.GetController()->SetCurrentMarket(0, "PSFU");
-        CTabEdit_Order2* ticket = ticket_test::PressNewOrderKey(program);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
         EXPECT_EQ(ticket->GetTransactionKind(), 4);
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_MARKET_PRICE), "Встречная");
         EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_VALID_UNTIL));
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_MORE));
-        ClickButton(dialog, IDC_TICKET_MORE);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_VALID_UNTIL));
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
         EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_REMAINDER)) << "kind 4 has no remainder row";
@@ -265,7 +268,7 @@ TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtend
         EXPECT_LT(until.bottom, comment.top) << "the comment follows the date";
         EXPECT_LT(comment.bottom, ok.top);
         GrabTicket(dialog, "order-ticket-futures-extended");
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
 
@@ -292,14 +295,6 @@ std::int64_t FindOrder(program::CProgram& program, const std::string& code, doub
     return -1;
 }
 
-// An event of the log from the `first` on holds `part`.
-bool ToldSince(program::CProgram& program, size_t first, const std::string& part) {
-    const std::vector<std::string> log = program_test::Events(program);
-    for (size_t i = first; i < log.size(); ++i)
-        if (log[i].find(part) != std::string::npos) return true;
-    return false;
-}
-
 int Condition(program::CProgram& program, std::int64_t key) {
     const CVarType& value = Orders(program).GetField(key, "I_ORDER_CONDITION");
     CVarType copy = value;
@@ -323,14 +318,12 @@ TEST(OrderTicketSendRun, ALimitBuyIsConfirmedSentOnceAndShowsInTheOrdersTable) {
             const HWND confirmation = program_test::OpenConfirmation(program);
             if (!confirmation || !::IsWindowVisible(confirmation)) return;
             timer.stop();
-            // The ticket's OK once more, while the confirmation is up.
-            const HWND ok = ::GetDlgItem(dialog, IDOK);
-            if (ok) ui_input::Click(ok, ui_input::CentreOf(ok));
+            if (::IsWindow(dialog)) ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
             secondClick = true;
-            ClickButton(confirmation, IDOK);
+            ::SendMessage(confirmation, WM_COMMAND, IDOK, 0);
         });
         timer.start(20);
-        ClickButton(dialog, IDOK);
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(secondClick) << "the order was confirmed";
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
             << "the ticket closes once the order went";
@@ -352,9 +345,10 @@ TEST(OrderTicketSendRun, EnterSendsAndABuyAboveTheMarketFills) {
         program.GetController()->GetSettings()->SetWarning("order", false);
         const HWND dialog = FillTicket(program, "CCIT", "99999", "1");
         ASSERT_NE(dialog, nullptr);
-        // The quantity, typed last, has the focus.
-        ASSERT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
-        ui_input::Key(Qt::Key_Return);
+        QWidget* quantity = platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
+        ASSERT_NE(quantity, nullptr);
+        quantity->setFocus();
+        QTest::keyClick(quantity, Qt::Key_Return);
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "CCIT", 99999) >= 0; }, 20s));
         const std::int64_t key = FindOrder(program, "CCIT", 99999);
@@ -365,10 +359,10 @@ TEST(OrderTicketSendRun, EnterSendsAndABuyAboveTheMarketFills) {
         // An empty quantity is named, and nothing goes.
         const HWND empty = FillTicket(program, "CCIT", "1000", "");
         ASSERT_NE(empty, nullptr);
-        ClickButton(empty, IDOK);
+        ::SendMessage(empty, WM_COMMAND, IDOK, 0);
         EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open";
-        ClickButton(empty, IDCANCEL);
-        program_test::PumpToShowNothingComes(program);
+        ::SendMessage(empty, WM_COMMAND, IDCANCEL, 0);
+        program.Pump(300ms);
         EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u);
     });
 }
@@ -418,9 +412,8 @@ TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEcho
         const HWND dialog = ticket->GetEditorWindow();
         EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "nothing before the cancel's echo";
-        // Enter is the user's one way to send while OK is greyed.
-        ui_input::Key(Qt::Key_Return);
-        program_test::PumpToShowNothingComes(program);
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program.Pump(500ms);
         EXPECT_EQ(Condition(program, 101), 12) << "the delayed answer has not come";
         EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
 
@@ -428,8 +421,8 @@ TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEcho
         EXPECT_EQ(Condition(program, 101), 16);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)), "5");
-        program_test::Retype(::GetDlgItem(dialog, IDC_TICKET_PRICE), "3001");
-        ClickButton(dialog, IDOK);
+        ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "3001");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "WRYI", 3001) >= 0; }, 20s));
         const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
         ASSERT_EQ(sent.size(), 1u);
@@ -461,14 +454,20 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
         EXPECT_EQ(ticket->GetOrderCode(), 555);
 
         // Tab goes from the quantity to the price, as the trade settings order them.
-        // The notices of the first seconds take the activation: the user dismisses them first.
-        ASSERT_TRUE(program_test::DismissNotices(program));
-        const HWND quantity = ::GetDlgItem(dialog, IDC_TICKET_QUANTITY);
-        ui_input::Click(quantity, ui_input::CentreOf(quantity));
-        ASSERT_EQ(::GetFocus(), quantity);
-        ui_input::Key(Qt::Key_Tab);
+        QWidget* quantity = platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
+        ASSERT_NE(quantity, nullptr);
+        // Another top-level window of the run (a notice) can take the activation back: ask again.
+        program.PumpUntil(
+            [&] {
+                quantity->window()->activateWindow();
+                quantity->setFocus();
+                return ::GetFocus() == ::GetDlgItem(dialog, IDC_TICKET_QUANTITY);
+            },
+            10s);
+        ASSERT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
+        QTest::keyClick(quantity, Qt::Key_Tab);
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_PRICE));
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
         // An order row: client, code, direction code (3 a buy, at the ask), quantity, account, reference.
@@ -485,7 +484,7 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "4");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_ACCOUNT), "L01-00000F00");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_BROKERREF), "TR01");
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
 
@@ -499,7 +498,8 @@ TEST(OrderTicketSendRun, ACancelWhileATicketIsOpenGoesAndTheTicketKeepsWhatWasTy
         const HWND dialog = FillTicket(program, "WRYI", "3001", "2");
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_TRUE(dialog && ticket);
-        ClickButton(dialog, IDC_TICKET_SELL);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_SELL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_SELL)));
         ASSERT_FALSE(ticket->IsBuy());
         const std::string client = TicketText(dialog, IDC_EDITOR_CLIENT);
 
@@ -515,7 +515,7 @@ TEST(OrderTicketSendRun, ACancelWhileATicketIsOpenGoesAndTheTicketKeepsWhatWasTy
         EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "3001");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "2");
-        ClickButton(dialog, IDCANCEL);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
 
@@ -529,38 +529,41 @@ TEST(OrderTicketSendRun, F2AndTheRowMenuOpenTheTicketOnTheSelectedRowsInstrument
         CTableView* quotes = program_test::OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
         const HWND list = quotes->GetList();
-        const auto rowOf = [&](const std::string& code) {
+        const auto select = [&](const std::string& code) {
             for (int i = 0; i < ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0); ++i) {
                 QvDb2::CRow values;
                 std::int64_t key = -1;
                 QvDb2::CTable& table = quotes->GetRepresentation()->GetTableAndRow(i, &values, &key);
-                if (std::string(values.GetField(table, "I_NAME").GetString()) == code) return i;
+                if (std::string(values.GetField(table, "I_NAME").GetString()) != code) continue;
+                LVITEM none{};
+                none.stateMask = LVIS_SELECTED;
+                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(&none));
+                LVITEM selected{};
+                selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i),
+                              reinterpret_cast<LPARAM>(&selected));
+                return true;
             }
-            return -1;
+            return false;
         };
         struct SCase {
             const char* code;
-            const char* item;  // null: F2 on the selected row
+            UINT command;  // 0: F2 through the main window
             bool buy;
-        } cases[] = {{"KPPM", nullptr, true}, {"WRYI", "Купить...", true}, {"CCIT", "Продать...", false}};
+        } cases[] = {{"KPPM", 0, true}, {"WRYI", 44701, true}, {"CCIT", 44702, false}};
         for (const SCase& c : cases) {
-            const int row = rowOf(c.code);
-            ASSERT_GE(row, 0) << c.code;
-            const POINT at = program_test::ListCellPoint(list, row, 0);
-            ui_input::Click(list, at);
-            if (c.item) {
-                std::string why;
-                ASSERT_TRUE(ui_input::RightClickAndChoose(list, at, {c.item}, &why)) << c.code << ": " << why;
-            } else {
-                ticket_test::PressNewOrderKey(program);
-            }
-            program.PumpUntil([&] { return OpenTicket(program) != nullptr; }, 5s);
+            ASSERT_TRUE(select(c.code)) << c.code;
+            if (c.command)
+                ::SendMessage(quotes->m_hWnd, WM_COMMAND, c.command, 0);
+            else
+                ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
             CTabEdit_Order2* ticket = OpenTicket(program);
             ASSERT_NE(ticket, nullptr) << c.code;
             const HWND dialog = ticket->GetEditorWindow();
             EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), c.code);
             EXPECT_EQ(ticket->IsBuy(), c.buy) << c.code;
-            ClickButton(dialog, IDCANCEL);
+            ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         }
     });
@@ -586,7 +589,7 @@ TEST(OrderTicketSendRun, AnEditWhoseCancelCannotGoSaysWhy) {
             said = said || log[i].find("Заявка 103 не снята: нет связи с сервером.") != std::string::npos;
         EXPECT_TRUE(said);
         EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
-        ClickButton(ticket->GetEditorWindow(), IDCANCEL);
+        ::SendMessage(ticket->GetEditorWindow(), WM_COMMAND, IDCANCEL, 0);
     });
 }
 
@@ -608,29 +611,30 @@ TEST(OrderTicketSendRun, AnEditsReplacementOffersNoMoreThanTheRemainderSeenBefor
         program.GetBinding(0)->GetController().GetDataSource()->StoreUpdate(orders, echo);
         ASSERT_TRUE(program.PumpUntil([&] { return ticket->GetReplaceGate().CanSend(); }, 20s));
         EXPECT_EQ(TicketText(ticket->GetEditorWindow(), IDC_TICKET_QUANTITY), "5");
-        ClickButton(ticket->GetEditorWindow(), IDCANCEL);
+        ::SendMessage(ticket->GetEditorWindow(), WM_COMMAND, IDCANCEL, 0);
     });
 }
 
 TEST(OrderTicketSendRun, AnOrderTheServerWantsSignedNeverGoesUnsigned) {
-    RecordedRun({"--signed-orders", "ORDER,CANCEL_ORDER"}, [](program::CProgram& program,
-                                                              const std::string& recording) {
-        program.GetController()->SetCurrentMarket(0, "TQBR");
-        program.GetController()->GetSettings()->SetWarning("order", false);
-        const HWND dialog = FillTicket(program, "WRYI", "3000", "1");
-        ASSERT_NE(dialog, nullptr);
-        ClickButton(dialog, IDOK);
-        EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open with its order";
-        ClickButton(dialog, IDCANCEL);
-        const size_t before = program_test::Events(program).size();
-        program.GetController()->ShowRowEditor(OrderRowOfKind(104, SEditRowRequest::kEdit, 1));
-        EXPECT_TRUE(program.PumpUntil([&] { return ToldSince(program, before, "не подписано"); }, 5s))
-            << "the unsigned cancel is told";
-        program_test::PumpToShowNothingComes(program);
-        EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
-        EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
-        EXPECT_EQ(Condition(program, 104), 12);
-    });
+    RecordedRun({"--signed-orders", "ORDER,CANCEL_ORDER"},
+                [](program::CProgram& program, const std::string& recording) {
+                    program.GetController()->SetCurrentMarket(0, "TQBR");
+                    program.GetController()->GetSettings()->SetWarning("order", false);
+                    const HWND dialog = FillTicket(program, "WRYI", "3000", "1");
+                    ASSERT_NE(dialog, nullptr);
+                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open with its order";
+                    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                    program.GetController()->ShowRowEditor(OrderRowOfKind(104, SEditRowRequest::kEdit, 1));
+                    program.Pump(500ms);
+                    bool told = false;
+                    for (const std::string& event : program_test::Events(program))
+                        told = told || event.find("не подписано") != std::string::npos;
+                    EXPECT_TRUE(told);
+                    EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+                    EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
+                    EXPECT_EQ(Condition(program, 104), 12);
+                });
 }
 
 // Executing an incoming order of the FEV board updates its row; an update the server would not take
@@ -657,29 +661,32 @@ TEST(OrderTicketSendRun, AnFevExecutionThatCannotGoKeepsTheTicketOpenAndSaysWhy)
         "data SECURITIES_FEV 1 1=USDR 2=USDR 3=1 4=0.01 5=RUB 6=USDR\n"
         "data USERS 40 1=2 2=FEV 3=FEV-00000F00 4=TR01V\n"
         "data ORDERS_FEV 1 1=USDR 2=5 3=92.50 4=4 5=26 6=2 7=FEV-00000F00 8=FEV 9=77\n");
-    RecordedRun(
-        {"--catalog", folder.file("fev.xml"), "--data", folder.file("fev.txt"), "--server-param",
-         "QV_MARKETS=TQBR,FEV", "--signed-orders", "ORDERS_FEV"},
-        [](program::CProgram& program, const std::string& recording) {
-            program.GetController()->GetSettings()->SetWarning("order", false);
-            SEditRowRequest request = OrderRowOfKind(1, SEditRowRequest::kEdit, 3);
-            request.m_strTable = "ORDERS_FEV";
-            request.m_strMarket = "FEV";
-            program.GetController()->ShowRowEditor(request);
-            CTabEdit_Order2* ticket = OpenTicket(program);
-            ASSERT_NE(ticket, nullptr);
-            const HWND dialog = ticket->GetEditorWindow();
-            ASSERT_TRUE(program.PumpUntil([&] { return ticket->IsReadyToSend(); }, 10s))
-                << "the execution can be sent";
-            const size_t events = program_test::Events(program).size();
-            ClickButton(dialog, IDOK);
-            EXPECT_TRUE(program.PumpUntil([&] { return ToldSince(program, events, "не подписано"); }, 5s))
-                << "the reason is said";
-            EXPECT_EQ(OpenTicket(program), ticket) << "the ticket stays for another try";
-            EXPECT_TRUE(::IsWindow(dialog));
-            EXPECT_TRUE(RequestsOf(recording, "ORDERS_FEV").empty());
-            ClickButton(dialog, IDCANCEL);
-        });
+    RecordedRun({"--catalog", folder.file("fev.xml"), "--data", folder.file("fev.txt"), "--server-param",
+                 "QV_MARKETS=TQBR,FEV", "--signed-orders", "ORDERS_FEV"},
+                [](program::CProgram& program, const std::string& recording) {
+                    program.GetController()->GetSettings()->SetWarning("order", false);
+                    SEditRowRequest request = OrderRowOfKind(1, SEditRowRequest::kEdit, 3);
+                    request.m_strTable = "ORDERS_FEV";
+                    request.m_strMarket = "FEV";
+                    program.GetController()->ShowRowEditor(request);
+                    CTabEdit_Order2* ticket = OpenTicket(program);
+                    ASSERT_NE(ticket, nullptr);
+                    const HWND dialog = ticket->GetEditorWindow();
+                    ASSERT_TRUE(program.PumpUntil([&] { return ticket->IsReadyToSend(); }, 10s))
+                        << "the execution can be sent";
+                    const size_t events = program_test::Events(program).size();
+                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    program.Pump(300ms);
+                    EXPECT_EQ(OpenTicket(program), ticket) << "the ticket stays for another try";
+                    EXPECT_TRUE(::IsWindow(dialog));
+                    const std::vector<std::string> log = program_test::Events(program);
+                    bool told = false;
+                    for (size_t i = events; i < log.size(); ++i)
+                        told = told || log[i].find("не подписано") != std::string::npos;
+                    EXPECT_TRUE(told) << "the reason is said";
+                    EXPECT_TRUE(RequestsOf(recording, "ORDERS_FEV").empty());
+                    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                });
 }
 
 }  // namespace

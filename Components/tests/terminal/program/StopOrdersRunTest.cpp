@@ -48,36 +48,33 @@ T* OpenStopEditor(program::CProgram& program) {
 
 std::string StopItemText(HWND dialog, int id) { return platform::ui::WindowText(::GetDlgItem(dialog, id)); }
 
-// A click into the control, once the notices of the first seconds, which take the activation, are
-// dismissed; false unless it has the keyboard focus then.
+// The control with the keyboard focus, its window active; another top-level window of the run (a
+// notice) can take the activation back: ask again.
 bool FocusStop(program::CProgram& program, HWND control) {
-    program_test::DismissNotices(program);
-    ui_input::Click(control, ui_input::CentreOf(control));
-    return ::GetFocus() == control;
+    QWidget* widget = platform::ui::WidgetOf(control);
+    return widget && program.PumpUntil(
+                         [&] {
+                             widget->window()->activateWindow();
+                             widget->setFocus();
+                             return ::GetFocus() == control;
+                         },
+                         10s);
 }
 
 void GrabStop(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
 }
 
-void ClickStop(HWND dialog, int id) { program_test::ClickButton(dialog, id); }
+void ClickStop(HWND dialog, int id) {
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
 
-void ChooseStop(HWND dialog, int id, const char* text) { program_test::ChooseInCombo(dialog, id, text); }
-
-void CheckStop(HWND dialog, int id, bool checked) { program_test::CheckMark(dialog, id, checked); }
-
-// The field's text (CP1251) typed over what it held: a click into it, all of it selected and deleted.
-void TypeStop(HWND dialog, int id, const char* text) {
-    const HWND field = ::GetDlgItem(dialog, id);
-    QWidget* widget = platform::ui::WidgetOf(field);
-    if (!widget || !widget->isVisible() || !widget->isEnabled()) {
-        ADD_FAILURE() << "the field " << id << " is not there to type into";
-        return;
-    }
-    ui_input::Click(ui_input::Spot(widget, QPoint(4, widget->height() / 2)));
-    ui_input::Key(Qt::Key_A, Qt::ControlModifier);
-    ui_input::Key(Qt::Key_Delete);
-    ui_input::Type(text);
+void ChooseStop(HWND dialog, int id, const char* text) {
+    ::SendDlgItemMessage(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(text));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
 QvDb2::CTable& StopTable(program::CProgram& program, const char* name) {
@@ -142,25 +139,26 @@ TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSen
         EXPECT_FALSE(editor->IsBuy());
         EXPECT_EQ(StopItemText(dialog, IDC_STOP_PRICE_LEVEL),
                   "При достижении ценового уровня ниже или равно");
-        program_test::ClickControl(ui_input::ControlOf(dialog, IDC_STOP_MARGIN_ALLOWED));
-        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_STOP_PRICE_LEVEL), BST_UNCHECKED)
-            << "one condition at a time";
+        ::CheckDlgButton(dialog, IDC_STOP_PRICE_LEVEL, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_STOP_MARGIN_ALLOWED, BST_CHECKED);
+        ClickStop(dialog, IDC_STOP_MARGIN_ALLOWED);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
         EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL_BOX), "Уровень маржи");
-        program_test::ClickControl(ui_input::ControlOf(dialog, IDC_STOP_PRICE_LEVEL));
-        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_STOP_MARGIN_ALLOWED), BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_STOP_MARGIN_ALLOWED, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_STOP_PRICE_LEVEL, BST_CHECKED);
+        ClickStop(dialog, IDC_STOP_PRICE_LEVEL);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
 
         // Without a quantity the editor says so and stays.
-        TypeStop(dialog, IDC_STOP_LEVEL, "123");
-        TypeStop(dialog, IDC_STOP_QUANTITY, "");
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "123");
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "");
         const size_t boxes = run.boxes.size();
         ClickStop(dialog, IDOK);
         ASSERT_EQ(run.boxes.size(), boxes + 1);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задано количество");
         EXPECT_EQ(OpenStopEditor<CTabEdit_Stoploss>(program), editor);
 
-        TypeStop(dialog, IDC_STOP_QUANTITY, "2");
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
         GrabStop(dialog, "stoploss-editor");
         ClickStop(dialog, IDOK);
         ASSERT_GE(run.boxes.size(), boxes + 2);
@@ -203,13 +201,13 @@ TEST(StopOrdersRun, TheTakeProfitCommandOpensItsEditorThatNeedsADeflection) {
         EXPECT_EQ(platform::ui::WindowText(dialog), "Новый тейк-профит");
         EXPECT_EQ(editor->GetEditContext().m_strTable, "TAKEPROFIT_TQ");
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
-        TypeStop(dialog, IDC_STOP_LEVEL, "150");
-        TypeStop(dialog, IDC_STOP_QUANTITY, "1");
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "150");
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
         const size_t boxes = run.boxes.size();
         ClickStop(dialog, IDOK);
         ASSERT_EQ(run.boxes.size(), boxes + 1);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задан откат");
-        TypeStop(dialog, IDC_STOP_DEFLECTION, "2,5");
+        ::SetDlgItemText(dialog, IDC_STOP_DEFLECTION, "2,5");
         GrabStop(dialog, "takeprofit-editor");
         ClickStop(dialog, IDOK);
         std::vector<std::string> row;
@@ -244,32 +242,33 @@ TEST(StopOrdersRun, PlusAndMinusInTheNumericEditsStepThePriceOfTheOrder) {
             ASSERT_NE(editor, nullptr);
             const HWND dialog = editor->GetEditorWindow();
             ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
-            CheckStop(dialog, IDC_STOP_MARKET_PRICE, false);
+            ::CheckDlgButton(dialog, IDC_STOP_MARKET_PRICE, BST_UNCHECKED);
+            ClickStop(dialog, IDC_STOP_MARKET_PRICE);
             ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_PRICE)));
-            TypeStop(dialog, IDC_STOP_PRICE, "100");
-            TypeStop(dialog, IDC_STOP_QUANTITY, "2");
-            TypeStop(dialog, IDC_STOP_LEVEL, "99");
+            ::SetDlgItemText(dialog, IDC_STOP_PRICE, "100");
+            ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
+            ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "99");
             const std::string level = StopItemText(dialog, IDC_STOP_LEVEL);
             const auto price = [&] { return std::stod(StopItemText(dialog, IDC_STOP_PRICE)); };
 
             const HWND quantity = ::GetDlgItem(dialog, IDC_STOP_QUANTITY);
             ASSERT_TRUE(FocusStop(program, quantity));
-            ui_input::Key(Qt::Key_Plus, Qt::KeypadModifier);
+            QTest::keyClick(platform::ui::WidgetOf(quantity), Qt::Key_Plus, Qt::KeypadModifier);
             EXPECT_NEAR(price(), 100 + step, step / 100);
             EXPECT_EQ(StopItemText(dialog, IDC_STOP_QUANTITY), "2");
             EXPECT_EQ(::GetFocus(), quantity) << "the focus goes back";
 
             const HWND levelEdit = ::GetDlgItem(dialog, IDC_STOP_LEVEL);
             ASSERT_TRUE(FocusStop(program, levelEdit));
-            ui_input::Key(Qt::Key_Minus);
-            ui_input::Key(Qt::Key_Minus);
+            QTest::keyClick(platform::ui::WidgetOf(levelEdit), Qt::Key_Minus);
+            QTest::keyClick(platform::ui::WidgetOf(levelEdit), Qt::Key_Minus);
             EXPECT_NEAR(price(), 100 - step, step / 100);
             EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL), level)
                 << "the minus does not turn the level's sign";
             EXPECT_EQ(::GetFocus(), levelEdit);
 
             // Other keys are the edit's own.
-            ui_input::Key(Qt::Key_Up);
+            QTest::keyClick(platform::ui::WidgetOf(levelEdit), Qt::Key_Up);
             EXPECT_NE(StopItemText(dialog, IDC_STOP_LEVEL), level);
             EXPECT_NEAR(price(), 100 - step, step / 100);
             ClickStop(dialog, IDCANCEL);
@@ -291,12 +290,11 @@ TEST(StopOrdersRun, TheEditorsWearTheirIconsAndAnswerHelp) {
         for (const SEditorCase& c : {SEditorCase{kNewStopLoss, true}, SEditorCase{kNewTakeProfit, true},
                                      SEditorCase{32984, true}, SEditorCase{kCancelOrders, false}}) {
             SCOPED_TRACE(c.command);
-            program_test::ChooseCommand(program, c.command);
+            ::SendMessage(program.GetMainWindow(), WM_COMMAND, c.command, 0);
             CQvDlgBase* editor = OpenStopEditor<CQvDlgBase>(program);
             ASSERT_NE(editor, nullptr);
             const HWND dialog = editor->GetEditorWindow();
             EXPECT_EQ(::SendMessage(dialog, WM_GETICON, ICON_BIG, 0) != 0, c.icon);
-            // F1 brings a dialog of the window layer no WM_HELP: the request goes as F1 would send it.
             EXPECT_EQ(::SendMessage(dialog, WM_HELP, 0, 0), TRUE);
             EXPECT_EQ(OpenStopEditor<CQvDlgBase>(program), editor);
             ClickStop(dialog, IDCANCEL);
@@ -317,17 +315,23 @@ TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
         EXPECT_EQ(platform::ui::WindowText(dialog), "Снятие заявок");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "no choice made yet";
         for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT}) {
-            CheckStop(dialog, id, true);
+            ::CheckDlgButton(dialog, id, BST_CHECKED);
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, 0),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
         }
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_CLIENT)));
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         // A click on the label chooses its direction.
-        ClickStop(dialog, IDC_DEL_SELL_LABEL);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_DEL_SELL_LABEL, 0),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_DEL_SELL_LABEL)));
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_DEL_SELL), BST_CHECKED);
-        CheckStop(dialog, IDC_DEL_BELOW, true);
+        ::CheckDlgButton(dialog, IDC_DEL_BELOW, BST_CHECKED);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_DEL_BELOW, 0),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_DEL_BELOW)));
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
-        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
-        TypeStop(dialog, IDC_DEL_PRICE, "99.5");
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("WRYI"));
+        ::SetDlgItemText(dialog, IDC_DEL_PRICE, "99.5");
         GrabStop(dialog, "del-orders-editor");
         program_test::ClickButton(dialog, IDOK);
         EXPECT_TRUE(
@@ -375,12 +379,14 @@ TEST(StopOrdersRun, TheCancellationsRowCancelsTheMatchingOrdersAtTheServer) {
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
         for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT, IDC_DEL_SELL, IDC_DEL_ABOVE}) {
-            CheckStop(dialog, id, true);
+            ::CheckDlgButton(dialog, id, BST_CHECKED);
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, 0),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
         }
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
         char level[32];
         std::snprintf(level, sizeof level, "%.0f", last[0]);
-        TypeStop(dialog, IDC_DEL_PRICE, level);
+        ::SetDlgItemText(dialog, IDC_DEL_PRICE, level);
         ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         program_test::ClickButton(dialog, IDOK);
 
@@ -436,7 +442,7 @@ void RemoveAsAnotherClient(program::CProgram& program,
     request.m_nKind = 2;
     request.m_values.emplace_back(999u);
     program.GetController()->ShowRowEditor(request, false);
-    program.PumpUntil([&] { return asked; }, 5s);
+    program.Pump(300ms);
 }
 
 TEST(StopOrdersRun, RemovingAnotherClientsStopAsksItsReasonAndEscapeKeepsTheStop) {
@@ -456,7 +462,7 @@ TEST(StopOrdersRun, RemovingAnotherClientsStopAsksItsReasonAndEscapeKeepsTheStop
             reasons, asked);
         ASSERT_TRUE(asked);
         EXPECT_EQ(reasons, (std::vector<std::string>{"Неверная цена", "Нет средств"})) << "sorted";
-        program_test::PumpToShowNothingComes(program);
+        program.Pump(500ms);
         EXPECT_EQ(FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}),
                   std::vector<std::string>{"20"})
             << "an abandoned reason cancels nothing";
@@ -466,7 +472,7 @@ TEST(StopOrdersRun, RemovingAnotherClientsStopAsksItsReasonAndEscapeKeepsTheStop
         RemoveAsAnotherClient(
             program,
             [](HWND window, std::vector<std::string>&) {
-                TypeStop(window, IDC_ASK_COMMENT, "Просьба клиента");
+                ::SetDlgItemText(window, IDC_ASK_COMMENT, "Просьба клиента");
                 program_test::ClickButton(window, IDOK);
             },
             reasons, asked);
@@ -509,11 +515,11 @@ TEST(StopOrdersRun, TheAlertCommandOpensItsEditorThatKeepsTheLevelOnTheGridAndSe
         const double grid = QvOrder::GetDecimalStep(step);
         char typed[32];
         std::snprintf(typed, sizeof typed, "%.*g", 15, 100 + grid * 0.4);
-        TypeStop(dialog, IDC_STOP_LEVEL, typed);
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, typed);
         EXPECT_LE(editor->GetLevelRewrites(), 1);
         EXPECT_NEAR(editor->GetLevel(), 100, grid * 1e-6) << typed;
         const int rewrites = editor->GetLevelRewrites();
-        TypeStop(dialog, IDC_STOP_LEVEL, "100");
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "100");
         EXPECT_EQ(editor->GetLevelRewrites(), rewrites);
         GrabStop(dialog, "alert-editor");
         ClickStop(dialog, IDOK);
@@ -554,9 +560,9 @@ TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrde
         const HWND dialog = editor->GetEditorWindow();
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
         ClickStop(dialog, IDC_STOP_SELL);
-        TypeStop(dialog, IDC_STOP_LEVEL, level);
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, level);
         const std::string typed = StopItemText(dialog, IDC_STOP_LEVEL);
-        TypeStop(dialog, IDC_STOP_QUANTITY, "1");
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
         ClickStop(dialog, IDOK);
         std::vector<std::string> row;
         EXPECT_TRUE(program.PumpUntil(

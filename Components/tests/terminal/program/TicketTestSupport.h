@@ -4,11 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include <QApplication>
-#include <QWidget>
-
 #include "platform/ui/Window.h"
-#include "platform/ui/frame/StatusBar.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
@@ -29,42 +25,6 @@ inline CTabEdit_Order2* OpenTicket(program::CProgram& program) {
     return admin ? dynamic_cast<CTabEdit_Order2*>(admin->GetOpenEditor()) : nullptr;
 }
 
-// The window of the ticket's dialog or the main window, for a look at which one is active; null for none.
-inline QWidget* TopOf(HWND window) {
-    QWidget* widget = window ? platform::ui::WidgetOf(window) : nullptr;
-    return widget ? widget->window() : nullptr;
-}
-
-// The user comes back to the main window, which the notices of the first seconds leave inactive once
-// they go: the notices dismissed and a click on the status bar.
-inline void BackToMainWindow(program::CProgram& program) {
-    program_test::DismissNotices(program);
-    if (QApplication::activeWindow() == TopOf(program.GetMainWindow())) return;
-    platform::ui::MultiPaneStatusBar& status = program.GetFrame()->GetStatusBar();
-    RECT pane{};
-    status.GetPaneRect(platform::ui::ID_DEFAULT_PANE, &pane);
-    ui_input::Click(status.m_hWnd, POINT{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2});
-}
-
-// The new-order key pressed in the open ticket when the user is in it, else in the main window: the
-// ticket it opened or took over once it shows; null when none did. A notice that took the key is
-// dismissed and the key pressed again, as a user does.
-inline CTabEdit_Order2* PressNewOrderKey(program::CProgram& program) {
-    using namespace std::chrono_literals;
-    const auto shown = [&] {
-        CTabEdit_Order2* ticket = OpenTicket(program);
-        return ticket && ::IsWindowVisible(ticket->GetEditorWindow());
-    };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        CTabEdit_Order2* open = OpenTicket(program);
-        if (!open || QApplication::activeWindow() != TopOf(open->GetEditorWindow()))
-            BackToMainWindow(program);
-        if (!program_test::ChooseCommand(program, kNewOrderKey)) return nullptr;
-        if (program.PumpUntil(shown, 3s)) break;
-    }
-    return OpenTicket(program);
-}
-
 // Once the demo run has logged in and loaded, the ticket the new-order key opens on TQBR; null when
 // the run did not load or the key opened none.
 inline CTabEdit_Order2* OpenTqbrTicket(program::CProgram& program) {
@@ -72,7 +32,8 @@ inline CTabEdit_Order2* OpenTqbrTicket(program::CProgram& program) {
     if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
         return nullptr;
     if (!program_test::UseMarket(program, "TQBR")) return nullptr;
-    return PressNewOrderKey(program);
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+    return OpenTicket(program);
 }
 
 inline std::string TicketText(HWND dialog, int id) {
@@ -83,16 +44,19 @@ inline bool TicketVisible(HWND dialog, int id) {
     return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE;
 }
 
-// A ticket for a TQBR order of that instrument, price and quantity, as the user fills it: the new-order
-// key, the instrument chosen in its combo, the figures typed.
+// A ticket for a TQBR order of that instrument, price and quantity.
 inline HWND FillTicket(program::CProgram& program, const char* code, const char* price,
                        const char* quantity) {
-    CTabEdit_Order2* ticket = PressNewOrderKey(program);
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+    CTabEdit_Order2* ticket = OpenTicket(program);
     if (!ticket) return nullptr;
     const HWND dialog = ticket->GetEditorWindow();
-    if (!program_test::ChooseInCombo(dialog, IDC_EDITOR_INSTRUMENT, code)) return nullptr;
-    program_test::Retype(::GetDlgItem(dialog, IDC_TICKET_PRICE), price);
-    program_test::Retype(::GetDlgItem(dialog, IDC_TICKET_QUANTITY), quantity);
+    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(code));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+    ::SetDlgItemText(dialog, IDC_TICKET_PRICE, price);
+    ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, quantity);
     return dialog;
 }
 

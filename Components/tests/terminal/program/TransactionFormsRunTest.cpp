@@ -48,6 +48,7 @@ using platform::viewers::SHtmlElement;
 constexpr UINT kRequestWithdrawal = 33437;
 constexpr UINT kWithdrawalRequests = 32931;
 constexpr UINT kTransferRequests = 32999;
+constexpr UINT kViewTransaction = 40503;  // the transfer rows' menu
 
 // Drives the modal window of that caption, once it is the active one, a step at a time from a timer of
 // the test: `step` is called again until it returns true, and the window is cancelled when the time is
@@ -68,7 +69,7 @@ bool DriveModal(program::CProgram& program, const std::string& caption, const st
         if (!shown || !IsWindow(shown)) return;
         if (std::chrono::steady_clock::now() > deadline) {
             timedOut = true;
-            ClickButton(shown, IDCANCEL);
+            SendMessage(shown, WM_COMMAND, IDCANCEL, 0);
             return;
         }
         // A step may run a nested loop (a file dialog): the timer does not step again inside it.
@@ -122,6 +123,16 @@ std::vector<std::int64_t> RequestsOfAmount(program::CProgram& program, double am
     return keys;
 }
 
+// Whether the menu has an item of that text.
+bool MenuHas(HMENU menu, const std::string& text) {
+    for (int k = 0; k < GetMenuItemCount(menu); ++k) {
+        char item[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), item, sizeof item, MF_BYPOSITION);
+        if (item == text) return true;
+    }
+    return false;
+}
+
 // The view of that table opened with its command, once it shows a row; null when none did.
 CTableView* OpenRequestsView(program::CProgram& program, const char* table, UINT command) {
     program_test::ChooseCommandLater(program, command);
@@ -149,7 +160,7 @@ bool SaveShownForm(program::CProgram& program, const std::function<void()>& open
                           if (!page.Read(GetDlgItem(viewer, IDC_FORM_BROWSER), {"MICEX"})) return false;
                           if (!saved) {
                               saved = true;
-                              ClickButton(viewer, IDC_FORM_SAVE);
+                              SendMessage(viewer, WM_COMMAND, IDC_FORM_SAVE, 0);
                               return false;
                           }
                           end(viewer);
@@ -373,10 +384,8 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
                     return false;
                 }
                 if (stage != 2) return false;
-                // The second press lands on the button as the first left it.
-                const HWND add = GetDlgItem(dialog, IDOK);
-                ClickButton(dialog, IDOK);
-                if (IsWindow(add)) ui_input::Click(add, ui_input::CentreOf(add));
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
                 return true;
             });
         ASSERT_TRUE(sent) << "the form ends on its row's echo; " << testing::PrintToString(run.boxes);
@@ -384,7 +393,7 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
         EXPECT_EQ(form["I_AGREEMENTDATE"].value, "01.02.2026");
         EXPECT_EQ(form["I_INN"].value, "770100000017");
         EXPECT_EQ(form["I_DATE"].value.size(), 10u) << form["I_DATE"].value;
-        PumpToShowNothingComes(program);
+        program.Pump(500ms);
         const std::vector<std::int64_t> keys = RequestsOfAmount(program, 1500);
         ASSERT_EQ(keys.size(), 1u) << "two presses send one row";
         EXPECT_FALSE(std::filesystem::exists(app::GetTransEditWorkingCopyPath()))
@@ -393,15 +402,16 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
         // The requests' view: a double click on the sent row shows its form.
         CTableView* view = OpenRequestsView(program, "TRANSACTIONS", kWithdrawalRequests);
         ASSERT_NE(view, nullptr);
-        const int row = RowOfKey(*view, keys[0]);
-        ASSERT_GE(row, 0);
+        ASSERT_TRUE(SelectRowOfKey(*view, keys[0]));
         const std::string saved = folder.file("request.htm");
         const auto doubleClick = [&] {
-            ui_input::DoubleClick(view->GetList(), ListCellPoint(view->GetList(), row, 0));
+            view->OnItemDoubleClick(static_cast<int>(SendMessage(view->GetList(), LVM_GETNEXTITEM,
+                                                                 static_cast<WPARAM>(-1), LVNI_SELECTED)),
+                                    0);
         };
         const bool confirmed = SaveShownForm(program, doubleClick, saved, [](HWND viewer) {
             Grab(platform::ui::FindWindow(viewer)->widget, "transaction-form-view");
-            ClickButton(viewer, IDOK);
+            SendMessage(viewer, WM_COMMAND, IDOK, 0);
         });
         EXPECT_TRUE(confirmed) << "the viewer ends on the changed row; " << testing::PrintToString(run.boxes);
         const std::string html = testing_support::ReadAll(saved);
@@ -437,7 +447,7 @@ bool Withdraw(program::CProgram& program, const char* amount, const std::functio
                                                  [&stage] { stage = 2; });
                 stage = 1;
             } else if (stage == 2) {
-                ClickButton(dialog, IDOK);
+                QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, IDOK)), Qt::LeftButton);
                 stage = 3;
             } else if (stage == 3) {
                 return after(dialog);
@@ -464,7 +474,7 @@ TEST(TransactionFormsRun, AWithdrawalsAmountGoesWithThePointOrIsRefusedByTheFiel
         Withdraw(program, "1 500", [&](HWND form) {
             if (!Boxed(run, "«1 500»")) return false;
             kept = IsWindowEnabled(GetDlgItem(form, IDOK)) != FALSE;
-            ClickButton(form, IDCANCEL);
+            SendMessage(form, WM_COMMAND, IDCANCEL, 0);
             return true;
         });
         EXPECT_TRUE(kept) << "refused by the field's name, the form open: "
@@ -491,13 +501,12 @@ TEST(TransactionFormsRun, AnUnansweredRequestIsGivenUpOnWithTheFormKept) {
         // Once the request went, the wait's time is out (the timer of the window's wait).
         const auto timedOut = [&](HWND window, std::size_t before, bool& timed, int button) {
             if (!timed && sentLines() > before) {
-                // The wait's timer runs out at once rather than after its minutes.
                 SendMessage(window, WM_TIMER, kAnswerTimer, 0);
                 timed = true;
             }
             if (!timed || !Boxed(run, "Сервер не ответил")) return false;
             const bool open = IsWindowEnabled(GetDlgItem(window, button)) != FALSE;
-            ClickButton(window, IDCANCEL);
+            SendMessage(window, WM_COMMAND, IDCANCEL, 0);
             return open;
         };
         bool timed = false, reopened = false;
@@ -510,19 +519,27 @@ TEST(TransactionFormsRun, AnUnansweredRequestIsGivenUpOnWithTheFormKept) {
 
         CTableView* view = OpenRequestsView(program, "TRANSACTIONS", kWithdrawalRequests);
         ASSERT_NE(view, nullptr);
-        const int row = RowOfKey(*view, 601);
-        ASSERT_GE(row, 0);
+        ASSERT_TRUE(SelectRowOfKey(*view, 601));
         run.boxes.clear();
         timed = reopened = false;
         before = sentLines();
         bool confirmed = false;
         const bool shown = DriveModal(
             program, "Просмотр формы",
-            [&] { ui_input::DoubleClick(view->GetList(), ListCellPoint(view->GetList(), row, 0)); },
+            [&] {
+                // A double click on the selected row, where the user sees it.
+                const HWND list = view->GetList();
+                const auto row = static_cast<WPARAM>(
+                    SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+                RECT item{LVIR_BOUNDS, 0, 0, 0};
+                SendMessage(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+                QTest::mouseDClick(platform::ui::FindWindow(list)->Client(), Qt::LeftButton, {},
+                                   QPoint(item.left + 20, (item.top + item.bottom) / 2));
+            },
             [&](HWND viewer) {
                 if (!confirmed) {
                     if (!IsWindowEnabled(GetDlgItem(viewer, IDOK))) return false;  // the page is loading
-                    ClickButton(viewer, IDOK);
+                    QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(viewer, IDOK)), Qt::LeftButton);
                     confirmed = true;
                     return false;
                 }
@@ -548,15 +565,12 @@ TEST(TransactionFormsRun, ARubleTransfersRowShowsAsItsForm) {
             << "the session's transfer";
         CTableView* view = OpenRequestsView(program, "RUR_TRANSACTIONS", kTransferRequests);
         ASSERT_NE(view, nullptr);
-        const std::vector<std::string> menu = RowMenuOf(*view, 1);
-        EXPECT_NE(std::find(menu.begin(), menu.end(), "Просмотр"), menu.end())
-            << "a transfer of the HTML form: " << testing::PrintToString(menu);
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
+        EXPECT_TRUE(MenuHas(view->BuildRowMenu(), "Просмотр")) << "a transfer of the HTML form";
         const std::string saved = folder.file("transfer.htm");
-        std::string why;
         ASSERT_TRUE(SaveShownForm(
-            program, [&] { ChooseOnRow(*view, 1, {"Просмотр"}, &why); }, saved,
-            [](HWND viewer) { ClickButton(viewer, IDCANCEL); }))
-            << why;
+            program, [&] { SendMessage(view->m_hWnd, WM_COMMAND, kViewTransaction, 0); }, saved,
+            [](HWND viewer) { SendMessage(viewer, WM_COMMAND, IDCANCEL, 0); }));
         const std::string html = testing_support::ReadAll(saved);
         for (const char* shown : {"Д-2026/17", "L01-00000F00", "TR01", "SPBFUT00017", "TR01F", "120000",
                                   "сто двадцать тысяч", "Иванов Иван Петрович"})

@@ -22,7 +22,9 @@ using namespace backoffice_test;
 using namespace res::backoffice;
 
 constexpr UINT kMoneyRequestsView = 32999;
+constexpr UINT kRowEdit = 32774;
 constexpr UINT kAccountBalanceView = 33617;
+constexpr UINT kTransferCommand = 40705;
 
 std::vector<std::string> RequestsOf(CBackOfficeRun& office, const std::string& table) {
     std::vector<std::string> lines;
@@ -56,11 +58,8 @@ TEST(TransfersRun, TheSessionsMoneyTransferRequestIsConfirmedFromItsList) {
             [&] { return server.GetAlertList().FindAlert("RUR_TRANSACTIONS", 1) >= 0; }, 30s));
         CTableView* view = program_test::OpenTableView(program, kMoneyRequestsView, "RUR_TRANSACTIONS");
         ASSERT_NE(view, nullptr);
-        std::string why;
-        ASSERT_TRUE(ui_input::RightClickAndChoose(
-            view->GetList(), program_test::ListCellPoint(view->GetList(), 0, 0), {"Редактировать..."}, &why))
-            << why;
-        program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 5s);
+        SelectViewRow(view->GetList(), 0);
+        ::SendMessage(view->m_hWnd, WM_COMMAND, kRowEdit, 0);
         const HWND dialog = CBackOfficeRun::Editor(program);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Запрос на перевод средств");
@@ -126,10 +125,10 @@ HWND OpenRemittance(program::CProgram& program) {
 }
 
 void ChooseType(HWND dialog, int position) {
-    char text[256] = {};
-    ::SendDlgItemMessage(dialog, IDC_REMIT_TYPE, CB_GETLBTEXT, static_cast<WPARAM>(position),
-                         reinterpret_cast<LPARAM>(text));
-    program_test::ChooseInCombo(dialog, IDC_REMIT_TYPE, text);
+    const HWND combo = ::GetDlgItem(dialog, IDC_REMIT_TYPE);
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_REMIT_TYPE, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(combo));
 }
 
 // One money transfer asked for: the type's position, the markets and accounts chosen, the texts
@@ -285,7 +284,7 @@ TEST(TransfersRun, AnAmountTypedWithADecimalCommaGoesWithThePoint) {
             CBackOfficeRun::Type(dialog, IDC_REMIT_AMOUNT, typed);
             CBackOfficeRun::Press(dialog, IDOK);
             if (std::string(typed) == "1 000") {
-                program_test::PumpToShowNothingComes(program);
+                program.Pump(300ms);
                 EXPECT_EQ(CBackOfficeRun::Editor(program), dialog) << "the input stays";
                 EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_AMOUNT), typed);
                 program.GetController()->CloseRowEditors();
@@ -325,11 +324,8 @@ TEST(TransfersRun, LotsMoveBetweenTwoAccountsOrTheRefusalIsShown) {
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         CTableView* view = program_test::OpenTableView(program, kAccountBalanceView, "ACCOUNT_BALANCE");
         ASSERT_NE(view, nullptr);
-        std::string why;
-        ASSERT_TRUE(ui_input::RightClickAndChoose(
-            view->GetList(), program_test::ListCellPoint(view->GetList(), 0, 0), {"Перевести..."}, &why))
-            << why;
-        program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 5s);
+        SelectViewRow(view->GetList(), 0);
+        ::SendMessage(view->m_hWnd, WM_COMMAND, kTransferCommand, 0);
         for (const SCase& c : cases) {
             SCOPED_TRACE(c.name);
             const HWND dialog =

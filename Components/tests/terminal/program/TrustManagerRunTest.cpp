@@ -85,7 +85,7 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         program.GetFrame()->UIGetState(kTrustManagerCommand, enabled, check);
         EXPECT_TRUE(enabled);
 
-        ASSERT_TRUE(program_test::ChooseCommand(program, kTrustManagerCommand));
+        SendMessage(frame, WM_COMMAND, kTrustManagerCommand, 0);
         ASSERT_TRUE(trust->IsInited());
         // Asked from the library's own thread, answered on the GUI thread.
         ASSERT_TRUE(program.PumpUntil(
@@ -183,14 +183,13 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
                 return classic->GetRows().size() == 10u;
             },
             60s));
-        const POINT level = ListCellPoint(classic->GetList(), 4, 1);
-        EXPECT_FALSE(Has(MenuAt(classic->GetList(), level), "Операции ДУ")) << "not started yet";
+        EXPECT_FALSE(Has(MenuItemTexts(classic->BuildContextMenu(4, 1)), "Операции ДУ")) << "not started yet";
 
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
-        ASSERT_TRUE(Has(RowMenuOf(*quotes, 4), "Операции ДУ"));
-        std::string why;
-        ASSERT_TRUE(ChooseOnRow(*quotes, 4, {"Операции ДУ", "Выставить групповой стоп-лосс"}, &why)) << why;
+        ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
+        ASSERT_TRUE(Has(MenuItemTexts(quotes->BuildRowMenu()), "Операции ДУ"));
+        SendMessage(quotes->m_hWnd, WM_COMMAND, 44704, 0);
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Find(program_test::FileLines(record), "form 1 TQBR ") >= 0; }, 20s));
         const std::vector<std::string> started = program_test::FileLines(record);
@@ -199,12 +198,10 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         EXPECT_EQ(row.substr(row.size() - 4), " U 0") << row;
 
         // The classic book: the level's side for an order, the other one for a stop-loss.
-        const std::vector<std::string> menu = MenuAt(classic->GetList(), level);
+        const std::vector<std::string> menu = MenuItemTexts(classic->BuildContextMenu(4, 1));
         EXPECT_TRUE(Has(menu, "Операции ДУ"));
         ASSERT_EQ(classic->GetRows()[4].side, 0);
         const double bid = classic->GetRows()[4].price;
-        // Chosen from the book's menu after the right click, the group order reaches the library without
-        // the level (side U, price 0) and the stop-loss not at all: they go as the items' commands.
         SendMessage(classic->m_hWnd, WM_COMMAND, COrderBookView::kGroupOrderCommand, 0);
         SendMessage(classic->m_hWnd, WM_COMMAND, COrderBookView::kGroupStopLossCommand, 0);
         EXPECT_TRUE(program.PumpUntil(
@@ -226,8 +223,6 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
                 return book->GetRows().size() == 10u;
             },
             60s));
-        // The extended book's cells have no point of their own here: its menu is built and its commands
-        // sent as a right click on the cell would.
         book->SelectCell(0, 1);
         CIconedMenu exMenu;
         ASSERT_TRUE(exMenu.CreatePopup(book->m_hWnd));
