@@ -598,8 +598,16 @@ inline bool ChooseCommand(program::CProgram& program, UINT command) {
         return false;
     }
     std::string why;
-    const bool chosen = ChooseFromMenuBar(program, path.front(),
-                                          std::vector<std::string>(path.begin() + 1, path.end()), &why);
+    bool chosen = ChooseFromMenuBar(program, path.front(), std::vector<std::string>(path.begin() + 1, path.end()),
+                                    &why);
+    // An item whose text follows the program's state (the connection's) may have changed between the
+    // reading of its path and the menu's showing: the user reads the menu again.
+    if (const std::vector<std::string> again = MenuPathOf(frame.GetWorkingMenu(), command);
+        !chosen && !again.empty() && again != path) {
+        why.clear();
+        chosen = ChooseFromMenuBar(program, again.front(), std::vector<std::string>(again.begin() + 1, again.end()),
+                                   &why);
+    }
     EXPECT_TRUE(chosen) << "the command " << command << ": " << why;
     return chosen;
 }
