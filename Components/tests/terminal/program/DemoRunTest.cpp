@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/ScopedVariable.h"
+#include "common/TempDir.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/SecurityTestSupport.h"
 #include "terminal/program/TicketTestSupport.h"
@@ -43,7 +44,15 @@ int DarkPixels(const QImage& image, const RECT& r) {
 }
 
 TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
-    // Update failures of the program's consumers are appended to this file of the working folder.
+    // Update failures of the program's consumers are appended to this file of the working folder, which
+    // the other tests running beside this one share: the run works in a folder of its own.
+    const testing_support::TempDir folder;
+    const std::filesystem::path shared = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    struct SBack {
+        std::filesystem::path to;
+        ~SBack() { std::filesystem::current_path(to); }
+    } back{shared};
     const auto errorLogSize = [] {
         std::error_code error;
         const auto size = std::filesystem::file_size("ErrorLog.txt", error);
