@@ -295,7 +295,12 @@ inline void Key(Qt::Key key, Qt::KeyboardModifiers keys = {}) {
 inline void Type(const std::string& text) {
     for (char c : text) {
         QWindow* target = input_detail::KeyTarget();
-        if (!target) return;
+        // A loaded machine may give the activation back a moment after the click.
+        if (!target) WaitUntil([&] { return (target = input_detail::KeyTarget()) != nullptr; }, 2000);
+        if (!target) {
+            ADD_FAILURE() << "typing with no window active to take the keys";
+            return;
+        }
         const QString typed = QString::fromStdString(platform::text::Cp1251ToUtf8(std::string(1, c)));
         const QChar upper = typed.isEmpty() ? QChar() : typed.at(0).toUpper();
         const Qt::Key key = upper.unicode() < 0x80 && upper.isLetterOrNumber()
