@@ -117,7 +117,16 @@ inline void Retype(HWND field, const std::string& text) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
     QTest::keyClick(widget, Qt::Key_End);
     for (int i = std::max(20, GetWindowTextLength(field)); i > 0; --i) QTest::keyClick(widget, Qt::Key_Backspace);
-    // Character by character as typed, which takes the letters beyond Latin too.
+    // Character by character as typed, which takes the letters beyond Latin too, once the field has the
+    // keyboard (a loaded machine gives the activation a moment after the click).
+    const bool focused = testing_support::WaitUntil(
+        [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == widget || widget->isAncestorOf(focus)) &&
+                   QGuiApplication::focusWindow() == widget->window()->windowHandle();
+        },
+        2000);
+    EXPECT_TRUE(focused) << "the field did not take the keyboard";
     ui_input::Type(text);
 }
 
