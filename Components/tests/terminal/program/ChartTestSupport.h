@@ -2,8 +2,6 @@
 // The charts open in the running program, and where on a quotes row a double click opens one.
 
 #include <QMenu>
-#include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
@@ -309,39 +307,6 @@ inline POINT MarkPoint(CGraphWindow& chart, std::int64_t key) {
         return POINT{(plot.left + plot.right) / 2, y};
     }
     return POINT{-1, -1};
-}
-
-// The hand that pulls what the press took: the moves off the press, one after another, start a drag
-// (a list starts one on its second move), and once the drag loop runs the hand moves over the spots
-// and lets go at the last, `keys` held throughout (Ctrl for a table's row). True when a drag loop ran;
-// otherwise the button is let go where the pull went.
-inline bool PullAndDrop(const std::vector<ui_input::Spot>& pull, const std::vector<ui_input::Spot>& over,
-                        Qt::KeyboardModifiers keys = {}) {
-    namespace hand = ui_input::input_detail;
-    const auto move = [keys](const ui_input::Spot& spot) {
-        QWindow* target = hand::MouseTarget(spot);
-        if (!target) return;
-        hand::PointerTo(spot.Global());
-        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, keys, hand::Local(target, spot.Global()));
-    };
-    // The drag's loop is one loop more than the hand began in.
-    const int level = QThread::currentThread()->loopLevel();
-    bool ran = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QThread::currentThread()->loopLevel() <= level || over.empty()) return;
-        timer.stop();
-        ran = true;
-        for (size_t i = 0; i + 1 < over.size(); ++i) move(over[i]);
-        ui_input::MouseRelease(over.back(), Qt::LeftButton, keys);
-    });
-    timer.start(10);
-    for (const ui_input::Spot& spot : pull)
-        if (!ran) move(spot);
-    timer.stop();
-    if (!ran && !pull.empty()) ui_input::MouseRelease(pull.back(), Qt::LeftButton, keys);
-    hand::PressedWindow() = nullptr;
-    return ran;
 }
 
 }  // namespace program_test

@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 // The dialogs' controls the user's hand below reaches.
@@ -730,6 +731,39 @@ inline void PlayDrag(std::vector<POINT> points, bool* played = nullptr) {
     });
 }
 
+// The hand that pulls what the press took: the moves off the press, one after another, start a drag
+// (a list starts one on its second move), and once the drag loop runs the hand moves over the spots
+// and lets go at the last, `keys` held throughout (Ctrl for a table's row). True when a drag loop ran;
+// otherwise the button is let go where the pull went.
+inline bool PullAndDrop(const std::vector<ui_input::Spot>& pull, const std::vector<ui_input::Spot>& over,
+                        Qt::KeyboardModifiers keys = {}) {
+    namespace hand = ui_input::input_detail;
+    const auto move = [keys](const ui_input::Spot& spot) {
+        QWindow* target = hand::MouseTarget(spot);
+        if (!target) return;
+        hand::PointerTo(spot.Global());
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, keys, hand::Local(target, spot.Global()));
+    };
+    // The drag's loop is one loop more than the hand began in.
+    const int level = QThread::currentThread()->loopLevel();
+    bool ran = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() <= level || over.empty()) return;
+        timer.stop();
+        ran = true;
+        for (size_t i = 0; i + 1 < over.size(); ++i) move(over[i]);
+        ui_input::MouseRelease(over.back(), Qt::LeftButton, keys);
+    });
+    timer.start(10);
+    for (const ui_input::Spot& spot : pull)
+        if (!ran) move(spot);
+    timer.stop();
+    if (!ran && !pull.empty()) ui_input::MouseRelease(pull.back(), Qt::LeftButton, keys);
+    hand::PressedWindow() = nullptr;
+    return ran;
+}
+
 // The row of the view that shows the record of that key; -1 when none does.
 inline int RowOfKey(CTableView& view, std::int64_t key) {
     const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
@@ -1297,18 +1331,6 @@ inline void ClickTab(HWND tabs, int index) {
     ui_input::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
 }
 
-// The item of the dialog's combo box that starts with `text` (CP1251), chosen as above.
-inline bool ChooseInCombo(HWND dialog, int id, const std::string& text) {
-    const HWND combo = ui_input::ControlOf(dialog, id);
-    const int index = static_cast<int>(::SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                                      reinterpret_cast<LPARAM>(text.c_str())));
-    if (index < 0) {
-        ADD_FAILURE() << "the combo " << id << " holds no " << text;
-        return false;
-    }
-    return ChooseInCombo(combo, index);
-}
-
 // A click on the list box's item of that index, scrolled into sight first, as the user picks it.
 inline void ClickListBoxItem(HWND list, int index) {
     ::SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
@@ -1357,16 +1379,6 @@ inline void CloseWindowByTab(HWND child) {
     if (bar && !close) close = bar->tabButton(index, QTabBar::LeftSide);
     ASSERT_NE(close, nullptr) << "the window's tab has a close button";
     ui_input::Click(ui_input::Spot(close, close->rect().center()));
-}
-
-// The tree's item of that text (CP1251) at any depth; null when none.
-inline HTREEITEM FindTreeItem(HWND tree, const std::string& text, HTREEITEM parent = nullptr) {
-    for (HTREEITEM item = TreeRelative(tree, parent, parent ? TVGN_CHILD : TVGN_ROOT); item;
-         item = TreeRelative(tree, item, TVGN_NEXT)) {
-        if (TreeItemText(tree, item) == text) return item;
-        if (HTREEITEM below = FindTreeItem(tree, text, item)) return below;
-    }
-    return nullptr;
 }
 
 }  // namespace program_test
