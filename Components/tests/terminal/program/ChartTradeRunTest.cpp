@@ -277,25 +277,33 @@ TEST(ChartTradeRun, TheDealsTheAveragePriceAndThePreviousCloseOfTheInstrumentAre
 }
 
 // A right click a third of the way down the pane, off its series and marks, and `item` clicked in
-// the menu it opens; the price the click was at, 0 when the item was not chosen.
+// the menu it opens; the price the click was at, 0 when the item was not chosen. A live bar may come
+// under the point between the look and the click and open its series' menu instead: the click is
+// then given again lower down.
 double ChooseInZone(CGraphWindow& chart, const QvGraph::CZone& zone, const std::string& item) {
     QvGraph::CGraph& graph = *chart.GetGraph();
     const RECT& area = zone.GetPlotRect();
     POINT at{(area.left + area.right) / 2, area.top + (area.bottom - area.top) / 3};
-    for (; at.y + 1 < area.bottom; ++at.y) {
-        graph.SetMousePoint(at);
-        if (!graph.GetSeriesDrawUnderCursor() && !graph.GetTradeInfoItemUnderCursor()) break;
+    std::string failure = "no menu opened";
+    for (int attempt = 0; attempt < 4; ++attempt, at.y += 7) {
+        for (; at.y + 1 < area.bottom; ++at.y) {
+            graph.SetMousePoint(at);
+            if (!graph.GetSeriesDrawUnderCursor() && !graph.GetTradeInfoItemUnderCursor()) break;
+        }
+        // The price of the click, as the menu opens: the command then keeps its own on the step.
+        double clicked = 0;
+        ui_input::CMenuChoice choice({item}, [&](QMenu&) { clicked = chart.GetClickPrices()[0]; });
+        ui_input::RightClick(chart.m_hWnd, at);
+        testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
+        if (choice.Chosen()) return clicked;
+        if (choice.Opened()) {
+            failure = choice.Failure() + " in the menu of";
+            for (const std::string& text : choice.Shown().front()) failure += " \"" + text + "\"";
+        }
+        if (choice.Showed("Купить...")) break;  // the pane's own menu, without the item
     }
-    // The price of the click, as the menu opens: the command then keeps its own on the step.
-    double clicked = 0;
-    ui_input::CMenuChoice choice({item}, [&](QMenu&) { clicked = chart.GetClickPrices()[0]; });
-    ui_input::RightClick(chart.m_hWnd, at);
-    testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
-    if (!choice.Chosen()) {
-        ADD_FAILURE() << item << ": " << (choice.Opened() ? choice.Failure() : "no menu opened");
-        return 0;
-    }
-    return clicked;
+    ADD_FAILURE() << item << ": " << failure;
+    return 0;
 }
 
 TEST(ChartTradeRun, BuyAndSellAtAPointOpenTheTicketAtThatPriceOnTheStep) {
