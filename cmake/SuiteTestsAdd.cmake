@@ -1,7 +1,10 @@
-# Run by ctest before it runs the tests (see tessamar_suite_tests): writes one test per suite of a test
-# program, each a single start of the program for all of that suite's tests.
+# Run by ctest before it runs the tests (see _tessamar_suite_tests): writes one test per suite of a test
+# program, each a single start of the program for all of that suite's tests, and one for each test
+# named APART. The suite's time-out is five minutes and TIMEOUT_EACH seconds for each of its tests
+# after the first.
 function(tessamar_add_suite_tests)
-    cmake_parse_arguments(A "" "EXECUTABLE;WORKING_DIRECTORY;CTEST_FILE" "EMULATOR;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(A "" "EXECUTABLE;WORKING_DIRECTORY;CTEST_FILE;TIMEOUT_EACH" "EMULATOR;APART;PROPERTIES"
+        ${ARGN})
     execute_process(COMMAND ${A_EMULATOR} "${A_EXECUTABLE}" --gtest_list_tests
         WORKING_DIRECTORY "${A_WORKING_DIRECTORY}" TIMEOUT 120
         OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
@@ -18,19 +21,54 @@ function(tessamar_add_suite_tests)
     foreach(part IN LISTS A_PROPERTIES)
         string(APPEND properties " [==[${part}]==]")
     endforeach()
-    set(script "")
+    # The suites in the order listed, each with the number of its tests and those of them apart.
+    set(suites "")
     foreach(line IN LISTS lines)
         # A suite's line names it and ends with a dot (a typed suite's with a comment after); its
-        # tests follow indented.
-        if(NOT line MATCHES "^([^ #]+)\\.( +#.*)?$")
+        # tests follow indented (a parameterised one's with a comment after).
+        if(line MATCHES "^([^ #]+)\\.( +#.*)?$")
+            set(suite "${CMAKE_MATCH_1}")
+            list(APPEND suites "${suite}")
+            set(count_${suite} 0)
+            set(apart_${suite} "")
+        elseif(line MATCHES "^  ([^ #]+)" AND DEFINED suite)
+            set(name "${suite}.${CMAKE_MATCH_1}")
+            # (ctest reads this without the policies that give if() its IN_LIST)
+            list(FIND A_APART "${name}" apart)
+            if(apart GREATER -1)
+                list(APPEND apart_${suite} "${name}")
+            else()
+                math(EXPR count_${suite} "${count_${suite}} + 1")
+            endif()
+        endif()
+    endforeach()
+    set(script "")
+    foreach(suite IN LISTS suites)
+        if(suite MATCHES "(^|/)DISABLED_")
             continue()
         endif()
-        set(name "${CMAKE_MATCH_1}.*")
-        if(NOT name MATCHES "(^|/)DISABLED_")
-            string(APPEND script "add_test([==[${name}]==]${command} [==[--gtest_filter=${name}]==])\n"
-                "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${A_WORKING_DIRECTORY}]==]"
-                "${properties})\n")
+        set(tests "")
+        if(count_${suite} GREATER 0)
+            set(filter "${suite}.*")
+            if(apart_${suite})
+                list(JOIN apart_${suite} ":" others)
+                string(APPEND filter "-${others}")
+            endif()
+            math(EXPR timeout "300 + ${A_TIMEOUT_EACH} * (${count_${suite}} - 1)")
+            list(APPEND tests "${suite}.*|${filter}|${timeout}")
         endif()
+        foreach(name IN LISTS apart_${suite})
+            list(APPEND tests "${name}|${name}|300")
+        endforeach()
+        foreach(test IN LISTS tests)
+            string(REPLACE "|" ";" fields "${test}")
+            list(GET fields 0 name)
+            list(GET fields 1 filter)
+            list(GET fields 2 timeout)
+            string(APPEND script "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n"
+                "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${A_WORKING_DIRECTORY}]==]"
+                " TIMEOUT ${timeout}${properties})\n")
+        endforeach()
     endforeach()
     file(WRITE "${A_CTEST_FILE}" "${script}")
 endfunction()

@@ -102,12 +102,15 @@ string(REPLACE "ASAN_OPTIONS=" "ASAN_OPTIONS=new_delete_type_mismatch=0:" TESSAM
     "${TESSAMAR_TEST_ENV}")
 
 
-# tessamar_test(<target> SOURCES ... LIBS ... [WAITS] [BROWSER] [PROPERTIES <test property> <value> ...])
+# tessamar_test(<target> SOURCES ... LIBS ... [WAITS] [BROWSER] [APART <suite>.<test> ...]
+#               [PROPERTIES <test property> <value> ...])
 # PROPERTIES go to every test of the program. WAITS marks a program whose tests spend their time
-# waiting (time-outs, peers): scripts/test builds it first and runs it while the rest compiles.
+# waiting (time-outs, peers): scripts/test builds it first and runs it while the rest compiles. APART
+# names the tests that need a start of the program of their own (what they check happens once a
+# process), run apart from the rest of their suite.
 add_custom_target(waiting_tests)
 function(tessamar_test target)
-    cmake_parse_arguments(A "WAITS;BROWSER" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(A "WAITS;BROWSER" "" "SOURCES;LIBS;PROPERTIES;APART" ${ARGN})
     if(A_WAITS)
         list(APPEND A_PROPERTIES LABELS waits)
         add_dependencies(waiting_tests ${target})
@@ -128,25 +131,21 @@ function(tessamar_test target)
     endif()
     set_target_properties(${target} PROPERTIES
         CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${environment}")
+    # A suite's time-out: five minutes, and for tests that wait a minute more for each test after the
+    # first.
+    set(each 0)
     if(A_WAITS)
-        # Listing the tests starts the program once; on a loaded machine that takes longer than the
-        # default five seconds.
-        gtest_discover_tests(${target}
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 120
-            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-            PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
-    else()
-        _tessamar_suite_tests(${target} "${environment}" TIMEOUT 300 ${A_PROPERTIES})
+        set(each 60)
     endif()
+    _tessamar_suite_tests(${target} "${environment}" "${each}" "${A_APART}" ${A_PROPERTIES})
 endfunction()
 
-# One ctest test per suite of a program whose tests are quick: the start of a test program with the
-# sanitizers (and its leak check at the end) costs more than most of its tests, so the tests of a suite
-# share one start. Programs whose tests wait keep a test each, to run side by side. The suites are
-# listed when ctest starts, once the program is newer than their list.
+# One ctest test per suite of a test program: the start of a test program with the sanitizers (and its
+# leak check at the end) costs more than most of its tests, and the start of the terminal a third of a
+# run test, so the tests of a suite share one start. The suites are listed when ctest starts, once the
+# program is newer than their list.
 set(TESSAMAR_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTestsAdd.cmake)
-function(_tessamar_suite_tests target environment)
+function(_tessamar_suite_tests target environment each apart)
     set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
     set(list_file ${base}_suites.cmake)
     set(emulator ${CMAKE_COMMAND} -E env ${environment})
@@ -156,7 +155,8 @@ function(_tessamar_suite_tests target environment)
         "    include(\"${TESSAMAR_SUITE_TESTS_SCRIPT}\")\n"
         "    tessamar_add_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
         "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] CTEST_FILE [==[${list_file}]==]\n"
-        "      EMULATOR [==[${emulator}]==] PROPERTIES [==[${ARGN}]==])\n"
+        "      EMULATOR [==[${emulator}]==] TIMEOUT_EACH ${each} APART [==[${apart}]==]\n"
+        "      PROPERTIES [==[${ARGN}]==])\n"
         "  endif()\n"
         "  include(\"${list_file}\")\n"
         "else()\n"
