@@ -10,6 +10,9 @@
 
 namespace backoffice {
 
+// The dictionary of the boards' reject lists, which the users' and the lists' editors offer.
+inline constexpr const char* kRejectLists = "reject_dict";
+
 // A row of the list on the board: its key, I_SHORTNAME (the instrument's code) and I_NAME.
 struct SRejectListRow {
     std::int64_t key = 0;

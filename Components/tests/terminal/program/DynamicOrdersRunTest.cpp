@@ -53,13 +53,13 @@ void ChooseMarket(CTabEdit_DynamicOrder& editor, const char* code) {
         program_test::ChooseInTreeCombo(editor.GetMarketSelector(), editor.GetModel()->GetMarket(code).name));
 }
 
-void Type(HWND page, int id, const char* text) { program_test::Retype(::GetDlgItem(page, id), text); }
+void TypeItem(HWND page, int id, const char* text) { program_test::Retype(::GetDlgItem(page, id), text); }
 
 void ChooseInstrument(HWND dialog, const char* code) {
     EXPECT_TRUE(program_test::ChooseInCombo(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), code));
 }
 
-std::string Text(HWND window, int id) { return platform::ui::WindowText(::GetDlgItem(window, id)); }
+std::string ItemText(HWND window, int id) { return platform::ui::WindowText(::GetDlgItem(window, id)); }
 
 std::string FieldText(QvDb2::CTable& table, std::int64_t key, const char* acronym) {
     CVarType value = table.GetRow(CVarType(static_cast<long long>(key))).GetField(table, acronym);
@@ -92,7 +92,7 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         const HWND clients = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
         const std::string trader = platform::ui::WindowText(clients);
         EXPECT_TRUE(program_test::ChooseInCombo(clients, editor->GetModel()->GetClient(3).fullName));
-        EXPECT_EQ(Text(dialog, IDC_DYNAMIC_ACCOUNT), "У пользователя нет счета на данном рынке");
+        EXPECT_EQ(ItemText(dialog, IDC_DYNAMIC_ACCOUNT), "У пользователя нет счета на данном рынке");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT)));
         program_test::ClickButton(dialog, IDOK);
         EXPECT_EQ(editor->GetRefusal(), "У пользователя нет счета на данном рынке");
@@ -104,13 +104,13 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_DYNAMIC_ACCOUNT))) << "the trader's accounts";
         ChooseInstrument(dialog, "WRIPH7");
         const HWND volty = editor->VolatilityPage().m_hWnd;
-        EXPECT_FALSE(Text(volty, IDC_DYNAMIC_INSTRUMENT_BOX).empty()) << "the box names the instrument";
-        Type(volty, IDC_DYNAMIC_VOLATILITY, "30");
-        Type(volty, IDC_DYNAMIC_QUANTITY, "0");
-        Type(volty, IDC_DYNAMIC_TOLERANCE, "5");
+        EXPECT_FALSE(ItemText(volty, IDC_DYNAMIC_INSTRUMENT_BOX).empty()) << "the box names the instrument";
+        TypeItem(volty, IDC_DYNAMIC_VOLATILITY, "30");
+        TypeItem(volty, IDC_DYNAMIC_QUANTITY, "0");
+        TypeItem(volty, IDC_DYNAMIC_TOLERANCE, "5");
         program_test::ClickButton(dialog, IDOK);
         EXPECT_NE(editor->GetRefusal().find("количество"), std::string::npos) << editor->GetRefusal();
-        Type(volty, IDC_DYNAMIC_QUANTITY, "2");
+        TypeItem(volty, IDC_DYNAMIC_QUANTITY, "2");
         program_test::ClickButton(dialog, IDOK);
         EXPECT_NE(editor->GetRefusal().find("направление"), std::string::npos) << editor->GetRefusal();
         EXPECT_EQ(program.GetController()->GetOpenEditor(), editor);
@@ -224,14 +224,14 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
         ChooseInstrument(dialog, "WR390000C1");
         const HWND volty = editor->VolatilityPage().m_hWnd;
         // Well under the smile: the buy rests below the market.
-        Type(volty, IDC_DYNAMIC_VOLATILITY, "15");
-        Type(volty, IDC_DYNAMIC_QUANTITY, "2");
-        Type(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
+        TypeItem(volty, IDC_DYNAMIC_VOLATILITY, "15");
+        TypeItem(volty, IDC_DYNAMIC_QUANTITY, "2");
+        TypeItem(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
         program_test::ClickButton(volty, IDC_DYNAMIC_BUY);
         program_test::ClickButton(dialog, IDOK);
         ASSERT_TRUE(
             program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
-            << editor->GetRefusal() << " [" << Text(dialog, IDC_EDITOR_INSTRUMENT) << "] "
+            << editor->GetRefusal() << " [" << ItemText(dialog, IDC_EDITOR_INSTRUMENT) << "] "
             << ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0) << " "
             << editor->GetModel()->GetCurrentMarketCode();
 

@@ -59,7 +59,7 @@ SEditRowRequest Context(const char* table, const char* board, std::vector<CVarTy
     return context;
 }
 
-void Click(HWND panel, int id, WORD code = BN_CLICKED) {
+void PanelCommand(HWND panel, int id, WORD code = BN_CLICKED) {
     ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(::GetDlgItem(panel, id)));
 }
 
@@ -130,14 +130,14 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         EXPECT_FALSE(panel.IsBuy());
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDC_PANEL_SELL)));
 
-        Click(window, IDC_PANEL_SELL, kDoubleClicked);
+        PanelCommand(window, IDC_PANEL_SELL, kDoubleClicked);
         // A second click while the first order is being confirmed sends nothing more.
         bool offWhileAsked = false;
         whileAsked = [&] {
             offWhileAsked = !::IsWindowEnabled(::GetDlgItem(window, IDC_PANEL_SELL));
-            Click(window, IDC_PANEL_SELL);
+            PanelCommand(window, IDC_PANEL_SELL);
         };
-        Click(window, IDC_PANEL_SELL);
+        PanelCommand(window, IDC_PANEL_SELL);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 1; }, 20s));
         EXPECT_TRUE(offWhileAsked);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDC_PANEL_SELL)));
@@ -150,23 +150,23 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
             << run.boxes.back();
 
         answer = IDNO;
-        Click(window, IDC_PANEL_BUY);
+        PanelCommand(window, IDC_PANEL_BUY);
         settings.SetWarning("order", false);
         const size_t asked = run.boxes.size();
-        Click(window, IDC_PANEL_BUY);
+        PanelCommand(window, IDC_PANEL_BUY);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 2; }, 20s));
         EXPECT_NE(NewOrders(recording)[1].find(" 5=B "), std::string::npos) << "declined once, sent once";
         EXPECT_EQ(run.boxes.size(), asked) << "no confirmation with the warning off";
 
         // Checks before anything goes.
         ::SetWindowText(::GetDlgItem(window, IDC_PANEL_QUANTITY), "");
-        Click(window, IDC_PANEL_BUY);
+        PanelCommand(window, IDC_PANEL_BUY);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задано количество");
         CFastOrderPanel noAccount;
         noAccount.SetContext(
             Context("QUOTES_TQ", "PSRP", {CVarType("WRYI"), CVarType(1), CVarType(12.5), CVarType(1u)}));
         noAccount.Create(host.m_hWnd);
-        Click(noAccount.GetHwnd(), IDC_PANEL_BUY);
+        PanelCommand(noAccount.GetHwnd(), IDC_PANEL_BUY);
         EXPECT_EQ(run.boxes.back(), "Ошибка: У пользователя нет счетов на данном рынке");
 
         // The extended panel goes through the placement service to the active route.
@@ -179,7 +179,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         Place(ex.GetHwnd(), 120);
         ex.SetContext(
             Context("QUOTES_TQ", "TQBR", {CVarType("WRYI"), CVarType(1), CVarType(3650.0), CVarType(3u)}));
-        Click(ex.GetHwnd(), IDC_PANEL_BUY);
+        PanelCommand(ex.GetHwnd(), IDC_PANEL_BUY);
         EXPECT_EQ(route.sent, 1);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 3; }, 20s));
         EXPECT_NE(NewOrders(recording)[2].find(" 4=B "), std::string::npos) << NewOrders(recording)[2];
@@ -188,7 +188,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         CConnectorRoutes connector(*program.GetRoutes());
         connectors::SetRouteServices(&connector);
         ::SetWindowText(::GetDlgItem(window, IDC_PANEL_QUANTITY), "4");
-        Click(window, IDC_PANEL_SELL);
+        PanelCommand(window, IDC_PANEL_SELL);
         connectors::SetRouteServices(program.GetRoutes());
         EXPECT_EQ(route.sent, 2);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 4; }, 20s));
@@ -236,7 +236,7 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         EXPECT_EQ(Text(line, IDC_PANEL_ROLLBACK), "0.00") << "as the step writes it";
         EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(line, IDC_PANEL_MARGIN)));
         ::CheckDlgButton(line, IDC_PANEL_MARGIN, BST_CHECKED);
-        Click(line, IDC_PANEL_MARGIN);
+        PanelCommand(line, IDC_PANEL_MARGIN);
         command.SetContext(Context("QUOTES_PSFU", "PSFU", {CVarType("RIZ6")}));
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(line, IDC_PANEL_MARGIN)));
         EXPECT_TRUE(command.UseMarginCredit()) << "hidden, the choice stays";
@@ -250,9 +250,9 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         EXPECT_TRUE(sticky.IsSticky());
         EXPECT_EQ(Text(sticky.GetHwnd(), IDC_PANEL_QUANTITY), "7");
         EXPECT_EQ(sticky.GetQuantity(), 7);
-        Click(sticky.GetHwnd(), IDC_PANEL_STICKY);
+        PanelCommand(sticky.GetHwnd(), IDC_PANEL_STICKY);
         EXPECT_FALSE(admin.HasStickyOrderValue());
-        Click(line, IDC_PANEL_STICKY);
+        PanelCommand(line, IDC_PANEL_STICKY);
         EXPECT_TRUE(admin.HasStickyOrderValue());
         EXPECT_EQ(admin.GetStickyOrderValue(), 1);
         CFastOrderPanel fast;
@@ -277,7 +277,7 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         CPanelOrderCancel none(&events, 0);
         none.SetContext(Context("QUOTES_TQ", "TQBR", {CVarType("NFHH")}), 2);
         EXPECT_EQ(none.GetTexts()[0], "Купля");
-        for (const int id : {IDC_PANEL_BUY, IDC_PANEL_SELL, IDC_PANEL_ALL}) Click(cancel.GetHwnd(), id);
+        for (const int id : {IDC_PANEL_BUY, IDC_PANEL_SELL, IDC_PANEL_ALL}) PanelCommand(cancel.GetHwnd(), id);
         // A book of the second server counts that server's orders, whichever server is current.
         connectors::IRouteServices& routes = *program.GetRoutes();
         CPanelOrderCancel second(&events, 1);
@@ -293,8 +293,8 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         market.Refresh();
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(market.GetHwnd(), IDC_PANEL_BUY_MARKET)));
         for (const int id : {IDC_PANEL_BUY_MARKET, IDC_PANEL_SELL_MARKET, IDC_PANEL_TO_LAST})
-            Click(market.GetHwnd(), id);
-        Click(market.GetHwnd(), IDC_PANEL_BUY_MARKET, kDoubleClicked);
+            PanelCommand(market.GetHwnd(), id);
+        PanelCommand(market.GetHwnd(), IDC_PANEL_BUY_MARKET, kDoubleClicked);
         EXPECT_EQ(events.events, (std::vector<std::string>{"cancel buy", "cancel sell", "cancel all",
                                                            "buy market", "sell market", "to last"}));
         program_test::Grab(platform::ui::FindWindow(host.m_hWnd)->Client(), "command-panels");

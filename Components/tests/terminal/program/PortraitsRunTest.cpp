@@ -160,7 +160,7 @@ std::vector<QWidget*> ModalWindows() {
 
 // A click as the window system brings it: into the button's top-level window at the button, so that
 // a window a modal one blocks does not take it.
-void ClickButton(QWidget* window, const std::string& text) {
+void ClickTopButton(QWidget* window, const std::string& text) {
     for (QPushButton* button : window->findChildren<QPushButton*>())
         if (platform::text::Utf8ToCp1251(button->text().toStdString()) == text && button->isVisible()) {
             QWidget* top = button->window();
@@ -206,7 +206,7 @@ TEST(PortraitsRun, WindowsThatComeByThemselvesWaitForTheUsersDialogAndComeOneAtA
             CErrorMessageDlg* error = CErrorMessageDlg::Current();
             if (step != kClosed && error && IsWindowVisible(error->m_hWnd)) {
                 errorShown = true;
-                ClickButton(platform::ui::WidgetOf(error->m_hWnd), "OK");
+                ClickTopButton(platform::ui::WidgetOf(error->m_hWnd), "OK");
             }
             switch (step) {
                 case kSheet:
@@ -226,14 +226,14 @@ TEST(PortraitsRun, WindowsThatComeByThemselvesWaitForTheUsersDialogAndComeOneAtA
                     if (std::chrono::steady_clock::now() - loaded < 6s) return;
                     EXPECT_TRUE(came.empty());
                     errorClosed = errorShown && !(error && IsWindowVisible(error->m_hWnd));
-                    ClickButton(sheet, "Отмена");
+                    ClickTopButton(sheet, "Отмена");
                     step = kClosed;
                     return;
                 case kClosed:
                     if (modal.size() != 1) return;
                     if (auto* box = qobject_cast<QMessageBox*>(modal.front())) {
                         came.push_back(platform::text::Utf8ToCp1251(box->text().toStdString()));
-                        ClickButton(box, "Да");
+                        ClickTopButton(box, "Да");
                     }
                     return;
             }
@@ -249,7 +249,7 @@ TEST(PortraitsRun, WindowsThatComeByThemselvesWaitForTheUsersDialogAndComeOneAtA
                   (std::vector<std::string>{"Подпись over 0", "Вам пришел файл с портретом рынка. Открыть?",
                                             "Вам пришел алерт по портрету рынка. Открыть?"}));
         EXPECT_EQ(most, 1u) << "never a modal window over another";
-        ClickButton(platform::ui::WidgetOf(PortraitsDialog(8)), "Закрыть");
+        ClickTopButton(platform::ui::WidgetOf(PortraitsDialog(8)), "Закрыть");
         EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "907portrait-week.xml"));
         EXPECT_FALSE(std::filesystem::exists(GetDownloadsFolder() + "908portrait-alert.xml"));
     });

@@ -17,18 +17,18 @@ namespace {
 using server_test::MakeRow;
 using server_test::Text;
 
-const char* const kAcronyms =
+const char* const kSignedAcronyms =
     "  <I_ORDER_TEXT fieldtype=\"2\" length=\"4000\"/>\n  <I_ORDER_SIGN fieldtype=\"2\" length=\"4000\"/>\n"
     "  <I_BUYSELL fieldtype=\"9\"/>\n  <I_MKTLIMIT fieldtype=\"2\" length=\"1\"/>\n";
-const char* const kOrdersTable =
+const char* const kSignedOrdersTable =
     "  <SIGNED_ORDERS type=\"11\" name=\"Signed\"><struct><I_RID num=\"0\"/><I_SECCODE num=\"1\"/>"
     "<I_QUANTITY num=\"2\"/><I_PRICE num=\"3\"/><I_BUYSELL num=\"4\"/><I_MKTLIMIT num=\"5\"/>"
     "<I_ACCOUNT num=\"6\"/><I_BROKERREF num=\"7\"/><I_ORDER_TEXT num=\"8\"/><I_ORDER_SIGN num=\"9\"/>"
     "</struct></SIGNED_ORDERS>\n";
 
 std::string SignedCatalog() {
-    std::string catalog = server_test::CatalogDocument(kOrdersTable);
-    catalog.insert(catalog.find(" </acronyms>"), kAcronyms);
+    std::string catalog = server_test::CatalogDocument(kSignedOrdersTable);
+    catalog.insert(catalog.find(" </acronyms>"), kSignedAcronyms);
     return catalog;
 }
 

@@ -13,6 +13,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/backoffice/RejectListDiff.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
@@ -244,7 +245,6 @@ constexpr struct {
                {8, IDC_USERS_RIGHT_TRANSFERS, 20080226},
                {16, IDC_USERS_RIGHT_REMITTANCE, 20110331}};
 constexpr int kLimitAndSettleRelease = 20120315;
-constexpr const char* kRejectLists = "reject_dict";
 constexpr const char* kMarginColumns[] = {"I_AUTO_CLOSE", "I_MARGIN_CALL", "I_MARGIN_CALL_CLOSE",
                                           "I_PREVIEW_MARGIN_ORDERS"};
 
@@ -292,7 +292,7 @@ BOOL CTabEdit_Users::OnInitDialog(HWND, LPARAM) {
     QvController::CBaseController* controller = GetController();
     if (auto* server = dynamic_cast<CServerController*>(controller)) m_version = server->GetServerVersion();
     m_versionFlag = m_version >= kLimitAndSettleRelease;
-    FillDictionaryCombo(GetDlgItem(IDC_USERS_REJECT_LIST), kRejectLists, true);
+    FillDictionaryCombo(GetDlgItem(IDC_USERS_REJECT_LIST), backoffice::kRejectLists, true);
     AddDictionaryKeys(GetDlgItem(IDC_USERS_LIMIT_TYPE), controller, {24, 25});
     AddDictionaryKeys(GetDlgItem(IDC_USERS_SETTLE_TYPE), controller, {190, 191});
     if (ServerAnnounces(*this, "QV_CETS") && m_versionFlag) {
@@ -518,7 +518,7 @@ void CTabEdit_Users::OnReferenceChosen() {
     const QvDb2::CRow& row = rows.front();
     FieldToControl(GetDlgItem(IDC_USERS_SENDER), row, *list, "I_SENDER", nullptr);
     Check(m_hWnd, IDC_USERS_HAS_REJECT_LIST,
-          FieldToControl(GetDlgItem(IDC_USERS_REJECT_LIST), row, *list, "I_REJECT_LIST", kRejectLists));
+          FieldToControl(GetDlgItem(IDC_USERS_REJECT_LIST), row, *list, "I_REJECT_LIST", backoffice::kRejectLists));
     ApplyRejectSwitch();
     CVarType rights = row.GetFieldOrDefault(*list, "I_PERMISSIONS", CVarType());
     SetRights(rights.HasValue() && rights.ChangeType(VT_I4) ? rights.GetLong() : 0, false);
@@ -580,7 +580,7 @@ void CTabEdit_Users::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& 
     FieldToControl(GetDlgItem(IDC_USERS_SETTLE_TYPE), row, table, "I_SETTLETYPE", kDictionaryValues);
     OnAccountChosen();
     Check(m_hWnd, IDC_USERS_HAS_REJECT_LIST,
-          FieldToControl(GetDlgItem(IDC_USERS_REJECT_LIST), row, table, "I_REJECT_LIST", kRejectLists));
+          FieldToControl(GetDlgItem(IDC_USERS_REJECT_LIST), row, table, "I_REJECT_LIST", backoffice::kRejectLists));
     ApplyRejectSwitch();
     const std::string reference = ReferenceText(row.GetFieldOrDefault(table, "I_BROKERREF", CVarType()));
     if (BrokerMode()) {
@@ -696,7 +696,7 @@ void CTabEdit_Users::OnOK() {
         }
         row.TrySetField(table, "I_PERMISSIONS", CVarType(std::to_string(Rights()).c_str()));
         if (Checked(m_hWnd, IDC_USERS_HAS_REJECT_LIST))
-            read(IDC_USERS_REJECT_LIST, "I_REJECT_LIST", kRejectLists);
+            read(IDC_USERS_REJECT_LIST, "I_REJECT_LIST", backoffice::kRejectLists);
         read(IDC_USERS_SENDER, "I_SENDER", nullptr);
         if (board == "CETS" && HasColumns(table, {"I_LIMIT_TYPE", "I_SETTLETYPE"})) {
             read(IDC_USERS_LIMIT_TYPE, "I_LIMIT_TYPE", kDictionaryValues);

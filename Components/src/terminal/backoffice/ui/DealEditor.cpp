@@ -18,7 +18,6 @@ using namespace res::backoffice;
 namespace {
 
 constexpr const char* kForex = "FEV";
-constexpr int kBuy = 3, kSell = 4;
 constexpr const char* kQuantities[] = {"0.05M", "0.1M", "0.15M", "0.2M", "0.3M", "0.4M", "0.5M",
                                        "1M",    "1.5M", "2M",    "2.5M", "3M",   "4M",   "5M",
                                        "6M",    "7M",   "8M",    "9M",   "10M"};
@@ -132,7 +131,7 @@ void CTabEdit_Deals::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& 
     FieldToControl(GetDlgItem(IDC_DEAL_PRICE), row, table, "I_PRICE", nullptr);
     ::SetDlgItemText(m_hWnd, IDC_DEAL_QUANTITY, text("I_PRICESIZE").c_str());
     CVarType direction = row.GetFieldOrDefault(table, "I_DIRECTION", CVarType());
-    const bool sell = direction.HasValue() && direction.ChangeType(VT_I4) && direction.GetLong() == kSell;
+    const bool sell = direction.HasValue() && direction.ChangeType(VT_I4) && direction.GetLong() == kDirectionSell;
     Check(m_hWnd, IDC_DEAL_BUY, !sell);
     Check(m_hWnd, IDC_DEAL_SELL, sell);
     OnInstrumentSelected();
@@ -190,7 +189,7 @@ void CTabEdit_Deals::OnOK() {
         return;
     const std::string name = platform::ui::WindowText(GetDlgItem(IDC_DEAL_NAME));
     SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
-        row.TrySetField(table, "I_DIRECTION", CVarType(buy ? kBuy : kSell));
+        row.TrySetField(table, "I_DIRECTION", CVarType(buy ? kDirectionBuy : kDirectionSell));
         row.TrySetField(table, "I_BROKERREF", CVarType(brokerRef.c_str()));
         row.TrySetField(table, "I_ACCOUNT", CVarType(account.c_str()));
         row.TrySetField(table, "I_PRICE", CVarType(price.c_str()));

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* kRejectLists = "reject_dict";
-
 std::int64_t RowKey(const QvDb2::CRow& row) {
     CVarType key = row.GetFieldCount() ? row.GetField(0) : CVarType();
     return key.HasValue() && key.ChangeType(VT_I8) ? key.GetInt64() : -1;
@@ -27,7 +25,7 @@ std::int64_t RowKey(const QvDb2::CRow& row) {
 UINT CTabEdit_RejectListContent::GetDialogId() const { return IDD_REJECT_LIST_CONTENT; }
 
 BOOL CTabEdit_RejectListContent::OnInitDialog(HWND, LPARAM) {
-    FillDictionaryCombo(GetDlgItem(IDC_REJECT_LIST), kRejectLists, false);
+    FillDictionaryCombo(GetDlgItem(IDC_REJECT_LIST), backoffice::kRejectLists, false);
     InitDialogControls();
     return TRUE;
 }
@@ -46,9 +44,9 @@ CVarType CTabEdit_RejectListContent::ChosenList() const {
     const std::string text = platform::ui::WindowText(GetDlgItem(IDC_REJECT_LIST));
     QvController::CBaseController* controller = GetController();
     if (text.empty() || !controller) return {};
-    const CVarType key = controller->DictionaryCode(kRejectLists, CVarType(text.c_str()));
+    const CVarType key = controller->DictionaryCode(backoffice::kRejectLists, CVarType(text.c_str()));
     // The dictionary's fallback is no list of that name.
-    return ReferenceText(controller->DictionaryText(kRejectLists, key)) == text ? key : CVarType();
+    return ReferenceText(controller->DictionaryText(backoffice::kRejectLists, key)) == text ? key : CVarType();
 }
 
 bool CTabEdit_RejectListContent::OnMarketChanged(const QvModel::CMarket& market) {
@@ -93,7 +91,7 @@ void CTabEdit_RejectListContent::RefreshListContent() {
 }
 
 void CTabEdit_RejectListContent::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
-    FieldToControl(GetDlgItem(IDC_REJECT_LIST), row, table, "I_REJECT_LIST", kRejectLists);
+    FieldToControl(GetDlgItem(IDC_REJECT_LIST), row, table, "I_REJECT_LIST", backoffice::kRejectLists);
     const std::string board = ReferenceText(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
     CQvAdminController* controller = GetAdminController();
     // A board that becomes current lists its instruments and the list's again.

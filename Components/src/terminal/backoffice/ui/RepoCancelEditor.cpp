@@ -15,7 +15,6 @@ using namespace res::backoffice;
 namespace {
 
 constexpr int kPay = 3, kReceive = 4;
-constexpr int kBuy = 3, kSell = 4;
 
 }  // namespace
 
@@ -84,12 +83,12 @@ void CTabEdit_REPO_Cancel_Deal::OnOK() {
         return;
     }
     // Only a buy or a sell has a side to report; anything else is not a deal to refuse.
-    if (direction != kBuy && direction != kSell) {
+    if (direction != kDirectionBuy && direction != kDirectionSell) {
         ShowAnswer("Направление сделки не покупка и не продажа: отчёт не отправлен.");
         return;
     }
     QvDb2::CRow row(*report);
-    row.TrySetField(*report, "I_BUYSELL1", CVarType(direction == kBuy ? "B" : "S"));
+    row.TrySetField(*report, "I_BUYSELL1", CVarType(direction == kDirectionBuy ? "B" : "S"));
     ControlToField(GetDlgItem(IDC_CANCEL_COMPENSATION), row, *report, "I_COMP_VALUE", nullptr, false);
     ControlToField(GetDlgItem(IDC_CANCEL_DEAL_NUMBER), row, *report, "I_DEAL_NUMBER", nullptr, false);
     row.TrySetField(*report, "I_CACTI", CVarType(1));

@@ -39,8 +39,6 @@ constexpr UINT kIntervalTexts[] = {IDS_GD_TICKS, IDS_GD_MINUTES, IDS_GD_DAYS, ID
 
 int UnitOf(int type) { return type >= 1 && type <= 5 ? kMultiplierUnits[type - 1] : 1; }
 
-std::string Load(UINT id) { return platform::ui::LoadStringText(id); }
-
 int LanguageSetting() {
     const CQvAdminController* admin = GetAdminController();
     return admin ? admin->GetLanguage() : 0;
@@ -367,14 +365,16 @@ BOOL CGraphDlg::OnInitDialog(HWND, LPARAM) {
     if (m_pointFigure)
         for (int id : {IDC_GD_SPLIT, IDC_GD_NEW_WINDOW, IDC_GD_ALL_FIELDS}) Enable(id, false);
 
-    SetWindowText(m_hWnd, Load(Adding() ? IDS_GD_ADD_CAPTION : IDS_GD_EDIT_CAPTION).c_str());
+    SetWindowText(m_hWnd,
+                  platform::ui::LoadStringText(Adding() ? IDS_GD_ADD_CAPTION : IDS_GD_EDIT_CAPTION).c_str());
     CheckDlgButton(m_hWnd, IDC_GD_NEW_WINDOW, m_newWindow ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(m_hWnd, IDC_GD_ALL_FIELDS, m_allFields ? BST_CHECKED : BST_UNCHECKED);
 
     const HWND interval = GetDlgItem(IDC_GD_INTERVAL);
     for (int type = 1; type <= 5; ++type) {
-        const auto index = SendMessage(interval, CB_ADDSTRING, 0,
-                                       reinterpret_cast<LPARAM>(Load(kIntervalTexts[type - 1]).c_str()));
+        const auto index = SendMessage(
+            interval, CB_ADDSTRING, 0,
+            reinterpret_cast<LPARAM>(platform::ui::LoadStringText(kIntervalTexts[type - 1]).c_str()));
         SendMessage(interval, CB_SETITEMDATA, static_cast<WPARAM>(index), type);
     }
     SendMessage(interval, CB_SETCURSEL, 0, 0);
@@ -1074,7 +1074,7 @@ bool CGraphDlg::GetSplitZones(GraphConfig& out) const {
     SGraphConfigZone source = m_newWindow ? m_work : m_callerZones.back();
     int number = m_newWindow ? 0 : static_cast<int>(m_callerZones.size()) - 1;
     if (source.instruments.empty()) return true;
-    const std::string format = Load(IDS_CHART_ZONE_NAME);
+    const std::string format = platform::ui::LoadStringText(IDS_CHART_ZONE_NAME);
     for (size_t k = 0; k < source.instruments.front().params.size(); ++k) {
         if (!source.instruments.front().params[k].check) continue;
         SGraphConfigZone zone;

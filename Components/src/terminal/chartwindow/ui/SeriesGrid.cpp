@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kMPWidth = 60, kXOWidth = 100;
 
-std::string Load(UINT id) { return platform::ui::LoadStringText(id); }
-
 SSeriesColors ColorsOf(const SGraphConfigParam& s) {
     return {s.color1,     s.color2,      s.color3,         s.linewidth,  s.opencolor,
             s.closecolor, s.bordercolor, s.valueareacolor, s.drawborder, s.drawvaluearea};
@@ -54,8 +52,9 @@ void CSeriesGrid::Attach(HWND listView) {
         {0, 30},         {IDS_COL_FIELD, 120}, {IDS_COL_COLOR, 60}, {IDS_COL_STYLE, 60}, {IDS_COL_AXIS, 60},
         {IDS_COL_XO, 0}, {IDS_COL_MP, 0}};
     for (int i = 0; i < kColumns; ++i)
-        m_grid.InsertColumn(i, kColumnsOf[i].text ? Load(kColumnsOf[i].text).c_str() : "",
-                            kColumnsOf[i].width);
+        m_grid.InsertColumn(
+            i, kColumnsOf[i].text ? platform::ui::LoadStringText(kColumnsOf[i].text).c_str() : "",
+            kColumnsOf[i].width);
 }
 
 const CSeriesGrid::SChoices& CSeriesGrid::StyleChoices(const SGraphConfigParam& series,
@@ -131,11 +130,11 @@ void CSeriesGrid::Fill(std::vector<SGraphConfigParam>& series, int intervalType,
         if (!standard) {
             const std::string table = SplitSourceTableKey(s.key);
             if (table == "tabQuotes")
-                title += Load(IDS_SUFFIX_QUOTES);
+                title += platform::ui::LoadStringText(IDS_SUFFIX_QUOTES);
             else if (table == "tabAllTrades" || table == "tabTradesMin")
-                title += Load(IDS_SUFFIX_TRADES);
+                title += platform::ui::LoadStringText(IDS_SUFFIX_TRADES);
             else if (table == "tabEquity")
-                title += Load(IDS_SUFFIX_EQUITY);
+                title += platform::ui::LoadStringText(IDS_SUFFIX_EQUITY);
         }
         const bool suits = IsChartTypeAllowedForSource(s.key.c_str(), intervalType) ||
                            s.key.find("formula") != std::string::npos;

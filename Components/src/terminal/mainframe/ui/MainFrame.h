@@ -112,6 +112,9 @@ constexpr UINT kTrayNotifyMessage = WM_USER + 700;
 
 constexpr UINT ID_FILE_CONNECT = 33048;
 constexpr UINT kTickerTapeCommand = 33478;
+constexpr UINT ID_VIEW_LOCK_TOOLBARS = 33404;
+// PORTFOLIO_PSFU under this title is the risk-parameters view, which shows every client.
+constexpr char kRiskParametersTitle[] = "Риск-параметры FORTS";
 constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_TABLES_REFRESH = 32940;
 constexpr UINT ID_TABLES_EXPORT_EXCEL = 33098;

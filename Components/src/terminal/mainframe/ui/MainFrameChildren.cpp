@@ -25,8 +25,6 @@
 namespace mainframe {
 namespace {
 
-// PORTFOLIO_PSFU under this title is the risk-parameters view, which shows every client.
-constexpr char kRiskParametersTitle[] = "Риск-параметры FORTS";
 // The frame message that asks a child whether it follows the current client: a table view re-filters
 // itself and answers its frame window, or null when it does not follow the client.
 constexpr UINT kFollowsClientMessage = WM_USER + 37;

@@ -40,8 +40,6 @@ constexpr UINT ID_CONFIG_OPEN = 33056;
 constexpr UINT ID_CONFIG_SAVE = 33057;
 constexpr UINT ID_CONFIG_SAVE_AS = 33058;
 constexpr UINT ID_VIEW_SINGLE_WINDOW = 32971;
-constexpr UINT ID_VIEW_LOCK_TOOLBARS = 33404;
-constexpr UINT ID_VIEW_TICKER_TAPE = 33478;
 
 constexpr int kKindTableView = 0;
 constexpr int kKindWorkspace = 2;
@@ -316,7 +314,7 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     if (tape.show && (record.qvtickertape != 0) != (tape.shown && tape.shown()))
         tape.show(record.qvtickertape != 0);
     m_tickerTape = tape.shown ? tape.shown() : record.qvtickertape != 0;
-    UISetCheck(ID_VIEW_TICKER_TAPE, m_tickerTape);
+    UISetCheck(kTickerTapeCommand, m_tickerTape);
 
     if (SGeneralSettings* general = GeneralSettings()) {
         general->AccessAdminView = record.accessAdminView;

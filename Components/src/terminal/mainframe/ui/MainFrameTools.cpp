@@ -30,12 +30,10 @@ namespace {
 
 constexpr UINT ID_LANGUAGE_ENGLISH = 33623;
 constexpr UINT ID_LANGUAGE_RUSSIAN = 33624;
-constexpr UINT ID_VIEW_LOCK_TOOLBARS = 33404;
 constexpr UINT ID_CHECK_UPDATES = 33238;
 constexpr UINT ID_OPEN_HELP = 33436;
 constexpr UINT ID_CHANGE_MARGIN = 33273;
 constexpr UINT ID_FILE_TRUST_MANAGER = 33150;
-constexpr UINT ID_VIEW_TICKER_TAPE = 33478;
 // The codes with which the tape tells 33478 that it was shown or hidden.
 constexpr WORD kTickerTapeHidden = 1034;
 constexpr WORD kTickerTapeShown = 1035;
@@ -170,7 +168,7 @@ void CMainFrame::OnTickerTapeCommand(WORD code) {
         tape.show(!(tape.shown && tape.shown()));
         m_tickerTape = tape.shown && tape.shown();
     }
-    UISetCheck(ID_VIEW_TICKER_TAPE, m_tickerTape);
+    UISetCheck(kTickerTapeCommand, m_tickerTape);
 }
 
 // The margin row of the current client on the current server, in its row editor; none: nothing.

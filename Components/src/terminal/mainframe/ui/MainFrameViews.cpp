@@ -28,8 +28,6 @@
 namespace mainframe {
 namespace {
 
-constexpr char kRiskParametersTitle[] = "Риск-параметры FORTS";
-
 std::string BaseName(const std::string& table) {
     return !table.empty() && table.back() == '*' ? table.substr(0, table.size() - 1) : table;
 }

@@ -4,6 +4,9 @@
 
 namespace res::backoffice {
 
+// The operations' I_DIRECTION of a buy and of a sell.
+inline constexpr int kDirectionBuy = 3, kDirectionSell = 4;
+
 // "Список требований о довнесении средств"
 inline constexpr int IDD_MONEY_DEMAND = 288;
 inline constexpr int IDC_DEMAND_NOTICE = 1192;
