@@ -5,7 +5,8 @@
 # The batch files name their sources relative to the source tree (CMake's own unity files name them by
 # absolute path), so that ccache finds a batch again from a clone in another folder.
 option(TESSAMAR_UNITY "Compile the sources of each target in batches (unity build)" ON)
-set(TESSAMAR_UNITY_BATCH 16 CACHE STRING "Sources in one batch of the unity build")
+# 32 sources a batch compile in three quarters of the time of 16 a batch, at some 2 GB a compiler.
+set(TESSAMAR_UNITY_BATCH 32 CACHE STRING "Sources in one batch of the unity build")
 # A batch reads its headers once already: a precompiled header there costs more to write (and to read,
 # at ~100 MB with the sanitizers) than it saves. Targets keep theirs for the ordinary build.
 set(CMAKE_DISABLE_PRECOMPILE_HEADERS ${TESSAMAR_UNITY})
