@@ -150,10 +150,12 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "");
         program_test::Retype(::GetDlgItem(dialog, IDC_LIST_NAME), "Новый");
         CEditorRun::Click(dialog, IDOK);
-        // Sent, it waits for the server with OK greyed; the echo changes the table and closes it.
-        EXPECT_EQ(CEditorRun::Editor(program), dialog);
-        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
-        EXPECT_EQ(plans->GetRowCount(), 2u);
+        // Sent, it waits for the server with OK greyed; the echo changes the table and closes it. (The
+        // click's own events may already have brought the echo.)
+        if (CEditorRun::Editor(program) == dialog) {
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+            EXPECT_EQ(plans->GetRowCount(), 2u);
+        }
         ASSERT_TRUE(program.PumpUntil([&] { return plans->GetRowCount() == 3u; }, 20s));
         EXPECT_EQ(CEditorRun::Editor(program), nullptr);
 
@@ -182,7 +184,7 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
             platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/name-list-editor.png").c_str());
         CEditorRun::Click(dialog, IDOK);
-        EXPECT_EQ(FieldText(*plans, 2, "I_TARIFF_NAME"), "Активный");
+        if (CEditorRun::Editor(program) == dialog) EXPECT_EQ(FieldText(*plans, 2, "I_TARIFF_NAME"), "Активный");
         ASSERT_TRUE(
             program.PumpUntil([&] { return FieldText(*plans, 2, "I_TARIFF_NAME") == "Активный плюс"; }, 20s));
 
