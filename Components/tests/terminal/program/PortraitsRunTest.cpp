@@ -129,9 +129,8 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
         // Esc in a viewer closes its frame and deletes its picture.
         CPictureViewer* first = Viewers(frame).front();
         const std::string picture = first->GetPicturePath();
-        // Esc pressed in the viewer never reaches its dialog's keys: the close is sent as the key would give
-        // it.
-        SendMessage(first->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(program_test::ClickWindowTab(first->m_hWnd));
+        ui_input::Key(Qt::Key_Escape);
         ASSERT_TRUE(program.PumpUntil([&] { return Viewers(frame).size() == 2; }, 10s));
         EXPECT_FALSE(std::filesystem::exists(picture));
 

@@ -301,6 +301,12 @@ BOOL CPictureViewer::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
+bool CPictureViewer::PreTranslateMessage(MSG* message) {
+    if (message->message != WM_KEYDOWN || message->wParam != VK_ESCAPE) return false;
+    OnCancel();
+    return true;
+}
+
 BOOL CPictureViewer::OnCommand(WORD id, WORD code, HWND) {
     if (id == IDCANCEL && code == 0) {
         OnCancel();

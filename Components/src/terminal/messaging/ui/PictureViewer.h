@@ -84,6 +84,8 @@ public:
     void Activate(bool) override {}
     int GetViewType() const override { return kViewPicture; }
     bool HasFocus() const override { return false; }
+    // Esc closes the viewer wherever in its frame the keys went: the frame asks its view first.
+    bool PreTranslateMessage(MSG* message) override;
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
