@@ -276,14 +276,20 @@ inline QWindow* KeyTarget() {
     QWidget* focused = QApplication::focusWidget();
     return focused && focused->window() ? focused->window()->windowHandle() : nullptr;
 }
+
+// The same, waited for: a pop-up menu just closed, or a click on a loaded machine, hands the
+// activation back a moment later. Null when none came.
+inline QWindow* AwaitKeyTarget() {
+    QWindow* target = KeyTarget();
+    if (!target) WaitUntil([&] { return (target = KeyTarget()) != nullptr; }, 5000);
+    return target;
+}
 }  // namespace input_detail
 
 // A key pressed and let go with the modifiers held, to the window with the keyboard focus.
 inline void Key(Qt::Key key, Qt::KeyboardModifiers keys = {}) {
     input_detail::Idle();
-    QWindow* target = input_detail::KeyTarget();
-    // A pop-up menu just closed hands the activation back a moment later.
-    if (!target) WaitUntil([&] { return (target = input_detail::KeyTarget()) != nullptr; }, 2000);
+    QWindow* target = input_detail::AwaitKeyTarget();
     if (!target) {
         ADD_FAILURE() << "a key with no window active to take it";
         return;
@@ -294,9 +300,7 @@ inline void Key(Qt::Key key, Qt::KeyboardModifiers keys = {}) {
 // Typed character by character (CP1251), to the window with the keyboard focus.
 inline void Type(const std::string& text) {
     for (char c : text) {
-        QWindow* target = input_detail::KeyTarget();
-        // A loaded machine may give the activation back a moment after the click.
-        if (!target) WaitUntil([&] { return (target = input_detail::KeyTarget()) != nullptr; }, 2000);
+        QWindow* target = input_detail::AwaitKeyTarget();
         if (!target) {
             ADD_FAILURE() << "typing with no window active to take the keys";
             return;
