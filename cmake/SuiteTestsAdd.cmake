@@ -55,19 +55,22 @@ function(tessamar_add_suite_tests)
                 string(APPEND filter "-${others}")
             endif()
             math(EXPR timeout "300 + ${A_TIMEOUT_EACH} * (${count_${suite}} - 1)")
-            list(APPEND tests "${suite}.*|${filter}|${timeout}")
+            list(APPEND tests "${suite}.*|${filter}|${timeout}|${count_${suite}}")
         endif()
         foreach(name IN LISTS apart_${suite})
-            list(APPEND tests "${name}|${name}|300")
+            list(APPEND tests "${name}|${name}|300|1")
         endforeach()
+        # The number of tests is the cost ctest starts the longest suites by first, before it has times
+        # of its own.
         foreach(test IN LISTS tests)
             string(REPLACE "|" ";" fields "${test}")
             list(GET fields 0 name)
             list(GET fields 1 filter)
             list(GET fields 2 timeout)
+            list(GET fields 3 cost)
             string(APPEND script "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n"
                 "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${A_WORKING_DIRECTORY}]==]"
-                " TIMEOUT ${timeout}${properties})\n")
+                " TIMEOUT ${timeout} COST ${cost}${properties})\n")
         endforeach()
     endforeach()
     # Written whole and then renamed: a ctest started beside this one reads the old list or the new.
