@@ -183,7 +183,10 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
                 return classic->GetRows().size() == 10u;
             },
             60s));
-        EXPECT_FALSE(Has(MenuItemTexts(classic->BuildContextMenu(4, 1)), "Операции ДУ")) << "not started yet";
+        const POINT level = ListCellPoint(classic->GetList(), 4, 1);
+        const std::vector<std::string> before = MenuAt(classic->GetList(), level);
+        ASSERT_FALSE(before.empty()) << "a right click on the level opens its menu";
+        EXPECT_FALSE(Has(before, "Операции ДУ")) << "not started yet";
 
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
@@ -198,7 +201,7 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         EXPECT_EQ(row.substr(row.size() - 4), " U 0") << row;
 
         // The classic book: the level's side for an order, the other one for a stop-loss.
-        const std::vector<std::string> menu = MenuItemTexts(classic->BuildContextMenu(4, 1));
+        const std::vector<std::string> menu = MenuAt(classic->GetList(), level);
         EXPECT_TRUE(Has(menu, "Операции ДУ"));
         ASSERT_EQ(classic->GetRows()[4].side, 0);
         const double bid = classic->GetRows()[4].price;
