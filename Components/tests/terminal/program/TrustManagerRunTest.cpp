@@ -191,7 +191,7 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
         ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
-        ASSERT_TRUE(Has(MenuItemTexts(quotes->BuildRowMenu()), "Операции ДУ"));
+        ASSERT_TRUE(Has(RowMenuOf(*quotes, 4), "Операции ДУ"));
         SendMessage(quotes->m_hWnd, WM_COMMAND, 44704, 0);
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Find(program_test::FileLines(record), "form 1 TQBR ") >= 0; }, 20s));
