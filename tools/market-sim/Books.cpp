@@ -174,18 +174,22 @@ bool CBookMarket::Step(const std::function<bool(const std::string&, const std::s
     std::lock_guard<std::mutex> lock(m_lock);
     struct SCandidate {
         const SBoard* board;
-        SFields quote;
+        std::int64_t key;
     };
     std::vector<SCandidate> candidates;
     for (const SBoard& board : m_boards) {
         const int name = m_tables.Info(board.quotes)->Number({"I_NAME", "I_SECCODE"});
-        for (SFields& quote : m_tables.Rows(board.quotes))
-            if (wanted(board.book, FieldText(quote, name))) candidates.push_back({&board, std::move(quote)});
+        for (const std::int64_t key : m_tables.KeysWhere(board.quotes, [&](const SFields& quote) {
+                 return wanted(board.book, FieldText(quote, name));
+             }))
+            candidates.push_back({&board, key});
     }
     if (candidates.empty()) return false;
     const SCandidate& chosen =
         candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(m_random)];
-    Centre(*chosen.board, chosen.quote, EMove::kVolumes, &changes);
+    const SFields quote = m_tables.Row(chosen.board->quotes, chosen.key);
+    if (quote.empty()) return false;
+    Centre(*chosen.board, quote, EMove::kVolumes, &changes);
     return true;
 }
 

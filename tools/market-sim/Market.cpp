@@ -93,21 +93,25 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
                        std::vector<SMarketChange>& changes) {
     struct SCandidate {
         const SBoard* board;
-        SFields row;
+        std::int64_t key;
     };
     std::vector<SCandidate> candidates;
     for (const SBoard& board : m_boards)
-        for (SFields& row : m_tables.Rows(board.quotes))
-            if (wanted(board.quotes, row)) candidates.push_back({&board, std::move(row)});
+        for (const std::int64_t key :
+             m_tables.KeysWhere(board.quotes, [&](const SFields& row) { return wanted(board.quotes, row); }))
+            candidates.push_back({&board, key});
     if (candidates.empty()) return false;
-    SCandidate& chosen =
+    const SCandidate& chosen =
         candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(m_random)];
+    const std::int64_t key = chosen.key;
+    // Gone since it was picked: the next step picks again.
+    SFields row = m_tables.Row(chosen.board->quotes, key);
+    if (row.empty()) return false;
     const STableInfo& info = *m_tables.Info(chosen.board->quotes);
-    const std::int64_t key = std::atoll(chosen.row[0].c_str());
 
-    const double step = FieldNumber(chosen.row, info.Number({"I_MINSTEP"}), 0.01);
+    const double step = FieldNumber(row, info.Number({"I_MINSTEP"}), 0.01);
     const int lastField = info.Number({"I_LAST"});
-    double last = FieldNumber(chosen.row, lastField, 100);
+    double last = FieldNumber(row, lastField, 100);
     last = std::max(step, last + step * std::uniform_int_distribution<int>(-3, 3)(m_random));
     const double spread = step * std::uniform_int_distribution<int>(1, 2)(m_random);
     std::uniform_int_distribution<int> depth(1, 500);
@@ -115,21 +119,21 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     // The terminal keeps a quotes table's rows by instrument name and board only: a move is a partial
     // row naming both, whose other fields the terminal takes from the row it holds.
     const int nameField = info.Number({"I_NAME", "I_SECCODE"});
-    const auto found = chosen.row.find(nameField);
-    const std::string name = found == chosen.row.end() ? std::string() : found->second;
+    const auto found = row.find(nameField);
+    const std::string name = found == row.end() ? std::string() : found->second;
     const int boardField = info.Number({"TRADEBOARD"});
-    const auto board = chosen.row.find(boardField);
+    const auto board = row.find(boardField);
 
     SMarketChange quote;
     quote.code = 5;
     quote.table = chosen.board->quotes;
     quote.key = key;
     Put(quote.fields, nameField, name);
-    if (board != chosen.row.end()) Put(quote.fields, boardField, board->second);
+    if (board != row.end()) Put(quote.fields, boardField, board->second);
     Put(quote.fields, lastField, PriceText(last, step));
     // The move itself, which the terminal's dynamic orders follow.
     Put(quote.fields, info.Number({"I_PRIVPRICE"}),
-        PriceText(last - FieldNumber(chosen.row, lastField, last), step));
+        PriceText(last - FieldNumber(row, lastField, last), step));
     Put(quote.fields, info.Number({"I_BID"}), PriceText(std::max(step, last - spread), step));
     Put(quote.fields, info.Number({"I_OFFER"}), PriceText(last + spread, step));
     Put(quote.fields, info.Number({"I_ASK"}), PriceText(last + spread, step));
@@ -137,16 +141,16 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     Put(quote.fields, info.Number({"I_OFFERDEPTH"}), std::to_string(depth(m_random)));
     Put(quote.fields, info.Number({"I_TIME"}), TimeText());
     // The day's open is the first price the walk moves from; its low and high follow the walk.
-    const double before = FieldNumber(chosen.row, lastField, last);
+    const double before = FieldNumber(row, lastField, last);
     const int openField = info.Number({"I_OPEN"});
-    if (openField >= 0 && chosen.row.count(openField) == 0)
+    if (openField >= 0 && row.count(openField) == 0)
         Put(quote.fields, openField, PriceText(before, step));
     const int lowField = info.Number({"I_MIN"});
     const int highField = info.Number({"I_MAX"});
     Put(quote.fields, lowField,
-        PriceText(std::min(last, FieldNumber(chosen.row, lowField, std::min(before, last))), step));
+        PriceText(std::min(last, FieldNumber(row, lowField, std::min(before, last))), step));
     Put(quote.fields, highField,
-        PriceText(std::max(last, FieldNumber(chosen.row, highField, std::max(before, last))), step));
+        PriceText(std::max(last, FieldNumber(row, highField, std::max(before, last))), step));
     std::uniform_int_distribution<int> totals(2000, 20000);
     Put(quote.fields, info.Number({"I_BIDTOTALSIZE"}), std::to_string(totals(m_random)));
     Put(quote.fields, info.Number({"I_ASKTOTALSIZE"}), std::to_string(totals(m_random)));
@@ -189,9 +193,13 @@ void CMarketWalk::PriceOptions(const std::string& underlying, double futures,
         const int nameField = info.Number({"I_NAME", "I_SECCODE"});
         const int boardField = info.Number({"TRADEBOARD"});
         const int volumeField = info.Number({"I_VOLSHT"});
-        for (SFields& row : m_tables.Rows(table)) {
+        const std::vector<std::int64_t> keys = m_tables.KeysWhere(table, [&](const SFields& row) {
             const auto named = row.find(underlyingField);
-            if (named == row.end() || named->second != underlying || !wanted(table, row)) continue;
+            return named != row.end() && named->second == underlying && wanted(table, row);
+        });
+        for (const std::int64_t key : keys) {
+            SFields row = m_tables.Row(table, key);
+            if (row.empty()) continue;
             const double step = FieldNumber(row, info.Number({"I_MINSTEP"}), 1);
             const double strike = FieldNumber(row, info.Number({"I_STRIKE"}), 0);
             const bool call = row[info.Number({"I_CALLPUT"})] == kCallSide;
@@ -204,7 +212,7 @@ void CMarketWalk::PriceOptions(const std::string& underlying, double futures,
             SMarketChange quote;
             quote.code = 5;
             quote.table = table;
-            quote.key = std::atoll(row[0].c_str());
+            quote.key = key;
             Put(quote.fields, nameField, row[nameField]);
             if (row.count(boardField)) Put(quote.fields, boardField, row[boardField]);
             Put(quote.fields, info.Number({"I_TEORPRICE"}), PriceText(price, step));

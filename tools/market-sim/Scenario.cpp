@@ -88,7 +88,7 @@ std::string ExpandClock(const std::string& value) {
     localtime_r(&now, &local);
     const long long ofDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     const long long at = std::clamp<long long>(ofDay + seconds, 0, 24 * 3600 - 1);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", at / 3600, at / 60 % 60, at % 60);
     return text;
 }

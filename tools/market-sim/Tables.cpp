@@ -214,6 +214,17 @@ std::vector<SFields> CServerTables::RowsWhere(const std::string& table, int fiel
     return rows;
 }
 
+std::vector<std::int64_t> CServerTables::KeysWhere(const std::string& table,
+                                                   const std::function<bool(const SFields&)>& take) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<std::int64_t> keys;
+    const auto found = m_rows.find(table);
+    if (found == m_rows.end()) return keys;
+    for (const auto& [key, row] : found->second)
+        if (take(row)) keys.push_back(key);
+    return keys;
+}
+
 SFields CServerTables::Row(const std::string& table, std::int64_t key) const {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto found = m_rows.find(table);

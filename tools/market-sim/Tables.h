@@ -4,6 +4,7 @@
 // text (CP1251), keyed by field 0.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -75,6 +76,10 @@ public:
     // The rows whose field holds the value: a deep book's levels of one instrument without copying
     // every other instrument's.
     std::vector<SFields> RowsWhere(const std::string& table, int field, const std::string& value) const;
+    // The keys of the rows `take` accepts, in key order: a walk picks its row without copying every
+    // other. `take` runs under the tables' lock and must not call back into them.
+    std::vector<std::int64_t> KeysWhere(const std::string& table,
+                                        const std::function<bool(const SFields&)>& take) const;
     // The row as now stored; empty when there is none.
     SFields Row(const std::string& table, std::int64_t key) const;
 
