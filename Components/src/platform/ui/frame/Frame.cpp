@@ -650,14 +650,15 @@ void RunIdleHandlers() {
 // --- command states ------------------------------------------------------------------------------
 
 UpdateUI::UpdateUI(const UpdateUIEntry* map) {
-    for (const UpdateUIEntry* e = map; e && !(e->id == kUpdateUIEnd.id && e->kinds == 0); ++e)
+    for (const UpdateUIEntry* e = map; e && !(e->id == kUpdateUIEnd.id && e->kinds == 0); ++e) {
+        m_byId.emplace(e->id, m_states.size());
         m_states.push_back(State{*e});
+    }
 }
 
 UpdateUI::State* UpdateUI::Find(UINT id) {
-    for (State& s : m_states)
-        if (s.entry.id == id) return &s;
-    return nullptr;
+    const auto found = m_byId.find(id);
+    return found == m_byId.end() ? nullptr : &m_states[found->second];
 }
 
 const UpdateUI::State* UpdateUI::Find(UINT id) const { return const_cast<UpdateUI*>(this)->Find(id); }

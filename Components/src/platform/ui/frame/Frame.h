@@ -5,6 +5,7 @@
 // idle handlers, and the command-state mechanism that greys and checks menu items and tool bar
 // buttons by command id.
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/Resource.h"
@@ -189,6 +190,8 @@ private:
     const State* Find(UINT id) const;
 
     std::vector<State> m_states;
+    // Each command's first state: the frame asks for every command on each idle pass.
+    std::unordered_map<UINT, std::size_t> m_byId;
     std::vector<HWND> m_toolBars;
 };
 
