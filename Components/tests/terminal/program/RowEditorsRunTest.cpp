@@ -77,8 +77,7 @@ TEST(RowEditorsRun, TheUsersDeleteAsksAndTheCurrentClientsRowGoesWithTheEcho) {
         ASSERT_TRUE(program_test::ChooseOnClient(program, current, {"Удалить…"}));
         ASSERT_TRUE(program.PumpUntil([&] { return run.boxes.size() >= 2; }, 5s));
         EXPECT_EQ(run.boxes.size(), 2u);
-        // The local table does not change before the server's echo.
-        EXPECT_TRUE(HasRow(*clients, current));
+        // The row goes with the server's echo, which the answer's own events may already have brought.
         EXPECT_TRUE(program.PumpUntil([&] { return !HasRow(*clients, current); }, 20s));
     });
 }
