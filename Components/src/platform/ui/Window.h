@@ -168,6 +168,9 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // window answered stays true while no message has been handed since: a view asks its list which rows
 // are shown once for a burst of row changes.
 std::uint64_t GetDispatchedMessageCount();
+// How many messages the loop has handed out so far, posted, timers and input, without paints: the
+// messages after which idle handlers run.
+std::uint64_t GetLoopMessageCount();
 // The same message number for the same name, from 0xC000 up.
 UINT RegisterWindowMessage(const char* name);
 

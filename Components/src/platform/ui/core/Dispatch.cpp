@@ -20,6 +20,13 @@ namespace {
 thread_local WindowImpl* g_pendingImpl = nullptr;
 std::vector<MessageFilter*> g_filters;
 std::atomic<std::uint64_t> g_dispatched{0};
+std::uint64_t g_loopMessages = 0;
+
+constexpr UINT kSystemTimer = 0x0118;
+
+void CountLoopMessage(UINT message) {
+    if (message != WM_PAINT && message != kSystemTimer) ++g_loopMessages;
+}
 
 // --- posting -------------------------------------------------------------------------------------
 
@@ -121,6 +128,7 @@ LRESULT Dispatch(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool DispatchFromQt(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     g_dispatched.fetch_add(1, std::memory_order_relaxed);
+    CountLoopMessage(message);
     DispatchGuard guard(&w);
     const bool saved = std::exchange(w.passToQt, false);
     CallChain(w, w.chain.size(), message, wParam, lParam);
@@ -143,6 +151,7 @@ bool RouteInput(WindowObject& w, MSG& m, bool* filtered, bool filtersDone) {
 }
 
 void DeliverLoopMessage(MSG& m) {
+    CountLoopMessage(m.message);
     if (RunFilters(m)) return;
     if (m.message == WM_TIMER && m.lParam) {
         reinterpret_cast<TIMERPROC>(m.lParam)(m.hwnd, WM_TIMER, m.wParam, m.time);
@@ -225,6 +234,8 @@ void InstallPendingImpl(WindowObject& w) {
 using namespace platform::ui;
 
 std::uint64_t GetDispatchedMessageCount() { return g_dispatched.load(std::memory_order_relaxed); }
+
+std::uint64_t GetLoopMessageCount() { return g_loopMessages; }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsGuiThread()) {

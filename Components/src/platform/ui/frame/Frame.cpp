@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/gdi/QtBridge.h"
@@ -590,6 +591,27 @@ std::vector<IdleHandler*> g_idleHandlers;
 bool g_idleConnected = false;
 bool g_inIdle = false;
 
+// The loop runs the idle handlers once a message has come since their last pass, as the platform's
+// loop does. A wake-up that brought none (Qt's own timers, sockets and paints) runs them at most
+// every 100 ms, so that a change no message tells of still shows within that time: under a live
+// feed the loop wakes some 200 times a second.
+constexpr auto kQuietIdlePass = std::chrono::milliseconds(100);
+std::uint64_t g_idleMessages = ~std::uint64_t{0};
+std::chrono::steady_clock::time_point g_idleAt;
+bool g_idleWakeArmed = false;
+
+void OnAboutToBlock() {
+    const auto since = std::chrono::steady_clock::now() - g_idleAt;
+    if (GetLoopMessageCount() != g_idleMessages || since >= kQuietIdlePass) {
+        RunIdleHandlers();
+        return;
+    }
+    if (g_idleWakeArmed) return;
+    g_idleWakeArmed = true;
+    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(kQuietIdlePass - since),
+                       [] { g_idleWakeArmed = false; });
+}
+
 }  // namespace
 
 bool IsMdiClient(const WindowObject& window) { return window.cls && window.cls->name == kMdiClientClass; }
@@ -628,7 +650,7 @@ void AddIdleHandler(IdleHandler* handler) {
     g_idleHandlers.push_back(handler);
     if (!g_idleConnected) {
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { RunIdleHandlers(); });
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { OnAboutToBlock(); });
             g_idleConnected = true;
         }
     }
@@ -644,6 +666,8 @@ void RunIdleHandlers() {
     for (IdleHandler* handler : handlers)
         if (std::find(g_idleHandlers.begin(), g_idleHandlers.end(), handler) != g_idleHandlers.end())
             handler->OnIdle();
+    g_idleMessages = GetLoopMessageCount();
+    g_idleAt = std::chrono::steady_clock::now();
     g_inIdle = false;
 }
 
