@@ -629,8 +629,6 @@ public:
     // creation and after the settings changed (MainFrameEditors.cpp).
     void ApplyPortfolioTimer();
     void UpdateCommandStates();
-    // UIEnable, except that the reduced mode (QV_BEST "1") keeps its commands disabled.
-    BOOL EnableCommand(UINT id, bool enable);
     HMENU GetWorkingMenu() const { return m_workingMenu; }
     // Opens the command bar's pop-up of that top-level item, as a click on its button does.
     void TrackCommandBarMenu(int position);

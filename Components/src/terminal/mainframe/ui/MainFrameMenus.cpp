@@ -124,14 +124,6 @@ bool CMainFrame::IsRestricted() const {
     return !first || first->GetConnectionState() == 0 || IsTessamarRestricted();
 }
 
-BOOL CMainFrame::EnableCommand(UINT id, bool enable) {
-    std::string best;
-    if (enable && HasServerParameter(0, "QV_BEST", best) && app::IsReducedMenuMode(true, best) &&
-        app::IsReducedModeCommand(id))
-        enable = false;
-    return UIEnable(id, enable);
-}
-
 // ---- the menus ----
 
 void CMainFrame::BuildMenus(int flags) {
@@ -357,7 +349,8 @@ void CMainFrame::UpdateCommandStates() {
     const auto hasTable = [&](const char* t) {
         return s.loggedIn && (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableOnBoard(market, t));
     };
-    const auto on = [this](UINT c, bool enable) { EnableCommand(c, enable); };
+    // The reduced mode (QV_BEST "1") keeps its commands disabled.
+    const auto on = [&](UINT c, bool enable) { UIEnable(c, enable && !(s.best && app::IsReducedModeCommand(c))); };
     const auto allowed = [&](std::initializer_list<UINT> ids) {
         for (UINT c : ids) on(c, allowedIn(c, 0));
     };

@@ -49,6 +49,7 @@ protected:
         services.menus.setting = [this](const char* name) { return settings.count(name) > 0; };
         services.menus.availability = &rights;
         services.menus.hotKeys = hotKeys.get();
+        services.menus.outsideConnectors = [this] { return adapters; };
         frame = std::make_unique<CMainFrame>(std::move(services));
         ASSERT_TRUE(frame->Create(RECT{0, 0, 1000, 600}));
         ShowWindow(frame->m_hWnd, SW_SHOW);
@@ -68,6 +69,7 @@ protected:
     CServer server;
     CRights rights;
     std::set<std::string> settings;
+    bool adapters = false;
     std::unique_ptr<CHotKeysManager> hotKeys;
     std::unique_ptr<CMainFrame> frame;
 };
@@ -121,9 +123,11 @@ TEST_F(MainFrameMenusTest, TheReducedModeStripsItsCommandsAndKeepsThemDisabled) 
     server.ready = true;
     server.currentMarket = "EQBR";
     rights.allowed = {32903, 32951, 33642};
+    adapters = true;
     Make();
     frame->OnIdle();
     EXPECT_TRUE(Enabled(32903));
+    EXPECT_TRUE(Enabled(33642));
     server.parameters["QV_BEST"] = "1";
     SendMessage(frame->m_hWnd, kServerParametersMessage, 0, 0);
     frame->OnIdle();
@@ -133,7 +137,7 @@ TEST_F(MainFrameMenusTest, TheReducedModeStripsItsCommandsAndKeepsThemDisabled) 
     EXPECT_NE(GetMenuState(frame->GetWorkingMenu(), 32958, MF_BYCOMMAND), static_cast<UINT>(-1));
     EXPECT_FALSE(Enabled(32903));
     EXPECT_TRUE(Enabled(32951));
-    EXPECT_FALSE(frame->EnableCommand(33642, true) && Enabled(33642));
+    EXPECT_FALSE(Enabled(33642));
     // Only the exact "1" switches it on.
     for (const char* value : {"0", "01", "1 ", "true"}) {
         server.parameters["QV_BEST"] = value;
