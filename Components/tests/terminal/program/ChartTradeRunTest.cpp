@@ -419,6 +419,16 @@ size_t BoxesWith(const CDemoRun& run, const std::string& text) {
     }));
 }
 
+// A price on the step at `part` of the prices the pane shows and `steps` below the last price, so
+// that a buy there waits; when the pane shows fewer steps under the last one (the first hours of the
+// day have few bars), at `part` of the way from the pane's bottom up to the last price.
+double WaitingBuyPrice(const QvGraph::CAxis& axis, double last, double step, double part, int steps) {
+    const double bottom = axis.GetMin();
+    double price = std::min(bottom + (axis.GetMax() - bottom) * part, last - steps * step);
+    if (price <= bottom) price = bottom + (last - bottom) * part;
+    return std::floor(price / step) * step;
+}
+
 bool EventWith(program::CProgram& program, const std::string& text) {
     for (const std::string& event : Events(program))
         if (event.find(text) != std::string::npos) return true;
@@ -503,9 +513,7 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
         const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
         ASSERT_GT(step, 0);
-        const double wanted =
-            std::min(axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.4, last.at(0) - 10 * step);
-        const double price = std::floor(wanted / step) * step;
+        const double price = WaitingBuyPrice(*axis, last.at(0), step, 0.4, 10);
         const std::uint64_t placed =
             PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price);
         ASSERT_NE(placed, 0u);
@@ -720,16 +728,11 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         ASSERT_NE(axis, nullptr);
         const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
         ASSERT_GT(step, 0);
-        const auto onStep = [&](double part) {
-            return std::floor((axis->GetMin() + (axis->GetMax() - axis->GetMin()) * part) / step) * step;
-        };
         // Both under the last price, so that the buy waits.
         std::vector<double> last;
         ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
-        const auto below = [&](double price, int steps) {
-            return std::floor(std::min(price, last.at(0) - steps * step) / step) * step;
-        };
-        const double first = below(onStep(0.3), 20), level = below(onStep(0.6), 8);
+        const double first = WaitingBuyPrice(*axis, last.at(0), step, 0.3, 20),
+                     level = WaitingBuyPrice(*axis, last.at(0), step, 0.6, 8);
         ASSERT_GT(level - first, 4 * step);
         const std::uint64_t placed =
             PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, first);
