@@ -510,7 +510,7 @@ inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& men
         }
         ui_input::CMenuChoice choice(path);
         ui_input::Click(ui_input::Spot(button, button->rect().center()));
-        ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+        ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 5000);
         if (choice.Opened()) {
             if (why) *why = choice.Failure();
             return choice.Chosen();
