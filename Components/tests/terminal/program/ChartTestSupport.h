@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,9 +19,11 @@
 #include "terminal/charts/MathModelDraw.h"
 #include "terminal/charts/TradeInfoDraw.h"
 #include "terminal/charts/Zone.h"
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/charts/DialogResource.h"
 
 namespace program_test {
 
@@ -169,6 +172,35 @@ inline POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
             if (window.GetGraph()->GetSeriesDrawUnderCursor()) return POINT{x, y};
         }
     return POINT{-1, -1};
+}
+
+// The chart's history made two days deep in the editing dialog a double click on its series opens, as
+// the user deepens it: true once the series reaches into the day before with nothing more asked for.
+// Just after midnight a day's history is a few bars on a price axis a few steps high, too few to
+// point at an order's line or an indicator's apart from the rest.
+inline bool ShowTwoDays(program::CProgram& program, CGraphWindow& chart) {
+    const auto loaded = [&] {
+        return chart.GetPendingHistoryCount() == 0 && chart.GetDeferredRequestCount() == 0;
+    };
+    if (!program.PumpUntil(loaded, 20s)) return false;
+    Paint(chart.m_hWnd);
+    const POINT point = SeriesPoint(chart);
+    if (point.x < 0) return false;
+    COnWindow onEdit("Редактирование графиков", [](HWND dialog) {
+        CheckMark(dialog, IDC_GD_DEPTH_MODE);
+        Retype(GetDlgItem(dialog, IDC_GD_DEPTH), "2");
+        ClickButton(dialog, IDOK);
+    });
+    ui_input::DoubleClick(chart.m_hWnd, point);
+    if (!program.PumpUntil([&] { return onEdit.Seen(); }, 10s)) return false;
+    const std::string model = chart.GetGraphConfig().at(0).instruments.at(0).ModelName();
+    const TimeValue today = GetDayStart(static_cast<TimeValue>(std::time(nullptr)));
+    return program.PumpUntil(
+        [&] {
+            const QvGraph::CGraphModel* series = chart.GetGraph()->FindGraphModel(model);
+            return series && !series->IsEmpty() && series->GetCommonFirstTime() < today && loaded();
+        },
+        30s);
 }
 
 // A point of the indicator's line (the pane's first indicator unless told) off the series and off the

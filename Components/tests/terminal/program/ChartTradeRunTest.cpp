@@ -90,11 +90,11 @@ size_t DrawsOf(const QvGraph::CGraph& graph, std::uint64_t key) {
     return count;
 }
 
-// A buy of one lot for the client at the price, placed through the order gate; the row key of its
-// mark once the server's echo made one, 0 when none came.
+// An order of one lot for the client at the price, a buy unless told, placed through the order gate;
+// the row key of its mark once the server's echo made one, 0 when none came.
 std::uint64_t PlaceAndAwaitMark(program::CProgram& program, QvGraph::CGraphModel& model, int client,
-                                double price) {
-    if (!orderbook::PlaceOrder(client, "TQBR", kCode, true, price, "%.2lf", 1, false, "", -1, 0, true,
+                                double price, bool buy = true) {
+    if (!orderbook::PlaceOrder(client, "TQBR", kCode, buy, price, "%.2lf", 1, false, "", -1, 0, true,
                                nullptr))
         return 0;
     // The server keeps the price as it reads it: the mark is the one at that price on the step.
@@ -419,14 +419,16 @@ size_t BoxesWith(const CDemoRun& run, const std::string& text) {
     }));
 }
 
-// A price on the step at `part` of the prices the pane shows and `steps` below the last price, so
-// that a buy there waits; when the pane shows fewer steps under the last one (the first hours of the
-// day have few bars), at `part` of the way from the pane's bottom up to the last price.
-double WaitingBuyPrice(const QvGraph::CAxis& axis, double last, double step, double part, int steps) {
-    const double bottom = axis.GetMin();
-    double price = std::min(bottom + (axis.GetMax() - bottom) * part, last - steps * step);
-    if (price <= bottom) price = bottom + (last - bottom) * part;
-    return std::floor(price / step) * step;
+// A price on the step at `part` of the prices the pane shows from its edge on the order's side (the
+// bottom for a buy, the top for a sell) and `steps` from the last price, so that the order waits; when
+// the pane shows fewer steps on that side of the last price (the price lies near an edge of what it
+// shows), at `part` of the way from that edge to the last price.
+double WaitingPrice(const QvGraph::CAxis& axis, bool buy, double last, double step, double part, int steps) {
+    const double edge = buy ? axis.GetMin() : axis.GetMax(), side = buy ? 1 : -1;
+    double price = edge + (axis.GetMax() - axis.GetMin()) * part * side;
+    price = buy ? std::min(price, last - steps * step) : std::max(price, last + steps * step);
+    if ((price - edge) * side <= 0) price = edge + (last - edge) * part;
+    return (buy ? std::floor(price / step) : std::ceil(price / step)) * step;
 }
 
 bool EventWith(program::CProgram& program, const std::string& text) {
@@ -489,9 +491,7 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         CGraphWindow* chart = OpenInstrumentChart(program);
         ASSERT_NE(chart, nullptr);
         // The end of the history builds the chart again: the order goes in once it is built.
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; },
-            20s));
+        ASSERT_TRUE(ShowTwoDays(program, *chart));
         program.Pump(200ms);
         QvGraph::CGraphModel* model = PriceModel(*chart);
         ASSERT_NE(model, nullptr);
@@ -513,7 +513,7 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
         const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
         ASSERT_GT(step, 0);
-        const double price = WaitingBuyPrice(*axis, last.at(0), step, 0.4, 10);
+        const double price = WaitingPrice(*axis, true, last.at(0), step, 0.4, 10);
         const std::uint64_t placed =
             PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price);
         ASSERT_NE(placed, 0u);
@@ -712,9 +712,7 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         program.GetController()->GetSettings()->SetWarning("del_order", true);
         CGraphWindow* chart = OpenInstrumentChart(program);
         ASSERT_NE(chart, nullptr);
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; },
-            20s));
+        ASSERT_TRUE(ShowTwoDays(program, *chart));
         QvGraph::CGraphModel* model = PriceModel(*chart);
         ASSERT_NE(model, nullptr);
         // The marks of orders and stop-losses drawn, as trading from the chart shows them.
@@ -728,14 +726,17 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         ASSERT_NE(axis, nullptr);
         const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
         ASSERT_GT(step, 0);
-        // Both under the last price, so that the buy waits.
+        // Both on the side of the last price where the pane shows more prices, a buy under it or a
+        // sell over it, so that the order waits.
         std::vector<double> last;
         ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
-        const double first = WaitingBuyPrice(*axis, last.at(0), step, 0.3, 20),
-                     level = WaitingBuyPrice(*axis, last.at(0), step, 0.6, 8);
-        ASSERT_GT(level - first, 4 * step);
+        const bool buy = last.at(0) - axis->GetMin() >= axis->GetMax() - last.at(0);
+        const double first = WaitingPrice(*axis, buy, last.at(0), step, 0.3, 20),
+                     level = WaitingPrice(*axis, buy, last.at(0), step, 0.6, 8);
+        ASSERT_GT(std::abs(level - first), 4 * step)
+            << "the order at " << first << ", the level at " << level;
         const std::uint64_t placed =
-            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, first);
+            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, first, buy);
         ASSERT_NE(placed, 0u);
         char typed[32];
         std::snprintf(typed, sizeof typed, "%.2f", level);

@@ -92,7 +92,7 @@ CGraphWindow* OpenChartWithMarks(program::CProgram& program) {
             return chart != nullptr;
         },
         30s);
-    if (!chart) return nullptr;
+    if (!chart || !ShowTwoDays(program, *chart)) return nullptr;
     QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
     flags.order = flags.sl = flags.trade_edit = true;
     chart->GetGraph()->SetTradeInfoSettings(flags);
@@ -617,6 +617,7 @@ TEST(ChartUseRun, AnIndicatorFromTheMenuIsEditedByADoubleClickAndRemovedByDelete
     CDemoRun run;
     WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
         ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
+        ASSERT_TRUE(ShowTwoDays(program, chart));
         Paint(chart.m_hWnd);
         QvGraph::CMathModelDraw* sma = AddIndicatorFromTheMenu(program, chart, "SMA");
         ASSERT_NE(sma, nullptr);
