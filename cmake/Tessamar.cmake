@@ -30,6 +30,12 @@ add_compile_options(
     -fno-omit-frame-pointer  # the exception log of a crash walks the frame-pointer chain
     -Wall -Wextra)
 
+# GCC collects its garbage once the heap passes some 128 MB and each time it grows by as much again: a
+# batch of the unity build allocates a few gigabytes and spends a fifth of its time on it. Collected
+# only past 4 GB, a batch compiles in some 15-20 % less time and takes up to a half more memory (the
+# largest some 3 GB).
+add_compile_options("$<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=ggc-min-heapsize=4194304>")
+
 if(TESSAMAR_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
