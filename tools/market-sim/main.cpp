@@ -29,6 +29,12 @@
 #include "ZeredIGateway.h"
 #include "terminal/foundation/Sync.h"
 
+// Under the tests' sanitizers the simulator only serves the program they watch: it leaves out the
+// leak check at its exit and keeps a short record of where each block came from, which together
+// took some fifth of its time in a run test.
+extern "C" int __lsan_is_turned_off() { return 1; }
+extern "C" const char* __asan_default_options() { return "malloc_context_size=2"; }
+
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;

@@ -168,7 +168,9 @@ TEST(ChartMenusRun, TwoInstrumentsGreyTheOrdersAndNumberEverySeriesOfThePane) {
         EXPECT_TRUE(program.PumpUntil([&] { return !instruments[1].params[1].check; }, 5s));
         for (size_t i = 0; i < 2; ++i)
             for (size_t k = 0; k < 3; ++k)
-                if (i != 1 || k != 1) EXPECT_TRUE(instruments[i].params[k].check) << i << " " << k;
+                if (i != 1 || k != 1) {
+                    EXPECT_TRUE(instruments[i].params[k].check) << i << " " << k;
+                }
     });
 }
 

@@ -132,7 +132,9 @@ TEST(FrameCommandsRun, TheFrameAndItsTableWindowsWearTheProgramsIcons) {
         std::vector<QImage> images;
         for (const auto& want : views) {
             SCOPED_TRACE(want.table);
-            if (want.command != 32993) ASSERT_TRUE(program_test::ChooseCommand(program, want.command));
+            if (want.command != 32993) {
+                ASSERT_TRUE(program_test::ChooseCommand(program, want.command));
+            }
             CTableView* view = nullptr;
             ASSERT_TRUE(program.PumpUntil(
                 [&] { return (view = program_test::FindTableView(frame, want.table)); }, 10s));

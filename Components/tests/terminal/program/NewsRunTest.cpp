@@ -80,7 +80,6 @@ TEST(NewsRun, TheNewsViewOpensAHeadlinesWindowWithItsFullTextWhichPrints) {
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CNewsLogController& log = program.GetBinding(0)->GetController().GetNewsLog();
         ASSERT_TRUE(program.PumpUntil([&] { return log.GetCount() == 3; }, 30s)) << log.GetCount();
-        mainframe::CMainFrame& frame = *program.GetFrame();
         program_test::ChooseCommand(program, program::CProgramNews::kNewsCommand);
         program::CProgramNews& news = *program.GetNews();
         CNewsView* view = news.FindNewsView();

@@ -715,18 +715,20 @@ TEST(OrderRoadsRun, ALadderAndAGroupCancelFromTheBookAskOnceForAllTheirOrders) {
             road.answer = c.answer;
             const size_t before = road.Sent(c.table).size(), asked = road.questions.size();
             Click(c.button);
-            if (c.sent)
+            if (c.sent) {
                 EXPECT_TRUE(
                     program.PumpUntil([&] { return road.Sent(c.table).size() >= before + c.sent; }, 20s))
                     << Joined(program_test::Events(program));
+            }
             program_test::PumpToShowNothingComes(program);
             EXPECT_EQ(road.Sent(c.table).size() - before, c.sent) << Joined(road.Sent(c.table));
             ASSERT_EQ(road.questions.size() - asked, 1u) << Joined(road.questions);
             EXPECT_EQ(std::count(road.questions.back().begin(), road.questions.back().end(), '\n'), 3)
                 << "the question names each order: " << road.questions.back();
             // The ladder's orders rest before they are cancelled.
-            if (c.sent && std::string(c.table) == "ORDER")
+            if (c.sent && std::string(c.table) == "ORDER") {
                 ASSERT_TRUE(program.PumpUntil([&] { return ActiveOrders(program, "WRYI") >= 3; }, 20s));
+            }
         }
     });
 }

@@ -566,8 +566,8 @@ inline bool PressHotKey(UINT command) {
             Qt::Key key = Qt::Key_unknown;
             if ((entry.key >= '0' && entry.key <= '9') || (entry.key >= 'A' && entry.key <= 'Z'))
                 key = static_cast<Qt::Key>(entry.key);
-            else if (entry.key >= VK_F1 && entry.key < VK_F1 + 24)
-                key = static_cast<Qt::Key>(Qt::Key_F1 + (entry.key - VK_F1));
+            else if (const int f1 = static_cast<int>(VK_F1); entry.key >= f1 && entry.key < f1 + 24)
+                key = static_cast<Qt::Key>(Qt::Key_F1 + (entry.key - f1));
             for (const auto& k : kKeys)
                 if (k.vk == entry.key) key = k.qt;
             if (key == Qt::Key_unknown) return false;

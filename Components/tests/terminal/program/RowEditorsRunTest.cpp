@@ -183,7 +183,9 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
             platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/name-list-editor.png").c_str());
         CEditorRun::Click(dialog, IDOK);
-        if (CEditorRun::Editor(program) == dialog) EXPECT_EQ(FieldText(*plans, 2, "I_TARIFF_NAME"), "Активный");
+        if (CEditorRun::Editor(program) == dialog) {
+            EXPECT_EQ(FieldText(*plans, 2, "I_TARIFF_NAME"), "Активный");
+        }
         ASSERT_TRUE(
             program.PumpUntil([&] { return FieldText(*plans, 2, "I_TARIFF_NAME") == "Активный плюс"; }, 20s));
 

@@ -77,7 +77,9 @@ void MakeStrategy(HWND sheet, const std::string& name) {
         program_test::ClickControl(GetDlgItem(page, IDC_SIS_GROUPS));
     for (HTREEITEM item = TreeRelative(catalogue, nullptr, TVGN_ROOT); item;
          item = TreeRelative(catalogue, item, TVGN_NEXT))
-        if (TreeItemText(catalogue, item) == "SMA") EXPECT_TRUE(program_test::ClickTreeItem(catalogue, item));
+        if (TreeItemText(catalogue, item) == "SMA") {
+            EXPECT_TRUE(program_test::ClickTreeItem(catalogue, item));
+        }
     OnWindow("Параметры индикатора", [](HWND settings) {
         GrabWindow(settings, "strategy-indicator-settings");
         program_test::ClickButton(settings, IDOK);

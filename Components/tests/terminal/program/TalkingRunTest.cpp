@@ -421,9 +421,10 @@ TEST(TalkingRun, TheOperatorsConversationReadsInTimeOrderUnderHisName) {
             last = std::max(last, time);
         }
         for (const CTSMessageView& view : window->GetLog().GetViews())
-            if (view.GetMessage() && view.GetMessage()->kind == STSMessagePart::kReceived)
+            if (view.GetMessage() && view.GetMessage()->kind == STSMessagePart::kReceived) {
                 EXPECT_NE(view.GetMessage()->GetHeader().find(" Брокер:"), std::string::npos)
                     << view.GetMessage()->GetHeader();
+            }
     });
 }
 

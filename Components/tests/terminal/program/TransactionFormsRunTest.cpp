@@ -313,7 +313,8 @@ TEST(TransactionFormsRun, AFormOfTheSecondConnectionWorksOnThatConnection) {
         for (int k = 0; item < 0 && k < static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)); ++k)
             if (view->FillEditRequest(k) && view->GetEditRequest().m_nRowKey == 1) item = k;
         ASSERT_GE(item, 0) << "the session's transfer in the view";
-        RECT row{LVIR_BOUNDS};
+        RECT row{};
+        row.left = LVIR_BOUNDS;
         ASSERT_TRUE(
             SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row)));
         const backoffice::CTransactionFormHost* host = nullptr;
