@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/charts/Axis.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/MathModelDraw.h"
 #include "terminal/charts/TradeInfoDraw.h"
@@ -201,6 +203,19 @@ inline bool ShowTwoDays(program::CProgram& program, CGraphWindow& chart) {
             return series && !series->IsEmpty() && series->GetCommonFirstTime() < today && loaded();
         },
         30s);
+}
+
+// A price on the step at `part` of the prices the pane shows from its edge on the order's side (the
+// bottom for a buy, the top for a sell) and `steps` from the last price, so that the order waits; when
+// the pane shows fewer steps on that side of the last price (the price lies near an edge of what it
+// shows), at `part` of the way from that edge to the last price.
+inline double WaitingPrice(const QvGraph::CAxis& axis, bool buy, double last, double step, double part,
+                           int steps) {
+    const double edge = buy ? axis.GetMin() : axis.GetMax(), side = buy ? 1 : -1;
+    double price = edge + (axis.GetMax() - axis.GetMin()) * part * side;
+    price = buy ? std::min(price, last - steps * step) : std::max(price, last + steps * step);
+    if ((price - edge) * side <= 0) price = edge + (last - edge) * part;
+    return (buy ? std::floor(price / step) : std::ceil(price / step)) * step;
 }
 
 // A point of the indicator's line (the pane's first indicator unless told) off the series and off the

@@ -419,18 +419,6 @@ size_t BoxesWith(const CDemoRun& run, const std::string& text) {
     }));
 }
 
-// A price on the step at `part` of the prices the pane shows from its edge on the order's side (the
-// bottom for a buy, the top for a sell) and `steps` from the last price, so that the order waits; when
-// the pane shows fewer steps on that side of the last price (the price lies near an edge of what it
-// shows), at `part` of the way from that edge to the last price.
-double WaitingPrice(const QvGraph::CAxis& axis, bool buy, double last, double step, double part, int steps) {
-    const double edge = buy ? axis.GetMin() : axis.GetMax(), side = buy ? 1 : -1;
-    double price = edge + (axis.GetMax() - axis.GetMin()) * part * side;
-    price = buy ? std::min(price, last - steps * step) : std::max(price, last + steps * step);
-    if ((price - edge) * side <= 0) price = edge + (last - edge) * part;
-    return (buy ? std::floor(price / step) : std::ceil(price / step)) * step;
-}
-
 bool EventWith(program::CProgram& program, const std::string& text) {
     for (const std::string& event : Events(program))
         if (event.find(text) != std::string::npos) return true;

@@ -110,10 +110,7 @@ std::int64_t PlaceVisibleOrder(program::CProgram& program, CGraphWindow& chart) 
     if (!axis || step <= 0 ||
         !program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last))
         return 0;
-    const double price = std::floor(std::min(axis->GetMin() + (axis->GetMax() - axis->GetMin()) * 0.3,
-                                             last.at(0) - 10 * step) /
-                                    step) *
-                         step;
+    const double price = WaitingPrice(*axis, true, last.at(0), step, 0.3, 10);
     if (!orderbook::PlaceOrder(program.GetBinding(0)->GetCurrentClient().id, "TQBR", kCode, true, price,
                                "%.2lf", 1, false, "", -1, 0, true, nullptr))
         return 0;
@@ -616,7 +613,6 @@ const SGraphConfigMathModel* EntryOf(CGraphWindow& chart, const std::string& fun
 TEST(ChartUseRun, AnIndicatorFromTheMenuIsEditedByADoubleClickAndRemovedByDelete) {
     CDemoRun run;
     WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
-        ASSERT_TRUE(program.PumpUntil([&] { return chart.GetPendingHistoryCount() == 0; }, 20s));
         ASSERT_TRUE(ShowTwoDays(program, chart));
         Paint(chart.m_hWnd);
         QvGraph::CMathModelDraw* sma = AddIndicatorFromTheMenu(program, chart, "SMA");
