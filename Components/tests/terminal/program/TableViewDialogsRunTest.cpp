@@ -167,10 +167,18 @@ TEST(TableViewDialogsRun, RefreshingAViewAsksTheServerForItsTableAgain) {
         ASSERT_TRUE(program.PumpUntil([&] { return rows() >= 1 && controller.IsReady(); }, 20s));
         const LRESULT before = rows();
         ASSERT_TRUE(controller.GetAwaitedTable().empty());
+        // The simulator can answer while the menu's events are still pumped: the wait is looked
+        // for between events, not after the click.
+        bool asked = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            asked = asked || (!controller.IsReady() && controller.GetAwaitedTable() == "DEALS_TQ");
+        });
+        watch.start(0);
         ChooseOnFirstRow(*view, {"Обновить таблицу"});
-        EXPECT_FALSE(controller.IsReady()) << "the table is asked for";
-        EXPECT_EQ(controller.GetAwaitedTable(), "DEALS_TQ");
-        EXPECT_TRUE(program.PumpUntil([&] { return controller.IsReady(); }, 20s));
+        EXPECT_TRUE(program.PumpUntil([&] { return asked && controller.IsReady(); }, 20s))
+            << "the table is asked for and comes";
+        watch.stop();
         EXPECT_TRUE(controller.GetAwaitedTable().empty());
         EXPECT_TRUE(program.PumpUntil([&] { return rows() >= before; }, 10s));
     });
