@@ -123,10 +123,21 @@ public:
     virtual void Rewrap() = 0;
 };
 
+// A check box or radio button takes a click anywhere on its window, as the system's does; Qt's
+// takes one on its mark and text only, which leaves the blank of a wide box dead.
 template <class Base>
-class WrappedButton : public Base, public Rewrapping {
+class MarkButton : public Base {
 public:
-    WrappedButton(HWND handle, QWidget* parent) : Base(parent), m_handle(handle) {}
+    using Base::Base;
+
+protected:
+    bool hitButton(const QPoint& point) const override { return Base::rect().contains(point); }
+};
+
+template <class Base>
+class WrappedButton : public MarkButton<Base>, public Rewrapping {
+public:
+    WrappedButton(HWND handle, QWidget* parent) : MarkButton<Base>(parent), m_handle(handle) {}
 
     void Rewrap() override {
         WindowObject* w = FindWindow(m_handle);
@@ -183,7 +194,7 @@ QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
                 break;
             }
             auto* check = (p.style & BS_MULTILINE) ? new WrappedButton<QCheckBox>(w.handle, p.parentWidget)
-                                                   : new QCheckBox(p.parentWidget);
+                                                   : new MarkButton<QCheckBox>(p.parentWidget);
             check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
             button = check;
             break;
@@ -191,7 +202,7 @@ QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
         case BS_RADIOBUTTON:
         case BS_AUTORADIOBUTTON: {
             auto* radio = (p.style & BS_MULTILINE) ? new WrappedButton<QRadioButton>(w.handle, p.parentWidget)
-                                                   : new QRadioButton(p.parentWidget);
+                                                   : new MarkButton<QRadioButton>(p.parentWidget);
             radio->setAutoExclusive(false);
             button = radio;
             break;

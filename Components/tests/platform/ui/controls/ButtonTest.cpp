@@ -106,3 +106,19 @@ TEST(Button, AMultiLineCheckBoxWrapsItsTextToItsWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on the blank right of a wide check box or radio button, far past its text, checks it, as
+// on the system's.
+TEST(Button, AClickOnTheBlankOfAWideBoxChecksIt) {
+    for (const DWORD style : {BS_AUTOCHECKBOX, BS_AUTOCHECKBOX | BS_MULTILINE, BS_AUTORADIOBUTTON}) {
+        testing_support::Host host;
+        const HWND box = CreateWindowEx(0, "Button", "Да", WS_CHILD | WS_VISIBLE | style, 0, 0, 300, 20,
+                                        host.m_hWnd, reinterpret_cast<HMENU>(2183), nullptr, nullptr);
+        QTest::mouseClick(WidgetOf(box), Qt::LeftButton, {}, QPoint(290, 10));
+        EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED)) << style;
+    }
+}
+
+}  // namespace
