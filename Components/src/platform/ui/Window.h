@@ -94,6 +94,18 @@ struct MSG {
 };
 
 // Owner drawing: WM_MEASUREITEM and WM_DRAWITEM (their numbers are in Messages.h).
+// What WM_HELP asks help for: the window that had the focus when F1 was pressed.
+constexpr int HELPINFO_WINDOW = 1;
+constexpr int HELPINFO_MENUITEM = 2;
+struct HELPINFO {
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    HANDLE hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+};
+
 struct MEASUREITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;

@@ -326,11 +326,9 @@ TEST(MenusRun, F1OpensTheUserManual) {
     };
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
         const std::string manual = GetManualPdfPath();
         testing_support::WriteAll(manual, "%PDF-1.4\n");
-        MSG f1{frame.m_hWnd, WM_KEYDOWN, 0x70, 1, 0, {}};
-        EXPECT_TRUE(frame.PreTranslateMessage(&f1));
+        ui_input::Key(Qt::Key_F1);
         program.Pump(300ms);
         remove(manual.c_str());
     });

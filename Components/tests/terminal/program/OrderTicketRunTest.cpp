@@ -133,6 +133,11 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
 // itself.
 TEST(OrderTicketRun, TheTradeSettingsSwapTheDirectionButtonsAndGiveTheFirstFocus) {
     program_test::CDemoRun run;
+    std::vector<std::string> opened;
+    run.Peers().openDocument = [&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    };
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
@@ -162,8 +167,10 @@ TEST(OrderTicketRun, TheTradeSettingsSwapTheDirectionButtonsAndGiveTheFirstFocus
         EXPECT_LE(placed.right, work.left() + work.width());
 
         const size_t boxes = run.boxes.size();
-        EXPECT_EQ(::SendMessage(dialog, WM_HELP, 0, 0), TRUE);
+        ui_input::Key(Qt::Key_F1);
+        program.Pump(100ms);
         EXPECT_EQ(run.boxes.size(), boxes) << "the ticket's help topic shows nothing of the manual";
+        EXPECT_TRUE(opened.empty()) << "F1 asks the ticket's own topic, not the frame's manual";
         GrabTicket(dialog, "order-ticket-sell-on-top");
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });

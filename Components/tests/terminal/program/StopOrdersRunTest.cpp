@@ -281,6 +281,11 @@ TEST(StopOrdersRun, PlusAndMinusInTheNumericEditsStepThePriceOfTheOrder) {
 // Each editor wears its icon, and a help request is its own (the manual opens only from the frame).
 TEST(StopOrdersRun, TheEditorsWearTheirIconsAndAnswerHelp) {
     program_test::CDemoRun run;
+    std::vector<std::string> opened;
+    run.Peers().openDocument = [&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    };
     run.Run([&](program::CProgram& program) {
         LogInTqbr(program);
         struct SEditorCase {
@@ -295,7 +300,10 @@ TEST(StopOrdersRun, TheEditorsWearTheirIconsAndAnswerHelp) {
             ASSERT_NE(editor, nullptr);
             const HWND dialog = editor->GetEditorWindow();
             EXPECT_EQ(::SendMessage(dialog, WM_GETICON, ICON_BIG, 0) != 0, c.icon);
-            EXPECT_EQ(::SendMessage(dialog, WM_HELP, 0, 0), TRUE);
+            const size_t boxes = run.boxes.size();
+            ui_input::Key(Qt::Key_F1);
+            program.Pump(100ms);
+            EXPECT_TRUE(opened.empty() && run.boxes.size() == boxes) << "F1 asks the editor's own topic";
             EXPECT_EQ(OpenStopEditor<CQvDlgBase>(program), editor);
             ClickStop(dialog, IDCANCEL);
             ASSERT_TRUE(

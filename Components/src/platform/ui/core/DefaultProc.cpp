@@ -164,6 +164,21 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
             }
             w.passToQt = true;
             return 0;
+        case WM_KEYDOWN:
+            // F1 asks help of the focused window; unanswered, it climbs to the dialog or frame.
+            if (wParam == VK_F1 && GetKeyState(static_cast<int>(VK_SHIFT)) >= 0 &&
+                GetKeyState(static_cast<int>(VK_CONTROL)) >= 0) {
+                HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, w.id, w.handle, 0, {}};
+                GetCursorPos(&help.MousePos);
+                SendMessage(w.handle, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+                return 0;
+            }
+            w.passToQt = true;
+            return 0;
+        case WM_HELP:
+            if (w.IsChild() && w.parent) return SendMessage(w.parent, WM_HELP, wParam, lParam);
+            if (w.owner) return SendMessage(w.owner, WM_HELP, wParam, lParam);
+            return 0;
         case WM_KEYUP:
             if (wParam == VK_APPS) {
                 SendMessage(w.handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.handle),
@@ -184,7 +199,6 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
-        case WM_KEYDOWN:
         case WM_SYSKEYUP:
         case WM_CHAR:
         case WM_KILLFOCUS:

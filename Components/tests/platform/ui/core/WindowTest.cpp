@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <string>
@@ -289,6 +290,47 @@ TEST(Window, AnAltLetterIsTheTopLevelWindowsMenuKey) {
             EXPECT_EQ(s.lParam, static_cast<unsigned char>('ф'));
         }
     child.DestroyWindow();
+    top.DestroyWindow();
+}
+
+// A window that answers WM_HELP and keeps which window asked.
+class HelpDesk : public platform::ui::WindowImpl {
+public:
+    std::vector<std::pair<int, HANDLE>> asked;  // the control's id and window
+
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) override {
+        if (message != WM_HELP) return FALSE;
+        const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+        asked.push_back({help->iCtrlId, help->hItemHandle});
+        result = TRUE;
+        return TRUE;
+    }
+};
+
+// F1 asks help of the focused window, which hands it on to its parent, and a top-level window to
+// its owner, as the system's default processing does; Ctrl+F1 asks nothing.
+TEST(Window, FOneAsksHelpOfTheFocusedWindowUpToItsDialogOrOwner) {
+    HelpDesk top;
+    ASSERT_TRUE(top.Create(nullptr, RECT{0, 0, 300, 200}, "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    const HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 5, 5, 100, 20, top.m_hWnd,
+                                     reinterpret_cast<HMENU>(31), nullptr, nullptr);
+    Recorder owned;
+    ASSERT_TRUE(owned.Create(top.m_hWnd, RECT{0, 0, 50, 50}, "owned", WS_POPUP | WS_VISIBLE));
+    const struct {
+        HWND to;
+        Qt::KeyboardModifiers keys;
+        std::vector<std::pair<int, HANDLE>> asked;
+    } cases[] = {
+        {edit, Qt::NoModifier, {{31, edit}}},
+        {edit, Qt::ControlModifier, {}},
+        {owned.m_hWnd, Qt::NoModifier, {{0, owned.m_hWnd}}},
+    };
+    for (const auto& c : cases) {
+        top.asked.clear();
+        QTest::keyClick(platform::ui::WidgetOf(c.to), Qt::Key_F1, c.keys);
+        EXPECT_EQ(top.asked, c.asked) << c.keys;
+    }
+    owned.DestroyWindow();
     top.DestroyWindow();
 }
 
