@@ -729,13 +729,18 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         char typed[32];
         std::snprintf(typed, sizeof typed, "%.2f", level);
 
+        // A live bar can come under the point between the look at the pane and the click, which then
+        // opens the series' menu: the user clicks the line again.
         const auto choose = [&](std::uint64_t key, const std::string& item) {
-            POINT line{-1, -1};
-            program.PumpUntil(
-                [&] { return (line = MarkPoint(*chart, static_cast<std::int64_t>(key))).y >= 0; }, 10s);
             std::string why = "no line of " + std::to_string(key);
-            EXPECT_TRUE(line.y >= 0 && ui_input::RightClickAndChoose(chart->m_hWnd, line, {item}, &why))
-                << item << ": " << why;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                POINT line{-1, -1};
+                program.PumpUntil(
+                    [&] { return (line = MarkPoint(*chart, static_cast<std::int64_t>(key))).y >= 0; }, 10s);
+                if (line.y >= 0 && ui_input::RightClickAndChoose(chart->m_hWnd, line, {item}, &why)) return;
+                program.Pump(200ms);
+            }
+            ADD_FAILURE() << item << ": " << why;
         };
 
         // The level typed over the one the form shows, and OK.

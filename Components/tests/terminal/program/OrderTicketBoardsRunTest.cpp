@@ -188,10 +188,17 @@ TEST(OrderTicketBoardsRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         EXPECT_EQ(ticket->GetBrokerRefs().size(), 1001u);
         EXPECT_EQ(ComboCount(dialog, IDC_TICKET_BROKERREF), 0) << "too many to list";
         const HWND refs = ::GetDlgItem(dialog, IDC_TICKET_BROKERREF);
-        auto type = [&](const char* text) {
-            ::SetWindowText(refs, text);
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_BROKERREF, CBN_EDITCHANGE),
-                          reinterpret_cast<LPARAM>(refs));
+        ASSERT_TRUE(program_test::DismissNotices(program));
+        // Typed over what the field holds; the rest of the text once the first letter's hits have
+        // dropped the list, which must not take the keys.
+        auto type = [&](const std::string& text) {
+            ui_input::Click(refs, ui_input::CentreOf(refs));
+            ui_input::Key(Qt::Key_End);
+            ui_input::Key(Qt::Key_Home, Qt::ShiftModifier);
+            ui_input::Type(text.substr(0, 1));
+            EXPECT_TRUE(program.PumpUntil([&] { return ::SendMessage(refs, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 10s))
+                << "the hits of " << text.substr(0, 1) << " drop the list";
+            ui_input::Type(text.substr(1));
         };
 
         type("кз");

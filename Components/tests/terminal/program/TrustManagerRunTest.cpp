@@ -191,8 +191,8 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
         ASSERT_TRUE(SelectRowOfKey(*quotes, 4));
-        ASSERT_TRUE(Has(RowMenuOf(*quotes, 4), "Операции ДУ"));
-        SendMessage(quotes->m_hWnd, WM_COMMAND, 44704, 0);
+        std::string why;
+        ASSERT_TRUE(ChooseOnRow(*quotes, 4, {"Операции ДУ", "Выставить групповой стоп-лосс"}, &why)) << why;
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Find(program_test::FileLines(record), "form 1 TQBR ") >= 0; }, 20s));
         const std::vector<std::string> started = program_test::FileLines(record);
@@ -200,13 +200,21 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         const std::string row = started[static_cast<size_t>(Find(started, "form 1 TQBR "))];
         EXPECT_EQ(row.substr(row.size() - 4), " U 0") << row;
 
-        // The classic book: the level's side for an order, the other one for a stop-loss.
+        // The classic book: the level's side for an order, the other one for a stop-loss. The quotes
+        // view, opened over it, is closed first (a click back into it from the library's form, and
+        // Ctrl+F4), as the user uncovers the book.
+        ui_input::Click(quotes->GetList(), ListCellPoint(quotes->GetList(), 0, 0));
+        ui_input::Key(Qt::Key_F4, Qt::ControlModifier);
+        ASSERT_TRUE(program.PumpUntil([&] { return FindTableView(frame, "QUOTES_TQ*") == nullptr; }, 5s))
+            << "the quotes view closed";
         const std::vector<std::string> menu = MenuAt(classic->GetList(), level);
         EXPECT_TRUE(Has(menu, "Операции ДУ"));
         ASSERT_EQ(classic->GetRows()[4].side, 0);
         const double bid = classic->GetRows()[4].price;
-        SendMessage(classic->m_hWnd, WM_COMMAND, COrderBookView::kGroupOrderCommand, 0);
-        SendMessage(classic->m_hWnd, WM_COMMAND, COrderBookView::kGroupStopLossCommand, 0);
+        for (const char* item : {"Выставить групповую заявку", "Выставить групповой стоп-лосс"}) {
+            EXPECT_TRUE(ui_input::RightClickAndChoose(classic->GetList(), level, {"Операции ДУ", item}, &why))
+                << item << ": " << why;
+        }
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 const std::vector<std::string> lines = program_test::FileLines(record);
@@ -214,7 +222,7 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
                        Find(lines, FormLine(1, "WRYI", 'S', bid)) >= 0;
             },
             10s))
-            << program_test::FileLines(record).back();
+            << [&] { std::string all; for (const auto& l : program_test::FileLines(record)) all += l + " | "; return all; }();
 
         // The extended book: the side of the column; a stop-loss against the row, a take-profit with it.
         COrderBookViewEx* book =

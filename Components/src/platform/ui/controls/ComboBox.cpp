@@ -4,7 +4,9 @@
 #include "platform/ui/controls/ComboBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QStyleOptionComboBox>
@@ -64,6 +66,44 @@ private:
     HWND m_handle;
 };
 
+// While the list of a combo box with an edit is down, what is typed goes on into the edit, as on
+// Windows, where the edit keeps the focus; Qt's list would take the keys for its own search. The
+// list keeps the keys that move in it, choose from it or close it.
+class TypingThrough : public QObject {
+public:
+    explicit TypingThrough(QComboBox* combo) : QObject(combo), m_combo(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        QLineEdit* edit = m_combo->lineEdit();
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (!edit || (key->modifiers() & Qt::AltModifier)) return false;
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_F4:
+                return false;
+            default:
+                break;
+        }
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                       static_cast<ushort>(key->count()));
+        QApplication::sendEvent(edit, &copy);
+        return true;
+    }
+
+private:
+    QComboBox* m_combo;
+};
+
 class ComboWidget : public QComboBox {
 public:
     ComboWidget(HWND handle, QWidget* parent) : QComboBox(parent), m_handle(handle) {}
@@ -119,6 +159,11 @@ QWidget* CreateComboBox(WindowObject& w, const CreateParams& p) {
     auto* combo = new ComboWidget(w.handle, p.parentWidget);
     const DWORD type = p.style & 0x3;
     combo->setEditable(type == CBS_DROPDOWN || type == CBS_SIMPLE);
+    if (combo->isEditable()) {
+        // A Windows combo box completes nothing in its edit by itself.
+        combo->setCompleter(nullptr);
+        combo->view()->installEventFilter(new TypingThrough(combo));
+    }
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(30);
     combo->view()->setTextElideMode(Qt::ElideNone);

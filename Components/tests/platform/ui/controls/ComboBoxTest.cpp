@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
 #include "ControlDialog.h"
+#include "common/UiInput.h"
 
 namespace {
 
@@ -81,3 +83,28 @@ TEST_F(Controls, ComboBoxEditSelectionPutsTheCaretWhereAsked) {
     EXPECT_EQ(edit->cursorPosition(), 6) << "the caret after the last character";
     EXPECT_EQ(SendMessage(GetDlgItem(h, 12), CB_SETEDITSEL, 0, 0), CB_ERR) << "a drop-down list has no edit";
 }
+
+namespace {
+
+// Typing goes on into the edit of a combo box while its list is down, as the list's program drops it
+// after each letter; the arrows still move in the list.
+TEST_F(Controls, TypingGoesOnIntoTheEditOfADroppedComboBox) {
+    const HWND combo = GetDlgItem(h, 18);
+    for (const char* item : {"кз1", "кз2", "кс"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    box->lineEdit()->setFocus();
+    ui_input::Type("к");
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    ui_input::Type("з");
+    EXPECT_EQ(WindowText(combo), "кз") << "the letter typed over the list";
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    ui_input::Key(Qt::Key_Down);
+    EXPECT_EQ(box->view()->currentIndex().row(), 1) << "the arrow moved in the list";
+    ui_input::Key(Qt::Key_Escape);
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+}  // namespace
