@@ -93,10 +93,8 @@ struct MSG {
     POINT pt;
 };
 
-// Owner drawing: WM_MEASUREITEM and WM_DRAWITEM (their numbers are in Messages.h).
 // What WM_HELP asks help for: the window that had the focus when F1 was pressed.
 constexpr int HELPINFO_WINDOW = 1;
-constexpr int HELPINFO_MENUITEM = 2;
 struct HELPINFO {
     UINT cbSize;
     int iContextType;
@@ -106,6 +104,7 @@ struct HELPINFO {
     POINT MousePos;
 };
 
+// Owner drawing: WM_MEASUREITEM and WM_DRAWITEM (their numbers are in Messages.h).
 struct MEASUREITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;

@@ -234,15 +234,15 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
                 return book->GetRows().size() == 10u;
             },
             60s));
-        book->SelectCell(0, 1);
-        CIconedMenu exMenu;
-        ASSERT_TRUE(exMenu.CreatePopup(book->m_hWnd));
-        book->BuildContextMenu(exMenu);
-        EXPECT_TRUE(Has(MenuItemTexts(exMenu.GetMenu()), "Операции ДУ"));
+        const POINT cell = ListCellPoint(book->GetBookList(), 0, 1);
         const double lowest = book->GetRows()[0].price;
         // A bid's buy column buys, or sells at the opposite price when the template says so.
         const char order = book->GetTemplate().GetView().oppositePrice ? 'S' : 'B';
-        for (const UINT command : {41105u, 41108u, 41109u}) SendMessage(book->m_hWnd, WM_COMMAND, command, 0);
+        for (const char* item :
+             {"Выставить групповую заявку", "Выставить групповой стоп-лосс", "Выставить групповой тейк-профит"}) {
+            EXPECT_TRUE(ui_input::RightClickAndChoose(book->GetBookList(), cell, {"Операции ДУ", item}, &why))
+                << item << ": " << why;
+        }
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 const std::vector<std::string> lines = program_test::FileLines(record);
