@@ -43,6 +43,24 @@ using ticket_test::OpenTicket;
 using ticket_test::TicketText;
 using ticket_test::TicketVisible;
 
+// The instrument picked in the ticket's list, the first item that starts with the code.
+bool ChooseInstrument(HWND dialog, const char* code) {
+    const HWND combo = ::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT);
+    const LRESULT index =
+        ::SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(code));
+    return index >= 0 && program_test::ChooseInCombo(combo, static_cast<int>(index));
+}
+
+// The new-order command chosen as the user chooses it, the server's notices of the first seconds
+// dismissed and the main window clicked first, and the ticket it opens waited for.
+void ChooseNewOrder(program::CProgram& program) {
+    EXPECT_TRUE(program_test::DismissNotices(program));
+    const HWND desk = program.GetFrame()->GetMdiClient();
+    ui_input::Click(desk, ui_input::CentreOf(desk));
+    EXPECT_TRUE(program_test::ChooseCommand(program, kNewOrderKey));
+    program.PumpUntil([&] { return OpenTicket(program) != nullptr; }, 5s);
+}
+
 void GrabTicket(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
 }
@@ -75,10 +93,7 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         GrabTicket(dialog, "order-ticket-tqbr");
 
         // The last price of the instrument follows the quotes.
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("WRYI"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        ASSERT_TRUE(ChooseInstrument(dialog, "WRYI"));
         ASSERT_TRUE(
             program.PumpUntil([&] { return !TicketText(dialog, IDC_TICKET_LAST_PRICE).empty(); }, 20s));
         const std::string first = TicketText(dialog, IDC_TICKET_LAST_PRICE);
@@ -88,8 +103,7 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         EXPECT_NE(TicketText(dialog, IDC_TICKET_INSTRUMENT_BOX).find("лот="), std::string::npos);
 
         // " Больше..." extends it: the destination and the remainder come in.
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
+        program_test::ClickButton(dialog, IDC_TICKET_MORE);
         EXPECT_TRUE(ticket->IsExtended());
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_REMAINDER));
@@ -100,7 +114,7 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         GrabTicket(dialog, "order-ticket-tqbr-extended");
 
         // A second command re-targets the open ticket.
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        ChooseNewOrder(program);
         EXPECT_EQ(OpenTicket(program), ticket);
         EXPECT_EQ(ticket->GetEditorWindow(), dialog);
 
@@ -113,17 +127,14 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         EXPECT_EQ(ticket->GetTransactionKind(), 4) << "PSFU's order transaction is FUTADDORDER";
         EXPECT_GT(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 1)
             << "the futures whose quotes name their issuer";
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("BAOKM7"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        ASSERT_TRUE(ChooseInstrument(dialog, "BAOKM7"));
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE_LABEL), "Своп.цена:") << "settlement type 205";
         RECT okFutures{};
         ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okFutures);
         EXPECT_LT(okFutures.top, okExtended.top) << "the futures layout is shorter";
         GrabTicket(dialog, "order-ticket-psfu");
 
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
     });
 }
@@ -146,7 +157,7 @@ TEST(OrderTicketRun, TheTradeSettingsSwapTheDirectionButtonsAndGiveTheFirstFocus
         admin->GetSettings()->m_trade.UseUpSellDirection = true;
         admin->GetSettings()->m_trade.Controls = {{IDC_TICKET_SELL, "sell"},
                                                   {IDC_TICKET_QUANTITY, "quantity"}};
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        ChooseNewOrder(program);
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
@@ -172,7 +183,7 @@ TEST(OrderTicketRun, TheTradeSettingsSwapTheDirectionButtonsAndGiveTheFirstFocus
         EXPECT_EQ(run.boxes.size(), boxes) << "the ticket's help topic shows nothing of the manual";
         EXPECT_TRUE(opened.empty()) << "F1 asks the ticket's own topic, not the frame's manual";
         GrabTicket(dialog, "order-ticket-sell-on-top");
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
     });
 }
 
@@ -202,7 +213,7 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "1322");
         EXPECT_FALSE(ticket->IsBuy()) << "4 on an equity board is a sell";
         EXPECT_TRUE(ticket->IsReadyToSend());
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
         // An executed order cannot change: the ticket says so and goes.
@@ -225,7 +236,7 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         EXPECT_FALSE(ticket->IsReadyToSend());
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)));
         EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
         // Executing the buy order 101 answers it with a sell, and neither the buttons nor the key
@@ -238,14 +249,13 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         dialog = ticket->GetEditorWindow();
         EXPECT_FALSE(ticket->IsBuy());
         const size_t boxes = run.boxes.size();
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_BUY, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_BUY)));
+        program_test::ClickButton(dialog, IDC_TICKET_BUY);
         ::SendMessage(dialog, WM_COMMAND, 33443, 0);
         EXPECT_FALSE(ticket->IsBuy());
         ASSERT_EQ(run.boxes.size(), boxes + 2);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Недопустимая операция при исполнении заявки");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
     });
 }
 
@@ -255,7 +265,7 @@ TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtend
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         program.GetController()->SetCurrentMarket(0, "PSFU");
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        ChooseNewOrder(program);
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
@@ -263,8 +273,7 @@ TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtend
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_MARKET_PRICE), "Встречная");
         EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_VALID_UNTIL));
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_MORE));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
+        program_test::ClickButton(dialog, IDC_TICKET_MORE);
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_VALID_UNTIL));
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
         EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_REMAINDER)) << "kind 4 has no remainder row";
@@ -275,7 +284,7 @@ TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtend
         EXPECT_LT(until.bottom, comment.top) << "the comment follows the date";
         EXPECT_LT(comment.bottom, ok.top);
         GrabTicket(dialog, "order-ticket-futures-extended");
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
     });
 }
 
@@ -327,10 +336,10 @@ TEST(OrderTicketSendRun, ALimitBuyIsConfirmedSentOnceAndShowsInTheOrdersTable) {
             timer.stop();
             if (::IsWindow(dialog)) ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
             secondClick = true;
-            ::SendMessage(confirmation, WM_COMMAND, IDOK, 0);
+            program_test::ClickButton(confirmation, IDOK);
         });
         timer.start(20);
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         EXPECT_TRUE(secondClick) << "the order was confirmed";
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
             << "the ticket closes once the order went";
@@ -366,9 +375,9 @@ TEST(OrderTicketSendRun, EnterSendsAndABuyAboveTheMarketFills) {
         // An empty quantity is named, and nothing goes.
         const HWND empty = FillTicket(program, "CCIT", "1000", "");
         ASSERT_NE(empty, nullptr);
-        ::SendMessage(empty, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(empty, IDOK);
         EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open";
-        ::SendMessage(empty, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(empty, IDCANCEL);
         program.Pump(300ms);
         EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u);
     });
@@ -419,7 +428,8 @@ TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEcho
         const HWND dialog = ticket->GetEditorWindow();
         EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "nothing before the cancel's echo";
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        const HWND ok = ::GetDlgItem(dialog, IDOK);
+        ui_input::Click(ok, ui_input::CentreOf(ok));
         program.Pump(500ms);
         EXPECT_EQ(Condition(program, 101), 12) << "the delayed answer has not come";
         EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
@@ -429,7 +439,7 @@ TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEcho
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)), "5");
         ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "3001");
-        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program_test::ClickButton(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "WRYI", 3001) >= 0; }, 20s));
         const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
         ASSERT_EQ(sent.size(), 1u);
@@ -474,7 +484,7 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
         ASSERT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
         QTest::keyClick(quantity, Qt::Key_Tab);
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_PRICE));
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
         // An order row: client, code, direction code (3 a buy, at the ask), quantity, account, reference.
@@ -491,7 +501,7 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "4");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_ACCOUNT), "L01-00000F00");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_BROKERREF), "TR01");
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
     });
 }
 
@@ -505,8 +515,7 @@ TEST(OrderTicketSendRun, ACancelWhileATicketIsOpenGoesAndTheTicketKeepsWhatWasTy
         const HWND dialog = FillTicket(program, "WRYI", "3001", "2");
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_TRUE(dialog && ticket);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_SELL, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_SELL)));
+        program_test::ClickButton(dialog, IDC_TICKET_SELL);
         ASSERT_FALSE(ticket->IsBuy());
         const std::string client = TicketText(dialog, IDC_EDITOR_CLIENT);
 
@@ -522,7 +531,7 @@ TEST(OrderTicketSendRun, ACancelWhileATicketIsOpenGoesAndTheTicketKeepsWhatWasTy
         EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "3001");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "2");
-        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(dialog, IDCANCEL);
     });
 }
 
@@ -564,13 +573,13 @@ TEST(OrderTicketSendRun, F2AndTheRowMenuOpenTheTicketOnTheSelectedRowsInstrument
             if (c.command)
                 ::SendMessage(quotes->m_hWnd, WM_COMMAND, c.command, 0);
             else
-                ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+                EXPECT_TRUE(program_test::ChooseCommand(program, kNewOrderKey));
             CTabEdit_Order2* ticket = OpenTicket(program);
             ASSERT_NE(ticket, nullptr) << c.code;
             const HWND dialog = ticket->GetEditorWindow();
             EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), c.code);
             EXPECT_EQ(ticket->IsBuy(), c.buy) << c.code;
-            ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            program_test::ClickButton(dialog, IDCANCEL);
             ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         }
     });
@@ -596,7 +605,7 @@ TEST(OrderTicketSendRun, AnEditWhoseCancelCannotGoSaysWhy) {
             said = said || log[i].find("Заявка 103 не снята: нет связи с сервером.") != std::string::npos;
         EXPECT_TRUE(said);
         EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
-        ::SendMessage(ticket->GetEditorWindow(), WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(ticket->GetEditorWindow(), IDCANCEL);
     });
 }
 
@@ -618,7 +627,7 @@ TEST(OrderTicketSendRun, AnEditsReplacementOffersNoMoreThanTheRemainderSeenBefor
         program.GetBinding(0)->GetController().GetDataSource()->StoreUpdate(orders, echo);
         ASSERT_TRUE(program.PumpUntil([&] { return ticket->GetReplaceGate().CanSend(); }, 20s));
         EXPECT_EQ(TicketText(ticket->GetEditorWindow(), IDC_TICKET_QUANTITY), "5");
-        ::SendMessage(ticket->GetEditorWindow(), WM_COMMAND, IDCANCEL, 0);
+        program_test::ClickButton(ticket->GetEditorWindow(), IDCANCEL);
     });
 }
 
@@ -629,9 +638,9 @@ TEST(OrderTicketSendRun, AnOrderTheServerWantsSignedNeverGoesUnsigned) {
                     program.GetController()->GetSettings()->SetWarning("order", false);
                     const HWND dialog = FillTicket(program, "WRYI", "3000", "1");
                     ASSERT_NE(dialog, nullptr);
-                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    program_test::ClickButton(dialog, IDOK);
                     EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open with its order";
-                    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                    program_test::ClickButton(dialog, IDCANCEL);
                     program.GetController()->ShowRowEditor(OrderRowOfKind(104, SEditRowRequest::kEdit, 1));
                     program.Pump(500ms);
                     bool told = false;
@@ -682,7 +691,7 @@ TEST(OrderTicketSendRun, AnFevExecutionThatCannotGoKeepsTheTicketOpenAndSaysWhy)
                     ASSERT_TRUE(program.PumpUntil([&] { return ticket->IsReadyToSend(); }, 10s))
                         << "the execution can be sent";
                     const size_t events = program_test::Events(program).size();
-                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    program_test::ClickButton(dialog, IDOK);
                     program.Pump(300ms);
                     EXPECT_EQ(OpenTicket(program), ticket) << "the ticket stays for another try";
                     EXPECT_TRUE(::IsWindow(dialog));
@@ -692,7 +701,7 @@ TEST(OrderTicketSendRun, AnFevExecutionThatCannotGoKeepsTheTicketOpenAndSaysWhy)
                         told = told || log[i].find("не подписано") != std::string::npos;
                     EXPECT_TRUE(told) << "the reason is said";
                     EXPECT_TRUE(RequestsOf(recording, "ORDERS_FEV").empty());
-                    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                    program_test::ClickButton(dialog, IDCANCEL);
                 });
 }
 
