@@ -65,16 +65,20 @@ void GrabStop(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
 }
 
-void ClickStop(HWND dialog, int id) {
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+void ClickStop(HWND dialog, int id) { program_test::ClickButton(dialog, id); }
+
+// The box or radio button clicked as the user clicks it, when it does not hold the state wanted.
+void SetStopBox(HWND dialog, int id, bool checked) {
+    if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked) ClickStop(dialog, id);
+    EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
 }
 
+// The first item of the list that starts with the text, picked as the user picks it.
 void ChooseStop(HWND dialog, int id, const char* text) {
-    ::SendDlgItemMessage(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>(text));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    const HWND combo = ::GetDlgItem(dialog, id);
+    const LRESULT index =
+        ::SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+    EXPECT_TRUE(index >= 0 && program_test::ChooseInCombo(combo, static_cast<int>(index))) << text;
 }
 
 QvDb2::CTable& StopTable(program::CProgram& program, const char* name) {
@@ -139,14 +143,12 @@ TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSen
         EXPECT_FALSE(editor->IsBuy());
         EXPECT_EQ(StopItemText(dialog, IDC_STOP_PRICE_LEVEL),
                   "При достижении ценового уровня ниже или равно");
-        ::CheckDlgButton(dialog, IDC_STOP_PRICE_LEVEL, BST_UNCHECKED);
-        ::CheckDlgButton(dialog, IDC_STOP_MARGIN_ALLOWED, BST_CHECKED);
-        ClickStop(dialog, IDC_STOP_MARGIN_ALLOWED);
+        SetStopBox(dialog, IDC_STOP_MARGIN_ALLOWED, true);
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_STOP_PRICE_LEVEL), BST_UNCHECKED);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
         EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL_BOX), "Уровень маржи");
-        ::CheckDlgButton(dialog, IDC_STOP_MARGIN_ALLOWED, BST_UNCHECKED);
-        ::CheckDlgButton(dialog, IDC_STOP_PRICE_LEVEL, BST_CHECKED);
-        ClickStop(dialog, IDC_STOP_PRICE_LEVEL);
+        SetStopBox(dialog, IDC_STOP_PRICE_LEVEL, true);
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_STOP_MARGIN_ALLOWED), BST_UNCHECKED);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
 
         // Without a quantity the editor says so and stays.
@@ -242,8 +244,7 @@ TEST(StopOrdersRun, PlusAndMinusInTheNumericEditsStepThePriceOfTheOrder) {
             ASSERT_NE(editor, nullptr);
             const HWND dialog = editor->GetEditorWindow();
             ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
-            ::CheckDlgButton(dialog, IDC_STOP_MARKET_PRICE, BST_UNCHECKED);
-            ClickStop(dialog, IDC_STOP_MARKET_PRICE);
+            SetStopBox(dialog, IDC_STOP_MARKET_PRICE, false);
             ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_PRICE)));
             ::SetDlgItemText(dialog, IDC_STOP_PRICE, "100");
             ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
@@ -322,20 +323,14 @@ TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
         const HWND dialog = editor->GetEditorWindow();
         EXPECT_EQ(platform::ui::WindowText(dialog), "Снятие заявок");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "no choice made yet";
-        for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT}) {
-            ::CheckDlgButton(dialog, id, BST_CHECKED);
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, 0),
-                          reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-        }
+        for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT}) SetStopBox(dialog, id, true);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_CLIENT)));
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         // A click on the label chooses its direction.
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_DEL_SELL_LABEL, 0),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_DEL_SELL_LABEL)));
+        const HWND sellLabel = ::GetDlgItem(dialog, IDC_DEL_SELL_LABEL);
+        ui_input::Click(sellLabel, ui_input::CentreOf(sellLabel));
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_DEL_SELL), BST_CHECKED);
-        ::CheckDlgButton(dialog, IDC_DEL_BELOW, BST_CHECKED);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_DEL_BELOW, 0),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_DEL_BELOW)));
+        SetStopBox(dialog, IDC_DEL_BELOW, true);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>("WRYI"));
@@ -386,11 +381,8 @@ TEST(StopOrdersRun, TheCancellationsRowCancelsTheMatchingOrdersAtTheServer) {
         CTabEdit_DelOrders* editor = OpenStopEditor<CTabEdit_DelOrders>(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
-        for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT, IDC_DEL_SELL, IDC_DEL_ABOVE}) {
-            ::CheckDlgButton(dialog, id, BST_CHECKED);
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, 0),
-                          reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-        }
+        for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT, IDC_DEL_SELL, IDC_DEL_ABOVE})
+            SetStopBox(dialog, id, true);
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
         char level[32];
         std::snprintf(level, sizeof level, "%.0f", last[0]);
