@@ -113,14 +113,17 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
         QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(instrument.ModelName());
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return HistoryDone(*chart, *model); }, 20s));
-        // A minute bar is four points at its start: open, min, max and last.
+        // A minute bar is four points at its start: open, min, max and last. A live trade can come in
+        // a minute's first second too, and is one point.
         const QvGraph::CCalcFunData& price = *model->FindCalcFunData(kPrice);
         const QvGraph::CCalcFunData& lots = *model->FindCalcFunData(kLots);
         TimeValue lastBar = 0;
         int historyPoints = 0;
-        for (; historyPoints < price.GetTimeCount() && price.GetTimes()[historyPoints] % 60 == 0;
-             ++historyPoints)
-            lastBar = price.GetTimes()[historyPoints];
+        for (const auto& times = price.GetTimes();
+             historyPoints + 3 < price.GetTimeCount() && times[historyPoints] % 60 == 0 &&
+             times[historyPoints + 3] == times[historyPoints];
+             historyPoints += 4)
+            lastBar = times[historyPoints];
         // The demo market trades around the clock: today's minutes from midnight up to the one the
         // chart opened in, whatever the hour.
         EXPECT_GT(ConsecutiveBarsFromMidnight(price, historyPoints, 60), 0);
