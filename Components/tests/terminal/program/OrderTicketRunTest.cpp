@@ -43,12 +43,8 @@ using ticket_test::OpenTicket;
 using ticket_test::TicketText;
 using ticket_test::TicketVisible;
 
-// The instrument picked in the ticket's list, the first item that starts with the code.
 bool ChooseInstrument(HWND dialog, const char* code) {
-    const HWND combo = ::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT);
-    const LRESULT index =
-        ::SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(code));
-    return index >= 0 && program_test::ChooseInCombo(combo, static_cast<int>(index));
+    return program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), code);
 }
 
 // The new-order command chosen as the user chooses it, the server's notices of the first seconds

@@ -1236,6 +1236,14 @@ inline bool ChooseInCombo(HWND combo, const std::string& text) {
     return index >= 0 && ChooseInCombo(combo, index);
 }
 
+// The first item that starts with the text (CP1251), as an instrument's code starts its item.
+inline bool ChooseInComboByPrefix(HWND combo, const std::string& text) {
+    const LRESULT index =
+        ::SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    if (index < 0) ADD_FAILURE() << "the combo box holds nothing starting with " << text;
+    return index >= 0 && ChooseInCombo(combo, static_cast<int>(index));
+}
+
 // A click on the tab of the property sheet's page at `index`; false when the sheet shows no such tab.
 inline bool ClickSheetTab(HWND sheet, int index) {
     QWidget* widget = platform::ui::WidgetOf(sheet);

@@ -73,12 +73,8 @@ void SetStopBox(HWND dialog, int id, bool checked) {
     EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
 }
 
-// The first item of the list that starts with the text, picked as the user picks it.
 void ChooseStop(HWND dialog, int id, const char* text) {
-    const HWND combo = ::GetDlgItem(dialog, id);
-    const LRESULT index =
-        ::SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-    EXPECT_TRUE(index >= 0 && program_test::ChooseInCombo(combo, static_cast<int>(index))) << text;
+    EXPECT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, id), text)) << text;
 }
 
 QvDb2::CTable& StopTable(program::CProgram& program, const char* name) {
