@@ -85,7 +85,7 @@ int ConsecutiveBarsFromMidnight(const QvGraph::CCalcFunData& price, int points, 
 // The demo market moving 250 times a second, so that one instrument of its hundreds trades every
 // second or two.
 bool HistoryDone(CGraphWindow& chart, const QvGraph::CGraphModel& model) {
-    return chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0 && !model.IsLoading();
+    return HistoryAnswered(chart) && !model.IsLoading();
 }
 
 TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrades) {

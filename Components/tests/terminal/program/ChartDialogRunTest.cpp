@@ -97,12 +97,12 @@ std::vector<std::string> TradingMarket() {
 
 // The history of the chart's first instrument asked for and answered; the points it brings depend
 // on the hour (the demo market trades from 10:00).
-bool HistoryAnswered(CGraphWindow& chart) {
+bool FirstInstrumentAnswered(CGraphWindow& chart) {
     const auto& instruments = chart.GetGraphConfig().front().instruments;
     const QvGraph::CGraphModel* model =
         instruments.empty() ? nullptr : chart.GetGraph()->FindGraphModel(instruments.front().ModelName());
-    return model && chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0 &&
-           !model->IsLoading() && model->GetFirstRequestTime("ALL_TRADES_TQ__MIN") != 0;
+    return model && program_test::HistoryAnswered(chart) && !model->IsLoading() &&
+           model->GetFirstRequestTime("ALL_TRADES_TQ__MIN") != 0;
 }
 
 void GrabChart(CGraphWindow& chart, const char* name) {
@@ -138,7 +138,7 @@ TEST(ChartDialogRun, NewChartAsksForItsSeriesAndItsOkOpensTheChosenInstrument) {
         EXPECT_NE(chart->GetFrameTitle().find("5 мин"), std::string::npos) << chart->GetFrameTitle();
         EXPECT_TRUE(
             chart->GetGraph()->GetZones().front()->HasGraphDraw("tabTradesMin.I_LAST", gazp.ModelName()));
-        EXPECT_TRUE(program.PumpUntil([&] { return HistoryAnswered(*chart); }, 20s))
+        EXPECT_TRUE(program.PumpUntil([&] { return FirstInstrumentAnswered(*chart); }, 20s))
             << "its history is asked for";
         GrabChart(*chart, "gazp-chart.png");
     });

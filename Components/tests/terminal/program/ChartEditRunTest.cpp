@@ -146,7 +146,7 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
     WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
         const std::string code = chart.GetGraphConfig()[0].instruments.at(0).seccode;
         const auto historyDone = [&] {
-            return chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0;
+            return HistoryAnswered(chart);
         };
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
         EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");

@@ -176,14 +176,17 @@ inline POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
     return POINT{-1, -1};
 }
 
+// Every history request of the chart answered, none waiting to go.
+inline bool HistoryAnswered(const CGraphWindow& chart) {
+    return chart.GetPendingHistoryCount() == 0 && chart.GetDeferredRequestCount() == 0;
+}
+
 // The chart's history made two days deep in the editing dialog a double click on its series opens, as
 // the user deepens it: true once the series reaches into the day before with nothing more asked for.
 // Just after midnight a day's history is a few bars on a price axis a few steps high, too few to
 // point at an order's line or an indicator's apart from the rest.
 inline bool ShowTwoDays(program::CProgram& program, CGraphWindow& chart) {
-    const auto loaded = [&] {
-        return chart.GetPendingHistoryCount() == 0 && chart.GetDeferredRequestCount() == 0;
-    };
+    const auto loaded = [&] { return HistoryAnswered(chart); };
     if (!program.PumpUntil(loaded, 20s)) return false;
     Paint(chart.m_hWnd);
     const POINT point = SeriesPoint(chart);

@@ -86,8 +86,7 @@ CGraphWindow* OpenChartWithMarks(program::CProgram& program) {
         [&] {
             for (CGraphWindow* each : Charts(program))
                 if (each->GetGraph() && !each->GetGraph()->GetZones().empty() && each->GetTradeInfo() &&
-                    !each->GetTradeInfo()->GetTables().empty() && each->GetPendingHistoryCount() == 0 &&
-                    each->GetDeferredRequestCount() == 0)
+                    !each->GetTradeInfo()->GetTables().empty() && HistoryAnswered(*each))
                     chart = each;
             return chart != nullptr;
         },
@@ -292,9 +291,7 @@ POINT EmptyPointOf(CGraphWindow& chart) {
 TEST(ChartUseRun, APeriodChosenInTheMenuKeepsTheHistory) {
     CDemoRun run;
     WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
-        const auto historyDone = [&] {
-            return chart.GetPendingHistoryCount() == 0 && chart.GetDeferredRequestCount() == 0;
-        };
+        const auto historyDone = [&] { return HistoryAnswered(chart); };
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
         const std::string code = chart.GetGraphConfig()[0].instruments.at(0).seccode;
         const auto bars = [&] {
@@ -320,8 +317,7 @@ TEST(ChartUseRun, APeriodChosenInTheMenuKeepsTheHistory) {
 
 // The chart's history came: nothing it asked for is awaited.
 bool HistoryIn(program::CProgram& program, CGraphWindow& chart) {
-    return program.PumpUntil(
-        [&] { return chart.GetPendingHistoryCount() == 0 && chart.GetDeferredRequestCount() == 0; }, 20s);
+    return program.PumpUntil([&] { return HistoryAnswered(chart); }, 20s);
 }
 
 // The local clock time of a moment as the axis writes it.

@@ -192,11 +192,9 @@ TEST(OrderTicketBoardsRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         // Typed over what the field holds; the rest of the text once the first letter's hits have
         // dropped the list, which must not take the keys.
         auto type = [&](const std::string& text) {
-            ui_input::Click(refs, ui_input::CentreOf(refs));
-            ui_input::Key(Qt::Key_End);
-            ui_input::Key(Qt::Key_Home, Qt::ShiftModifier);
-            ui_input::Type(text.substr(0, 1));
-            EXPECT_TRUE(program.PumpUntil([&] { return ::SendMessage(refs, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 10s))
+            program_test::Retype(refs, text.substr(0, 1));
+            EXPECT_TRUE(
+                program.PumpUntil([&] { return ::SendMessage(refs, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 10s))
                 << "the hits of " << text.substr(0, 1) << " drop the list";
             ui_input::Type(text.substr(1));
         };

@@ -76,7 +76,7 @@ TEST(PrintRun, TheActiveChartPreviewsAndPrintsItsPicture) {
         CGraphWindow* chart = OpenRowChart(program);
         ASSERT_NE(chart, nullptr);
         ASSERT_TRUE(program.PumpUntil(
-            [&] { return chart->GetPendingHistoryCount() == 0 && chart->GetDeferredRequestCount() == 0; },
+            [&] { return HistoryAnswered(*chart); },
             20s));
         Paint(chart->m_hWnd);
         mainframe::CMainFrame& frame = *program.GetFrame();

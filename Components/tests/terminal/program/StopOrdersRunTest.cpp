@@ -65,14 +65,6 @@ void GrabStop(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
 }
 
-void ClickStop(HWND dialog, int id) { program_test::ClickButton(dialog, id); }
-
-// The box or radio button clicked as the user clicks it, when it does not hold the state wanted.
-void SetStopBox(HWND dialog, int id, bool checked) {
-    if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked) ClickStop(dialog, id);
-    EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
-}
-
 void ChooseStop(HWND dialog, int id, const char* text) {
     EXPECT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, id), text)) << text;
 }
@@ -135,15 +127,15 @@ TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSen
         EXPECT_EQ(StopItemText(dialog, IDC_STOP_ORDER_INSTRUMENT), "WRYI")
             << "the order follows the condition";
         EXPECT_NE(StopItemText(dialog, IDC_STOP_INSTRUMENT_BOX).find("лот ="), std::string::npos);
-        ClickStop(dialog, IDC_STOP_SELL);
+        program_test::ClickButton(dialog, IDC_STOP_SELL);
         EXPECT_FALSE(editor->IsBuy());
         EXPECT_EQ(StopItemText(dialog, IDC_STOP_PRICE_LEVEL),
                   "При достижении ценового уровня ниже или равно");
-        SetStopBox(dialog, IDC_STOP_MARGIN_ALLOWED, true);
+        program_test::CheckMark(dialog, IDC_STOP_MARGIN_ALLOWED, true);
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_STOP_PRICE_LEVEL), BST_UNCHECKED);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
         EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL_BOX), "Уровень маржи");
-        SetStopBox(dialog, IDC_STOP_PRICE_LEVEL, true);
+        program_test::CheckMark(dialog, IDC_STOP_PRICE_LEVEL, true);
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_STOP_MARGIN_ALLOWED), BST_UNCHECKED);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
 
@@ -151,14 +143,14 @@ TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSen
         ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "123");
         ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "");
         const size_t boxes = run.boxes.size();
-        ClickStop(dialog, IDOK);
+        program_test::ClickButton(dialog, IDOK);
         ASSERT_EQ(run.boxes.size(), boxes + 1);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задано количество");
         EXPECT_EQ(OpenStopEditor<CTabEdit_Stoploss>(program), editor);
 
         ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
         GrabStop(dialog, "stoploss-editor");
-        ClickStop(dialog, IDOK);
+        program_test::ClickButton(dialog, IDOK);
         ASSERT_GE(run.boxes.size(), boxes + 2);
         EXPECT_EQ(run.boxes[boxes + 1].rfind("Подтверждение: Вы уверены, что хотите выставить стоплосс", 0),
                   0u)
@@ -202,12 +194,12 @@ TEST(StopOrdersRun, TheTakeProfitCommandOpensItsEditorThatNeedsADeflection) {
         ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "150");
         ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
         const size_t boxes = run.boxes.size();
-        ClickStop(dialog, IDOK);
+        program_test::ClickButton(dialog, IDOK);
         ASSERT_EQ(run.boxes.size(), boxes + 1);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задан откат");
         ::SetDlgItemText(dialog, IDC_STOP_DEFLECTION, "2,5");
         GrabStop(dialog, "takeprofit-editor");
-        ClickStop(dialog, IDOK);
+        program_test::ClickButton(dialog, IDOK);
         std::vector<std::string> row;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -240,7 +232,7 @@ TEST(StopOrdersRun, PlusAndMinusInTheNumericEditsStepThePriceOfTheOrder) {
             ASSERT_NE(editor, nullptr);
             const HWND dialog = editor->GetEditorWindow();
             ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
-            SetStopBox(dialog, IDC_STOP_MARKET_PRICE, false);
+            program_test::CheckMark(dialog, IDC_STOP_MARKET_PRICE, false);
             ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_PRICE)));
             ::SetDlgItemText(dialog, IDC_STOP_PRICE, "100");
             ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
@@ -268,7 +260,7 @@ TEST(StopOrdersRun, PlusAndMinusInTheNumericEditsStepThePriceOfTheOrder) {
             QTest::keyClick(platform::ui::WidgetOf(levelEdit), Qt::Key_Up);
             EXPECT_NE(StopItemText(dialog, IDC_STOP_LEVEL), level);
             EXPECT_NEAR(price(), 100 - step, step / 100);
-            ClickStop(dialog, IDCANCEL);
+            program_test::ClickButton(dialog, IDCANCEL);
             ASSERT_TRUE(
                 program.PumpUntil([&] { return OpenStopEditor<CStopOrderEditor>(program) == nullptr; }, 5s));
         }
@@ -302,7 +294,7 @@ TEST(StopOrdersRun, TheEditorsWearTheirIconsAndAnswerHelp) {
             program.Pump(100ms);
             EXPECT_TRUE(opened.empty() && run.boxes.size() == boxes) << "F1 asks the editor's own topic";
             EXPECT_EQ(OpenStopEditor<CQvDlgBase>(program), editor);
-            ClickStop(dialog, IDCANCEL);
+            program_test::ClickButton(dialog, IDCANCEL);
             ASSERT_TRUE(
                 program.PumpUntil([&] { return OpenStopEditor<CQvDlgBase>(program) == nullptr; }, 5s));
         }
@@ -319,14 +311,15 @@ TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
         const HWND dialog = editor->GetEditorWindow();
         EXPECT_EQ(platform::ui::WindowText(dialog), "Снятие заявок");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "no choice made yet";
-        for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT}) SetStopBox(dialog, id, true);
+        for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT})
+            program_test::CheckMark(dialog, id, true);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_CLIENT)));
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         // A click on the label chooses its direction.
         const HWND sellLabel = ::GetDlgItem(dialog, IDC_DEL_SELL_LABEL);
         ui_input::Click(sellLabel, ui_input::CentreOf(sellLabel));
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_DEL_SELL), BST_CHECKED);
-        SetStopBox(dialog, IDC_DEL_BELOW, true);
+        program_test::CheckMark(dialog, IDC_DEL_BELOW, true);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>("WRYI"));
@@ -378,7 +371,7 @@ TEST(StopOrdersRun, TheCancellationsRowCancelsTheMatchingOrdersAtTheServer) {
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
         for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT, IDC_DEL_SELL, IDC_DEL_ABOVE})
-            SetStopBox(dialog, id, true);
+            program_test::CheckMark(dialog, id, true);
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
         char level[32];
         std::snprintf(level, sizeof level, "%.0f", last[0]);
@@ -518,7 +511,7 @@ TEST(StopOrdersRun, TheAlertCommandOpensItsEditorThatKeepsTheLevelOnTheGridAndSe
         ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "100");
         EXPECT_EQ(editor->GetLevelRewrites(), rewrites);
         GrabStop(dialog, "alert-editor");
-        ClickStop(dialog, IDOK);
+        program_test::ClickButton(dialog, IDOK);
         std::vector<std::string> row;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -555,11 +548,11 @@ TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrde
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
-        ClickStop(dialog, IDC_STOP_SELL);
+        program_test::ClickButton(dialog, IDC_STOP_SELL);
         ::SetDlgItemText(dialog, IDC_STOP_LEVEL, level);
         const std::string typed = StopItemText(dialog, IDC_STOP_LEVEL);
         ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
-        ClickStop(dialog, IDOK);
+        program_test::ClickButton(dialog, IDOK);
         std::vector<std::string> row;
         EXPECT_TRUE(program.PumpUntil(
             [&] {

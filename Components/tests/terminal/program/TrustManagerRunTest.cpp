@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "platform/ui/frame/Frame.h"
-#include "platform/ui/frame/Menu.h"
 #include "tavrimel/Tavrimel.h"
 #include "terminal/app/TrustGroupOperation.h"
 #include "terminal/messaging/TrustManager.h"
@@ -222,7 +221,7 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
                        Find(lines, FormLine(1, "WRYI", 'S', bid)) >= 0;
             },
             10s))
-            << [&] { std::string all; for (const auto& l : program_test::FileLines(record)) all += l + " | "; return all; }();
+            << program_test::FileLines(record).back();
 
         // The extended book: the side of the column; a stop-loss against the row, a take-profit with it.
         COrderBookViewEx* book =
