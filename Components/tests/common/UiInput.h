@@ -87,14 +87,15 @@ inline QPointer<QWindow>& PressedWindow() {
 }
 
 // The window under the pointer comes forward when clicked, as a window manager brings it; a window
-// that a modal one blocks stays where it is.
+// that a modal one blocks stays where it is. Qt counts a window active while its owner or an owned
+// window has the focus: the click takes the focus to the clicked one all the same.
 inline void Activate(QWindow* window) {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!window || window->isActive() || window->type() == Qt::Popup || window->type() == Qt::ToolTip ||
-        (modal && modal->windowHandle() != window))
+    if (!window || QGuiApplication::focusWindow() == window || window->type() == Qt::Popup ||
+        window->type() == Qt::ToolTip || (modal && modal->windowHandle() != window))
         return;
     window->requestActivate();
-    WaitUntil([window] { return !window || window->isActive(); }, 500);
+    WaitUntil([window] { return !window || QGuiApplication::focusWindow() == window; }, 500);
 }
 
 // The program goes idle between the user's actions, as it does while the hand moves: what it does when

@@ -212,6 +212,10 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
         // The mute's radio button takes the choice from the next event's.
         program_test::CheckMark(alert.m_hWnd, 1428);
         EXPECT_EQ(IsDlgButtonChecked(alert.m_hWnd, 1780), static_cast<UINT>(BST_UNCHECKED));
+        // Clicked in the alert's first second, where the window system's activation is undone, the
+        // alert keeps the focus the user gave it.
+        p.Pump(1200ms);
+        EXPECT_TRUE(GetFocus() && IsChild(alert.m_hWnd, GetFocus())) << "the click's focus was taken back";
         for (const char* minutes : {"0", "abc"}) {
             run.boxes.clear();
             program_test::Retype(GetDlgItem(alert.m_hWnd, 1431), minutes);

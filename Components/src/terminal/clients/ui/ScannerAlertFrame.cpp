@@ -17,7 +17,7 @@ using namespace res::clients;
 constexpr BYTE kAlpha = 200;
 // Once shown: the window system activates a new window some time after Show, on some systems even
 // one shown without activation, and later on a busy machine; for its first second the focus goes
-// back whenever that happened.
+// back whenever that happened, until the user presses a button or a key in the alert.
 constexpr UINT_PTR kRestoreFocusTimer = 1;
 constexpr UINT kRestoreFocusDelay = 100;
 constexpr int kRestoreFocusTicks = 10;
@@ -42,7 +42,10 @@ void CScanerAlertFrame::Show() {
     // An alert never takes the focus from the user's typing.
     RestoreFocus();
     m_restoreTicks = kRestoreFocusTicks;
-    if (m_hWnd) SetTimer(m_hWnd, kRestoreFocusTimer, kRestoreFocusDelay, nullptr);
+    if (m_hWnd) {
+        SetTimer(m_hWnd, kRestoreFocusTimer, kRestoreFocusDelay, nullptr);
+        platform::ui::AddMessageFilter(this);
+    }
     if (main && IsIconic(main)) FlashWindow(main, FALSE);
 }
 
@@ -59,12 +62,31 @@ void CScanerAlertFrame::RestoreFocus() {
 BOOL CScanerAlertFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                              LRESULT& result) {
     if (message == WM_TIMER && wParam == kRestoreFocusTimer) {
-        if (--m_restoreTicks <= 0) KillTimer(m_hWnd, kRestoreFocusTimer);
+        if (--m_restoreTicks <= 0) StopRestoringFocus();
         RestoreFocus();
         result = 0;
         return TRUE;
     }
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
+void CScanerAlertFrame::StopRestoringFocus() {
+    m_restoreTicks = 0;
+    if (m_hWnd) KillTimer(m_hWnd, kRestoreFocusTimer);
+    platform::ui::RemoveMessageFilter(this);
+}
+
+BOOL CScanerAlertFrame::PreTranslateMessage(MSG* message) {
+    const UINT m = message->message;
+    const bool input = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN ||
+                       m == WM_NCLBUTTONDOWN || m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
+    if (input && m_hWnd && (message->hwnd == m_hWnd || IsChild(m_hWnd, message->hwnd))) StopRestoringFocus();
+    return FALSE;
+}
+
+void CScanerAlertFrame::OnFinalMessage(HWND window) {
+    platform::ui::RemoveMessageFilter(this);
+    Dialog::OnFinalMessage(window);
 }
 
 void CScanerAlertFrame::SetText(const std::string& text) {

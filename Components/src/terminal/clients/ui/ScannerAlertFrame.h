@@ -25,7 +25,9 @@ struct SScannerAlertServices {
 // The main window's command that opens or activates the scanners view.
 constexpr UINT kMarketScannersCommand = 33467;
 
-class CScanerAlertFrame : public platform::ui::Dialog, public IScannerAlert {
+class CScanerAlertFrame : public platform::ui::Dialog,
+                          public platform::ui::MessageFilter,
+                          public IScannerAlert {
 public:
     explicit CScanerAlertFrame(SScannerAlertServices services);
     ~CScanerAlertFrame() override;
@@ -42,6 +44,10 @@ protected:
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
+    void OnFinalMessage(HWND window) override;
+    // The user's own press or key in the window ends the focus guard: what the user clicks keeps the
+    // focus.
+    BOOL PreTranslateMessage(MSG* message) override;
 
 private:
     std::time_t Now() const { return m_services.clock ? m_services.clock() : std::time(nullptr); }
@@ -50,6 +56,7 @@ private:
     // Gives the focus back to where the user was typing, also after the window system activated the
     // new window on its own.
     void RestoreFocus();
+    void StopRestoringFocus();
 
     SScannerAlertServices m_services;
     SScannerMute m_mute;
