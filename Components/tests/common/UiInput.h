@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
@@ -247,22 +248,6 @@ inline std::string TipOf(QWidget* widget, std::optional<QPoint> point = {}) {
     return platform::text::Utf8ToCp1251(plain.toStdString());
 }
 
-// A click on the tool bar's button whose tip or text is that (CP1251), as a user finds a button by
-// resting the pointer on it; false when the bar has none.
-inline bool ClickToolButton(HWND toolBar, const std::string& tip) {
-    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(toolBar));
-    if (!bar) return false;
-    input_detail::Idle();
-    for (QAction* action : bar->actions()) {
-        QWidget* button = bar->widgetForAction(action);
-        if (!button || !button->isVisible() || action->isSeparator()) continue;
-        if (MenuItemText(action) != tip && TipOf(button) != tip) continue;
-        Click(Spot(button, button->rect().center()));
-        return true;
-    }
-    return false;
-}
-
 // ---- keys ----
 
 namespace input_detail {
@@ -430,6 +415,31 @@ inline bool RightClickAndChoose(HWND window, POINT at, const std::vector<std::st
     WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
     if (why) *why = !choice.Opened() ? "no menu opened" : choice.Failure();
     return choice.Chosen();
+}
+
+// A click on the tool bar's button whose tip or text is that (CP1251), as a user finds a button by
+// resting the pointer on it; a button that does not fit on the bar is chosen from the menu of the
+// bar's chevron. False when the bar has none.
+inline bool ClickToolButton(HWND toolBar, const std::string& tip) {
+    auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(toolBar));
+    if (!bar) return false;
+    input_detail::Idle();
+    auto* chevron = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    const bool cut = chevron && chevron->isVisible();
+    for (QAction* action : bar->actions()) {
+        QWidget* button = bar->widgetForAction(action);
+        if (!button || (!button->isVisible() && !cut) || action->isSeparator()) continue;
+        if (MenuItemText(action) != tip && TipOf(button) != tip) continue;
+        if (button->isVisible()) {
+            Click(Spot(button, button->rect().center()));
+            return true;
+        }
+        CMenuChoice choice({MenuItemText(action)});
+        Click(Spot(chevron, chevron->rect().center()));
+        WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+        return choice.Chosen();
+    }
+    return false;
 }
 
 // ---- windows ----

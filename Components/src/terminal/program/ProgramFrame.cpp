@@ -42,6 +42,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
+#include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/ui/PictureViewer.h"
@@ -965,8 +966,16 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
 // Offscreen nobody can see or close the window: unless a test drives it, the program then reports
 // what it is and what it runs on and closes again.
 HWND CProgramFrame::Create(DWORD, DWORD) {
-    const HWND window = m_frame->Create(RECT{100, 100, 1124, 868});
+    // The first start's window on the screen whole, its frame included (the placement counts the
+    // frame, which the window learns once it is made); a desktop saved before places it again.
+    const RECT place = FitRectToPrimaryWorkArea(RECT{100, 100, 1124, 868});
+    const HWND window = m_frame->Create(place);
     if (!window) return nullptr;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    placement.rcNormalPosition = place;
+    SetWindowPlacement(window, &placement);
     m_export->SetMainWindow(window);
     m_clients->AttachPane();
     m_panes->AttachPanes();

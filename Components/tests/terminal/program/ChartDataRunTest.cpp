@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -144,13 +145,17 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
         for (int i = 0; i < lots.GetTimeCount(); ++i)
             if (lots.GetTimes()[i] > lastBar)
                 liveLots.push_back({lots.GetTimes()[i], 0.0, lots.GetValues()[i]});
-        ASSERT_GE(live.size(), recorder->trades.size());
+        // A trade in the last bar's own second has the bar's time: the trades compared are those past it.
+        std::vector<STrade> recorded;
+        std::copy_if(recorder->trades.begin(), recorder->trades.end(), std::back_inserter(recorded),
+                     [&](const STrade& trade) { return trade.time > lastBar; });
+        ASSERT_GE(live.size(), recorded.size());
         ASSERT_EQ(liveLots.size(), live.size());
         for (size_t i = 0; i < live.size(); ++i) live[i].lots = liveLots[i].lots;
         // Those the recorder saw are the newest the chart took.
-        const std::vector<STrade> newest(live.end() - static_cast<std::ptrdiff_t>(recorder->trades.size()),
+        const std::vector<STrade> newest(live.end() - static_cast<std::ptrdiff_t>(recorded.size()),
                                          live.end());
-        EXPECT_TRUE(newest == recorder->trades);
+        EXPECT_TRUE(newest == recorded);
 
         testing_support::TempDir folder;
         const std::string ticks = folder.file("ticks.csv"), candles = folder.file("bars.csv");

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/Shell.h"
+#include "platform/ui/frame/Monitor.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/core/WindowObject.h"
@@ -168,6 +169,17 @@ TEST(DesktopRun, ANewcomerStartsOnTheSharesAndFindsHisDesktopAgainAtTheNextStart
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
+        // The first start's window shows all of itself, on the tests' small screen too.
+        MONITORINFO screen{};
+        screen.cbSize = sizeof screen;
+        ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &screen));
+        RECT client{};
+        GetClientRect(frame.m_hWnd, &client);
+        POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+        MapWindowPoints(frame.m_hWnd, nullptr, corners, 2);
+        EXPECT_TRUE(corners[0].x >= screen.rcWork.left && corners[0].y >= screen.rcWork.top &&
+                    corners[1].x <= screen.rcWork.right && corners[1].y <= screen.rcWork.bottom)
+            << corners[0].x << "," << corners[0].y << "," << corners[1].x << "," << corners[1].y;
         program.PumpUntil(
             [&] { return platform::ui::WindowText(frame.GetMarketsCombo()->m_hWnd) == "Акции Т+"; }, 10s);
         EXPECT_EQ(platform::ui::WindowText(frame.GetMarketsCombo()->m_hWnd), "Акции Т+");

@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTextDocumentFragment>
-#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -117,7 +116,8 @@ inline void Retype(HWND field, const std::string& text) {
     testing_support::WaitUntil([&] { return QApplication::activeWindow() == widget->window(); }, 2000);
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
     QTest::keyClick(widget, Qt::Key_End);
-    for (int i = std::max(20, GetWindowTextLength(field)); i > 0; --i) QTest::keyClick(widget, Qt::Key_Backspace);
+    for (int i = std::max(20, GetWindowTextLength(field)); i > 0; --i)
+        QTest::keyClick(widget, Qt::Key_Backspace);
     // Character by character as typed, which takes the letters beyond Latin too, once the field has the
     // keyboard (a loaded machine gives the activation a moment after the click).
     const bool focused = testing_support::WaitUntil(
@@ -597,6 +597,23 @@ inline bool ChooseCommand(program::CProgram& program, UINT command) {
                 ADD_FAILURE() << "the tool bar's button of the command " << command << " is greyed";
                 return false;
             }
+            // A button that does not fit on a narrow window is chosen from its bar's chevron.
+            auto* qtBar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(tools));
+            QAction* action = qtBar && index < qtBar->actions().size()
+                                  ? qtBar->actions()[static_cast<int>(index)]
+                                  : nullptr;
+            QWidget* shown = action ? qtBar->widgetForAction(action) : nullptr;
+            auto* chevron = qtBar ? qtBar->findChild<QToolButton*>("qt_toolbar_ext_button") : nullptr;
+            if (shown && !shown->isVisible() && chevron && chevron->isVisible()) {
+                ui_input::CMenuChoice choice({ui_input::MenuItemText(action)});
+                ui_input::Click(ui_input::Spot(chevron, chevron->rect().center()));
+                testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); },
+                                           2000);
+                EXPECT_TRUE(choice.Chosen())
+                    << "the command " << command
+                    << " behind the chevron: " << (choice.Opened() ? choice.Failure() : "no menu opened");
+                return choice.Chosen();
+            }
             RECT button{};
             ::SendMessage(tools, TB_GETITEMRECT, static_cast<WPARAM>(index),
                           reinterpret_cast<LPARAM>(&button));
@@ -608,15 +625,15 @@ inline bool ChooseCommand(program::CProgram& program, UINT command) {
         return false;
     }
     std::string why;
-    bool chosen = ChooseFromMenuBar(program, path.front(), std::vector<std::string>(path.begin() + 1, path.end()),
-                                    &why);
+    bool chosen = ChooseFromMenuBar(program, path.front(),
+                                    std::vector<std::string>(path.begin() + 1, path.end()), &why);
     // An item whose text follows the program's state (the connection's) may have changed between the
     // reading of its path and the menu's showing: the user reads the menu again.
     if (const std::vector<std::string> again = MenuPathOf(frame.GetWorkingMenu(), command);
         !chosen && !again.empty() && again != path) {
         why.clear();
-        chosen = ChooseFromMenuBar(program, again.front(), std::vector<std::string>(again.begin() + 1, again.end()),
-                                   &why);
+        chosen = ChooseFromMenuBar(program, again.front(),
+                                   std::vector<std::string>(again.begin() + 1, again.end()), &why);
     }
     EXPECT_TRUE(chosen) << "the command " << command << ": " << why;
     return chosen;
@@ -1154,7 +1171,9 @@ inline void ClickControl(HWND control) {
     QWidget* widget = platform::ui::WidgetOf(control);
     if (!widget || !widget->isVisible() || !widget->isEnabled()) {
         ADD_FAILURE() << "the control " << GetDlgCtrlID(control)
-                      << (!widget ? " is not there" : !widget->isVisible() ? " is hidden" : " is greyed");
+                      << (!widget                ? " is not there"
+                          : !widget->isVisible() ? " is hidden"
+                                                 : " is greyed");
         return;
     }
     auto* button = qobject_cast<QAbstractButton*>(widget);
@@ -1175,7 +1194,8 @@ inline QAbstractItemView* DropComboList(HWND combo, int index) {
     look.initFrom(box);
     look.editable = box->isEditable();
     ui_input::Click(ui_input::Spot(
-        box, box->style()->subControlRect(QStyle::CC_ComboBox, &look, QStyle::SC_ComboBoxArrow, box).center()));
+        box,
+        box->style()->subControlRect(QStyle::CC_ComboBox, &look, QStyle::SC_ComboBoxArrow, box).center()));
     QAbstractItemView* list = box->view();
     if (!testing_support::WaitUntil([&] { return list->isVisible(); }, 2000)) {
         ADD_FAILURE() << "the combo box's list did not drop down";
@@ -1259,6 +1279,16 @@ inline bool ClickSheetTab(HWND sheet, int index) {
     auto* arrow = tabs->findChild<QToolButton*>(right ? "ScrollRightButton" : "ScrollLeftButton");
     for (int k = 0; arrow && k < tabs->count() && !tabs->rect().contains(tabs->tabRect(index)); ++k)
         ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
+    // A tab scrolled out of the bar is brought in by the bar's arrows first, as the user scrolls it.
+    for (int step = 0; step < tabs->count() && !tabs->rect().contains(tabs->tabRect(index)); ++step) {
+        const bool left = tabs->tabRect(index).left() < 0;
+        QToolButton* arrow = nullptr;
+        for (QToolButton* button : tabs->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (button->isVisible() && button->arrowType() == (left ? Qt::LeftArrow : Qt::RightArrow))
+                arrow = button;
+        if (!arrow || !arrow->isEnabled()) break;
+        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
+    }
     ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
     return tabs->currentIndex() == index;
 }
@@ -1319,7 +1349,8 @@ inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::v
     }
     DismissNotices(program);
     const HWND tree = view->GetTree();
-    const std::optional<POINT> at = TreeItemPoint(tree, static_cast<HTREEITEM>(view->GetClientTree().Find(client)));
+    const std::optional<POINT> at =
+        TreeItemPoint(tree, static_cast<HTREEITEM>(view->GetClientTree().Find(client)));
     std::string why = "the client's node is not in sight";
     const bool chosen = at && ui_input::RightClickAndChoose(tree, *at, path, &why);
     EXPECT_TRUE(chosen) << why;
@@ -1328,7 +1359,8 @@ inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::v
 
 // The check box or radio button clicked where its mark is unless it shows `checked`.
 inline void CheckMark(HWND dialog, int id, bool checked = true) {
-    if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked) ClickControl(ui_input::ControlOf(dialog, id));
+    if ((::IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked)
+        ClickControl(ui_input::ControlOf(dialog, id));
     EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
 }
 
@@ -1374,6 +1406,16 @@ inline bool ClickWindowTab(HWND window) {
     if (!tabs || index < 0) {
         ADD_FAILURE() << "the window has no tab among the main window's windows";
         return false;
+    }
+    // A tab scrolled out of the bar is brought in by the bar's arrows first, as the user scrolls it.
+    for (int step = 0; step < tabs->count() && !tabs->rect().contains(tabs->tabRect(index)); ++step) {
+        const bool left = tabs->tabRect(index).left() < 0;
+        QToolButton* arrow = nullptr;
+        for (QToolButton* button : tabs->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (button->isVisible() && button->arrowType() == (left ? Qt::LeftArrow : Qt::RightArrow))
+                arrow = button;
+        if (!arrow || !arrow->isEnabled()) break;
+        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
     }
     ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
     return tabs->currentIndex() == index;

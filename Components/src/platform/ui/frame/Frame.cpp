@@ -418,8 +418,11 @@ std::vector<QRect> BandRects(const ReBarState& s, int width, int& height, int& r
         int left = 0;
         for (size_t n = 0; n < row.size(); ++n) {
             const REBARBANDINFO& info = s.bands[row[n]].info;
-            const int w =
-                n + 1 == row.size() ? std::max(width - left, PreferredWidth(info)) : PreferredWidth(info);
+            // A band with a chevron keeps within the row, down to its least width: its bar shows what
+            // does not fit behind the chevron. Any other band keeps its width and is cut off.
+            const int least =
+                info.fStyle & RBBS_USECHEVRON ? static_cast<int>(info.cxMinChild) : PreferredWidth(info);
+            const int w = n + 1 == row.size() ? std::max(width - left, least) : PreferredWidth(info);
             rects[row[n]] = QRect(left, top, w, rowHeight);
             left += w;
         }

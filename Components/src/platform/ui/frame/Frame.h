@@ -73,7 +73,9 @@ BOOL SetDockPanePlacement(HWND pane, const DockPanePlacement& placement, BOOL sh
 inline constexpr const char* REBARCLASSNAME = "ReBarWindow32";
 
 // The re-bar's bands: each holds one child (a tool bar), rows start at a band with RBBS_BREAK, a
-// hidden band takes no room. Children made in the re-bar without a band are stacked under the rows.
+// hidden band takes no room. A band with RBBS_USECHEVRON is no wider than its row: its tool bar offers
+// the buttons that do not fit from the chevron at its end. Children made in the re-bar without a band
+// are stacked under the rows.
 constexpr UINT RB_INSERTBAND = WM_USER + 1;  // wParam the index (-1: at the end), lParam the info
 constexpr UINT RB_DELETEBAND = WM_USER + 2;
 constexpr UINT RB_SETBANDINFO = WM_USER + 6;  // wParam the index, lParam the info (its fMask fields)

@@ -29,6 +29,17 @@ RECT FitRectToWorkArea(RECT rect, const RECT& work) {
     return rect;
 }
 
+RECT FitRectToPrimaryWorkArea(RECT rect) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!primary || !GetMonitorInfo(primary, &info)) return rect;
+    const RECT& work = info.rcWork;
+    rect.right = rect.left + std::min(rect.right - rect.left, work.right - work.left);
+    rect.bottom = rect.top + std::min(rect.bottom - rect.top, work.bottom - work.top);
+    return FitRectToWorkArea(rect, work);
+}
+
 void KeepWindowInWorkArea(HWND window) {
     RECT rect{};
     if (!window || !::GetWindowRect(window, &rect)) return;

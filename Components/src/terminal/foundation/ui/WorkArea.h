@@ -13,6 +13,9 @@ int AdjustPointXToWorkArea(int x, int y);
 // up until its bottom is; its left and top edges win over the right and bottom ones for a window
 // larger than the work area.
 RECT FitRectToWorkArea(RECT rect, const RECT& work);
+// The window rectangle made no larger than the primary monitor's work area, then moved into it: where
+// a window opens the first time, before any placement of the user's.
+RECT FitRectToPrimaryWorkArea(RECT rect);
 // The window moved so, into the work area of the monitor nearest its centre; left alone when no
 // monitor can be read.
 void KeepWindowInWorkArea(HWND window);
