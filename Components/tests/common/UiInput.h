@@ -417,27 +417,33 @@ inline bool RightClickAndChoose(HWND window, POINT at, const std::vector<std::st
     return choice.Chosen();
 }
 
-// A click on the tool bar's button whose tip or text is that (CP1251), as a user finds a button by
-// resting the pointer on it; a button that does not fit on the bar is chosen from the menu of the
-// bar's chevron. False when the bar has none.
+// A click on the bar's button of that action; one that does not fit on the bar is chosen from the menu
+// of the bar's chevron. False when neither shows it.
+inline bool ClickToolAction(QToolBar& bar, QAction& action) {
+    QWidget* button = bar.widgetForAction(&action);
+    if (button && button->isVisible()) {
+        Click(Spot(button, button->rect().center()));
+        return true;
+    }
+    auto* chevron = bar.findChild<QToolButton*>("qt_toolbar_ext_button");
+    if (!button || !chevron || !chevron->isVisible()) return false;
+    CMenuChoice choice({MenuItemText(&action)});
+    Click(Spot(chevron, chevron->rect().center()));
+    WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+    return choice.Chosen();
+}
+
+// The same for the tool bar's button whose tip or text is that (CP1251), as a user finds a button by
+// resting the pointer on it; false when the bar has none.
 inline bool ClickToolButton(HWND toolBar, const std::string& tip) {
     auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(toolBar));
     if (!bar) return false;
     input_detail::Idle();
-    auto* chevron = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
-    const bool cut = chevron && chevron->isVisible();
     for (QAction* action : bar->actions()) {
         QWidget* button = bar->widgetForAction(action);
-        if (!button || (!button->isVisible() && !cut) || action->isSeparator()) continue;
+        if (!button || action->isSeparator()) continue;
         if (MenuItemText(action) != tip && TipOf(button) != tip) continue;
-        if (button->isVisible()) {
-            Click(Spot(button, button->rect().center()));
-            return true;
-        }
-        CMenuChoice choice({MenuItemText(action)});
-        Click(Spot(chevron, chevron->rect().center()));
-        WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
-        return choice.Chosen();
+        return ClickToolAction(*bar, *action);
     }
     return false;
 }

@@ -599,26 +599,10 @@ inline bool ChooseCommand(program::CProgram& program, UINT command) {
             }
             // A button that does not fit on a narrow window is chosen from its bar's chevron.
             auto* qtBar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(tools));
-            QAction* action = qtBar && index < qtBar->actions().size()
-                                  ? qtBar->actions()[static_cast<int>(index)]
-                                  : nullptr;
-            QWidget* shown = action ? qtBar->widgetForAction(action) : nullptr;
-            auto* chevron = qtBar ? qtBar->findChild<QToolButton*>("qt_toolbar_ext_button") : nullptr;
-            if (shown && !shown->isVisible() && chevron && chevron->isVisible()) {
-                ui_input::CMenuChoice choice({ui_input::MenuItemText(action)});
-                ui_input::Click(ui_input::Spot(chevron, chevron->rect().center()));
-                testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); },
-                                           2000);
-                EXPECT_TRUE(choice.Chosen())
-                    << "the command " << command
-                    << " behind the chevron: " << (choice.Opened() ? choice.Failure() : "no menu opened");
-                return choice.Chosen();
-            }
-            RECT button{};
-            ::SendMessage(tools, TB_GETITEMRECT, static_cast<WPARAM>(index),
-                          reinterpret_cast<LPARAM>(&button));
-            ui_input::Click(tools, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
-            return true;
+            const bool chosen = qtBar && index < qtBar->actions().size() &&
+                                ui_input::ClickToolAction(*qtBar, *qtBar->actions()[static_cast<int>(index)]);
+            EXPECT_TRUE(chosen) << "the tool bar shows the command " << command << " nowhere";
+            return chosen;
         }
         if (PressHotKey(command)) return true;
         ADD_FAILURE() << "neither the menu bar, a shown tool bar nor a hot key gives the command " << command;

@@ -1,7 +1,7 @@
 #pragma once
-// Where the program's popup menus and dialogs open: a menu asked for at a point off every monitor is
-// moved sideways into the nearest monitor's work area, and a dialog is kept inside the work area of
-// the monitor it stands on.
+// Where the program's windows open: a menu asked for at a point off every monitor is moved sideways
+// into the nearest monitor's work area, a dialog is kept inside the work area of the monitor it stands
+// on, and the main window's first place fits the primary monitor's.
 
 #include "platform/gdi/Gdi.h"
 
