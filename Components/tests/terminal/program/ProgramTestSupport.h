@@ -1248,6 +1248,14 @@ inline bool ChooseInComboByPrefix(HWND combo, const std::string& text) {
     return index >= 0 && ChooseInCombo(combo, static_cast<int>(index));
 }
 
+// A tab beyond the bar's width scrolled into sight by the bar's arrows, as the user scrolls it.
+inline void ScrollTabIntoSight(QTabBar& tabs, int index) {
+    const bool right = tabs.tabRect(index).right() > tabs.width();
+    auto* arrow = tabs.findChild<QToolButton*>(right ? "ScrollRightButton" : "ScrollLeftButton");
+    for (int k = 0; arrow && k < tabs.count() && !tabs.rect().contains(tabs.tabRect(index)); ++k)
+        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
+}
+
 // A click on the tab of the property sheet's page at `index`; false when the sheet shows no such tab.
 inline bool ClickSheetTab(HWND sheet, int index) {
     QWidget* widget = platform::ui::WidgetOf(sheet);
@@ -1258,21 +1266,7 @@ inline bool ClickSheetTab(HWND sheet, int index) {
         ADD_FAILURE() << "the sheet shows no tab " << index;
         return false;
     }
-    // A tab beyond the bar's width is scrolled into sight by the bar's arrow buttons first.
-    const bool right = tabs->tabRect(index).right() > tabs->width();
-    auto* arrow = tabs->findChild<QToolButton*>(right ? "ScrollRightButton" : "ScrollLeftButton");
-    for (int k = 0; arrow && k < tabs->count() && !tabs->rect().contains(tabs->tabRect(index)); ++k)
-        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
-    // A tab scrolled out of the bar is brought in by the bar's arrows first, as the user scrolls it.
-    for (int step = 0; step < tabs->count() && !tabs->rect().contains(tabs->tabRect(index)); ++step) {
-        const bool left = tabs->tabRect(index).left() < 0;
-        QToolButton* arrow = nullptr;
-        for (QToolButton* button : tabs->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-            if (button->isVisible() && button->arrowType() == (left ? Qt::LeftArrow : Qt::RightArrow))
-                arrow = button;
-        if (!arrow || !arrow->isEnabled()) break;
-        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
-    }
+    ScrollTabIntoSight(*tabs, index);
     ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
     return tabs->currentIndex() == index;
 }
@@ -1391,16 +1385,7 @@ inline bool ClickWindowTab(HWND window) {
         ADD_FAILURE() << "the window has no tab among the main window's windows";
         return false;
     }
-    // A tab scrolled out of the bar is brought in by the bar's arrows first, as the user scrolls it.
-    for (int step = 0; step < tabs->count() && !tabs->rect().contains(tabs->tabRect(index)); ++step) {
-        const bool left = tabs->tabRect(index).left() < 0;
-        QToolButton* arrow = nullptr;
-        for (QToolButton* button : tabs->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-            if (button->isVisible() && button->arrowType() == (left ? Qt::LeftArrow : Qt::RightArrow))
-                arrow = button;
-        if (!arrow || !arrow->isEnabled()) break;
-        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
-    }
+    ScrollTabIntoSight(*tabs, index);
     ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
     return tabs->currentIndex() == index;
 }
