@@ -95,7 +95,9 @@ void CPingBrevantTimer::OnTimer() {
     for (app::IServerController* server : g_services->servers)
         if (server && server->GetConnectionState() == 2 && !server->IsConnectionAlive()) {
             // A drop, not the user's disconnect: "AutoConnection" decides whether it waits to reconnect.
-            server->Disconnect(false, true, false);
+            // The connection's own report of the loss is queued by now: it is kept, so that the loss is
+            // handled and told as any other.
+            server->Disconnect(true, false, false);
             return;
         }
 }

@@ -27,8 +27,8 @@ public:
     }
     void Disconnect(bool notifyLoss, bool clearQueue, bool final) override {
         ++drops;
-        EXPECT_FALSE(notifyLoss);
-        EXPECT_TRUE(clearQueue);
+        EXPECT_TRUE(notifyLoss) << "the user is told of the loss";
+        EXPECT_FALSE(clearQueue) << "the connection's report of the loss is handled";
         EXPECT_FALSE(final) << "a drop, after which AutoConnection decides";
         state = 3;
     }
