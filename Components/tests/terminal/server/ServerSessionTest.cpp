@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Shell.h"
@@ -107,7 +109,8 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!" +
-                                              std::to_string(SDemo::DemoCatalogVersion()) + "|")), 1u);
+                                                  std::to_string(SDemo::DemoCatalogVersion()) + "|")),
+              1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^54|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|105^QUOTES_TQ|")), 1u);
     // The time request goes before the login requests.
@@ -198,6 +201,32 @@ TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReload
     EXPECT_EQ(Count(received, protocol_test::Wire("120^ORDERS_TQ`Request120^~7`>1013|")), 1u);
     // Rotated round the list, the second connection went to the next address.
     EXPECT_EQ(controller.GetCurrentConnInfo().host, "127.0.0.1");
+}
+
+// A connection found dead before its report of the loss was handled, as the main window's ping finds
+// it: the drop keeps the report, so the loss is handled and told once all the same.
+TEST(ServerSession, ADropOfAConnectionFoundDeadStillHandlesAndTellsItsLoss) {
+    SDemo demo({"--drop-after", "3"});
+    demo.settings.m_servers[0].Connection.AutoConnection = 1;
+    CTestServerController& controller = demo.Controller();
+    controller.Start();
+    ASSERT_TRUE(demo.ConnectAndLoad());
+    // Nothing handled meanwhile: the connection's thread ends and its report waits in the queue.
+    for (int k = 0; k < 200 && controller.IsConnectionAlive(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(controller.IsConnectionAlive());
+    const std::size_t before = demo.bench.host.errors.size();
+    controller.Disconnect(true, false, false);
+    ASSERT_TRUE(controller.PumpUntil([&] { return !controller.IsLoggedIn(); }, 20000));
+    controller.PumpUntil([] { return false; }, 300);
+
+    EXPECT_EQ(controller.GetConnectionState(), CServerController::kLostWaitingToReconnect);
+    EXPECT_FALSE(controller.IsReady());
+    EXPECT_EQ(controller.GetCurrentClientId(), -1);
+    const std::vector<CTestHost::SError> told(
+        demo.bench.host.errors.begin() + static_cast<std::ptrdiff_t>(before), demo.bench.host.errors.end());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].caption, "Ошибка связи");
 }
 
 // The catalog blob as the server packs it, made here by Python's own modules.
