@@ -341,6 +341,8 @@ public:
 
     bool Opened() const { return !m_shown.empty(); }
     bool Chosen() const { return m_chosen; }
+    // Chosen, or given up with its failure.
+    bool Done() const { return m_chosen || !m_failure.empty(); }
     // The item texts of each menu on the way, the first menu first.
     const std::vector<std::vector<std::string>>& Shown() const { return m_shown; }
     // The same with "|v" after the text of a checked item.
@@ -412,7 +414,7 @@ inline bool RightClickAndChoose(HWND window, POINT at, const std::vector<std::st
                                 std::string* why = nullptr) {
     CMenuChoice choice(path);
     RightClick(window, at);
-    WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
+    WaitUntil([&] { return choice.Done(); }, 500);
     if (why) *why = !choice.Opened() ? "no menu opened" : choice.Failure();
     return choice.Chosen();
 }
@@ -429,7 +431,7 @@ inline bool ClickToolAction(QToolBar& bar, QAction& action) {
     if (!button || !chevron || !chevron->isVisible()) return false;
     CMenuChoice choice({MenuItemText(&action)});
     Click(Spot(chevron, chevron->rect().center()));
-    WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+    WaitUntil([&] { return choice.Done(); }, 2000);
     return choice.Chosen();
 }
 

@@ -145,9 +145,7 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
     CDemoRun run;
     WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
         const std::string code = chart.GetGraphConfig()[0].instruments.at(0).seccode;
-        const auto historyDone = [&] {
-            return HistoryAnswered(chart);
-        };
+        const auto historyDone = [&] { return HistoryAnswered(chart); };
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
         EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
 
@@ -225,7 +223,7 @@ TEST(ChartEditRun, APeriodCommandOnAStrategyChartOnlyTellsWhy) {
         // The tool bar's period pop-up: a strategy's pane menu offers no periods.
         ui_input::CMenuChoice five({"5 мин"});
         ASSERT_TRUE(ClickChartTool(program, "Установить период"));
-        ASSERT_TRUE(program.PumpUntil([&] { return five.Chosen() || !five.Failure().empty(); }, 5s));
+        ASSERT_TRUE(program.PumpUntil([&] { return five.Done(); }, 5s));
         ASSERT_TRUE(five.Chosen()) << five.Failure();
         EXPECT_TRUE(program.PumpUntil([&] { return !told.empty(); }, 5s));
         EXPECT_EQ(told, "Изменение периода: На графике работает стратегия, изменение периода невозможно.");

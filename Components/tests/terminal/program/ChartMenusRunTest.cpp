@@ -307,7 +307,7 @@ TEST(ChartMenusRun, TheToolBarPopUpsShowTheStylesAndThePeriodsWithTheCurrentOne)
                   (std::vector<std::string>{"Бары", "Свечи", "Линия", "Точки", "Столбец"}));
         ui_input::CMenuChoice five({"5 мин"});
         ASSERT_TRUE(ClickChartTool(program, "Установить период"));
-        ASSERT_TRUE(program.PumpUntil([&] { return five.Chosen() || !five.Failure().empty(); }, 5s));
+        ASSERT_TRUE(program.PumpUntil([&] { return five.Done(); }, 5s));
         ASSERT_TRUE(five.Chosen()) << five.Failure();
         ASSERT_TRUE(program.PumpUntil(
             [&] { return chart.GetGraphConfig()[0].instruments[0].intervalPeriod == 5; }, 5s));

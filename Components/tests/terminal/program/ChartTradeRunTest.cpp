@@ -294,7 +294,7 @@ double ChooseInZone(CGraphWindow& chart, const QvGraph::CZone& zone, const std::
         double clicked = 0;
         ui_input::CMenuChoice choice({item}, [&](QMenu&) { clicked = chart.GetClickPrices()[0]; });
         ui_input::RightClick(chart.m_hWnd, at);
-        testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
+        testing_support::WaitUntil([&] { return choice.Done(); }, 500);
         if (choice.Chosen()) return clicked;
         if (choice.Opened()) {
             failure = choice.Failure() + " in the menu of";

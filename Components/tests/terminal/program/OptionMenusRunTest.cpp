@@ -486,7 +486,7 @@ bool ChooseInPaneMenu(HWND list, POINT at, const std::vector<std::string>& path,
     });
     watch.start(20);
     hand::RightClick(list, at);
-    testing_support::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 500);
+    testing_support::WaitUntil([&] { return choice.Done(); }, 500);
     why = !choice.Opened() ? "no menu opened" : second ? "a second menu opened" : choice.Failure();
     return choice.Chosen() && !second;
 }
@@ -756,12 +756,8 @@ TEST(OptionMenusRun, TheGraphsMenuOpensOnARightClickAndEachItemDoesItsWork) {
             hand::MouseMove(window, at);
             hand::CMenuChoice choice(path);
             hand::RightClick(window, at);
-            testing_support::WaitUntil(
-                [&] {
-                    return choice.Chosen() || !choice.Failure().empty() ||
-                           choice.Shown().size() > path.size();
-                },
-                1000);
+            testing_support::WaitUntil([&] { return choice.Done() || choice.Shown().size() > path.size(); },
+                                       1000);
             EXPECT_TRUE(choice.Opened()) << "a menu opens";
             EXPECT_EQ(choice.Failure(), "") << path.front();
             program.Pump(100ms);

@@ -117,7 +117,7 @@ bool ChooseFromMenu(program::CProgram& program, const std::vector<std::string>& 
                     const std::function<void()>& open) {
     ui_input::CMenuChoice choice(path);
     open();
-    program.PumpUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 10s);
+    program.PumpUntil([&] { return choice.Done(); }, 10s);
     program.Pump(100ms);
     EXPECT_TRUE(choice.Chosen()) << choice.Failure();
     return choice.Chosen();

@@ -510,7 +510,7 @@ inline bool ChooseFromMenuBar(program::CProgram& program, const std::string& men
         }
         ui_input::CMenuChoice choice(path);
         ui_input::Click(ui_input::Spot(button, button->rect().center()));
-        ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 5000);
+        ui_input::WaitUntil([&] { return choice.Done(); }, 5000);
         if (choice.Opened()) {
             if (why) *why = choice.Failure();
             return choice.Chosen();
@@ -597,7 +597,8 @@ inline bool ChooseCommand(program::CProgram& program, UINT command) {
                 ADD_FAILURE() << "the tool bar's button of the command " << command << " is greyed";
                 return false;
             }
-            // A button that does not fit on a narrow window is chosen from its bar's chevron.
+            // A button that does not fit on a narrow window is chosen from its bar's chevron. Each item of
+            // the bar, separators and rooms too, is one action of it, in the bar's order.
             auto* qtBar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(tools));
             const bool chosen = qtBar && index < qtBar->actions().size() &&
                                 ui_input::ClickToolAction(*qtBar, *qtBar->actions()[static_cast<int>(index)]);

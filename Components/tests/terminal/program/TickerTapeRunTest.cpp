@@ -94,7 +94,7 @@ bool ChooseOnTape(const std::string& item) {
     if (!tape) return false;
     ui_input::CMenuChoice choice({item});
     ui_input::RightClick(ui_input::Spot(tape, QPoint(4, tape->height() / 2)));
-    ui_input::WaitUntil([&] { return choice.Chosen() || !choice.Failure().empty(); }, 2000);
+    ui_input::WaitUntil([&] { return choice.Done(); }, 2000);
     EXPECT_TRUE(choice.Chosen()) << item << ": " << (choice.Opened() ? choice.Failure() : "no menu opened");
     return choice.Chosen();
 }

@@ -221,7 +221,7 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
                        Find(lines, FormLine(1, "WRYI", 'S', bid)) >= 0;
             },
             10s))
-            << program_test::FileLines(record).back();
+            << ::testing::PrintToString(program_test::FileLines(record));
 
         // The extended book: the side of the column; a stop-loss against the row, a take-profit with it.
         COrderBookViewEx* book =
@@ -237,8 +237,8 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
         const double lowest = book->GetRows()[0].price;
         // A bid's buy column buys, or sells at the opposite price when the template says so.
         const char order = book->GetTemplate().GetView().oppositePrice ? 'S' : 'B';
-        for (const char* item :
-             {"Выставить групповую заявку", "Выставить групповой стоп-лосс", "Выставить групповой тейк-профит"}) {
+        for (const char* item : {"Выставить групповую заявку", "Выставить групповой стоп-лосс",
+                                 "Выставить групповой тейк-профит"}) {
             EXPECT_TRUE(ui_input::RightClickAndChoose(book->GetBookList(), cell, {"Операции ДУ", item}, &why))
                 << item << ": " << why;
         }
@@ -250,7 +250,7 @@ TEST(TrustManagerRun, TheBooksAndTheRowsHandTheirInstrumentsGroupOperationsToThe
                        Find(lines, FormLine(2, "CCIT", 'B', lowest)) >= 0;
             },
             10s))
-            << program_test::FileLines(record).back();
+            << ::testing::PrintToString(program_test::FileLines(record));
         frame.CloseAllWindows();
     });
     unsetenv(Tavrimel::kRecordVariable);
