@@ -1,6 +1,7 @@
 #include "terminal/messaging/ui/TSContactListDlg.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gdi/Bitmaps.h"
 #include "platform/kernel/Resource.h"
@@ -450,7 +451,7 @@ void TSContactListDlg::OnContextMenu(POINT screen) {
         // The keys ask for the contact that has the caret, the menu shown at it.
         item = reinterpret_cast<HTREEITEM>(SendMessage(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_CARET, 0));
         RECT rect{};
-        *reinterpret_cast<HTREEITEM*>(&rect) = item;
+        std::memcpy(&rect, &item, sizeof item);  // the message reads the item from the rectangle
         if (!item || !SendMessage(m_tree.m_hWnd, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)))
             rect = {};
         screen = MenuPointOfItem(m_tree.m_hWnd, rect);
