@@ -184,6 +184,12 @@ inline void Click(HWND window, POINT at, Qt::MouseButton button = Qt::LeftButton
     Click(Spot(window, at), button, keys);
 }
 
+// The window brought forward with the keyboard, as a click on its frame brings it.
+inline void BringForward(HWND window) {
+    QWidget* widget = platform::ui::WidgetOf(window);
+    input_detail::Activate(widget ? widget->window()->windowHandle() : nullptr);
+}
+
 inline void RightClick(const Spot& spot, Qt::KeyboardModifiers keys = {}) {
     Click(spot, Qt::RightButton, keys);
 }

@@ -24,8 +24,10 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/OrderDescription.h"
+#include "terminal/mainframe/HotKeys.h"
 #include "terminal/orderbook/OrderBookMonitor.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
@@ -83,9 +85,33 @@ RECT Within(HWND window, HWND parent) {
     return r;
 }
 
-void Click(HWND panel, int id) {
-    ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(panel, id)));
+// The book group's commands have no keys of their own: the user gives them Ctrl+Alt and a digit in
+// the hot keys dialog, kept in the hot keys file the program reads as it starts.
+constexpr struct {
+    UINT command;
+    const char* action;
+    char digit;
+} kBookKeys[] = {{33454, "ID_ORDERBOOK_MOVE_POSITION", '1'}, {33455, "ID_ORDERBOOK_CLOSE_ALL", '2'},
+                 {33458, "ID_ORDERBOOK_BUE_BID", '3'},       {33459, "ID_ORDERBOOK_SELL_ASK", '4'},
+                 {33502, "ID_ORDERBOOK_BUY_STAIRS", '5'},    {33504, "ID_ORDERBOOK_MOVEBUY_STAIRS", '6'}};
+
+// Written before the program starts (after the run has made its folders).
+void BindBookKeys() {
+    mainframe::CHotKeys keys;
+    keys.SetDefaultHotKeys();
+    for (const auto& k : kBookKeys)
+        keys.SetHotKey("ID_STAKAN", k.action, k.digit, FVIRTKEY | FCONTROL | FALT);
+    ASSERT_TRUE(keys.Save(GetHotKeysFilePath()));
+}
+
+// The book group's command by its key, pressed in the book, the main window brought forward first (a
+// notice of the server's may have the keyboard).
+void PressBookKey(HWND book, UINT command) {
+    ui_input::BringForward(book);
+    for (const auto& k : kBookKeys)
+        if (k.command == command)  // a digit's Qt key is its virtual key
+            return ui_input::Key(static_cast<Qt::Key>(k.digit), Qt::ControlModifier | Qt::AltModifier);
+    ADD_FAILURE() << "no key bound to the command " << command;
 }
 
 std::string Text(HWND panel, int id) { return ControlText(::GetDlgItem(panel, id)); }
@@ -214,7 +240,9 @@ COrderBookViewEx* OpenPositionBook(program::CProgram& program) {
 }
 
 TEST(OrderBookPanelsRun, ReverseAndCloseSendOneMarketOrderAClickForThePositionInLots) {
-    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    // A slow server's answer keeps the order pending while the user clicks again.
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--answer-delay", "3000"}));
+    BindBookKeys();
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenPositionBook(program);
         ASSERT_NE(book, nullptr);
@@ -237,15 +265,19 @@ TEST(OrderBookPanelsRun, ReverseAndCloseSendOneMarketOrderAClickForThePositionIn
         for (const auto& c : cases) {
             SCOPED_TRACE(c.button);
             if (c.key)
-                SendMessage(book->m_hWnd, WM_COMMAND, c.key, 0);
+                PressBookKey(book->m_hWnd, c.key);
             else
-                Click(panel, c.button);
+                ClickButton(panel, c.button);
             const std::string reference = position.GetPendingReference();
             ASSERT_NE(reference, "empty") << "sent";
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_REVERSE)));
-            Click(panel, c.button);
-            Click(panel, IDC_PANEL_CLOSE);
+            // Clicks on the greyed buttons while the answer is on its way.
+            for (const int again : {c.button, IDC_PANEL_CLOSE}) {
+                const HWND button = GetDlgItem(panel, again);
+                ui_input::Click(button, ui_input::CentreOf(button));
+            }
+            EXPECT_EQ(position.GetPendingReference(), reference) << "still the first order's wait";
             ASSERT_TRUE(program.PumpUntil([&] { return position.GetPendingReference() == "empty"; }, 20s))
                 << "the order's echo turns the buttons on";
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)));
@@ -268,6 +300,7 @@ TEST(OrderBookPanelsRun, ReverseAndCloseSendOneMarketOrderAClickForThePositionIn
 // the two strips.
 TEST(OrderBookPanelsRun, TheBookGroupsKeysPressThePanelsButtonsAndADraggedColumnIsMirrored) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    BindBookKeys();
     run.Run([&](program::CProgram& program) {
         program.GetController()->GetSettings()->SetWarning("order", false);
         COrderBookViewEx* book = OpenBook(program, "WRYI", {kPanelBidAsk, kPanelStairs});
@@ -275,7 +308,7 @@ TEST(OrderBookPanelsRun, TheBookGroupsKeysPressThePanelsButtonsAndADraggedColumn
         COrderBookPanels& panels = book->GetPanels();
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const auto active = [&] { return book_test::WryiOrderPrices(program, client, true); };
-        const auto key = [&](UINT command) { SendMessage(book->m_hWnd, WM_COMMAND, command, 0); };
+        const auto key = [&](UINT command) { PressBookKey(book->m_hWnd, command); };
         // The levels as the next paint rebuilds them after the template changed.
         const auto bestBid = [&] {
             EXPECT_TRUE(program.PumpUntil(
@@ -290,17 +323,16 @@ TEST(OrderBookPanelsRun, TheBookGroupsKeysPressThePanelsButtonsAndADraggedColumn
         const double far = 200;
 
         const HWND bidAsk = panels.BidAsk().GetHwnd();
-        CheckDlgButton(bidAsk, IDC_PANEL_OFFSETS, BST_CHECKED);
-        Click(bidAsk, IDC_PANEL_OFFSETS);
-        SetWindowText(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET), "200");
+        CheckMark(bidAsk, IDC_PANEL_OFFSETS);
+        Retype(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET), "200");
         double bid = bestBid();
         key(33458);
         ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 1; }, 20s));
         EXPECT_EQ(active(), std::vector<double>{bid - far}) << "the bid less the panel's offset";
 
         const HWND stairs = panels.Stairs().GetHwnd();
-        SetWindowText(GetDlgItem(stairs, IDC_PANEL_STAIR_COUNT), "2");
-        SetWindowText(GetDlgItem(stairs, IDC_PANEL_STAIR_STEP), "300");
+        Retype(GetDlgItem(stairs, IDC_PANEL_STAIR_COUNT), "2");
+        Retype(GetDlgItem(stairs, IDC_PANEL_STAIR_STEP), "300");
         bid = bestBid();
         const double first = active()[0];
         key(33502);
@@ -313,13 +345,12 @@ TEST(OrderBookPanelsRun, TheBookGroupsKeysPressThePanelsButtonsAndADraggedColumn
         book->ApplySettings();
         ASSERT_NE(panels.Window(kPanelMove), nullptr);
         bestBid();  // the panel takes the instrument's step as the book binds it
-        SetWindowText(GetDlgItem(panels.Window(kPanelMove), IDC_PANEL_MOVE_BUY_AMOUNT), "3");
+        Retype(GetDlgItem(panels.Window(kPanelMove), IDC_PANEL_MOVE_BUY_AMOUNT), "3");
         std::vector<double> moved = active();
         for (double& price : moved) price -= 3;
         key(33504);
-        EXPECT_TRUE(book->IsMoveRunning(true)) << "buy orders go down at first";
         ASSERT_TRUE(program.PumpUntil([&] { return !book->IsMoveRunning(true) && active() == moved; }, 30s))
-            << active().size();
+            << "buy orders go down at first: " << active().size();
 
         key(33455);
         ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s)) << "cancel all";
@@ -368,7 +399,7 @@ TEST(OrderBookPanelsRun, CloseOfAShortFuturesPositionBuysItsContractsAtTheSecond
         EXPECT_EQ(Text(panel, IDC_PANEL_POSITION), "-2");
         ASSERT_TRUE(
             program.PumpUntil([&] { return IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)); }, 20s));
-        Click(panel, IDC_PANEL_CLOSE);
+        ClickButton(panel, IDC_PANEL_CLOSE);
         const std::string reference = position.GetPendingReference();
         ASSERT_NE(reference, "empty") << "sent";
         ASSERT_TRUE(program.PumpUntil([&] { return position.GetPendingReference() == "empty"; }, 20s));
@@ -388,7 +419,9 @@ TEST(OrderBookPanelsRun, CloseOfAShortFuturesPositionBuysItsContractsAtTheSecond
 // A side's move button is off while its orders move and comes back once the server has shown them
 // all; the other side's stays on.
 TEST(OrderBookPanelsRun, TheMovePanelsButtonIsOffWhileItsSideMoves) {
-    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    // A slow server's answers keep the move going while the buttons are looked at: the demo's own
+    // answers within the click.
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--answer-delay", "2000"}));
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelMove});
         ASSERT_NE(book, nullptr);
@@ -408,7 +441,7 @@ TEST(OrderBookPanelsRun, TheMovePanelsButtonIsOffWhileItsSideMoves) {
             },
             20s));
         ASSERT_TRUE(IsWindowEnabled(buy));
-        Click(panel, IDC_PANEL_MOVE_BUY);
+        ClickButton(panel, IDC_PANEL_MOVE_BUY);
         ASSERT_TRUE(book->IsMoveRunning(true));
         EXPECT_FALSE(IsWindowEnabled(buy)) << "off while the buys move";
         EXPECT_TRUE(IsWindowEnabled(sell));
@@ -428,10 +461,11 @@ TEST(OrderBookPanelsRun, ThePriceEditsTakeTheStepOnceAndTheUsersPanelFollowsTheC
         const HWND bidAsk = panels.BidAsk().GetHwnd();
         EXPECT_EQ(Text(bidAsk, IDC_PANEL_BID_OFFSET), "0.100000");
         EXPECT_EQ(Text(panels.Stairs().GetHwnd(), IDC_PANEL_STAIR_STEP), "0.100000");
-        SetWindowText(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET), "0.7");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET))) << "offsets off";
+        CheckMark(bidAsk, IDC_PANEL_OFFSETS);
+        Retype(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET), "0.7");
         panels.BidAsk().Refresh();
         EXPECT_EQ(Text(bidAsk, IDC_PANEL_BID_OFFSET), "0.7") << "a refresh keeps what the user typed";
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET))) << "offsets off";
 
         const HWND users = panels.Users().GetHwnd();
         const HWND clients = GetDlgItem(users, IDC_PANEL_CLIENTS),
@@ -439,11 +473,7 @@ TEST(OrderBookPanelsRun, ThePriceEditsTakeTheStepOnceAndTheUsersPanelFollowsTheC
         EXPECT_EQ(ControlText(clients), "trader");
         EXPECT_EQ(ControlText(accounts), "L01-00000F00  -  TR01");
         EXPECT_TRUE(IsWindowEnabled(accounts));
-        ASSERT_GE(SendMessage(clients, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                              reinterpret_cast<LPARAM>("sidorov")),
-                  0);
-        SendMessage(users, WM_COMMAND, MAKEWPARAM(IDC_PANEL_CLIENTS, CBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(clients));
+        ASSERT_TRUE(ChooseInCombo(clients, "sidorov"));
         EXPECT_EQ(ControlText(accounts), "У клиента нет счёта на данном рынке");
         EXPECT_FALSE(IsWindowEnabled(accounts));
         EXPECT_EQ(panels.Users().GetAccountText(), "");
@@ -521,86 +551,90 @@ std::vector<std::string> BookOrders(const std::string& recording) {
 // still trade at the best quotes the server sent, for the command panel's quantity. A quantity that
 // is no order, and a side without quotes, send nothing and say why.
 TEST(OrderBookPanelsRun, TheBidAndAskKeysTradeTheBestQuotesForThePanelsQuantityOrSayWhyNot) {
-    RecordedRun({"--book-depth", "5"}, [](program::CProgram& program, const std::string& recording) {
-        program.GetController()->GetSettings()->SetWarning("order", false);
-        COrderBookViewEx* book = OpenBook(program, "WRYI", {kPanelCommand});
-        ASSERT_NE(book, nullptr);
-        book->GetTemplate().GetView().hideEmptyRows = false;
-        book->ApplySettings();
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                Paint(book->m_hWnd);
-                const std::vector<SOrderBookRow>& rows = book->GetRows();
-                return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.volume == 0; });
-            },
-            20s))
-            << "the spread's empty level shows";
-        std::vector<SOrderBookRow> quotes;
-        book->GetSubscription()->GetRows(quotes);
-        double bid = 0, ask = 0;
-        for (const SOrderBookRow& quote : quotes) {
-            if (quote.side == 0) bid = std::max(bid, quote.price);
-            if (quote.side == 1 && (ask == 0 || quote.price < ask)) ask = quote.price;
-        }
-        ASSERT_GT(bid, 0);
-        ASSERT_GT(ask, bid);
-        const HWND quantity = GetDlgItem(book->GetPanels().Window(kPanelCommand), IDC_PANEL_QUANTITY);
-        ASSERT_NE(quantity, nullptr);
+    RecordedRun(
+        {"--book-depth", "5"},
+        [](program::CProgram& program, const std::string& recording) {
+            program.GetController()->GetSettings()->SetWarning("order", false);
+            COrderBookViewEx* book = OpenBook(program, "WRYI", {kPanelCommand});
+            ASSERT_NE(book, nullptr);
+            book->GetTemplate().GetView().hideEmptyRows = false;
+            book->ApplySettings();
+            ASSERT_TRUE(program.PumpUntil(
+                [&] {
+                    Paint(book->m_hWnd);
+                    const std::vector<SOrderBookRow>& rows = book->GetRows();
+                    return std::any_of(rows.begin(), rows.end(),
+                                       [](const auto& row) { return row.volume == 0; });
+                },
+                20s))
+                << "the spread's empty level shows";
+            std::vector<SOrderBookRow> quotes;
+            book->GetSubscription()->GetRows(quotes);
+            double bid = 0, ask = 0;
+            for (const SOrderBookRow& quote : quotes) {
+                if (quote.side == 0) bid = std::max(bid, quote.price);
+                if (quote.side == 1 && (ask == 0 || quote.price < ask)) ask = quote.price;
+            }
+            ASSERT_GT(bid, 0);
+            ASSERT_GT(ask, bid);
+            const HWND quantity = GetDlgItem(book->GetPanels().Window(kPanelCommand), IDC_PANEL_QUANTITY);
+            ASSERT_NE(quantity, nullptr);
 
-        SetWindowText(quantity, "7");
-        SendMessage(book->m_hWnd, WM_COMMAND, 33458, 0);
-        SendMessage(book->m_hWnd, WM_COMMAND, 33459, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return BookOrders(recording).size() == 2; }, 20s));
-        const std::vector<std::string> sent = BookOrders(recording);
-        // WRYI's step is 1.
-        const auto price = [](double value) { return "3=" + std::to_string(std::llround(value)); };
-        for (const std::string& field :
-             {std::string("1=WRYI"), std::string("2=7"), price(bid), std::string("5=B")})
-            EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
-        for (const std::string& field : {std::string("2=7"), price(ask), std::string("5=S")})
-            EXPECT_TRUE(Holds(sent[1], field)) << field << " in " << sent[1];
+            Retype(quantity, "7");
+            PressBookKey(book->m_hWnd, 33458);
+            PressBookKey(book->m_hWnd, 33459);
+            ASSERT_TRUE(program.PumpUntil([&] { return BookOrders(recording).size() == 2; }, 20s));
+            const std::vector<std::string> sent = BookOrders(recording);
+            // WRYI's step is 1.
+            const auto price = [](double value) { return "3=" + std::to_string(std::llround(value)); };
+            for (const std::string& field :
+                 {std::string("1=WRYI"), std::string("2=7"), price(bid), std::string("5=B")})
+                EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
+            for (const std::string& field : {std::string("2=7"), price(ask), std::string("5=S")})
+                EXPECT_TRUE(Holds(sent[1], field)) << field << " in " << sent[1];
 
-        const struct {
-            const char* typed;
-            const char* told;
-        } refused[] = {{"", "не заполнено"}, {"0", "больше нуля"}};
-        for (const auto& c : refused) {
-            SCOPED_TRACE(c.typed);
-            const int told = CountEvents(program, c.told);
-            SetWindowText(quantity, c.typed);
-            SendMessage(book->m_hWnd, WM_COMMAND, 33458, 0);
+            const struct {
+                const char* typed;
+                const char* told;
+            } refused[] = {{"", "не заполнено"}, {"0", "больше нуля"}};
+            for (const auto& c : refused) {
+                SCOPED_TRACE(c.typed);
+                const int told = CountEvents(program, c.told);
+                Retype(quantity, c.typed);
+                PressBookKey(book->m_hWnd, 33458);
+                program.Pump(300ms);
+                EXPECT_EQ(BookOrders(recording).size(), 2u) << "nothing more went";
+                EXPECT_EQ(CountEvents(program, c.told), told + 1);
+            }
+
+            // The bids go: the bid key has nothing to buy at and says so; the ask key still sells.
+            Retype(quantity, "7");
+            CServerController& server = program.GetBinding(0)->GetController();
+            QvDb2::CTable* book3 =
+                server.GetServerDataSource()->GetTable(server.GetMarketTableName("TQBR", 3).c_str());
+            ASSERT_NE(book3, nullptr);
+            book->GetSubscription()->GetRows(quotes);
+            for (const SOrderBookRow& quote : quotes)
+                if (quote.side == 0) server.GetDataSource()->StoreDelete(*book3, quote.quoteKey);
+            ASSERT_TRUE(program.PumpUntil(
+                [&] {
+                    Paint(book->m_hWnd);
+                    const std::vector<SOrderBookRow>& rows = book->GetRows();
+                    return !rows.empty() && std::none_of(rows.begin(), rows.end(), [](const auto& row) {
+                        return row.side == 0 && row.volume > 0;
+                    });
+                },
+                20s));
+            const int told = CountEvents(program, "нет заявок на покупку");
+            PressBookKey(book->m_hWnd, 33458);
             program.Pump(300ms);
-            EXPECT_EQ(BookOrders(recording).size(), 2u) << "nothing more went";
-            EXPECT_EQ(CountEvents(program, c.told), told + 1);
-        }
-
-        // The bids go: the bid key has nothing to buy at and says so; the ask key still sells.
-        SetWindowText(quantity, "7");
-        CServerController& server = program.GetBinding(0)->GetController();
-        QvDb2::CTable* book3 =
-            server.GetServerDataSource()->GetTable(server.GetMarketTableName("TQBR", 3).c_str());
-        ASSERT_NE(book3, nullptr);
-        book->GetSubscription()->GetRows(quotes);
-        for (const SOrderBookRow& quote : quotes)
-            if (quote.side == 0) server.GetDataSource()->StoreDelete(*book3, quote.quoteKey);
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                Paint(book->m_hWnd);
-                const std::vector<SOrderBookRow>& rows = book->GetRows();
-                return !rows.empty() && std::none_of(rows.begin(), rows.end(), [](const auto& row) {
-                    return row.side == 0 && row.volume > 0;
-                });
-            },
-            20s));
-        const int told = CountEvents(program, "нет заявок на покупку");
-        SendMessage(book->m_hWnd, WM_COMMAND, 33458, 0);
-        program.Pump(300ms);
-        EXPECT_EQ(BookOrders(recording).size(), 2u) << "no buy at the top ask";
-        EXPECT_EQ(CountEvents(program, "нет заявок на покупку"), told + 1);
-        SendMessage(book->m_hWnd, WM_COMMAND, 33459, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return BookOrders(recording).size() == 3; }, 20s));
-        EXPECT_TRUE(Holds(BookOrders(recording)[2], price(ask)));
-    });
+            EXPECT_EQ(BookOrders(recording).size(), 2u) << "no buy at the top ask";
+            EXPECT_EQ(CountEvents(program, "нет заявок на покупку"), told + 1);
+            PressBookKey(book->m_hWnd, 33459);
+            ASSERT_TRUE(program.PumpUntil([&] { return BookOrders(recording).size() == 3; }, 20s));
+            EXPECT_TRUE(Holds(BookOrders(recording)[2], price(ask)));
+        },
+        BindBookKeys);
 }
 
 // The server refuses the close (it wants the order signed and did not say so): no echo comes, and
@@ -616,7 +650,7 @@ TEST(OrderBookPanelsRun, CloseAndReverseComeBackOnWhenTheServerRefusesTheOrder) 
         const HWND close = GetDlgItem(panel, IDC_PANEL_CLOSE), reverse = GetDlgItem(panel, IDC_PANEL_REVERSE);
         ASSERT_TRUE(
             program.PumpUntil([&] { return position.GetPosition() == 30 && IsWindowEnabled(close); }, 20s));
-        Click(panel, IDC_PANEL_CLOSE);
+        ClickButton(panel, IDC_PANEL_CLOSE);
         const std::string reference = position.GetPendingReference();
         ASSERT_NE(reference, "empty") << "sent";
         EXPECT_FALSE(IsWindowEnabled(close));

@@ -162,57 +162,62 @@ void TicketOrder(program::CProgram& program, const SInput& in) {
     Close(program);
 }
 
-void SetItem(HWND dialog, int id, const char* text) { ::SetDlgItemText(dialog, id, text); }
+void SetItem(HWND dialog, int id, const char* text) { program_test::Retype(::GetDlgItem(dialog, id), text); }
+
+// The combo box's first item that starts with the text.
+void Choose(HWND dialog, int id, const char* text) {
+    EXPECT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, id), text)) << id;
+}
+
+// The editor the main window's command opens, as the user gives the command.
+template <class Editor>
+Editor* OpenEditor(program::CProgram& program, UINT command) {
+    if (!program_test::ChooseCommand(program, command)) return nullptr;
+    program.PumpUntil([&] { return dynamic_cast<Editor*>(program.GetController()->GetOpenEditor()); }, 5s);
+    return dynamic_cast<Editor*>(program.GetController()->GetOpenEditor());
+}
 
 // Shift+F2, the instrument, the base price with a step each side, the quantity, "Отправить".
 void MarketMakerPair(program::CProgram& program, const SInput& in) {
     program.GetController()->SetCurrentMarket(0, "TQBR");
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kMarketMakerKey, 0);
-    auto* editor = dynamic_cast<CTabEdit_Mmorder*>(program.GetController()->GetOpenEditor());
+    auto* editor = OpenEditor<CTabEdit_Mmorder>(program, kMarketMakerKey);
+    // Offline the server offers no market-maker transaction: its command, and so its key, is off.
+    if (!program.GetBinding(0)->GetController().IsLoggedIn()) {
+        EXPECT_EQ(editor, nullptr);
+        return;
+    }
     ASSERT_NE(editor, nullptr);
     const HWND dialog = editor->GetEditorWindow();
-    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>(in.code));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+    Choose(dialog, IDC_EDITOR_INSTRUMENT, in.code);
     const bool wholeSteps = std::string(in.code) == "AAAT";
     SetItem(dialog, IDC_MM_PRICE, in.price);
     SetItem(dialog, IDC_MM_BUY_SPREAD, wholeSteps ? "-1" : "-0.01");
     SetItem(dialog, IDC_MM_SELL_SPREAD, wholeSteps ? "1" : "0.01");
     SetItem(dialog, IDC_MM_QUANTITY, in.quantity);
-    editor->OnSend();
+    program_test::ClickButton(dialog, IDOK);
     Close(program);
 }
 
 // The ticket on the equity REPO board: the rate, the sum and the quantity.
 void RepoOrder(program::CProgram& program, const SInput& in) {
     program.GetController()->SetCurrentMarket(0, "EQRP");
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, ticket_test::kNewOrderKey, 0);
-    CTabEdit_Order2* ticket = OpenTicket(program);
+    CTabEdit_Order2* ticket = ticket_test::PressNewOrderKey(program);
     ASSERT_NE(ticket, nullptr);
     const HWND dialog = ticket->GetEditorWindow();
-    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>("WRYI"));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-    SetItem(dialog, IDC_TICKET_RATE, "12,5");
-    SetItem(dialog, IDC_TICKET_PRICE, "1000");
-    SetItem(dialog, IDC_TICKET_QUANTITY, in.quantity);
+    // The board's one instrument is chosen as the ticket opens. Its layout hides the rate field and
+    // greys the quantity, which are set as the ticket's fields hold them.
+    ::SetDlgItemText(dialog, IDC_TICKET_RATE, "12,5");
+    SetItem(dialog, IDC_TICKET_PRICE, "1000.00");
+    ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, in.quantity);
     program_test::ClickButton(dialog, IDOK);
     Close(program);
     program.GetController()->SetCurrentMarket(0, "TQBR");
 }
 
-void Choose(HWND dialog, int id, const char* text) {
-    const HWND combo = ::GetDlgItem(dialog, id);
-    ::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-
 // The BEX board's addressed order: issuer, settlement code, lots, price, partner and rate.
 void BexOrder(program::CProgram& program, const SInput& in) {
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kBexAddressedCommand, 0);
-    auto* editor = dynamic_cast<CTabEdit_OrderBEX*>(program.GetController()->GetOpenEditor());
+    program.GetController()->SetCurrentMarket(0, "BEX");
+    auto* editor = OpenEditor<CTabEdit_OrderBEX>(program, kBexAddressedCommand);
     ASSERT_NE(editor, nullptr);
     const HWND page = editor->GetPage(0).m_hWnd;
     Choose(page, IDC_BEX_ISSUER, "Волга-Фин");
@@ -223,6 +228,7 @@ void BexOrder(program::CProgram& program, const SInput& in) {
     SetItem(page, IDC_BEX_RATE, "7.25");
     program_test::ClickButton(editor->GetEditorWindow(), IDOK);
     Close(program);
+    program.GetController()->SetCurrentMarket(0, "TQBR");
 }
 
 // The edit of the partly filled order 901 (4 of its 10 lots remain): its cancel, then once the
@@ -409,7 +415,7 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
             else if (c.answer == IDCANCEL && road.act == BexReplace)
                 expected = 1;
             EXPECT_EQ(questions, expected) << Joined(gate.questions);
-            if (c.refusal) {
+            if (c.refusal && !(c.down && road.act == MarketMakerPair)) {
                 const std::vector<std::string> log = program_test::Events(program);
                 bool said = false;
                 for (size_t i = events; i < log.size(); ++i)
@@ -450,12 +456,9 @@ TEST(OrderGateRun, TheConnectorRoadSendsTheDestinationItsQuestionShowed) {
         program.GetController()->SetCurrentMarket(0, "TQBR");
         const HWND dialog = ticket_test::FillTicket(program, "KPPM", "55.50", "3");
         ASSERT_NE(dialog, nullptr);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
-        ::CheckDlgButton(dialog, IDC_TICKET_IN_SYSTEM, BST_UNCHECKED);
-        ::CheckDlgButton(dialog, IDC_TICKET_TO_TRADER, BST_CHECKED);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_TO_TRADER, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_TO_TRADER)));
+        program_test::ClickButton(dialog, IDC_TICKET_MORE);
+        program_test::CheckMark(dialog, IDC_TICKET_TO_TRADER);
+        EXPECT_FALSE(::IsDlgButtonChecked(dialog, IDC_TICKET_IN_SYSTEM)) << "one destination";
         program_test::ClickButton(dialog, IDOK);
         Close(program);
         ConnectorsSettings::ConnectorsEnabled() = false;
@@ -675,8 +678,7 @@ TEST(OrderGateRun, TheBooksPositionPanelTradesForTheClientChosenSinceTheBookOpen
             << "the book keeps the old client's position: " << panel.GetPosition();
         ASSERT_TRUE(program.PumpUntil(
             [&] { return ::IsWindowEnabled(::GetDlgItem(panel.GetHwnd(), IDC_PANEL_CLOSE)); }, 10s));
-        ::SendMessage(panel.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDC_PANEL_CLOSE, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(panel.GetHwnd(), IDC_PANEL_CLOSE)));
+        program_test::ClickButton(panel.GetHwnd(), IDC_PANEL_CLOSE);
         ASSERT_TRUE(program.PumpUntil([&] { return gate.Requests().size() == 1; }, 20s))
             << Joined(gate.shown) << Joined(program_test::Events(program));
         const std::string sent = gate.Requests()[0];

@@ -28,7 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using ticket_test::kNewOrderKey;
 using ticket_test::OpenTicket;
 using ticket_test::TicketText;
 using ticket_test::TicketVisible;
@@ -53,10 +52,7 @@ std::string ComboItem(HWND dialog, int id, int index) {
 }
 
 void SelectInstrument(HWND dialog, const char* code) {
-    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>(code));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+    EXPECT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), code));
 }
 
 std::string Date(HWND dialog, int id) {
@@ -75,8 +71,7 @@ void GrabDialog(HWND dialog, const std::string& name) {
 // Opens the ticket on the board, with that instrument when one is named.
 CTabEdit_Order2* TicketOn(program::CProgram& program, const char* board, const char* instrument) {
     program.GetController()->SetCurrentMarket(0, board);
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
-    CTabEdit_Order2* ticket = OpenTicket(program);
+    CTabEdit_Order2* ticket = ticket_test::PressNewOrderKey(program);
     if (ticket && instrument) SelectInstrument(ticket->GetEditorWindow(), instrument);
     return ticket;
 }
@@ -169,7 +164,7 @@ TEST(OrderTicketBoardsRun, TheTodTomSwapYieldsItsPriceOverTheDaysToTheNextTradin
         const HWND dialog = ticket->GetEditorWindow();
         ASSERT_EQ(ticket->GetTransactionKind(), 11);
         EXPECT_EQ(ticket->DaysToNextTradingDay(), 3);
-        ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "0.5");
+        program_test::Retype(::GetDlgItem(dialog, IDC_TICKET_PRICE), "0.5");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_YIELD), "24.333333");
         program_test::ClickButton(dialog, IDCANCEL);
     });

@@ -34,14 +34,25 @@ namespace {
 using namespace std::chrono_literals;
 
 using ticket_test::FillTicket;
-using ticket_test::kNewOrderKey;
 using ticket_test::OpenTicket;
 using ticket_test::TicketText;
 
-void Command(HWND dialog, int id, WORD code = BN_CLICKED) {
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, code),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+using program_test::ClickButton;
+using program_test::Retype;
+
+void Type(HWND dialog, int id, const char* text) { Retype(::GetDlgItem(dialog, id), text); }
+
+// The item of the "C" button's menu chosen; one the menu should not offer looked for and not found.
+void Calculate(HWND dialog, const std::string& item, bool offered = true) {
+    ui_input::CMenuChoice choice({item});
+    ClickButton(dialog, IDC_TICKET_CALCULATOR);
+    testing_support::WaitUntil([&] { return choice.Done(); }, 2000);
+    EXPECT_TRUE(choice.Opened()) << "no menu opened";
+    EXPECT_EQ(choice.Chosen(), offered) << item << ": " << choice.Failure();
 }
+constexpr const char* kMaximum = "Максимальный объём заявки";
+constexpr const char* kOwnMoney = "Количество на свои рубли";
+constexpr const char* kForSum = "Количество на сумму";
 
 TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoneyAndHoldings) {
     program_test::CDemoRun run;
@@ -49,47 +60,44 @@ TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoney
         CTabEdit_Order2* ticket = ticket_test::OpenTqbrTicket(program);
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("WRYI"));
-        Command(dialog, IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE);
-        ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "3800");
-        ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "10");
+        ASSERT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "WRYI"));
+        Type(dialog, IDC_TICKET_PRICE, "3800");
+        Type(dialog, IDC_TICKET_QUANTITY, "10");
 
         // 10 lots of 10 at 3800, settled by price.
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_ORDER_SUM), "380000.000000");
         const std::string margin = TicketText(dialog, IDC_TICKET_PLANNED_MARGIN);
         EXPECT_EQ(margin.rfind("План. маржа: ", 0), 0u) << margin;
         // A bigger order leaves less margin.
-        ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "400");
+        Type(dialog, IDC_TICKET_QUANTITY, "400");
         EXPECT_NE(TicketText(dialog, IDC_TICKET_PLANNED_MARGIN), margin);
         EXPECT_LT(ticket->GetPlannedMargin(), 100);
 
         // The maximum: 1500000 of money less the 203136 the demo's active buys reserve, at 38000 a lot.
-        Command(dialog, ID_ORDER_MAX_VOLUME, 0);
+        Calculate(dialog, kMaximum);
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "34");
         // Own roubles: the money less what the buy orders hold.
-        ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "");
-        Command(dialog, ID_ORDER_QUANTITY_FOR_OWN_MONEY, 0);
+        Type(dialog, IDC_TICKET_QUANTITY, "");
+        Calculate(dialog, kOwnMoney);
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "34");
         // A sum of 100000 buys two lots.
-        ::SetDlgItemText(dialog, IDC_TICKET_ORDER_SUM, "100000");
-        Command(dialog, ID_ORDER_QUANTITY_FOR_SUM, 0);
+        Type(dialog, IDC_TICKET_ORDER_SUM, "100000");
+        Calculate(dialog, kForSum);
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "2");
         // The most the trader can sell: 470 shares in lots of 10.
-        Command(dialog, IDC_TICKET_SELL);
-        Command(dialog, ID_ORDER_MAX_VOLUME, 0);
+        ClickButton(dialog, IDC_TICKET_SELL);
+        Calculate(dialog, kMaximum);
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "47");
         if (QWidget* widget = platform::ui::WidgetOf(dialog))
             program_test::Grab(widget->window(), "order-ticket-figures");
 
         // The sticky quantity comes into the next ticket.
-        Command(dialog, IDC_TICKET_STICKY);
+        ClickButton(dialog, IDC_TICKET_STICKY);
         EXPECT_TRUE(ticket->IsStickyQuantity());
         EXPECT_EQ(program.GetController()->GetStickyOrderValue(), 47);
-        Command(dialog, IDCANCEL);
+        ClickButton(dialog, IDCANCEL);
         program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s);
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
-        CTabEdit_Order2* next = OpenTicket(program);
+        CTabEdit_Order2* next = ticket_test::PressNewOrderKey(program);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(TicketText(next->GetEditorWindow(), IDC_TICKET_QUANTITY), "47");
     });
@@ -106,16 +114,17 @@ double Figure(program::CProgram& program, const char* name, unsigned key, const 
 }
 
 // The maximum and own-money quantities of a WRYI buy at 3800 in a fresh ticket, for that client when
-// one is given.
-std::pair<std::string, std::string> BuyFigures(program::CProgram& program, int client = -1) {
+// one is given; the own-money quantity empty where the menu does not offer it.
+std::pair<std::string, std::string> BuyFigures(program::CProgram& program, int client = -1,
+                                               bool ownOffered = true) {
     const HWND dialog = FillTicket(program, "WRYI", "3800", "");
     if (!dialog || (client >= 0 && !program.GetController()->SetCurrentClient(client))) return {};
-    Command(dialog, ID_ORDER_MAX_VOLUME, 0);
+    Calculate(dialog, kMaximum);
     const std::string maximum = TicketText(dialog, IDC_TICKET_QUANTITY);
-    ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "");
-    Command(dialog, ID_ORDER_QUANTITY_FOR_OWN_MONEY, 0);
+    Type(dialog, IDC_TICKET_QUANTITY, "");
+    Calculate(dialog, kOwnMoney, ownOffered);
     const std::string own = TicketText(dialog, IDC_TICKET_QUANTITY);
-    Command(dialog, IDCANCEL);
+    ClickButton(dialog, IDCANCEL);
     program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s);
     return {maximum, own};
 }
@@ -127,7 +136,7 @@ TEST(OrderTicketFiguresRun, APlacedBuyLowersTheMaximumAndOwnMoneyOfTheNextTicket
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_NE(ticket_test::OpenTqbrTicket(program), nullptr);
-        Command(OpenTicket(program)->GetEditorWindow(), IDCANCEL);
+        ClickButton(OpenTicket(program)->GetEditorWindow(), IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         program.GetController()->GetSettings()->SetWarning("order", false);
         // 1296864 free at 38000 a lot.
@@ -136,7 +145,7 @@ TEST(OrderTicketFiguresRun, APlacedBuyLowersTheMaximumAndOwnMoneyOfTheNextTicket
         // 10 lots of 10 at 3700, under WRYI's last 3828: 370000 held.
         const HWND dialog = FillTicket(program, "WRYI", "3700", "10");
         ASSERT_NE(dialog, nullptr);
-        Command(dialog, IDOK);
+        ClickButton(dialog, IDOK);
         // What the trader's money row holds in orders, and the server's reserve of the board.
         const auto held = [&] {
             return std::make_pair(Figure(program, "PORTFOLIO_TQ", 300, "I_IN_BUY_ORDERS"),
@@ -147,9 +156,9 @@ TEST(OrderTicketFiguresRun, APlacedBuyLowersTheMaximumAndOwnMoneyOfTheNextTicket
         // 926864 free.
         EXPECT_EQ(BuyFigures(program), std::make_pair(std::string("24"), std::string("24")));
 
-        // For another client, who has no money on the board, the maximum is that client's; own money
-        // stays the trader's.
-        EXPECT_EQ(BuyFigures(program, 3), std::make_pair(std::string("0"), std::string("24")));
+        // For another client, who has no money on the board, the maximum is that client's; that client's
+        // limits are of type 201, whose menu has no own-money item.
+        EXPECT_EQ(BuyFigures(program, 3, false), std::make_pair(std::string("0"), std::string("")));
     });
 }
 
@@ -248,16 +257,16 @@ TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIn
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), c.code);
             EXPECT_EQ(TicketText(dialog, IDC_TICKET_ORDER_SUM), c.sum);
-            ::SetDlgItemText(dialog, IDC_TICKET_ORDER_SUM, "10000");
-            Command(dialog, ID_ORDER_QUANTITY_FOR_SUM, 0);
+            Type(dialog, IDC_TICKET_ORDER_SUM, "10000");
+            Calculate(dialog, kForSum);
             EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), c.forTenThousand);
-            Command(dialog, ID_ORDER_MAX_VOLUME, 0);
+            Calculate(dialog, kMaximum);
             EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), c.maximum);
             EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
             if (std::string(c.code) == "PCOB")
                 if (QWidget* widget = platform::ui::WidgetOf(dialog))
                     program_test::Grab(widget->window(), "order-ticket-bond");
-            Command(dialog, IDCANCEL);
+            ClickButton(dialog, IDCANCEL);
             program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s);
         }
     });
@@ -288,7 +297,8 @@ TEST(OrderTicketFiguresRun, ThePortfolioCommandShowsTheTradersFevPortfolio) {
     run.Run([&](program::CProgram& program) {
         CTabEdit_Order2* ticket = ticket_test::OpenTqbrTicket(program);
         ASSERT_NE(ticket, nullptr);
-        Command(ticket->GetEditorWindow(), IDC_TICKET_PORTFOLIO);
+        // The ticket's layout has no button of the command: it is sent as the button's click would.
+        ::SendMessage(ticket->GetEditorWindow(), WM_COMMAND, MAKEWPARAM(IDC_TICKET_PORTFOLIO, BN_CLICKED), 0);
         CTableView* view = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] {

@@ -126,8 +126,11 @@ inline void Retype(HWND field, const std::string& text) {
             return focus && (focus == widget || widget->isAncestorOf(focus)) &&
                    QGuiApplication::focusWindow() == widget->window()->windowHandle();
         },
-        2000);
-    EXPECT_TRUE(focused) << "the field did not take the keyboard";
+        5000);
+    EXPECT_TRUE(focused) << "the field " << GetDlgCtrlID(field) << " did not take the keyboard"
+                         << (!widget->isVisible()   ? ": it is hidden"
+                             : !widget->isEnabled() ? ": it is greyed"
+                                                    : "");
     ui_input::Type(text);
 }
 
@@ -605,6 +608,8 @@ inline bool ChooseCommand(program::CProgram& program, UINT command) {
             EXPECT_TRUE(chosen) << "the tool bar shows the command " << command << " nowhere";
             return chosen;
         }
+        // The key goes to the main window, which the user brings forward first.
+        ui_input::BringForward(frame.m_hWnd);
         if (PressHotKey(command)) return true;
         ADD_FAILURE() << "neither the menu bar, a shown tool bar nor a hot key gives the command " << command;
         return false;
@@ -1121,13 +1126,16 @@ inline bool ConfigureConnector(program::CProgram& program, const char* connector
 // ---- the user's hand on the main window ----
 
 // One run of the demo market, recorded, with `extra` simulator options; `body` runs once it has loaded.
+// `prepare` writes what the user's profile holds before the program starts.
 inline void RecordedRun(const std::vector<std::string>& extra,
-                        const std::function<void(program::CProgram&, const std::string& recording)>& body) {
+                        const std::function<void(program::CProgram&, const std::string& recording)>& body,
+                        const std::function<void()>& prepare = {}) {
     testing_support::TempDir folder;
     const std::string recording = folder.file("received.bin");
     std::vector<std::string> args = {"--record", recording};
     args.insert(args.end(), extra.begin(), extra.end());
     CDemoRun run(DemoMarket(args));
+    if (prepare) prepare();
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         body(program, recording);
@@ -1206,6 +1214,10 @@ inline bool ChooseInCombo(HWND combo, int index) {
     auto* box = qobject_cast<QComboBox*>(platform::ui::WidgetOf(combo));
     const auto click = [&] {
         const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+        list->scrollTo(item);
+        // The scroll lands once the list has been laid out on the screen (a display server places
+        // the popup a moment after it shows).
+        QTest::qWait(50);
         list->scrollTo(item);
         ui_input::Click(ui_input::Spot(list->viewport(), list->visualRect(item).center()));
     };

@@ -25,6 +25,19 @@ inline CTabEdit_Order2* OpenTicket(program::CProgram& program) {
     return admin ? dynamic_cast<CTabEdit_Order2*>(admin->GetOpenEditor()) : nullptr;
 }
 
+// The ticket the new-order key (F2) opens; null, with the failure told, when it opened none. A notice
+// of the server's that took the keyboard first is closed, and the key pressed again.
+inline CTabEdit_Order2* PressNewOrderKey(program::CProgram& program) {
+    using namespace std::chrono_literals;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!program_test::ChooseCommand(program, kNewOrderKey)) return nullptr;
+        if (program.PumpUntil([&] { return OpenTicket(program) != nullptr; }, 2s)) return OpenTicket(program);
+        program_test::DismissNotices(program);
+    }
+    ADD_FAILURE() << "the new-order key opened no ticket";
+    return nullptr;
+}
+
 // Once the demo run has logged in and loaded, the ticket the new-order key opens on TQBR; null when
 // the run did not load or the key opened none.
 inline CTabEdit_Order2* OpenTqbrTicket(program::CProgram& program) {
@@ -32,8 +45,7 @@ inline CTabEdit_Order2* OpenTqbrTicket(program::CProgram& program) {
     if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
         return nullptr;
     if (!program_test::UseMarket(program, "TQBR")) return nullptr;
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
-    return OpenTicket(program);
+    return PressNewOrderKey(program);
 }
 
 inline std::string TicketText(HWND dialog, int id) {
@@ -47,16 +59,13 @@ inline bool TicketVisible(HWND dialog, int id) {
 // A ticket for a TQBR order of that instrument, price and quantity.
 inline HWND FillTicket(program::CProgram& program, const char* code, const char* price,
                        const char* quantity) {
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
-    CTabEdit_Order2* ticket = OpenTicket(program);
+    CTabEdit_Order2* ticket = PressNewOrderKey(program);
     if (!ticket) return nullptr;
     const HWND dialog = ticket->GetEditorWindow();
-    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>(code));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-    ::SetDlgItemText(dialog, IDC_TICKET_PRICE, price);
-    ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, quantity);
+    if (!program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), code))
+        return nullptr;
+    program_test::Retype(::GetDlgItem(dialog, IDC_TICKET_PRICE), price);
+    program_test::Retype(::GetDlgItem(dialog, IDC_TICKET_QUANTITY), quantity);
     return dialog;
 }
 
