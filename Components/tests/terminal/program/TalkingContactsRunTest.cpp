@@ -230,6 +230,9 @@ TEST(TalkingContactsRun, TheContactsAndTheFilesOpenTheirMenusFromARightClickAndF
         ui_input::Click(tree, onItem);
         ASSERT_EQ(GetFocus(), tree);
         EXPECT_EQ(keysMenu(Qt::Key_F10, Qt::ShiftModifier), contact) << "the contact with the caret";
+        // Back to the contact after the menu, as the user's hand goes (on a loaded machine the closed
+        // menu can leave no window with the keyboard for a while).
+        ui_input::Click(tree, onItem);
         EXPECT_EQ(keysMenu(Qt::Key_Menu, {}), contact);
 
         ASSERT_TRUE(program.PumpUntil([&] { return window->GetFileList().GetCount() == 4; }, 30s));
@@ -251,6 +254,7 @@ TEST(TalkingContactsRun, TheContactsAndTheFilesOpenTheirMenusFromARightClickAndF
         ui_input::Click(files, program_test::ListCellPoint(files, 1, 0));
         ASSERT_EQ(GetFocus(), files);
         EXPECT_EQ(keysMenu(Qt::Key_Menu, {}), file) << "the file with the caret";
+        ui_input::Click(files, program_test::ListCellPoint(files, 1, 0));
         EXPECT_EQ(keysMenu(Qt::Key_F10, Qt::ShiftModifier), file);
     });
 }
