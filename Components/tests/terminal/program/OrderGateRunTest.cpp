@@ -205,7 +205,7 @@ void RepoOrder(program::CProgram& program, const SInput& in) {
     ASSERT_NE(ticket, nullptr);
     const HWND dialog = ticket->GetEditorWindow();
     // The board's one instrument is chosen as the ticket opens. Its layout hides the rate field and
-    // greys the quantity, which are set as the ticket's fields hold them.
+    // greys the quantity: those two are set directly.
     ::SetDlgItemText(dialog, IDC_TICKET_RATE, "12,5");
     SetItem(dialog, IDC_TICKET_PRICE, "1000.00");
     ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, in.quantity);

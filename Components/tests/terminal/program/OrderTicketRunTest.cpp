@@ -47,15 +47,8 @@ bool ChooseInstrument(HWND dialog, const char* code) {
     return program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), code);
 }
 
-// The new-order command chosen as the user chooses it, the server's notices of the first seconds
-// dismissed and the main window clicked first, and the ticket it opens waited for.
-void ChooseNewOrder(program::CProgram& program) {
-    EXPECT_TRUE(program_test::DismissNotices(program));
-    const HWND desk = program.GetFrame()->GetMdiClient();
-    ui_input::Click(desk, ui_input::CentreOf(desk));
-    EXPECT_TRUE(program_test::ChooseCommand(program, kNewOrderKey));
-    program.PumpUntil([&] { return OpenTicket(program) != nullptr; }, 5s);
-}
+// The new-order command chosen as the user chooses it, and the ticket it opens waited for.
+void ChooseNewOrder(program::CProgram& program) { ticket_test::PressNewOrderKey(program); }
 
 void GrabTicket(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
