@@ -488,19 +488,20 @@ TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsCha
         COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelSecurity, kPanelPosition});
         ASSERT_NE(book, nullptr);
         CSecurityPanelEx& caption = book->GetPanels().Security();
-        // Under load the walk may have moved the price while the book was opening.
+        // Under load the walk may have moved the price, or traded again at it, while the book was
+        // opening: the caption shows the last trade the quote holds, its price and its lots.
         std::vector<double> quote;
         const auto quoted = [&] {
-            return program.GetBinding(0)->GetController().GetQuoteFields("TQBR", "VWHY", {"I_LAST"}, quote)
-                       ? std::to_string(static_cast<long long>(quote[0]))
+            return program.GetBinding(0)->GetController().GetQuoteFields("TQBR", "VWHY",
+                                                                         {"I_LAST", "I_LASTVOLLOT"}, quote)
+                       ? std::to_string(static_cast<long long>(quote[0])) + " " +
+                             std::to_string(static_cast<long long>(quote[1]))
                        : std::string();
         };
-        EXPECT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() == quoted(); }, 10s))
-            << "the quote as the book opened, in the step's decimals: " << caption.GetLastPriceText();
+        const auto shown = [&] { return caption.GetLastPriceText() + " " + caption.GetLastVolumeText(); };
+        EXPECT_TRUE(program.PumpUntil([&] { return shown() == quoted(); }, 10s))
+            << "the quote as the book opened, in the step's decimals: " << shown() << " against " << quoted();
         const std::string opened = caption.GetLastPriceText();
-        if (quote[0] == 3259) {
-            EXPECT_EQ(caption.GetLastVolumeText(), "5");
-        }
         const std::vector<COLORREF> colours = {RGB(0, 255, 0), RGB(150, 255, 150), RGB(255, 0, 0),
                                                RGB(255, 150, 150)};
         ASSERT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() != opened; }, 60s));
