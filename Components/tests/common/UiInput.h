@@ -420,7 +420,8 @@ inline bool RightClickAndChoose(HWND window, POINT at, const std::vector<std::st
                                 std::string* why = nullptr) {
     CMenuChoice choice(path);
     RightClick(window, at);
-    WaitUntil([&] { return choice.Done(); }, 500);
+    // A loaded machine may take a while to show the menu; a choice made returns at once.
+    WaitUntil([&] { return choice.Done(); }, 3000);
     if (why) *why = !choice.Opened() ? "no menu opened" : choice.Failure();
     return choice.Chosen();
 }
