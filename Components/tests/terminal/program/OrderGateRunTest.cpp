@@ -162,7 +162,7 @@ void TicketOrder(program::CProgram& program, const SInput& in) {
     Close(program);
 }
 
-void SetItem(HWND dialog, int id, const char* text) { program_test::Retype(::GetDlgItem(dialog, id), text); }
+using program_test::Retype;
 
 // The combo box's first item that starts with the text.
 void Choose(HWND dialog, int id, const char* text) {
@@ -190,10 +190,10 @@ void MarketMakerPair(program::CProgram& program, const SInput& in) {
     const HWND dialog = editor->GetEditorWindow();
     Choose(dialog, IDC_EDITOR_INSTRUMENT, in.code);
     const bool wholeSteps = std::string(in.code) == "AAAT";
-    SetItem(dialog, IDC_MM_PRICE, in.price);
-    SetItem(dialog, IDC_MM_BUY_SPREAD, wholeSteps ? "-1" : "-0.01");
-    SetItem(dialog, IDC_MM_SELL_SPREAD, wholeSteps ? "1" : "0.01");
-    SetItem(dialog, IDC_MM_QUANTITY, in.quantity);
+    Retype(dialog, IDC_MM_PRICE, in.price);
+    Retype(dialog, IDC_MM_BUY_SPREAD, wholeSteps ? "-1" : "-0.01");
+    Retype(dialog, IDC_MM_SELL_SPREAD, wholeSteps ? "1" : "0.01");
+    Retype(dialog, IDC_MM_QUANTITY, in.quantity);
     program_test::ClickButton(dialog, IDOK);
     Close(program);
 }
@@ -207,7 +207,7 @@ void RepoOrder(program::CProgram& program, const SInput& in) {
     // The board's one instrument is chosen as the ticket opens. Its layout hides the rate field and
     // greys the quantity: those two are set directly.
     ::SetDlgItemText(dialog, IDC_TICKET_RATE, "12,5");
-    SetItem(dialog, IDC_TICKET_PRICE, "1000.00");
+    Retype(dialog, IDC_TICKET_PRICE, "1000.00");
     ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, in.quantity);
     program_test::ClickButton(dialog, IDOK);
     Close(program);
@@ -222,10 +222,10 @@ void BexOrder(program::CProgram& program, const SInput& in) {
     const HWND page = editor->GetPage(0).m_hWnd;
     Choose(page, IDC_BEX_ISSUER, "Волга-Фин");
     Choose(page, IDC_BEX_SETTLE_CODE, "Y0");
-    SetItem(page, IDC_BEX_LOTS, in.quantity);
-    SetItem(page, IDC_BEX_PRICE, "100.05");
+    Retype(page, IDC_BEX_LOTS, in.quantity);
+    Retype(page, IDC_BEX_PRICE, "100.05");
     Choose(page, IDC_BEX_PARTNER, "Волга-Капитал");
-    SetItem(page, IDC_BEX_RATE, "7.25");
+    Retype(page, IDC_BEX_RATE, "7.25");
     program_test::ClickButton(editor->GetEditorWindow(), IDOK);
     Close(program);
     program.GetController()->SetCurrentMarket(0, "TQBR");

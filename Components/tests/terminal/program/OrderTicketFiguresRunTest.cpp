@@ -40,8 +40,6 @@ using ticket_test::TicketText;
 using program_test::ClickButton;
 using program_test::Retype;
 
-void Type(HWND dialog, int id, const char* text) { Retype(::GetDlgItem(dialog, id), text); }
-
 // The item of the "C" button's menu chosen; one the menu should not offer looked for and not found.
 void Calculate(HWND dialog, const std::string& item, bool offered = true) {
     ui_input::CMenuChoice choice({item});
@@ -61,15 +59,15 @@ TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoney
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
         ASSERT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "WRYI"));
-        Type(dialog, IDC_TICKET_PRICE, "3800");
-        Type(dialog, IDC_TICKET_QUANTITY, "10");
+        Retype(dialog, IDC_TICKET_PRICE, "3800");
+        Retype(dialog, IDC_TICKET_QUANTITY, "10");
 
         // 10 lots of 10 at 3800, settled by price.
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_ORDER_SUM), "380000.000000");
         const std::string margin = TicketText(dialog, IDC_TICKET_PLANNED_MARGIN);
         EXPECT_EQ(margin.rfind("План. маржа: ", 0), 0u) << margin;
         // A bigger order leaves less margin.
-        Type(dialog, IDC_TICKET_QUANTITY, "400");
+        Retype(dialog, IDC_TICKET_QUANTITY, "400");
         EXPECT_NE(TicketText(dialog, IDC_TICKET_PLANNED_MARGIN), margin);
         EXPECT_LT(ticket->GetPlannedMargin(), 100);
 
@@ -77,11 +75,11 @@ TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoney
         Calculate(dialog, kMaximum);
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "34");
         // Own roubles: the money less what the buy orders hold.
-        Type(dialog, IDC_TICKET_QUANTITY, "");
+        Retype(dialog, IDC_TICKET_QUANTITY, "");
         Calculate(dialog, kOwnMoney);
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "34");
         // A sum of 100000 buys two lots.
-        Type(dialog, IDC_TICKET_ORDER_SUM, "100000");
+        Retype(dialog, IDC_TICKET_ORDER_SUM, "100000");
         Calculate(dialog, kForSum);
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "2");
         // The most the trader can sell: 470 shares in lots of 10.
@@ -121,7 +119,7 @@ std::pair<std::string, std::string> BuyFigures(program::CProgram& program, int c
     if (!dialog || (client >= 0 && !program.GetController()->SetCurrentClient(client))) return {};
     Calculate(dialog, kMaximum);
     const std::string maximum = TicketText(dialog, IDC_TICKET_QUANTITY);
-    Type(dialog, IDC_TICKET_QUANTITY, "");
+    Retype(dialog, IDC_TICKET_QUANTITY, "");
     Calculate(dialog, kOwnMoney, ownOffered);
     const std::string own = TicketText(dialog, IDC_TICKET_QUANTITY);
     ClickButton(dialog, IDCANCEL);
@@ -257,7 +255,7 @@ TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIn
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), c.code);
             EXPECT_EQ(TicketText(dialog, IDC_TICKET_ORDER_SUM), c.sum);
-            Type(dialog, IDC_TICKET_ORDER_SUM, "10000");
+            Retype(dialog, IDC_TICKET_ORDER_SUM, "10000");
             Calculate(dialog, kForSum);
             EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), c.forTenThousand);
             Calculate(dialog, kMaximum);

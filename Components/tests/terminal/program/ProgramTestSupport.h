@@ -134,6 +134,9 @@ inline void Retype(HWND field, const std::string& text) {
     ui_input::Type(text);
 }
 
+// The same for the dialog's field of that id.
+inline void Retype(HWND dialog, int id, const std::string& text) { Retype(::GetDlgItem(dialog, id), text); }
+
 // While `open` runs, the item of that text (CP1251) is chosen from the popup menu that shows, with the
 // keys: the active item set, Enter pressed.
 inline void PickFromPopup(const std::string& item, const std::function<void()>& open) {
