@@ -1,5 +1,6 @@
 // The library's export QvDdi and the three entry points it hands out: start the one quote server,
 // push a quote into it, stop it. One lock serialises them and every call of the terminal's callback.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,10 @@
 namespace {
 
 std::recursive_mutex g_lock;
-qvddi::CDbcSession* g_server = nullptr;
+// Read without the lock as well: a stop clears it first, so pushes still coming are refused at once
+// instead of queueing on the lock ahead of the stop (the lock is not fair, and a push may hold it for
+// its delay).
+std::atomic<qvddi::CDbcSession*> g_server{nullptr};
 // Stays registered after a stop: the server starts once in a process.
 DdiRequestCallback g_callback = nullptr;
 
@@ -26,19 +30,23 @@ void DdiCallbackHook(const char* text, int kind) {
 void* DdiStart(DdiRequestCallback callback) {
     std::lock_guard lock(g_lock);
     if (!callback || g_server || g_callback) return nullptr;
+    qvddi::CDbcSession* started = nullptr;
     try {
-        g_server = new qvddi::CDbcSession("127.0.0.1", DdiServerPort());
+        started = new qvddi::CDbcSession("127.0.0.1", DdiServerPort());
     } catch (const std::exception&) {
         return nullptr;
     }
     g_callback = callback;
-    g_server->SetHook(&DdiCallbackHook);
-    return g_server;
+    started->SetHook(&DdiCallbackHook);
+    g_server.store(started);
+    return started;
 }
 
 std::int32_t DdiPushQuote(void* server, const SDdiQuote* quote, std::uint32_t delay) {
+    if (!server || server != g_server.load() || !quote) return kDdiInvalidParameter;
     std::lock_guard lock(g_lock);
-    if (!server || !g_server || !g_callback || server != g_server || !quote) return kDdiInvalidParameter;
+    qvddi::CDbcSession* const running = g_server.load();
+    if (!running || !g_callback || server != running) return kDdiInvalidParameter;
     bool saturated = false;
     const qvddi::SDbcUpdate update = qvddi::MakeUpdate(*quote, saturated);
     const std::string symbol(quote->symbol, strnlen(quote->symbol, sizeof quote->symbol));
@@ -48,24 +56,21 @@ std::int32_t DdiPushQuote(void* server, const SDdiQuote* quote, std::uint32_t de
     if (delay == 0) delay = 50;
     bool traded = false;
     if (update.values[0] != 0) {
-        if (g_server->SendTrade(symbol, update) == -1) return kDdiWriteFault;
+        if (running->SendTrade(symbol, update) == -1) return kDdiWriteFault;
         traded = true;
     }
     if (update.values[2] != 0 || update.values[1] != 0 || update.counts[2] != 0) {
         if (traded) ::Sleep(delay);
-        if (g_server->SendQuote(symbol, update) == -1) return kDdiWriteFault;
+        if (running->SendQuote(symbol, update) == -1) return kDdiWriteFault;
     }
     return kDdiOk;
 }
 
 std::int32_t DdiStop(void* server) {
-    qvddi::CDbcSession* stopping = nullptr;
-    {
-        std::lock_guard lock(g_lock);
-        if (!server || server != g_server) return kDdiInvalidParameter;
-        stopping = g_server;
-        g_server = nullptr;
-    }
+    qvddi::CDbcSession* stopping = static_cast<qvddi::CDbcSession*>(server);
+    if (!stopping || !g_server.compare_exchange_strong(stopping, nullptr)) return kDdiInvalidParameter;
+    // A push that took the lock before the server was cleared is still using it.
+    { std::lock_guard lock(g_lock); }
     // Joined without the lock: the session's thread may be calling back under it.
     try {
         delete stopping;

@@ -148,21 +148,31 @@ TEST_F(DdiLibrary, StopWhilePushesRunAndAProgramReadsEndsPromptly) {
     std::thread reader([&] {
         while (reading) m_client->Read(50ms);
     });
+    // Each push holds the library for its 50 ms delay between the trade and the quote; the stop must
+    // not queue behind the pushes that keep coming.
+    std::atomic<bool> stopCalled{false};
     std::atomic<int> refused{0};
+    std::atomic<int> acceptedAfterStop{0};
     std::vector<std::thread> pushers;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         pushers.emplace_back([&] {
             const SDdiQuote quote = Quote("SBER", 100, 99, 101);
-            while (m_functions.push(m_server, &quote, 1) != kDdiInvalidParameter) {
+            for (;;) {
+                const bool late = stopCalled;
+                const std::int32_t result = m_functions.push(m_server, &quote, 0);
+                if (result == kDdiInvalidParameter) break;
+                if (late && result == kDdiOk) ++acceptedAfterStop;
             }
             ++refused;
         });
     std::this_thread::sleep_for(200ms);
     const auto started = std::chrono::steady_clock::now();
+    stopCalled = true;
     EXPECT_EQ(m_functions.stop(m_server), kDdiOk);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     for (std::thread& pusher : pushers) pusher.join();
-    EXPECT_EQ(refused.load(), 3);
+    EXPECT_EQ(refused.load(), 4);
+    EXPECT_EQ(acceptedAfterStop.load(), 0);
     reading = false;
     reader.join();
 }
