@@ -103,7 +103,7 @@ public:
             char body[2048] = {};
             ::GetWindowText(::GetDlgItem(dialog, 1192), body, sizeof body);
             questions.push_back(body);
-            ::SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+            program_test::ClickButton(dialog, answer);
         });
         m_timer->start(20);
     }
@@ -154,7 +154,7 @@ void Close(program::CProgram& program) {
 
 // F2 on the board, the instrument, price and quantity typed, "Отправить".
 void TicketOrder(program::CProgram& program, const SInput& in) {
-    program.GetController()->SetCurrentMarket(0, "TQBR");
+    ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
     const HWND dialog = ticket_test::FillTicket(program, in.code, in.price, in.quantity);
     ASSERT_NE(dialog, nullptr);
     program.PumpUntil([&] { return OpenTicket(program) && OpenTicket(program)->IsReadyToSend(); }, 10s);
@@ -179,7 +179,7 @@ Editor* OpenEditor(program::CProgram& program, UINT command) {
 
 // Shift+F2, the instrument, the base price with a step each side, the quantity, "Отправить".
 void MarketMakerPair(program::CProgram& program, const SInput& in) {
-    program.GetController()->SetCurrentMarket(0, "TQBR");
+    ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
     auto* editor = OpenEditor<CTabEdit_Mmorder>(program, kMarketMakerKey);
     // Offline the server offers no market-maker transaction: its command, and so its key, is off.
     if (!program.GetBinding(0)->GetController().IsLoggedIn()) {
@@ -200,7 +200,7 @@ void MarketMakerPair(program::CProgram& program, const SInput& in) {
 
 // The ticket on the equity REPO board: the rate, the sum and the quantity.
 void RepoOrder(program::CProgram& program, const SInput& in) {
-    program.GetController()->SetCurrentMarket(0, "EQRP");
+    ASSERT_TRUE(program_test::ChooseMarket(program, "EQRP"));
     CTabEdit_Order2* ticket = ticket_test::PressNewOrderKey(program);
     ASSERT_NE(ticket, nullptr);
     const HWND dialog = ticket->GetEditorWindow();
@@ -211,12 +211,11 @@ void RepoOrder(program::CProgram& program, const SInput& in) {
     ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, in.quantity);
     program_test::ClickButton(dialog, IDOK);
     Close(program);
-    program.GetController()->SetCurrentMarket(0, "TQBR");
 }
 
 // The BEX board's addressed order: issuer, settlement code, lots, price, partner and rate.
 void BexOrder(program::CProgram& program, const SInput& in) {
-    program.GetController()->SetCurrentMarket(0, "BEX");
+    ASSERT_TRUE(program_test::ChooseMarket(program, "BEX"));
     auto* editor = OpenEditor<CTabEdit_OrderBEX>(program, kBexAddressedCommand);
     ASSERT_NE(editor, nullptr);
     const HWND page = editor->GetPage(0).m_hWnd;
@@ -228,24 +227,41 @@ void BexOrder(program::CProgram& program, const SInput& in) {
     Retype(page, IDC_BEX_RATE, "7.25");
     program_test::ClickButton(editor->GetEditorWindow(), IDOK);
     Close(program);
-    program.GetController()->SetCurrentMarket(0, "TQBR");
 }
 
-// The edit of the partly filled order 901 (4 of its 10 lots remain): its cancel, then once the
-// server shows it cancelled, the replacement.
+// The edit of the partly filled order 901 (4 of its 10 lots remain) from the BEX board's list of
+// orders: its cancel, then once the server shows it cancelled, the replacement.
 void BexReplace(program::CProgram& program, const SInput&) {
-    SEditRowRequest request;
-    request.m_strTable = "ORDERS_BEX";
-    request.m_nRowKey = 901;
-    request.m_nOperation = SEditRowRequest::kEdit;
-    request.m_nKind = 15;
-    request.m_strMarket = "BEX";
-    program.GetController()->ShowRowEditor(request);
-    auto* editor = dynamic_cast<CTabEdit_OrderBEX*>(program.GetController()->GetOpenEditor());
+    ASSERT_TRUE(program_test::ChooseMarket(program, "BEX"));
+    // Offline the list of orders is not offered: its menu item is greyed.
+    if (!program.GetBinding(0)->GetController().IsLoggedIn()) {
+        const std::vector<std::string> path =
+            program_test::MenuPathOf(program.GetFrame()->GetWorkingMenu(), 32958);
+        ASSERT_FALSE(path.empty());
+        std::string why;
+        EXPECT_FALSE(
+            program_test::ChooseFromMenuBar(program, path.front(), {path.begin() + 1, path.end()}, &why));
+        EXPECT_EQ(why, "greyed: " + path.back());
+        return;
+    }
+    CTableView* orders = program_test::OpenTableView(program, 32958, "ORDERS_BEX");
+    ASSERT_NE(orders, nullptr);
+    std::string why;
+    ASSERT_TRUE(program_test::ChooseOnRow(*orders, 901, {"Редактировать..."}, &why)) << why;
+    CTabEdit_OrderBEX* editor = nullptr;
+    program.PumpUntil(
+        [&] { return (editor = dynamic_cast<CTabEdit_OrderBEX*>(program.GetController()->GetOpenEditor())); },
+        5s);
     ASSERT_NE(editor, nullptr);
     if (program.PumpUntil([&] { return editor->GetReplaceGate().CanSend(); }, 10s))
         program_test::ClickButton(editor->GetEditorWindow(), IDOK);
     Close(program);
+    // The list is closed again (a click into it and Ctrl+F4): the roads after this one start from the
+    // share board.
+    ui_input::Click(orders->GetList(), program_test::ListCellPoint(orders->GetList(), 0, 0));
+    ui_input::Key(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(program.PumpUntil(
+        [&] { return program_test::FindTableView(*program.GetFrame(), "ORDERS_BEX") == nullptr; }, 5s));
 }
 
 int Client(program::CProgram& program) { return program.GetBinding(0)->GetCurrentClient().id; }
@@ -415,7 +431,8 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
             else if (c.answer == IDCANCEL && road.act == BexReplace)
                 expected = 1;
             EXPECT_EQ(questions, expected) << Joined(gate.questions);
-            if (c.refusal && !(c.down && road.act == MarketMakerPair)) {
+            // Offline the market-maker editor and the list of orders are not offered at all.
+            if (c.refusal && !(c.down && (road.act == MarketMakerPair || road.act == BexReplace))) {
                 const std::vector<std::string> log = program_test::Events(program);
                 bool said = false;
                 for (size_t i = events; i < log.size(); ++i)
@@ -453,7 +470,7 @@ TEST(OrderGateRun, TheConnectorRoadSendsTheDestinationItsQuestionShowed) {
         program_test::WaitForLastPrice(program, "TQBR", "KPPM");
         gate.AnswerConfirmations(program);
         ConnectorsSettings::ConnectorsEnabled() = true;
-        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         const HWND dialog = ticket_test::FillTicket(program, "KPPM", "55.50", "3");
         ASSERT_NE(dialog, nullptr);
         program_test::ClickButton(dialog, IDC_TICKET_MORE);

@@ -177,7 +177,10 @@ bool CTableViewContextMenuOrders::PrepareRowAction(TableViewOptions& options, SE
 void CTableViewContextMenuOrders::SetEditKindByQuote(SEditRowRequest& request, const QvDb2::CTable& table,
                                                      const QvDb2::CRow& read) {
     CServerController* server = ServerOf(request);
-    const std::string code = FieldText(table, read, "I_NAME");
+    // A server whose orders table names the instrument by I_SECCODE alone still has its BEX orders
+    // edited in the BEX editor.
+    const std::string code = table.GetColumnIndex("I_NAME", -1) >= 0 ? FieldText(table, read, "I_NAME")
+                                                                     : FieldText(table, read, "I_SECCODE");
     std::vector<double> values;
     if (!server || code.empty() ||
         !server->GetQuoteFields(request.m_strMarket, code, {"I_SETTLETYPE", "I_INSTRTYPE"}, values) ||
