@@ -244,10 +244,8 @@ void BexReplace(program::CProgram& program, const SInput&) {
         EXPECT_EQ(why, "greyed: " + path.back());
         return;
     }
-    CTableView* orders = program_test::OpenTableView(program, 32958, "ORDERS_BEX");
+    CTableView* orders = program_test::EditFromOrdersList(program, "BEX", "ORDERS_BEX", 901);
     ASSERT_NE(orders, nullptr);
-    std::string why;
-    ASSERT_TRUE(program_test::ChooseOnRow(*orders, 901, {"Редактировать..."}, &why)) << why;
     CTabEdit_OrderBEX* editor = nullptr;
     program.PumpUntil(
         [&] { return (editor = dynamic_cast<CTabEdit_OrderBEX*>(program.GetController()->GetOpenEditor())); },

@@ -833,6 +833,23 @@ inline bool ChooseOnRow(CTableView& view, std::int64_t key, const std::vector<st
     return ui_input::RightClickAndChoose(view.GetList(), ListCellPoint(view.GetList(), row, 0), path, why);
 }
 
+// The board chosen in the tool bar, its list of orders opened ("Список заявок") and the order's row
+// edited from the row's menu, as the user edits an order; the list, or null with the failure told.
+inline CTableView* EditFromOrdersList(program::CProgram& program, const std::string& board,
+                                      const std::string& table, std::int64_t key) {
+    if (!ChooseMarket(program, board)) {
+        ADD_FAILURE() << board << " is not in the markets combo";
+        return nullptr;
+    }
+    CTableView* orders = OpenTableView(program, 32958, table);
+    std::string why;
+    if (!orders || !ChooseOnRow(*orders, key, {"Редактировать..."}, &why)) {
+        ADD_FAILURE() << "no edit of the order " << key << " from its list: " << why;
+        return nullptr;
+    }
+    return orders;
+}
+
 // The window of the first open order confirmation; null while none.
 inline HWND OpenConfirmation(program::CProgram& program) {
     for (const auto& dialog : program.GetController()->GetOrderConfirmDialogs())
