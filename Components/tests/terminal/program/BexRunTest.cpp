@@ -447,7 +447,7 @@ TEST(BexRun, EditingAnOrderCancelsItAndOkWaitsForTheEcho) {
     CBexRun bex;
     bex.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(CBexRun::Loaded(program));
-        ASSERT_NE(program_test::EditFromOrdersList(program, "BEX", "ORDERS_BEX", 901), nullptr);
+        ASSERT_NE(program_test::ChooseOnOrdersList(program, "BEX", "ORDERS_BEX", 901), nullptr);
         CTabEdit_OrderBEX* editor = CBexRun::Editor(program);
         ASSERT_NE(editor, nullptr);
         const HWND p = editor->GetPage(0).m_hWnd;
@@ -637,7 +637,7 @@ TEST(BexRun, OrdersAndCancelsTheServerWantsSignedGoSigned) {
                   "Поручение Покупка B207Y0A1 2 по 98.50, счёт BEX-00000F00.");
 
         // The edited order's cancel, signed as well.
-        ASSERT_NE(program_test::EditFromOrdersList(program, "BEX", "ORDERS_BEX", 901), nullptr);
+        ASSERT_NE(program_test::ChooseOnOrdersList(program, "BEX", "ORDERS_BEX", 901), nullptr);
         const std::vector<std::string> cancels =
             SecuredRequestsOf(server.GetSecurityLogFolder(), "CANCEL_ORDER_BEX");
         ASSERT_EQ(cancels.size(), 1u) << Shown(program, bex);

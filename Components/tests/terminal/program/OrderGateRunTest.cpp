@@ -244,7 +244,7 @@ void BexReplace(program::CProgram& program, const SInput&) {
         EXPECT_EQ(why, "greyed: " + path.back());
         return;
     }
-    CTableView* orders = program_test::EditFromOrdersList(program, "BEX", "ORDERS_BEX", 901);
+    CTableView* orders = program_test::ChooseOnOrdersList(program, "BEX", "ORDERS_BEX", 901);
     ASSERT_NE(orders, nullptr);
     CTabEdit_OrderBEX* editor = nullptr;
     program.PumpUntil(

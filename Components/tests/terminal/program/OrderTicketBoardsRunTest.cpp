@@ -245,13 +245,8 @@ TEST(OrderTicketBoardsRun, AnIncomingOrderIsAnsweredAndAnOrderRowBringsItsDates)
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
         // A copy of the hedging order: the hedge and valid-until boxes checked with their dates.
-        SEditRowRequest copy;
-        copy.m_nServer = 0;
-        copy.m_strTable = "ORDERS_GMEX";
-        copy.m_nRowKey = 601;
-        copy.m_nOperation = SEditRowRequest::kCopy;
-        copy.m_strMarket = "GMEX";
-        admin->ShowRowEditor(copy);
+        ASSERT_NE(program_test::ChooseOnOrdersList(program, "GMEX", "ORDERS_GMEX", 601, "Копировать..."),
+                  nullptr);
         ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         dialog = ticket->GetEditorWindow();

@@ -833,18 +833,20 @@ inline bool ChooseOnRow(CTableView& view, std::int64_t key, const std::vector<st
     return ui_input::RightClickAndChoose(view.GetList(), ListCellPoint(view.GetList(), row, 0), path, why);
 }
 
-// The board chosen in the tool bar, its list of orders opened ("Список заявок") and the order's row
-// edited from the row's menu, as the user edits an order; the list, or null with the failure told.
-inline CTableView* EditFromOrdersList(program::CProgram& program, const std::string& board,
-                                      const std::string& table, std::int64_t key) {
+// The board chosen in the tool bar, its list of orders opened ("Список заявок") and the item of the
+// order's row menu chosen ("Редактировать...", "Копировать..."), as the user edits or copies an order;
+// the list, or null with the failure told.
+inline CTableView* ChooseOnOrdersList(program::CProgram& program, const std::string& board,
+                                      const std::string& table, std::int64_t key,
+                                      const std::string& item = "Редактировать...") {
     if (!ChooseMarket(program, board)) {
         ADD_FAILURE() << board << " is not in the markets combo";
         return nullptr;
     }
     CTableView* orders = OpenTableView(program, 32958, table);
     std::string why;
-    if (!orders || !ChooseOnRow(*orders, key, {"Редактировать..."}, &why)) {
-        ADD_FAILURE() << "no edit of the order " << key << " from its list: " << why;
+    if (!orders || !ChooseOnRow(*orders, key, {item}, &why)) {
+        ADD_FAILURE() << "no " << item << " of the order " << key << " in its list: " << why;
         return nullptr;
     }
     return orders;
