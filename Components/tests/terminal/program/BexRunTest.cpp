@@ -444,7 +444,8 @@ TEST(BexRun, ARefusedOrderIsToldAndTheEditorStaysOpen) {
 }
 
 TEST(BexRun, EditingAnOrderCancelsItAndOkWaitsForTheEcho) {
-    CBexRun bex;
+    // The server holds its answers a while, so that the editor is looked at before the cancel's echo.
+    CBexRun bex({"--answer-delay", "1500"});
     bex.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(CBexRun::Loaded(program));
         ASSERT_NE(program_test::ChooseOnOrdersList(program, "BEX", "ORDERS_BEX", 901), nullptr);

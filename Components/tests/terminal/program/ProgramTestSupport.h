@@ -381,13 +381,6 @@ inline std::string ListColumnCaption(HWND list, int column) {
     return title;
 }
 
-// The terminal's current market made that board's, whether it was already (the demo starts on its
-// share board) or not; false when it is not the current one then.
-inline bool UseMarket(program::CProgram& program, const std::string& code) {
-    program.GetController()->SetCurrentMarket(0, code.c_str());
-    return program.GetBinding(0)->GetCurrentMarketCode() == code;
-}
-
 // The point of a tree's item where a click lands on its text, as the user reaches it: the closed
 // groups above it opened by a click on their buttons, the tree scrolled to it; none when it cannot
 // be brought into sight.
@@ -475,6 +468,12 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
         return false;
     if (!ChooseInTreeCombo(*combo, board)) return false;
     return program.PumpUntil([&] { return program.GetBinding(0)->GetCurrentMarketCode() == code; }, 5s);
+}
+
+// The terminal's current market made that board's by the user's choice in the tool bar, whether it was
+// already the current one (the demo starts on its share board) or not; false when it is not then.
+inline bool UseMarket(program::CProgram& program, const std::string& code) {
+    return ChooseMarket(program, code);
 }
 
 // The menu bar's button of that menu as the frame shows it now; null while it shows none. The frame
