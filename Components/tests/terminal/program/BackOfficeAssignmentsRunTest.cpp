@@ -467,8 +467,7 @@ TEST(BackOfficeAssignmentsRun, ABrokerAssignsItsAccountFromTheMenuAndCopiesItToM
         const std::vector<std::string> offered = ListItems(dialog, IDC_USERS_MARKETS);
         EXPECT_EQ(std::find(offered.begin(), offered.end(), "Акции Т+"), offered.end());
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_USERS_MARKETS));
-        ::CheckDlgButton(dialog, IDC_USERS_COPY, BST_CHECKED);
-        CBackOfficeRun::Click(dialog, IDC_USERS_COPY);
+        program_test::CheckMark(dialog, IDC_USERS_COPY);
         EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_USERS_MARKETS));
         SelectItems(dialog, IDC_USERS_MARKETS, {"Облигации Т+", "Фьючерсы ЕТС"});
         CBackOfficeRun::Click(dialog, IDC_USERS_ADD);
@@ -495,7 +494,6 @@ TEST(BackOfficeAssignmentsRun, ABrokerAssignsItsAccountFromTheMenuAndCopiesItToM
 // USERS_LIST row edited as it is names its broker in a list of its own.
 TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFromItsMenu) {
     constexpr UINT kBrokerAccountsView = 33041;
-    constexpr UINT kAssign = 40701;
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
@@ -511,9 +509,8 @@ TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFro
             10s));
         HWND dialog = nullptr;
         for (int row = 0; row < 4 && !dialog; ++row) {
-            SelectViewRow(view->GetList(), row);
-            ::SendMessage(view->m_hWnd, WM_COMMAND, kAssign, 0);
-            dialog = CBackOfficeRun::Editor(program);
+            ASSERT_TRUE(ChooseInRowMenu(view->GetList(), row, "Назначить..."));
+            program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 10s);
             if (dialog && CBackOfficeRun::Text(dialog, IDC_USERS_REFERENCE_LIST) != "TR09") {
                 CBackOfficeRun::Click(dialog, IDCANCEL);
                 dialog = nullptr;
@@ -555,9 +552,10 @@ TEST(BackOfficeAssignmentsRun, TableAccessGoesForTheShownLoginToEachBoardChosen)
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const HWND view = OpenView(program, kTableAccessView);
         ASSERT_NE(view, nullptr);
-        ::SendMessage(view, WM_COMMAND, kRowAdd, 0);
-        const HWND dialog = CBackOfficeRun::Editor(program);
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(ChooseInRowMenu(::GetDlgItem(view, CTableView::kListId), 0, "Добавить..."));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 10s));
         EXPECT_EQ(platform::ui::WindowText(dialog), "Доступ к таблицам");
         EXPECT_EQ(ListItems(dialog, IDC_BLACKLIST_BOARDS),
                   (std::vector<std::string>{"Облигации Т+", "Т+ Акции", "Фьючерсы"}));

@@ -27,8 +27,6 @@ using namespace std::chrono_literals;
 using namespace backoffice_test;
 using namespace res::backoffice;
 
-constexpr UINT kAddClient = 32787;
-
 CTabEdit_Clients3* Card(program::CProgram& program) {
     return dynamic_cast<CTabEdit_Clients3*>(program.GetController()->GetOpenEditor());
 }
@@ -80,7 +78,7 @@ TEST(BackOfficeCardRun, ANewClientIsCheckedSentAndBecomesCurrentByItsOwnRow) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         CBoxes boxes;  // the run's own answers replaced
         const LONG before = program.GetModel(0)->GetCurrentClientId();
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, kAddClient, 0);
+        ASSERT_TRUE(program_test::ChooseOnClient(program, before, {"Добавить…"}));
         ASSERT_TRUE(program.PumpUntil([&] { return Card(program) != nullptr; }, 10s));
         const HWND dialog = CBackOfficeRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Учетные данные клиентов");
@@ -113,12 +111,10 @@ TEST(BackOfficeCardRun, ANewClientIsCheckedSentAndBecomesCurrentByItsOwnRow) {
         CBackOfficeRun::Click(basic, IDC_CARD_RESET);
         EXPECT_TRUE(CBackOfficeRun::Enabled(basic, IDC_CARD_PASSWORD));
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_PASSWORD), "ZVQ");
-        ::CheckDlgButton(basic, IDC_CARD_RUR_TYPE, BST_CHECKED);
-        ::CheckDlgButton(basic, IDC_CARD_LOCKED, BST_CHECKED);
-        ::CheckDlgButton(basic, IDC_CARD_MARGIN_SELL, BST_CHECKED);
+        for (const int id : {IDC_CARD_RUR_TYPE, IDC_CARD_LOCKED, IDC_CARD_MARGIN_SELL})
+            program_test::CheckMark(basic, id);
         // Checking the FORTS transfer chooses the automatic mode.
-        ::CheckDlgButton(basic, IDC_CARD_AUTOFORTS, BST_CHECKED);
-        CBackOfficeRun::Click(basic, IDC_CARD_AUTOFORTS);
+        program_test::CheckMark(basic, IDC_CARD_AUTOFORTS);
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_FORTS_MODE), "Автоматический");
         program_test::Grab(platform::ui::WidgetOf(dialog), "client-card");
         CBackOfficeRun::Click(dialog, IDOK);

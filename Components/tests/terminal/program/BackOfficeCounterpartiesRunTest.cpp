@@ -41,10 +41,7 @@ TEST(BackOfficeRun, ACounterpartyIsAFirmOfTheChosenRepoBoardWithItsCode) {
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_CODE), "MC0000000006");
         const HWND firms = ::GetDlgItem(dialog, IDC_PARTNER_FIRM);
         EXPECT_EQ(::SendMessage(firms, CB_GETCOUNT, 0, 0), 3);
-        ::SendMessage(firms, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                      reinterpret_cast<LPARAM>("Банк Урала"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_PARTNER_FIRM, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(firms));
+        Choose(dialog, IDC_PARTNER_FIRM, "Банк Урала");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_CODE), "MC0000000005");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
@@ -52,11 +49,7 @@ TEST(BackOfficeRun, ACounterpartyIsAFirmOfTheChosenRepoBoardWithItsCode) {
         // A new one: choosing the board lists its firms, the first chosen with its code.
         dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "ACCEPT_PARTNERS");
         ASSERT_NE(dialog, nullptr);
-        editor = dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor());
-        ASSERT_NE(editor, nullptr);
-        editor->GetMarketSelector().SelectMarket("РЕПО с банками");
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_MARKET, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_MARKET)));
+        ChooseBoard(program, dialog, "РЕПО с банками");
         program.Pump(300ms);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_FIRM), "Банк Урала");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_CODE), "MC0000000005");

@@ -32,9 +32,10 @@ TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesI
         ASSERT_TRUE(program_test::ChooseCommand(program, kDiscountPlanView));
         ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() != before; }, 10s));
         const HWND view = ::GetWindow(frame.GetActiveChild(), GW_CHILD);
-        ::SendMessage(view, WM_COMMAND, kRowAdd, 0);
-        const HWND dialog = CBackOfficeRun::Editor(program);
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(ChooseInRowMenu(::GetDlgItem(view, CTableView::kListId), 0, "Добавить..."));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 10s));
         EXPECT_EQ(platform::ui::WindowText(dialog), "Дисконты по диапазонам");
         // Add shows the lists of the server's DISCOUNT_PLAN_LISTS, sorted, the first chosen.
         const HWND lists = ::GetDlgItem(dialog, IDC_PLAN_LIST);
@@ -43,8 +44,7 @@ TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesI
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_DISCOUNT_BUY), "");
         EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_PLAN_MIN_BUY));
 
-        ::SendMessage(lists, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                      reinterpret_cast<LPARAM>("Основная шкала"));
+        Choose(dialog, IDC_PLAN_LIST, "Основная шкала");
         for (const auto& [id, text] :
              std::vector<std::pair<int, const char*>>{{IDC_PLAN_VALUE_FROM, "1000000"},
                                                       {IDC_PLAN_VALUE_TO, "2000000"},
@@ -56,7 +56,8 @@ TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesI
         // Sent, the editor waits with OK greyed; a second press sends nothing, and only the echo
         // changes the local table.
         CBackOfficeRun::Click(dialog, IDOK);
-        CBackOfficeRun::Click(dialog, IDOK);
+        // The second press at once, before the echo can come.
+        CBackOfficeRun::Press(dialog, IDOK);
         EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER),

@@ -109,10 +109,7 @@ TEST(BackOfficeInstrumentsRun, ADiscountTableWithoutAColumnGreysItsFieldAndLeave
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_DISCOUNT_MIN_SELL));
         EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_DISCOUNT_MIN_BUY));
         for (const char* type : {"По шкале дисконтов", "Собственный"}) {
-            const HWND types = ::GetDlgItem(dialog, IDC_DISCOUNT_TYPE);
-            ::SendMessage(types, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(type));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_DISCOUNT_TYPE, CBN_SELCHANGE),
-                          reinterpret_cast<LPARAM>(types));
+            Choose(dialog, IDC_DISCOUNT_TYPE, type);
             EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_DISCOUNT_MIN_SELL)) << type;
         }
         ::SetDlgItemText(dialog, IDC_DISCOUNT_MIN_BUY, "5");
@@ -167,11 +164,7 @@ TEST(BackOfficeInstrumentsRun, OnTheCurrencyBoardTheDiscountsLayoutFollowsTheSer
                 // The range discounts' section is taller than the currency one that replaces it.
                 EXPECT_LT(Height(dialog), ordinary);
             }
-            const HWND pairs = ::GetDlgItem(dialog, IDC_DISCOUNT_CURRENCY);
-            ::SendMessage(pairs, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                          reinterpret_cast<LPARAM>("USDRUB_TOM"));
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_DISCOUNT_CURRENCY, CBN_SELCHANGE),
-                          reinterpret_cast<LPARAM>(pairs));
+            Choose(dialog, IDC_DISCOUNT_CURRENCY, "USDRUB_TOM");
             EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DISCOUNT_CURRENCY_CODE), "USD");
             program_test::Grab(platform::ui::WidgetOf(dialog),
                                announces ? "discount-cets" : "discount-old-cets");
@@ -306,15 +299,6 @@ TEST(BackOfficeInstrumentsRun, TheValuationRuleShowsItsInputsAndTheMarketItsInst
         // The board's own table: its rows are the board's, whatever market is current.
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: TQBR");
         EXPECT_FALSE(Visible(dialog, IDC_SECURITY_MINSTEP));
-        const HWND rules = ::GetDlgItem(dialog, IDC_SECURITY_VALUE_BY);
-        const HWND markets = ::GetDlgItem(dialog, IDC_SECURITY_BY_MARKET);
-        const auto choose = [&](HWND combo, int id, const char* text) {
-            ASSERT_NE(::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(text)),
-                      CB_ERR)
-                << text;
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-        };
         const struct {
             const char* rule;
             bool price, byInstrument;
@@ -323,19 +307,19 @@ TEST(BackOfficeInstrumentsRun, TheValuationRuleShowsItsInputsAndTheMarketItsInst
                           {"По своей цене", false, false}};
         for (const auto& r : rulesShown) {
             SCOPED_TRACE(r.rule);
-            choose(rules, IDC_SECURITY_VALUE_BY, r.rule);
+            Choose(dialog, IDC_SECURITY_VALUE_BY, r.rule);
             EXPECT_EQ(Visible(dialog, IDC_SECURITY_PRICE), r.price);
             for (int id :
                  {IDC_SECURITY_BY_MARKET, IDC_SECURITY_BY_INSTRUMENT, IDC_SECURITY_BY_INSTRUMENT_LABEL})
                 EXPECT_EQ(Visible(dialog, id), r.byInstrument) << id;
             EXPECT_TRUE(Visible(dialog, 1083));
         }
-        choose(rules, IDC_SECURITY_VALUE_BY, "По инструменту рынка");
-        choose(markets, IDC_SECURITY_BY_MARKET, "Форекс");
+        Choose(dialog, IDC_SECURITY_VALUE_BY, "По инструменту рынка");
+        Choose(dialog, IDC_SECURITY_BY_MARKET, "Форекс");
         const HWND instruments = ::GetDlgItem(dialog, IDC_SECURITY_BY_INSTRUMENT);
         EXPECT_EQ(::SendMessage(instruments, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_SECURITY_BY_INSTRUMENT), "EURUSD");
-        choose(markets, IDC_SECURITY_BY_MARKET, "Акции Т+");
+        Choose(dialog, IDC_SECURITY_BY_MARKET, "Акции Т+");
         EXPECT_GT(::SendMessage(instruments, CB_GETCOUNT, 0, 0), 2);
         EXPECT_NE(::SendMessage(instruments, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                 reinterpret_cast<LPARAM>("WRYI")),

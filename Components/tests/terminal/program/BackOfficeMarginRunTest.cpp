@@ -167,13 +167,12 @@ TEST(BackOfficeRun, TheMarginAndLiquidityEditorsShowTheirRowsAndSendWhatTheyHold
 // the server refuses is named in the result, which stays on screen.
 TEST(BackOfficeRun, ALiquidityListCopiedFromItsViewTakesItsCoefficientsAlong) {
     constexpr UINT kLiquidityListsView = 33002;
-    constexpr UINT kRowCopy = 32773;
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         const HWND before = frame.GetActiveChild();
-        ::PostMessage(frame.m_hWnd, WM_COMMAND, kLiquidityListsView, 0);
+        ASSERT_TRUE(program_test::ChooseCommand(program, kLiquidityListsView));
         ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() != before; }, 10s));
         CTableView* view = program_test::FindTableView(frame, "LIQUIDITY_LISTS");
         ASSERT_NE(view, nullptr);
@@ -186,9 +185,8 @@ TEST(BackOfficeRun, ALiquidityListCopiedFromItsViewTakesItsCoefficientsAlong) {
             10s));
         HWND dialog = nullptr;
         for (int row = 0; row < 2 && !dialog; ++row) {
-            SelectViewRow(view->GetList(), row);
-            ::SendMessage(view->m_hWnd, WM_COMMAND, kRowCopy, 0);
-            dialog = CBackOfficeRun::Editor(program);
+            ASSERT_TRUE(ChooseInRowMenu(view->GetList(), row, "Копировать..."));
+            program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 10s);
             if (dialog && CBackOfficeRun::Text(dialog, IDC_LIST_NAME) != "Фьючерсы основные") {
                 CBackOfficeRun::Click(dialog, IDCANCEL);
                 dialog = nullptr;

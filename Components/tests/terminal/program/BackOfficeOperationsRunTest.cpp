@@ -40,10 +40,11 @@ HWND OpenPortfolioChange(program::CProgram& program, const char* board) {
     return CBackOfficeRun::Editor(program);
 }
 
+// A click on the radio button of that kind of change, which clears the others.
 void Choose(HWND dialog, int radio) {
-    for (int id : {IDC_PORTFOLIO_MONEY, IDC_PORTFOLIO_PLEDGE, IDC_PORTFOLIO_SECURITY, IDC_PORTFOLIO_SPOT})
-        ::CheckDlgButton(dialog, id, id == radio ? BST_CHECKED : BST_UNCHECKED);
     CBackOfficeRun::Click(dialog, radio);
+    for (int id : {IDC_PORTFOLIO_MONEY, IDC_PORTFOLIO_PLEDGE, IDC_PORTFOLIO_SECURITY, IDC_PORTFOLIO_SPOT})
+        EXPECT_EQ(Checked(dialog, id), id == radio) << id;
 }
 
 std::vector<std::string> RequestsOf(CBackOfficeRun& office, const std::string& table) {
@@ -204,12 +205,7 @@ TEST(BackOfficeOperationsRun, APortfolioChangeMovesTheBoardsPortfolioAndJournals
 
         Choose(dialog, IDC_PORTFOLIO_SECURITY);
         EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_EDITOR_INSTRUMENT));
-        const HWND instruments = ::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT);
-        ASSERT_NE(::SendMessage(instruments, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                reinterpret_cast<LPARAM>("WRYI")),
-                  CB_ERR);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(instruments));
+        backoffice_test::Choose(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_SHORT_NAME), "МануВол");
         ::CheckDlgButton(dialog, IDC_PORTFOLIO_INCREASE, BST_UNCHECKED);
         ::CheckDlgButton(dialog, IDC_PORTFOLIO_DECREASE, BST_CHECKED);

@@ -23,7 +23,8 @@ using namespace res::backoffice;
 using program_test::RowMenuOf;
 
 constexpr UINT kDealsList = 32959;
-constexpr UINT kGroupReport = 40203, kReportWithoutConfirmation = 40204;
+constexpr const char* kGroupReport = "Групповой отчет";
+constexpr const char* kReportWithoutConfirmation = "Отчет без подтверждения";
 constexpr const char* kDeals = "DEALS_BROK_RPEO";
 
 SBackOfficeSetup WithBrokerRepo() {
@@ -58,17 +59,6 @@ CTableView* OpenDeals(program::CProgram& program, const char* board, const char*
         },
         20s);
     return view;
-}
-
-// The view's row of the deal selected, as a click selects it.
-bool SelectDeal(CTableView& view, std::int64_t key) {
-    const auto count = static_cast<int>(::SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
-        SelectViewRow(view.GetList(), row);
-        return true;
-    }
-    return false;
 }
 
 // The texts of each item in the list's column of that caption.
@@ -110,10 +100,13 @@ void SetChecked(HWND list, int item, bool on) {
     ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
 }
 
-// The deals menu's command on the deal, and the dialog it opened.
-HWND OrderReport(program::CProgram& program, CTableView& view, std::int64_t deal, UINT command) {
-    if (!SelectDeal(view, deal)) return nullptr;
-    ::SendMessage(view.m_hWnd, WM_COMMAND, command, 0);
+// The deal's menu item chosen on its row, and the dialog it opened.
+HWND OrderReport(program::CProgram& program, CTableView& view, std::int64_t deal, const char* item) {
+    std::string why;
+    if (!program_test::ChooseOnRow(view, deal, {item}, &why)) {
+        ADD_FAILURE() << item << ": " << why;
+        return nullptr;
+    }
     program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 10s);
     return CBackOfficeRun::Editor(program);
 }
@@ -129,7 +122,7 @@ TEST(BackOfficeRepoRun, AGroupReportCarriesUpToFourDealsOfTheClickedOnesKind) {
         CTableView* view = OpenDeals(program, "RPEU", "DEALS_RPEU", 7);
         ASSERT_NE(view, nullptr);
         const std::vector<std::string> items = RowMenuOf(*view, 501);
-        for (const char* text : {"Групповой отчет", "Отчет без подтверждения"})
+        for (const char* text : {kGroupReport, kReportWithoutConfirmation})
             EXPECT_NE(std::find(items.begin(), items.end(), text), items.end()) << text;
 
         HWND dialog = OrderReport(program, *view, 503, kGroupReport);
@@ -203,10 +196,11 @@ void SetMoments(HWND dialog) {
                          reinterpret_cast<LPARAM>(&moment));
 }
 
+// A click on the radio button `on`, which clears `off`.
 void ChooseRadio(HWND dialog, int on, int off) {
-    ::CheckDlgButton(dialog, on, BST_CHECKED);
-    ::CheckDlgButton(dialog, off, BST_UNCHECKED);
     CBackOfficeRun::Click(dialog, on);
+    EXPECT_TRUE(Checked(dialog, on));
+    EXPECT_FALSE(Checked(dialog, off));
 }
 
 // Deals whose table cannot tell their kind (no I_NONE) are not listed unfiltered: the dialog says so
@@ -277,15 +271,15 @@ TEST(BackOfficeRepoRun, ABrokersRepoDealIsEnteredCopiedAndEdited) {
         ::SendMessage(view->m_hWnd, WM_COMMAND, kRowAdd, 0);
         dialog = CBackOfficeRun::Editor(program);
         ASSERT_NE(dialog, nullptr);
-        CBackOfficeRun::Click(dialog, IDC_REPO_SELL);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_REPO_SELL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_REPO_SELL)));
         EXPECT_TRUE(Pushed(dialog, IDC_REPO_SELL));
         EXPECT_FALSE(Pushed(dialog, IDC_REPO_BUY));
         ChooseRadio(dialog, IDC_REPO_OUTSIDE, IDC_REPO_INTERNAL);
         EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_REPO_BANK));
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_REPO_PARTNER_ACCOUNT));
         Choose(dialog, IDC_REPO_BANK, "Камский банк");
-        ::CheckDlgButton(dialog, IDC_REPO_AGENT_ON, BST_CHECKED);
-        CBackOfficeRun::Click(dialog, IDC_REPO_AGENT_ON);
+        program_test::CheckMark(dialog, IDC_REPO_AGENT_ON);
         Choose(dialog, IDC_REPO_AGENT, "Агент Запад");
         Choose(dialog, IDC_REPO_AGENT_CURRENCY, "USD");
         ::SetDlgItemText(dialog, IDC_REPO_AGENT_COMMISSION, "100");

@@ -169,9 +169,12 @@ public:
         program.GetController()->ShowRowEditor(request);
         return Editor(program);
     }
+    // A click on the dialog's button, check box or radio button; Esc for a Cancel that is not there.
     static void Click(HWND dialog, int id) {
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+        if (const HWND control = ::GetDlgItem(dialog, id))
+            program_test::ClickControl(control);
+        else
+            program_test::ClickButton(dialog, id);
     }
     static void Type(HWND dialog, int id, const char* text) {
         program_test::Retype(::GetDlgItem(dialog, id), text);
@@ -240,11 +243,7 @@ inline void EditEach(program::CProgram& program, const std::vector<SMarketRowCas
             if (c.count >= 0 && id == c.chosen.front().first) {
                 EXPECT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), c.count);
             }
-            EXPECT_NE(::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(text)),
-                      CB_ERR)
-                << text;
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+            EXPECT_TRUE(program_test::ChooseInComboByPrefix(combo, text)) << text;
         }
         CBackOfficeRun::Click(dialog, IDOK);
         EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
@@ -311,29 +310,30 @@ inline void SelectItems(HWND dialog, int id, const std::vector<std::string>& tex
     }
 }
 
-// The combo box's item of that text chosen, as the user chooses it.
+// The first item of the combo box that starts with the text chosen from its dropped list.
 inline void Choose(HWND dialog, int id, const char* text) {
-    const HWND combo = ::GetDlgItem(dialog, id);
-    ASSERT_NE(::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)),
-              CB_ERR)
-        << text;
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    ASSERT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, id), text)) << text;
 }
 
-// The board of that name chosen in the editor's markets tree, as a click chooses it.
+// The board of that name chosen in the editor's markets tree.
 inline void ChooseBoard(program::CProgram& program, HWND dialog, const char* name) {
     auto* editor = dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor());
     ASSERT_NE(editor, nullptr);
-    editor->GetMarketSelector().SelectMarket(name);
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_MARKET, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_MARKET)));
+    ASSERT_EQ(editor->GetEditorWindow(), dialog);
+    ASSERT_TRUE(program_test::ChooseInTreeCombo(editor->GetMarketSelector(), name)) << name;
 }
 
-// The row of the active view at that index selected, as a click selects it.
-inline void SelectViewRow(HWND list, int index) {
-    LVITEM item{};
-    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+// The item of a view's row menu chosen by a right click on the list's row `row`, or in the list's
+// middle when it shows fewer rows; false, with the failure told, unless it was chosen.
+inline bool ChooseInRowMenu(HWND list, int row, const std::string& item) {
+    program_test::Paint(list);
+    const POINT at = ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > row
+                         ? program_test::ListCellPoint(list, row, 0)
+                         : ui_input::CentreOf(list);
+    std::string why;
+    const bool chosen = ui_input::RightClickAndChoose(list, at, {item}, &why);
+    EXPECT_TRUE(chosen) << item << ": " << why;
+    return chosen;
 }
 
 }  // namespace backoffice_test

@@ -22,9 +22,7 @@ using namespace backoffice_test;
 using namespace res::backoffice;
 
 constexpr UINT kMoneyRequestsView = 32999;
-constexpr UINT kRowEdit = 32774;
 constexpr UINT kAccountBalanceView = 33617;
-constexpr UINT kTransferCommand = 40705;
 
 std::vector<std::string> RequestsOf(CBackOfficeRun& office, const std::string& table) {
     std::vector<std::string> lines;
@@ -58,10 +56,10 @@ TEST(TransfersRun, TheSessionsMoneyTransferRequestIsConfirmedFromItsList) {
             [&] { return server.GetAlertList().FindAlert("RUR_TRANSACTIONS", 1) >= 0; }, 30s));
         CTableView* view = program_test::OpenTableView(program, kMoneyRequestsView, "RUR_TRANSACTIONS");
         ASSERT_NE(view, nullptr);
-        SelectViewRow(view->GetList(), 0);
-        ::SendMessage(view->m_hWnd, WM_COMMAND, kRowEdit, 0);
-        const HWND dialog = CBackOfficeRun::Editor(program);
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(ChooseInRowMenu(view->GetList(), 0, "Редактировать..."));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 10s));
         EXPECT_EQ(platform::ui::WindowText(dialog), "Запрос на перевод средств");
         const std::pair<int, const char*> shown[] = {{IDC_RUR_FROM_MARKET, "Акции Т+"},
                                                      {IDC_RUR_TO_MARKET, "Фьючерсы"},
@@ -125,10 +123,7 @@ HWND OpenRemittance(program::CProgram& program) {
 }
 
 void ChooseType(HWND dialog, int position) {
-    const HWND combo = ::GetDlgItem(dialog, IDC_REMIT_TYPE);
-    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_REMIT_TYPE, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(combo));
+    EXPECT_TRUE(program_test::ChooseInCombo(::GetDlgItem(dialog, IDC_REMIT_TYPE), position)) << position;
 }
 
 // One money transfer asked for: the type's position, the markets and accounts chosen, the texts
@@ -324,8 +319,8 @@ TEST(TransfersRun, LotsMoveBetweenTwoAccountsOrTheRefusalIsShown) {
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         CTableView* view = program_test::OpenTableView(program, kAccountBalanceView, "ACCOUNT_BALANCE");
         ASSERT_NE(view, nullptr);
-        SelectViewRow(view->GetList(), 0);
-        ::SendMessage(view->m_hWnd, WM_COMMAND, kTransferCommand, 0);
+        ASSERT_TRUE(ChooseInRowMenu(view->GetList(), 0, "Перевести..."));
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 10s));
         for (const SCase& c : cases) {
             SCOPED_TRACE(c.name);
             const HWND dialog =
@@ -558,7 +553,7 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_VB_CODE), "38") << operation;
             EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK)) << operation;
-            CBackOfficeRun::Click(dialog, IDOK);
+            CBackOfficeRun::Press(dialog, IDOK);
             program.GetController()->CloseRowEditors();
         }
     });
