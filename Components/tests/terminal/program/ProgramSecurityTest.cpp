@@ -39,6 +39,9 @@ namespace {
 using namespace std::chrono_literals;
 using platform::crypto::Location;
 using program_test::CDemoRun;
+using program_test::ChooseCommandLater;
+using program_test::ChooseInCombo;
+using program_test::ClickButton;
 
 void PutRegistryValue(const std::string& key, const char* name, const std::string& value) {
     platform::crypto::Registry registry(Location::CurrentUser);
@@ -126,14 +129,10 @@ TEST(ProgramSecurity, TheConnectionPagesButtonsOpenTheProvidersOwnDialogs) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         HWND sheet = nullptr, servers = nullptr;
+        // The button opens the provider's modal dialog, whose loop runs inside the click: the click is
+        // made from the event loop, for the timer below to meet that dialog.
         const auto click = [&](int id) {
-            ::PostMessage(servers, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                          reinterpret_cast<LPARAM>(GetDlgItem(servers, id)));
-        };
-        const auto chooseType = [&](int type) {
-            SendDlgItemMessage(servers, IDC_SEC_TYPE, CB_SETCURSEL, static_cast<WPARAM>(type), 0);
-            SendMessage(servers, WM_COMMAND, MAKEWPARAM(IDC_SEC_TYPE, CBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(GetDlgItem(servers, IDC_SEC_TYPE)));
+            QTimer::singleShot(0, [&servers, id] { ClickButton(servers, id); });
         };
         // Each modal window in turn, driven by a timer of the test from inside its loop.
         QTimer timer;
@@ -162,7 +161,7 @@ TEST(ProgramSecurity, TheConnectionPagesButtonsOpenTheProvidersOwnDialogs) {
                 case 2:
                     if (active != sheet) return;
                     chosen = testing_support::WindowText(GetDlgItem(servers, IDC_SEC_PUBLIC));
-                    chooseType(3);
+                    EXPECT_TRUE(ChooseInCombo(GetDlgItem(servers, IDC_SEC_TYPE), 3));
                     SetDlgItemText(servers, IDC_SEC_BASE, "USER:trader");
                     SetDlgItemText(servers, IDC_SEC_PRIVATE, "0A1B");
                     click(IDC_SEC_CONFIGURE);
@@ -178,13 +177,13 @@ TEST(ProgramSecurity, TheConnectionPagesButtonsOpenTheProvidersOwnDialogs) {
                     return;
                 case 4:
                     if (active != sheet) return;
-                    SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                    ClickButton(sheet, IDCANCEL);
                     step = 5;
                     return;
             }
         });
         timer.start(20);
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
+        ChooseCommandLater(program, 33018);
         program.PumpUntil([&] { return step == 5; }, 30s);
         program.Pump(200ms);
     });
