@@ -74,16 +74,10 @@ private:
     QTimer m_timer;
 };
 
-void Click(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+void Click(HWND dialog, int id) { program_test::ClickButton(dialog, id); }
 
 void Choose(HWND dialog, int id, const std::string& text) {
-    SendDlgItemMessage(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                       reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    EXPECT_TRUE(program_test::ChooseInComboByPrefix(GetDlgItem(dialog, id), text)) << text;
 }
 
 std::string Today() {
@@ -116,7 +110,7 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
                 Choose(dialog, IDC_REQUEST_INSTRUMENT, shortName);
                 Choose(dialog, IDC_REQUEST_KIND, "Сделки");
                 program_test::Grab(platform::ui::WidgetOf(dialog), "data-request");
-                SendMessage(GetDlgItem(dialog, IDC_REQUEST_OPEN_DATE), BM_CLICK, 0, 0);
+                program_test::ClickControl(GetDlgItem(dialog, IDC_REQUEST_OPEN_DATE));
                 SYSTEMTIME earlier{};
                 ::GetLocalTime(&earlier);
                 earlier.wYear = static_cast<WORD>(earlier.wYear - 1);
@@ -124,17 +118,18 @@ TEST(ExtProtoDialogsRun, ARequestMadeInTheDialogIsListedExportedToCsvAndOpenedAs
                                    reinterpret_cast<LPARAM>(&earlier));
                 program_test::ClickButton(dialog, IDOK);
                 refused = IsWindow(dialog) && !g_boxes.empty();
-                SendMessage(GetDlgItem(dialog, IDC_REQUEST_OPEN_DATE), BM_CLICK, 0, 0);
+                program_test::ClickControl(GetDlgItem(dialog, IDC_REQUEST_OPEN_DATE));
                 program_test::ClickButton(dialog, IDOK);
             });
             Click(list, IDC_REQUEST_NEW);
             const HWND view = GetDlgItem(list, IDC_REQUEST_LIST);
             for (int c = 0; c < 4; ++c) row.push_back(program_test::ListCellText(view, 0, c));
-            LVITEM item{};
-            item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-            SendMessage(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+            ui_input::Click(view, program_test::ListCellPoint(view, 0, 0));
             program_test::CFileDialogAnswer answer(path);
-            SendMessage(list, WM_COMMAND, IDC_REQUEST_EXPORT_FILE, 0);
+            ui_input::CMenuChoice toFile({"в файл..."});
+            Click(list, IDC_REQUEST_EXPORT);
+            ui_input::WaitUntil([&] { return toFile.Done(); }, 3000);
+            EXPECT_TRUE(toFile.Chosen()) << toFile.Failure();
             // The request's chart asks for its series with the request's instrument and range.
             CWhenShown series("Добавление графиков",
                               [](HWND dialog) { program_test::ClickButton(dialog, IDOK); });
