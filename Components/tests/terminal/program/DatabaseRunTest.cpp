@@ -92,15 +92,8 @@ std::unique_ptr<CAnswer> AnswerConnection(const std::string& database) {
                                      });
 }
 
-void Click(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 void Choose(HWND dialog, int id, int index) {
-    SendDlgItemMessage(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    EXPECT_TRUE(program_test::ChooseInCombo(GetDlgItem(dialog, id), index)) << id << " " << index;
 }
 
 std::string ComboItem(HWND dialog, int id, int index) {
@@ -375,7 +368,7 @@ TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
                         }
                         ASSERT_TRUE(found);
                         connection = AnswerConnection(database);
-                        Click(dialog, IDC_DB_CHOOSE);
+                        program_test::ClickButton(dialog, IDC_DB_CHOOSE);
                         EXPECT_TRUE(connection->done);
                         CExportDBDlg* edit = ImplOf<CExportDBDlg>(dialog);
                         ASSERT_NE(edit, nullptr);
@@ -391,9 +384,9 @@ TEST(DatabaseRun, AnEntryMadeInTheDialogsMirrorsTheQuotesAndFollowsTheirWalk) {
                         program_test::Grab(platform::ui::FindWindow(dialog)->widget, "export-db-entry");
                         program_test::ClickButton(dialog, IDOK);
                     });
-                Click(list, IDC_EXPORT_DB_ADD);
+                program_test::ClickButton(list, IDC_EXPORT_DB_ADD);
                 EXPECT_TRUE(entry.done);
-                Click(list, IDC_EXPORT_DB_START);
+                program_test::ClickButton(list, IDC_EXPORT_DB_START);
                 program_test::Grab(platform::ui::FindWindow(list)->widget, "export-db-list");
                 program_test::ClickButton(list, IDOK);
             });
@@ -454,11 +447,10 @@ TEST(DatabaseRun, AnOutsideRowBecomesAnOrderOnceAndIsMarkedDone) {
         std::unique_ptr<CAnswer> connection;
         const bool shown = program_test::OnModal(program, 33036, "Импорт заявок", [&](HWND dialog) {
             connection = AnswerConnection(database);
-            Click(dialog, IDC_DB_CHOOSE);
+            program_test::ClickButton(dialog, IDC_DB_CHOOSE);
             EXPECT_TRUE(connection->done);
             EXPECT_EQ(ComboItem(dialog, IDC_IMPORT_TABLE, 0), "orders");
-            CheckDlgButton(dialog, IDC_IMPORT_ENABLE, BST_CHECKED);
-            Click(dialog, IDC_IMPORT_ENABLE);
+            program_test::CheckMark(dialog, IDC_IMPORT_ENABLE);
             SetDlgItemText(dialog, IDC_IMPORT_INTERVAL, "0");
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "import-orders");
             program_test::ClickButton(dialog, IDOK);
