@@ -45,9 +45,9 @@ TEST(SettingsRun, TheSettingsCommandOpensTheSheetAndOkStoresTheConfirmations) {
             const HWND servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             address = ComboText(servers, IDC_SRV_ADDRESSES, 0);
             user = WindowText(GetDlgItem(servers, IDC_SRV_USER));
-            SendMessage(sheet, PSM_SETCURSEL, 3, 0);
+            ASSERT_TRUE(program_test::ClickSheetTab(sheet, 3));
             const HWND warnings = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-            SendMessage(GetDlgItem(warnings, 1203), BM_CLICK, 0, 0);
+            program_test::ClickControl(GetDlgItem(warnings, 1203));
         });
         EXPECT_TRUE(program.GetController()->GetSettings()->IsWarningOn("order"));
         // The demo server stands in memory still.
@@ -84,13 +84,10 @@ TEST(SettingsRun, AProxyChosenOnTheConnectionPageCarriesTheNextLogin) {
         for (const SCase& c : cases) {
             EditSettings(program, -1, [&](HWND sheet, HWND) {
                 const HWND servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-                SendDlgItemMessage(servers, IDC_PROXY_TYPE, CB_SETCURSEL, static_cast<WPARAM>(c.type), 0);
-                SendMessage(servers, WM_COMMAND, MAKEWPARAM(IDC_PROXY_TYPE, CBN_SELCHANGE),
-                            reinterpret_cast<LPARAM>(GetDlgItem(servers, IDC_PROXY_TYPE)));
+                EXPECT_TRUE(program_test::ChooseInCombo(GetDlgItem(servers, IDC_PROXY_TYPE), c.type));
                 SetDlgItemText(servers, IDC_PROXY_ADDRESS, "127.0.0.1");
                 SetDlgItemText(servers, IDC_PROXY_PORT, std::to_string(c.port).c_str());
-                if (c.authenticate != (IsDlgButtonChecked(servers, IDC_PROXY_AUTH) == BST_CHECKED))
-                    SendMessage(GetDlgItem(servers, IDC_PROXY_AUTH), BM_CLICK, 0, 0);
+                program_test::CheckMark(servers, IDC_PROXY_AUTH, c.authenticate);
                 SetDlgItemText(servers, IDC_PROXY_USER, "trader");
                 SetDlgItemText(servers, IDC_PROXY_PASSWORD, "s3cret");
             });

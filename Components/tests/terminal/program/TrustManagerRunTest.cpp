@@ -84,7 +84,7 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         program.GetFrame()->UIGetState(kTrustManagerCommand, enabled, check);
         EXPECT_TRUE(enabled);
 
-        SendMessage(frame, WM_COMMAND, kTrustManagerCommand, 0);
+        ASSERT_TRUE(program_test::ChooseCommand(program, kTrustManagerCommand));
         ASSERT_TRUE(trust->IsInited());
         // Asked from the library's own thread, answered on the GUI thread.
         ASSERT_TRUE(program.PumpUntil(
