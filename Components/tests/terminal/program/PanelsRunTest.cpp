@@ -63,6 +63,9 @@ void PanelCommand(HWND panel, int id, WORD code = BN_CLICKED) {
     ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(::GetDlgItem(panel, id)));
 }
 
+// A click on the panel's button or check box.
+void ClickOnPanel(HWND panel, int id) { program_test::ClickControl(::GetDlgItem(panel, id)); }
+
 std::string Text(HWND panel, int id) { return ControlText(::GetDlgItem(panel, id)); }
 
 // Moves a panel down the host, keeping its size.
@@ -135,9 +138,10 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         bool offWhileAsked = false;
         whileAsked = [&] {
             offWhileAsked = !::IsWindowEnabled(::GetDlgItem(window, IDC_PANEL_SELL));
-            PanelCommand(window, IDC_PANEL_SELL);
+            const HWND sell = ::GetDlgItem(window, IDC_PANEL_SELL);
+            ui_input::Click(sell, ui_input::CentreOf(sell));
         };
-        PanelCommand(window, IDC_PANEL_SELL);
+        ClickOnPanel(window, IDC_PANEL_SELL);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 1; }, 20s));
         EXPECT_TRUE(offWhileAsked);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDC_PANEL_SELL)));
@@ -150,10 +154,10 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
             << run.boxes.back();
 
         answer = IDNO;
-        PanelCommand(window, IDC_PANEL_BUY);
+        ClickOnPanel(window, IDC_PANEL_BUY);
         settings.SetWarning("order", false);
         const size_t asked = run.boxes.size();
-        PanelCommand(window, IDC_PANEL_BUY);
+        ClickOnPanel(window, IDC_PANEL_BUY);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 2; }, 20s));
         EXPECT_NE(NewOrders(recording)[1].find(" 5=B "), std::string::npos) << "declined once, sent once";
         EXPECT_EQ(run.boxes.size(), asked) << "no confirmation with the warning off";
@@ -166,7 +170,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         noAccount.SetContext(
             Context("QUOTES_TQ", "PSRP", {CVarType("WRYI"), CVarType(1), CVarType(12.5), CVarType(1u)}));
         noAccount.Create(host.m_hWnd);
-        PanelCommand(noAccount.GetHwnd(), IDC_PANEL_BUY);
+        ClickOnPanel(noAccount.GetHwnd(), IDC_PANEL_BUY);
         EXPECT_EQ(run.boxes.back(), "Ошибка: У пользователя нет счетов на данном рынке");
 
         // The extended panel goes through the placement service to the active route.
@@ -179,7 +183,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         Place(ex.GetHwnd(), 120);
         ex.SetContext(
             Context("QUOTES_TQ", "TQBR", {CVarType("WRYI"), CVarType(1), CVarType(3650.0), CVarType(3u)}));
-        PanelCommand(ex.GetHwnd(), IDC_PANEL_BUY);
+        ClickOnPanel(ex.GetHwnd(), IDC_PANEL_BUY);
         EXPECT_EQ(route.sent, 1);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 3; }, 20s));
         EXPECT_NE(NewOrders(recording)[2].find(" 4=B "), std::string::npos) << NewOrders(recording)[2];
@@ -188,7 +192,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         CConnectorRoutes connector(*program.GetRoutes());
         connectors::SetRouteServices(&connector);
         ::SetWindowText(::GetDlgItem(window, IDC_PANEL_QUANTITY), "4");
-        PanelCommand(window, IDC_PANEL_SELL);
+        ClickOnPanel(window, IDC_PANEL_SELL);
         connectors::SetRouteServices(program.GetRoutes());
         EXPECT_EQ(route.sent, 2);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 4; }, 20s));
@@ -223,7 +227,8 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CQvAdminController& admin = *program.GetController();
-        testing_support::Host host(700, 200);
+        // Tall enough for every panel placed below, each where the user can click it.
+        testing_support::Host host(700, 320);
         const SEditRowRequest wryi = Context("QUOTES_TQ", "TQBR", {CVarType("WRYI")});
 
         CPanelCommand command;
@@ -235,8 +240,7 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         EXPECT_EQ(Text(line, IDC_PANEL_QUANTITY), "1");
         EXPECT_EQ(Text(line, IDC_PANEL_ROLLBACK), "0.00") << "as the step writes it";
         EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(line, IDC_PANEL_MARGIN)));
-        ::CheckDlgButton(line, IDC_PANEL_MARGIN, BST_CHECKED);
-        PanelCommand(line, IDC_PANEL_MARGIN);
+        program_test::CheckMark(line, IDC_PANEL_MARGIN);
         command.SetContext(Context("QUOTES_PSFU", "PSFU", {CVarType("RIZ6")}));
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(line, IDC_PANEL_MARGIN)));
         EXPECT_TRUE(command.UseMarginCredit()) << "hidden, the choice stays";
@@ -250,9 +254,9 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         EXPECT_TRUE(sticky.IsSticky());
         EXPECT_EQ(Text(sticky.GetHwnd(), IDC_PANEL_QUANTITY), "7");
         EXPECT_EQ(sticky.GetQuantity(), 7);
-        PanelCommand(sticky.GetHwnd(), IDC_PANEL_STICKY);
+        ClickOnPanel(sticky.GetHwnd(), IDC_PANEL_STICKY);
         EXPECT_FALSE(admin.HasStickyOrderValue());
-        PanelCommand(line, IDC_PANEL_STICKY);
+        ClickOnPanel(line, IDC_PANEL_STICKY);
         EXPECT_TRUE(admin.HasStickyOrderValue());
         EXPECT_EQ(admin.GetStickyOrderValue(), 1);
         CFastOrderPanel fast;
@@ -277,7 +281,8 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         CPanelOrderCancel none(&events, 0);
         none.SetContext(Context("QUOTES_TQ", "TQBR", {CVarType("NFHH")}), 2);
         EXPECT_EQ(none.GetTexts()[0], "Купля");
-        for (const int id : {IDC_PANEL_BUY, IDC_PANEL_SELL, IDC_PANEL_ALL}) PanelCommand(cancel.GetHwnd(), id);
+        for (const int id : {IDC_PANEL_BUY, IDC_PANEL_SELL, IDC_PANEL_ALL})
+            ClickOnPanel(cancel.GetHwnd(), id);
         // A book of the second server counts that server's orders, whichever server is current.
         connectors::IRouteServices& routes = *program.GetRoutes();
         CPanelOrderCancel second(&events, 1);
@@ -293,7 +298,7 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         market.Refresh();
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(market.GetHwnd(), IDC_PANEL_BUY_MARKET)));
         for (const int id : {IDC_PANEL_BUY_MARKET, IDC_PANEL_SELL_MARKET, IDC_PANEL_TO_LAST})
-            PanelCommand(market.GetHwnd(), id);
+            ClickOnPanel(market.GetHwnd(), id);
         PanelCommand(market.GetHwnd(), IDC_PANEL_BUY_MARKET, kDoubleClicked);
         EXPECT_EQ(events.events, (std::vector<std::string>{"cancel buy", "cancel sell", "cancel all",
                                                            "buy market", "sell market", "to last"}));
