@@ -48,7 +48,6 @@ using platform::viewers::SHtmlElement;
 constexpr UINT kRequestWithdrawal = 33437;
 constexpr UINT kWithdrawalRequests = 32931;
 constexpr UINT kTransferRequests = 32999;
-constexpr UINT kViewTransaction = 40503;  // the transfer rows' menu
 
 // Drives the modal window of that caption, once it is the active one, a step at a time from a timer of
 // the test: `step` is called again until it returns true, and the window is cancelled when the time is
@@ -69,7 +68,7 @@ bool DriveModal(program::CProgram& program, const std::string& caption, const st
         if (!shown || !IsWindow(shown)) return;
         if (std::chrono::steady_clock::now() > deadline) {
             timedOut = true;
-            SendMessage(shown, WM_COMMAND, IDCANCEL, 0);
+            ClickButton(shown, IDCANCEL);
             return;
         }
         // A step may run a nested loop (a file dialog): the timer does not step again inside it.
@@ -123,16 +122,6 @@ std::vector<std::int64_t> RequestsOfAmount(program::CProgram& program, double am
     return keys;
 }
 
-// Whether the menu has an item of that text.
-bool MenuHas(HMENU menu, const std::string& text) {
-    for (int k = 0; k < GetMenuItemCount(menu); ++k) {
-        char item[128] = {};
-        GetMenuString(menu, static_cast<UINT>(k), item, sizeof item, MF_BYPOSITION);
-        if (item == text) return true;
-    }
-    return false;
-}
-
 // The view of that table opened with its command, once it shows a row; null when none did.
 CTableView* OpenRequestsView(program::CProgram& program, const char* table, UINT command) {
     program_test::ChooseCommandLater(program, command);
@@ -160,7 +149,7 @@ bool SaveShownForm(program::CProgram& program, const std::function<void()>& open
                           if (!page.Read(GetDlgItem(viewer, IDC_FORM_BROWSER), {"MICEX"})) return false;
                           if (!saved) {
                               saved = true;
-                              SendMessage(viewer, WM_COMMAND, IDC_FORM_SAVE, 0);
+                              ClickButton(viewer, IDC_FORM_SAVE);
                               return false;
                           }
                           end(viewer);
@@ -385,8 +374,11 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
                     return false;
                 }
                 if (stage != 2) return false;
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                // The second click lands where the button was, whether the first greyed or ended it.
+                const HWND add = ui_input::ControlOf(dialog, IDOK);
+                const POINT centre = ui_input::CentreOf(add);
+                ui_input::Click(add, centre);
+                if (IsWindow(add) && IsWindowVisible(add)) ui_input::Click(add, centre);
                 return true;
             });
         ASSERT_TRUE(sent) << "the form ends on its row's echo; " << testing::PrintToString(run.boxes);
@@ -406,13 +398,12 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
         ASSERT_TRUE(SelectRowOfKey(*view, keys[0]));
         const std::string saved = folder.file("request.htm");
         const auto doubleClick = [&] {
-            view->OnItemDoubleClick(static_cast<int>(SendMessage(view->GetList(), LVM_GETNEXTITEM,
-                                                                 static_cast<WPARAM>(-1), LVNI_SELECTED)),
-                                    0);
+            ui_input::DoubleClick(view->GetList(),
+                                  ListCellPoint(view->GetList(), RowOfKey(*view, keys[0]), 0));
         };
         const bool confirmed = SaveShownForm(program, doubleClick, saved, [](HWND viewer) {
             Grab(platform::ui::FindWindow(viewer)->widget, "transaction-form-view");
-            SendMessage(viewer, WM_COMMAND, IDOK, 0);
+            ClickButton(viewer, IDOK);
         });
         EXPECT_TRUE(confirmed) << "the viewer ends on the changed row; " << testing::PrintToString(run.boxes);
         const std::string html = testing_support::ReadAll(saved);
@@ -475,7 +466,7 @@ TEST(TransactionFormsRun, AWithdrawalsAmountGoesWithThePointOrIsRefusedByTheFiel
         Withdraw(program, "1 500", [&](HWND form) {
             if (!Boxed(run, "«1 500»")) return false;
             kept = IsWindowEnabled(GetDlgItem(form, IDOK)) != FALSE;
-            SendMessage(form, WM_COMMAND, IDCANCEL, 0);
+            ClickButton(form, IDCANCEL);
             return true;
         });
         EXPECT_TRUE(kept) << "refused by the field's name, the form open: "
@@ -507,7 +498,7 @@ TEST(TransactionFormsRun, AnUnansweredRequestIsGivenUpOnWithTheFormKept) {
             }
             if (!timed || !Boxed(run, "Сервер не ответил")) return false;
             const bool open = IsWindowEnabled(GetDlgItem(window, button)) != FALSE;
-            SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+            ClickButton(window, IDCANCEL);
             return open;
         };
         bool timed = false, reopened = false;
@@ -567,11 +558,14 @@ TEST(TransactionFormsRun, ARubleTransfersRowShowsAsItsForm) {
         CTableView* view = OpenRequestsView(program, "RUR_TRANSACTIONS", kTransferRequests);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(SelectRowOfKey(*view, 1));
-        EXPECT_TRUE(MenuHas(view->BuildRowMenu(), "Просмотр")) << "a transfer of the HTML form";
+        const std::vector<std::string> menu = RowMenuOf(*view, 1);
+        EXPECT_NE(std::find(menu.begin(), menu.end(), "Просмотр"), menu.end())
+            << "a transfer of the HTML form: " << testing::PrintToString(menu);
         const std::string saved = folder.file("transfer.htm");
+        std::string why;
         ASSERT_TRUE(SaveShownForm(
-            program, [&] { SendMessage(view->m_hWnd, WM_COMMAND, kViewTransaction, 0); }, saved,
-            [](HWND viewer) { SendMessage(viewer, WM_COMMAND, IDCANCEL, 0); }));
+            program, [&] { EXPECT_TRUE(ChooseOnRow(*view, 1, {"Просмотр"}, &why)) << why; }, saved,
+            [](HWND viewer) { ClickButton(viewer, IDCANCEL); }));
         const std::string html = testing_support::ReadAll(saved);
         for (const char* shown : {"Д-2026/17", "L01-00000F00", "TR01", "SPBFUT00017", "TR01F", "120000",
                                   "сто двадцать тысяч", "Иванов Иван Петрович"})
