@@ -58,7 +58,6 @@ using namespace program_test;
 constexpr TimeValue kStart = 1700000000;
 constexpr const char* kMinuteLast = "tabTradesMin.I_LAST";
 constexpr const char* kMinuteLots = "tabTradesMin.I_LASTVOLLOT";
-constexpr UINT kUndo = 32942;
 
 // A pane of one instrument of TQBR: `shown` series drawn over two hours of minutes, `hidden` ones
 // only described.
@@ -98,7 +97,9 @@ void AddPane(CGraphWindow& window, const char* code, const std::vector<const cha
             entry.params.push_back(param);
         }
     config.back().instruments.push_back(entry);
-    SendMessage(window.m_hWnd, WM_COMMAND, 33100, 0);
+    Paint(window.m_hWnd);
+    EXPECT_TRUE(ui_input::RightClickAndChoose(window.m_hWnd, EmptyPoint(window, chart.GetZones().size() - 1),
+                                              {"Показать весь период"}));
     Paint(window.m_hWnd);
 }
 
@@ -345,7 +346,8 @@ TEST(ChartEditRun, ADeletedDrawingComesBackWithTheUndo) {
         chart.GetGraph()->SetSelectedModelDraw(line);
         EXPECT_TRUE(chart.DeleteSelected());
         EXPECT_TRUE(pane.GetGlyphs().empty());
-        SendMessage(chart.m_hWnd, WM_COMMAND, kUndo, 0);
+        ASSERT_TRUE(
+            ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart), {"Отменить последнее действие"}));
         ASSERT_EQ(pane.GetGlyphs().size(), 1u);
         EXPECT_EQ(pane.GetGlyphs()[0], line);
         EXPECT_TRUE(chart.GetGraph()->GetUndoStack().IsEmpty());
@@ -639,13 +641,9 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         ASSERT_NE(added, code);
         std::string refused;
         COnWindow onDialog("Добавление графиков", [&](HWND dialog) {
-            CheckDlgButton(dialog, IDC_GD_SPLIT, BST_UNCHECKED);
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_SPLIT, BN_CLICKED), 0);
+            CheckMark(dialog, IDC_GD_SPLIT, false);
             // The price pane chosen again for the instrument, as the split had made it a new one.
-            const HWND area = GetDlgItem(dialog, IDC_GD_AREA);
-            SendMessage(area, CB_SETCURSEL, 0, 0);
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_GD_AREA, CBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(area));
+            ChooseInCombo(GetDlgItem(dialog, IDC_GD_AREA), 0);
             program_test::ClickButton(dialog, IDOK);
             if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
             for (const std::string& box : run.boxes) refused += box + "\n";
