@@ -38,11 +38,9 @@ std::vector<std::string> ComboTexts(HWND dialog, int id) {
     return texts;
 }
 
-// A combo's entry chosen as the user chooses it: selected, and the dialog told.
+// A combo's first entry that starts with the text, chosen from its dropped list.
 void Choose(HWND dialog, int id, const std::string& text) {
-    const HWND combo = GetDlgItem(dialog, id);
-    SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    EXPECT_TRUE(ChooseInComboByPrefix(GetDlgItem(dialog, id), text)) << text;
 }
 
 std::string Caption(HWND window) {
@@ -190,9 +188,9 @@ TEST(ChartDialogRun, CancellingTheFirstSeriesClosesTheEmptyChartAndTheMenuReopen
                     ClickControl(GetDlgItem(dialog, IDC_GD_SPLIT));
                 program_test::ClickButton(dialog, IDOK);
             });
-            chart->SetContextMenuZone(-1);
-            SendMessage(chart->m_hWnd, WM_COMMAND, 33217, 0);
-            EXPECT_TRUE(onAdd.Seen());
+            ASSERT_TRUE(ui_input::RightClickAndChoose(chart->m_hWnd, EmptyPoint(*chart),
+                                                      {"График", "Добавить график..."}));
+            EXPECT_TRUE(program.PumpUntil([&] { return onAdd.Seen(); }, 10s));
         }
         const GraphConfig& config = chart->GetGraphConfig();
         ASSERT_EQ(config.size(), zones + 1);
