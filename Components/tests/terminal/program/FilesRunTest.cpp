@@ -49,13 +49,16 @@ CFileLogController* AwaitDocument(program::CProgram& program) {
 
 TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSigning) {
     program_test::CDemoRun run;
-    // What the dialog shows is the downloaded file; the user puts it aside, which removes it.
+    // What the dialog shows is the downloaded file; the user puts it aside with "Отменить" once the
+    // dialog is up (the hook sees it while it is made), which removes it.
     std::string shown;
     std::string caption;
     run.Peers().signingShown = [&](HWND dialog) {
         shown = testing_support::ReadAll(GetDownloadsFolder() + "901_agreement-2026.pdf");
         caption = testing_support::WindowText(dialog);
-        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        QTimer::singleShot(0, [dialog] {
+            if (IsWindow(dialog)) program_test::ClickButton(dialog, IDCANCEL);
+        });
     };
     run.Run([&](program::CProgram& program) {
         CFileLogController* awaiting = AwaitDocument(program);
@@ -163,7 +166,9 @@ TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStill
     run.Peers().signingShown = [&](HWND dialog) {
         for (const auto& entry : std::filesystem::directory_iterator(GetDownloadsFolder()))
             names.push_back(entry.path().filename().string());
-        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        QTimer::singleShot(0, [dialog] {
+            if (IsWindow(dialog)) program_test::ClickButton(dialog, IDCANCEL);
+        });
     };
     run.Run([&](program::CProgram& program) {
         CFileLogController* awaiting = AwaitDocument(program);

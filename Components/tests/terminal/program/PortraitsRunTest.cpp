@@ -186,7 +186,10 @@ TEST(PortraitsRun, WindowsThatComeByThemselvesWaitForTheUsersDialogAndComeOneAtA
     std::size_t most = 0;
     run.Peers().signingShown = [&](HWND dialog) {
         came.push_back("Подпись over " + std::to_string(ModalWindows().size()));
-        ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        // "Отменить" once the dialog is up: the hook sees it while it is made.
+        QTimer::singleShot(0, [dialog] {
+            if (IsWindow(dialog)) program_test::ClickButton(dialog, IDCANCEL);
+        });
     };
     run.Run([&](program::CProgram& program) {
         // The settings, with F9, before the server's load.
