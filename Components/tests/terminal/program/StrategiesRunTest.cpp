@@ -244,10 +244,8 @@ TEST(StrategiesRun, AddingASeriesToThePaneAStrategyWorksOnIsRefused) {
             run.boxes.clear();
             program_test::COnWindow onAdd("Добавление графиков", [&](HWND dialog) {
                 if (!ownPane) {
-                    CheckDlgButton(dialog, 1435, BST_UNCHECKED);
-                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1435, BN_CLICKED), 0);
-                    SendDlgItemMessage(dialog, 1043, CB_SETCURSEL, 0, 0);
-                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1043, CBN_SELCHANGE), 0);
+                    program_test::CheckMark(dialog, 1435, false);
+                    program_test::ChooseInCombo(GetDlgItem(dialog, 1043), 0);
                 }
                 program_test::ClickButton(dialog, IDOK);
             });

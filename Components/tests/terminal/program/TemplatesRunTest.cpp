@@ -255,21 +255,16 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
                         for (int r = 0; r < grid.GetItemCount(); ++r) texts.push_back(text(r, 0));
                         return texts;
                     };
-                    // The page's interval and period lists, "Все поля" and the style cell's list are still
-                    // set by their messages: their user input is not driven here yet.
-                    const auto interval = [&](int index) {
-                        SendDlgItemMessage(page, 1045, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-                        SendMessage(page, WM_COMMAND, MAKEWPARAM(1045, CBN_SELCHANGE), 0);
-                    };
-                    interval(0);
+                    // The interval and the period from their lists, "Все поля" by its mark; the style
+                    // cell's list is still set by its message.
+                    ChooseInCombo(GetDlgItem(page, 1045), 0);
                     tickRows = rows();
-                    interval(1);
-                    SendMessage(GetDlgItem(page, 1434), BM_CLICK, 0, 0);
+                    ChooseInCombo(GetDlgItem(page, 1045), 1);
+                    ClickControl(GetDlgItem(page, 1434));
                     allRows = rows();
-                    SendMessage(GetDlgItem(page, 1434), BM_CLICK, 0, 0);
+                    ClickControl(GetDlgItem(page, 1434));
                     minuteRows = rows();
-                    SendDlgItemMessage(page, 1052, CB_SETCURSEL, 1, 0);
-                    SendMessage(page, WM_COMMAND, MAKEWPARAM(1052, CBN_SELCHANGE), 0);
+                    ChooseInCombo(GetDlgItem(page, 1052), 1);
                     Retype(GetDlgItem(page, 1537), name.c_str());
                     const auto last = std::find(minuteRows.begin(), minuteRows.end(), "Последняя");
                     ASSERT_NE(last, minuteRows.end());
