@@ -185,8 +185,7 @@ TEST(TalkingContactsRun, TheTreeFollowsActivityAndBlinksAContactThatWrote) {
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "talking-contacts");
 
         // The switch shows the off-line contacts too.
-        CheckDlgButton(contacts.m_hWnd, IDC_TALK_ONLINE_ONLY, BST_UNCHECKED);
-        SendMessage(contacts.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TALK_ONLINE_ONLY, BN_CLICKED), 0);
+        program_test::CheckMark(contacts.m_hWnd, IDC_TALK_ONLINE_ONLY, false);
         EXPECT_EQ(TreeNames(tree).size(), 6u) << testing::PrintToString(TreeNames(tree));
 
         // Opened, the conversation is read: the tab and the contact stop blinking at once.

@@ -26,11 +26,18 @@ inline std::vector<CTalkingSystemWindow*> TalkingWindows(program::CProgram& prog
     return windows;
 }
 
+// The window as the main menu's command opens it; null when none opened.
 inline CTalkingSystemWindow* OpenTalking(program::CProgram& program) {
-    ::SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, kSendToBrokerCommand, 0);
-    for (CTalkingSystemWindow* window : TalkingWindows(program))
-        if (window->IsOpen()) return window;
-    return nullptr;
+    program_test::ChooseCommand(program, kSendToBrokerCommand);
+    CTalkingSystemWindow* open = nullptr;
+    program.PumpUntil(
+        [&] {
+            for (CTalkingSystemWindow* window : TalkingWindows(program))
+                if (window->IsOpen()) open = window;
+            return open != nullptr;
+        },
+        10s);
+    return open;
 }
 
 // The window, once the demo's load has ended; null when it did not end or no window opened.
