@@ -53,9 +53,7 @@ bool OpenAlertOf(const char* table, program::CProgram& program) {
     for (int line = 0; line < lines; ++line) {
         SAlertInfo alert;
         if (alerts.GetAt(line, alert) < 0 || alert.tableName != table) continue;
-        SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
-        SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_ALERT_LIST, LBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(list));
+        program_test::ClickListBoxItem(list, line);
         program_test::ClickButton(window, IDOK);
         return true;
     }

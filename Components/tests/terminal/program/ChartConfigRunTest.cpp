@@ -172,8 +172,10 @@ TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds)
         Shell("sed -i 's/clientwnd=\"[0-9]*\"//' " + second + " " + third);
         EXPECT_TRUE(SameTree(second, third)) << Shell("diff " + second + " " + third).output;
 
-        // Ctrl+G on the selected row opens another chart of the instrument.
-        SendMessage(quotes->m_hWnd, WM_COMMAND, 33464, 0);
+        // Ctrl+G on the row, clicked in its window brought forward, opens another chart of the instrument.
+        ASSERT_TRUE(ClickWindowTab(quotes->m_hWnd));
+        ui_input::Click(quotes->GetList(), ListCellPoint(quotes->GetList(), 0, LastColumn(*quotes)));
+        ASSERT_TRUE(PressHotKey(33464));
         CGraphWindow* another = WaitForChart(program, 3);
         ASSERT_NE(another, nullptr);
         ASSERT_NE(another, restored);

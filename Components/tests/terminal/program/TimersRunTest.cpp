@@ -171,7 +171,10 @@ TEST(TimersRun, AServerThatWentAwayIsToldOnceAndTriedUntilItIsBackOrTheUserStops
         // The button ends the waiting for good.
         frame.OnIdle();
         ASSERT_TRUE(SendMessage(bar, TB_ISBUTTONENABLED, 33048, 0));
-        SendMessage(frame.m_hWnd, WM_COMMAND, 33048, reinterpret_cast<LPARAM>(bar));
+        auto* buttons = qobject_cast<QToolBar*>(platform::ui::WidgetOf(bar));
+        const LRESULT index = SendMessage(bar, TB_COMMANDTOINDEX, 33048, 0);
+        ASSERT_TRUE(buttons && index >= 0 && index < buttons->actions().size());
+        ASSERT_TRUE(ui_input::ClickToolAction(*buttons, *buttons->actions()[static_cast<int>(index)]));
         EXPECT_EQ(server.GetConnectionState(), 0);
         program.Pump(2500ms);
         EXPECT_EQ(server.GetConnectionState(), 0);
