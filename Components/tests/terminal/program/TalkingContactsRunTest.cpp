@@ -131,7 +131,7 @@ void Type(CTalkingSystemWindow& window, const std::string& text) {
 }
 
 void ClickSend(CTalkingSystemWindow& window) {
-    SendMessage(GetDlgItem(window.GetConsole()->m_hWnd, IDC_TALK_SEND), BM_CLICK, 0, 0);
+    program_test::ClickButton(window.GetConsole()->m_hWnd, IDC_TALK_SEND);
 }
 
 // The contact tree over the demo's CLIENTS_LIST: the operator and the on-line clients first; a
@@ -355,7 +355,12 @@ TEST(TalkingContactsRun, InterleavedBlocksJoinAndTheOfferedFileHasItsNoticeAndRo
         const std::string saved = dir.file("Соглашение.pdf");
         {
             program_test::CFileDialogAnswer answer(saved);
-            contacts.OnFileCommand(TSContactListDlg::kSave);
+            const HWND files = contacts.GetFiles();
+            std::string why;
+            EXPECT_TRUE(ui_input::RightClickAndChoose(files, program_test::ListCellPoint(files, 0, 0),
+                                                      {"Сохранить"}, &why))
+                << why;
+            program.PumpUntil([&] { return answer.answered; }, 10s);
             EXPECT_TRUE(answer.answered);
         }
         EXPECT_TRUE(
