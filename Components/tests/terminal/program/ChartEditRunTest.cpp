@@ -989,8 +989,8 @@ TEST(ChartEditRun, AnIndicatorsSettingsOpenedFromTheChartGoIntoItsEntryAndItsLin
             const HWND parameters = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             shown =
                 platform::ui::WindowText(GetDlgItem(parameters, CMathModelSettingsParameters2::kFirstEdit));
-            SetDlgItemText(parameters, CMathModelSettingsParameters2::kFirstEdit, "20");
-            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            Retype(parameters, CMathModelSettingsParameters2::kFirstEdit, "20");
+            ClickButton(sheet, IDOK);
         });
         DoubleClick(chart, point);
         ASSERT_TRUE(onSheet.Seen()) << "the double click on the line opened its settings";
