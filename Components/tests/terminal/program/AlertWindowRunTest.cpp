@@ -24,14 +24,12 @@ using namespace std::chrono_literals;
 
 HWND AlertWindow() { return CAlertMessageDlg::Current() ? CAlertMessageDlg::Current()->m_hWnd : nullptr; }
 
+// A click in the middle of the status bar's alert pane.
 void ClickAlertPane(mainframe::CMainFrame& frame) {
-    NMMOUSE notice{};
-    notice.hdr.hwndFrom = frame.GetStatusBar().m_hWnd;
-    notice.hdr.idFrom = 0xE801;
-    notice.hdr.code = NM_CLICK;
-    notice.dwItemSpec =
-        static_cast<DWORD_PTR>(frame.GetStatusBar().GetPaneIndexById(mainframe::ID_PANE_ALERT));
-    SendMessage(frame.m_hWnd, WM_NOTIFY, notice.hdr.idFrom, reinterpret_cast<LPARAM>(&notice));
+    RECT pane{};
+    ASSERT_TRUE(frame.GetStatusBar().GetPaneRect(mainframe::ID_PANE_ALERT, &pane));
+    ui_input::Click(frame.GetStatusBar().m_hWnd,
+                    POINT{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2});
 }
 
 int TransactionViews(mainframe::CMainFrame& frame) {
