@@ -49,6 +49,15 @@ void GrabView(HWND window, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(window)) program_test::Grab(widget, name);
 }
 
+// A click on the list's row, which selects it alone.
+void ClickRow(HWND list, int row) { ui_input::Click(list, program_test::ListCellPoint(list, row, 0)); }
+
+// The short form of a TQBR ticket has no "В пакет": " Больше..." shows it.
+void ShowPackButton(HWND ticket) {
+    if (!ticket_test::TicketVisible(ticket, IDC_TICKET_PACK))
+        program_test::ClickButton(ticket, IDC_TICKET_MORE);
+}
+
 // "В пакет" on a ticket of that TQBR order, the menu item at that position chosen.
 void OrderToPack(program::CProgram& program, const char* code, const char* price, const char* quantity,
                  int menuItem) {
@@ -56,6 +65,7 @@ void OrderToPack(program::CProgram& program, const char* code, const char* price
     CTabEdit_Order2* ticket = OpenTicket(program);
     ASSERT_TRUE(dialog && ticket);
     EXPECT_TRUE(program.PumpUntil([&] { return ticket->IsReadyToSend(); }, 10s));
+    ShowPackButton(dialog);
     bool chosen = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -72,8 +82,7 @@ void OrderToPack(program::CProgram& program, const char* code, const char* price
     // On a loaded machine the offscreen menu may close before the picker sees it: the click is made
     // again, as a user would.
     for (int attempt = 0; attempt < 3 && !chosen && ::IsWindow(dialog); ++attempt)
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_PACK, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_PACK)));
+        program_test::ClickButton(dialog, IDC_TICKET_PACK);
     EXPECT_TRUE(chosen) << "the pack menu came up";
     EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
         << "the ticket closes once its order is in the pack";
@@ -101,8 +110,8 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         ASSERT_NE(packs, nullptr);
         EXPECT_EQ(packs->GetMode(), 1);
         const HWND packsWindow = packs->m_hWnd;
-        ::SetDlgItemText(packsWindow, COrderPacksView::kNameEdit, "Утро");
-        ::SendMessage(packsWindow, WM_COMMAND, COrderPacksView::kCreate, 0);
+        program_test::Retype(packsWindow, COrderPacksView::kNameEdit, "Утро");
+        program_test::ClickButton(packsWindow, COrderPacksView::kCreate);
         ASSERT_EQ(model.GetPackCount(), 1);
         EXPECT_EQ(model.GetPack(0)->GetOrderCount(), 1);
         EXPECT_EQ(packs->GetMode(), 0);
@@ -122,10 +131,8 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         EXPECT_TRUE(RequestsOf(recording, "ORDER").empty()) << "nothing went while the pack was filled";
 
         // "Открыть" shows the pack.
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED;
-        ::SendMessage(packs->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-        ::SendMessage(packsWindow, WM_COMMAND, COrderPacksView::kOpen, 0);
+        ClickRow(packs->GetList(), 0);
+        program_test::ClickButton(packsWindow, COrderPacksView::kOpen);
         CPackView* pack = FindView<CPackView>(program);
         ASSERT_NE(pack, nullptr);
         EXPECT_EQ(pack->GetTitle(), "Пакет заявок - Утро");
@@ -136,9 +143,8 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
 
         // "Изменить" on the second order: the ticket comes back as the order was, and its "В пакет"
         // puts the changed order back in its place, without the pack menu.
-        item.stateMask = item.state = LVIS_SELECTED;
-        ::SendMessage(pack->GetList(), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
-        ::SendMessage(pack->m_hWnd, WM_COMMAND, CPackView::kEdit, 0);
+        ClickRow(pack->GetList(), 1);
+        program_test::ClickButton(pack->m_hWnd, CPackView::kEdit);
         CTabEdit_Order2* edited = OpenTicket(program);
         ASSERT_NE(edited, nullptr);
         EXPECT_EQ(edited->GetPackMode(), 1);
@@ -153,10 +159,10 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         EXPECT_DOUBLE_EQ(std::stod(text(IDC_TICKET_PRICE)), 301) << "in the ticket's own format";
         EXPECT_EQ(text(IDC_TICKET_QUANTITY), "1");
         EXPECT_TRUE(edited->IsBuy());
-        ::SetDlgItemText(form, IDC_TICKET_QUANTITY, "4");
+        program_test::Retype(form, IDC_TICKET_QUANTITY, "4");
         EXPECT_TRUE(program.PumpUntil([&] { return edited->IsReadyToSend(); }, 10s));
-        ::SendMessage(form, WM_COMMAND, MAKEWPARAM(IDC_TICKET_PACK, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(form, IDC_TICKET_PACK)));
+        ShowPackButton(form);
+        program_test::ClickButton(form, IDC_TICKET_PACK);
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         ASSERT_EQ(model.GetPack(0)->GetOrderCount(), 3);
         EXPECT_EQ(model.GetPack(0)->GetOrder(1)->volume, "4");
@@ -164,7 +170,7 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         EXPECT_EQ(model.GetPack(0)->GetOrder(2)->volume, "2");
 
         // "Отправить все": the three orders, in pack order, once each.
-        ::SendMessage(pack->m_hWnd, WM_COMMAND, CPackView::kSendAll, 0);
+        program_test::ClickButton(pack->m_hWnd, CPackView::kSendAll);
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() >= 3; }, 20s))
             << ::testing::PrintToString(reports);
         EXPECT_TRUE(reports.empty()) << ::testing::PrintToString(reports);
