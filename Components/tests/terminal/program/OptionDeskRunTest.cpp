@@ -74,6 +74,14 @@ bool Logged(program::CProgram& program, const std::string& text) {
                        [&](const std::string& e) { return e.find(text) != std::string::npos; });
 }
 
+// A right click on the pane's first row and the choice of `path` in the menu it opens.
+void ChooseOnPane(CTableView_OptionCalculator& pane, const std::vector<std::string>& path) {
+    std::string why;
+    EXPECT_TRUE(ui_input::RightClickAndChoose(pane.GetList(),
+                                              program_test::ListCellPoint(pane.GetList(), 0, 0), path, &why))
+        << why;
+}
+
 }  // namespace
 
 TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes) {
@@ -300,14 +308,13 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         // off, every option list draws without it.
         const bool grid = pane(kOptionViewCalls)->FindTableSettings()->useGrid;
         ASSERT_TRUE(program_test::ActOnModal(
-            program, "Настройки окна",
-            [&] { ::PostMessage(pane(kOptionViewCalls)->m_hWnd, WM_COMMAND, 33377, 0); },
+            program, "Настройки окна", [&] { ChooseOnPane(*pane(kOptionViewCalls), {"Настройки окна"}); },
             [&](HWND sheet) {
                 const HWND look = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                 EXPECT_EQ(SendDlgItemMessage(look, IDC_OPTCALC_AREA, CB_GETCURSEL, 0, 0), 1);
-                SendDlgItemMessage(look, IDC_OPTCALC_GRID, BM_CLICK, 0, 0);
+                program_test::ClickControl(GetDlgItem(look, IDC_OPTCALC_GRID));
                 program_test::Grab(platform::ui::WidgetOf(sheet), "option-desk-settings");
-                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                program_test::ClickButton(sheet, IDOK);
             }));
         EXPECT_EQ(pane(kOptionViewPuts)->FindTableSettings()->useGrid, !grid);
         for (const int kind : {kOptionViewCalls, kOptionViewPuts})
@@ -321,7 +328,9 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
         std::string proposed;
         ASSERT_TRUE(program_test::ActOnModal(
             program, "Управление шаблонами",
-            [&] { ::PostMessage(pane(kOptionViewCalls)->m_hWnd, WM_COMMAND, 44000, 0); },
+            [&] {
+                ChooseOnPane(*pane(kOptionViewCalls), {"Применить шаблон", "Управление шаблонами..."});
+            },
             [&](HWND manager) {
                 QTimer sheet;
                 QObject::connect(&sheet, &QTimer::timeout, [&] {
@@ -335,10 +344,10 @@ TEST(OptionDeskRun, TheDeskOpensAsOneSplitWindowAndComesBackWithTheDesktop) {
                     char name[64] = {};
                     GetDlgItemText(look, IDC_OPTCALC_NAME, name, sizeof name);
                     proposed = name;
-                    SendMessage(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                    program_test::ClickButton(window, IDOK);
                 });
                 sheet.start(20);
-                ::SendMessage(manager, WM_COMMAND, MAKEWPARAM(1459, BN_CLICKED), 0);
+                program_test::ClickButton(manager, 1459);
                 program_test::ClickButton(manager, IDOK);
             }));
         EXPECT_EQ(proposed, "Новый шаблон 1");
@@ -441,9 +450,10 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
 
         // A double click in the empty modulator asks for the position's name.
         ASSERT_TRUE(program_test::ActOnModal(
-            program, "Добавление позиции", [&] { modulator.OnDeskDoubleClick(-1, -1); },
+            program, "Добавление позиции",
+            [&] { ui_input::DoubleClick(modulator.GetList(), ui_input::CentreOf(modulator.GetList())); },
             [](HWND dialog) {
-                SetDlgItemText(dialog, IDC_POSITION_NAME, "Стрэддл");
+                program_test::Retype(dialog, IDC_POSITION_NAME, "Стрэддл");
                 program_test::ClickButton(dialog, IDOK);
             }));
         ASSERT_TRUE(
@@ -466,13 +476,11 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
                 char text[64] = {};
                 GetDlgItemText(dialog, IDC_POSITION_SELL, text, sizeof text);
                 asked = text;
-                CheckDlgButton(dialog, IDC_POSITION_BUY, BST_UNCHECKED);
-                CheckDlgButton(dialog, IDC_POSITION_SELL, BST_CHECKED);
-                ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_POSITION_SELL, BN_CLICKED), 0);
+                program_test::CheckMark(dialog, IDC_POSITION_SELL);
                 // The walk moves the bid: the one the sale is priced at is the dialog's.
                 GetDlgItemText(dialog, IDC_POSITION_PRICE, text, sizeof text);
                 bid = std::strtod(text, nullptr);
-                SetDlgItemText(dialog, IDC_POSITION_QUANTITY, "3");
+                program_test::Retype(dialog, IDC_POSITION_QUANTITY, "3");
                 program_test::ClickButton(dialog, IDOK);
             }));
         EXPECT_EQ(asked, "Продать WR370000C1");
@@ -518,9 +526,9 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
         ASSERT_TRUE(
             program.PumpUntil([&] { return modulator.GetRepresentation()->GetCachedRowCount() == 2; }, 10s))
             << "read back unfolded";
-        modulator.SelectRow(0, false);
+        ui_input::Click(modulator.GetList(), program_test::ListCellPoint(modulator.GetList(), 0, 0));
         run.boxes.clear();
-        ::SendMessage(modulator.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
+        ui_input::Key(Qt::Key_Delete);
         EXPECT_EQ(run.boxes,
                   std::vector<std::string>{
                       "Удаление инструмента: Позиция Стрэддл будет удалена из моделятора позиций"});
