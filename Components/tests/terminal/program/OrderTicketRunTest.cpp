@@ -43,6 +43,9 @@ using ticket_test::OpenTicket;
 using ticket_test::TicketText;
 using ticket_test::TicketVisible;
 
+// Space in the ticket turns its direction round.
+constexpr UINT kToggleDirectionCommand = 33443;
+
 bool ChooseInstrument(HWND dialog, const char* code) {
     return program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), code);
 }
@@ -239,7 +242,7 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         EXPECT_FALSE(ticket->IsBuy());
         const size_t boxes = run.boxes.size();
         program_test::ClickButton(dialog, IDC_TICKET_BUY);
-        ::SendMessage(dialog, WM_COMMAND, 33443, 0);
+        EXPECT_TRUE(program_test::PressHotKey(kToggleDirectionCommand));
         EXPECT_FALSE(ticket->IsBuy());
         ASSERT_EQ(run.boxes.size(), boxes + 2);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Недопустимая операция при исполнении заявки");
@@ -534,33 +537,29 @@ TEST(OrderTicketSendRun, F2AndTheRowMenuOpenTheTicketOnTheSelectedRowsInstrument
         CTableView* quotes = program_test::OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
         const HWND list = quotes->GetList();
-        const auto select = [&](const std::string& code) {
+        // The row of the instrument; -1 when the list shows none.
+        const auto rowOf = [&](const std::string& code) {
             for (int i = 0; i < ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0); ++i) {
                 QvDb2::CRow values;
                 std::int64_t key = -1;
                 QvDb2::CTable& table = quotes->GetRepresentation()->GetTableAndRow(i, &values, &key);
-                if (std::string(values.GetField(table, "I_NAME").GetString()) != code) continue;
-                LVITEM none{};
-                none.stateMask = LVIS_SELECTED;
-                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
-                              reinterpret_cast<LPARAM>(&none));
-                LVITEM selected{};
-                selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
-                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i),
-                              reinterpret_cast<LPARAM>(&selected));
-                return true;
+                if (std::string(values.GetField(table, "I_NAME").GetString()) == code) return i;
             }
-            return false;
+            return -1;
         };
         struct SCase {
             const char* code;
-            UINT command;  // 0: F2 through the main window
+            const char* item;  // null: F2 through the main window
             bool buy;
-        } cases[] = {{"KPPM", 0, true}, {"WRYI", 44701, true}, {"CCIT", 44702, false}};
+        } cases[] = {{"KPPM", nullptr, true}, {"WRYI", "Купить...", true}, {"CCIT", "Продать...", false}};
         for (const SCase& c : cases) {
-            ASSERT_TRUE(select(c.code)) << c.code;
-            if (c.command)
-                ::SendMessage(quotes->m_hWnd, WM_COMMAND, c.command, 0);
+            const int row = rowOf(c.code);
+            ASSERT_GE(row, 0) << c.code;
+            const POINT at = program_test::ListCellPoint(list, row, 0);
+            ui_input::Click(list, at);
+            std::string why;
+            if (c.item)
+                EXPECT_TRUE(ui_input::RightClickAndChoose(list, at, {c.item}, &why)) << c.code << ": " << why;
             else
                 EXPECT_TRUE(program_test::ChooseCommand(program, kNewOrderKey));
             CTabEdit_Order2* ticket = OpenTicket(program);
