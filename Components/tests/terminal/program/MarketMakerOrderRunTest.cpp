@@ -37,9 +37,19 @@ using namespace std::chrono_literals;
 
 constexpr UINT kMarketMakerKey = 33089;  // Shift+F2
 
+// The editor Shift+F2's command opens; null, with the failure told, when it opened none. A notice of
+// the server's that took the keyboard first is closed, and the command given again.
 CTabEdit_Mmorder* OpenEditor(program::CProgram& program) {
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kMarketMakerKey, 0);
-    return dynamic_cast<CTabEdit_Mmorder*>(program.GetController()->GetOpenEditor());
+    const auto editor = [&] {
+        return dynamic_cast<CTabEdit_Mmorder*>(program.GetController()->GetOpenEditor());
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!program_test::ChooseCommand(program, kMarketMakerKey)) return nullptr;
+        if (program.PumpUntil([&] { return editor() != nullptr; }, 2s)) return editor();
+        program_test::DismissNotices(program);
+    }
+    ADD_FAILURE() << "the market-maker command opened no editor";
+    return nullptr;
 }
 
 // Once the demo run has loaded, the editor on TQBR, with the order question on; null without.
@@ -67,16 +77,19 @@ int OrdersAt(program::CProgram& program, const std::string& code, double price) 
     return found;
 }
 
+// 100,5 with 0.1 under and 0.2 over it, 3 lots a leg. The price field turns a typed comma into a point:
+// the price with its comma is given as the field's text, the rest is typed.
+void TypePair(HWND dialog) {
+    ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
+    program_test::Retype(dialog, IDC_MM_BUY_SPREAD, "-0.1");
+    program_test::Retype(dialog, IDC_MM_SELL_SPREAD, "0.2");
+    program_test::Retype(dialog, IDC_MM_QUANTITY, "3");
+}
+
 // KPPM at 100,5 with 0.1 under and 0.2 over it, 3 lots a leg.
 void TypeKppmPair(HWND dialog) {
-    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>("KPPM"));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-    ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
-    ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
-    ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
-    ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
+    program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "KPPM");
+    TypePair(dialog);
 }
 
 TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
@@ -98,10 +111,7 @@ TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
         const HWND dialog = editor->GetEditorWindow();
         EXPECT_EQ(platform::ui::WindowText(dialog), "Новая маркетмейкерская заявка");
         EXPECT_TRUE(editor->HasAccount());
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("KPPM"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        ASSERT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "KPPM"));
         // Six price steps each side.
         EXPECT_EQ(DlgText(dialog, IDC_MM_CODE), "KPPM");
         EXPECT_EQ(DlgText(dialog, IDC_MM_LOT), "10");
@@ -111,10 +121,7 @@ TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
         EXPECT_EQ(DlgText(dialog, IDC_MM_SELL_SPREAD), QvOrder::SpreadText(6 * step));
         EXPECT_EQ(DlgText(dialog, IDC_MM_SPREAD), QvOrder::SpreadText(12 * step));
 
-        ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
-        ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
-        ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
-        ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
+        TypePair(dialog);
         EXPECT_EQ(DlgText(dialog, IDC_MM_SPREAD), "0.3");
         if (QWidget* widget = platform::ui::WidgetOf(dialog))
             program_test::Grab(widget->window(), "mm-order");
