@@ -34,6 +34,17 @@ using namespace std::chrono_literals;
 using program_test::CDemoRun;
 using program_test::Told;
 
+// The item of that text chosen in the combo box's dropped list with the keys, where the page may undo
+// the choice at once (which ChooseInCombo counts a failure).
+void ChooseWhereUndone(HWND combo, const char* text) {
+    const int index = static_cast<int>(
+        SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
+    if (!program_test::DropComboList(combo, index)) return;
+    ui_input::Key(Qt::Key_Home);
+    for (int at = 0; at < index; ++at) ui_input::Key(Qt::Key_Down);
+    ui_input::Key(Qt::Key_Return);
+}
+
 constexpr int kBrevantTradePage = 4;
 
 // The broker's registration script, run for the run's home.
@@ -240,13 +251,9 @@ TEST(BrevantConnectorRun, TheTradingPageUndoesAChoiceTheTerminalsServerCannotSer
             bool checked = true;
             int selected = -1;
             ASSERT_TRUE(program_test::EditSettings(program, kBrevantTradePage, [&](HWND sheet, HWND page) {
-                if (IsDlgButtonChecked(page, 1203) != BST_CHECKED)
-                    SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
+                program_test::CheckMark(page, 1203);
                 const HWND combo = GetDlgItem(page, 1994);
-                SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                            reinterpret_cast<LPARAM>("Brevant"));
-                for (WORD code : {CBN_SELCHANGE, CBN_CLOSEUP})
-                    SendMessage(page, WM_COMMAND, MAKEWPARAM(1994, code), reinterpret_cast<LPARAM>(combo));
+                ChooseWhereUndone(combo, "Brevant");
                 checked = IsDlgButtonChecked(page, 1203) == BST_CHECKED;
                 selected = static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0));
                 program_test::Grab(platform::ui::WidgetOf(sheet), "brevant-trade-page");
@@ -306,13 +313,13 @@ TEST(BrevantConnectorRun, TheSettingsDialogKeepsBothMarketsSettings) {
                 char text[32] = {};
                 GetDlgItemText(d, 1214, text, sizeof text);
                 port = text;
-                SetDlgItemText(d, 1205, "stock-login");
-                SetDlgItemText(d, 1206, "stock-password");
-                SetDlgItemText(d, 1207, "10.0.0.1");
-                SetDlgItemText(d, 1211, "futures-login");
-                SetDlgItemText(d, 1213, "10.0.0.2");
+                program_test::Retype(d, 1205, "stock-login");
+                program_test::Retype(d, 1206, "stock-password");
+                program_test::Retype(d, 1207, "10.0.0.1");
+                program_test::Retype(d, 1211, "futures-login");
+                program_test::Retype(d, 1213, "10.0.0.2");
                 if (button == IDOK) program_test::Grab(platform::ui::WidgetOf(d), "brevant-settings");
-                SendMessage(d, WM_COMMAND, button, 0);
+                program_test::ClickButton(d, static_cast<int>(button));
             })) << "the connector's settings did not open";
             EXPECT_FALSE(portEnabled);
             EXPECT_FALSE(unusedShown);
@@ -363,12 +370,12 @@ TEST(BrevantConnectorRun, TheSettingsDialogsSwitchesFollowTheUserType) {
                 for (int id : {1209, 2182, 1215, 2183})
                     checked.push_back(IsDlgButtonChecked(d, id) == BST_CHECKED);
                 program_test::Grab(platform::ui::WidgetOf(d), "brevant-settings-" + std::to_string(c.type));
-                if (c.click) SendMessage(GetDlgItem(d, 1215), BM_CLICK, 0, 0);
+                if (c.click) program_test::ClickControl(GetDlgItem(d, 1215));
                 if (c.click) {
                     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 1216)));
                     EXPECT_NE(IsDlgButtonChecked(d, 2183), BST_CHECKED) << "unchecked with its send-all box";
                 }
-                SendMessage(d, WM_COMMAND, c.button, 0);
+                program_test::ClickButton(d, static_cast<int>(c.button));
             });
             EXPECT_EQ(dialog.DoModal(program.GetMainWindow()), static_cast<INT_PTR>(c.button)) << c.type;
             EXPECT_EQ(sendAllOnOpen, 2) << "opening changes no switch";
