@@ -54,8 +54,6 @@ std::string ComboText(HWND page, int id) {
     return text;
 }
 
-void SetText(HWND page, int id, const char* text) { SetWindowText(GetDlgItem(page, id), text); }
-
 TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShortPeriods) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -73,29 +71,26 @@ TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShort
             market = ComboText(page, 10000);
             client = ComboText(page, 1465);
             connector = ComboText(page, 1994);
-            // The first client has no account on the first market; the trader has.
-            SendDlgItemMessage(page, 1465, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                               reinterpret_cast<LPARAM>("trader"));
-            SendMessage(page, WM_COMMAND, MAKEWPARAM(1465, CBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(GetDlgItem(page, 1465)));
+            // The first client has no account on the first market; the trader has. The box of "Клиент:"
+            // lets the client be chosen.
+            program_test::CheckMark(page, 1531);
+            program_test::ChooseInComboByPrefix(GetDlgItem(page, 1465), "trader");
             account = ComboText(page, 1003);
             groupShown = IsWindowVisible(GetDlgItem(page, 1203));
             // "Цена" up to the top.
-            SendDlgItemMessage(page, 1233, LB_SETCURSEL, 1, 0);
-            SendMessage(page, WM_COMMAND, MAKEWPARAM(1233, LBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(GetDlgItem(page, 1233)));
+            program_test::ClickListBoxItem(GetDlgItem(page, 1233), 1);
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 1021)));
-            SendMessage(GetDlgItem(page, 1021), BM_CLICK, 0, 0);
+            program_test::ClickButton(page, 1021);
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1021))) << "the first cannot go up";
             first = ListItem(page, 1233, 0);
             second = ListItem(page, 1233, 1);
-            SendMessage(GetDlgItem(page, 1071), BM_CLICK, 0, 0);
+            program_test::ClickControl(GetDlgItem(page, 1071));
             for (const char* period : {"9", "-5"}) {
-                SetText(page, 1412, period);
-                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                program_test::Retype(page, 1412, period);
+                program_test::ClickButton(sheet, IDOK);
                 EXPECT_TRUE(IsWindow(sheet)) << period << " is refused";
             }
-            SetText(page, 1412, "10");
+            program_test::Retype(page, 1412, "10");
         }));
         EXPECT_EQ(market.empty(), false);
         EXPECT_EQ(client, "broker") << "the first of the sorted logins";
