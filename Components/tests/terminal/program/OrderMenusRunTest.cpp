@@ -140,14 +140,23 @@ TEST(OrderMenusRun, TheOperatorsItemsOnAClientsAcceptedOrderSetItsConditionThrou
         EXPECT_FALSE(Has(items, "Переслать все принятые")) << "an operator of type 4 forwards";
 
         const struct {
+            const char* item;
             UINT command;
             int condition;
-        } steps[] = {{40303, 26}, {40305, 27}, {40306, 16}, {40308, 0}};
+        } steps[] = {{"Заблокировать", 0, 26},
+                     {"Отклонить", 0, 27},
+                     {nullptr, 40306, 16},
+                     {"На верхний уровень", 0, 0}};
         size_t sent = 0;
         for (const auto& step : steps) {
-            SCOPED_TRACE(step.command);
-            ASSERT_TRUE(SelectOrder(*view, 113));
-            SendMessage(view->m_hWnd, WM_COMMAND, step.command, 0);
+            SCOPED_TRACE(step.item ? step.item : std::to_string(step.command));
+            std::string why;
+            if (step.item) {
+                ASSERT_TRUE(ChooseOnRow(*view, 113, {step.item}, &why)) << why;
+            } else {
+                ASSERT_TRUE(SelectOrder(*view, 113));
+                SendMessage(view->m_hWnd, WM_COMMAND, step.command, 0);
+            }
             ++sent;
             ASSERT_TRUE(
                 program.PumpUntil([&] { return RequestsOf(recording, "QVORDER").size() == sent; }, 20s));
