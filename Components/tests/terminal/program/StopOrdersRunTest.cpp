@@ -284,7 +284,7 @@ TEST(StopOrdersRun, TheEditorsWearTheirIconsAndAnswerHelp) {
         for (const SEditorCase& c : {SEditorCase{kNewStopLoss, true}, SEditorCase{kNewTakeProfit, true},
                                      SEditorCase{32984, true}, SEditorCase{kCancelOrders, false}}) {
             SCOPED_TRACE(c.command);
-            ::SendMessage(program.GetMainWindow(), WM_COMMAND, c.command, 0);
+            ASSERT_TRUE(program_test::ChooseCommand(program, c.command));
             CQvDlgBase* editor = OpenStopEditor<CQvDlgBase>(program);
             ASSERT_NE(editor, nullptr);
             const HWND dialog = editor->GetEditorWindow();
