@@ -44,14 +44,12 @@ protected:
         QTimer::singleShot(0, [&] { act(dialog.m_hWnd); });
         return dialog.DoModal(nullptr);
     }
+    // A click on the button, which does nothing while it is greyed.
     static void Click(HWND dialog, int id) {
-        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        const HWND button = GetDlgItem(dialog, id);
+        ui_input::Click(button, ui_input::CentreOf(button));
     }
-    static void Check(HWND dialog, int id, bool on) {
-        CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-        Click(dialog, id);
-    }
+    static void Check(HWND dialog, int id, bool on) { program_test::CheckMark(dialog, id, on); }
     static std::string Text(HWND dialog, int id) {
         char text[256] = {};
         GetWindowText(GetDlgItem(dialog, id), text, sizeof text);
@@ -72,11 +70,15 @@ protected:
         }
         return rows;
     }
-    static void Select(HWND dialog, int row) {
-        LVITEM state{};
-        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(GetDlgItem(dialog, IDC_OBS_COLUMNS), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                    reinterpret_cast<LPARAM>(&state));
+    // The column list scrolled to the row, as the user scrolls it, and the row's middle or the check box
+    // at its start clicked.
+    static void ClickColumn(HWND dialog, int row, bool box = false) {
+        const HWND list = GetDlgItem(dialog, IDC_OBS_COLUMNS);
+        SendMessage(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+        RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+        SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+        const LONG x = box ? bounds.left + 10 : (bounds.left + bounds.right) / 2;
+        ui_input::Click(list, POINT{x, (bounds.top + bounds.bottom) / 2});
     }
 
 private:
@@ -94,6 +96,7 @@ TEST_F(OrderBookSettingsDialogTest, AChangeInTheViewsSettingsUnnamesThemAndCance
                       EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_OBS_SAVE_AS)));
                       EXPECT_EQ(Columns(d).size(), 13u);
                       // A colour button's click, chosen colour or not, counts as a change.
+                      program_test::CColourDialogAnswer colour(RGB(0, 0, 255));
                       Click(d, IDC_OBS_BUY_BG);
                       EXPECT_EQ(Text(d, IDC_OBS_NAME), "");
                       Click(d, IDCANCEL);
@@ -121,22 +124,18 @@ TEST_F(OrderBookSettingsDialogTest, AChangeInTheViewsSettingsUnnamesThemAndCance
                       EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_OBS_VOLUME_BG)));
                       EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_OBS_LINE_TEXT)));
                       // "Выше" on the first row changes nothing; "Ниже" moves it down.
-                      Select(d, 0);
+                      ClickColumn(d, 0);
                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_OBS_UP)));
                       Click(d, IDC_OBS_UP);
                       EXPECT_EQ(Columns(d)[0], "Время покупки");
                       Click(d, IDC_OBS_DOWN);
                       EXPECT_EQ(Columns(d)[1], "Время покупки");
-                      Select(d, 12);
+                      ClickColumn(d, 12);
                       Click(d, IDC_OBS_DOWN);
                       EXPECT_EQ(Columns(d)[12], "Время продажи");
                       Click(d, IDC_OBS_OPPOSITE);
                       // The price column's box cleared: it is no longer shown.
-                      LVITEM box{};
-                      box.stateMask = LVIS_STATEIMAGEMASK;
-                      box.state = INDEXTOSTATEIMAGEMASK(1);
-                      SendMessage(GetDlgItem(d, IDC_OBS_COLUMNS), LVM_SETITEMSTATE, 6,
-                                  reinterpret_cast<LPARAM>(&box));
+                      ClickColumn(d, 6, true);
                       Click(d, IDOK);
                   }),
               IDOK);
@@ -199,14 +198,14 @@ TEST_F(OrderBookSettingsDialogTest, TemplateNamesAreProposedFreeAndMustStayUniqu
     COrderBookSettingsDlg edited(stored, kOrderBookSettingsEdit, &names);
     EXPECT_EQ(Run(edited,
                   [&](HWND d) {
-                      SetWindowText(GetDlgItem(d, IDC_OBS_NAME), "Другой");
+                      program_test::Retype(d, IDC_OBS_NAME, "Другой");
                       Click(d, IDOK);
                       ASSERT_EQ(g_settingsDialogBoxes.size(), 1u);
                       EXPECT_EQ(g_settingsDialogBoxes.back(), "Имя шаблона должно быть уникальным.");
-                      SetWindowText(GetDlgItem(d, IDC_OBS_NAME), "");
+                      program_test::Retype(d, IDC_OBS_NAME, "");
                       Click(d, IDOK);
                       EXPECT_EQ(g_settingsDialogBoxes.back(), "Необходимо ввести название шаблона.");
-                      SetWindowText(GetDlgItem(d, IDC_OBS_NAME), "Новый шаблон 1");
+                      program_test::Retype(d, IDC_OBS_NAME, "Новый шаблон 1");
                       Click(d, IDOK);
                   }),
               IDOK)
