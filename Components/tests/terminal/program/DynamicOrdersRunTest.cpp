@@ -183,7 +183,10 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
             << "the view shows the stored row";
         // Its row menu's "Добавить..." opens a new dynamic order.
         ASSERT_NE(list, nullptr);
-        ::SendMessage(::GetParent(list), WM_COMMAND, 32776, 0);
+        std::string why;
+        EXPECT_TRUE(ui_input::RightClickAndChoose(list, program_test::ListCellPoint(list, 0, 0),
+                                                  {"Добавить..."}, &why))
+            << why;
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 return dynamic_cast<CTabEdit_DynamicOrder*>(program.GetController()->GetOpenEditor()) !=
