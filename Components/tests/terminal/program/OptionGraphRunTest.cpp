@@ -14,7 +14,6 @@
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/core/WindowObject.h"
-#include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
@@ -214,8 +213,8 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
         const POINT onCurve = points[points.size() / 2];
         ASSERT_EQ(PopupAt(*graph, onCurve, "Применить шаблон").back(), "Управление шаблонами...");
         program_test::COnWindow onLine("Настройки", [&](HWND dialog) {
-            for (platform::ui::WindowImpl* impl : platform::ui::FindWindow(GetDlgItem(dialog, 1543))->chain)
-                if (auto* button = dynamic_cast<CColorSelectControl*>(impl)) button->SetColor(RGB(200, 0, 0));
+            program_test::CColourDialogAnswer colour(RGB(200, 0, 0));
+            program_test::ClickControl(GetDlgItem(dialog, 1543));
             program_test::Retype(GetDlgItem(dialog, 1544), "3");
             program_test::ClickButton(dialog, IDOK);
         });
@@ -242,20 +241,16 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
 
         // "Управление шаблонами..." makes a new option graph template in the graph's own sheet.
         std::string proposed;
-        ui_input::CWhenShown onSheetOfNew(
-            "Новый шаблон", [&](HWND sheet) {
-                char text[128] = {};
-                const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-                GetDlgItemText(page, IDC_OPTGRAPH_SET_NAME, text, sizeof text);
-                proposed = text;
-                for (platform::ui::WindowImpl* impl :
-                     platform::ui::FindWindow(GetDlgItem(page, IDC_OPTGRAPH_SET_BACKGROUND))->chain)
-                    if (auto* button = dynamic_cast<CColorSelectControl*>(impl))
-                        button->SetColor(RGB(0, 0, 90));
-                // The colour set on the button as its colour dialog would, and the button's notice.
-                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_OPTGRAPH_SET_BACKGROUND, BN_CLICKED), 0);
-                program_test::ClickButton(sheet, IDOK);
-            });
+        ui_input::CWhenShown onSheetOfNew("Новый шаблон", [&](HWND sheet) {
+            char text[128] = {};
+            const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            GetDlgItemText(page, IDC_OPTGRAPH_SET_NAME, text, sizeof text);
+            proposed = text;
+            program_test::CColourDialogAnswer colour(RGB(0, 0, 90));
+            program_test::ClickControl(GetDlgItem(page, IDC_OPTGRAPH_SET_BACKGROUND));
+            EXPECT_TRUE(colour.answered) << "the background's button opens the colour dialog";
+            program_test::ClickButton(sheet, IDOK);
+        });
         ui_input::CWhenShown onManager("Управление шаблонами", [&](HWND manager) {
             program_test::ClickButton(manager, kTemplateManagerNew);
             program_test::ClickButton(manager, IDOK);
