@@ -165,14 +165,13 @@ TEST(TxmlConnectorRun, TheSettingsLinkFillsTheAccountListsFromTheConnector) {
         ASSERT_TRUE(program_test::ConfigureConnector(program, "Transaq XML", "Transaq TXML", [&](HWND d) {
             linkShown = IsWindowVisible(GetDlgItem(d, 2014));
             passwordEnabled = IsWindowEnabled(GetDlgItem(d, 2023));
-            SetDlgItemText(d, 1944, "trader");
-            SetDlgItemText(d, 1945, "demo");
-            SetDlgItemText(d, 1946, "127.0.0.1");
-            SetDlgItemText(d, 1947, "3900");
+            program_test::Retype(d, 1944, "trader");
+            program_test::Retype(d, 1945, "demo");
+            program_test::Retype(d, 1946, "127.0.0.1");
+            program_test::Retype(d, 1947, "3900");
             const int ids[3] = {2017, 2018, 2121};
             for (auto* got : {lists, again}) {
-                SendMessage(d, WM_COMMAND, MAKEWPARAM(2014, STN_CLICKED),
-                            reinterpret_cast<LPARAM>(GetDlgItem(d, 2014)));
+                program_test::ClickControl(GetDlgItem(d, 2014));
                 EXPECT_TRUE(program.PumpUntil([&] { return IsWindowEnabled(GetDlgItem(d, 2014)); }, 10s));
                 for (int m = 0; m < 3; ++m) got[m] = ListItems(d, ids[m]);
             }
