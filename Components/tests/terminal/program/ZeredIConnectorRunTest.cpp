@@ -146,7 +146,7 @@ TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
                     shown.checked[i] = IsDlgButtonChecked(d, checks[i]) == BST_CHECKED;
                 program_test::Grab(platform::ui::WidgetOf(d), "zeredi-settings-" + std::to_string(type));
                 if (act) act(d);
-                SendMessage(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+                program_test::ClickButton(d, ok ? IDOK : IDCANCEL);
             });
             dialog.DoModal(program.GetMainWindow());
             return shown;
@@ -160,7 +160,7 @@ TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
 
         store(1, 0);
         SShown two = open(2, true, [&](HWND d) {
-            SendMessage(GetDlgItem(d, 2016), BM_CLICK, 0, 0);
+            program_test::ClickControl(GetDlgItem(d, 2016));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 2182)));
             EXPECT_FALSE(IsDlgButtonChecked(d, 2182) == BST_CHECKED);
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 2014)));
