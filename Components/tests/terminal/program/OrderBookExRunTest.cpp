@@ -996,19 +996,34 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
         ASSERT_TRUE(orderbook::PlaceOrder(client + 1, "TQBR", "WRYI", true, bestBid() - far, "%.2lf", 1,
                                           false, "", -1, 0, true, nullptr));
 
+        // The ladder's and the cancel's panels under the book; the ladder's step field takes the
+        // instrument's step once the panels bind.
+        for (const int panel : {kPanelStairs, kPanelOrderCancel})
+            COrderBookPanels::Flag(book->GetTemplate().GetPanels(), panel) = true;
+        book->ApplySettings();
+        COrderBookPanels& panels = book->GetPanels();
+        const HWND stairs = panels.Window(kPanelStairs);
+        const HWND cancel = panels.Window(kPanelOrderCancel);
+        ASSERT_TRUE(stairs && cancel);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return WindowText(GetDlgItem(stairs, IDC_PANEL_STAIR_STEP)) != "0"; }, 20s));
+
         // A buy ladder of three below the best bid; six is refused with its message.
+        Retype(stairs, IDC_PANEL_STAIR_COUNT, "3");
+        Retype(stairs, IDC_PANEL_STAIR_STEP, "200");
         double bid = bestBid();
-        book->OnBuyStairs(3, far);
+        ClickButton(stairs, IDC_PANEL_BUY_STAIRS);
         ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 3; }, 20s)) << active().size();
         EXPECT_EQ(active(), (std::vector<double>{bid - 3 * far, bid - 2 * far, bid - far}));
-        book->OnBuyStairs(6, far);
+        Retype(stairs, IDC_PANEL_STAIR_COUNT, "6");
+        ClickButton(stairs, IDC_PANEL_BUY_STAIRS);
         program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(active().size(), 3u);
         EXPECT_EQ(program.GetController()->GetLastErrorRecord().text,
                   "Вы пытаетесь выставить лестницу более чем из 5 заявок.");
 
         // Cancel all: the client's orders of the instrument only.
-        book->OnCancelAll();
+        ClickButton(cancel, IDC_PANEL_ALL);
         ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s));
         EXPECT_EQ(WryiOrderPrices(program, client + 1, true).size(), 1u) << "another client's order stays";
 
@@ -1030,7 +1045,7 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
         EXPECT_NE(std::find(all.begin(), all.end(), bid), all.end());
         book->SetHotKeyTable(nullptr);
         DestroyAcceleratorTable(table);
-        book->OnCancelAll();
+        ClickButton(cancel, IDC_PANEL_ALL);
         ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s));
 
         // A move down by 3: the order is cancelled first and replaced at its price less 3 once the
