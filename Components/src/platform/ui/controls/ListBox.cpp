@@ -5,6 +5,7 @@
 
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -30,12 +31,27 @@ struct Quiet {
     ListState& state;
 };
 
+void NotifySelectionChange(HWND handle) {
+    WindowObject* o = FindWindow(handle);
+    if (o && (o->style & LBS_NOTIFY) && StateOf<ListState>(*o).quiet == 0) NotifyParent(*o, LBN_SELCHANGE);
+}
+
 // A list whose implementations in front of its class may paint it themselves (WM_PAINT).
 class ListBoxWidget : public QListWidget {
 public:
     ListBoxWidget(HWND handle, QWidget* parent) : QListWidget(parent), m_handle(handle) {}
 
 protected:
+    // A click on the item already selected in a single-selection list is reported as a change too,
+    // as the system's list box does; Qt reports nothing since the selection stays.
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        const bool same = selectionMode() == SingleSelection && e->button() == Qt::LeftButton &&
+                          at.isValid() && selectionModel()->isSelected(at);
+        QListWidget::mousePressEvent(e);
+        if (same && selectionModel()->isSelected(at)) NotifySelectionChange(m_handle);
+    }
+
     void paintEvent(QPaintEvent* e) override {
         WindowObject* w = FindWindow(m_handle);
         if (w && !w->creating && !PaintThroughMessages(*w, *viewport(), e->rect())) return;
@@ -101,11 +117,7 @@ QWidget* CreateListBox(WindowObject& w, const CreateParams& p) {
                                                               : Qt::ScrollBarAlwaysOff);
     w.client = list->viewport();
     const HWND h = w.handle;
-    QObject::connect(list, &QListWidget::itemSelectionChanged, [h] {
-        WindowObject* o = FindWindow(h);
-        if (o && (o->style & LBS_NOTIFY) && StateOf<ListState>(*o).quiet == 0)
-            NotifyParent(*o, LBN_SELCHANGE);
-    });
+    QObject::connect(list, &QListWidget::itemSelectionChanged, [h] { NotifySelectionChange(h); });
     QObject::connect(list, &QListWidget::itemDoubleClicked, [h] {
         WindowObject* o = FindWindow(h);
         if (o && (o->style & LBS_NOTIFY)) NotifyParent(*o, LBN_DBLCLK);

@@ -26,6 +26,10 @@ TEST_F(Controls, ListBoxReportsClicksButNotSelectionsByMessage) {
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, SendMessage(list, LB_GETCURSEL, 0, 0), 0), 99);
     EXPECT_EQ(Notified(13, LBN_SELCHANGE), 1u);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(item.left + 3, item.top + 2));
+    EXPECT_EQ(Notified(13, LBN_SELCHANGE), 2u) << "a click on the selected item is reported too";
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    EXPECT_EQ(Notified(13, LBN_SELCHANGE), 2u);
     const LRESULT hit = SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(item.left + 3, item.top + 2));
     EXPECT_EQ(hit, MAKELONG(1, 0));
     RECT client{};
