@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <filesystem>
@@ -132,6 +134,20 @@ void Type(CTalkingSystemWindow& window, const std::string& text) {
 
 void ClickSend(CTalkingSystemWindow& window) {
     program_test::ClickButton(window.GetConsole()->m_hWnd, IDC_TALK_SEND);
+}
+
+// A double click on the console's tab of that index, which closes its conversation.
+void DoubleClickTab(HWND strip, int index) {
+    auto* bar = qobject_cast<QTabBar*>(platform::ui::WidgetOf(strip));
+    ASSERT_NE(bar, nullptr);
+    // The strip may be narrower than the tab: its arrows scroll until the tab's middle is in sight.
+    for (int k = 0; k < 2 * bar->count() && !bar->rect().contains(bar->tabRect(index).center()); ++k) {
+        const bool right = bar->tabRect(index).center().x() >= bar->width();
+        auto* arrow = bar->findChild<QToolButton*>(right ? "ScrollRightButton" : "ScrollLeftButton");
+        if (!arrow) break;
+        ui_input::Click(ui_input::Spot(arrow, arrow->rect().center()));
+    }
+    ui_input::DoubleClick(ui_input::Spot(bar, bar->tabRect(index).center()));
 }
 
 // The contact tree over the demo's CLIENTS_LIST: the operator and the on-line clients first; a
@@ -475,13 +491,11 @@ TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
         EXPECT_EQ(SentTo(program, "Ctrl+Enter"), std::multiset<int>{4});
 
         const HWND strip = console.GetStrip();
-        SendMessage(strip, TCM_SETCURSEL, 0, 0);
-        console.OnTabClose();
+        DoubleClickTab(strip, 0);
         const int count = static_cast<int>(SendMessage(strip, TCM_GETITEMCOUNT, 0, 0));
         EXPECT_EQ(count, static_cast<int>(console.GetTabs().size()));
         EXPECT_TRUE(console.GetTabs().count(CTalkingSystemWindow::kEverybody));
-        SendMessage(strip, TCM_SETCURSEL, static_cast<WPARAM>(console.GetTabs().at(8).tabIndex), 0);
-        console.OnTabClose();
+        DoubleClickTab(strip, console.GetTabs().at(8).tabIndex);
         EXPECT_FALSE(console.GetTabs().count(8));
         std::set<int> indexes;
         for (const auto& [id, tab] : console.GetTabs()) indexes.insert(tab.tabIndex);

@@ -179,6 +179,16 @@ LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!FindWindow(handle)) return 0;
             return DefaultWindowProc(w, message, wParam, lParam);
         }
+        case WM_LBUTTONDBLCLK: {
+            // The first press already went through QTabBar as a click; the second tells the parent.
+            if (bar->tabAt(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) < 0)
+                return DefaultWindowProc(w, message, wParam, lParam);
+            const HWND handle = w.handle;
+            NMHDR header{};
+            NotifyParent(handle, header, NM_DBLCLK);
+            if (!FindWindow(handle)) return 0;
+            return DefaultWindowProc(w, message, wParam, lParam);
+        }
         case TCM_GETITEMCOUNT:
             return bar->count();
         case TCM_INSERTITEM: {

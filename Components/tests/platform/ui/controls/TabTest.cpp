@@ -4,6 +4,7 @@
 
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,13 @@ void Insert(HWND tab, int index, const char* text) {
     SendMessage(tab, TCM_INSERTITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
+// Both clicks as the window system gives them: press, release, and the second press as a double click.
+void DoubleClick(QTabBar* bar, QPoint at) {
+    QWindow* window = bar->window()->windowHandle();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(bar->mapToGlobal(at)));
+    QCoreApplication::processEvents();
+}
+
 TEST(TabControl, TabsBySelectionByMessageAndTheUsersClicksWithTheirNotices) {
     TabParent parent;
     ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 400, 100}, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
@@ -92,6 +100,15 @@ TEST(TabControl, TabsBySelectionByMessageAndTheUsersClicksWithTheirNotices) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(target.left + 5, target.top + 5));
     EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), other);
     EXPECT_EQ(parent.notices, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGING, TCN_SELCHANGE}));
+    parent.notices.clear();
+    DoubleClick(bar, QPoint(target.left + 5, target.top + 5));
+    EXPECT_EQ(parent.notices, (std::vector<UINT>{NM_DBLCLK})) << "a double click on the selected tab";
+    parent.notices.clear();
+    RECT back{};
+    SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&back));
+    DoubleClick(bar, QPoint(back.left + 5, back.top + 5));
+    EXPECT_EQ(parent.notices, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE, NM_DBLCLK}))
+        << "the first press selects the other tab, the second reports the double click";
     parent.DestroyWindow();
 }
 
