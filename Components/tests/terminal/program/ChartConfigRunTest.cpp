@@ -86,10 +86,7 @@ TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds)
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CTableView* quotes = OpenBoardQuotes(program, "TQBR");
         ASSERT_NE(quotes, nullptr);
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-        quotes->OnItemDoubleClick(0, LastColumn(*quotes));
+        ui_input::DoubleClick(quotes->GetList(), ListCellPoint(quotes->GetList(), 0, LastColumn(*quotes)));
         CGraphWindow* chart = WaitForChart(program, 1);
         ASSERT_NE(chart, nullptr);
         QvGraph::CGraph& graph = *chart->GetGraph();
@@ -138,6 +135,10 @@ TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds)
         fib->SetFibLevels(5);
         graph.GetZones()[1]->GetFont().color2 = RGB(1, 2, 3);
 
+        // Once laid out, an axis shows the decimals its range needs (the volumes need none), whatever
+        // the default configuration gave it; the rebuilt chart keeps those it was saved with.
+        ASSERT_TRUE(graph.GetZones()[1]->HasAxis(2));
+        const int volumeDecimals = graph.GetZones()[1]->FindAxis(2)->GetPrecision();
         testing_support::TempDir folder;
         const auto saved = chart->GetConfiguration(false);
         const std::string first = SaveChecked(*saved, folder, "first.xml");
@@ -148,9 +149,8 @@ TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds)
         ASSERT_EQ(rebuilt.GetZones()[0]->GetModelDraws().size(), 1u);
         EXPECT_EQ(rebuilt.GetZones()[0]->GetModelDraws()[0]->GetFibLevels(), 5);
         EXPECT_EQ(rebuilt.GetZones()[1]->GetFont().color2, RGB(1, 2, 3));
-        // The default chart's value axes show three decimals.
         ASSERT_TRUE(rebuilt.GetZones()[1]->HasAxis(2));
-        EXPECT_EQ(rebuilt.GetZones()[1]->FindAxis(2)->GetPrecision(), 3);
+        EXPECT_EQ(rebuilt.GetZones()[1]->FindAxis(2)->GetPrecision(), volumeDecimals);
         const std::string second = SaveChecked(*chart->GetConfiguration(false), folder, "second.xml");
         EXPECT_TRUE(SameTree(first, second)) << Shell("diff " + first + " " + second).output;
 
