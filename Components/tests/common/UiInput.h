@@ -220,8 +220,14 @@ inline void Drag(HWND window, POINT from, POINT to, int steps = 8, Qt::MouseButt
     input_detail::PressedWindow() = nullptr;
 }
 
-// Notches of the wheel (WHEEL_DELTA each, away from the user when positive) over the point.
-inline void Wheel(HWND window, POINT at, int notches, Qt::KeyboardModifiers keys = {}) {
+// The wheel's turn in eighths of a degree, as Qt's wheel events give it: a notch is 120 (WHEEL_DELTA),
+// a finer wheel turns by parts of one.
+struct WheelAngle {
+    int eighths;
+};
+
+// The wheel turned by that angle over the point (away from the user when positive).
+inline void Wheel(HWND window, POINT at, WheelAngle angle, Qt::KeyboardModifiers keys = {}) {
     QWidget* top = ClientOf(window) ? ClientOf(window)->window() : nullptr;
     if (!top) return;
     const QPoint global = ScreenPointOf(window, at);
@@ -230,11 +236,16 @@ inline void Wheel(HWND window, POINT at, int notches, Qt::KeyboardModifiers keys
     QWidget* under = top->childAt(top->mapFromGlobal(global));
     if (!under) under = top;
     QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(),
-                      QPoint(0, 120 * notches), QGuiApplication::mouseButtons(), keys, Qt::NoScrollPhase,
+                      QPoint(0, angle.eighths), QGuiApplication::mouseButtons(), keys, Qt::NoScrollPhase,
                       false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     QApplication::instance()->notify(under, &wheel);
     QCoreApplication::processEvents();
+}
+
+// Notches of the wheel (WHEEL_DELTA each, away from the user when positive) over the point.
+inline void Wheel(HWND window, POINT at, int notches, Qt::KeyboardModifiers keys = {}) {
+    Wheel(window, at, WheelAngle{120 * notches}, keys);
 }
 
 inline std::string MenuItemText(const QAction* action);

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/app/AdminController.h"
@@ -49,7 +51,9 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace chart_edit_run {
 
@@ -142,6 +146,20 @@ std::string LastError(program::CProgram& program) {
 
 // ---- the period and the wheel ----
 
+// The wheel turned over an empty place of the chart by that angle (eighths of a degree, 120 a notch),
+// the keys of `held` (Ctrl, Alt) held down on the keyboard meanwhile: the chart asks the keyboard for Alt.
+void TurnWheel(CGraphWindow& chart, int eighths, Qt::KeyboardModifiers held = {}) {
+    QWindow* top = platform::ui::WidgetOf(chart.m_hWnd)->window()->windowHandle();
+    const std::pair<Qt::KeyboardModifier, Qt::Key> keys[] = {{Qt::ControlModifier, Qt::Key_Control},
+                                                             {Qt::AltModifier, Qt::Key_Alt}};
+    Qt::KeyboardModifiers down;
+    for (const auto& [modifier, key] : keys)
+        if (held & modifier) QTest::keyPress(top, key, down |= modifier);
+    ui_input::Wheel(chart.m_hWnd, EmptyPoint(chart), ui_input::WheelAngle{eighths}, held);
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
+        if (held & k->first) QTest::keyRelease(top, k->second, down &= ~k->first);
+}
+
 TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHistory) {
     CDemoRun run;
     WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
@@ -188,16 +206,16 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
         EXPECT_TRUE(program.PumpUntil([&] { return interval() == kIntervalWeeks; }, 5s));
         EXPECT_EQ(chart.GetPendingHistoryCount(), 0u);
         // On weeks the wheel goes on to 1 minute; then back to 5.
-        chart.OnMouseWheel(120, true, true);
+        TurnWheel(chart, 120, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
-        chart.OnMouseWheel(120, true, true);
+        TurnWheel(chart, 120, Qt::ControlModifier | Qt::AltModifier);
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
 
         // Back one notch and once more: 1 minute, then ticks, whose series are those of all trades.
-        chart.OnMouseWheel(-120, true, true);
+        TurnWheel(chart, -120, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
-        chart.OnMouseWheel(-60, true, true);
-        chart.OnMouseWheel(-60, true, true);
+        TurnWheel(chart, -60, Qt::ControlModifier | Qt::AltModifier);
+        TurnWheel(chart, -60, Qt::ControlModifier | Qt::AltModifier);
         const SGraphConfigInstrument& ticks = chart.GetGraphConfig()[0].instruments.at(0);
         EXPECT_EQ(ticks.intervalType, kIntervalTicks);
         for (const SGraphConfigParam& param : ticks.params)
@@ -250,7 +268,7 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
         chart.GetGraph()->SetVisibleRange(start.width, start.total - 8 * step, 0);
         for (const auto& c : wheels) {
             const SView before = ViewOf(chart);
-            chart.OnMouseWheel(c.delta, false, false);
+            TurnWheel(chart, c.delta);
             EXPECT_EQ(before.right - ViewOf(chart).right, c.moved) << c.delta;
         }
 
@@ -289,8 +307,8 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
         // Ctrl comes with the message's key state.
         SendMessage(chart.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
         EXPECT_LT(ViewOf(chart).width, width);
-        chart.OnMouseWheel(-120, true, false);
-        chart.OnMouseWheel(-120, true, false);
+        TurnWheel(chart, -120, Qt::ControlModifier);
+        TurnWheel(chart, -120, Qt::ControlModifier);
         EXPECT_GT(ViewOf(chart).width, width);
     });
 }
