@@ -62,7 +62,7 @@ int droppedWidth = 0;
 CGraphWindow* OpenGazpChart(program::CProgram& program, std::string& caption,
                             std::vector<std::string>& instruments) {
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
-    program.GetController()->SetCurrentMarket(0, "TQBR");
+    if (!program_test::ChooseMarket(program, "TQBR")) return nullptr;
     COnWindow onDialog("Добавление графиков", [&](HWND dialog) {
         caption = Caption(dialog);
         instruments = ComboTexts(dialog, IDC_GD_INSTRUMENT);
