@@ -56,7 +56,7 @@ CTabEdit_Mmorder* OpenEditor(program::CProgram& program) {
 CTabEdit_Mmorder* OpenTqbrEditor(program::CProgram& program) {
     if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
         return nullptr;
-    program.GetController()->SetCurrentMarket(0, "TQBR");
+    if (!program_test::ChooseMarket(program, "TQBR")) return nullptr;
     program.GetController()->GetSettings()->SetWarning("order", true);
     return OpenEditor(program);
 }
@@ -128,13 +128,18 @@ TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
 
         // Refused: nothing goes and the editor stays.
         answer = IDNO;
-        EXPECT_FALSE(editor->OnSend());
+        program_test::ClickButton(dialog, IDOK);
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_EQ(program.GetController()->GetOpenEditor(), editor) << "the refused pair did not go";
         EXPECT_EQ(boxes, 1);
         ASSERT_TRUE(::IsWindow(dialog));
         EXPECT_TRUE(program_test::RequestsOf(recording, "ORDER").empty());
 
         answer = IDYES;
-        EXPECT_TRUE(editor->OnSend());
+        program_test::ClickButton(dialog, IDOK);
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
+            << "the pair went";
         EXPECT_EQ(boxes, 2) << "one question for the pair";
         EXPECT_NE(question.find("Цена: 100,5"), std::string::npos) << question;
         EXPECT_TRUE(program.PumpUntil(
@@ -185,7 +190,8 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
                                  [&](const std::string& e) { return e.find(part) != std::string::npos; });
         };
         // Refused before the question: each leg is told.
-        EXPECT_FALSE(editor->OnSend());
+        program_test::ClickButton(dialog, IDOK);
+        program_test::PumpToShowNothingComes(program);
         EXPECT_EQ(questions, 0);
         EXPECT_EQ(events("не отправлена: нет связи с сервером."), 2);
         EXPECT_EQ(events("Отправлены"), 0) << "the buy did not go";
@@ -199,7 +205,10 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
         EXPECT_EQ(OrdersAt(program, "KPPM", 100.4) + OrdersAt(program, "KPPM", 100.7), 0)
             << "nothing of the pair went later";
         ASSERT_EQ(program.GetController()->GetOpenEditor(), editor);
-        EXPECT_TRUE(editor->OnSend());
+        program_test::ClickButton(dialog, IDOK);
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
+            << "the pair went";
         EXPECT_EQ(questions, 1);
         EXPECT_TRUE(program.PumpUntil(
             [&] { return OrdersAt(program, "KPPM", 100.4) == 1 && OrdersAt(program, "KPPM", 100.7) == 1; },
@@ -246,7 +255,12 @@ TEST(MarketMakerOrderRun, OnAnOutsideConnectorThePairsOneQuestionSendsBothLegsOr
             SCOPED_TRACE(c.answer == IDYES ? "yes" : "no");
             const int asked = questions;
             answer = c.answer;
-            EXPECT_EQ(editor->OnSend(), c.sent == 2);
+            program_test::ClickButton(dialog, IDOK);
+            // A pair that went closes the editor; one that did not leaves it open.
+            const bool went =
+                program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; },
+                                  c.sent == 2 ? 5s : 500ms);
+            EXPECT_EQ(went, c.sent == 2);
             EXPECT_EQ(questions - asked, 1) << "one question for the pair";
             EXPECT_EQ(route.sent, c.sent);
         }
