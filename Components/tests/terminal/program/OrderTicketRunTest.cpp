@@ -111,8 +111,7 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         EXPECT_EQ(ticket->GetEditorWindow(), dialog);
 
         // Another board: its own layout, quotes and accounts.
-        program.GetController()->SetCurrentMarket(0, "PSFU");
-        program.Pump(200ms);
+        ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
         EXPECT_EQ(ticket->GetQuotesTable(),
                   program.GetBinding(0)->GetController().MapMarketToQuotesTable("PSFU"));
         EXPECT_NE(ticket->GetQuotesTable(), "QUOTES_TQ");
@@ -145,7 +144,7 @@ TEST(OrderTicketRun, TheTradeSettingsSwapTheDirectionButtonsAndGiveTheFirstFocus
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CQvAdminController* admin = program.GetController();
-        admin->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         admin->GetSettings()->m_trade.UseUpSellDirection = true;
         admin->GetSettings()->m_trade.Controls = {{IDC_TICKET_SELL, "sell"},
                                                   {IDC_TICKET_QUANTITY, "quantity"}};
@@ -189,6 +188,18 @@ SEditRowRequest OrderRow(std::int64_t key, int operation) {
     return request;
 }
 
+// The item of the TQBR order's row menu in the list of orders, the list opened first unless it is;
+// false, with the failure told, when the item was not there to choose.
+bool ChooseOnOrder(program::CProgram& program, std::int64_t key, const std::string& item) {
+    if (CTableView* orders = program_test::FindTableView(*program.GetFrame(), "ORDERS_TQ")) {
+        std::string why;
+        const bool chosen = program_test::ChooseOnRow(*orders, key, {item}, &why);
+        EXPECT_TRUE(chosen) << item << " of the order " << key << ": " << why;
+        return chosen;
+    }
+    return program_test::ChooseOnOrdersList(program, "TQBR", "ORDERS_TQ", key, item) != nullptr;
+}
+
 TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -197,7 +208,7 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         CQvAdminController* admin = program.GetController();
 
         // A copy of the sell order 102: its instrument, price and direction.
-        admin->ShowRowEditor(OrderRow(102, SEditRowRequest::kCopy));
+        ASSERT_TRUE(ChooseOnOrder(program, 102, "Копировать..."));
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         HWND dialog = ticket->GetEditorWindow();
@@ -219,7 +230,7 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
 
         // An active order: the edit cancels it first, and nothing goes out until the server says the
         // cancel went through.
-        admin->ShowRowEditor(OrderRow(103, SEditRowRequest::kEdit));
+        ASSERT_TRUE(ChooseOnOrder(program, 103, "Редактировать..."));
         ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         dialog = ticket->GetEditorWindow();
@@ -256,7 +267,7 @@ TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtend
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        program.GetController()->SetCurrentMarket(0, "PSFU");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
         ChooseNewOrder(program);
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
@@ -311,7 +322,7 @@ int Condition(program::CProgram& program, std::int64_t key) {
 
 TEST(OrderTicketSendRun, ALimitBuyIsConfirmedSentOnceAndShowsInTheOrdersTable) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
-        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         program.GetController()->GetSettings()->SetWarning("order", true);
         const HWND dialog = FillTicket(program, "ZWUW", "300.5", "3");
         ASSERT_NE(dialog, nullptr);
@@ -349,7 +360,7 @@ TEST(OrderTicketSendRun, ALimitBuyIsConfirmedSentOnceAndShowsInTheOrdersTable) {
 
 TEST(OrderTicketSendRun, EnterSendsAndABuyAboveTheMarketFills) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
-        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         program.GetController()->GetSettings()->SetWarning("order", false);
         const HWND dialog = FillTicket(program, "CCIT", "99999", "1");
         ASSERT_NE(dialog, nullptr);
@@ -391,9 +402,9 @@ TEST(OrderTicketSendRun, ACancelGoesAsTheBoardsCancelAndTheServersRefusalIsShown
     RecordedRun({"--answer-delay", "700"}, [](program::CProgram& program, const std::string& recording) {
         CQvAdminController* admin = program.GetController();
         admin->GetSettings()->SetWarning("del_order", true);
-        admin->ShowRowEditor(OrderRowOfKind(102, SEditRowRequest::kEdit, 1));
+        ASSERT_TRUE(ChooseOnOrder(program, 102, "Снять"));
         EXPECT_EQ(OpenTicket(program), nullptr) << "a cancel shows no form";
-        admin->ShowRowEditor(OrderRowOfKind(102, SEditRowRequest::kEdit, 1));
+        ASSERT_TRUE(ChooseOnOrder(program, 102, "Снять"));
         ASSERT_TRUE(program.PumpUntil([&] { return Condition(program, 102) == 16; }, 20s));
         EXPECT_TRUE(program.PumpUntil(
             [&] {
@@ -414,7 +425,7 @@ TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEcho
     RecordedRun({"--answer-delay", "1500"}, [](program::CProgram& program, const std::string& recording) {
         CQvAdminController* admin = program.GetController();
         admin->GetSettings()->SetWarning("order", false);
-        admin->ShowRowEditor(OrderRowOfKind(101, SEditRowRequest::kEdit, 0));
+        ASSERT_TRUE(ChooseOnOrder(program, 101, "Редактировать..."));
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
@@ -502,7 +513,7 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
 TEST(OrderTicketSendRun, ACancelWhileATicketIsOpenGoesAndTheTicketKeepsWhatWasTyped) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
         CQvAdminController* admin = program.GetController();
-        admin->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         admin->GetSettings()->SetWarning("del_order", false);
         const HWND dialog = FillTicket(program, "WRYI", "3001", "2");
         CTabEdit_Order2* ticket = OpenTicket(program);
@@ -511,7 +522,7 @@ TEST(OrderTicketSendRun, ACancelWhileATicketIsOpenGoesAndTheTicketKeepsWhatWasTy
         ASSERT_FALSE(ticket->IsBuy());
         const std::string client = TicketText(dialog, IDC_EDITOR_CLIENT);
 
-        admin->ShowRowEditor(OrderRowOfKind(102, SEditRowRequest::kEdit, 1));
+        ASSERT_TRUE(ChooseOnOrder(program, 102, "Снять"));
         ASSERT_TRUE(program.PumpUntil([&] { return Condition(program, 102) == 16; }, 20s))
             << "the cancel went";
         const std::vector<std::string> cancels = RequestsOf(recording, "CANCEL_ORDER");
@@ -578,11 +589,14 @@ TEST(OrderTicketSendRun, AnEditWhoseCancelCannotGoSaysWhy) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
         CQvAdminController* admin = program.GetController();
         admin->GetSettings()->SetWarning("del_order", false);
+        // Offline the list of orders is not offered: it is open before the connection goes.
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        ASSERT_NE(program_test::OpenTableView(program, 32958, "ORDERS_TQ"), nullptr);
         program.GetBinding(0)->Disconnect(false, true, true);
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 10s));
         const size_t events = program_test::Events(program).size();
-        admin->ShowRowEditor(OrderRowOfKind(103, SEditRowRequest::kEdit, 0));
+        ASSERT_TRUE(ChooseOnOrder(program, 103, "Редактировать..."));
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
@@ -603,7 +617,7 @@ TEST(OrderTicketSendRun, AnEditsReplacementOffersNoMoreThanTheRemainderSeenBefor
     RecordedRun({"--answer-delay", "1500"}, [](program::CProgram& program, const std::string&) {
         CQvAdminController* admin = program.GetController();
         admin->GetSettings()->SetWarning("order", false);
-        admin->ShowRowEditor(OrderRowOfKind(101, SEditRowRequest::kEdit, 0));
+        ASSERT_TRUE(ChooseOnOrder(program, 101, "Редактировать..."));
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         ASSERT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
@@ -622,14 +636,14 @@ TEST(OrderTicketSendRun, AnEditsReplacementOffersNoMoreThanTheRemainderSeenBefor
 TEST(OrderTicketSendRun, AnOrderTheServerWantsSignedNeverGoesUnsigned) {
     RecordedRun({"--signed-orders", "ORDER,CANCEL_ORDER"},
                 [](program::CProgram& program, const std::string& recording) {
-                    program.GetController()->SetCurrentMarket(0, "TQBR");
+                    ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
                     program.GetController()->GetSettings()->SetWarning("order", false);
                     const HWND dialog = FillTicket(program, "WRYI", "3000", "1");
                     ASSERT_NE(dialog, nullptr);
                     program_test::ClickButton(dialog, IDOK);
                     EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open with its order";
                     program_test::ClickButton(dialog, IDCANCEL);
-                    program.GetController()->ShowRowEditor(OrderRowOfKind(104, SEditRowRequest::kEdit, 1));
+                    ASSERT_TRUE(ChooseOnOrder(program, 104, "Снять"));
                     program.Pump(500ms);
                     bool told = false;
                     for (const std::string& event : program_test::Events(program))
@@ -669,10 +683,8 @@ TEST(OrderTicketSendRun, AnFevExecutionThatCannotGoKeepsTheTicketOpenAndSaysWhy)
                  "QV_MARKETS=TQBR,FEV", "--signed-orders", "ORDERS_FEV"},
                 [](program::CProgram& program, const std::string& recording) {
                     program.GetController()->GetSettings()->SetWarning("order", false);
-                    SEditRowRequest request = OrderRowOfKind(1, SEditRowRequest::kEdit, 3);
-                    request.m_strTable = "ORDERS_FEV";
-                    request.m_strMarket = "FEV";
-                    program.GetController()->ShowRowEditor(request);
+                    ASSERT_NE(program_test::ChooseOnOrdersList(program, "FEV", "ORDERS_FEV", 1, "Исполнить"),
+                              nullptr);
                     CTabEdit_Order2* ticket = OpenTicket(program);
                     ASSERT_NE(ticket, nullptr);
                     const HWND dialog = ticket->GetEditorWindow();
