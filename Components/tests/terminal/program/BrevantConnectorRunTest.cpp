@@ -178,7 +178,7 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
 
         // The ticket (F2) names the slot's trading account and the terminal's login, and its order goes
         // out the same way.
-        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         const HWND ticket = ticket_test::FillTicket(program, "CCIT", "1300", "1");
         ASSERT_NE(ticket, nullptr);
         EXPECT_EQ(ticket_test::TicketText(ticket, IDC_TICKET_ACCOUNT), "L01-00000F00");

@@ -317,8 +317,7 @@ TEST(DemoRun, TheDemosOwnKeySignsTheAgreementAndTheOrders) {
             << ::testing::PrintToString(run.boxes) << ::testing::PrintToString(program_test::Events(program));
 
         program.GetController()->GetSettings()->SetWarning("order", false);
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR") ||
-                    program.GetBinding(0)->GetCurrentMarketCode() == "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         const HWND ticket = ticket_test::FillTicket(program, "KPPM", "55.70", "3");
         ASSERT_NE(ticket, nullptr);
         ASSERT_TRUE(program.PumpUntil(

@@ -94,7 +94,7 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
     CDemoRun run(program_test::DemoMarket({"--record", recording}));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         program.GetController()->GetSettings()->SetWarning("order", false);
         COrderPacksModel& model = Packs(program).GetModel();
         std::vector<std::string> reports;

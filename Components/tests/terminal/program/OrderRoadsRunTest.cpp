@@ -210,8 +210,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 bool LogIn(program::CProgram& program) {
     if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s))
         return false;
-    program.GetController()->SetCurrentMarket(0, "TQBR");
-    return true;
+    return program_test::ChooseMarket(program, "TQBR");
 }
 
 template <class T>

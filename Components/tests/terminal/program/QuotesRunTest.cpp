@@ -46,8 +46,7 @@ TEST(QuotesRun, TheBoardsQuotesViewShowsItsInstrumentsMovingWithTheMarket) {
         EXPECT_EQ(
             program.GetBinding(0)->GetModel().GetMarket(program.GetBinding(0)->GetCurrentMarketCode()).name,
             shown);
-        program.GetController()->SetCurrentMarket(0, "TQBR");
-        program.Pump(200ms);
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         frame.OnIdle();
         ASSERT_TRUE(frame.UIIsEnabled(32993)) << "Текущие котировки";
         program_test::ChooseCommandLater(program, 32993);
