@@ -974,7 +974,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
     });
 }
 
-TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrders) {
+TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersAndCancelTheClientsOrders) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenWryiBook(program, 10);
@@ -1047,14 +1047,36 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
         DestroyAcceleratorTable(table);
         ClickButton(cancel, IDC_PANEL_ALL);
         ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s));
+    });
+}
 
-        // A move down by 3: the order is cancelled first and replaced at its price less 3 once the
-        // server shows it cancelled.
-        const double low = bestBid() - far;
+// A move down by 3 with the move panel's buy button: the order is cancelled first and replaced at its
+// price less 3 once the server shows it cancelled. The server holds its answers so that the move is
+// still going when the click returns.
+TEST(OrderBookExRun, TheMovePanelsBuyButtonCancelsTheOrderAndReplacesItOnceTheCancelIsShown) {
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--answer-delay", "1500"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        const auto active = [&] { return WryiOrderPrices(program, client, true); };
+        COrderBookPanels::Flag(book->GetTemplate().GetPanels(), kPanelMove) = true;
+        book->ApplySettings();
+        const HWND move = book->GetPanels().Window(kPanelMove);
+        ASSERT_NE(move, nullptr);
+        std::vector<SOrderBookRow> quotes;
+        book->GetSubscription()->GetRows(quotes);
+        double bid = 0;
+        for (const SOrderBookRow& quote : quotes)
+            if (quote.side == 0) bid = std::max(bid, quote.price);
+        // The demo's WRYI jumps by some 4 % and back: the order rests far enough below it.
+        const double low = bid - 200;
         ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, low, "%.2lf", 2, false, "", -1, 0,
                                           true, nullptr));
         ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 1; }, 20s));
-        book->OnMoveBuy(false, 3.0);
+        Retype(move, IDC_PANEL_MOVE_BUY_AMOUNT, "3");
+        ClickButton(move, IDC_PANEL_MOVE_BUY);
         EXPECT_TRUE(book->IsMoveRunning(true));
         ASSERT_TRUE(program.PumpUntil([&] { return !book->IsMoveRunning(true); }, 20s));
         ASSERT_TRUE(program.PumpUntil([&] { return active() == std::vector<double>{low - 3}; }, 20s))
