@@ -201,7 +201,9 @@ bool ChooseOnOrder(program::CProgram& program, std::int64_t key, const std::stri
 }
 
 TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
-    program_test::CDemoRun run;
+    // The server holds its answers a while, so that the edited order's ticket is looked at before the
+    // cancel's echo.
+    program_test::CDemoRun run(program_test::DemoMarket({"--answer-delay", "1500"}));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
