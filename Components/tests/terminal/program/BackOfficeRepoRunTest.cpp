@@ -177,8 +177,9 @@ TEST(BackOfficeRepoRun, AGroupReportCarriesUpToFourDealsOfTheClickedOnesKind) {
               (std::vector<std::string>{"2 COMPLEX_REPORT - 1=501 2=505"}));
 }
 
+// The button shown pushed, as the colour buttons paint it: held down or checked.
 bool Pushed(HWND dialog, int id) {
-    return (::SendDlgItemMessage(dialog, id, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    return (::SendDlgItemMessage(dialog, id, BM_GETSTATE, 0, 0) & (BST_PUSHED | BST_CHECKED)) != 0;
 }
 
 // Every date picker of the deal on 17.12.2026, its time on 11:05:00.
@@ -194,13 +195,6 @@ void SetMoments(HWND dialog) {
     moment.wMinute = 5;
     ::SendDlgItemMessage(dialog, IDC_REPO_EXEC_TIME, DTM_SETSYSTEMTIME, GDT_VALID,
                          reinterpret_cast<LPARAM>(&moment));
-}
-
-// A click on the radio button `on`, which clears `off`.
-void ChooseRadio(HWND dialog, int on, int off) {
-    CBackOfficeRun::Click(dialog, on);
-    EXPECT_TRUE(Checked(dialog, on));
-    EXPECT_FALSE(Checked(dialog, off));
 }
 
 // Deals whose table cannot tell their kind (no I_NONE) are not listed unfiltered: the dialog says so
@@ -249,10 +243,10 @@ TEST(BackOfficeRepoRun, ABrokersRepoDealIsEnteredCopiedAndEdited) {
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_REPO_BANK));
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_REPO_AGENT));
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPO_PAY_CONDITION), "");
-        ::SetDlgItemText(dialog, IDC_REPO_TICKET, "9001");
-        ::SetDlgItemText(dialog, IDC_REPO_PRICE, "99,5");
-        ::SetDlgItemText(dialog, IDC_REPO_QUANTITY, "10");
-        ::SetDlgItemText(dialog, IDC_REPO_ACCRUED, "1.5");
+        CBackOfficeRun::Type(dialog, IDC_REPO_TICKET, "9001");
+        CBackOfficeRun::Type(dialog, IDC_REPO_PRICE, "99,5");
+        CBackOfficeRun::Type(dialog, IDC_REPO_QUANTITY, "10");
+        CBackOfficeRun::Type(dialog, IDC_REPO_ACCRUED, "1.5");
         Choose(dialog, IDC_REPO_TRADER, "Орлов Павел Андреевич");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPO_TRADER_ACCOUNT), "RP-00000F11  -  TD11R");
         Choose(dialog, IDC_REPO_PARTNER, "Петрова Анна Сергеевна");
@@ -271,8 +265,7 @@ TEST(BackOfficeRepoRun, ABrokersRepoDealIsEnteredCopiedAndEdited) {
         ::SendMessage(view->m_hWnd, WM_COMMAND, kRowAdd, 0);
         dialog = CBackOfficeRun::Editor(program);
         ASSERT_NE(dialog, nullptr);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_REPO_SELL, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_REPO_SELL)));
+        CBackOfficeRun::Click(dialog, IDC_REPO_SELL);
         EXPECT_TRUE(Pushed(dialog, IDC_REPO_SELL));
         EXPECT_FALSE(Pushed(dialog, IDC_REPO_BUY));
         ChooseRadio(dialog, IDC_REPO_OUTSIDE, IDC_REPO_INTERNAL);
@@ -282,20 +275,20 @@ TEST(BackOfficeRepoRun, ABrokersRepoDealIsEnteredCopiedAndEdited) {
         program_test::CheckMark(dialog, IDC_REPO_AGENT_ON);
         Choose(dialog, IDC_REPO_AGENT, "Агент Запад");
         Choose(dialog, IDC_REPO_AGENT_CURRENCY, "USD");
-        ::SetDlgItemText(dialog, IDC_REPO_AGENT_COMMISSION, "100");
+        CBackOfficeRun::Type(dialog, IDC_REPO_AGENT_COMMISSION, "100");
         // A trader without accounts on the board leaves the accounts of the one before.
         Choose(dialog, IDC_REPO_TRADER, "Орлов Павел Андреевич");
         Choose(dialog, IDC_REPO_TRADER, "Сидоров Алексей Ильич");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPO_TRADER_ACCOUNT), "RP-00000F11  -  TD11R");
-        ::SetDlgItemText(dialog, IDC_REPO_PRICE, "98");
-        ::SetDlgItemText(dialog, IDC_REPO_QUANTITY, "5");
-        ::SetDlgItemText(dialog, IDC_REPO_RATE, "7.25");
+        CBackOfficeRun::Type(dialog, IDC_REPO_PRICE, "98");
+        CBackOfficeRun::Type(dialog, IDC_REPO_QUANTITY, "5");
+        CBackOfficeRun::Type(dialog, IDC_REPO_RATE, "7.25");
         SetMoments(dialog);
         Choose(dialog, IDC_REPO_PAY_CONDITION, "Поставка против платежа");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
 
-        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         dialog = CBackOfficeRun::Open(program, 406, SEditRowRequest::kCopy, kDeals);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");

@@ -287,6 +287,13 @@ inline std::string FieldOf(program::CProgram& program, const char* table, std::i
 inline bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
 inline bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
+// A click on the radio button `on`, which clears `off`.
+inline void ChooseRadio(HWND dialog, int on, int off) {
+    CBackOfficeRun::Click(dialog, on);
+    EXPECT_TRUE(Checked(dialog, on));
+    EXPECT_FALSE(Checked(dialog, off));
+}
+
 // The texts of a list box's items.
 inline std::vector<std::string> ListItems(HWND dialog, int id) {
     const HWND list = ::GetDlgItem(dialog, id);
