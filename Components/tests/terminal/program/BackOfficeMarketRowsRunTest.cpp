@@ -241,7 +241,7 @@ TEST(BackOfficeRun, ACommonLimitPerOrderThatIsNoNumberIsRefusedAndNothingGoes) {
         for (const char* text : {"1.2.3", "1-2", "12a"}) {
             SCOPED_TRACE(text);
             const size_t boxes = office.run.boxes.size();
-            ::SetDlgItemText(dialog, IDC_LIMIT_PER_ORDER, text);
+            CBackOfficeRun::Type(dialog, IDC_LIMIT_PER_ORDER, text);
             CBackOfficeRun::Click(dialog, IDOK);
             ASSERT_EQ(office.run.boxes.size(), boxes + 1);
             EXPECT_EQ(office.run.boxes.back(), "Ошибка: Неверное значение поля \"Лимит по заявке\"");
@@ -285,8 +285,7 @@ TEST(BackOfficeRun, ABexLimitCheckGoesAsItsTransactionAndARefusalStaysInTheEdito
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_RISK_BEX_FIRM), "MC0000000001");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_RISK_BEX_SETTLE_CODE), "L01");
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_RISK_BEX_ON), BST_CHECKED);
-        ::CheckDlgButton(dialog, IDC_RISK_BEX_ON, BST_UNCHECKED);
-        ::CheckDlgButton(dialog, IDC_RISK_BEX_OFF, BST_CHECKED);
+        ChooseRadio(dialog, IDC_RISK_BEX_OFF, IDC_RISK_BEX_ON);
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Enabled(dialog, IDOK); }, 20s));
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER),
@@ -297,7 +296,7 @@ TEST(BackOfficeRun, ABexLimitCheckGoesAsItsTransactionAndARefusalStaysInTheEdito
         QvDb2::CTable* checks =
             program.GetBinding(0)->GetController().GetDataSource()->GetTable("RISK_PARAMS_BEX");
         ASSERT_NE(checks, nullptr);
-        ::SetDlgItemText(dialog, IDC_RISK_BEX_SETTLE_CODE, "L02");
+        CBackOfficeRun::Type(dialog, IDC_RISK_BEX_SETTLE_CODE, "L02");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
         EXPECT_EQ(checks->GetRowCount(), 2u);

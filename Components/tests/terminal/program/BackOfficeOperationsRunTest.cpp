@@ -33,7 +33,10 @@ constexpr UINT kChangePortfolio = 32791;
 
 // "Изменить портфель…" on the board, for client 2 (the demo trader).
 HWND OpenPortfolioChange(program::CProgram& program, const char* board) {
-    program.GetController()->SetCurrentMarket(0, board);
+    if (!program_test::ChooseMarket(program, board)) {
+        ADD_FAILURE() << board << " is not in the markets combo";
+        return nullptr;
+    }
     program.GetController()->SetCurrentClient(2);
     program_test::ChooseCommandLater(program, kChangePortfolio);
     program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
@@ -94,7 +97,7 @@ TEST(BackOfficeOperationsRun, AMarginCallIsSetAndWithdrawnWithItsNotice) {
             "собственных средств в портфеле до 66.67 %. При падении уровня текущей маржи ниже 30.00 % мы "
             "будем вынуждены совершить сделки, направленные на уменьшение объема Ваших обязательств.");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEMAND_MARGIN), "40");
-        ::SetDlgItemText(dialog, IDC_DEMAND_MARGIN, "55");
+        CBackOfficeRun::Type(dialog, IDC_DEMAND_MARGIN, "55");
         SYSTEMTIME time{};
         GetLocalTime(&time);
         time.wHour = 15;
@@ -143,9 +146,8 @@ TEST(BackOfficeOperationsRun, ARepoDealsRefusalIsReportedByItsDirection) {
 
         dialog = open(2);
         ASSERT_NE(dialog, nullptr);
-        ::CheckDlgButton(dialog, IDC_CANCEL_PAY, BST_UNCHECKED);
-        ::CheckDlgButton(dialog, IDC_CANCEL_RECEIVE, BST_CHECKED);
-        ::SetDlgItemText(dialog, IDC_CANCEL_COMPENSATION, "250");
+        ChooseRadio(dialog, IDC_CANCEL_RECEIVE, IDC_CANCEL_PAY);
+        CBackOfficeRun::Type(dialog, IDC_CANCEL_COMPENSATION, "250");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(OperationClosed(program));
 
@@ -197,7 +199,7 @@ TEST(BackOfficeOperationsRun, APortfolioChangeMovesTheBoardsPortfolioAndJournals
 
         dialog = OpenPortfolioChange(program, "TQBR");
         ASSERT_NE(dialog, nullptr);
-        ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "abc");
+        CBackOfficeRun::Type(dialog, IDC_PORTFOLIO_AMOUNT, "abc");
         CBackOfficeRun::Click(dialog, IDOK);
         program.Pump(300ms);
         EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
@@ -207,9 +209,8 @@ TEST(BackOfficeOperationsRun, APortfolioChangeMovesTheBoardsPortfolioAndJournals
         EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_EDITOR_INSTRUMENT));
         backoffice_test::Choose(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_SHORT_NAME), "МануВол");
-        ::CheckDlgButton(dialog, IDC_PORTFOLIO_INCREASE, BST_UNCHECKED);
-        ::CheckDlgButton(dialog, IDC_PORTFOLIO_DECREASE, BST_CHECKED);
-        ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "20");
+        ChooseRadio(dialog, IDC_PORTFOLIO_DECREASE, IDC_PORTFOLIO_INCREASE);
+        CBackOfficeRun::Type(dialog, IDC_PORTFOLIO_AMOUNT, "20");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(OperationClosed(program));
         EXPECT_TRUE(program.PumpUntil(
@@ -245,9 +246,8 @@ TEST(BackOfficeOperationsRun, AFuturesPortfolioChangeGoesToTheAccountsMoney) {
             EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_PORTFOLIO_AVERAGE));
             ASSERT_FALSE(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_ACCOUNT).empty());
             Choose(dialog, radio);
-            ::CheckDlgButton(dialog, IDC_PORTFOLIO_INCREASE, BST_UNCHECKED);
-            ::CheckDlgButton(dialog, IDC_PORTFOLIO_DECREASE, BST_CHECKED);
-            ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "1000");
+            ChooseRadio(dialog, IDC_PORTFOLIO_DECREASE, IDC_PORTFOLIO_INCREASE);
+            CBackOfficeRun::Type(dialog, IDC_PORTFOLIO_AMOUNT, "1000");
             if (radio == IDC_PORTFOLIO_MONEY)
                 if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
                     platform::ui::GrabWindowToPng(dialog,
@@ -273,7 +273,7 @@ TEST(BackOfficeOperationsRun, AForexDealIsEnteredAndEditedOnItsBoard) {
     CBackOfficeRun office(true, nullptr, "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB,FEV");
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         program.GetController()->SetCurrentClient(2);
         program.GetController()->GetSettings()->SetWarning("order", true);
         SEditRowRequest request;
@@ -290,13 +290,13 @@ TEST(BackOfficeOperationsRun, AForexDealIsEnteredAndEditedOnItsBoard) {
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_LOT), "100000");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_ACCOUNT), "FX-00000F00  -  TR01X");
         EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_DEAL_QUANTITY, CB_GETCOUNT, 0, 0), 19);
-        ::SetDlgItemText(dialog, IDC_DEAL_PRICE, "1,0812");
+        CBackOfficeRun::Type(dialog, IDC_DEAL_PRICE, "1,0812");
         {
             CBoxes boxes(IDNO);
-            ::SetDlgItemText(dialog, IDC_DEAL_QUANTITY, "abc");
+            CBackOfficeRun::Type(dialog, IDC_DEAL_QUANTITY, "abc");
             CBackOfficeRun::Click(dialog, IDOK);
             // No at the confirmation keeps the deal unsent and the dialog as it was.
-            ::SetDlgItemText(dialog, IDC_DEAL_QUANTITY, "0.05M");
+            CBackOfficeRun::Type(dialog, IDC_DEAL_QUANTITY, "0.05M");
             CBackOfficeRun::Click(dialog, IDOK);
             ASSERT_EQ(boxes.texts.size(), 2u);
             EXPECT_EQ(boxes.texts[0], "Количество задано неверно");
@@ -326,9 +326,8 @@ TEST(BackOfficeOperationsRun, AForexDealIsEnteredAndEditedOnItsBoard) {
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_PRICE), "1.0805");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DEAL_QUANTITY), "100000");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_INSTRUMENT), "EURUSD");
-        ::CheckDlgButton(dialog, IDC_DEAL_BUY, BST_UNCHECKED);
-        ::CheckDlgButton(dialog, IDC_DEAL_SELL, BST_CHECKED);
-        ::SetDlgItemText(dialog, IDC_DEAL_QUANTITY, "2t");
+        ChooseRadio(dialog, IDC_DEAL_SELL, IDC_DEAL_BUY);
+        CBackOfficeRun::Type(dialog, IDC_DEAL_QUANTITY, "2t");
         // Without the warning nothing is asked.
         program.GetController()->GetSettings()->SetWarning("order", false);
         CBoxes boxes(IDNO);
@@ -348,7 +347,7 @@ TEST(BackOfficeOperationsRun, APortfolioRowOpensTheChangeOfItsBoard) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        program.GetController()->SetCurrentMarket(0, "PSFU");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
         HWND dialog = CBackOfficeRun::Open(program, 301, SEditRowRequest::kEdit, "PORTFOLIO_TQ");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "PSFU");
@@ -363,7 +362,7 @@ TEST(BackOfficeOperationsRun, APortfolioRowOpensTheChangeOfItsBoard) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(Checked(dialog, IDC_PORTFOLIO_MONEY));
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_CURRENCY_CODE), "RUB");
-        ::SetDlgItemText(dialog, IDC_PORTFOLIO_AMOUNT, "5");
+        CBackOfficeRun::Type(dialog, IDC_PORTFOLIO_AMOUNT, "5");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(OperationClosed(program));
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "PSFU");

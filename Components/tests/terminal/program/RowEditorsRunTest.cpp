@@ -445,7 +445,7 @@ TEST(RowEditorsRun, ThePortfolioChangeBindsToTheTransactionsOfItsMarket) {
     program_test::CDemoRun run(args);
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         ASSERT_TRUE(CEditorRun::Open(program, "PORTFOLIO_TQ", -1, SEditRowRequest::kNew));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_STREQ(program.GetController()->GetOpenEditor()->GetEditorClass(),
@@ -494,7 +494,7 @@ TEST(RowEditorsRun, OnPsfuOnlyInstrumentsWhoseQuoteNamesAnotherIssuerAreListed) 
     program_test::CDemoRun run(args);
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        program.GetController()->SetCurrentMarket(0, "PSFU");
+        ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
         ASSERT_TRUE(CEditorRun::Open(program, "PORTFOLIO_TQ", -1, SEditRowRequest::kNew));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 40);
