@@ -17,11 +17,14 @@
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/tableview/ui/TableView.h"
 #include "terminal/tables/Table.h"
 
 #include "terminal/program/BackOfficeTestSupport.h"
 
 namespace backoffice_market_rows_run {
+
+constexpr UINT kBexLimitChecks = 33651;
 
 using namespace std::chrono_literals;
 using namespace backoffice_test;
@@ -258,7 +261,8 @@ TEST(BackOfficeRun, ACommonLimitPerOrderThatIsNoNumberIsRefusedAndNothingGoes) {
 // the RISK_PARAMS_BEX row it changed or added; a refusal is shown in the editor, and without a
 // transaction for the request's market nothing goes and the editor stays.
 TEST(BackOfficeRun, ABexLimitCheckGoesAsItsTransactionAndARefusalStaysInTheEditor) {
-    CBackOfficeRun office;
+    // BEX among the server's boards, for the limit checks' view opens on it alone.
+    CBackOfficeRun office(true, nullptr, "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB,BEX");
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         SEditRowRequest request;
@@ -277,10 +281,13 @@ TEST(BackOfficeRun, ABexLimitCheckGoesAsItsTransactionAndARefusalStaysInTheEdito
         EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDOK));
         CBackOfficeRun::Click(dialog, IDCANCEL);
 
-        request.m_strMarket = "BEX";
-        program.GetController()->ShowRowEditor(request);
-        dialog = CBackOfficeRun::Editor(program);
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(program_test::ChooseMarket(program, "BEX"));
+        CTableView* view = program_test::OpenTableView(program, kBexLimitChecks, "RISK_PARAMS_BEX");
+        ASSERT_NE(view, nullptr);
+        std::string why;
+        ASSERT_TRUE(program_test::ChooseOnRow(*view, 1, {"Редактировать..."}, &why)) << why;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 10s));
         EXPECT_EQ(platform::ui::WindowText(dialog), "Проверка лимита");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_RISK_BEX_FIRM), "MC0000000001");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_RISK_BEX_SETTLE_CODE), "L01");

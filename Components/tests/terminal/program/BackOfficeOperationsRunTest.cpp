@@ -13,6 +13,7 @@
 #include "platform/ui/controls/DateTimePicker.h"
 #include "terminal/backoffice/ui/MoneyDemandEditor.h"
 #include "terminal/program/BackOfficeTestSupport.h"
+#include "terminal/tableview/ui/TableView.h"
 #include "terminal/res/backoffice/OperationResource.h"
 #include "terminal/res/backoffice/Resource.h"
 
@@ -30,6 +31,7 @@ testing::AssertionResult OperationClosed(program::CProgram& program) {
 }
 
 constexpr UINT kChangePortfolio = 32791;
+constexpr UINT kDealsList = 32959;
 
 // "Изменить портфель…" on the board, for client 2 (the demo trader).
 HWND OpenPortfolioChange(program::CProgram& program, const char* board) {
@@ -273,15 +275,17 @@ TEST(BackOfficeOperationsRun, AForexDealIsEnteredAndEditedOnItsBoard) {
     CBackOfficeRun office(true, nullptr, "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB,FEV");
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         program.GetController()->SetCurrentClient(2);
         program.GetController()->GetSettings()->SetWarning("order", true);
-        SEditRowRequest request;
-        request.m_strTable = "DEALS_FEV";
-        request.m_strMarket = "FEV";
-        request.m_nOperation = SEditRowRequest::kNew;
-        program.GetController()->ShowRowEditor(request);
-        HWND dialog = CBackOfficeRun::Editor(program);
+        // The board's deals listed, then another board made the current one.
+        ASSERT_TRUE(program_test::ChooseMarket(program, "FEV"));
+        CTableView* deals = program_test::OpenTableView(program, kDealsList, "DEALS_FEV");
+        ASSERT_NE(deals, nullptr);
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        ASSERT_TRUE(ChooseInRowMenu(deals->GetList(), 0, "Добавить..."));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (dialog = CBackOfficeRun::Editor(program)) != nullptr; }, 10s));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Ввод сделки");
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
@@ -318,6 +322,9 @@ TEST(BackOfficeOperationsRun, AForexDealIsEnteredAndEditedOnItsBoard) {
         }
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
 
+        SEditRowRequest request;
+        request.m_strTable = "DEALS_FEV";
+        request.m_strMarket = "FEV";
         request.m_nOperation = SEditRowRequest::kEdit;
         request.m_nRowKey = 1;
         program.GetController()->ShowRowEditor(request);
