@@ -24,6 +24,7 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/tableview/ui/TableView.h"
 #include "terminal/tables/Table.h"
 
 namespace backoffice_test {
@@ -341,6 +342,31 @@ inline bool ChooseInRowMenu(HWND list, int row, const std::string& item) {
     const bool chosen = ui_input::RightClickAndChoose(list, at, {item}, &why);
     EXPECT_TRUE(chosen) << item << ": " << why;
     return chosen;
+}
+
+// The editor of the table's row `key` (-1: a new row) opened as the user opens it: the table's view from
+// the frame's `command` (or the one already open), then the item of the row's right-click menu that
+// `operation` names (a new row's in the list's middle when it is empty); the editor, or null with the
+// failure told.
+inline HWND OpenFromView(program::CProgram& program, UINT command, const std::string& table, std::int64_t key,
+                         int operation) {
+    CTableView* view = program_test::FindTableView(*program.GetFrame(), table);
+    if (!view && !(view = program_test::OpenTableView(program, command, table, 0))) return nullptr;
+    const char* item = operation == SEditRowRequest::kNew    ? "Добавить..."
+                       : operation == SEditRowRequest::kCopy ? "Копировать..."
+                       : operation == SEditRowRequest::kView ? "Просмотреть..."
+                                                             : "Редактировать...";
+    int row = 0;
+    if (key >= 0 &&
+        !program.PumpUntil([&] { return (row = program_test::RowOfKey(*view, key)) >= 0; }, 10s)) {
+        ADD_FAILURE() << "the view of " << table << " shows no row " << key;
+        return nullptr;
+    }
+    if (!ChooseInRowMenu(view->GetList(), row, item)) return nullptr;
+    HWND editor = nullptr;
+    program.PumpUntil([&] { return (editor = CBackOfficeRun::Editor(program)) != nullptr; }, 10s);
+    if (!editor) ADD_FAILURE() << item << " opened no editor of " << table;
+    return editor;
 }
 
 }  // namespace backoffice_test

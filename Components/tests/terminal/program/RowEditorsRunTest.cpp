@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/BackOfficeTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerBinding.h"
@@ -114,7 +116,15 @@ public:
     }
     std::string Recording() const { return m_folder.file("received.bin"); }
 
-    static bool Open(program::CProgram& program, const char* table, std::int64_t key, int operation) {
+    // The row's editor opened from the menu of the table's view, as the frame's command opens it.
+    static bool Open(program::CProgram& program, const std::string& table, std::int64_t key, int operation) {
+        const std::map<std::string, UINT> views = {{"TARIFF_PLANS", 32872},
+                                                   {"LIMIT_TYPES", 33598},
+                                                   {"MARGIN_LISTS", 32915},
+                                                   {"PORTFOLIO_TQ", 32903}};
+        return backoffice_test::OpenFromView(program, views.at(table), table, key, operation) != nullptr;
+    }
+    static bool Show(program::CProgram& program, const char* table, std::int64_t key, int operation) {
         SEditRowRequest request;
         request.m_strTable = table;
         request.m_nRowKey = key;
@@ -190,7 +200,7 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
             program.PumpUntil([&] { return FieldText(*plans, 2, "I_TARIFF_NAME") == "Активный плюс"; }, 20s));
 
         // View: nothing to change, Cancel reads "Закрыть" and closes without sending.
-        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 2, SEditRowRequest::kView));
+        ASSERT_TRUE(CEditorRun::Show(program, "TARIFF_PLANS", 2, SEditRowRequest::kView));
         dialog = CEditorRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Активный плюс");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_LIST_NAME)));
@@ -495,7 +505,9 @@ TEST(RowEditorsRun, OnPsfuOnlyInstrumentsWhoseQuoteNamesAnotherIssuerAreListed) 
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
-        ASSERT_TRUE(CEditorRun::Open(program, "PORTFOLIO_TQ", -1, SEditRowRequest::kNew));
+        // "Изменить портфель…"
+        program_test::ChooseCommandLater(program, 32791);
+        ASSERT_TRUE(program.PumpUntil([&] { return CEditorRun::Editor(program) != nullptr; }, 20s));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 40);
         // Left open: it goes with the main window.
