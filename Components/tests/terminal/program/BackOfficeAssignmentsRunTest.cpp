@@ -165,7 +165,7 @@ TEST(BackOfficeAssignmentsRun, AnEditedAssignmentChangesItsFlagAloneAndAnotherUs
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const std::string market = program.GetModel(0)->GetCurrentMarketCode();
-        HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "TRADERS");
+        HWND dialog = CBackOfficeRun::Show(program, 1, SEditRowRequest::kEdit, "TRADERS");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: TQBR");
         EXPECT_TRUE(Checked(dialog, IDC_TRADERS_IS_TRUSTED));
@@ -182,7 +182,7 @@ TEST(BackOfficeAssignmentsRun, AnEditedAssignmentChangesItsFlagAloneAndAnotherUs
         ASSERT_TRUE(Closed(program));
 
         const size_t boxes = office.run.boxes.size();
-        EXPECT_EQ(CBackOfficeRun::Open(program, 2, SEditRowRequest::kEdit, "TRADERS"), nullptr);
+        EXPECT_EQ(CBackOfficeRun::Show(program, 2, SEditRowRequest::kEdit, "TRADERS"), nullptr);
         ASSERT_EQ(office.run.boxes.size(), boxes + 1);
         EXPECT_EQ(office.run.boxes.back(), "ошибка: У Вас нет прав для проведения данной операции");
     });
@@ -279,7 +279,7 @@ TEST(BackOfficeAssignmentsRun, TheExchangesCommissionIsOneRowPerMarket) {
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
-        HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "EXCHANGE_COMMISSIONS_EQ");
+        HWND dialog = CBackOfficeRun::Show(program, 1, SEditRowRequest::kEdit, "EXCHANGE_COMMISSIONS_EQ");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ChosenBoard(program), "Акции Т+");
         // In full: the number as Python's repr writes the stored value.
@@ -287,7 +287,7 @@ TEST(BackOfficeAssignmentsRun, TheExchangesCommissionIsOneRowPerMarket) {
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
 
-        dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "EXCHANGE_COMMISSIONS_EQ");
+        dialog = CBackOfficeRun::Show(program, -1, SEditRowRequest::kNew, "EXCHANGE_COMMISSIONS_EQ");
         ASSERT_NE(dialog, nullptr);
         const size_t boxes = office.run.boxes.size();
         CBackOfficeRun::Click(dialog, IDOK);
@@ -379,7 +379,7 @@ TEST(BackOfficeAssignmentsRun, ANewAccountOfAFuturesBoardTakesItsLayout) {
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         for (const char* board : {"Фьючерсы", "Фьючерсы ЕТС"}) {
             SCOPED_TRACE(board);
-            const HWND dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "USERS");
+            const HWND dialog = CBackOfficeRun::Show(program, -1, SEditRowRequest::kNew, "USERS");
             ASSERT_NE(dialog, nullptr);
             ChooseBoard(program, dialog, board);
             const bool et = std::string(board) == "Фьючерсы ЕТС";
@@ -413,7 +413,7 @@ TEST(BackOfficeAssignmentsRun, RightsAnOlderServerDoesNotReadGoBackAsTheyWere) {
     CBackOfficeRun office(AsTheBrokersUser(WithDerivativesBoard(false)));
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        const HWND dialog = CBackOfficeRun::Open(program, 8, SEditRowRequest::kEdit, "USERS");
+        const HWND dialog = CBackOfficeRun::Show(program, 8, SEditRowRequest::kEdit, "USERS");
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(Checked(dialog, IDC_USERS_RIGHT_SECURITIES));
         EXPECT_TRUE(Checked(dialog, IDC_USERS_RIGHT_ORDERS));
@@ -525,7 +525,7 @@ TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFro
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
 
-        dialog = CBackOfficeRun::Open(program, 4, SEditRowRequest::kEdit, "USERS_LIST");
+        dialog = CBackOfficeRun::Show(program, 4, SEditRowRequest::kEdit, "USERS_LIST");
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(Visible(dialog, IDC_EDITOR_CLIENT));
         EXPECT_TRUE(Visible(dialog, IDC_USERS_BROKER_CLIENT));

@@ -148,7 +148,7 @@ TEST(BackOfficeCardRun, AnEditSendsAPasswordOnlyAfterReset) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        HWND dialog = CBackOfficeRun::Open(program, 3, SEditRowRequest::kEdit, "CLIENTS");
+        HWND dialog = CBackOfficeRun::Show(program, 3, SEditRowRequest::kEdit, "CLIENTS");
         ASSERT_NE(dialog, nullptr);
         HWND basic = CardPage(program, 0);
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_LOGIN), "petrova");
@@ -161,14 +161,14 @@ TEST(BackOfficeCardRun, AnEditSendsAPasswordOnlyAfterReset) {
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 
-        dialog = CBackOfficeRun::Open(program, 3, SEditRowRequest::kEdit, "CLIENTS");
+        dialog = CBackOfficeRun::Show(program, 3, SEditRowRequest::kEdit, "CLIENTS");
         ASSERT_NE(dialog, nullptr);
         basic = CardPage(program, 0);
         CBackOfficeRun::Click(basic, IDC_CARD_RESET);
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 
-        dialog = CBackOfficeRun::Open(program, 3, SEditRowRequest::kCopy, "CLIENTS");
+        dialog = CBackOfficeRun::Show(program, 3, SEditRowRequest::kCopy, "CLIENTS");
         ASSERT_NE(dialog, nullptr);
         basic = CardPage(program, 0);
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_PASSWORD), "ZVQ");
@@ -197,7 +197,7 @@ TEST(BackOfficeCardRun, TheStoredPasswordIsKeptNowhere) {
         const char* login = row.GetField(*clients, "I_LOGIN").GetString();
         EXPECT_STREQ(login ? login : "", "orlov");
         EXPECT_TRUE(row.GetField(*clients, "I_PASSWORD").IsEmpty());
-        const HWND dialog = CBackOfficeRun::Open(program, 11, SEditRowRequest::kEdit, "CLIENTS");
+        const HWND dialog = CBackOfficeRun::Show(program, 11, SEditRowRequest::kEdit, "CLIENTS");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(CBackOfficeRun::Text(CardPage(program, 0), IDC_CARD_PASSWORD), "");
         CBackOfficeRun::Click(dialog, IDCANCEL);

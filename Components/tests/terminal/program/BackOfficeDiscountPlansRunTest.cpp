@@ -173,7 +173,7 @@ TEST(BackOfficeRun, AViewedRangeSendsNothing) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kView);
+        const HWND dialog = CBackOfficeRun::Show(program, 1, SEditRowRequest::kView);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_DISCOUNT_SELL), "45");
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_PLAN_DISCOUNT_SELL));

@@ -292,7 +292,7 @@ TEST(BackOfficeInstrumentsRun, TheValuationRuleShowsItsInputsAndTheMarketItsInst
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         // Another board than the table's.
         ASSERT_TRUE(program_test::UseMarket(program, "PSFU"));
-        const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "SECURITIES_TQBR");
+        const HWND dialog = CBackOfficeRun::Show(program, 1, SEditRowRequest::kEdit, "SECURITIES_TQBR");
         ASSERT_NE(dialog, nullptr);
         EXPECT_STREQ(program.GetController()->GetOpenEditor()->GetEditorClass(), "CTabEdit_Securities");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_SECURITY_NAME), "WRYI");
@@ -330,7 +330,7 @@ TEST(BackOfficeInstrumentsRun, TheValuationRuleShowsItsInputsAndTheMarketItsInst
         program_test::Grab(platform::ui::WidgetOf(dialog), "securities");
         CBackOfficeRun::Click(dialog, IDCANCEL);
 
-        ASSERT_TRUE(CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "SECURITIES_FEV"));
+        ASSERT_TRUE(CBackOfficeRun::Show(program, 1, SEditRowRequest::kEdit, "SECURITIES_FEV"));
         EXPECT_STREQ(program.GetController()->GetOpenEditor()->GetEditorClass(), "CTabEdit_SecuritiesFev");
         program_test::Grab(platform::ui::WidgetOf(CBackOfficeRun::Editor(program)), "securities-fev");
     });

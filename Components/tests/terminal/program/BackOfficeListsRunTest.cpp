@@ -146,7 +146,7 @@ TEST(BackOfficeRun, TheSimpleListsShowTheirRowsAndSendWhatTheyHold) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         for (const SListCase& c : cases) {
             SCOPED_TRACE(c.table);
-            const HWND dialog = CBackOfficeRun::Open(
+            const HWND dialog = CBackOfficeRun::OpenOrShow(
                 program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), c.caption);

@@ -355,7 +355,7 @@ TEST(BackOfficeOperationsRun, APortfolioRowOpensTheChangeOfItsBoard) {
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
-        HWND dialog = CBackOfficeRun::Open(program, 301, SEditRowRequest::kEdit, "PORTFOLIO_TQ");
+        HWND dialog = CBackOfficeRun::Show(program, 301, SEditRowRequest::kEdit, "PORTFOLIO_TQ");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "PSFU");
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_PORTFOLIO_ACCOUNT))) << "laid out for TQBR";
@@ -365,7 +365,7 @@ TEST(BackOfficeOperationsRun, APortfolioRowOpensTheChangeOfItsBoard) {
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_SHORT_NAME), "МануВол");
         CBackOfficeRun::Click(dialog, IDCANCEL);
 
-        dialog = CBackOfficeRun::Open(program, 300, SEditRowRequest::kEdit, "PORTFOLIO_TQ");
+        dialog = CBackOfficeRun::Show(program, 300, SEditRowRequest::kEdit, "PORTFOLIO_TQ");
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(Checked(dialog, IDC_PORTFOLIO_MONEY));
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PORTFOLIO_CURRENCY_CODE), "RUB");

@@ -289,7 +289,7 @@ TEST(BackOfficeRepoRun, ABrokersRepoDealIsEnteredCopiedAndEdited) {
         ASSERT_TRUE(Closed(program));
 
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        dialog = CBackOfficeRun::Open(program, 406, SEditRowRequest::kCopy, kDeals);
+        dialog = CBackOfficeRun::Show(program, 406, SEditRowRequest::kCopy, kDeals);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPO_MARKET), "РЕПО брокера");
@@ -304,7 +304,7 @@ TEST(BackOfficeRepoRun, ABrokersRepoDealIsEnteredCopiedAndEdited) {
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
 
-        dialog = CBackOfficeRun::Open(program, 401, SEditRowRequest::kEdit, kDeals);
+        dialog = CBackOfficeRun::Show(program, 401, SEditRowRequest::kEdit, kDeals);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPO_PRICE), "98.5");

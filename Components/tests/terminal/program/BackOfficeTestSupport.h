@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -161,7 +162,13 @@ public:
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();
         return editor ? editor->GetEditorWindow() : nullptr;
     }
+    // The editor opened from the right-click menu of the table's view (OpenFromView).
     static HWND Open(program::CProgram& program, std::int64_t key, int operation,
+                     const char* table = "DISCOUNT_PLAN");
+    // From the table's view where one lists it, else shown directly.
+    static HWND OpenOrShow(program::CProgram& program, std::int64_t key, int operation, const char* table);
+    // The editor shown by the controller, for a row that no view gives the user.
+    static HWND Show(program::CProgram& program, std::int64_t key, int operation,
                      const char* table = "DISCOUNT_PLAN") {
         SEditRowRequest request;
         request.m_strTable = table;
@@ -223,13 +230,15 @@ inline std::string WithCurrent(std::string text, const std::string& market, cons
     return text;
 }
 
+inline UINT ViewCommand(const std::string& table);
+
 // Each case's row opened (or a new one), checked, changed and sent; the terminal's market stays.
 inline void EditEach(program::CProgram& program, const std::vector<SMarketRowCase>& cases,
                      const std::string& market, const std::string& client) {
     const auto fill = [&](const char* text) { return WithCurrent(text, market, client); };
     for (const SMarketRowCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const HWND dialog = CBackOfficeRun::Open(
+        const HWND dialog = CBackOfficeRun::OpenOrShow(
             program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
         ASSERT_NE(dialog, nullptr);
         for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), fill(text)) << id;
@@ -367,6 +376,44 @@ inline HWND OpenFromView(program::CProgram& program, UINT command, const std::st
     program.PumpUntil([&] { return (editor = CBackOfficeRun::Editor(program)) != nullptr; }, 10s);
     if (!editor) ADD_FAILURE() << item << " opened no editor of " << table;
     return editor;
+}
+
+// The frame's command that opens the view of the table's rows; 0 where none does (PORTFOLIO_TQ's only
+// on TQBR).
+inline UINT ViewCommand(const std::string& table) {
+    static const std::map<std::string, UINT> commands = {
+        {"ACCEPT_PARTNERS", 33147},     {"COMMISSIONS", 32906},
+        {"COMMON_LIMITS", 32861},       {"DISCOUNT", 33604},
+        {"DISCOUNT_LISTS", 33601},      {"DISCOUNT_PLAN", 33613},
+        {"EXPIRE_TARIFFS", 33119},      {"INTEREST_RATE", 32880},
+        {"LIMIT_TYPES", 33598},         {"LIQUIDITY", 32869},
+        {"LIQUIDITY_LISTS", 33002},     {"MAIN_MARGIN", 32922},
+        {"MAIN_MARGIN_TQ", 33607},      {"MARGIN_LISTS", 32915},
+        {"MARGIN_LIST_CONTENT", 32914}, {"MARGIN_VALUES_CONTENT", 33075},
+        {"MARGIN_WHITE_LIST", 32908},   {"MONEY_DEMAND", 32996},
+        {"PORTFOLIO_TQ", 32903},        {"PRICE_LIMIT", 32866},
+        {"PROFILE_PARAMETERS", 33493},  {"RECOMMENDS", 33064},
+        {"REJECT_BLACK_LIST", 32910},   {"REJECT_LIST_CONTENT", 32917},
+        {"REJECT_PARTNERS", 33060},     {"TARIFFS", 32913},
+        {"TARIFF_PLANS", 32872},        {"TRADING_CALENDAR", 33620},
+    };
+    const auto found = commands.find(table);
+    return found == commands.end() ? 0 : found->second;
+}
+
+inline HWND CBackOfficeRun::Open(program::CProgram& program, std::int64_t key, int operation,
+                                 const char* table) {
+    const UINT command = ViewCommand(table);
+    if (!command) {
+        ADD_FAILURE() << "no view lists " << table;
+        return nullptr;
+    }
+    return OpenFromView(program, command, table, key, operation);
+}
+
+inline HWND CBackOfficeRun::OpenOrShow(program::CProgram& program, std::int64_t key, int operation,
+                                       const char* table) {
+    return ViewCommand(table) ? Open(program, key, operation, table) : Show(program, key, operation, table);
 }
 
 }  // namespace backoffice_test

@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include <chrono>
-#include <map>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -116,13 +115,9 @@ public:
     }
     std::string Recording() const { return m_folder.file("received.bin"); }
 
-    // The row's editor opened from the menu of the table's view, as the frame's command opens it.
-    static bool Open(program::CProgram& program, const std::string& table, std::int64_t key, int operation) {
-        const std::map<std::string, UINT> views = {{"TARIFF_PLANS", 32872},
-                                                   {"LIMIT_TYPES", 33598},
-                                                   {"MARGIN_LISTS", 32915},
-                                                   {"PORTFOLIO_TQ", 32903}};
-        return backoffice_test::OpenFromView(program, views.at(table), table, key, operation) != nullptr;
+    // From the right-click menu of the table's view.
+    static bool Open(program::CProgram& program, const char* table, std::int64_t key, int operation) {
+        return backoffice_test::CBackOfficeRun::Open(program, key, operation, table) != nullptr;
     }
     static bool Show(program::CProgram& program, const char* table, std::int64_t key, int operation) {
         SEditRowRequest request;
