@@ -177,7 +177,7 @@ TEST(BackOfficeAssignmentsRun, AnEditedAssignmentChangesItsFlagAloneAndAnotherUs
         EXPECT_TRUE(Checked(dialog, IDC_TRADERS_LOCKED));
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), market);
         program_test::Grab(platform::ui::WidgetOf(dialog), "traders-edit");
-        ::CheckDlgButton(dialog, IDC_TRADERS_LOCKED, BST_UNCHECKED);
+        program_test::CheckMark(dialog, IDC_TRADERS_LOCKED, false);
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
 
@@ -291,7 +291,7 @@ TEST(BackOfficeAssignmentsRun, TheExchangesCommissionIsOneRowPerMarket) {
         ASSERT_NE(dialog, nullptr);
         const size_t boxes = office.run.boxes.size();
         CBackOfficeRun::Click(dialog, IDOK);
-        ::SetDlgItemText(dialog, IDC_XCOMMISSION_SIZE, "0.5");
+        CBackOfficeRun::Type(dialog, IDC_XCOMMISSION_SIZE, "0.5");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_EQ(office.run.boxes.size(), boxes + 2);
         EXPECT_EQ(office.run.boxes[boxes], "Внимание, пользователь!: Нужно ввести размер комиссии.");
@@ -388,16 +388,16 @@ TEST(BackOfficeAssignmentsRun, ANewAccountOfAFuturesBoardTakesItsLayout) {
             EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_USERS_REFERENCE_SECOND), !et);
             EXPECT_EQ(Visible(dialog, IDC_USERS_MARGIN_CALL), et);
             EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
-            ::SetDlgItemText(dialog, IDC_USERS_ACCOUNT, "SPBFUT00B02");
+            CBackOfficeRun::Type(dialog, IDC_USERS_ACCOUNT, "SPBFUT00B02");
             if (et) {
-                ::CheckDlgButton(dialog, IDC_USERS_AUTO_CLOSE, BST_CHECKED);
-                ::SetDlgItemText(dialog, IDC_USERS_MARGIN_CALL, "50");
-                ::SetDlgItemText(dialog, IDC_USERS_MARGIN_CLOSE, "30");
+                program_test::CheckMark(dialog, IDC_USERS_AUTO_CLOSE, true);
+                CBackOfficeRun::Type(dialog, IDC_USERS_MARGIN_CALL, "50");
+                CBackOfficeRun::Type(dialog, IDC_USERS_MARGIN_CLOSE, "30");
                 program_test::Grab(platform::ui::WidgetOf(dialog), "users-etfu");
             } else {
-                ::SetDlgItemText(dialog, IDC_USERS_REFERENCE_SECOND, "7654");
+                CBackOfficeRun::Type(dialog, IDC_USERS_REFERENCE_SECOND, "7654");
             }
-            ::CheckDlgButton(dialog, IDC_USERS_RIGHT_ORDERS, BST_CHECKED);
+            program_test::CheckMark(dialog, IDC_USERS_RIGHT_ORDERS, true);
             CBackOfficeRun::Click(dialog, IDOK);
             ASSERT_TRUE(Closed(program));
         }
@@ -419,7 +419,7 @@ TEST(BackOfficeAssignmentsRun, RightsAnOlderServerDoesNotReadGoBackAsTheyWere) {
         EXPECT_TRUE(Checked(dialog, IDC_USERS_RIGHT_ORDERS));
         EXPECT_FALSE(Checked(dialog, IDC_USERS_RIGHT_TRANSFERS));
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_USERS_RIGHT_TRANSFERS));
-        ::CheckDlgButton(dialog, IDC_USERS_RIGHT_ORDERS, BST_UNCHECKED);
+        program_test::CheckMark(dialog, IDC_USERS_RIGHT_ORDERS, false);
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
     });

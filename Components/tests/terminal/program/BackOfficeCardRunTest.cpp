@@ -96,11 +96,11 @@ TEST(BackOfficeCardRun, ANewClientIsCheckedSentAndBecomesCurrentByItsOwnRow) {
         // The checks, one at a time; nothing goes.
         const std::string forty(40, '\xC6');  // "Ж" forty times, the column's length
         CBackOfficeRun::Click(dialog, IDOK);
-        ::SetDlgItemText(basic, IDC_CARD_FULLNAME, (forty + "\xC6").c_str());
+        CBackOfficeRun::Type(basic, IDC_CARD_FULLNAME, (forty + "\xC6").c_str());
         CBackOfficeRun::Click(dialog, IDOK);
-        ::SetDlgItemText(basic, IDC_CARD_FULLNAME, forty.c_str());
+        CBackOfficeRun::Type(basic, IDC_CARD_FULLNAME, forty.c_str());
         CBackOfficeRun::Click(dialog, IDOK);
-        ::SetDlgItemText(basic, IDC_CARD_LOGIN, "novikov");
+        CBackOfficeRun::Type(basic, IDC_CARD_LOGIN, "novikov");
         CBackOfficeRun::Click(dialog, IDOK);
         EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Неверное значение поля \"Название организации\"",
                                                          "Неверное значение поля \"Название организации\"",

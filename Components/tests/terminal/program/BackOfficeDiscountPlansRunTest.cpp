@@ -52,7 +52,7 @@ TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesI
                                                       {IDC_PLAN_DISCOUNT_SELL, "55.5"},
                                                       {IDC_PLAN_MIN_BUY, "25"},
                                                       {IDC_PLAN_MIN_SELL, "30"}})
-            ::SetDlgItemText(dialog, id, text);
+            CBackOfficeRun::Type(dialog, id, text);
         // Sent, the editor waits with OK greyed; a second press sends nothing, and only the echo
         // changes the local table.
         CBackOfficeRun::Click(dialog, IDOK);
@@ -81,7 +81,7 @@ TEST(BackOfficeRun, ARefusedRangeKeepsItsInputAndShowsTheServersTextInTheEditor)
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_LIST), "Основная шкала");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_VALUE_FROM), "500000");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_MIN_SELL), "25");
-        ::SetDlgItemText(dialog, IDC_PLAN_DISCOUNT_BUY, "150");
+        CBackOfficeRun::Type(dialog, IDC_PLAN_DISCOUNT_BUY, "150");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Enabled(dialog, IDOK); }, 20s));
         EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
@@ -93,7 +93,7 @@ TEST(BackOfficeRun, ARefusedRangeKeepsItsInputAndShowsTheServersTextInTheEditor)
         EXPECT_EQ(office.run.boxes.size(), boxes);
 
         // Mended and sent again, the echo closes it.
-        ::SetDlgItemText(dialog, IDC_PLAN_DISCOUNT_BUY, "45");
+        CBackOfficeRun::Type(dialog, IDC_PLAN_DISCOUNT_BUY, "45");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
         EXPECT_EQ(CBackOfficeRun::Field(program, 1, "I_DISCOUNT"), "45");
@@ -154,7 +154,7 @@ TEST(BackOfficeRun, TheDiscountPlanEditorsCases) {
             EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_PLAN_MIN_BUY), c.minimumsEnabled);
             EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_PLAN_MIN_SELL), c.minimumsEnabled);
             EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_MIN_BUY), c.minimumShown);
-            if (c.list) ::SetDlgItemText(dialog, IDC_PLAN_LIST, c.list);
+            if (c.list) CBackOfficeRun::Type(dialog, IDC_PLAN_LIST, c.list);
             CBackOfficeRun::Click(dialog, IDOK);
             if (*c.sent)
                 EXPECT_TRUE(

@@ -112,7 +112,7 @@ TEST(BackOfficeInstrumentsRun, ADiscountTableWithoutAColumnGreysItsFieldAndLeave
             Choose(dialog, IDC_DISCOUNT_TYPE, type);
             EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_DISCOUNT_MIN_SELL)) << type;
         }
-        ::SetDlgItemText(dialog, IDC_DISCOUNT_MIN_BUY, "5");
+        CBackOfficeRun::Type(dialog, IDC_DISCOUNT_MIN_BUY, "5");
         CBackOfficeRun::Click(dialog, IDOK);
         EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
     });
@@ -168,7 +168,7 @@ TEST(BackOfficeInstrumentsRun, OnTheCurrencyBoardTheDiscountsLayoutFollowsTheSer
             EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_DISCOUNT_CURRENCY_CODE), "USD");
             program_test::Grab(platform::ui::WidgetOf(dialog),
                                announces ? "discount-cets" : "discount-old-cets");
-            ::SetDlgItemText(dialog, announces ? IDC_DISCOUNT_BUY : IDC_DISCOUNT_LIMIT_SUM, "7");
+            CBackOfficeRun::Type(dialog, announces ? IDC_DISCOUNT_BUY : IDC_DISCOUNT_LIMIT_SUM, "7");
             CBackOfficeRun::Click(dialog, IDOK);
             EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 

@@ -196,7 +196,7 @@ TEST(BackOfficeRun, ALiquidityListCopiedFromItsViewTakesItsCoefficientsAlong) {
         EXPECT_EQ(platform::ui::WindowText(dialog), "Списки коэффициентов ликвидности");
         EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_LIQUIDITY_COPY_ALL)));
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIQUIDITY_COPY_ALL), BST_CHECKED);
-        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Фьючерсы копия");
+        CBackOfficeRun::Type(dialog, IDC_LIST_NAME, "Фьючерсы копия");
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -242,7 +242,7 @@ TEST(BackOfficeRun, ACopyWhoseAnswerDoesNotComeEndsWithoutSendingTheListAgain) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const HWND dialog = CBackOfficeRun::Open(program, 2, SEditRowRequest::kCopy, "LIQUIDITY_LISTS");
         ASSERT_NE(dialog, nullptr);
-        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Фьючерсы копия");
+        CBackOfficeRun::Type(dialog, IDC_LIST_NAME, "Фьючерсы копия");
         CBackOfficeRun::Click(dialog, IDOK);
         // The list's answer has come and the first coefficient waits for its own; the wait is the
         // editor's own, as long as its time-out.
@@ -282,9 +282,9 @@ TEST(BackOfficeRun, AListCopiedWithoutTheBoxOrADiscountListGoesAlone) {
                 EXPECT_EQ(platform::ui::WindowText(dialog), "Списки дисконтов");
                 EXPECT_FALSE(::IsWindowVisible(box));
             } else {
-                ::CheckDlgButton(dialog, IDC_LIQUIDITY_COPY_ALL, BST_UNCHECKED);
+                program_test::CheckMark(dialog, IDC_LIQUIDITY_COPY_ALL, false);
             }
-            ::SetDlgItemText(dialog, IDC_LIST_NAME, name);
+            CBackOfficeRun::Type(dialog, IDC_LIST_NAME, name);
             CBackOfficeRun::Click(dialog, IDOK);
             EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
         }

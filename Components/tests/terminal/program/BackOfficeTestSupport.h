@@ -232,6 +232,10 @@ inline std::string WithCurrent(std::string text, const std::string& market, cons
 
 inline UINT ViewCommand(const std::string& table);
 
+// A control of the dialog shown; a button checked.
+inline bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
+inline bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
 // Each case's row opened (or a new one), checked, changed and sent; the terminal's market stays.
 inline void EditEach(program::CProgram& program, const std::vector<SMarketRowCase>& cases,
                      const std::string& market, const std::string& client) {
@@ -246,8 +250,15 @@ inline void EditEach(program::CProgram& program, const std::vector<SMarketRowCas
         for (const auto& [id, on] : c.checked)
             EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, on) << id;
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), market);
-        for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text);
-        for (const auto& [id, on] : c.set) ::CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+        // A field shown and enabled is typed into before the choices (which may clear it), one that a
+        // choice shows or enables after them.
+        std::vector<std::pair<int, const char*>> later;
+        for (const auto& [id, text] : c.typed) {
+            if (Visible(dialog, id) && CBackOfficeRun::Enabled(dialog, id))
+                CBackOfficeRun::Type(dialog, id, text);
+            else
+                later.emplace_back(id, text);
+        }
         for (const auto& [id, text] : c.chosen) {
             const HWND combo = ::GetDlgItem(dialog, id);
             if (c.count >= 0 && id == c.chosen.front().first) {
@@ -255,6 +266,8 @@ inline void EditEach(program::CProgram& program, const std::vector<SMarketRowCas
             }
             EXPECT_TRUE(program_test::ChooseInComboByPrefix(combo, text)) << text;
         }
+        for (const auto& [id, text] : later) CBackOfficeRun::Type(dialog, id, text);
+        for (const auto& [id, on] : c.set) program_test::CheckMark(dialog, id, on);
         CBackOfficeRun::Click(dialog, IDOK);
         EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
         program.GetController()->CloseRowEditors();
@@ -292,10 +305,6 @@ inline std::string FieldOf(program::CProgram& program, const char* table, std::i
     const char* text = row.GetFieldCount() ? row.GetField(*found, field).GetString() : nullptr;
     return text ? text : "";
 }
-
-// A control of the dialog shown; a button checked.
-inline bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
-inline bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 // A click on the radio button `on`, which clears `off`.
 inline void ChooseRadio(HWND dialog, int on, int off) {
