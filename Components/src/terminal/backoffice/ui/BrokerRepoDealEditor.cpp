@@ -136,7 +136,7 @@ bool CTabEdit_DealsBrokRpeo::OnClientChanged(const QvModel::SClientInfo& client)
 // The side is the checked button: a pressed look alone goes when the button loses the focus. The
 // pressed look the colour buttons take at attach is cleared, so that the check alone shows.
 void CTabEdit_DealsBrokRpeo::Press(int pushed, int released) {
-    for (const auto [id, on] : {std::pair{released, false}, {pushed, true}}) {
+    for (const auto& [id, on] : {std::pair{released, false}, {pushed, true}}) {
         ::SendDlgItemMessage(m_hWnd, id, BM_SETSTATE, FALSE, 0);
         Check(m_hWnd, id, on);
         ::UpdateWindow(GetDlgItem(id));
