@@ -83,7 +83,8 @@ TEST(TransfersRun, ASecuritiesTransferRequestIsAnsweredByItsConditionAlone) {
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "EXT_SECURITY_TRANSACTIONS", 1); }, 20s));
-        HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "EXT_SECURITY_TRANSACTIONS");
+        HWND dialog =
+            CBackOfficeRun::OpenOrShow(program, 1, SEditRowRequest::kEdit, "EXT_SECURITY_TRANSACTIONS");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Запрос на перевод ценных бумаг");
         const std::pair<int, const char*> shown[] = {{IDC_INQUIRY_OPERATION, "Ввод ценных бумаг из НДЦ"},
@@ -99,7 +100,8 @@ TEST(TransfersRun, ASecuritiesTransferRequestIsAnsweredByItsConditionAlone) {
         CBackOfficeRun::Click(dialog, IDCANCEL);
         ASSERT_TRUE(Closed(program));
         for (const int button : {IDC_INQUIRY_REJECT, IDOK}) {
-            dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "EXT_SECURITY_TRANSACTIONS");
+            dialog =
+                CBackOfficeRun::OpenOrShow(program, 1, SEditRowRequest::kEdit, "EXT_SECURITY_TRANSACTIONS");
             ASSERT_NE(dialog, nullptr);
             CBackOfficeRun::Click(dialog, button);
             ASSERT_TRUE(Closed(program));
@@ -323,9 +325,9 @@ TEST(TransfersRun, LotsMoveBetweenTwoAccountsOrTheRefusalIsShown) {
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 10s));
         for (const SCase& c : cases) {
             SCOPED_TRACE(c.name);
-            const HWND dialog =
-                &c == cases ? CBackOfficeRun::Editor(program)
-                            : CBackOfficeRun::Open(program, 1, SEditRowRequest::kNew, "ACCOUNT_BALANCE");
+            const HWND dialog = &c == cases ? CBackOfficeRun::Editor(program)
+                                            : CBackOfficeRun::OpenOrShow(program, 1, SEditRowRequest::kNew,
+                                                                         "ACCOUNT_BALANCE");
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), "Ввод заявки на перевод");
             EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_TRANSFER_INSTRUMENT, CB_GETCOUNT, 0, 0), 2);
@@ -506,8 +508,8 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
                 program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
                 dialog = CBackOfficeRun::Editor(program);
             } else {
-                dialog = CBackOfficeRun::Open(program, c.copied, SEditRowRequest::kCopy,
-                                              "EXT_SECURITY_TRANSACTIONS");
+                dialog = CBackOfficeRun::OpenOrShow(program, c.copied, SEditRowRequest::kCopy,
+                                                    "EXT_SECURITY_TRANSACTIONS");
             }
             ASSERT_NE(dialog, nullptr);
             if (c.code) {
@@ -549,7 +551,8 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
         }
         // A moved or viewed order is only shown: OK is greyed and nothing goes out.
         for (const int operation : {int(SEditRowRequest::kMove), int(SEditRowRequest::kView)}) {
-            const HWND dialog = CBackOfficeRun::Open(program, 2, operation, "EXT_SECURITY_TRANSACTIONS");
+            const HWND dialog =
+                CBackOfficeRun::OpenOrShow(program, 2, operation, "EXT_SECURITY_TRANSACTIONS");
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_VB_CODE), "38") << operation;
             EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK)) << operation;
