@@ -177,9 +177,9 @@ TEST(BackOfficeRepoRun, AGroupReportCarriesUpToFourDealsOfTheClickedOnesKind) {
               (std::vector<std::string>{"2 COMPLEX_REPORT - 1=501 2=505"}));
 }
 
-// The button shown pushed, as the colour buttons paint it: held down or checked.
+// The button shown pushed, as the colour buttons paint it.
 bool Pushed(HWND dialog, int id) {
-    return (::SendDlgItemMessage(dialog, id, BM_GETSTATE, 0, 0) & (BST_PUSHED | BST_CHECKED)) != 0;
+    return (::SendDlgItemMessage(dialog, id, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
 }
 
 // Every date picker of the deal on 17.12.2026, its time on 11:05:00.

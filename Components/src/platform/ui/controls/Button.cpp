@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QFocusEvent>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -80,7 +82,28 @@ class PushButton : public QPushButton {
 public:
     PushButton(HWND handle, QWidget* parent) : QPushButton(parent), m_handle(handle) {}
 
+    // The pushed look BM_SETSTATE gives stays until BM_SETSTATE takes it back or the user's next click
+    // on the button ends, as the system's does; Qt drops it whenever the button loses the focus.
+    void Hold(bool pushed) {
+        m_held = pushed;
+        if (isDown() != pushed) {
+            setDown(pushed);
+            update();
+        }
+    }
+
 protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        m_held = false;
+        QPushButton::mouseReleaseEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QPushButton::focusOutEvent(e);
+        if (m_held && !isDown()) {
+            setDown(true);
+            update();
+        }
+    }
     void paintEvent(QPaintEvent* e) override {
         WindowObject* w = FindWindow(m_handle);
         if (w && ButtonType(*w) == BS_OWNERDRAW) {
@@ -113,6 +136,7 @@ private:
     }
 
     HWND m_handle;
+    bool m_held = false;
 };
 
 // A check box or radio button of BS_MULTILINE: its text broken at spaces into lines that fit beside
@@ -263,6 +287,10 @@ LRESULT GetState(WindowObject& w) {
 }
 
 LRESULT SetState(WindowObject& w, bool pushed) {
+    if (auto* push = dynamic_cast<PushButton*>(w.widget.data())) {
+        push->Hold(pushed);
+        return 0;
+    }
     if (auto* button = WidgetAs<QAbstractButton>(w); button && button->isDown() != pushed) {
         button->setDown(pushed);
         button->update();

@@ -133,21 +133,20 @@ bool CTabEdit_DealsBrokRpeo::OnClientChanged(const QvModel::SClientInfo& client)
     return true;
 }
 
-// The side is the checked button: a pressed look alone goes when the button loses the focus. The
-// pressed look the colour buttons take at attach is cleared, so that the check alone shows.
 void CTabEdit_DealsBrokRpeo::Press(int pushed, int released) {
-    for (const auto& [id, on] : {std::pair{released, false}, {pushed, true}}) {
-        ::SendDlgItemMessage(m_hWnd, id, BM_SETSTATE, FALSE, 0);
-        Check(m_hWnd, id, on);
-        ::UpdateWindow(GetDlgItem(id));
-    }
+    ::SendDlgItemMessage(m_hWnd, released, BM_SETSTATE, FALSE, 0);
+    ::UpdateWindow(GetDlgItem(released));
+    ::SendDlgItemMessage(m_hWnd, pushed, BM_SETSTATE, TRUE, 0);
+    ::UpdateWindow(GetDlgItem(pushed));
     ::SetFocus(GetDlgItem(IDOK));
 }
 
 void CTabEdit_DealsBrokRpeo::OnBuy() { Press(IDC_REPO_BUY, IDC_REPO_SELL); }
 void CTabEdit_DealsBrokRpeo::OnSell() { Press(IDC_REPO_SELL, IDC_REPO_BUY); }
 
-bool CTabEdit_DealsBrokRpeo::Buying() const { return Checked(m_hWnd, IDC_REPO_BUY); }
+bool CTabEdit_DealsBrokRpeo::Buying() const {
+    return (::SendDlgItemMessage(m_hWnd, IDC_REPO_BUY, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+}
 
 void CTabEdit_DealsBrokRpeo::OnInternalPartner() {
     ::EnableWindow(GetDlgItem(IDC_REPO_PARTNER), TRUE);

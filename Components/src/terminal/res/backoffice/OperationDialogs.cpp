@@ -102,8 +102,6 @@ const DialogTemplate kDeal{
 // The market stands fixed, as the deal entry's; the deal's two legs side by side, the intermediary
 // and the counterparty in their sections.
 constexpr DWORD kDatePicker = DTS_SHORTDATEFORMAT | WS_TABSTOP;
-// The deal's side: push-like check boxes that stay pushed while checked, the editor checking one.
-constexpr DWORD kSideStyle = BS_CHECKBOX | BS_PUSHLIKE | WS_TABSTOP;
 const DialogTemplate kBrokerRepoDeal{
     IDD_BROKER_REPO_DEAL,
     "Новая сделка",
@@ -123,8 +121,8 @@ const DialogTemplate kBrokerRepoDeal{
         {"ComboBox", IDC_INSTRUMENT_SELECTOR, "", 212, 7, 100, 100, kSortedListStyle},
         {"Static", 2144, "Название", 165, 26, 45, 8, SS_LEFT},
         {"Edit", IDC_REPO_NAME, "", 212, 24, 100, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER},
-        {"Button", IDC_REPO_BUY, "Покупка", 322, 6, 53, 15, kSideStyle},
-        {"Button", IDC_REPO_SELL, "Продажа", 378, 6, 53, 15, kSideStyle},
+        {"Button", IDC_REPO_BUY, "Покупка", 322, 6, 53, 15, kPushStyle},
+        {"Button", IDC_REPO_SELL, "Продажа", 378, 6, 53, 15, kPushStyle},
         {"Static", 2145, "№ тикета", 322, 26, 45, 8, SS_LEFT},
         {"Edit", IDC_REPO_TICKET, "", 370, 24, 61, 12, kEditStyle},
         {"Button", IDC_REPO_DEAL_GROUP, "Сделка", 7, 58, 210, 84, BS_GROUPBOX},

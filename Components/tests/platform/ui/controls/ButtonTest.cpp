@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QTest>
@@ -46,6 +47,40 @@ TEST(Button, APushLikeCheckBoxTogglesItsCheckOnEachClick) {
     EXPECT_EQ(SendMessage(button, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
     SendMessage(button, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessage(button, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+}
+
+}  // namespace
+
+namespace {
+
+// BM_SETSTATE's pushed look stays while the focus moves on, as the system's does (Qt's button lets it
+// go on a focus change); the user's next click on the button ends it.
+TEST(Button, APushedStateStaysWhenTheFocusMovesAndEndsWithTheNextClick) {
+    testing_support::Host host;
+    const auto make = [&](int id, int x) {
+        return CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 0, 60, 25,
+                              host.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                              nullptr);
+    };
+    const HWND side = make(2182, 0);
+    const HWND other = make(2183, 70);
+    const auto pushed = [&] { return (SendMessage(side, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+    // Focus changes only reach the buttons of the active window.
+    QWidget* window = WidgetOf(host.m_hWnd)->window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(WidgetOf(side), Qt::LeftButton);
+    SendMessage(side, BM_SETSTATE, TRUE, 0);
+    SetFocus(other);
+    EXPECT_TRUE(pushed()) << "the focus went to the other button";
+    QTest::mouseClick(WidgetOf(side), Qt::LeftButton);
+    EXPECT_FALSE(pushed()) << "the user's click ends it";
+    SendMessage(side, BM_SETSTATE, TRUE, 0);
+    SendMessage(side, BM_SETSTATE, FALSE, 0);
+    SetFocus(side);
+    SetFocus(other);
+    EXPECT_FALSE(pushed()) << "taken back by BM_SETSTATE";
 }
 
 }  // namespace
