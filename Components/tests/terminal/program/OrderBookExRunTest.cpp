@@ -141,6 +141,14 @@ COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
     return OpenTqbrBook(program, "WRYI", levels);
 }
 
+// The same with ten levels, once the book holds its instrument's quote; null when it does not.
+COrderBookViewEx* OpenQuotedWryiBook(program::CProgram& program) {
+    COrderBookViewEx* book = OpenWryiBook(program, 10);
+    if (!book || !program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s))
+        return nullptr;
+    return book;
+}
+
 // On the equity REPO board the sides are the REPO legs and the title names the board.
 TEST(OrderBookExRun, ARepoBookCaptionsItsSidesByTheLegsAndTitlesItselfByItsBoard) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
@@ -977,9 +985,8 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevel
 TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersAndCancelTheClientsOrders) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
-        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        COrderBookViewEx* book = OpenQuotedWryiBook(program);
         ASSERT_NE(book, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const auto active = [&] { return WryiOrderPrices(program, client, true); };
         // The highest bid among the quotes the server sent.
@@ -1056,9 +1063,8 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersAndCancelTheClientsOrders)
 TEST(OrderBookExRun, TheMovePanelsBuyButtonCancelsTheOrderAndReplacesItOnceTheCancelIsShown) {
     CDemoRun run(DemoMarket({"--book-depth", "5", "--answer-delay", "1500"}));
     run.Run([&](program::CProgram& program) {
-        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        COrderBookViewEx* book = OpenQuotedWryiBook(program);
         ASSERT_NE(book, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const auto active = [&] { return WryiOrderPrices(program, client, true); };
         COrderBookPanels::Flag(book->GetTemplate().GetPanels(), kPanelMove) = true;
