@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 using namespace backoffice_test;
 
 TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesItsEditor) {
-    CBackOfficeRun office;
+    // The server holds its answers a while, so that the waiting editor is looked at before the echo.
+    CBackOfficeRun office(SBackOfficeSetup{.extra = {"--answer-delay", "1500"}});
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         mainframe::CMainFrame& frame = *program.GetFrame();
