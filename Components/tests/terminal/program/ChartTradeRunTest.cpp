@@ -557,15 +557,27 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
             (scale->GetMax() - scale->GetMin()) / (zone->GetPlotRect().bottom - zone->GetPlotRect().top);
         EXPECT_NEAR(dropped, price - 25 * perRow, 5 * perRow + step) << dropped;
         // The order the move placed, not another that the market made meanwhile: a buy at the dropped
-        // price newer than the dragged one that was not there before the drag.
+        // price newer than the dragged one that was not there before the drag; or, when the walk has
+        // filled it already, the one order request since, at that price.
         std::uint64_t moved = 0;
+        const auto placedAgain = [&] {
+            const std::vector<std::string> sent = RequestsWith(recording, "2 ORDER ");
+            if (sent.size() != ordersBefore + 1) return false;
+            const size_t field = sent.back().find(" 3=");
+            double sentPrice = 0;
+            return field != std::string::npos &&
+                   std::from_chars(sent.back().data() + field + 3, sent.back().data() + sent.back().size(),
+                                   sentPrice)
+                           .ec == std::errc() &&
+                   std::abs(sentPrice - dropped) < step / 2;
+        };
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
                     if (mark.kind == QvGraph::kMarkOrder && mark.buy && mark.rowKey > placed &&
                         !earlier.count(mark.rowKey) && std::abs(mark.price - dropped) < step / 2)
                         moved = mark.rowKey;
-                return moved != 0;
+                return moved != 0 || placedAgain();
             },
             30s))
             << "the new order at " << dropped;
