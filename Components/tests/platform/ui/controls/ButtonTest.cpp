@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QTest>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "ControlDialog.h"
+#include "common/UiInput.h"
 #include "Host.h"
 
 namespace {
@@ -65,21 +65,18 @@ TEST(Button, APushedStateStaysWhenTheFocusMovesAndEndsWithTheNextClick) {
     const HWND side = make(2182, 0);
     const HWND other = make(2183, 70);
     const auto pushed = [&] { return (SendMessage(side, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
-    // Focus changes only reach the buttons of the active window.
-    QWidget* window = WidgetOf(host.m_hWnd)->window();
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::mouseClick(WidgetOf(side), Qt::LeftButton);
+    // The user's clicks (which bring the window forward, as a window manager does) move the focus.
+    WidgetOf(host.m_hWnd)->window()->show();
+    const auto click = [](HWND button) { ui_input::Click(button, ui_input::CentreOf(button)); };
+    click(side);
     SendMessage(side, BM_SETSTATE, TRUE, 0);
-    SetFocus(other);
+    click(other);
     EXPECT_TRUE(pushed()) << "the focus went to the other button";
-    QTest::mouseClick(WidgetOf(side), Qt::LeftButton);
+    click(side);
     EXPECT_FALSE(pushed()) << "the user's click ends it";
     SendMessage(side, BM_SETSTATE, TRUE, 0);
     SendMessage(side, BM_SETSTATE, FALSE, 0);
-    SetFocus(side);
-    SetFocus(other);
+    click(other);
     EXPECT_FALSE(pushed()) << "taken back by BM_SETSTATE";
 }
 
