@@ -57,7 +57,7 @@ TEST(BackOfficeAssignmentsRun, AShownRejectListSendsTheDifferenceOfItsMovesAndKe
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         // Another board than the row's.
-        ASSERT_TRUE(program_test::UseMarket(program, "PSFU"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
         HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "REJECT_LIST_CONTENT");
         ASSERT_NE(dialog, nullptr);
         program.Pump(200ms);
@@ -126,7 +126,7 @@ TEST(BackOfficeAssignmentsRun, ATraderAssignedFromTheMenuGoesToEachMarketChosen)
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         if (program.GetModel(0)->GetCurrentClientId() != 2) {
             ASSERT_TRUE(program.GetController()->SetCurrentClient(2));
         }
@@ -251,18 +251,18 @@ TEST(BackOfficeAssignmentsRun, ANewBandsTypesFollowTheCurrentBoard) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         const HWND dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "TARIFFS");
         ASSERT_NE(dialog, nullptr);
         const HWND types = ::GetDlgItem(dialog, IDC_TARIFF_TYPE);
         EXPECT_EQ(::SendMessage(types, CB_GETCOUNT, 0, 0), 4);
         Choose(dialog, IDC_TARIFF_TYPE, "За лот");
-        ASSERT_TRUE(program_test::UseMarket(program, "PSFU"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
         program.Pump(200ms);
         EXPECT_EQ(::SendMessage(types, CB_GETCOUNT, 0, 0), 5);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_TARIFF_TYPE), "За лот");
         Choose(dialog, IDC_TARIFF_TYPE, "За контракт");
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         program.Pump(200ms);
         EXPECT_EQ(::SendMessage(types, CB_GETCOUNT, 0, 0), 4);
         // No longer offered: the first instead.
@@ -278,7 +278,7 @@ TEST(BackOfficeAssignmentsRun, TheExchangesCommissionIsOneRowPerMarket) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         HWND dialog = CBackOfficeRun::Show(program, 1, SEditRowRequest::kEdit, "EXCHANGE_COMMISSIONS_EQ");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ChosenBoard(program), "Акции Т+");
@@ -375,7 +375,7 @@ TEST(BackOfficeAssignmentsRun, ANewAccountOfAFuturesBoardTakesItsLayout) {
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         for (const char* board : {"Фьючерсы", "Фьючерсы ЕТС"}) {
             SCOPED_TRACE(board);
@@ -437,7 +437,7 @@ TEST(BackOfficeAssignmentsRun, ABrokerAssignsItsAccountFromTheMenuAndCopiesItToM
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
         client = "3";
         program_test::ChooseCommandLater(program, kAssignMarket);

@@ -131,7 +131,7 @@ TEST(BackOfficeInstrumentsRun, OnTheCurrencyBoardTheDiscountsLayoutFollowsTheSer
         CBackOfficeRun office(WithCurrencyBoard(announces));
         office.run.Run([&](program::CProgram& program) {
             ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-            ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+            ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
             const HWND dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "DISCOUNT");
             ASSERT_NE(dialog, nullptr);
             const int ordinary = Height(dialog);
@@ -141,7 +141,7 @@ TEST(BackOfficeInstrumentsRun, OnTheCurrencyBoardTheDiscountsLayoutFollowsTheSer
             EXPECT_FALSE(Visible(dialog, IDC_DISCOUNT_LIMIT_SUM));
 
             // The current market turning to CETS lays the open editor out again.
-            ASSERT_TRUE(program_test::UseMarket(program, "CETS"));
+            ASSERT_TRUE(program_test::ChooseMarket(program, "CETS"));
             program.Pump(200ms);
             ASSERT_EQ(CBackOfficeRun::Editor(program), dialog);
             EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: CETS");
@@ -173,7 +173,7 @@ TEST(BackOfficeInstrumentsRun, OnTheCurrencyBoardTheDiscountsLayoutFollowsTheSer
             EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 
             // A shown CETS row on TQBR keeps the board's layout.
-            ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+            ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
             const HWND shown = CBackOfficeRun::Open(program, 4, SEditRowRequest::kEdit, "DISCOUNT");
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(CBackOfficeRun::Text(shown, IDC_ROW_MARKET), "Рынок: CETS");
@@ -291,7 +291,7 @@ TEST(BackOfficeInstrumentsRun, TheValuationRuleShowsItsInputsAndTheMarketItsInst
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         // Another board than the table's.
-        ASSERT_TRUE(program_test::UseMarket(program, "PSFU"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "PSFU"));
         const HWND dialog = CBackOfficeRun::Show(program, 1, SEditRowRequest::kEdit, "SECURITIES_TQBR");
         ASSERT_NE(dialog, nullptr);
         EXPECT_STREQ(program.GetController()->GetOpenEditor()->GetEditorClass(), "CTabEdit_Securities");

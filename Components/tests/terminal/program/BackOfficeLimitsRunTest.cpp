@@ -175,7 +175,7 @@ TEST(BackOfficeRun, ALimitTypeShowsItsBoardsSectionsAndSendsItsSwitches) {
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         // The CETS layout hides the kind and the checks and shows the switches: a shorter window.
         const auto layout = [&](std::int64_t key) {

@@ -219,7 +219,7 @@ TEST(BackOfficeRun, AShownCommissionKeepsItsMarketAndClientWhenTheTerminalsChang
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "COMMISSIONS");
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
         program.Pump(300ms);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");

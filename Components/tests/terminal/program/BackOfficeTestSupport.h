@@ -289,7 +289,7 @@ inline void EditEachOnTqbr(const std::vector<SMarketRowCase>& cases, const SBack
     std::string client;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         EditEach(program, cases, "TQBR", client);
     });

@@ -141,7 +141,7 @@ public:
     }
     // The board's order commands are offered while its market is the tool bar's.
     static CTabEdit_OrderBEX* OpenByCommand(program::CProgram& program, UINT command) {
-        EXPECT_TRUE(program_test::UseMarket(program, "BEX"));
+        EXPECT_TRUE(program_test::ChooseMarket(program, "BEX"));
         program_test::ChooseCommand(program, command);
         return Editor(program);
     }

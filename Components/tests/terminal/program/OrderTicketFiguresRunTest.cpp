@@ -238,7 +238,7 @@ TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIn
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        ASSERT_TRUE(program_test::UseMarket(program, "TQOB"));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQOB"));
         struct SCase {
             const char* code;
             const char* price;

@@ -470,12 +470,6 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     return program.PumpUntil([&] { return program.GetBinding(0)->GetCurrentMarketCode() == code; }, 5s);
 }
 
-// The terminal's current market made that board's by the user's choice in the tool bar, whether it was
-// already the current one (the demo starts on its share board) or not; false when it is not then.
-inline bool UseMarket(program::CProgram& program, const std::string& code) {
-    return ChooseMarket(program, code);
-}
-
 // The menu bar's button of that menu as the frame shows it now; null while it shows none. The frame
 // puts its buttons on the bar anew as the menus are rebuilt (after a login, on the server's
 // parameters): a button found before is hidden and gone, and a click on it opens nothing.

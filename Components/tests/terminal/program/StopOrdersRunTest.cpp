@@ -99,7 +99,7 @@ std::vector<std::string> FindStopRow(program::CProgram& program, const char* nam
 void LogInTqbr(program::CProgram& program) {
     ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
     program.GetController()->GetSettings()->SetWarning("stoploss", true);
-    ASSERT_TRUE(program_test::UseMarket(program, "TQBR"));
+    ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
 }
 
 TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSendsAStop) {

@@ -44,7 +44,7 @@ inline CTabEdit_Order2* OpenTqbrTicket(program::CProgram& program) {
     using namespace std::chrono_literals;
     if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
         return nullptr;
-    if (!program_test::UseMarket(program, "TQBR")) return nullptr;
+    if (!program_test::ChooseMarket(program, "TQBR")) return nullptr;
     return PressNewOrderKey(program);
 }
 
