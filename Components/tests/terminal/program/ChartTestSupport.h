@@ -208,6 +208,12 @@ inline bool ShowTwoDays(program::CProgram& program, CGraphWindow& chart) {
         30s);
 }
 
+// Whether a buy waits longer than a sell: the pane shows more prices under the last price than over it.
+// The demo's walk moves a few steps at a time, so an order on the other side may fill before it is seen.
+inline bool BuyWaitsLonger(const QvGraph::CAxis& axis, double last) {
+    return last - axis.GetMin() >= axis.GetMax() - last;
+}
+
 // A price on the step at `part` of the prices the pane shows from its edge on the order's side (the
 // bottom for a buy, the top for a sell) and `steps` from the last price, so that the order waits; when
 // the pane shows fewer steps on that side of the last price (the price lies near an edge of what it

@@ -492,8 +492,9 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         // The chart follows the mouse only while it has the focus: the user clicks it first, which
         // fits its price axis to what it shows.
         ASSERT_TRUE(ClickToFocus(program, *chart));
-        // A buy in the lower part of the prices the pane shows, under the quotes' last price so that
-        // it waits.
+        // An order on the side of the quotes' last price where it waits the longest, dragged away from
+        // that price: a buy in the lower part of the prices the pane shows, dragged down, or a sell in
+        // the upper part, dragged up.
         const QvGraph::CZone* zone = chart->GetGraph()->GetZones().at(0).get();
         const QvGraph::CAxis* axis = const_cast<QvGraph::CZone*>(zone)->FindAxis(2);
         ASSERT_NE(axis, nullptr);
@@ -501,9 +502,11 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
         const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
         ASSERT_GT(step, 0);
-        const double price = WaitingPrice(*axis, true, last.at(0), step, 0.4, 10);
+        const bool buy = BuyWaitsLonger(*axis, last.at(0));
+        const int rows = buy ? 25 : -25;
+        const double price = WaitingPrice(*axis, buy, last.at(0), step, 0.4, 10);
         const std::uint64_t placed =
-            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price);
+            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price, buy);
         ASSERT_NE(placed, 0u);
         const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
         run.boxes.clear();
@@ -520,16 +523,16 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_NE(line, nullptr);
         const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
         const int y = line->GetPosition().y;
-        ASSERT_GT(y, zone->GetRect().top);
-        ASSERT_LT(y + 25, zone->GetRect().bottom);
+        ASSERT_GT(std::min(y, y + rows), zone->GetRect().top);
+        ASSERT_LT(std::max(y, y + rows), zone->GetRect().bottom);
         std::set<std::uint64_t> earlier;
         for (const QvGraph::STradeMark& mark : model->GetTradeMarks()) earlier.insert(mark.rowKey);
         ui_input::MouseMove(chart->m_hWnd, POINT{x, y});
         ui_input::MousePress(chart->m_hWnd, POINT{x, y});
         ASSERT_TRUE(line->IsDragging()) << "the press takes the order's line";
-        ui_input::MouseMove(chart->m_hWnd, POINT{x, y + 25});
-        ASSERT_EQ(chart->GetGraph()->GetMousePoint().y, y + 25) << "the drag reached the chart";
-        ui_input::MouseRelease(chart->m_hWnd, POINT{x, y + 25});
+        ui_input::MouseMove(chart->m_hWnd, POINT{x, y + rows});
+        ASSERT_EQ(chart->GetGraph()->GetMousePoint().y, y + rows) << "the drag reached the chart";
+        ui_input::MouseRelease(chart->m_hWnd, POINT{x, y + rows});
 
         const bool cancelled =
             program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s);
@@ -541,22 +544,24 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         ASSERT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u) << told;
         EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
         const std::string& question = run.boxes.front();
-        EXPECT_NE(question.find(std::string("?\n") + kCode + " Покупка 1"), std::string::npos) << question;
+        EXPECT_NE(question.find(std::string("?\n") + kCode + (buy ? " Покупка 1" : " Продажа 1")),
+                  std::string::npos)
+            << question;
         const size_t at = question.find(" на ");
         ASSERT_NE(at, std::string::npos) << question;
         double dropped = 0;
         ASSERT_EQ(std::from_chars(question.data() + at + 4, question.data() + question.size(), dropped).ec,
                   std::errc())
             << question;
-        EXPECT_LT(dropped, price) << "dropped lower on the chart";
+        EXPECT_EQ(dropped < price, buy) << "dropped lower on the chart for a buy, higher for a sell";
         EXPECT_NEAR(dropped / step, std::round(dropped / step), 1e-6) << dropped << " on the step";
-        // 25 rows lower by the pane's scale, cut to the step.
+        // 25 rows lower or higher by the pane's scale, cut to the step.
         const QvGraph::CAxis* scale = const_cast<QvGraph::CZone*>(zone)->FindAxis(2);
         ASSERT_NE(scale, nullptr);
         const double perRow =
             (scale->GetMax() - scale->GetMin()) / (zone->GetPlotRect().bottom - zone->GetPlotRect().top);
-        EXPECT_NEAR(dropped, price - 25 * perRow, 5 * perRow + step) << dropped;
-        // The order the move placed, not another that the market made meanwhile: a buy at the dropped
+        EXPECT_NEAR(dropped, price - rows * perRow, 5 * perRow + step) << dropped;
+        // The order the move placed, not another that the market made meanwhile: one at the dropped
         // price newer than the dragged one that was not there before the drag; or, when the walk has
         // filled it already, the one order request since, at that price.
         std::uint64_t moved = 0;
@@ -574,7 +579,7 @@ TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDropp
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
-                    if (mark.kind == QvGraph::kMarkOrder && mark.buy && mark.rowKey > placed &&
+                    if (mark.kind == QvGraph::kMarkOrder && mark.buy == buy && mark.rowKey > placed &&
                         !earlier.count(mark.rowKey) && std::abs(mark.price - dropped) < step / 2)
                         moved = mark.rowKey;
                 return moved != 0 || placedAgain();
@@ -730,7 +735,7 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         // sell over it, so that the order waits.
         std::vector<double> last;
         ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
-        const bool buy = last.at(0) - axis->GetMin() >= axis->GetMax() - last.at(0);
+        const bool buy = BuyWaitsLonger(*axis, last.at(0));
         const double first = WaitingPrice(*axis, buy, last.at(0), step, 0.3, 20),
                      level = WaitingPrice(*axis, buy, last.at(0), step, 0.6, 8);
         ASSERT_GT(std::abs(level - first), 4 * step)

@@ -99,8 +99,8 @@ CGraphWindow* OpenChartWithMarks(program::CProgram& program) {
     return chart;
 }
 
-// A buy of one lot of the current client at a price the pane shows, under the last price so that it
-// waits; its row key once its mark came, 0 when none did.
+// One lot of the current client at a price the pane shows, on the side of the last price where it waits
+// the longest; its row key once its mark came, 0 when none did.
 std::int64_t PlaceVisibleOrder(program::CProgram& program, CGraphWindow& chart) {
     Paint(chart.m_hWnd);
     const QvGraph::CAxis* axis = chart.GetGraph()->GetZones().at(0)->FindAxis(2);
@@ -109,8 +109,9 @@ std::int64_t PlaceVisibleOrder(program::CProgram& program, CGraphWindow& chart) 
     if (!axis || step <= 0 ||
         !program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last))
         return 0;
-    const double price = WaitingPrice(*axis, true, last.at(0), step, 0.3, 10);
-    if (!orderbook::PlaceOrder(program.GetBinding(0)->GetCurrentClient().id, "TQBR", kCode, true, price,
+    const bool buy = BuyWaitsLonger(*axis, last.at(0));
+    const double price = WaitingPrice(*axis, buy, last.at(0), step, 0.3, 10);
+    if (!orderbook::PlaceOrder(program.GetBinding(0)->GetCurrentClient().id, "TQBR", kCode, buy, price,
                                "%.2lf", 1, false, "", -1, 0, true, nullptr))
         return 0;
     QvGraph::CGraphModel* model = chart.GetGraph()->FindGraphModel(std::string("TQBR") + kCode);
