@@ -4,6 +4,7 @@
 // they send waits for the server's answer to the one before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -165,7 +166,7 @@ TEST(BackOfficeAssignmentsRun, AnEditedAssignmentChangesItsFlagAloneAndAnotherUs
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const std::string market = program.GetModel(0)->GetCurrentMarketCode();
-        HWND dialog = CBackOfficeRun::Show(program, 1, SEditRowRequest::kEdit, "TRADERS");
+        HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "TRADERS");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: TQBR");
         EXPECT_TRUE(Checked(dialog, IDC_TRADERS_IS_TRUSTED));
@@ -182,6 +183,7 @@ TEST(BackOfficeAssignmentsRun, AnEditedAssignmentChangesItsFlagAloneAndAnotherUs
         ASSERT_TRUE(Closed(program));
 
         const size_t boxes = office.run.boxes.size();
+        // No view of this user lists another person's assignment; the editor refuses it all the same.
         EXPECT_EQ(CBackOfficeRun::Show(program, 2, SEditRowRequest::kEdit, "TRADERS"), nullptr);
         ASSERT_EQ(office.run.boxes.size(), boxes + 1);
         EXPECT_EQ(office.run.boxes.back(), "ошибка: У Вас нет прав для проведения данной операции");
@@ -275,11 +277,14 @@ TEST(BackOfficeAssignmentsRun, ANewBandsTypesFollowTheCurrentBoard) {
 // The exchange's commission of a market: a second one for a market is refused, an empty size too;
 // the market chosen in the editor's tree changes no current market of the terminal.
 TEST(BackOfficeAssignmentsRun, TheExchangesCommissionIsOneRowPerMarket) {
-    CBackOfficeRun office;
+    // A server of the release whose view of the commissions offers their edits.
+    SBackOfficeSetup setup;
+    setup.extra = {"--server-param", "QV_VERSION=20120315"};
+    CBackOfficeRun office(setup);
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        HWND dialog = CBackOfficeRun::Show(program, 1, SEditRowRequest::kEdit, "EXCHANGE_COMMISSIONS_EQ");
+        HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "EXCHANGE_COMMISSIONS_EQ");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ChosenBoard(program), "Акции Т+");
         // In full: the number as Python's repr writes the stored value.
@@ -287,7 +292,7 @@ TEST(BackOfficeAssignmentsRun, TheExchangesCommissionIsOneRowPerMarket) {
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
 
-        dialog = CBackOfficeRun::Show(program, -1, SEditRowRequest::kNew, "EXCHANGE_COMMISSIONS_EQ");
+        dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "EXCHANGE_COMMISSIONS_EQ");
         ASSERT_NE(dialog, nullptr);
         const size_t boxes = office.run.boxes.size();
         CBackOfficeRun::Click(dialog, IDOK);
@@ -371,6 +376,7 @@ TEST(BackOfficeAssignmentsRun, AnAccountIsAssignedInItsBoardsLayout) {
 // A new account of a futures board, chosen in the tree while the terminal's market stays: the
 // identifier in one part, on the exchange's board none, and that board's margin calls.
 TEST(BackOfficeAssignmentsRun, ANewAccountOfAFuturesBoardTakesItsLayout) {
+    constexpr UINT kAccountsView = 225;
     CBackOfficeRun office(AsTheBrokersUser(WithDerivativesBoard(true)));
     std::string client;
     office.run.Run([&](program::CProgram& program) {
@@ -379,7 +385,7 @@ TEST(BackOfficeAssignmentsRun, ANewAccountOfAFuturesBoardTakesItsLayout) {
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         for (const char* board : {"Фьючерсы", "Фьючерсы ЕТС"}) {
             SCOPED_TRACE(board);
-            const HWND dialog = CBackOfficeRun::Show(program, -1, SEditRowRequest::kNew, "USERS");
+            const HWND dialog = OpenFromView(program, kAccountsView, "USERS", -1, SEditRowRequest::kNew);
             ASSERT_NE(dialog, nullptr);
             ChooseBoard(program, dialog, board);
             const bool et = std::string(board) == "Фьючерсы ЕТС";
@@ -413,6 +419,8 @@ TEST(BackOfficeAssignmentsRun, RightsAnOlderServerDoesNotReadGoBackAsTheyWere) {
     CBackOfficeRun office(AsTheBrokersUser(WithDerivativesBoard(false)));
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        // The view of accounts lists the current client's, and the broker's user cannot make this
+        // account's client (of another broker) current: the editor is shown for the row.
         const HWND dialog = CBackOfficeRun::Show(program, 8, SEditRowRequest::kEdit, "USERS");
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(Checked(dialog, IDC_USERS_RIGHT_SECURITIES));
@@ -490,8 +498,8 @@ TEST(BackOfficeAssignmentsRun, ABrokerAssignsItsAccountFromTheMenuAndCopiesItToM
                                         "2 USERS - 1=3 2=TQOB" + row}));
 }
 
-// "Назначить..." on a row of the broker's accounts makes it the current client's USERS row; a
-// USERS_LIST row edited as it is names its broker in a list of its own.
+// "Назначить..." on a row of the broker's accounts makes it the current client's USERS row; the
+// broker changes no row of them.
 TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFromItsMenu) {
     constexpr UINT kBrokerAccountsView = 33041;
     CBackOfficeRun office;
@@ -524,8 +532,23 @@ TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFro
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_USERS_ACCOUNT_LIST));
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(Closed(program));
+        const std::vector<std::string> items = program_test::RowMenuOf(*view, 4, true);
+        for (const char* item : {"Добавить... (серый)", "Редактировать... (серый)", "Удалить (серый)"})
+            EXPECT_NE(std::find(items.begin(), items.end(), item), items.end())
+                << item << ": a broker assigns the rows and changes none";
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"2 USERS - 1=3 2=TQBR 3=L01-00000F09 4=TR09 5=EXT-09 7=1"}));
+}
 
-        dialog = CBackOfficeRun::Show(program, 4, SEditRowRequest::kEdit, "USERS_LIST");
+// A USERS_LIST row edited by the broker's own user names its broker in a list of its own.
+TEST(BackOfficeAssignmentsRun, ABrokersAccountRowEditedNamesItsBrokerInAListOfItsOwn) {
+    CBackOfficeRun office(AsTheBrokersUser(SBackOfficeSetup{}));
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        // Rows are edited on a market, not on all of them at once.
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        const HWND dialog = CBackOfficeRun::Open(program, 4, SEditRowRequest::kEdit, "USERS_LIST");
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(Visible(dialog, IDC_EDITOR_CLIENT));
         EXPECT_TRUE(Visible(dialog, IDC_USERS_BROKER_CLIENT));
@@ -537,8 +560,7 @@ TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFro
         ASSERT_TRUE(Closed(program));
     });
     EXPECT_EQ(office.Requests(),
-              (std::vector<std::string>{"2 USERS - 1=3 2=TQBR 3=L01-00000F09 4=TR09 5=EXT-09 7=1",
-                                        "3 USERS_LIST 4 0=4 1=3 2=PSFU 3=SPBFUT00A01 4=TR01F 5=EXT-F1 7=4"}));
+              (std::vector<std::string>{"3 USERS_LIST 4 0=4 1=3 2=PSFU 3=SPBFUT00A01 4=TR01F 5=EXT-F1 7=4"}));
 }
 
 // ---- table access ----

@@ -35,6 +35,15 @@ HWND CardPage(program::CProgram& program, int index) {
     return Card(program) ? Card(program)->GetPage(index) : nullptr;
 }
 
+// The client's card opened as the user opens it: `item` of the menu of a right click on the client in
+// the clients pane.
+HWND OpenCard(program::CProgram& program, LONG client, const char* item = "Редактировать…") {
+    if (!program_test::ChooseOnClient(program, client, {item}) ||
+        !program.PumpUntil([&] { return Card(program) != nullptr; }, 10s))
+        return nullptr;
+    return CBackOfficeRun::Editor(program);
+}
+
 std::string Field(const std::string& line, int number) {
     const std::string mark = " " + std::to_string(number) + "=";
     const size_t at = line.find(mark);
@@ -142,33 +151,35 @@ TEST(BackOfficeCardRun, ANewClientIsCheckedSentAndBecomesCurrentByItsOwnRow) {
 }
 
 // An edit without touching the password sends none, whatever the server stored; after "Сбросить"
-// it sends the initial one. Ctrl+Tab and the tabs switch the pages; a copy starts with the initial
+// it sends the initial one. The tabs switch the pages; a copy starts with the initial
 // password.
 TEST(BackOfficeCardRun, AnEditSendsAPasswordOnlyAfterReset) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        HWND dialog = CBackOfficeRun::Show(program, 3, SEditRowRequest::kEdit, "CLIENTS");
+        HWND dialog = OpenCard(program, 11);
         ASSERT_NE(dialog, nullptr);
         HWND basic = CardPage(program, 0);
-        EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_LOGIN), "petrova");
+        EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_LOGIN), "orlov");
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_PASSWORD), "") << "the stored password stays out";
-        Card(program)->ShowPage(1);
+        const HWND tabs = ::GetDlgItem(dialog, IDC_CARD_TABS);
+        ASSERT_TRUE(program_test::ClickSheetTab(tabs, 1));
         EXPECT_TRUE(::IsWindowVisible(CardPage(program, 1)));
         EXPECT_FALSE(::IsWindowVisible(basic));
-        EXPECT_EQ(::SendMessage(::GetDlgItem(dialog, IDC_CARD_TABS), TCM_GETCURSEL, 0, 0), 1);
-        Card(program)->ShowPage(0);
+        EXPECT_EQ(::SendMessage(tabs, TCM_GETCURSEL, 0, 0), 1);
+        ASSERT_TRUE(program_test::ClickSheetTab(tabs, 0));
+        EXPECT_TRUE(::IsWindowVisible(basic));
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 
-        dialog = CBackOfficeRun::Show(program, 3, SEditRowRequest::kEdit, "CLIENTS");
+        dialog = OpenCard(program, 11);
         ASSERT_NE(dialog, nullptr);
         basic = CardPage(program, 0);
         CBackOfficeRun::Click(basic, IDC_CARD_RESET);
         CBackOfficeRun::Click(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
 
-        dialog = CBackOfficeRun::Show(program, 3, SEditRowRequest::kCopy, "CLIENTS");
+        dialog = OpenCard(program, 11, "Копировать…");
         ASSERT_NE(dialog, nullptr);
         basic = CardPage(program, 0);
         EXPECT_EQ(CBackOfficeRun::Text(basic, IDC_CARD_PASSWORD), "ZVQ");
@@ -177,9 +188,9 @@ TEST(BackOfficeCardRun, AnEditSendsAPasswordOnlyAfterReset) {
     });
     const std::vector<std::string> sent = ClientRequests(office);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].rfind("3 CLIENTS 3 ", 0), 0u) << sent[0];
+    EXPECT_EQ(sent[0].rfind("3 CLIENTS 11 ", 0), 0u) << sent[0];
     EXPECT_EQ(Field(sent[0], kPassword), "<none>");
-    EXPECT_EQ(Field(sent[0], kLogin), "petrova");
+    EXPECT_EQ(Field(sent[0], kLogin), "orlov");
     EXPECT_EQ(Field(sent[1], kPassword), "ZVQ");
 }
 
@@ -197,7 +208,7 @@ TEST(BackOfficeCardRun, TheStoredPasswordIsKeptNowhere) {
         const char* login = row.GetField(*clients, "I_LOGIN").GetString();
         EXPECT_STREQ(login ? login : "", "orlov");
         EXPECT_TRUE(row.GetField(*clients, "I_PASSWORD").IsEmpty());
-        const HWND dialog = CBackOfficeRun::Show(program, 11, SEditRowRequest::kEdit, "CLIENTS");
+        const HWND dialog = OpenCard(program, 11);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(CBackOfficeRun::Text(CardPage(program, 0), IDC_CARD_PASSWORD), "");
         CBackOfficeRun::Click(dialog, IDCANCEL);

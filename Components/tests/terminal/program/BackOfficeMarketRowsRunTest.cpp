@@ -39,7 +39,7 @@ TEST(BackOfficeRun, ANonTradingIntervalKeepsItsMarketAndANewOneTakesTheCurrent) 
         current = program.GetModel(0)->GetCurrentMarketCode();
         ASSERT_NE(current, "PSFU");
         const auto open = [&](std::int64_t key, int operation) {
-            return CBackOfficeRun::Show(program, key, operation, "NON_TRADING_TIME");
+            return CBackOfficeRun::Open(program, key, operation, "NON_TRADING_TIME");
         };
         HWND dialog = open(1, SEditRowRequest::kEdit);
         ASSERT_NE(dialog, nullptr);
