@@ -129,7 +129,7 @@ TEST(BackOfficeAssignmentsRun, ATraderAssignedFromTheMenuGoesToEachMarketChosen)
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         if (program.GetModel(0)->GetCurrentClientId() != 2) {
-            ASSERT_TRUE(program.GetController()->SetCurrentClient(2));
+            ASSERT_TRUE(program_test::ClickClient(program, 2));
         }
         program_test::ChooseCommandLater(program, kAssignTrader);
         ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 10s));
@@ -505,7 +505,8 @@ TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFro
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
+        // One of the broker's own clients made current in the clients pane.
+        ASSERT_TRUE(program_test::ClickClient(program, 11));
         ASSERT_NE(OpenView(program, kBrokerAccountsView), nullptr);
         CTableView* view = program_test::FindTableView(*program.GetFrame(), "USERS_LIST");
         ASSERT_NE(view, nullptr);
@@ -525,7 +526,7 @@ TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFro
             }
         }
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_CLIENT), "petrova");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_CLIENT), "orlov");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_USERS_ACCOUNT_LIST), "L01-00000F09");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_USERS_SENDER), "EXT-09");
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_EDITOR_MARKET));
@@ -538,7 +539,7 @@ TEST(BackOfficeAssignmentsRun, ABrokersAccountRowIsAssignedToTheCurrentClientFro
                 << item << ": a broker assigns the rows and changes none";
     });
     EXPECT_EQ(office.Requests(),
-              (std::vector<std::string>{"2 USERS - 1=3 2=TQBR 3=L01-00000F09 4=TR09 5=EXT-09 7=1"}));
+              (std::vector<std::string>{"2 USERS - 1=11 2=TQBR 3=L01-00000F09 4=TR09 5=EXT-09 7=1"}));
 }
 
 // A USERS_LIST row edited by the broker's own user names its broker in a list of its own.

@@ -39,7 +39,7 @@ HWND OpenPortfolioChange(program::CProgram& program, const char* board) {
         ADD_FAILURE() << board << " is not in the markets combo";
         return nullptr;
     }
-    program.GetController()->SetCurrentClient(2);
+    if (!program_test::ClickClient(program, 2)) return nullptr;
     program_test::ChooseCommandLater(program, kChangePortfolio);
     program.PumpUntil([&] { return CBackOfficeRun::Editor(program) != nullptr; }, 20s);
     return CBackOfficeRun::Editor(program);
@@ -275,7 +275,7 @@ TEST(BackOfficeOperationsRun, AForexDealIsEnteredAndEditedOnItsBoard) {
     CBackOfficeRun office(true, nullptr, "TQBR,TQOB,PSFU,EQRP,PSRP,RPMX,FOB,FEV");
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        program.GetController()->SetCurrentClient(2);
+        ASSERT_TRUE(program_test::ClickClient(program, 2));
         program.GetController()->GetSettings()->SetWarning("order", true);
         // The board's deals listed, then another board made the current one.
         ASSERT_TRUE(program_test::ChooseMarket(program, "FEV"));

@@ -226,7 +226,7 @@ TEST(BackOfficeRepoRun, ABrokersRepoDealIsEnteredCopiedAndEdited) {
     CBackOfficeRun office(WithBrokerRepo());
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
-        program.GetController()->SetCurrentClient(2);
+        ASSERT_TRUE(program_test::ClickClient(program, 2));
         CTableView* view = OpenDeals(program, "RPEO", kDeals, 3);
         ASSERT_NE(view, nullptr);
         ::SendMessage(view->m_hWnd, WM_COMMAND, kRowAdd, 0);

@@ -1337,11 +1337,9 @@ inline bool ShowClientsPane(program::CProgram& program) {
     return program.PumpUntil([&] { return frame.IsPaneVisible(mainframe::kClientsPane); }, 5s);
 }
 
-// A right click on the client's node in the clients pane, the pane shown first and the server's notices
-// dismissed (the menu is the tree's while it has the focus), and the choice of `path` in the menu it
-// opens; false, with the failure told, unless every item was clicked. The click makes the client the
-// current one.
-inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::vector<std::string>& path) {
+// The point of the client's node in the clients pane, the pane shown first and the server's notices
+// dismissed; none, with the failure told, when the pane shows no such node in sight.
+inline std::optional<POINT> ClientNodePoint(program::CProgram& program, LONG client) {
     ShowClientsPane(program);
     clients::CClientsView* view = program.GetClientsView();
     if (!view || !program.PumpUntil(
@@ -1351,16 +1349,35 @@ inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::v
                      },
                      10s)) {
         ADD_FAILURE() << "the clients pane shows no node of the client " << client;
-        return false;
+        return std::nullopt;
     }
     DismissNotices(program);
-    const HWND tree = view->GetTree();
     const std::optional<POINT> at =
-        TreeItemPoint(tree, static_cast<HTREEITEM>(view->GetClientTree().Find(client)));
-    std::string why = "the client's node is not in sight";
-    const bool chosen = at && ui_input::RightClickAndChoose(tree, *at, path, &why);
+        TreeItemPoint(view->GetTree(), static_cast<HTREEITEM>(view->GetClientTree().Find(client)));
+    if (!at) ADD_FAILURE() << "the node of the client " << client << " is not in sight";
+    return at;
+}
+
+// A right click on the client's node in the clients pane (the menu is the tree's while it has the
+// focus), and the choice of `path` in the menu it opens; false, with the failure told, unless every
+// item was clicked. The click makes the client the current one.
+inline bool ChooseOnClient(program::CProgram& program, LONG client, const std::vector<std::string>& path) {
+    const std::optional<POINT> at = ClientNodePoint(program, client);
+    if (!at) return false;
+    std::string why;
+    const bool chosen = ui_input::RightClickAndChoose(program.GetClientsView()->GetTree(), *at, path, &why);
     EXPECT_TRUE(chosen) << why;
     return chosen;
+}
+
+// A click on the client's node in the clients pane, which makes that client the current one; false
+// unless it became current.
+inline bool ClickClient(program::CProgram& program, LONG client) {
+    const std::optional<POINT> at = ClientNodePoint(program, client);
+    if (!at) return false;
+    ui_input::Click(program.GetClientsView()->GetTree(), *at);
+    return program.PumpUntil(
+        [&] { return static_cast<LONG>(program.GetModel(0)->GetCurrentClientId()) == client; }, 5s);
 }
 
 // The check box or radio button clicked where its mark is unless it shows `checked`.

@@ -217,7 +217,7 @@ TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "EXTERNAL_ACCOUNTS", 2); }, 20s));
-        program.GetController()->SetCurrentClient(2);
+        ASSERT_TRUE(program_test::ClickClient(program, 2));
         for (const SRemittanceCase& c : cases) {
             SCOPED_TRACE(c.name);
             const HWND dialog = OpenRemittance(program);
@@ -270,7 +270,7 @@ TEST(TransfersRun, AnAmountTypedWithADecimalCommaGoesWithThePoint) {
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "EXTERNAL_ACCOUNTS", 2); }, 20s));
-        program.GetController()->SetCurrentClient(2);
+        ASSERT_TRUE(program_test::ClickClient(program, 2));
         for (const char* typed : {"1 000", "1000,5"}) {
             SCOPED_TRACE(typed);
             const HWND dialog = OpenRemittance(program);
@@ -499,7 +499,7 @@ TEST(TransfersRun, ADepositoryOrderSendsThePageOfItsCode) {
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "EXT_SECURITY_TRANSACTIONS", 2); }, 20s));
-        program.GetController()->SetCurrentClient(2);
+        ASSERT_TRUE(program_test::ClickClient(program, 2));
         for (const SOrderCase& c : cases) {
             SCOPED_TRACE(c.name);
             HWND dialog = nullptr;
