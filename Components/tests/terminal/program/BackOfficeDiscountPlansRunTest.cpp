@@ -105,7 +105,8 @@ TEST(BackOfficeRun, ARefusedRangeKeepsItsInputAndShowsTheServersTextInTheEditor)
 }
 
 TEST(BackOfficeRun, WithoutAnAnswerTheEditorSaysSoAndSendsNothingAgain) {
-    CBackOfficeRun office;
+    // The server holds its answers a while, so that the wait's time runs out before the echo comes.
+    CBackOfficeRun office(SBackOfficeSetup{.extra = {"--answer-delay", "1500"}});
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const HWND dialog = CBackOfficeRun::Open(program, 2, SEditRowRequest::kCopy);

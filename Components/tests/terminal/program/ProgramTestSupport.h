@@ -111,26 +111,30 @@ inline void Retype(HWND field, const std::string& text) {
         ADD_FAILURE() << "no field to type into";
         return;
     }
-    // The click activates the window, as the desktop's window manager does.
-    widget->window()->activateWindow();
-    testing_support::WaitUntil([&] { return QApplication::activeWindow() == widget->window(); }, 2000);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
-    QTest::keyClick(widget, Qt::Key_End);
-    for (int i = std::max(20, GetWindowTextLength(field)); i > 0; --i)
-        QTest::keyClick(widget, Qt::Key_Backspace);
-    // Character by character as typed, which takes the letters beyond Latin too, once the field has the
-    // keyboard (a loaded machine gives the activation a moment after the click).
-    const bool focused = testing_support::WaitUntil(
-        [&] {
-            QWidget* focus = QApplication::focusWidget();
-            return focus && (focus == widget || widget->isAncestorOf(focus)) &&
-                   QGuiApplication::focusWindow() == widget->window()->windowHandle();
-        },
-        5000);
+    // The click activates the window, as the desktop's window manager does. A loaded machine gives the
+    // activation a moment after the click, and a window that closed just before may take it back: the
+    // user then clicks the field again.
+    bool focused = false;
+    for (int click = 0; click < 3 && !focused; ++click) {
+        widget->window()->activateWindow();
+        testing_support::WaitUntil([&] { return QApplication::activeWindow() == widget->window(); }, 2000);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+        focused = testing_support::WaitUntil(
+            [&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && (focus == widget || widget->isAncestorOf(focus)) &&
+                       QGuiApplication::focusWindow() == widget->window()->windowHandle();
+            },
+            3000);
+    }
     EXPECT_TRUE(focused) << "the field " << GetDlgCtrlID(field) << " did not take the keyboard"
                          << (!widget->isVisible()   ? ": it is hidden"
                              : !widget->isEnabled() ? ": it is greyed"
                                                     : "");
+    QTest::keyClick(widget, Qt::Key_End);
+    for (int i = std::max(20, GetWindowTextLength(field)); i > 0; --i)
+        QTest::keyClick(widget, Qt::Key_Backspace);
+    // Character by character as typed, which takes the letters beyond Latin too.
     ui_input::Type(text);
 }
 
