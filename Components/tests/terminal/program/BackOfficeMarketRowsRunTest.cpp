@@ -220,7 +220,7 @@ TEST(BackOfficeRun, AShownCommissionKeepsItsMarketAndClientWhenTheTerminalsChang
         const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "COMMISSIONS");
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
+        ASSERT_TRUE(program_test::ClickClient(program, 11));
         program.Pump(300ms);
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: PSFU");

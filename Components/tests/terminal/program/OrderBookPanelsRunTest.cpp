@@ -428,18 +428,23 @@ TEST(OrderBookPanelsRun, TheMovePanelsButtonIsOffWhileItsSideMoves) {
         const HWND panel = book->GetPanels().Move().GetHwnd();
         ASSERT_NE(panel, nullptr);
         const HWND buy = GetDlgItem(panel, IDC_PANEL_MOVE_BUY), sell = GetDlgItem(panel, IDC_PANEL_MOVE_SELL);
-        // On the lowest bid the order rests and counts there, once the book has the quote row.
+        // On the lowest bid the order rests, once the book has the quote row. The book counts it on its
+        // level while the walk keeps that level in sight.
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const double low = book->GetRows()[0].price;
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "VWHY", true, low, "%.2lf", 1, false, "", -1, 0,
-                                          true, nullptr));
-        ASSERT_TRUE(program.PumpUntil(
+                                          true, "move-test"));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return OrdersWithReference(program, "move-test").size() == 1; }, 20s));
+        program.PumpUntil(
             [&] {
                 Paint(book->m_hWnd);
-                return book->GetRows()[0].ownVolume == 1;
+                for (const SOrderBookRow& row : book->GetRows())
+                    if (row.price == low && row.ownVolume == 1) return true;
+                return false;
             },
-            20s));
+            2s);
         ASSERT_TRUE(IsWindowEnabled(buy));
         ClickButton(panel, IDC_PANEL_MOVE_BUY);
         ASSERT_TRUE(book->IsMoveRunning(true));

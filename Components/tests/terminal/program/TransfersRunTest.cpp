@@ -251,7 +251,7 @@ TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
                   "У клиента нет счетов на данном рынке");
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_REMIT_FROM_ACCOUNT));
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
-        program.GetController()->SetCurrentClient(3);
+        ASSERT_TRUE(program_test::ClickClient(program, 11));
         Choose(dialog, IDC_REMIT_FROM_MARKET, "Акции Т+");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_FROM_ACCOUNT), "L01-00000F00  -  TR01");
         EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDOK));
