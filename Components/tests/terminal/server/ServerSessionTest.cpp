@@ -223,10 +223,11 @@ TEST(ServerSession, ADropOfAConnectionFoundDeadStillHandlesAndTellsItsLoss) {
     EXPECT_EQ(controller.GetConnectionState(), CServerController::kLostWaitingToReconnect);
     EXPECT_FALSE(controller.IsReady());
     EXPECT_EQ(controller.GetCurrentClientId(), -1);
-    const std::vector<CTestHost::SError> told(
-        demo.bench.host.errors.begin() + static_cast<std::ptrdiff_t>(before), demo.bench.host.errors.end());
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].caption, "Ошибка связи");
+    // A server message read before the drop may be told in the same pass: only the loss counts here.
+    const auto losses = std::count_if(
+        demo.bench.host.errors.begin() + static_cast<std::ptrdiff_t>(before), demo.bench.host.errors.end(),
+        [](const CTestHost::SError& error) { return error.caption == "Ошибка связи"; });
+    EXPECT_EQ(losses, 1);
 }
 
 // The catalog blob as the server packs it, made here by Python's own modules.
