@@ -82,6 +82,13 @@ std::unique_ptr<Win32::CConfigNode> SChartScaleState::Save() const {
     return node;
 }
 
+std::unique_ptr<Win32::CConfigNode> SChartScaleState::SaveOf(const QvGraph::CGraph* chart) const {
+    SChartScaleState now = *this;
+    now.pending = false;
+    now.Capture(chart);
+    return !now.pending && overallsec != 0 ? Save() : now.Save();
+}
+
 void SChartScaleState::Load(const Win32::CConfigNode& node) {
     overallsec = static_cast<std::int32_t>(node.GetAttributeUInt(kOverall, 0));
     viewwidth = static_cast<std::int32_t>(node.GetAttributeUInt(kWidth, 0));

@@ -33,5 +33,8 @@ struct SChartScaleState {
 
     // "scalestate" with the four values as unsigned decimals (a negative one in its 32-bit form).
     std::unique_ptr<Win32::CConfigNode> Save() const;
+    // The same of the chart's view; a chart whose axis has no extent yet (restored, its history not
+    // come) keeps the view this state was loaded with.
+    std::unique_ptr<Win32::CConfigNode> SaveOf(const QvGraph::CGraph* chart) const;
     void Load(const Win32::CConfigNode& node);
 };

@@ -106,6 +106,37 @@ TEST(ChartScaleState, ZoomsAndRescalesAsTheWindowAsks) {
     }
 }
 
+// A chart restored and saved again before its history came: its empty axis does not overwrite the view
+// it was restored with; once the axis has an extent, its view is saved.
+TEST(ChartScaleState, ARestoredViewIsSavedAsLoadedUntilTheChartHasAnExtent) {
+    SChartScaleState restored;
+    {
+        SChartScaleState shown;
+        shown.overallsec = 18030;
+        shown.viewwidth = 9000;
+        shown.rightrelative = 18030;
+        restored.Load(*shown.Save());
+    }
+    QvGraph::CGraph empty(nullptr, nullptr, QvGraph::kTimeAxis, 0, 3, nullptr);
+    const auto kept = restored.SaveOf(&empty);
+    EXPECT_EQ(kept->GetAttributeUInt("overallsec", 0), 18030u);
+    EXPECT_EQ(kept->GetAttributeUInt("viewwidth", 0), 9000u);
+    EXPECT_EQ(kept->GetAttributeUInt("rightrelative", 0), 18030u);
+
+    SChart f(1000, 300, 800);
+    std::int64_t total = 0, width = 0, right = 0;
+    f.chart.GetTimeAxisView(total, width, right);
+    const auto shown = restored.SaveOf(&f.chart);
+    EXPECT_EQ(shown->GetAttributeUInt("overallsec", 0), static_cast<unsigned>(total));
+    EXPECT_EQ(shown->GetAttributeUInt("viewwidth", 0), 300u);
+
+    const auto fresh = SChartScaleState().SaveOf(&empty);
+    SChartScaleState captured;
+    captured.Capture(&empty);
+    EXPECT_EQ(fresh->GetAttributeUInt("viewwidth", 7), captured.Save()->GetAttributeUInt("viewwidth", 7))
+        << "a chart never shown saves its empty axis as before";
+}
+
 TEST(ChartScaleState, SavesUnsignedValuesThatLoadBackUnchanged) {
     SChartScaleState state;
     state.overallsec = 7200;

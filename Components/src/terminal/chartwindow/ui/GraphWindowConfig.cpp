@@ -183,9 +183,7 @@ std::unique_ptr<Win32::CConfigNode> CGraphWindow::GetConfiguration(bool shortFor
             }
         }
     }
-    SChartScaleState state = m_scaleState;
-    state.Capture(m_graph.get());
-    graph->AppendChild(state.Save());
+    graph->AppendChild(m_scaleState.SaveOf(m_graph.get()));
     return graph;
 }
 
