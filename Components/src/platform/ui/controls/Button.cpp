@@ -86,10 +86,7 @@ public:
     // on the button ends, as the system's does; Qt drops it whenever the button loses the focus.
     void Hold(bool pushed) {
         m_held = pushed;
-        if (isDown() != pushed) {
-            setDown(pushed);
-            update();
-        }
+        ShowDown(pushed);
     }
 
 protected:
@@ -99,10 +96,7 @@ protected:
     }
     void focusOutEvent(QFocusEvent* e) override {
         QPushButton::focusOutEvent(e);
-        if (m_held && !isDown()) {
-            setDown(true);
-            update();
-        }
+        if (m_held) ShowDown(true);
     }
     void paintEvent(QPaintEvent* e) override {
         WindowObject* w = FindWindow(m_handle);
@@ -133,6 +127,12 @@ private:
         else
             SendMessage(m_handle, OCM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
         DeleteDC(dc);
+    }
+
+    void ShowDown(bool down) {
+        if (isDown() == down) return;
+        setDown(down);
+        update();
     }
 
     HWND m_handle;
