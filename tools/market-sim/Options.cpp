@@ -232,7 +232,7 @@ const char* const kUsage =
     "                        (200/2006): changed when there, added at its end when not; may be given again\n"
     "  --signed-orders NAMES  the comma-separated transactions are taken only with their signed order\n"
     "                  document (QV_SIGNED_ORDER); others are refused with a server message\n"
-    "  --answer-delay MS     hold each answer to a transaction that long\n"
+    "  --answer-delay MS     hold each answer to a transaction or to a row's insert or change that long\n"
     "  --unanswered TABLE    take the inserts and changes of that table's rows and answer none of them, nor\n"
     "                        refuse them; may be given again\n"
     "  --zeredi-gateway PORT  also play the ZeredI gateway on 127.0.0.1:PORT: new orders and cancels of\n"

@@ -562,6 +562,9 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     const int code = message.GetCode();
     std::int64_t key = message.GetInt64Field(2);
     if ((code == 2 || code == 3) && m_config.unansweredTables.count(table)) return;
+    // A slow server: the answer to a new row or a change, whatever it is, comes that much later.
+    if ((code == 2 || code == 3) && m_config.answerDelayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_config.answerDelayMs));
     if (code == 1) {
         if (m_config.tables->Remove(table, key)) SendAbout(table, RowFrame(1, table, key, {}));
         return;
@@ -584,9 +587,6 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         }
     if (info->transaction) {
         if (code != 2) return;
-        // A slow server: the answer, whatever it is, comes that much later.
-        if (m_config.answerDelayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_config.answerDelayMs));
         // A refused request is told as a server message, which the terminal shows.
         const std::string refusal =
             CheckOrderDocument(table, *info, fields, m_config.signedOrders, m_config.orderSignerAuthority);
