@@ -101,6 +101,9 @@ bool CServerController::OpenServerSecurity(const SServerSettings& server) {
 
 bool CServerController::Connect() {
     if (!m_connection) return false;
+    // A connection dropped while logged in is made again only once its loss is handled: its report,
+    // still queued, would be taken for the new attempt's failure and the loss would go untold.
+    if (m_connectionState == kLostWaitingToReconnect && m_loggedIn) return false;
     CSettings* settings = m_host->GetSettings();
     SServerSettings* server = ServerSettingsOf(*m_host, m_index);
     if (!settings || !server) return false;

@@ -204,7 +204,8 @@ TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReload
 }
 
 // A connection found dead before its report of the loss was handled, as the main window's ping finds
-// it: the drop keeps the report, so the loss is handled and told once all the same.
+// it: the drop keeps the report, so the loss is handled and told once all the same, and a reconnect
+// that comes first waits for it.
 TEST(ServerSession, ADropOfAConnectionFoundDeadStillHandlesAndTellsItsLoss) {
     SDemo demo({"--drop-after", "3"});
     demo.settings.m_servers[0].Connection.AutoConnection = 1;
@@ -217,6 +218,8 @@ TEST(ServerSession, ADropOfAConnectionFoundDeadStillHandlesAndTellsItsLoss) {
     ASSERT_FALSE(controller.IsConnectionAlive());
     const std::size_t before = demo.bench.host.errors.size();
     controller.Disconnect(true, false, false);
+    // The reconnect timer's attempt comes before the report is read: it waits for the loss.
+    EXPECT_FALSE(controller.Connect());
     ASSERT_TRUE(controller.PumpUntil([&] { return !controller.IsLoggedIn(); }, 20000));
     controller.PumpUntil([] { return false; }, 300);
 
@@ -228,6 +231,9 @@ TEST(ServerSession, ADropOfAConnectionFoundDeadStillHandlesAndTellsItsLoss) {
         demo.bench.host.errors.begin() + static_cast<std::ptrdiff_t>(before), demo.bench.host.errors.end(),
         [](const CTestHost::SError& error) { return error.caption == "Ошибка связи"; });
     EXPECT_EQ(losses, 1);
+    // Once the loss is handled, the reconnect goes.
+    ASSERT_TRUE(controller.Connect());
+    EXPECT_TRUE(controller.PumpUntil([&] { return controller.IsLoggedIn(); }, 20000));
 }
 
 // The catalog blob as the server packs it, made here by Python's own modules.
