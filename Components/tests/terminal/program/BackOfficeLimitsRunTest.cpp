@@ -2,6 +2,10 @@
 // against the demo market: what their rows show and send on the futures and currency boards.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/Window.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
@@ -102,18 +107,22 @@ TEST(BackOfficeRun, ACorridorTakesOnlyPercentagesAndLeavesOutAColumnTheTableLack
         EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_PRICE_MARKET_ORDERS));
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PRICE_MARKET_ORDERS), "");
         const HWND deflection = ::GetDlgItem(dialog, IDC_PRICE_DEFLECTION);
-        ::SetWindowText(deflection, "");
-        for (char key : std::string("1a00,-5"))
-            ::SendMessage(deflection, WM_CHAR, static_cast<WPARAM>(key), 0);
+        program_test::Retype(deflection, "1a00,-5");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PRICE_DEFLECTION), "100.");
+        // Typed, a percentage stops short of 150; pasted, it gets in, and OK refuses it.
+        program_test::Retype(deflection, "150");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PRICE_DEFLECTION), "15");
+        program_test::Retype(deflection, "");
+        QApplication::clipboard()->setText("150");
+        QTest::keyClick(platform::ui::WidgetOf(deflection), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PRICE_DEFLECTION), "150");
         const size_t boxes = office.run.boxes.size();
-        ::SetWindowText(deflection, "150");
         CBackOfficeRun::Click(dialog, IDOK);
         EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
         ASSERT_EQ(office.run.boxes.size(), boxes + 1);
         EXPECT_NE(office.run.boxes.back().find("Допустимое отклонение"), std::string::npos)
             << office.run.boxes.back();
-        ::SetWindowText(deflection, "99.5");
+        program_test::Retype(deflection, "99.5");
         CBackOfficeRun::Click(dialog, IDOK);
         EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
     });

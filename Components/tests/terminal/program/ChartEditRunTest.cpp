@@ -1063,8 +1063,8 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
                 auto* window = DialogOf<CGraphModelSettingsWindow>(dialog);
                 if (!window) return;
                 seen = true;
-                SetDlgItemText(dialog, IDC_GMS_WIDTH, d.width);
-                if (d.transparency) SetDlgItemText(dialog, IDC_GMS_TRANSPARENCY, d.transparency);
+                program_test::Retype(dialog, IDC_GMS_WIDTH, d.width);
+                if (d.transparency) program_test::Retype(dialog, IDC_GMS_TRANSPARENCY, d.transparency);
                 // Level -100% off.
                 if (d.levels >= 0) window->GetLevelList().GetProperty(0, 0)->Activate(PACTION_CLICK, 0);
                 program_test::ClickButton(dialog, IDOK);

@@ -488,7 +488,7 @@ TEST(ChartWindowRun, TheTextToolAsksForTheTextAndPlacesTheLabelAtTheClick) {
                 GetWindowText(dialog, caption, sizeof caption);
                 EXPECT_STREQ(caption, "Настройки текста");
                 EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 1547))) << "the font button";
-                SetDlgItemText(dialog, 1546, "Поддержка");
+                program_test::Retype(dialog, 1546, "Поддержка");
                 const HWND button = GetDlgItem(dialog, accept ? IDOK : IDCANCEL);
                 ui_input::Click(button, ui_input::CentreOf(button));
             });

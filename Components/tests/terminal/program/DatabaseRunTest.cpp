@@ -87,7 +87,7 @@ std::unique_ptr<CAnswer> AnswerConnection(const std::string& database) {
     return std::make_unique<CAnswer>([](HWND w) { return Caption(w) == "Подключение к базе данных"; },
                                      [database](HWND dialog) {
                                          SendDlgItemMessage(dialog, IDC_DB_DRIVER, CB_SETCURSEL, 0, 0);
-                                         SetDlgItemText(dialog, IDC_DB_DATABASE, database.c_str());
+                                         program_test::Retype(dialog, IDC_DB_DATABASE, database.c_str());
                                          program_test::ClickButton(dialog, IDOK);
                                      });
 }
@@ -451,7 +451,7 @@ TEST(DatabaseRun, AnOutsideRowBecomesAnOrderOnceAndIsMarkedDone) {
             EXPECT_TRUE(connection->done);
             EXPECT_EQ(ComboItem(dialog, IDC_IMPORT_TABLE, 0), "orders");
             program_test::CheckMark(dialog, IDC_IMPORT_ENABLE);
-            SetDlgItemText(dialog, IDC_IMPORT_INTERVAL, "0");
+            program_test::Retype(dialog, IDC_IMPORT_INTERVAL, "0");
             program_test::Grab(platform::ui::FindWindow(dialog)->widget, "import-orders");
             program_test::ClickButton(dialog, IDOK);
         });

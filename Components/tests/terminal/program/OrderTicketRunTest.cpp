@@ -443,7 +443,7 @@ TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEcho
         EXPECT_EQ(Condition(program, 101), 16);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)), "5");
-        ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "3001");
+        program_test::Retype(dialog, IDC_TICKET_PRICE, "3001");
         program_test::ClickButton(dialog, IDOK);
         ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "WRYI", 3001) >= 0; }, 20s));
         const std::vector<std::string> sent = RequestsOf(recording, "ORDER");

@@ -163,7 +163,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         EXPECT_EQ(run.boxes.size(), asked) << "no confirmation with the warning off";
 
         // Checks before anything goes.
-        ::SetWindowText(::GetDlgItem(window, IDC_PANEL_QUANTITY), "");
+        program_test::Retype(window, IDC_PANEL_QUANTITY, "");
         PanelCommand(window, IDC_PANEL_BUY);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задано количество");
         CFastOrderPanel noAccount;
@@ -191,7 +191,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         // With an outside connector the classic panel hands its order to the route.
         CConnectorRoutes connector(*program.GetRoutes());
         connectors::SetRouteServices(&connector);
-        ::SetWindowText(::GetDlgItem(window, IDC_PANEL_QUANTITY), "4");
+        program_test::Retype(window, IDC_PANEL_QUANTITY, "4");
         ClickOnPanel(window, IDC_PANEL_SELL);
         connectors::SetRouteServices(program.GetRoutes());
         EXPECT_EQ(route.sent, 2);
@@ -265,7 +265,7 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         fast.Create(host.m_hWnd);
         Place(fast.GetHwnd(), 50);
         EXPECT_EQ(Text(fast.GetHwnd(), IDC_PANEL_QUANTITY), "1") << "the sticky quantity over the context's";
-        ::SetWindowText(::GetDlgItem(fast.GetHwnd(), IDC_PANEL_QUANTITY), "9");
+        program_test::Retype(fast.GetHwnd(), IDC_PANEL_QUANTITY, "9");
         EXPECT_EQ(admin.GetStickyOrderValue(), 9);
         admin.ClearStickyOrderValue();
 

@@ -162,8 +162,8 @@ TEST(ProgramSecurity, TheConnectionPagesButtonsOpenTheProvidersOwnDialogs) {
                     if (active != sheet) return;
                     chosen = testing_support::WindowText(GetDlgItem(servers, IDC_SEC_PUBLIC));
                     EXPECT_TRUE(ChooseInCombo(GetDlgItem(servers, IDC_SEC_TYPE), 3));
-                    SetDlgItemText(servers, IDC_SEC_BASE, "USER:trader");
-                    SetDlgItemText(servers, IDC_SEC_PRIVATE, "0A1B");
+                    program_test::Retype(servers, IDC_SEC_BASE, "USER:trader");
+                    program_test::Retype(servers, IDC_SEC_PRIVATE, "0A1B");
                     click(IDC_SEC_CONFIGURE);
                     step = 3;
                     return;

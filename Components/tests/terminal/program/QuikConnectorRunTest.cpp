@@ -298,7 +298,7 @@ TEST(QuikConnectorRun, TheSettingsDialogStoresTheShownCodesOnlyOnOk) {
                 listShown = IsWindowVisible(GetDlgItem(d, 2095));
                 futuresEditShown = IsWindowVisible(GetDlgItem(d, 1989));
                 futuresChosen = SendDlgItemMessage(d, 2097, CB_GETCURSEL, 0, 0);
-                SetDlgItemText(d, 2042, "/new");
+                program_test::Retype(d, 2042, "/new");
                 SendDlgItemMessage(d, 2097, CB_SETCURSEL, 0, 0);
                 SendDlgItemMessage(d, 2098, CB_SETCURSEL, 1, 0);
                 program_test::ClickButton(d, IDOK);
@@ -320,7 +320,7 @@ TEST(QuikConnectorRun, TheSettingsDialogStoresTheShownCodesOnlyOnOk) {
         {
             ConnectorSettingsDlg_Quik dialog(*quik, choices);
             QTimer::singleShot(0, [&] {
-                SetDlgItemText(dialog.m_hWnd, 2042, "/other");
+                program_test::Retype(dialog.m_hWnd, 2042, "/other");
                 program_test::ClickButton(dialog.m_hWnd, IDCANCEL);
             });
             dialog.DoModal(program.GetMainWindow());

@@ -371,7 +371,7 @@ TEST(RowEditorsRun, FieldsAndControlsRoundTripDatesBothTimeFormsAndDictionaryTex
         EXPECT_EQ(code.GetLong(), 3);
         EXPECT_FALSE(editor->FieldIndexToControl(combo, OneField(CVarType("Никто")), 0, nullptr));
         EXPECT_EQ(platform::ui::WindowText(combo), "Петрова Анна Сергеевна");
-        ::SetWindowText(::GetDlgItem(dialog, kClients), "");
+        program_test::Retype(dialog, kClients, "");
         const HWND edit =
             ::CreateWindowEx(0, "Edit", "Никто", WS_CHILD, 0, 0, 10, 10, dialog, nullptr, nullptr, nullptr);
         EXPECT_THROW(editor->ControlToField(edit, row, *clients, "I_CLIENT_NAME", "clients_list", false),

@@ -85,11 +85,15 @@ TEST(SettingsRun, AProxyChosenOnTheConnectionPageCarriesTheNextLogin) {
             EditSettings(program, -1, [&](HWND sheet, HWND) {
                 const HWND servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                 EXPECT_TRUE(program_test::ChooseInCombo(GetDlgItem(servers, IDC_PROXY_TYPE), c.type));
-                SetDlgItemText(servers, IDC_PROXY_ADDRESS, "127.0.0.1");
-                SetDlgItemText(servers, IDC_PROXY_PORT, std::to_string(c.port).c_str());
+                program_test::Retype(servers, IDC_PROXY_ADDRESS, "127.0.0.1");
+                program_test::Retype(servers, IDC_PROXY_PORT, std::to_string(c.port).c_str());
                 program_test::CheckMark(servers, IDC_PROXY_AUTH, c.authenticate);
-                SetDlgItemText(servers, IDC_PROXY_USER, "trader");
-                SetDlgItemText(servers, IDC_PROXY_PASSWORD, "s3cret");
+                // The login's fields are greyed unless the proxy asks for one.
+                EXPECT_EQ(::IsWindowEnabled(GetDlgItem(servers, IDC_PROXY_USER)) != FALSE, c.authenticate);
+                if (c.authenticate) {
+                    program_test::Retype(servers, IDC_PROXY_USER, "trader");
+                    program_test::Retype(servers, IDC_PROXY_PASSWORD, "s3cret");
+                }
             });
             const QvComm2::CProxySettings& proxy = program.GetController()->GetSettings()->m_servers[0].Proxy;
             EXPECT_EQ(proxy.type, c.type);

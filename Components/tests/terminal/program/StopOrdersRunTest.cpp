@@ -140,15 +140,15 @@ TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSen
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
 
         // Without a quantity the editor says so and stays.
-        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "123");
-        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "");
+        program_test::Retype(dialog, IDC_STOP_LEVEL, "123");
+        program_test::Retype(dialog, IDC_STOP_QUANTITY, "");
         const size_t boxes = run.boxes.size();
         program_test::ClickButton(dialog, IDOK);
         ASSERT_EQ(run.boxes.size(), boxes + 1);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задано количество");
         EXPECT_EQ(OpenStopEditor<CTabEdit_Stoploss>(program), editor);
 
-        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
+        program_test::Retype(dialog, IDC_STOP_QUANTITY, "2");
         GrabStop(dialog, "stoploss-editor");
         program_test::ClickButton(dialog, IDOK);
         ASSERT_GE(run.boxes.size(), boxes + 2);
@@ -191,13 +191,13 @@ TEST(StopOrdersRun, TheTakeProfitCommandOpensItsEditorThatNeedsADeflection) {
         EXPECT_EQ(platform::ui::WindowText(dialog), "Новый тейк-профит");
         EXPECT_EQ(editor->GetEditContext().m_strTable, "TAKEPROFIT_TQ");
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
-        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "150");
-        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
+        program_test::Retype(dialog, IDC_STOP_LEVEL, "150");
+        program_test::Retype(dialog, IDC_STOP_QUANTITY, "1");
         const size_t boxes = run.boxes.size();
         program_test::ClickButton(dialog, IDOK);
         ASSERT_EQ(run.boxes.size(), boxes + 1);
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задан откат");
-        ::SetDlgItemText(dialog, IDC_STOP_DEFLECTION, "2,5");
+        program_test::Retype(dialog, IDC_STOP_DEFLECTION, "2,5");
         GrabStop(dialog, "takeprofit-editor");
         program_test::ClickButton(dialog, IDOK);
         std::vector<std::string> row;
@@ -234,9 +234,9 @@ TEST(StopOrdersRun, PlusAndMinusInTheNumericEditsStepThePriceOfTheOrder) {
             ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
             program_test::CheckMark(dialog, IDC_STOP_MARKET_PRICE, false);
             ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_PRICE)));
-            ::SetDlgItemText(dialog, IDC_STOP_PRICE, "100");
-            ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
-            ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "99");
+            program_test::Retype(dialog, IDC_STOP_PRICE, "100");
+            program_test::Retype(dialog, IDC_STOP_QUANTITY, "2");
+            program_test::Retype(dialog, IDC_STOP_LEVEL, "99");
             const std::string level = StopItemText(dialog, IDC_STOP_LEVEL);
             const auto price = [&] { return std::stod(StopItemText(dialog, IDC_STOP_PRICE)); };
 
@@ -323,7 +323,7 @@ TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>("WRYI"));
-        ::SetDlgItemText(dialog, IDC_DEL_PRICE, "99.5");
+        program_test::Retype(dialog, IDC_DEL_PRICE, "99.5");
         GrabStop(dialog, "del-orders-editor");
         program_test::ClickButton(dialog, IDOK);
         EXPECT_TRUE(
@@ -375,7 +375,7 @@ TEST(StopOrdersRun, TheCancellationsRowCancelsTheMatchingOrdersAtTheServer) {
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
         char level[32];
         std::snprintf(level, sizeof level, "%.0f", last[0]);
-        ::SetDlgItemText(dialog, IDC_DEL_PRICE, level);
+        program_test::Retype(dialog, IDC_DEL_PRICE, level);
         ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         program_test::ClickButton(dialog, IDOK);
 
@@ -461,7 +461,7 @@ TEST(StopOrdersRun, RemovingAnotherClientsStopAsksItsReasonAndEscapeKeepsTheStop
         RemoveAsAnotherClient(
             program,
             [](HWND window, std::vector<std::string>&) {
-                ::SetDlgItemText(window, IDC_ASK_COMMENT, "Просьба клиента");
+                program_test::Retype(window, IDC_ASK_COMMENT, "Просьба клиента");
                 program_test::ClickButton(window, IDOK);
             },
             reasons, asked);
@@ -504,11 +504,11 @@ TEST(StopOrdersRun, TheAlertCommandOpensItsEditorThatKeepsTheLevelOnTheGridAndSe
         const double grid = QvOrder::GetDecimalStep(step);
         char typed[32];
         std::snprintf(typed, sizeof typed, "%.*g", 15, 100 + grid * 0.4);
-        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, typed);
+        program_test::Retype(dialog, IDC_STOP_LEVEL, typed);
         EXPECT_LE(editor->GetLevelRewrites(), 1);
         EXPECT_NEAR(editor->GetLevel(), 100, grid * 1e-6) << typed;
         const int rewrites = editor->GetLevelRewrites();
-        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "100");
+        program_test::Retype(dialog, IDC_STOP_LEVEL, "100");
         EXPECT_EQ(editor->GetLevelRewrites(), rewrites);
         GrabStop(dialog, "alert-editor");
         program_test::ClickButton(dialog, IDOK);
@@ -549,9 +549,9 @@ TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrde
         const HWND dialog = editor->GetEditorWindow();
         ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
         program_test::ClickButton(dialog, IDC_STOP_SELL);
-        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, level);
+        program_test::Retype(dialog, IDC_STOP_LEVEL, level);
         const std::string typed = StopItemText(dialog, IDC_STOP_LEVEL);
-        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
+        program_test::Retype(dialog, IDC_STOP_QUANTITY, "1");
         program_test::ClickButton(dialog, IDOK);
         std::vector<std::string> row;
         EXPECT_TRUE(program.PumpUntil(

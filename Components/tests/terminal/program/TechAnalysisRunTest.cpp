@@ -76,7 +76,7 @@ public:
             GetDlgItemText(window, IDC_RENAME_CODE, proposed, sizeof proposed);
             proposals.push_back(proposed);
             if (proposals.size() == 1) program_test::Grab(platform::ui::WidgetOf(window), "ta-symbol");
-            SetDlgItemText(window, IDC_RENAME_CODE, m_symbols.front().c_str());
+            program_test::Retype(window, IDC_RENAME_CODE, m_symbols.front().c_str());
             m_symbols.erase(m_symbols.begin());
             program_test::ClickButton(window, IDOK);
         });

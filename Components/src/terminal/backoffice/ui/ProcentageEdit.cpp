@@ -7,6 +7,9 @@
 
 BOOL CProcentageEdit::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     if (message != WM_CHAR) return FALSE;
+    // The clipboard keys' characters (Ctrl+A, C, V, X, Z) are the edit's: a paste goes unfiltered, as
+    // one from the edit's menu does.
+    if (wParam < 0x20 && wParam != '\b') return FALSE;
     OnChar(static_cast<char>(wParam));
     result = 0;
     return TRUE;
