@@ -14,6 +14,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/LoopbackPeer.h"
 #include "terminal/protocol/RealProxies.h"
@@ -99,13 +100,15 @@ TEST(SettingsRun, AProxyChosenOnTheConnectionPageCarriesTheNextLogin) {
             EXPECT_EQ(proxy.type, c.type);
             EXPECT_EQ(proxy.port, c.port);
 
-            program.GetFrame()->Disconnect(false);
+            ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT));
             ASSERT_TRUE(program.PumpUntil(
                 [&] {
                     return program.GetBinding(0)->GetConnectionState() == CServerController::kDisconnected;
                 },
                 20s));
-            program.GetFrame()->Connect(false);
+            // The loss of the connection is handled before the next connect.
+            program.Pump(1s);
+            ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT));
             EXPECT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s))
                 << c.log;
             // The proxy passed a connect to the simulator's port.
