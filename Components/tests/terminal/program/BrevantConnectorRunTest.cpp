@@ -259,7 +259,7 @@ TEST(BrevantConnectorRun, TheTradingPageUndoesAChoiceTheTerminalsServerCannotSer
                 program_test::Grab(platform::ui::WidgetOf(sheet), "brevant-trade-page");
                 // The choice again, without the combo's notifications: the apply checks it.
                 if (!checked) {
-                    SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
+                    program_test::ClickButton(page, 1203);
                     SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                                 reinterpret_cast<LPARAM>("Brevant"));
                     SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);

@@ -154,8 +154,7 @@ TEST(QuikConnectorRun, AfterASwitchToQuikItsOwnOrdersAreTheTerminalsOnly) {
         const platform::MessageBoxHandler before =
             platform::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
         const bool edited = program_test::EditSettings(program, 4, [&](HWND, HWND page) {
-            if (IsDlgButtonChecked(page, 1203) != BST_CHECKED)
-                SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
+            if (IsDlgButtonChecked(page, 1203) != BST_CHECKED) program_test::ClickButton(page, 1203);
             SendDlgItemMessage(page, 1994, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                                reinterpret_cast<LPARAM>("Quik"));
         });

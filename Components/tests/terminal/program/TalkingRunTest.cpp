@@ -290,7 +290,7 @@ TEST(TalkingRun, FilesReachTheServerWholeInBase64Slots) {
         WriteFile(cyrillic, FileBytes(3000));
         {
             program_test::CFileDialogAnswer answer(cyrillic);
-            SendMessage(window->GetSendFileButton(), BM_CLICK, 0, 0);
+            program_test::ClickControl(window->GetSendFileButton());
             EXPECT_TRUE(answer.answered);
         }
         ASSERT_TRUE(

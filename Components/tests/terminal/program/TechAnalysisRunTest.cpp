@@ -160,11 +160,11 @@ TEST(TechAnalysisRun, TwoInstrumentsChosenInTheDialogReachAnAnalysisProgramAsThe
                 SendMessage(available, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
                 SendMessage(available, WM_CHAR, VK_SPACE, 0);
             }
-            SendMessage(GetDlgItem(dialog, IDC_TA_ADD), BM_CLICK, 0, 0);
+            program_test::ClickButton(dialog, IDC_TA_ADD);
             CheckDlgButton(dialog, IDC_TA_BID_ASK, BST_CHECKED);
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_TA_SEND_AGAIN)));
             program_test::Grab(platform::ui::WidgetOf(dialog), "ta-export");
-            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            program_test::ClickButton(dialog, IDOK);
         });
         ASSERT_TRUE(shown);
         EXPECT_EQ(answers.proposals, (std::vector<std::string>{"CCIT", "WRYI"}));

@@ -229,7 +229,7 @@ TEST(TxmlConnectorRun, TheSettingsDialogFollowsTheUserType) {
         store();
         std::vector<bool> enabled, checked;
         open(
-            2, [](HWND d) { SendMessage(GetDlgItem(d, 2021), BM_CLICK, 0, 0); }, enabled, checked);
+            2, [](HWND d) { program_test::ClickControl(GetDlgItem(d, 2021)); }, enabled, checked);
         EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, true, false, false, false, true, true,
                                               true, true}));
         EXPECT_EQ(checked, (std::vector<bool>{true, true, false, false, true, false}));
@@ -238,7 +238,7 @@ TEST(TxmlConnectorRun, TheSettingsDialogFollowsTheUserType) {
         store();
         enabled.clear(), checked.clear();
         open(
-            1, [](HWND d) { SendMessage(GetDlgItem(d, 2183), BM_CLICK, 0, 0); }, enabled, checked);
+            1, [](HWND d) { program_test::ClickControl(GetDlgItem(d, 2183)); }, enabled, checked);
         EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true, false, false, false, true, false,
                                               false, false, true}));
         EXPECT_EQ(checked, (std::vector<bool>(6, false)));
@@ -269,21 +269,21 @@ TEST(TxmlConnectorRun, ThePasswordChangesOverALiveConnection) {
                 linkShown = IsWindowVisible(GetDlgItem(d, 2014));
                 WhenActive(password, "Смена пароля для Transaq XML Connector", [&](HWND p) {
                     program_test::Grab(platform::ui::WidgetOf(p), "txml-password");
-                    SetDlgItemText(p, 1203, twenty.c_str());
+                    program_test::Retype(p, 1203, twenty.c_str());
                     char text[64] = {};
                     GetDlgItemText(p, 1203, text, sizeof text);
                     afterTwenty = text;
-                    SetDlgItemText(p, 1202, "wrong");
-                    SetDlgItemText(p, 1203, nineteen.c_str());
-                    SetDlgItemText(p, 1204, nineteen.c_str());
+                    program_test::Retype(p, 1202, "wrong");
+                    program_test::Retype(p, 1203, nineteen.c_str());
+                    program_test::Retype(p, 1204, nineteen.c_str());
                     program_test::ClickButton(p, IDOK);
-                    SetDlgItemText(p, 1202, "demo");
-                    SetDlgItemText(p, 1204, "other");
+                    program_test::Retype(p, 1202, "demo");
+                    program_test::Retype(p, 1204, "other");
                     program_test::ClickButton(p, IDOK);
-                    SetDlgItemText(p, 1204, nineteen.c_str());
+                    program_test::Retype(p, 1204, nineteen.c_str());
                     program_test::ClickButton(p, IDOK);
                 });
-                SendMessage(GetDlgItem(d, 2023), BM_CLICK, 0, 0);
+                program_test::ClickButton(d, 2023);
                 char shown[64] = {};
                 GetDlgItemText(d, 1945, shown, sizeof shown);
                 passwordShown = shown;
@@ -292,7 +292,7 @@ TEST(TxmlConnectorRun, ThePasswordChangesOverALiveConnection) {
             dialog.DoModal(program.GetMainWindow());
         }
         EXPECT_FALSE(linkShown);
-        EXPECT_EQ(afterTwenty, "") << "a 20th character is refused";
+        EXPECT_EQ(afterTwenty, twenty.substr(0, 19)) << "a 20th character is refused";
         EXPECT_TRUE(Told(program, "Максиально допустимая длинна пароля 19 символов"));
         EXPECT_TRUE(Told(program, "Введенный старый пароль не совпадает с текущим."));
         EXPECT_TRUE(Told(program, "Введенные новые пароли не совпадают."));

@@ -118,8 +118,7 @@ TEST(ZeredIConnectorRun, AnOrderGoesToTheGatewayAndItsReportsBecomeOutsideRows) 
 }
 
 // Dialog 682 by the user type: 2 sees the stored switches and may change them, 1 sees them off and
-// disabled and has them cleared only by OK, 0 has everything disabled and keeps all but the strategy
-// numbers.
+// disabled and has them cleared only by OK, 0 has everything disabled and keeps what it shows.
 TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -164,13 +163,16 @@ TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 2182)));
             EXPECT_FALSE(IsDlgButtonChecked(d, 2182) == BST_CHECKED);
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 2014)));
-            SetDlgItemText(d, 2015, "9");
+            // The futures' number is typed once their switch is on.
+            program_test::ClickControl(GetDlgItem(d, 2017));
+            program_test::Retype(d, 2015, "9");
         });
         EXPECT_TRUE(two.enabled[0] && two.enabled[1] && two.enabled[2]) << "stock on";
         EXPECT_TRUE(two.enabled[3] && !two.enabled[4] && !two.enabled[5]) << "futures off";
         EXPECT_TRUE(two.checked[0] && two.checked[1] && !two.checked[2] && !two.checked[3]);
         EXPECT_EQ(settings->send_all_deals + settings->load_deals_on_connect, 0) << "unchecked by the click";
         EXPECT_EQ(settings->strategyid_f, "9");
+        EXPECT_EQ(settings->send_all_deals_f, 1);
 
         store(1, 1);
         SShown one = open(1, false, {});
@@ -184,10 +186,10 @@ TEST(ZeredIConnectorRun, TheSettingsDialogFollowsTheUserType) {
             << "OK clears a type-1 user's switches";
 
         store(1, 1);
-        SShown none = open(0, true, [](HWND d) { SetDlgItemText(d, 2014, "11"); });
+        SShown none = open(0, true, {});
         for (bool enabled : none.enabled) EXPECT_FALSE(enabled);
         EXPECT_EQ(settings->send_all_deals + settings->send_all_deals_f, 2) << "an unknown type keeps them";
-        EXPECT_EQ(settings->strategyid, "11");
+        EXPECT_EQ(settings->strategyid, "7") << "OK writes the number the greyed edit shows";
     });
 }
 
@@ -199,13 +201,16 @@ TEST(ZeredIConnectorRun, TheTradingPageOpensTheConnectorsSettings) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         auto* settings = dynamic_cast<CZeredIConnectorSettings*>(ConnectorsSettings::FindSettings("ZeredI"));
         ASSERT_NE(settings, nullptr);
+        settings->strategyid = "5";
+        std::string shown;
         EXPECT_TRUE(program_test::ConfigureConnector(program, "ZeredI", "Настройки коннектора ZeredI",
-                                                     [](HWND dialog) {
-                                                         SetDlgItemText(dialog, 2014, "5");
+                                                     [&](HWND dialog) {
+                                                         shown = platform::ui::WindowText(
+                                                             GetDlgItem(dialog, 2014));
                                                          program_test::ClickButton(dialog, IDOK);
                                                      }))
             << "the connector's settings did not open";
-        EXPECT_EQ(settings->strategyid, "5");
+        EXPECT_EQ(settings->strategyid, shown);
         EXPECT_EQ(ConnectorsSettings::NextConnector(), "ZeredI");
     });
 }
