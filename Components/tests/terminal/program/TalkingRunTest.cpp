@@ -85,11 +85,8 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
                                 [&](const CTSMessageView& view) { return view.GetText() == demo; }));
 
         const HWND edit = window->GetEdit().m_hWnd;
-        SetWindowText(edit, "Когда обновят лимиты?");
-        QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
-        QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
-        SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
-        QTest::keyRelease(top, Qt::Key_Control);
+        program_test::Retype(edit, "Когда обновят лимиты?");
+        ui_input::Key(Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(platform::ui::WindowText(edit), "");
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -138,17 +135,15 @@ TEST(TalkingRun, TheEditsKeysAndClick) {
         EXPECT_EQ(start, 3u);
         EXPECT_EQ(end, 3u);
 
-        SetWindowText(edit, "");
-        QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
-        SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
-        QTest::keyRelease(top, Qt::Key_Control);
+        program_test::Retype(edit, "");
+        ui_input::Key(Qt::Key_Return, Qt::ControlModifier);
 
         CContinuousSoundController* player = GetAdminController()->GetSoundPlayer();
         ASSERT_NE(player, nullptr);
         SSoundJob ringing;
         ringing.kind = 1;
         player->AddJob(ringing);
-        SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ui_input::Click(edit, POINT{5, 5});
         EXPECT_TRUE(player->GetJobs().empty());
         program.PumpUntil([] { return false; }, 1s);
         EXPECT_TRUE(SentRows(program).empty()) << "an empty edit sends nothing";
