@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QTest>
-#include <QWindow>
 
 #include <chrono>
 #include <cstdio>
@@ -112,28 +110,27 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
     });
 }
 
-// The edit's own keys: Tab without a next window types nothing, Shift+Tab puts the caret after the
-// text, Ctrl+Enter on an empty edit sends nothing, and a click silences the repeating new-message
-// sound.
+// The edit's own keys: Shift+Tab keeps the focus and puts the caret after the text, Tab types nothing
+// and goes on to the send button, Ctrl+Enter on an empty edit sends nothing, and a click silences the
+// repeating new-message sound.
 TEST(TalkingRun, TheEditsKeysAndClick) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         const HWND edit = window->GetEdit().m_hWnd;
-        SetWindowText(edit, "abc");
-        SendMessage(edit, EM_SETSEL, 0, 0);
-        SendMessage(edit, WM_KEYDOWN, VK_TAB, 0);
-        SendMessage(edit, WM_CHAR, VK_TAB, 0);
-        EXPECT_EQ(platform::ui::WindowText(edit), "abc");
-        QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
-        QTest::keyPress(top, Qt::Key_Shift, Qt::ShiftModifier);
-        SendMessage(edit, WM_KEYDOWN, VK_TAB, 0);
-        QTest::keyRelease(top, Qt::Key_Shift);
+        program_test::Retype(edit, "abc");
+        ui_input::Key(Qt::Key_Home);
+        ui_input::Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(GetFocus(), edit) << "Shift+Tab keeps the focus in the edit";
         DWORD start = 0, end = 0;
         SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         EXPECT_EQ(start, 3u);
         EXPECT_EQ(end, 3u);
+        // Tab types nothing and goes on to the send button.
+        ui_input::Key(Qt::Key_Tab);
+        EXPECT_EQ(platform::ui::WindowText(edit), "abc");
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_TALK_SEND);
 
         program_test::Retype(edit, "");
         ui_input::Key(Qt::Key_Return, Qt::ControlModifier);
