@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/app/ProgramFolders.h"
@@ -135,8 +136,7 @@ TEST(AlertsRun, AClickOnTheViewOfAnEventStopsItsRepeatingSound) {
             options->table = table;
             const HWND list = program_test::OpenTableView(program, std::move(options), 1);
             ASSERT_NE(list, nullptr) << table;
-            ::SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 30));
-            ::SendMessage(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 30));
+            ui_input::Click(list, POINT{5, 30});
         };
         click("STOPLOSS_TQ");
         EXPECT_EQ(jobs(), std::vector<std::string>{"2"});

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTabBar>
-#include <QTest>
 #include <QToolButton>
-#include <QWindow>
 
 #include <filesystem>
 #include <set>
@@ -18,6 +17,7 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "common/UiInput.h"
 #include "platform/kernel/File.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clipboard.h"
@@ -129,7 +129,14 @@ std::multiset<int> SentTo(program::CProgram& program, const std::string& text) {
 }
 
 void Type(CTalkingSystemWindow& window, const std::string& text) {
-    SetWindowText(window.GetEdit().m_hWnd, text.c_str());
+    program_test::Retype(window.GetEdit().m_hWnd, text);
+}
+
+// Pasted with Ctrl+V in place of what the edit holds: a tab is no key of the edit's. ASCII only.
+void Paste(CTalkingSystemWindow& window, const std::string& text) {
+    program_test::Retype(window.GetEdit().m_hWnd, "");
+    QApplication::clipboard()->setText(QString::fromLatin1(text.c_str()));
+    ui_input::Key(Qt::Key_V, Qt::ControlModifier);
 }
 
 void ClickSend(CTalkingSystemWindow& window) {
@@ -470,7 +477,7 @@ TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
         Type(*window, "Для Смирнова");
         window->OpenConversation(4);
         EXPECT_EQ(platform::ui::WindowText(edit), "");
-        Type(*window, " \t ");
+        Paste(*window, " \t ");
         ClickSend(*window);
         EXPECT_EQ(platform::ui::WindowText(edit), " \t ") << "a blank text stays";
         window->OpenConversation(8);
@@ -482,11 +489,8 @@ TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
         window->OpenConversation(4);
         EXPECT_EQ(platform::ui::WindowText(edit), " \t ");
 
-        QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
         Type(*window, "Ctrl+Enter");
-        QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
-        SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
-        QTest::keyRelease(top, Qt::Key_Control);
+        ui_input::Key(Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(program.PumpUntil([&] { return !SentTo(program, "Ctrl+Enter").empty(); }, 30s));
         EXPECT_EQ(SentTo(program, "Ctrl+Enter"), std::multiset<int>{4});
 
