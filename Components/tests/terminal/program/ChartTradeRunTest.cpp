@@ -328,8 +328,8 @@ TEST(ChartTradeRun, BuyAndSellAtAPointOpenTheTicketAtThatPriceOnTheStep) {
             const std::string price = ticket_test::TicketText(ticket->GetEditorWindow(), IDC_TICKET_PRICE);
             EXPECT_NEAR(std::stod(price), RoundTicketPrice(clicked, instrument.minStep, side.buy), 1e-9)
                 << side.item << " at " << clicked << ": " << price;
-            SendMessage(ticket->GetEditorWindow(), WM_CLOSE, 0, 0);
-            program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s);
+            program_test::ClickButton(ticket->GetEditorWindow(), IDCANCEL);
+            ASSERT_TRUE(program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s));
         }
     });
 }
@@ -379,8 +379,9 @@ TEST(ChartTradeRun, LevelFormsOpenAtTheClickedPrice) {
             const std::string level = ticket_test::TicketText(editor->GetEditorWindow(), IDC_STOP_LEVEL);
             // The form writes the level in the instrument's digits.
             EXPECT_NEAR(std::stod(level), clicked, 0.5) << form.item << ": " << level;
-            SendMessage(editor->GetEditorWindow(), WM_CLOSE, 0, 0);
-            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s);
+            program_test::ClickButton(editor->GetEditorWindow(), IDCANCEL);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s));
         }
     });
 }

@@ -793,7 +793,7 @@ TEST(ChartUseRun, F2AndTheOrdersBarOnAnActiveChartOpenItsInstrumentAtItsPrice) {
         const HWND form = ticket->GetEditorWindow();
         EXPECT_EQ(ticket_test::TicketText(form, IDC_EDITOR_INSTRUMENT), kCode);
         EXPECT_NEAR(std::stod(ticket_test::TicketText(form, IDC_TICKET_PRICE)), last.at(0), near);
-        SendMessage(form, WM_CLOSE, 0, 0);
+        program_test::ClickButton(form, IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s));
 
         // The chart stays the active window under the bar.
@@ -809,7 +809,7 @@ TEST(ChartUseRun, F2AndTheOrdersBarOnAnActiveChartOpenItsInstrumentAtItsPrice) {
         EXPECT_NEAR(request.m_values[2].GetDouble(), last.at(0), near);
         const std::string level = ticket_test::TicketText(editor->GetEditorWindow(), IDC_STOP_LEVEL);
         EXPECT_NEAR(std::stod(level), last.at(0), near) << level;
-        SendMessage(editor->GetEditorWindow(), WM_CLOSE, 0, 0);
+        program_test::ClickButton(editor->GetEditorWindow(), IDCANCEL);
     });
 }
 
