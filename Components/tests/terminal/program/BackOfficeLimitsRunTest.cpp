@@ -2,10 +2,6 @@
 // against the demo market: what their rows show and send on the futures and currency boards.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QTest>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -13,7 +9,6 @@
 #include <vector>
 
 #include "platform/ui/Window.h"
-#include "platform/ui/core/WindowObject.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
@@ -112,9 +107,7 @@ TEST(BackOfficeRun, ACorridorTakesOnlyPercentagesAndLeavesOutAColumnTheTableLack
         // Typed, a percentage stops short of 150; pasted, it gets in, and OK refuses it.
         program_test::Retype(deflection, "150");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PRICE_DEFLECTION), "15");
-        program_test::Retype(deflection, "");
-        QApplication::clipboard()->setText("150");
-        QTest::keyClick(platform::ui::WidgetOf(deflection), Qt::Key_V, Qt::ControlModifier);
+        program_test::Paste(deflection, "150");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PRICE_DEFLECTION), "150");
         const size_t boxes = office.run.boxes.size();
         CBackOfficeRun::Click(dialog, IDOK);

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -140,6 +141,14 @@ inline void Retype(HWND field, const std::string& text) {
 
 // The same for the dialog's field of that id.
 inline void Retype(HWND dialog, int id, const std::string& text) { Retype(::GetDlgItem(dialog, id), text); }
+
+// The field's text replaced by `text` (CP1251) pasted with Ctrl+V, as a user gets in what the keys do
+// not give (a tab, a value a filtered field refuses to type).
+inline void Paste(HWND field, const std::string& text) {
+    Retype(field, "");
+    QApplication::clipboard()->setText(QString::fromStdString(platform::text::Cp1251ToUtf8(text)));
+    ui_input::Key(Qt::Key_V, Qt::ControlModifier);
+}
 
 // While `open` runs, the item of that text (CP1251) is chosen from the popup menu that shows, with the
 // keys: the active item set, Enter pressed.

@@ -101,13 +101,14 @@ TEST(SettingsRun, AProxyChosenOnTheConnectionPageCarriesTheNextLogin) {
             EXPECT_EQ(proxy.port, c.port);
 
             ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT));
+            // Disconnected, and the loss of the connection handled before the next connect.
+            CServerController& server = program.GetBinding(0)->GetController();
             ASSERT_TRUE(program.PumpUntil(
                 [&] {
-                    return program.GetBinding(0)->GetConnectionState() == CServerController::kDisconnected;
+                    return server.GetConnectionState() == CServerController::kDisconnected &&
+                           !server.IsLoggedIn();
                 },
                 20s));
-            // The loss of the connection is handled before the next connect.
-            program.Pump(1s);
             ASSERT_TRUE(program_test::ChooseCommand(program, mainframe::ID_FILE_CONNECT));
             EXPECT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s))
                 << c.log;

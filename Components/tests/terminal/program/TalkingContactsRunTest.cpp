@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -130,13 +129,6 @@ std::multiset<int> SentTo(program::CProgram& program, const std::string& text) {
 
 void Type(CTalkingSystemWindow& window, const std::string& text) {
     program_test::Retype(window.GetEdit().m_hWnd, text);
-}
-
-// Pasted with Ctrl+V in place of what the edit holds: a tab is no key of the edit's. ASCII only.
-void Paste(CTalkingSystemWindow& window, const std::string& text) {
-    program_test::Retype(window.GetEdit().m_hWnd, "");
-    QApplication::clipboard()->setText(QString::fromLatin1(text.c_str()));
-    ui_input::Key(Qt::Key_V, Qt::ControlModifier);
 }
 
 void ClickSend(CTalkingSystemWindow& window) {
@@ -477,7 +469,8 @@ TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
         Type(*window, "Для Смирнова");
         window->OpenConversation(4);
         EXPECT_EQ(platform::ui::WindowText(edit), "");
-        Paste(*window, " \t ");
+        // A tab is no key of the edit's: pasted.
+        program_test::Paste(edit, " \t ");
         ClickSend(*window);
         EXPECT_EQ(platform::ui::WindowText(edit), " \t ") << "a blank text stays";
         window->OpenConversation(8);
