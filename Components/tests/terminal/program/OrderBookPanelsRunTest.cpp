@@ -386,7 +386,8 @@ TEST(OrderBookPanelsRun, TheBookGroupsKeysPressThePanelsButtonsAndADraggedColumn
 // The demo trader is short two WRIPH7 contracts: closing buys them at the second price limit of the
 // quote, and the fill brings the planned position to 0.
 TEST(OrderBookPanelsRun, CloseOfAShortFuturesPositionBuysItsContractsAtTheSecondLimit) {
-    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    // The server holds its answers, so that the close is seen pending before its fill comes.
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--answer-delay", "1500"}));
     run.Run([&](program::CProgram& program) {
         program.GetController()->GetSettings()->SetWarning("order", false);
         COrderBookViewEx* book = OpenBook(program, "WRIPH7", {kPanelPosition}, "PSFU");
