@@ -128,11 +128,7 @@ bool BuildQvOrder(connectors::IRouteServices& services, SOrderDescription& d, Qv
         built.transaction = server->GetCatalogTransactionName(operation, broker ? "BROK" : d.board);
 
         auto* source = server->GetServerDataSource();
-        QvDb2::CTable* table =
-            source && !built.transaction.empty() ? source->FindTable(built.transaction.c_str()) : nullptr;
-        if (!table)
-            throw Win32::CException("CRouter_QV::order_send",
-                                    ("Failed to find table " + built.transaction + " in schema").c_str());
+        QvDb2::CTable* table = &QvOrder::TransactionTable(source, built.transaction, "CRouter_QV::order_send");
         QvDb2::CRow& row = built.row;
         row = QvDb2::CRow(*table);
         server->FillRowDefaults(built.transaction, row);

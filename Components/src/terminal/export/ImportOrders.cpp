@@ -210,6 +210,7 @@ bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& reco
     QvOrder::SOrderAction action;
     action.server = server;
     action.warning.clear();  // nobody is there to answer a question on the timer
+    action.unattended = true;
     action.caption = "Импорт заявок";
     action.tell = [this](const std::string&, const std::string& text) { Log(kImportError, text); };
     QvOrder::SGateOrder& order = action.orders.emplace_back();

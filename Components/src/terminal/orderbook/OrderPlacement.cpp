@@ -301,9 +301,7 @@ bool ReadLastPrice(SPlacementContext& context, const std::string& board, const s
 QvDb2::CTable& FindStopTable(SPlacementContext& context, int kind) {
     const std::string name = context.server->GetTableNameForMarket(context.market, kind);
     CServerDataSource* source = context.server->GetServerDataSource();
-    QvDb2::CTable* table = source && !name.empty() ? source->FindTable(name.c_str()) : nullptr;
-    if (!table)
-        throw Win32::CException("orderbook::PlaceStopOrder", ("Failed to find table " + name).c_str());
+    QvDb2::CTable* table = &QvOrder::TransactionTable(source, name, "orderbook::PlaceStopOrder");
     return *table;
 }
 

@@ -16,6 +16,7 @@
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/foundation/TimeHelpers.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/orders/ServerOrders.h"
@@ -325,6 +326,8 @@ void CProgramAutoTrading::CancelOrder(const SOrderDescription& request) {
 }
 
 bool CProgramAutoTrading::SendOrder(const SOrderDescription& request, int kind) {
+    // A strategy's or an outside system's order: nobody to ask above the client's maximum.
+    const QvOrder::CUnattendedOrders strategy;
     COrder* order = kind == 0   ? CreateTmSignalOrder(request)
                     : kind == 1 ? CreateTmSynchOrder(request)
                                 : CreateTmSimpleOrder(request);

@@ -20,6 +20,7 @@
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/tableview/ui/OptCalcSettingsSheet.h"
+#include "terminal/orders/QuantityLimit.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/dynamicorders/ui/TabEditDynamicOrder.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
@@ -99,6 +100,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     if (m_program.GetPeers().zerediGatewayPort > 0)
         m_connectors.SetZeredIGatewayPort(m_program.GetPeers().zerediGatewayPort);
     m_routes.SetStrategies(&m_autoTrading.GetManager());
+    // Every road's orders are held to the most the client may trade, as the ticket's are.
+    QvOrder::SetQuantityLimit(QvOrder::ClientQuantityLimit);
     // Each scanner's alert window, over the main window; the program's message boxes answer it.
     m_scanners.SetAlertFactory([this]() -> std::unique_ptr<clients::IScannerAlert> {
         clients::SScannerAlertServices services;
@@ -178,6 +181,7 @@ CProgram::CParts::~CParts() {
     platform::ui::DropWaitingTurns();
     backoffice::DropWaitingSignings();
     m_routes.SetStrategies(nullptr);
+    QvOrder::SetQuantityLimit(nullptr);
     if (GetStrategyEditor() == m_strategyEditor.get()) SetStrategyEditor(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -131,7 +132,7 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
     figure.written.clear();
     const std::string name = Quoted(figure.label);
     if (!figure.value) {
-        if (figure.kind == EFigure::kHidden || figure.kind == EFigure::kRate) return {};
+        if (figure.kind == EFigure::kHidden || figure.optional) return {};
         return EmptyFieldRefusal(figure.label);
     }
     const double value = *figure.value;
@@ -180,6 +181,16 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
             return {};
     }
     return {};
+}
+
+std::string MissingTableRefusal(const std::string& name) {
+    return "нет таблицы " + Quoted(name) + " в схеме сервера.";
+}
+
+QvDb2::CTable& TransactionTable(QvDb2::CDataSource* source, const std::string& name, const char* where) {
+    QvDb2::CTable* table = source && !name.empty() ? source->FindTable(name.c_str()) : nullptr;
+    if (!table) throw Win32::CException(where, ("Нет таблицы " + Quoted(name) + " в схеме сервера.").c_str());
+    return *table;
 }
 
 // ---- the codes of an order row ----
@@ -326,9 +337,18 @@ SFigureRules RulesOf(CServerController& server, const SGateOrder& order, const S
                                 : InstrumentRules(server, figure.board, figure.secCode);
 }
 
+// The catalog's default for the field of the transaction stands in for an empty figure.
+bool HasCatalogDefault(CServerController& server, const std::string& transaction, const std::string& field) {
+    const QvMeta::CTable* object = transaction.empty() ? nullptr : server.FindCatalogTable(transaction);
+    const QvMeta::CField* found = object ? object->GetStructure().FindField(field) : nullptr;
+    return found && found->HasDefault();
+}
+
 // The refusal of the first figure that does not hold, or empty; the figures written into the row.
 std::string CheckFigures(CServerController& server, SGateOrder& order, const QvDb2::CTable* table) {
     for (SFigure& figure : order.figures) {
+        if (table && !figure.value && HasCatalogDefault(server, order.transaction, figure.field))
+            figure.optional = true;
         const std::string refusal = CheckFigure(figure, RulesOf(server, order, figure));
         if (!refusal.empty()) return refusal;
         if (table && !figure.written.empty())
@@ -337,7 +357,29 @@ std::string CheckFigures(CServerController& server, SGateOrder& order, const QvD
     return {};
 }
 
-// The refusal of the first field of a new order the server would not take as the user's, or empty.
+bool IsUsersClient(IServerModel& model, LONG id) { return id > 0 && model.GetClient(id).id != -1; }
+
+// The order's instrument known on its board, where the server lists the board's instruments.
+std::string CheckInstrument(CServerController& server, const SGateOrder& order) {
+    if (order.secCode.empty()) return {};
+    IServerModel& model = server.GetModel();
+    if (order.board.empty()) return "не указан рынок инструмента " + Quoted(order.secCode) + ".";
+    if (ListsInstruments(model, order.board) && InstrumentOf(model, order.board, order.secCode).rowId == -1)
+        return "инструмент " + Quoted(order.secCode) + " не найден на рынке " + order.board + ".";
+    return {};
+}
+
+// An outside route's order has no row: its instrument and its client are what it names.
+std::string CheckRouteFields(CServerController& server, const SGateOrder& order) {
+    if (std::string refusal = CheckInstrument(server, order); !refusal.empty()) return refusal;
+    if (order.client != -1 && (order.client > 0x7FFFFFFF ||
+                               !IsUsersClient(server.GetModel(), static_cast<LONG>(order.client))))
+        return "клиент " + Quoted(std::to_string(order.client)) + " не из клиентов пользователя.";
+    return {};
+}
+
+// The refusal of the first field of an order, new or changed, the server would not take as the
+// user's, or empty.
 std::string CheckOrderFields(CServerController& server, const QvDb2::CTable& table, const SGateOrder& order) {
     const auto text = [&](const char* acronym) { return FieldText(table, order.row, acronym); };
     const std::string& board = order.board;
@@ -364,17 +406,12 @@ std::string CheckOrderFields(CServerController& server, const QvDb2::CTable& tab
             return "значение " + Quoted(value) + " поля " + Quoted(code.label) + " не из кодов рынка " +
                    (board.empty() ? std::string("заявки") : board) + ".";
     }
+    if (std::string refusal = CheckInstrument(server, order); !refusal.empty()) return refusal;
     IServerModel& model = server.GetModel();
-    if (!order.secCode.empty()) {
-        if (board.empty()) return "не указан рынок инструмента " + Quoted(order.secCode) + ".";
-        if (ListsInstruments(model, board) && InstrumentOf(model, board, order.secCode).rowId == -1)
-            return "инструмент " + Quoted(order.secCode) + " не найден на рынке " + board + ".";
-    }
     LONG client = order.client != -1 ? static_cast<LONG>(order.client) : model.GetCurrentClient().id;
     if (const std::string named = text("I_CLIENT_NAME"); !named.empty()) {
         const std::optional<double> id = ReadTypedNumber(named);
-        if (!id || !IsWhole(*id) || *id <= 0 || *id > 0x7FFFFFFF ||
-            model.GetClient(static_cast<LONG>(*id)).id == -1)
+        if (!id || !IsWhole(*id) || *id <= 0 || *id > 0x7FFFFFFF || !IsUsersClient(model, static_cast<LONG>(*id)))
             return "клиент " + Quoted(named) + " не из клиентов пользователя.";
         client = static_cast<LONG>(*id);
     }
@@ -393,14 +430,28 @@ std::string CheckOrderFields(CServerController& server, const QvDb2::CTable& tab
     return {};
 }
 
-// The first quantity above the maximum, or none.
-std::optional<double> QuantityAbove(const SOrderAction& action) {
-    if (action.maximumQuantity <= 0) return std::nullopt;
-    for (const SGateOrder& order : action.orders)
-        for (const SFigure& figure : order.figures)
-            if (!order.sent && figure.kind == EFigure::kQuantity && figure.value &&
-                *figure.value > static_cast<double>(action.maximumQuantity))
-                return *figure.value;
+QuantityLimit& TheQuantityLimit() {
+    static QuantityLimit limit;
+    return limit;
+}
+
+struct SAbove {
+    long long quantity = 0;
+    long long maximum = 0;
+};
+
+// The first quantity above its order's maximum, or none.
+std::optional<SAbove> QuantityAbove(const SOrderAction& action) {
+    for (const SGateOrder& order : action.orders) {
+        if (order.sent || order.cancel) continue;
+        long long maximum = -1;  // not yet asked
+        for (const SFigure& figure : order.figures) {
+            if (figure.kind != EFigure::kQuantity || !figure.value || !std::isfinite(*figure.value)) continue;
+            if (maximum < 0) maximum = MaximumQuantityOf(action, order);
+            if (maximum > 0 && *figure.value > static_cast<double>(maximum))
+                return SAbove{static_cast<long long>(std::min(*figure.value, 1e18)), maximum};
+        }
+    }
     return std::nullopt;
 }
 
@@ -421,7 +472,7 @@ bool PrepareOrders(SOrderAction& action) {
         if (!order.deliver) {
             table = order.transaction.empty() ? nullptr : source->GetTable(order.transaction.c_str());
             if (!table) {
-                Fail(action, order, "нет таблицы " + Quoted(order.transaction) + " в схеме сервера.");
+                Fail(action, order, MissingTableRefusal(order.transaction));
                 all = false;
                 continue;
             }
@@ -431,8 +482,17 @@ bool PrepareOrders(SOrderAction& action) {
         // The fields are held to the server's lists once it is there to give them; without it the
         // order is refused for the connection.
         std::string refusal;
-        if (table && !order.cancel && order.operation == "2" && server->IsLoggedIn())
-            refusal = CheckOrderFields(*server, *table, order);
+        if (!order.cancel && server->IsLoggedIn())
+            refusal = table ? CheckOrderFields(*server, *table, order) : CheckRouteFields(*server, order);
+        // Beyond any order, the limit that holds for this one is what the user is told.
+        if (refusal.empty())
+            for (const SFigure& figure : order.figures)
+                if (figure.kind == EFigure::kQuantity && figure.value && std::isfinite(*figure.value) &&
+                    *figure.value > static_cast<double>(kMaxLots))
+                    if (const long long maximum = MaximumQuantityOf(action, order); maximum > 0) {
+                        refusal = AboveMaximumText(static_cast<long long>(std::min(*figure.value, 1e18)), maximum);
+                        break;
+                    }
         if (refusal.empty()) refusal = CheckFigures(*server, order, table);
         if (refusal.empty()) continue;
         Fail(action, order, refusal);
@@ -445,12 +505,34 @@ bool AskOnce(HWND owner, const std::string& warning, const std::string& text) {
     return !WarningOn(warning) || AskYesNo(owner, text, LoadCaption(kConfirmationCaption, "Подтверждение"));
 }
 
+std::string AboveMaximumText(long long quantity, long long maximum) {
+    return "Количество " + std::to_string(quantity) + " больше максимального для заявки (" +
+           std::to_string(maximum) + ").";
+}
+
 bool ConfirmAboveMaximum(HWND owner, long long quantity, long long maximum) {
     if (maximum <= 0 || quantity <= maximum) return true;
-    return AskYesNo(owner,
-                    "Количество " + std::to_string(quantity) + " больше максимального для заявки (" +
-                        std::to_string(maximum) + "). Отправить заявку?",
+    return AskYesNo(owner, AboveMaximumText(quantity, maximum) + " Отправить заявку?",
                     LoadCaption(kConfirmationCaption, "Подтверждение"), true);
+}
+
+namespace {
+int unattendedScopes = 0;
+}  // namespace
+
+CUnattendedOrders::CUnattendedOrders() { ++unattendedScopes; }
+CUnattendedOrders::~CUnattendedOrders() { --unattendedScopes; }
+bool CUnattendedOrders::Now() { return unattendedScopes > 0; }
+
+void SetQuantityLimit(QuantityLimit limit) { TheQuantityLimit() = std::move(limit); }
+
+long long MaximumQuantityOf(const SOrderAction& action, const SGateOrder& order) {
+    if (action.maximumQuantity > 0) return action.maximumQuantity;
+    CServerController* server = ServerOf(action, order);
+    const QuantityLimit& limit = TheQuantityLimit();
+    if (!server || !limit) return 0;
+    const long long maximum = limit(*server, order);
+    return maximum > 0 ? maximum : 0;
 }
 
 bool SignOrderRow(CServerController& server, const std::string& transaction, QvDb2::CRow& row,
@@ -465,6 +547,20 @@ bool SignOrderRow(CServerController& server, const std::string& transaction, QvD
 }
 
 bool SendOrders(SOrderAction& action) { return ReadyOrders(action) && SendReadyOrders(action); }
+
+bool SendTransactionRow(CServerController& server, const std::string& transaction, const QvDb2::CRow& row,
+                        std::string& failure) {
+    SOrderAction action;
+    action.server = &server;
+    action.warning.clear();
+    action.tell = [](const std::string&, const std::string&) {};
+    SGateOrder& order = action.orders.emplace_back();
+    order.transaction = transaction;
+    order.row = row;
+    if (SendOrders(action)) return true;
+    failure = order.failure.empty() ? std::string("нет связи с сервером.") : order.failure;
+    return false;
+}
 
 bool ReadyOrders(SOrderAction& action) {
     action.declined = false;
@@ -485,10 +581,19 @@ bool ReadyOrders(SOrderAction& action) {
 }
 
 bool SendReadyOrders(SOrderAction& action) {
-    if (const std::optional<double> above = QuantityAbove(action);
-        above && !ConfirmAboveMaximum(action.owner, static_cast<long long>(*above), action.maximumQuantity)) {
-        action.declined = true;
-        return false;
+    if (const std::optional<SAbove> above = QuantityAbove(action)) {
+        if (action.unattended) {
+            for (SGateOrder& order : action.orders)
+                if (!order.sent) {
+                    Fail(action, order, AboveMaximumText(above->quantity, above->maximum));
+                    break;
+                }
+            return false;
+        }
+        if (!ConfirmAboveMaximum(action.owner, above->quantity, above->maximum)) {
+            action.declined = true;
+            return false;
+        }
     }
     if (!action.warning.empty() && WarningOn(action.warning)) {
         const bool yes = action.ask ? action.ask() : AskYesNo(action, DefaultQuestion(action));

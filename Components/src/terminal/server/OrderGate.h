@@ -9,10 +9,12 @@
 //   instruments), the client one of the user's and the account one of that client's on the board;
 // - checks the numbers the road gives as figures and writes them into their fields by the
 //   instrument's price step (as the server gives it; a price of an instrument whose step it gives
-//   nowhere is refused), in the C number format whatever the locale; an empty, zero, negative (where
-//   the market has no negative prices), unreadable or out-of-range one refuses the action before
-//   anything is asked;
-// - asks once more when a quantity is above the ticket's own maximum;
+//   nowhere is refused), in the C number format whatever the locale; an empty (but for a hidden
+//   quantity and a field the catalog gives a default), zero, negative (where the market has no
+//   negative prices), unreadable or out-of-range one refuses the action before anything is asked;
+//   edits and the outside routes' orders are held to the same as new orders;
+// - asks once more when a quantity is above the most the client may trade (the ticket's, else the
+//   quantity limit's), "Нет" the default; an action nobody is there to ask is refused instead;
 // - refuses the action while the server is not connected;
 // - signs every row whose transaction the server lists as one that must be signed, or refuses;
 //   every refusal of these checks is told, and none of the action's orders goes;
@@ -32,6 +34,10 @@
 #include "terminal/tables/values/Row.h"
 
 class CServerController;
+namespace QvDb2 {
+class CDataSource;
+class CTable;
+}
 
 namespace QvOrder {
 
@@ -43,7 +49,7 @@ enum class EFigure {
     kLevel,     // a stop's or an alert's level: above 0 on every market, on the step as a price
     kQuantity,  // whole lots, 1 or more
     kHidden,    // whole lots, 0 or more; empty: nothing written
-    kRate,      // a rate, a term, a discount: a number, written as typed; empty: nothing written
+    kRate,      // a rate, a term, a discount: a number, written as typed
 };
 
 // Beyond these an order is a typing slip, not an order.
@@ -57,6 +63,10 @@ struct SFigure {
     std::string typed;            // as typed, for the refusal; empty for a number a road computed
     std::optional<double> value;  // none: empty; NaN: not a number
     std::string written;          // what the check wrote
+    // Empty: nothing written. Only a hidden quantity is so by itself; the gate makes a figure so
+    // whose field the transaction's catalog gives a default. A road hands only the figures its
+    // transaction needs.
+    bool optional = false;
     // The instrument whose step the figure keeps when it is not the order's (a stop's order price).
     std::string board, secCode;
 };
@@ -94,6 +104,11 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules);
 
 // A price in the C number format with the decimals of the step (0: as few as it takes).
 std::string FormatStepPrice(double price, double step);
+
+// The transaction's table in the server's schema, or Win32::CException (`where`) with the gate's
+// reason: "Нет таблицы «NAME» в схеме сервера."
+QvDb2::CTable& TransactionTable(QvDb2::CDataSource* source, const std::string& name, const char* where);
+std::string MissingTableRefusal(const std::string& name);
 
 // ---- the codes of an order row ----
 
@@ -135,6 +150,7 @@ struct SGateOrder {
     bool cancel = false;
     std::int64_t client = -1;             // whose signed document; -1: the server's current client
     std::string name;                     // how the user is told of it ("KPPM Покупка 3 @ 55.68")
+    std::optional<bool> buy;              // the side where the row does not give it (an outside route)
     CServerController* server = nullptr;  // null: the action's
     // An order that leaves by an outside route instead of the server's transaction: no table, no
     // signature; true when it went, else false with why (empty: the route told it already). The
@@ -145,6 +161,17 @@ struct SGateOrder {
     std::string failure;  // why it did not go
 };
 
+// While one lives, the orders the program places have nobody to answer a question (the robot, a
+// strategy, an outside system's orders): every action made meanwhile is unattended. GUI thread only.
+class CUnattendedOrders {
+public:
+    CUnattendedOrders();
+    ~CUnattendedOrders();
+    CUnattendedOrders(const CUnattendedOrders&) = delete;
+    CUnattendedOrders& operator=(const CUnattendedOrders&) = delete;
+    static bool Now();
+};
+
 struct SOrderAction {
     CServerController* server = nullptr;
     HWND owner = nullptr;  // of the questions; null: the main window
@@ -153,7 +180,10 @@ struct SOrderAction {
     std::string warning = "order";  // the question's switch; empty: the road asked already
     std::string question;       // its text; empty: "Отправить заявку?" and the orders' names
     std::function<bool()> ask;  // the road's own question instead of the text
-    long long maximumQuantity = 0;  // above 0: a quantity above it asks once more
+    long long maximumQuantity = 0;  // above 0: a quantity above it asks once more; 0: the limit's
+    // Nobody is there to answer (an import, the robot, a strategy, an outside connector): a quantity
+    // above the maximum is refused, told where the road tells.
+    bool unattended = CUnattendedOrders::Now();
     bool stopAtFailure = true;      // the orders after a failed one stay
     std::string caption;            // of the refusals; empty: "Ошибка"
     // Where a refusal is told; null: shown and logged by the error service.
@@ -173,13 +203,28 @@ bool SendOrders(SOrderAction& action);
 bool ReadyOrders(SOrderAction& action);
 bool SendReadyOrders(SOrderAction& action);
 
+// One row of a transaction that is no order (a deal's report, a REPO deal's refusal): held to the
+// figures it carries, the server connected, signed where the server lists the transaction, sent once;
+// nothing asked. False with why otherwise; nothing is told, the road tells it.
+bool SendTransactionRow(CServerController& server, const std::string& transaction, const QvDb2::CRow& row,
+                        std::string& failure);
+
 // The one question of a user action whose orders leave by several sends (a ladder, a group cancel):
 // true when the warning switch is off or the user answers yes.
 bool AskOnce(HWND owner, const std::string& warning, const std::string& text);
 
 // True when the quantity is not above the maximum (0: none), or the user answers yes to sending it
-// anyway.
+// anyway; "Нет" is the default.
 bool ConfirmAboveMaximum(HWND owner, long long quantity, long long maximum);
+std::string AboveMaximumText(long long quantity, long long maximum);
+
+// The most lots the order's client may trade in the order (its side, instrument and price) on its
+// server, 0 when nothing limits it or it cannot be told. Set by the program once; the gate holds every
+// action without the ticket's own maximum to it.
+using QuantityLimit = std::function<long long(CServerController& server, const SGateOrder& order)>;
+void SetQuantityLimit(QuantityLimit limit);
+// The action's maximum for the order: its own, else the limit's.
+long long MaximumQuantityOf(const SOrderAction& action, const SGateOrder& order);
 
 // The server lists the transaction as one that must be signed: the document goes into the row, or
 // false with why. The cancel's document template for a cancel.

@@ -1,6 +1,7 @@
 #include "terminal/strategies/MarketMakerMarket.h"
 
 #include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/valuation/ServerValuation.h"
@@ -21,6 +22,7 @@ const QvModel::CModel& CServerMarketMakerMarket::GetModel() { return m_server.Ge
 bool CServerMarketMakerMarket::IsConnectionActive() { return m_server.IsConnectionActive(); }
 
 bool CServerMarketMakerMarket::PlaceOrder(const SOrder& order) {
+    const QvOrder::CUnattendedOrders robot;
     return orderbook::PlaceOrder(order.client, order.market, order.code, order.buy, order.price, "%.6lf",
                                  order.quantity, false, order.account, -1, m_server.GetIndex(), false,
                                  order.reference.c_str());

@@ -6,6 +6,7 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/strategies/StrategyController.h"
@@ -123,6 +124,7 @@ bool CServerStrategyMarket::HasActiveOrder(const std::string& market, const std:
 
 bool CServerStrategyMarket::Send(const SStrategyOrder& order) {
     if (!IsReady()) return false;
+    const QvOrder::CUnattendedOrders strategy;
     return orderbook::PlaceOrder(order.clientId, order.marketCode, order.securityCode, order.isBuy,
                                  order.price, order.priceFormat, order.quantity, order.useMarginCredit,
                                  order.account, 0, m_server.GetIndex(), !m_gateAsks, order.reference.c_str());

@@ -71,6 +71,10 @@ const SFigureCase kFigureCases[] = {
     {"a rate keeps its digits", EFigure::kRate, " 7.50", 0, "EQRP", 0, "7.50", nullptr},
     {"a computed rate", EFigure::kRate, nullptr, 12.5, "EQRP", 0, "12.5", nullptr},
     {"a rate of letters", EFigure::kRate, "семь", 0, "EQRP", 0, nullptr, "не является числом"},
+    // A condition's price the road hands is needed: an empty one would widen the condition to every price.
+    {"an empty rate", EFigure::kRate, "", 0, "EQRP", 0, nullptr, "«Цена» не заполнено"},
+    {"a rate of blanks", EFigure::kRate, "  ", 0, "EQRP", 0, nullptr, "«Цена» не заполнено"},
+    {"an empty level", EFigure::kLevel, "", 0, "TQBR", 0.01, nullptr, "«Цена» не заполнено"},
     // A stop's level is above 0 even where prices may be negative.
     {"a futures stop level below zero", EFigure::kLevel, "-5", 0, "PSFU", 1, nullptr, "больше нуля"},
     {"a futures stop level", EFigure::kLevel, "105", 0, "PSFU", 1, "105", nullptr},
@@ -125,12 +129,15 @@ TEST(OrderGate, FiguresKeepThePointUnderADecimalCommaLocale) {
 const char* const kAcronyms =
     "  <I_ORDER_TEXT fieldtype=\"2\" length=\"4000\"/>\n  <I_ORDER_SIGN fieldtype=\"2\" length=\"4000\"/>\n"
     "  <I_BUYSELL fieldtype=\"2\" length=\"1\"/>\n  <I_MKTLIMIT fieldtype=\"2\" length=\"1\"/>\n"
-    "  <I_SECBOARD fieldtype=\"2\" length=\"4\"/>\n";
+    "  <I_SECBOARD fieldtype=\"2\" length=\"4\"/>\n  <I_REPORATE fieldtype=\"11\"/>\n";
 const char* const kOrdersTable =
     "  <GATE_ORDERS type=\"11\" name=\"Orders\"><struct><I_RID num=\"0\"/><I_SECCODE num=\"1\"/>"
     "<I_QUANTITY num=\"2\"/><I_PRICE num=\"3\"/><I_BUYSELL num=\"4\"/><I_ORDER_TEXT num=\"5\"/>"
     "<I_ORDER_SIGN num=\"6\"/><I_MKTLIMIT num=\"7\"/><I_SECBOARD num=\"8\"/><I_ACCOUNT num=\"9\"/>"
-    "<I_CLIENT_NAME num=\"10\"/></struct></GATE_ORDERS>\n";
+    "<I_CLIENT_NAME num=\"10\"/></struct></GATE_ORDERS>\n"
+    // A cancel by condition: its price has no default, its rate has one.
+    "  <GATE_CANCELS type=\"9\" name=\"Cancels\"><struct><I_RID num=\"0\"/><I_PRICE num=\"1\"/>"
+    "<I_REPORATE num=\"2\" default=\"0\"/></struct></GATE_CANCELS>\n";
 
 std::string GateCatalog() {
     std::string catalog = server_test::CatalogDocument(kOrdersTable);
@@ -328,6 +335,137 @@ TEST(OrderGate, AFailedSendStopsThePairAndASecondSendTriesOnlyWhatDidNotGo) {
     ASSERT_EQ(gate.told.size(), 1u);
     EXPECT_NE(gate.told[0].find("WRYI S не отправлена"), std::string::npos) << gate.told[0];
     EXPECT_NE(gate.told[0].find("Отправлены: WRYI B."), std::string::npos) << gate.told[0];
+}
+
+// A figure a road hands is needed unless the catalog gives its field a default: the conditional
+// cancel's empty price is refused, naming the field, and nothing goes.
+TEST(OrderGate, AnEmptyFigureIsRefusedUnlessTheCatalogGivesItsFieldADefault) {
+    struct SCase {
+        const char* what;
+        const char* field;
+        const char* told;  // null: it goes
+    } cases[] = {
+        {"the condition's price", "I_PRICE", "Заявка не отправлена: Поле «Цена» не заполнено"},
+        {"a rate the catalog gives a default", "I_REPORATE", nullptr},
+    };
+    for (const SCase& c : cases) {
+        SGateBench gate;
+        gate.bench.controller->m_loggedIn = true;
+        gate.action.orders.resize(1);
+        QvOrder::SGateOrder& order = gate.action.orders.front();
+        order.name.clear();
+        order.transaction = "GATE_CANCELS";
+        order.row = QvDb2::CRow();
+        order.figures = {QvOrder::TypedFigure(c.field, EFigure::kRate, "Цена", "")};
+        QvOrder::SendOrders(gate.action);
+        if (!c.told) {
+            EXPECT_EQ(gate.bench.controller->notSent.size(), 1u) << c.what << ": it went to the connection";
+            EXPECT_EQ(gate.asked, 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(gate.asked, 0) << c.what;
+        EXPECT_TRUE(gate.bench.controller->notSent.empty()) << c.what;
+        ASSERT_EQ(gate.told.size(), 1u) << c.what;
+        EXPECT_NE(gate.told[0].find(c.told), std::string::npos) << c.what << ": " << gate.told[0];
+    }
+}
+
+// Without the ticket's own maximum the quantity limit holds every road's orders: above it an action
+// nobody is there to ask is refused with the limit that holds, one a user sends is asked about ("Нет"
+// here, with no one to press "Да"); a cancel and a quantity within the limit go.
+TEST(OrderGate, AQuantityAboveTheClientsMaximumIsAskedOrRefusedWhereNobodyIsAsked) {
+    struct SCase {
+        const char* what;
+        const char* lots;
+        bool unattended;
+        bool cancel;
+        bool goes;
+        const char* told;  // part of the refusal; null: none
+    } cases[] = {
+        {"within the limit", "10", true, false, true, nullptr},
+        {"above it, unattended", "11", true, false, false, "Количество 11 больше максимального для заявки (10)."},
+        {"far beyond any order, unattended", "99999999999", true, false, false,
+         "больше максимального для заявки (10)"},
+        {"above it, with the user asked", "11", false, false, false, nullptr},
+        {"a cancel is no order", "11", true, true, true, nullptr},
+    };
+    QvOrder::SetQuantityLimit([](CServerController&, const QvOrder::SGateOrder& order) {
+        return order.secCode == "WRYI" ? 10LL : 0LL;
+    });
+    for (const SCase& c : cases) {
+        SGateBench gate;
+        gate.bench.controller->m_loggedIn = true;
+        gate.action.orders.resize(1);
+        gate.action.unattended = c.unattended;
+        QvOrder::SGateOrder& order = gate.action.orders.front();
+        order.secCode = "WRYI";
+        order.board = "TQBR";
+        order.cancel = c.cancel;
+        order.figures[1] = QvOrder::TypedFigure("I_QUANTITY", EFigure::kQuantity, "Количество", c.lots);
+        QvOrder::SendOrders(gate.action);
+        EXPECT_EQ(gate.bench.controller->notSent.size(), c.goes ? 1u : 0u)
+            << c.what << ": " << ::testing::PrintToString(gate.told);
+        EXPECT_EQ(gate.action.declined, !c.goes && !c.unattended) << c.what;
+        if (!c.told) continue;
+        EXPECT_EQ(gate.asked, 0) << c.what;
+        ASSERT_EQ(gate.told.size(), 1u) << c.what;
+        EXPECT_NE(gate.told[0].find(c.told), std::string::npos) << c.what << ": " << gate.told[0];
+    }
+    QvOrder::SetQuantityLimit(nullptr);
+}
+
+// A stop edited in place and an outside route's order are held to the same fields as a new order.
+TEST(OrderGate, EditsAndOutsideRoutesAreHeldToTheUsersCodesInstrumentAndClient) {
+    struct SCase {
+        const char* what;
+        bool route;
+        const char* side;
+        const char* secCode;
+        std::int64_t client;
+        const char* told;  // part of the refusal; null: it goes
+    } cases[] = {
+        {"an edit as it should be", false, "B", "WRYI", -1, nullptr},
+        {"an edit with a side of no market", false, "X", "WRYI", -1, "«X» поля «Направление» не из кодов"},
+        {"an edit of an instrument the board does not list", false, "B", "NOSUCH", -1,
+         "инструмент «NOSUCH» не найден на рынке TQBR"},
+        {"a route's order as it should be", true, "B", "WRYI", 2, nullptr},
+        {"a route's unknown instrument", true, "B", "NOSUCH", 2, "инструмент «NOSUCH» не найден"},
+        {"a route's client not the user's", true, "B", "WRYI", 9, "клиент «9» не из клиентов пользователя"},
+    };
+    for (const SCase& c : cases) {
+        SGateBench gate;
+        gate.bench.controller->m_loggedIn = true;
+        SSecurityInfo wryi;
+        wryi.rowId = 7;
+        wryi.name = wryi.shortName = "WRYI";
+        wryi.board = "TQBR";
+        wryi.minStep = 0.5;
+        gate.bench.model->AddInstrument("TQBR", wryi);
+        gate.bench.model->clients[2].id = 2;
+        gate.bench.model->SetCurrentClientId(2);
+        gate.action.orders.resize(1);
+        QvOrder::SGateOrder& order = gate.action.orders.front();
+        QvDb2::CTable& table = gate.bench.controller->Table("GATE_ORDERS");
+        order.row.TrySetField(table, "I_BUYSELL", CVarType(c.side));
+        order.row.TrySetField(table, "I_SECCODE", CVarType(c.secCode));
+        order.row.TrySetField(table, "I_SECBOARD", CVarType("TQBR"));
+        order.client = c.client;
+        int delivered = 0;
+        if (c.route) {
+            order.board = "TQBR";
+            order.secCode = c.secCode;
+            order.deliver = [&delivered](QvOrder::SGateOrder&, std::string&) { return ++delivered, true; };
+        } else {
+            order.operation = "3";
+            order.key = 41;
+        }
+        QvOrder::SendOrders(gate.action);
+        const size_t went = c.route ? static_cast<size_t>(delivered) : gate.bench.controller->notSent.size();
+        EXPECT_EQ(went, c.told ? 0u : 1u) << c.what << ": " << ::testing::PrintToString(gate.told);
+        if (!c.told) continue;
+        ASSERT_EQ(gate.told.size(), 1u) << c.what;
+        EXPECT_NE(gate.told[0].find(c.told), std::string::npos) << c.what << ": " << gate.told[0];
+    }
 }
 
 }  // namespace

@@ -500,7 +500,8 @@ void CQvDlgBase::StartAnswerWait() {
     ::SetTimer(m_hWnd, kAnswerTimer, kAnswerTimeout, nullptr);
 }
 
-bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwaited kind) {
+bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwaited kind,
+                             const RowSender& send) {
     app::IServerController* server = GetServer();
     if (!server || (kind != EAwaited::Insert && row.GetFieldCount() == 0)) return false;
     CVarType key = kind == EAwaited::Insert ? CVarType(-1LL) : row.GetField(0);
@@ -508,7 +509,7 @@ bool CQvDlgBase::SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwai
     const bool waits = kind == EAwaited::Delete
                            ? server->AwaitRowDelete(table.GetName(), key.GetInt64())
                            : server->AwaitRowAnswer(table.GetName(), key.GetInt64(), row);
-    return waits && SendUnderWait(*server, table, row, kind);
+    return waits && SendUnderWait(*server, table, row, kind, send);
 }
 
 bool CQvDlgBase::SendTransactionAwaited(QvDb2::CTable& transaction, const QvDb2::CRow& row,
@@ -519,10 +520,11 @@ bool CQvDlgBase::SendTransactionAwaited(QvDb2::CTable& transaction, const QvDb2:
 }
 
 bool CQvDlgBase::SendUnderWait(app::IServerController& server, QvDb2::CTable& table, const QvDb2::CRow& row,
-                               EAwaited kind) {
+                               EAwaited kind, const RowSender& send) {
     bool sent = false;
     try {
-        sent = kind == EAwaited::Insert   ? table.AddRow(row)
+        sent = send                       ? send(table, row)
+               : kind == EAwaited::Insert ? table.AddRow(row)
                : kind == EAwaited::Change ? table.UpdateRow(row)
                                           : table.DeleteRow(row);
     } catch (const Win32::CException& e) {

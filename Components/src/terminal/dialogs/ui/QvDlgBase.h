@@ -125,6 +125,9 @@ public:
     // ---- for the classes ----
     // How a row awaited by SendAwaited goes.
     enum class EAwaited { Insert, Change, Delete };
+    // How a row goes instead of the table's own insert, change or delete (a transaction's row goes
+    // through the order gate); false when it did not, the failure told.
+    using RowSender = std::function<bool(QvDb2::CTable& table, const QvDb2::CRow& row)>;
     // The common start-up of the controls; the classes call it last in their OnInitDialog.
     void InitDialogControls();
     // Whether the dialog's server's table has the field; a control bound again takes the new state.
@@ -172,8 +175,8 @@ protected:
     // A row of one of the server's tables sent as an insert, a change or a delete (these two with the
     // key in field 0) and awaited as SaveRow awaits its row (OK greyed, the answer to OnRowAnswer
     // under that table's name, the same time limit); nothing else is done with the answer. False
-    // when it was not sent or no answer can be awaited.
-    bool SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwaited kind);
+    // when it was not sent or no answer can be awaited. `send`, where given, sends the row.
+    bool SendAwaited(QvDb2::CTable& table, const QvDb2::CRow& row, EAwaited kind, const RowSender& send = {});
     // A transaction's row sent as a new request, awaited as SendAwaited awaits its row: the answer is
     // the row of `answerTable`, added or changed, that carries `echo`'s fields, or the refusal.
     bool SendTransactionAwaited(QvDb2::CTable& transaction, const QvDb2::CRow& row,
@@ -209,7 +212,7 @@ private:
     void StartAnswerWait();
     // The row sent with its answer awaited already; a failed send ends that wait.
     bool SendUnderWait(app::IServerController& server, QvDb2::CTable& table, const QvDb2::CRow& row,
-                       EAwaited kind);
+                       EAwaited kind, const RowSender& send = {});
     // What the client selector shows of a client.
     std::string ClientSelectorText(const QvModel::SClientInfo& client) const;
 

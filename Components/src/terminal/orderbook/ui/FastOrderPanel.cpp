@@ -258,10 +258,7 @@ void CFastOrderPanel::SendToServer(const std::string& board, bool brokerMarket, 
         if (!source) throw Win32::CException("CFastOrderPanel::SendOrder", "Нет связи с сервером.");
         const int operation = orderbook::FastOrderOperation(board, brokerMarket, IsSettleType205(board));
         const std::string name = server->GetCatalogTransactionName(operation, brokerMarket ? "BROK" : board);
-        QvDb2::CTable* table = name.empty() ? nullptr : source->FindTable(name.c_str());
-        if (!table)
-            throw Win32::CException("CFastOrderPanel::SendOrder",
-                                    ("Failed to find table " + name + " in schema").c_str());
+        QvDb2::CTable* table = &QvOrder::TransactionTable(source, name, "CFastOrderPanel::SendOrder");
         QvOrder::SOrderAction action;
         action.server = server;
         action.owner = m_hWnd;

@@ -860,13 +860,27 @@ void COrderBookViewEx::OnSellStairs(int count, double step) { PlaceStairs(false,
 
 // A move never leaves both orders live: each own order is cancelled first, and its replacement goes
 // only once the server shows it cancelled, for the rest it still had. An order that filled instead
-// has nothing to replace.
+// has nothing to replace. The move is one action: every new price checked and one question asked
+// before anything is cancelled; a "No" leaves every order as it was.
 void COrderBookViewEx::StartMove(bool buy, bool raise, double amount) {
     if (!CheckMarketChosen()) return;
     SMove& move = buy ? m_moveBuy : m_moveSell;
     if (move.running) return;
     const std::vector<SOwnOrder> orders = OwnActiveOrders(buy ? 3 : 4);
     if (orders.empty()) return;
+    std::string question = orders.size() == 1 ? "Переместить заявку?" : "Переместить заявки?";
+    for (const SOwnOrder& order : orders) {
+        const double price = raise ? order.price + amount : order.price - amount;
+        if (!orderbook::CheckOrderFigures(GetServerIndex(), GetBoard(), GetCode(), price, order.size)) return;
+        question += "\n" + GetCode() + " №" + std::to_string(order.key) + " " +
+                    orderbook::PriceText(GetServerIndex(), GetBoard(), GetCode(), order.price) + " → " +
+                    orderbook::PriceText(GetServerIndex(), GetBoard(), GetCode(), price);
+    }
+    // Either switch on asks: the move cancels and places.
+    CQvAdminController* admin = GetAdminController();
+    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    const bool cancelAsks = !settings || settings->IsWarningOn("del_order");
+    if (!QvOrder::AskOnce(m_hWnd, cancelAsks ? "del_order" : "order", question)) return;
     move.running = true;
     move.orders.clear();
     move.pending = static_cast<int>(orders.size());
@@ -874,7 +888,7 @@ void COrderBookViewEx::StartMove(bool buy, bool raise, double amount) {
         move.orders.push_back({order.key, raise ? order.price + amount : order.price - amount, order.size});
     SetTimer(m_hWnd, kMoveTimer, kMoveTimeoutMs, nullptr);
     for (const SOwnOrder& order : orders)
-        if (!orderbook::delOrder(GetBoard(), GetCode(), order.key, GetServerIndex(), std::string())) {
+        if (!orderbook::delOrder(GetBoard(), GetCode(), order.key, GetServerIndex(), std::string(), true)) {
             --move.pending;
             std::erase_if(move.orders, [&](const SMovedOrder& moved) { return moved.key == order.key; });
         }
@@ -904,7 +918,7 @@ void COrderBookViewEx::FollowMove(const QvDb2::CTable& table, const QvDb2::CRow&
             const int remainder = table.GetColumnIndex("I_REMAINDER_SIZE", -1);
             const int size = std::min<std::int64_t>(
                 seen, row.GetField(static_cast<unsigned>(remainder >= 0 ? remainder : orderSize)).GetInt64());
-            if (size > 0) PlaceBookOrder(move == &m_moveBuy, price, size);
+            if (size > 0) PlaceBookOrder(move == &m_moveBuy, price, size, true);
         }
         if (move->pending <= 0) *move = SMove();
         if (!m_moveBuy.running && !m_moveSell.running && m_hWnd) KillTimer(m_hWnd, kMoveTimer);

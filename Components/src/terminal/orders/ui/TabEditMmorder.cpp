@@ -299,10 +299,7 @@ bool CTabEdit_Mmorder::SendToServer(const std::string& market) {
             model->GetMarket(market).kind != 0);
         const std::string name = server->GetCatalogTransactionName(choice.type, choice.code);
         CServerDataSource* source = server->GetServerDataSource();
-        QvDb2::CTable* table = source && !name.empty() ? source->FindTable(name.c_str()) : nullptr;
-        if (!table)
-            throw Win32::CException(kMarketMakerPlace,
-                                    ("Failed to find table " + name + " in schema").c_str());
+        QvDb2::CTable* table = &QvOrder::TransactionTable(source, name, kMarketMakerPlace);
         QvDb2::CRow row(*table);
         server->ApplyFieldDefaults(name, row);
         std::string code, reference;

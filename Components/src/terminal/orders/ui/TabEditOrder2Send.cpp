@@ -338,9 +338,7 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
         }
 
         std::string name = transaction;
-        QvDb2::CTable* table = name.empty() ? nullptr : source->FindTable(name.c_str());
-        if (!table)
-            throw Win32::CException(kSendPlace, ("Failed to find table " + name + " in schema").c_str());
+        QvDb2::CTable* table = &QvOrder::TransactionTable(source, name, kSendPlace);
         QvDb2::CRow row(*table);
         if (name == "ORDER") row.TrySetField(*table, "I_PLAN_MARGIN", CVarType(m_plannedMargin));
         server->ApplyFieldDefaults(name, row);
@@ -588,10 +586,7 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
         const QvModel::SClientInfo me = model->GetClient(server->GetCurrentClientId());
         if (QvOrder::IsBrokerCancelPath(system, board, me.brokerStatus)) {
             name = server->GetCatalogTransactionName(3, "BROK");
-            QvDb2::CTable* table = name.empty() ? nullptr : source->FindTable(name.c_str());
-            if (!table)
-                throw Win32::CException("CTabEdit_Order2::DelOrder",
-                                        ("Failed to find table " + name + " in schema").c_str());
+            QvDb2::CTable* table = &QvOrder::TransactionTable(source, name, "CTabEdit_Order2::DelOrder");
             QvDb2::CRow row(*table);
             Put(*table, row, "I_ORDER_NUMBER", orderCode);
             Put(*table, row, "I_ORDER_CONDITION", 16LL);
@@ -601,10 +596,7 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
             return send(name, std::move(row));
         }
 
-        QvDb2::CTable* table = name.empty() ? nullptr : source->FindTable(name.c_str());
-        if (!table)
-            throw Win32::CException("CTabEdit_Order2::DelOrder",
-                                    ("Failed to find table " + name + " in schema").c_str());
+        QvDb2::CTable* table = &QvOrder::TransactionTable(source, name, "CTabEdit_Order2::DelOrder");
         QvDb2::CRow row(*table);
         if (board == "PFTS")
             Put(*table, row, "I_ORDER_CODE", orderCode);

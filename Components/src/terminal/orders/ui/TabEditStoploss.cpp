@@ -462,9 +462,7 @@ void CStopOrderEditor::OnSend() {
     try {
         const std::string name = server->GetTableNameForMarket(model->GetCurrentMarket(), TableKind());
         CServerDataSource* source = server->GetServerDataSource();
-        QvDb2::CTable* table = source && !name.empty() ? source->FindTable(name.c_str()) : nullptr;
-        if (!table)
-            throw Win32::CException("CStopOrderEditor::OnSend", ("Failed to find table " + name).c_str());
+        QvDb2::CTable* table = &QvOrder::TransactionTable(source, name, "CStopOrderEditor::OnSend");
         QvDb2::CRow row(*table);
         server->FillDefaultValues(name, row);
         for (const auto& [acronym, value] : Fields(form)) row.TrySetField(*table, acronym, value);
