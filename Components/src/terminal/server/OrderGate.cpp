@@ -357,8 +357,6 @@ std::string CheckFigures(CServerController& server, SGateOrder& order, const QvD
     return {};
 }
 
-bool IsUsersClient(IServerModel& model, LONG id) { return id > 0 && model.GetClient(id).id != -1; }
-
 // The order's instrument known on its board, where the server lists the board's instruments.
 std::string CheckInstrument(CServerController& server, const SGateOrder& order) {
     if (order.secCode.empty()) return {};
@@ -369,13 +367,10 @@ std::string CheckInstrument(CServerController& server, const SGateOrder& order) 
     return {};
 }
 
-// An outside route's order has no row: its instrument and its client are what it names.
+// An outside route's order has no row: its instrument is what it names. Its client is the outside
+// system's (a QUIK code reads as client 0), not one of the server's.
 std::string CheckRouteFields(CServerController& server, const SGateOrder& order) {
-    if (std::string refusal = CheckInstrument(server, order); !refusal.empty()) return refusal;
-    if (order.client != -1 && (order.client > 0x7FFFFFFF ||
-                               !IsUsersClient(server.GetModel(), static_cast<LONG>(order.client))))
-        return "клиент " + Quoted(std::to_string(order.client)) + " не из клиентов пользователя.";
-    return {};
+    return CheckInstrument(server, order);
 }
 
 // The refusal of the first field of an order, new or changed, the server would not take as the
@@ -411,7 +406,8 @@ std::string CheckOrderFields(CServerController& server, const QvDb2::CTable& tab
     LONG client = order.client != -1 ? static_cast<LONG>(order.client) : model.GetCurrentClient().id;
     if (const std::string named = text("I_CLIENT_NAME"); !named.empty()) {
         const std::optional<double> id = ReadTypedNumber(named);
-        if (!id || !IsWhole(*id) || *id <= 0 || *id > 0x7FFFFFFF || !IsUsersClient(model, static_cast<LONG>(*id)))
+        if (!id || !IsWhole(*id) || *id <= 0 || *id > 0x7FFFFFFF ||
+            model.GetClient(static_cast<LONG>(*id)).id == -1)
             return "клиент " + Quoted(named) + " не из клиентов пользователя.";
         client = static_cast<LONG>(*id);
     }

@@ -644,6 +644,56 @@ TEST(OrderBookPanelsRun, TheBidAndAskKeysTradeTheBestQuotesForThePanelsQuantityO
         BindBookKeys);
 }
 
+// A quantity above the most the client may buy, typed into the book's panel: the bid key and the
+// ladder's key each ask once more, naming the limit that holds, "Нет" the default; Enter on it sends
+// nothing. Within the limit the same key buys.
+TEST(OrderBookPanelsRun, AQuantityAboveTheClientsMaximumIsAskedWithNoAsTheDefault) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(DemoMarket({"--record", recording, "--book-depth", "5"}));
+    BindBookKeys();
+    std::vector<std::pair<std::string, UINT>> asked;
+    run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT type) {
+        if ((type & MB_TYPEMASK) != MB_YESNO) {
+            run.boxes.push_back(caption + ": " + text);
+            return IDOK;
+        }
+        asked.emplace_back(text, type);
+        // Enter: the default button.
+        return (type & MB_DEFMASK) == MB_DEFBUTTON2 ? IDNO : IDYES;
+    };
+    run.Run([&](program::CProgram& program) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        COrderBookViewEx* book = OpenBook(program, "WRYI", {kPanelCommand, kPanelStairs});
+        ASSERT_NE(book, nullptr);
+        const HWND quantity = GetDlgItem(book->GetPanels().Window(kPanelCommand), IDC_PANEL_QUANTITY);
+        ASSERT_NE(quantity, nullptr);
+        const HWND stairs = book->GetPanels().Stairs().GetHwnd();
+        Retype(GetDlgItem(stairs, IDC_PANEL_STAIR_COUNT), "2");
+        Retype(GetDlgItem(stairs, IDC_PANEL_STAIR_STEP), "300");
+        Retype(quantity, "99999999");
+        for (const UINT command : {33458u, 33502u}) {
+            SCOPED_TRACE(command);
+            const size_t before = asked.size();
+            PressBookKey(book->m_hWnd, command);
+            ASSERT_TRUE(program.PumpUntil([&] { return asked.size() > before; }, 20s)) << ::testing::PrintToString(run.boxes);
+            PumpToShowNothingComes(program);
+            ASSERT_EQ(asked.size(), before + 1) << "one question";
+            const auto& [text, type] = asked.back();
+            EXPECT_NE(text.find("Количество 99999999 больше максимального для заявки ("), std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("2147483647"), std::string::npos) << text;
+            EXPECT_EQ(type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2)) << "\"Нет\" is the default";
+            EXPECT_TRUE(BookOrders(recording).empty()) << BookOrders(recording).front();
+        }
+        Retype(quantity, "1");
+        PressBookKey(book->m_hWnd, 33458);
+        ASSERT_TRUE(program.PumpUntil([&] { return BookOrders(recording).size() == 1; }, 20s));
+        EXPECT_TRUE(Holds(BookOrders(recording)[0], "2=1")) << BookOrders(recording)[0];
+        EXPECT_EQ(asked.size(), 2u) << "within the limit nothing is asked";
+    });
+}
+
 // The server refuses the close (it wants the order signed and did not say so): no echo comes, and
 // the buttons come back on once the wait for it is over, the server's word shown.
 TEST(OrderBookPanelsRun, CloseAndReverseComeBackOnWhenTheServerRefusesTheOrder) {

@@ -302,6 +302,7 @@ struct SCancelCondition {
     std::vector<std::string> simulator;
     int answer;
     const char* told;  // part of the refusal when nothing goes; null: it goes
+    const char* price = "55,5";  // what the condition's price field is left holding
 };
 
 // "Снять" on a stop's row of its view: the removal is a cancel of the gate, asked once, signed where the
@@ -346,12 +347,14 @@ TEST(OrderRoadsRun, AStopRemovedFromItsViewIsAskedOnceAndSignedWhereTheServerWan
 }
 
 // "Снять заявки…" with a price typed with a decimal comma: the conditions leave through the gate as a
-// cancel, the price with the point, asked once and signed where the server wants it.
+// cancel, the price with the point, asked once and signed where the server wants it. A price condition
+// whose price the user emptied is refused, naming the field: "at or below nothing" cancels nothing.
 TEST(OrderRoadsRun, TheConditionalCancelSendsItsTypedPriceWithThePointAsACancelOfTheGate) {
     const SCancelCondition conditions[] = {
         {"asked and answered yes", {}, IDYES, nullptr},
         {"answered no", {}, IDNO, nullptr},
         {"the server wants it signed", {"--signed-orders", "DEL_ORDERS"}, IDYES, "поручение не подписано"},
+        {"the price emptied", {}, IDYES, "Поле «Цена» не заполнено", ""},
     };
     for (const SCancelCondition& c : conditions) {
         SCOPED_TRACE(c.what);
@@ -368,6 +371,7 @@ TEST(OrderRoadsRun, TheConditionalCancelSendsItsTypedPriceWithThePointAsACancelO
                 Click(::GetDlgItem(dialog, id));
             Choose(program, ::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT), "KPPM");
             Type(program, ::GetDlgItem(dialog, IDC_DEL_PRICE), "55,5");
+            if (std::string(c.price) != "55,5") Type(program, ::GetDlgItem(dialog, IDC_DEL_PRICE), c.price);
             ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
             Click(::GetDlgItem(dialog, IDOK));
             const bool goes = c.answer == IDYES && !c.told;

@@ -414,8 +414,9 @@ TEST(OrderGate, AQuantityAboveTheClientsMaximumIsAskedOrRefusedWhereNobodyIsAske
     QvOrder::SetQuantityLimit(nullptr);
 }
 
-// A stop edited in place and an outside route's order are held to the same fields as a new order.
-TEST(OrderGate, EditsAndOutsideRoutesAreHeldToTheUsersCodesInstrumentAndClient) {
+// A stop edited in place is held to the same fields as a new order, an outside route's order to its
+// instrument.
+TEST(OrderGate, EditsAreHeldToTheUsersCodesInstrumentAndClientAndOutsideRoutesToTheirInstrument) {
     struct SCase {
         const char* what;
         bool route;
@@ -430,7 +431,8 @@ TEST(OrderGate, EditsAndOutsideRoutesAreHeldToTheUsersCodesInstrumentAndClient) 
          "инструмент «NOSUCH» не найден на рынке TQBR"},
         {"a route's order as it should be", true, "B", "WRYI", 2, nullptr},
         {"a route's unknown instrument", true, "B", "NOSUCH", 2, "инструмент «NOSUCH» не найден"},
-        {"a route's client not the user's", true, "B", "WRYI", 9, "клиент «9» не из клиентов пользователя"},
+        // The outside system's client: a QUIK code reads as client 0.
+        {"a route's client of the outside system", true, "B", "WRYI", 0, nullptr},
     };
     for (const SCase& c : cases) {
         SGateBench gate;

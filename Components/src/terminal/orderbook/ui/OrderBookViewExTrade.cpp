@@ -873,7 +873,7 @@ void COrderBookViewEx::StartMove(bool buy, bool raise, double amount) {
         const double price = raise ? order.price + amount : order.price - amount;
         if (!orderbook::CheckOrderFigures(GetServerIndex(), GetBoard(), GetCode(), price, order.size)) return;
         question += "\n" + GetCode() + " №" + std::to_string(order.key) + " " +
-                    orderbook::PriceText(GetServerIndex(), GetBoard(), GetCode(), order.price) + " → " +
+                    orderbook::PriceText(GetServerIndex(), GetBoard(), GetCode(), order.price) + " на " +
                     orderbook::PriceText(GetServerIndex(), GetBoard(), GetCode(), price);
     }
     // Either switch on asks: the move cancels and places.
