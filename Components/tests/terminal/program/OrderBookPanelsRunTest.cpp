@@ -671,7 +671,7 @@ TEST(OrderBookPanelsRun, AQuantityAboveTheClientsMaximumIsAskedWithNoAsTheDefaul
         const HWND stairs = book->GetPanels().Stairs().GetHwnd();
         Retype(GetDlgItem(stairs, IDC_PANEL_STAIR_COUNT), "2");
         Retype(GetDlgItem(stairs, IDC_PANEL_STAIR_STEP), "300");
-        Retype(quantity, "99999999");
+        Retype(quantity, "5000");
         for (const UINT command : {33458u, 33502u}) {
             SCOPED_TRACE(command);
             const size_t before = asked.size();
@@ -680,7 +680,7 @@ TEST(OrderBookPanelsRun, AQuantityAboveTheClientsMaximumIsAskedWithNoAsTheDefaul
             PumpToShowNothingComes(program);
             ASSERT_EQ(asked.size(), before + 1) << "one question";
             const auto& [text, type] = asked.back();
-            EXPECT_NE(text.find("Количество 99999999 больше максимального для заявки ("), std::string::npos)
+            EXPECT_NE(text.find("Количество 5000 больше максимального для заявки ("), std::string::npos)
                 << text;
             EXPECT_EQ(text.find("2147483647"), std::string::npos) << text;
             EXPECT_EQ(type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2)) << "\"Нет\" is the default";
