@@ -128,7 +128,8 @@ bool BuildQvOrder(connectors::IRouteServices& services, SOrderDescription& d, Qv
         built.transaction = server->GetCatalogTransactionName(operation, broker ? "BROK" : d.board);
 
         auto* source = server->GetServerDataSource();
-        QvDb2::CTable* table = &QvOrder::TransactionTable(source, built.transaction, "CRouter_QV::order_send");
+        QvDb2::CTable* table =
+            &QvOrder::TransactionTable(source, built.transaction, "CRouter_QV::order_send");
         QvDb2::CRow& row = built.row;
         row = QvDb2::CRow(*table);
         server->FillRowDefaults(built.transaction, row);

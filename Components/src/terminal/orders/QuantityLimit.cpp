@@ -51,7 +51,8 @@ long long ClientQuantityLimit(CServerController& server, const SGateOrder& order
     context.buy = *buy;
     context.client = static_cast<ULONG>(order.client != -1 ? order.client : model.GetCurrentClient().id);
     if (table)
-        if (const std::optional<double> named = ReadTypedNumber(FieldText(*table, order.row, "I_CLIENT_NAME")))
+        if (const std::optional<double> named =
+                ReadTypedNumber(FieldText(*table, order.row, "I_CLIENT_NAME")))
             context.client = static_cast<ULONG>(*named);
     bool marketPrice = true;
     for (const SFigure& figure : order.figures)

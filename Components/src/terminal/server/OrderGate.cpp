@@ -486,7 +486,8 @@ bool PrepareOrders(SOrderAction& action) {
                 if (figure.kind == EFigure::kQuantity && figure.value && std::isfinite(*figure.value) &&
                     *figure.value > static_cast<double>(kMaxLots))
                     if (const long long maximum = MaximumQuantityOf(action, order); maximum > 0) {
-                        refusal = AboveMaximumText(static_cast<long long>(std::min(*figure.value, 1e18)), maximum);
+                        refusal =
+                            AboveMaximumText(static_cast<long long>(std::min(*figure.value, 1e18)), maximum);
                         break;
                     }
         if (refusal.empty()) refusal = CheckFigures(*server, order, table);

@@ -37,7 +37,7 @@ class CServerController;
 namespace QvDb2 {
 class CDataSource;
 class CTable;
-}
+}  // namespace QvDb2
 
 namespace QvOrder {
 

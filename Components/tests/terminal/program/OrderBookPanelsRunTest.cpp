@@ -676,7 +676,8 @@ TEST(OrderBookPanelsRun, AQuantityAboveTheClientsMaximumIsAskedWithNoAsTheDefaul
             SCOPED_TRACE(command);
             const size_t before = asked.size();
             PressBookKey(book->m_hWnd, command);
-            ASSERT_TRUE(program.PumpUntil([&] { return asked.size() > before; }, 20s)) << ::testing::PrintToString(run.boxes);
+            ASSERT_TRUE(program.PumpUntil([&] { return asked.size() > before; }, 20s))
+                << ::testing::PrintToString(run.boxes);
             PumpToShowNothingComes(program);
             ASSERT_EQ(asked.size(), before + 1) << "one question";
             const auto& [text, type] = asked.back();

@@ -383,7 +383,8 @@ TEST(OrderGate, AQuantityAboveTheClientsMaximumIsAskedOrRefusedWhereNobodyIsAske
         const char* told;  // part of the refusal; null: none
     } cases[] = {
         {"within the limit", "10", true, false, true, nullptr},
-        {"above it, unattended", "11", true, false, false, "Количество 11 больше максимального для заявки (10)."},
+        {"above it, unattended", "11", true, false, false,
+         "Количество 11 больше максимального для заявки (10)."},
         {"far beyond any order, unattended", "99999999999", true, false, false,
          "больше максимального для заявки (10)"},
         {"above it, with the user asked", "11", false, false, false, nullptr},

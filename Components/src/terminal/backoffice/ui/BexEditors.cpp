@@ -330,7 +330,8 @@ bool CTabEdit_OrderBEX::SendOrder() {
     try {
         CTab_Order_BEX_BuySell& page = GetPage(m_tab);
         const std::string name = server->GetCatalogTransactionName(1, "BEX");
-        QvDb2::CTable* table = &QvOrder::TransactionTable(server->GetDataSource(), name, "CTabEdit_OrderBEX::SendOrder");
+        QvDb2::CTable* table =
+            &QvOrder::TransactionTable(server->GetDataSource(), name, "CTabEdit_OrderBEX::SendOrder");
         QvOrder::SOrderAction action;
         action.server = server;
         action.owner = m_hWnd;
@@ -481,7 +482,8 @@ bool CTabEdit_LimitRequest::Send() {
         std::string market = GetEditContext().m_strMarket;
         if (market.empty() && GetEditContext().m_strTable == "ACCOUNT_BALANCE_BEX") market = "BEX";
         const std::string name = server->GetCatalogTransactionName(11, market);
-        QvDb2::CTable* table = &QvOrder::TransactionTable(server->GetDataSource(), name, "CTabEdit_LimitRequest");
+        QvDb2::CTable* table =
+            &QvOrder::TransactionTable(server->GetDataSource(), name, "CTabEdit_LimitRequest");
         QvDb2::CRow row(*table);
         row.TrySetField(
             *table, "I_MODE",

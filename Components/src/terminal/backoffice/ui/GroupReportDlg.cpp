@@ -288,7 +288,8 @@ void CGroupReportDlg::OnOK() {
         return server && QvOrder::SendTransactionRow(*server, table.GetName(), sent, failure);
     };
     if (!SendAwaited(*report, row, EAwaited::Insert, send))
-        ShowAnswer(failure.empty() ? std::string("Отчёт не отправлен на сервер.") : "Отчёт не отправлен: " + failure);
+        ShowAnswer(failure.empty() ? std::string("Отчёт не отправлен на сервер.")
+                                   : "Отчёт не отправлен: " + failure);
 }
 
 void CGroupReportDlg::OnRowAnswer(int server, const std::string& table, std::int64_t key,

@@ -105,5 +105,6 @@ void CTabEdit_REPO_Cancel_Deal::OnOK() {
         return server && QvOrder::SendTransactionRow(*server, table.GetName(), sent, failure);
     };
     if (!SendAwaited(*report, row, EAwaited::Insert, send))
-        ShowAnswer(failure.empty() ? std::string("Отчёт не отправлен на сервер.") : "Отчёт не отправлен: " + failure);
+        ShowAnswer(failure.empty() ? std::string("Отчёт не отправлен на сервер.")
+                                   : "Отчёт не отправлен: " + failure);
 }
