@@ -170,6 +170,29 @@ TEST_F(ImportOrdersTest, TheRealGateRefusesWhileTheServerIsDownAndTheRowStays) {
     EXPECT_TRUE(bench.controller->notSent.empty());
 }
 
+// Nobody is there to answer an import's question: a quantity above the client's maximum is refused
+// with the limit that holds, told in the import's log, and nothing goes.
+TEST_F(ImportOrdersTest, AQuantityAboveTheClientsMaximumIsRefusedAndLogged) {
+    Sql("alter table orders add column I_SECBOARD text");
+    Sql("insert into orders values (1, 0, 'NEW_ORDER', 'SBER', '100', '11', 'TQBR')");
+    bench.controller->m_loggedIn = true;
+    QvOrder::SetQuantityLimit([](CServerController&, const QvOrder::SGateOrder&) { return 10LL; });
+    SImportOrdersHost host;
+    host.server = [this] { return bench.controller.get(); };
+    host.log = [this](int kind, const std::string& text) {
+        log.push_back(std::to_string(kind) + " " + text);
+    };
+    import = std::make_unique<CImportOrders>(std::move(host));
+    import->AssignSettings(settings);
+    import->Start();
+    QvOrder::SetQuantityLimit(nullptr);
+    bool told = false;
+    for (const std::string& line : log)
+        told |= line.find("Количество 11 больше максимального для заявки (10).") != std::string::npos;
+    EXPECT_TRUE(told) << ::testing::PrintToString(log);
+    EXPECT_TRUE(bench.controller->notSent.empty());
+}
+
 TEST_F(ImportOrdersTest, StartChecksTheColumnsAndTheSettings) {
     Sql("create table bad (record_id integer, Status integer)");
     settings.TableName = "bad";
