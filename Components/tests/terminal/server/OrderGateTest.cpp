@@ -471,4 +471,19 @@ TEST(OrderGate, EditsAreHeldToTheUsersCodesInstrumentAndClientAndOutsideRoutesTo
     }
 }
 
+// A deal's report is no order, but it leaves the same way: signed where the server lists its
+// transaction, and never unsigned when it cannot be signed.
+TEST(OrderGate, AReportRowIsSignedWhereTheServerListsItsTransaction) {
+    for (const bool listed : {false, true}) {
+        SGateBench gate;
+        gate.bench.controller->m_loggedIn = true;
+        if (listed) gate.bench.controller->AddSignedOrderNames("GATE_CANCELS");
+        QvDb2::CTable& table = gate.bench.controller->Table("GATE_CANCELS");
+        std::string failure;
+        QvOrder::SendTransactionRow(*gate.bench.controller, "GATE_CANCELS", QvDb2::CRow(table), failure);
+        EXPECT_EQ(gate.bench.controller->notSent.size(), listed ? 0u : 1u) << listed;
+        if (listed) EXPECT_NE(failure.find("поручение не подписано"), std::string::npos) << failure;
+    }
+}
+
 }  // namespace
