@@ -89,6 +89,30 @@ std::string CMarketWalk::PriceText(double price, double step) {
     return text;
 }
 
+void CMarketWalk::FillDayPrices(CServerTables& tables, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> away(-0.02, 0.02);
+    for (const std::string& quotes : tables.TablesOfType(1)) {
+        const STableInfo& info = *tables.Info(quotes);
+        const int lastField = info.Number({"I_LAST"});
+        const int closeField = info.Number({"I_PREVCLOSE"});
+        const int openField = info.Number({"I_OPEN"});
+        if (lastField < 0 || (closeField < 0 && openField < 0)) continue;
+        for (const std::int64_t key : tables.KeysWhere(quotes, [](const SFields&) { return true; })) {
+            const SFields row = tables.Row(quotes, key);
+            if (!row.count(lastField)) continue;
+            const double last = FieldNumber(row, lastField, 0);
+            const double step = FieldNumber(row, info.Number({"I_MINSTEP"}), 0.01);
+            if (last <= 0 || step <= 0) continue;
+            SFields prices;
+            if (closeField >= 0 && !row.count(closeField))
+                prices[closeField] = PriceText(std::max(step, last * (1 + away(random))), step);
+            if (openField >= 0 && !row.count(openField)) prices[openField] = PriceText(last, step);
+            if (!prices.empty()) tables.Set(quotes, key, prices);
+        }
+    }
+}
+
 bool CMarketWalk::Step(const std::function<bool(const std::string&, const SFields&)>& wanted,
                        std::vector<SMarketChange>& changes) {
     struct SCandidate {

@@ -39,6 +39,11 @@ public:
     // The price rounded to the step, with as many decimals as the step has.
     static std::string PriceText(double price, double step);
 
+    // Every quote row with a last price and no previous close or day's open gets them: the open is
+    // the last price, the previous close up to 2% away from it, so that the day's change shows from
+    // the start. Rows that name their own are kept.
+    static void FillDayPrices(CServerTables& tables, std::uint32_t seed);
+
     // The closed-form price of a European option on a futures (no rate), with the volatility a year
     // and the time in years; the intrinsic value once the time is out or the volatility is none.
     static double OptionPrice(bool call, double futures, double strike, double volatility, double years);

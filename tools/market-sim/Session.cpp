@@ -643,6 +643,10 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         if (client >= 0 && !fields.count(client)) fields[client] = desk.ClientOfLogin(m_login);
         desk.CompleteConditional(*info, fields);
     }
+    // A client's new request that names no state waits for the broker's answer.
+    if (code == 2 && info->type == 19)
+        if (const int state = info->Number({"I_ORDER_CONDITION"}); state >= 0 && !fields.count(state))
+            fields[state] = "13";
     if (code == 2 && table == "MESSAGES") StampMessage(*info, fields);
     // A new liquidity list is numbered by its key, the number its coefficients name it by.
     if (code == 2 && table == "LIQUIDITY_LISTS")

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         for (const market_sim::SStep& step : options.config.scenario)
             if (step.kind == market_sim::SStep::Data) tables.Set(step.table, step.key, step.fields);
         if (options.rows > 0) tables.Generate(options.config.feedTable, options.rows);
+        market_sim::CMarketWalk::FillDayPrices(tables, static_cast<std::uint32_t>(std::time(nullptr)));
         options.config.tables = &tables;
         if (options.bookDepth > 0) {
             books = std::make_unique<market_sim::CBookMarket>(tables, options.bookDepth,

@@ -281,13 +281,9 @@ bool CQvAdminController::ShowTransactionForm(const SEditRowRequest& request) {
         }
         const LONG client = model ? model->GetCurrentClientId() : -1;
         app::FormFields lists;
-        if (model) {
-            const bool copy = request.m_nOperation == SEditRowRequest::kCopy;
-            app::AddMarketLists(*model, client,
-                                copy ? std::vector<std::string>{"EQBR", "TQBR", "MAIN", "PSFU"}
-                                     : std::vector<std::string>{"EQBR", "MAIN", "PSFU"},
-                                lists);
-        }
+        // The share board's T+ successor TQBR is offered for a new request too: a client whose shares
+        // trade there has no other share board to send from.
+        if (model) app::AddMarketLists(*model, client, {"EQBR", "TQBR", "MAIN", "PSFU"}, lists);
         std::string text;
         if (!ShowMarketSectionsInHtml(GetTransRurEditTemplatePath(), text, fields, false, lists)) return true;
         if (HasTransactionFormDialogs(request))

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "terminal/foundation/Exception.h"
 #include "terminal/foundation/FormTemplate.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/values/TypedField.h"
@@ -133,30 +134,34 @@ std::vector<SElementWrite> RubleWritesFromRow(const QvDb2::CTable& table, const 
     for (const std::string& column : columns) {
         const SHtmlElement* element = FindElement(page, column);
         if (!element) continue;
-        if (element->IsSelect()) {
-            const std::string board = FieldText(table, source, column);
-            writes.push_back({column,
-                              EKind::SelectedIndex,
-                              {},
-                              false,
-                              board == "MAIN"   ? 1
-                              : board == "PSFU" ? 2
-                                                : 0});
-        } else {
+        // A list's item by its board's code: the lists hold only the client's boards, in the
+        // markets' order, so a position would pick another board. A board the list lacks selects
+        // nothing, for the user to choose.
+        if (element->IsSelect())
+            writes.push_back({column, EKind::Value, FieldText(table, source, column)});
+        else
             AddTextWrite(*element, table, source, column, name, writes);
-        }
     }
     return writes;
 }
 
 bool ReadRubleForm(const QvDb2::CTable& table, const std::vector<std::string>& columns, int mode,
                    ULONG clientId, const QvDb2::CRow* source, const std::vector<SHtmlElement>& page,
-                   QvDb2::CRow& row) {
-    if (mode == kAddMode) {
+                   const BoardAccount& account, QvDb2::CRow& row) {
+    if (mode == kCopyMode && !source) return false;
+    // A copy is a new request: the source gives its client and its type, the page the rest, so
+    // nothing the server wrote into the source (its state, its amount in words) goes again.
+    row = QvDb2::CRow(table);
+    if (mode == kCopyMode) {
+        for (const char* column : {"I_CLIENT_NAME", "I_TYPE"}) {
+            const int index = table.GetColumnIndex(column, -1);
+            if (index >= 0 && static_cast<unsigned>(index) < source->GetFieldCount())
+                row.SetField(static_cast<unsigned>(index), source->GetField(static_cast<unsigned>(index)));
+        }
+    } else {
         row.TrySetField(table, "I_CLIENT_NAME", CVarType(static_cast<unsigned int>(clientId)));
         row.TrySetField(table, "I_TYPE", CVarType(static_cast<int>(kRubleFormType)));
     }
-    if (!StartRow(mode, source, row)) return false;
     bool read = false;
     for (const std::string& column : columns) {
         const SHtmlElement* element = FindElement(page, column);
@@ -168,7 +173,30 @@ bool ReadRubleForm(const QvDb2::CTable& table, const std::vector<std::string>& c
             read = ReadText(page, column, table, column, row) || read;
         }
     }
-    return read;
+    if (!read) return false;
+    // Each board's list item shows the client's account there: the request carries the same.
+    const std::pair<const char*, std::pair<const char*, const char*>> kSides[] = {
+        {"TRADEBOARD", {"I_ACCOUNT", "I_BROKERREF"}}, {"I_TOTRADEBOARD", {"I_TOACCOUNT", "I_TOBROKERREF"}}};
+    for (const auto& [boardColumn, accountColumns] : kSides) {
+        if (!FindElement(page, boardColumn)) continue;
+        const std::string board = FieldText(table, row, boardColumn);
+        if (board.empty())
+            throw Win32::CException("Перечисление денежных средств",
+                                    std::string(boardColumn) == "TRADEBOARD"
+                                        ? "Выберите рынок, с которого перечисляются средства."
+                                        : "Выберите рынок, на который перечисляются средства.");
+        std::string code;
+        std::string reference;
+        if (account && account(board, code, reference)) {
+            row.TrySetField(table, accountColumns.first, CVarType(code.c_str()));
+            row.TrySetField(table, accountColumns.second, CVarType(reference.c_str()));
+        }
+    }
+    if (FindElement(page, "TRADEBOARD") && FindElement(page, "I_TOTRADEBOARD") &&
+        FieldText(table, row, "TRADEBOARD") == FieldText(table, row, "I_TOTRADEBOARD"))
+        throw Win32::CException("Перечисление денежных средств",
+                                "Средства перечисляются с рынка на другой рынок: выберите разные рынки.");
+    return true;
 }
 
 // ---- the transfer form ----

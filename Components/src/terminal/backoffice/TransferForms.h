@@ -47,18 +47,21 @@ constexpr LONG kRubleFormType = 185;
 // The elements the form reads and fills: one per column.
 std::vector<std::string> RubleFormElementIds(const std::vector<std::string>& columns);
 // A copy's page: each column's element gets the source row's field (I_CLIENT_NAME in a text input
-// as the client's name; a drop-down list its item by the board: EQBR and TQBR 0, MAIN 1, PSFU 2,
-// anything else 0).
+// as the client's name; a drop-down list the item of the row's board code, none when it has none).
 std::vector<SElementWrite> RubleWritesFromRow(const QvDb2::CTable& table, const QvDb2::CRow& source,
                                               const std::vector<std::string>& columns,
                                               const std::vector<SHtmlElement>& page,
                                               const ClientNameText& name);
-// The new row: in add mode the client and the form's type, in copy mode the source row; an empty key;
-// then every column's text input, text area or drop-down list with a non-empty value. False when
-// no such element is on the page.
+// The client's account code and broker reference on a board, as the form's lists show them; false
+// when the client has none there.
+using BoardAccount = std::function<bool(const std::string& board, std::string& code, std::string& reference)>;
+// The new row, a new request in both modes: the client and the form's type (a copy's from its
+// source), an empty key, every column's text input, text area or drop-down list with a non-empty
+// value, and each chosen board's account. False when no such element is on the page; throws, with a
+// text for the user, when a board is not chosen or both are the same.
 bool ReadRubleForm(const QvDb2::CTable& table, const std::vector<std::string>& columns, int mode,
                    ULONG clientId, const QvDb2::CRow* source, const std::vector<SHtmlElement>& page,
-                   QvDb2::CRow& row);
+                   const BoardAccount& account, QvDb2::CRow& row);
 
 // ---- the transfer form ----
 

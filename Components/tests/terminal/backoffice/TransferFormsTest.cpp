@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/foundation/Exception.h"
 #include "terminal/tables/AcronymTable.h"
 
 namespace {
@@ -234,47 +235,87 @@ TEST(TransferForms, TheRowReadFromATransferFormFollowsItsKindAndResidency) {
         << "a copy without its source";
 }
 
-// The ruble form: a copy selects the lists by board, a new form keeps their selection; the row gets
-// the client and the form's type in a new form, the source's in a copy unless the page gives them.
-TEST(TransferForms, TheRubleFormSelectsByBoardAndReadsItsListsValues) {
+// The ruble form: a copy selects the lists' items by their board codes, whatever their places; the
+// row is a new request in both modes, with the client and the form's type (a copy's from its source),
+// the page's values and each chosen board's account; a board not chosen, or the same board twice, is
+// refused with a text for the user.
+TEST(TransferForms, TheRubleFormSelectsByBoardAndSendsANewRequestWithTheBoardsAccounts) {
     const STable t("RUR_TRANSACTIONS", {{"I_RID", VT_I8},
+                                        {"I_ORDER_CONDITION", VT_I4},
                                         {"I_CLIENT_NAME", VT_UI4},
                                         {"TRADEBOARD", VT_BSTR},
                                         {"I_TOTRADEBOARD", VT_BSTR},
-                                        {"I_VOLUME", VT_BSTR},
+                                        {"I_ACCOUNT", VT_BSTR},
+                                        {"I_BROKERREF", VT_BSTR},
+                                        {"I_TOACCOUNT", VT_BSTR},
+                                        {"I_TOBROKERREF", VT_BSTR},
+                                        {"I_PRICESIZE", VT_BSTR},
+                                        {"I_TYPEDQUANTITY", VT_BSTR},
                                         {"I_TYPE", VT_I4}});
-    const std::vector<SHtmlElement> page = {Select("TRADEBOARD", "PSFU"), Select("I_TOTRADEBOARD", ""),
-                                            Text("I_VOLUME", "1500"), Text("I_CLIENT_NAME", "")};
-    const std::pair<const char*, int> boards[] = {
-        {"EQBR", 0}, {"TQBR", 0}, {"MAIN", 1}, {"PSFU", 2}, {"GCRP", 0}};
-    for (const auto& [board, index] : boards) {
-        const CRow source = t.Row({{"TRADEBOARD", board}, {"I_CLIENT_NAME", "2"}});
+    const std::vector<SHtmlElement> page = {Select("TRADEBOARD", "PSFU"), Select("I_TOTRADEBOARD", "TQBR"),
+                                            Text("I_PRICESIZE", "1500"), Text("I_CLIENT_NAME", "")};
+    for (const char* board : {"EQBR", "TQBR", "MAIN", "PSFU", "GCRP"}) {
+        const CRow source = t.Row({{"TRADEBOARD", board}, {"I_TOTRADEBOARD", "PSFU"}, {"I_CLIENT_NAME", "2"}});
         const std::vector<std::string> writes = Texts(backoffice::RubleWritesFromRow(
             t.table, source, t.names, page, [](const CVarType&) { return std::string("Иванов"); }));
-        EXPECT_EQ(writes, (std::vector<std::string>{"I_CLIENT_NAME=Иванов",
-                                                    std::string("TRADEBOARD#") + std::to_string(index),
-                                                    "I_TOTRADEBOARD#0", "I_VOLUME="}))
+        EXPECT_EQ(writes, (std::vector<std::string>{"I_CLIENT_NAME=Иванов", std::string("TRADEBOARD=") + board,
+                                                    "I_TOTRADEBOARD=PSFU", "I_PRICESIZE="}))
             << board;
     }
 
+    const backoffice::BoardAccount accounts = [](const std::string& board, std::string& code,
+                                                 std::string& reference) {
+        if (board == "GCRP") return false;
+        code = board + "-account";
+        reference = board + "-ref";
+        return true;
+    };
     CRow added(t.table);
-    ASSERT_TRUE(backoffice::ReadRubleForm(t.table, t.names, backoffice::kAddMode, 2, nullptr, page, added));
-    EXPECT_EQ(t.Text(added, "I_CLIENT_NAME"), "2");
-    EXPECT_EQ(t.Text(added, "I_TYPE"), "185");
-    EXPECT_EQ(t.Text(added, "TRADEBOARD"), "PSFU");
-    EXPECT_EQ(t.Text(added, "I_TOTRADEBOARD"), "");
-    EXPECT_EQ(t.Text(added, "I_VOLUME"), "1500");
+    ASSERT_TRUE(backoffice::ReadRubleForm(t.table, t.names, backoffice::kAddMode, 2, nullptr, page, accounts,
+                                          added));
+    const std::map<std::string, std::string> kAdded = {
+        {"I_RID", ""},          {"I_CLIENT_NAME", "2"},          {"I_TYPE", "185"},
+        {"TRADEBOARD", "PSFU"}, {"I_TOTRADEBOARD", "TQBR"},      {"I_PRICESIZE", "1500"},
+        {"I_ACCOUNT", "PSFU-account"}, {"I_BROKERREF", "PSFU-ref"}, {"I_TOACCOUNT", "TQBR-account"},
+        {"I_TOBROKERREF", "TQBR-ref"}};
+    for (const auto& [acronym, text] : kAdded) EXPECT_EQ(t.Text(added, acronym.c_str()), text) << acronym;
 
-    const CRow source =
-        t.Row({{"I_RID", "7"}, {"I_CLIENT_NAME", "3"}, {"I_TYPE", "186"}, {"I_TOTRADEBOARD", "MAIN"}});
+    const CRow source = t.Row({{"I_RID", "7"},
+                               {"I_ORDER_CONDITION", "20"},
+                               {"I_CLIENT_NAME", "3"},
+                               {"I_TYPE", "186"},
+                               {"TRADEBOARD", "MAIN"},
+                               {"I_TOTRADEBOARD", "PSFU"},
+                               {"I_PRICESIZE", "120000"},
+                               {"I_TYPEDQUANTITY", "сто двадцать тысяч"}});
     CRow copied(t.table);
-    ASSERT_TRUE(backoffice::ReadRubleForm(t.table, t.names, backoffice::kCopyMode, 2, &source, page, copied));
-    EXPECT_EQ(t.Text(copied, "I_RID"), "");
-    EXPECT_EQ(t.Text(copied, "I_CLIENT_NAME"), "3");
-    EXPECT_EQ(t.Text(copied, "I_TYPE"), "186");
-    EXPECT_EQ(t.Text(copied, "I_TOTRADEBOARD"), "MAIN") << "an empty choice keeps the source's";
+    ASSERT_TRUE(backoffice::ReadRubleForm(t.table, t.names, backoffice::kCopyMode, 2, &source, page, accounts,
+                                          copied));
+    const std::map<std::string, std::string> kCopied = {
+        {"I_RID", ""},         {"I_ORDER_CONDITION", ""}, {"I_CLIENT_NAME", "3"},
+        {"I_TYPE", "186"},     {"TRADEBOARD", "PSFU"},     {"I_PRICESIZE", "1500"},
+        {"I_TYPEDQUANTITY", ""}};
+    for (const auto& [acronym, text] : kCopied) EXPECT_EQ(t.Text(copied, acronym.c_str()), text) << acronym;
+
+    const struct {
+        const char* what;
+        std::vector<SHtmlElement> page;
+    } refused[] = {{"no board to send from", {Select("TRADEBOARD", ""), Select("I_TOTRADEBOARD", "TQBR")}},
+                   {"no board to send to", {Select("TRADEBOARD", "PSFU"), Select("I_TOTRADEBOARD", "")}},
+                   {"one board twice", {Select("TRADEBOARD", "TQBR"), Select("I_TOTRADEBOARD", "TQBR")}}};
+    for (const auto& c : refused) {
+        CRow row(t.table);
+        EXPECT_THROW(backoffice::ReadRubleForm(t.table, t.names, backoffice::kAddMode, 2, nullptr, c.page,
+                                               accounts, row),
+                     Win32::CException)
+            << c.what;
+    }
+    CRow row(t.table);
     EXPECT_FALSE(backoffice::ReadRubleForm(t.table, t.names, backoffice::kAddMode, 2, nullptr,
-                                           {Radio("I_VOLUME", true)}, copied));
+                                           {Radio("I_PRICESIZE", true)}, accounts, row));
+    EXPECT_FALSE(backoffice::ReadRubleForm(t.table, t.names, backoffice::kCopyMode, 2, nullptr, page, accounts,
+                                           row))
+        << "a copy without its source";
 }
 
 // The working copy: the template with the row's values in its markup, escaped; the row's kind chosen

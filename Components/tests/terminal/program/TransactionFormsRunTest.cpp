@@ -188,9 +188,118 @@ TEST(TransactionFormsRun, TheRubleTransferFormStartsFromItsMenuAfterTheLogin) {
             mainframe::FindMenuItemByText(program.GetFrame()->GetWorkingMenu(), "Неторговые операции"))));
         ASSERT_TRUE(shown) << testing::PrintToString(run.boxes);
         EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17");
-        // The markets the trader has accounts on, to choose from.
+        // The markets the trader has accounts on, to choose from: two different ones at first.
         EXPECT_EQ(form["TRADEBOARD"].value, "PSFU") << form["TRADEBOARD"].selectedIndex;
-        EXPECT_EQ(form["I_TOTRADEBOARD"].value, "PSFU");
+        EXPECT_EQ(form["I_TOTRADEBOARD"].value, "TQBR");
+    });
+}
+
+// The form of that caption, opened with `open`: once filled from the card, `writes` go into its page (as
+// typed) and "Добавить" is clicked with the mouse; then `after` sees the form at each step and says when
+// it is done with it. `shown` gets the elements of `ids` as they were before the writes. False when the
+// form never showed or had to be cancelled.
+bool FillAndAdd(program::CProgram& program, const std::string& caption, const std::function<void()>& open,
+                const std::vector<std::string>& ids, const std::vector<SElementWrite>& writes,
+                std::map<std::string, SHtmlElement>& shown, const std::function<bool(HWND form)>& after) {
+    CPageReader page;
+    int stage = 0;
+    return DriveModal(program, caption, open, [&](HWND dialog) {
+        const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
+        if (stage == 0) {
+            if (!page.Read(browser, ids) || page["I_AGREEMENT"].value.empty()) {  // read before the filling
+                page.Again();
+                return false;
+            }
+            for (const std::string& id : ids) shown[id] = page[id];
+            platform::viewers::WriteElements(browser, writes, [&stage] { stage = 2; });
+            stage = 1;
+        } else if (stage == 2) {
+            QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, IDOK)), Qt::LeftButton);
+            stage = 3;
+        } else if (stage == 3) {
+            return after(dialog);
+        }
+        return false;
+    });
+}
+
+// The ruble transfer form, as FillAndAdd does it, until the form ends.
+bool SendRubleForm(program::CProgram& program, const std::function<void()>& open,
+                   const std::vector<SElementWrite>& writes, std::map<std::string, SHtmlElement>& shown) {
+    return FillAndAdd(program, "Перечисление денежных средств", open,
+                      {"I_AGREEMENT", "TRADEBOARD", "I_TOTRADEBOARD", "I_PRICESIZE"}, writes, shown,
+                      [](HWND) { return false; });
+}
+
+// The trader's RUR_TRANSACTIONS rows other than those of `known`.
+std::vector<std::int64_t> NewRubleTransfers(QvDb2::CTable& table, const std::vector<std::int64_t>& known) {
+    std::vector<std::int64_t> keys;
+    table.ForEachRow([&](const QvDb2::CRow& row) {
+        const std::int64_t key = row.GetField(0).GetInt64();
+        if (std::find(known.begin(), known.end(), key) == known.end()) keys.push_back(key);
+    });
+    return keys;
+}
+
+// A new ruble transfer goes with the boards and the amount the form showed, kopecks included, and the
+// accounts its lists named; a copy of the demo's transfer shows the source's boards by their codes and
+// goes as a new request with the amount typed, without the source's state or amount in words.
+TEST(TransactionFormsRun, ARubleTransferAndItsCopyGoWithTheBoardsAndTheAmountShown) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->FindTable("RUR_TRANSACTIONS");
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return table->GetRowCount() > 0; }, 60s));
+        const auto text = [&](std::int64_t key, const char* acronym) {
+            return std::string(table->GetField(key, acronym).GetString());
+        };
+        // The request's boards, accounts and references, from and to.
+        const auto expectSides = [&](std::int64_t key, const std::vector<std::string>& sides) {
+            const char* kColumns[] = {"TRADEBOARD",     "I_ACCOUNT",   "I_BROKERREF",
+                                      "I_TOTRADEBOARD", "I_TOACCOUNT", "I_TOBROKERREF"};
+            for (std::size_t i = 0; i < sides.size(); ++i)
+                EXPECT_EQ(text(key, kColumns[i]), sides[i]) << "request " << key << ", " << kColumns[i];
+        };
+
+        std::map<std::string, SHtmlElement> shown;
+        std::vector<std::int64_t> made;
+        const bool sent = SendRubleForm(
+            program,
+            [&] { ChooseFromMenuBar(program, "Неторговые операции", "Перечислить денежные средства"); },
+            {{"I_PRICESIZE", SElementWrite::EKind::Value, "1000,5"}}, shown);
+        ASSERT_TRUE(sent) << "the form ends on its request's echo; " << testing::PrintToString(run.boxes);
+        made = NewRubleTransfers(*table, {1});
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(shown["TRADEBOARD"].value, "PSFU");
+        EXPECT_EQ(shown["I_TOTRADEBOARD"].value, "TQBR");
+        const std::int64_t added = made.front();
+        expectSides(added, {"PSFU", "SPBFUT00A01", "TR01F", "TQBR", "L01-00000F00", "TR01"});
+        EXPECT_EQ(table->GetField(added, "I_PRICESIZE").GetDouble(), 1000.5);
+        EXPECT_EQ(table->GetField(added, "I_TYPE").GetLong(), 185);
+
+        // The copy of the demo's transfer of 120000 from the shares board to the futures board.
+        CTableView* view = OpenRequestsView(program, "RUR_TRANSACTIONS", kTransferRequests);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
+        shown.clear();
+        std::vector<std::int64_t> copied;
+        std::string why;
+        const bool copySent = SendRubleForm(
+            program, [&] { EXPECT_TRUE(ChooseOnRow(*view, 1, {"Копировать..."}, &why)) << why; },
+            {{"I_PRICESIZE", SElementWrite::EKind::Value, "5000"}}, shown);
+        ASSERT_TRUE(copySent) << testing::PrintToString(run.boxes);
+        copied = NewRubleTransfers(*table, {1, added});
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_EQ(shown["TRADEBOARD"].value, "TQBR") << "the source's board by its code";
+        EXPECT_EQ(shown["I_TOTRADEBOARD"].value, "PSFU");
+        EXPECT_EQ(shown["I_PRICESIZE"].value, "120000");
+        const std::int64_t copy = copied.front();
+        expectSides(copy, {"TQBR", "L01-00000F00", "TR01", "PSFU", "SPBFUT00A01", "TR01F"});
+        EXPECT_EQ(table->GetField(copy, "I_PRICESIZE").GetDouble(), 5000);
+        EXPECT_EQ(text(copy, "I_TYPEDQUANTITY"), "") << "the source's amount in words stays behind";
+        EXPECT_NE(table->GetField(copy, "I_ORDER_CONDITION").GetLong(), 20) << "nor its state";
     });
 }
 
@@ -355,7 +464,8 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
             [&](HWND dialog) {
                 const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
                 if (stage == 0) {
-                    if (!form.Read(browser, {"I_AGREEMENT", "I_AGREEMENTDATE", "I_INN", "I_DATE"}))
+                    if (!form.Read(browser, {"I_AGREEMENT", "I_AGREEMENTDATE", "I_INN", "I_DATE",
+                                             "I_CLIENT_FULLNAME", "I_FROMACCOUNT"}))
                         return false;
                     if (form["I_AGREEMENT"].value.empty()) {  // read before the filling
                         form.Again();
@@ -385,6 +495,8 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
         EXPECT_EQ(form["I_AGREEMENT"].value, "Д-2026/17");
         EXPECT_EQ(form["I_AGREEMENTDATE"].value, "01.02.2026");
         EXPECT_EQ(form["I_INN"].value, "770100000017");
+        EXPECT_EQ(form["I_CLIENT_FULLNAME"].value, "Иванов Иван Петрович");
+        EXPECT_EQ(form["I_FROMACCOUNT"].value, "L01-00000F00") << "the account on the current market";
         EXPECT_EQ(form["I_DATE"].value.size(), 10u) << form["I_DATE"].value;
         program.Pump(500ms);
         const std::vector<std::int64_t> keys = RequestsOfAmount(program, 1500);
@@ -420,32 +532,14 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
 // "Добавить" pressed with the mouse; then `after` sees the form at each step and says when it is done
 // with it. False when the form never showed or had to be cancelled.
 bool Withdraw(program::CProgram& program, const char* amount, const std::function<bool(HWND form)>& after) {
-    CPageReader page;
-    int stage = 0;
-    return DriveModal(
-        program, "Вывод средств", [&] { program_test::ChooseCommandLater(program, kRequestWithdrawal); },
-        [&](HWND dialog) {
-            const HWND browser = GetDlgItem(dialog, IDC_FORM_BROWSER);
-            if (stage == 0) {
-                if (!page.Read(browser, {"I_AGREEMENT"}) || page["I_AGREEMENT"].value.empty()) {
-                    page.Again();
-                    return false;
-                }
-                platform::viewers::WriteElements(browser,
-                                                 {{"I_PRICESIZE", SElementWrite::EKind::Value, amount},
-                                                  {"I_PARAM", SElementWrite::EKind::Checked, {}, true},
-                                                  {"I_VALUTA", SElementWrite::EKind::Value, "RUB"},
-                                                  {"I_TOACCOUNT", SElementWrite::EKind::Value, "40817810"}},
-                                                 [&stage] { stage = 2; });
-                stage = 1;
-            } else if (stage == 2) {
-                QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(dialog, IDOK)), Qt::LeftButton);
-                stage = 3;
-            } else if (stage == 3) {
-                return after(dialog);
-            }
-            return false;
-        });
+    std::map<std::string, SHtmlElement> shown;
+    return FillAndAdd(program, "Вывод средств",
+                      [&] { program_test::ChooseCommandLater(program, kRequestWithdrawal); }, {"I_AGREEMENT"},
+                      {{"I_PRICESIZE", SElementWrite::EKind::Value, amount},
+                       {"I_PARAM", SElementWrite::EKind::Checked, {}, true},
+                       {"I_VALUTA", SElementWrite::EKind::Value, "RUB"},
+                       {"I_TOACCOUNT", SElementWrite::EKind::Value, "40817810"}},
+                      shown, after);
 }
 
 bool Boxed(const CDemoRun& run, const std::string& part) {

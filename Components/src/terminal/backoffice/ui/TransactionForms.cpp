@@ -367,8 +367,17 @@ bool CTabEdit_RurTransactionsHtml::ReadForm(const std::vector<SHtmlElement>& pag
     QvDb2::CRow source;
     const bool copy = m_request.m_nOperation == kCopyMode;
     if (copy && !ReadSourceRow(source)) return false;
+    app::IServerController* binding = Admin().GetServerController(m_request.m_nServer);
+    QvModel::CModel* model = binding ? binding->GetAccountModel() : nullptr;
+    const BoardAccount account = [&](const std::string& board, std::string& code, std::string& reference) {
+        std::vector<QvModel::CAccount> held;
+        if (!model || model->GetAccounts(static_cast<LONG>(m_clientId), board, held) == 0) return false;
+        code = held.front().accountCode;
+        reference = held.front().brokerRef;
+        return true;
+    };
     return ReadRubleForm(*m_table, m_columns, m_request.m_nOperation, m_clientId, copy ? &source : nullptr,
-                         page, row);
+                         page, account, row);
 }
 
 // ---- the transfer form ----

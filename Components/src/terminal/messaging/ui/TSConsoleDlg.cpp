@@ -78,6 +78,10 @@ BOOL TSConsoleDlg::OnInitDialog(HWND, LPARAM) {
                    {IDC_TALK_SEND, DLSZ_MOVE_X | DLSZ_MOVE_Y},
                    {IDC_TALK_SEND_FILE, DLSZ_MOVE_X | DLSZ_MOVE_Y}},
                   false, false, true);
+    m_send.SubclassWindow(GetDlgItem(IDC_TALK_SEND));
+    m_send.Init();
+    m_sendFile.SubclassWindow(GetDlgItem(IDC_TALK_SEND_FILE));
+    m_sendFile.Init();
     m_edit.SubclassWindow(GetDlgItem(IDC_TALK_EDIT));
     m_edit.SetNextWindow(GetDlgItem(IDC_TALK_SEND));
     m_edit.SetPreviousWindow(m_edit.m_hWnd);

@@ -10,6 +10,8 @@
 #include "platform/gdi/Icons.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/DialogResize.h"
+#include "terminal/controls/ui/ColoredButton.h"
+#include "terminal/controls/ui/MsgGrabber.h"
 #include "terminal/messaging/TSMessage.h"
 #include "terminal/messaging/ui/SendEdit.h"
 #include "terminal/protocol/controller/DataConsumer.h"
@@ -97,6 +99,9 @@ private:
     CTalkingSystemWindow& m_owner;
     CServerController& m_server;
     CSendEdit m_edit;
+    // Keys pressed on the send button reach the console, and through it the editor, first.
+    CMsgGrabber<CColoredButtonCtrl> m_send;
+    CColoredButtonCtrl m_sendFile;
     HWND m_strip = nullptr;
     HIMAGELIST m_images = nullptr;
     platform::ui::DialogResize m_resize;
