@@ -666,7 +666,7 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
         if (context.m_nKind == 4) SetDestination(true);
         if (!movable) AddTable(table.GetName().c_str());
         m_editRoadSet = true;
-        ::SetWindowText(m_hWnd, ("Редактирование заявки " + std::to_string(context.m_nRowKey)).c_str());
+        ::SetWindowText(m_hWnd, EditedOrderText(IDS_ORDER_EDIT_CAPTION).c_str());
     }
     if (MovesOrder())
         for (int id : kMovedOrderFixed) Enable(id, false);
@@ -725,7 +725,7 @@ void CTabEdit_Order2::OnEditedRowChanged(const QvDb2::CRow& row, const QvDb2::CT
                          FieldNumber(row, orders, "I_HIDDEN", 0)))
         return;
     if (m_replace.GetState() == CReplaceGate::kFilled)
-        CloseWithReason(FilledBeforeCancelText());
+        CloseWithReason(EditedOrderText(IDS_ORDER_FILLED_BEFORE_CANCEL));
     else if (m_replace.CanSend())
         SendReplacement();
 }

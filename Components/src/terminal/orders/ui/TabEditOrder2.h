@@ -306,7 +306,8 @@ private:
     ESendStage m_sendStage = ESendStage::kSend;
     bool MovesOrder() const;
     void SendReplacement();
-    std::string FilledBeforeCancelText() const;
+    // A text of the edited order: the resource's, with its number and the detail.
+    std::string EditedOrderText(UINT id, const std::string& detail = {}) const;
     bool m_cancelDeclined = false;  // the user answered "No" to a cancel's question
     bool m_cancelSent = false;      // a cancel went while the window was made
     double m_plannedMargin = 0;

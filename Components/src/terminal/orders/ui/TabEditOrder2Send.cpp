@@ -117,9 +117,12 @@ bool CTabEdit_Order2::CancelForReplacement() {
     return true;
 }
 
-std::string CTabEdit_Order2::FilledBeforeCancelText() const {
-    return "Заявка " + std::to_string(GetEditContext().m_nRowKey) +
-           " исполнена до снятия: новая заявка не выставлена.";
+std::string CTabEdit_Order2::EditedOrderText(UINT id, const std::string& detail) const {
+    // The resource's text takes the order's number, then the detail.
+    char text[768];
+    std::snprintf(text, sizeof text, SendText(id).c_str(), static_cast<long long>(GetEditContext().m_nRowKey),
+                  detail.c_str());
+    return text;
 }
 
 void CTabEdit_Order2::OnRowAnswer(int server, const std::string& table, std::int64_t key,
@@ -138,9 +141,7 @@ void CTabEdit_Order2::OnRowAnswer(int server, const std::string& table, std::int
     m_replace = CReplaceGate();
     if (CServerController* own = Server()) own->CancelTableRequest();
     if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(SendText(IDS_ORDER_ERROR),
-                              "Заявка " + std::to_string(key) + " не снята: " + refusal +
-                                  " Она осталась как была, новая заявка не выставлена.",
+        controller->ShowError(SendText(IDS_ORDER_ERROR), EditedOrderText(IDS_ORDER_CANCEL_REFUSED, refusal),
                               kEventError, 0, true, true);
     SetReadyToSend(m_hasAccount);
 }
@@ -152,7 +153,7 @@ void CTabEdit_Order2::SendReplacement() {
     const std::optional<double> typed = QvOrder::ReadTypedNumber(Text(IDC_TICKET_QUANTITY));
     const long long lots = typed ? static_cast<long long>(*typed) - traded : 0;
     if (lots <= 0) {
-        CloseWithReason(FilledBeforeCancelText());
+        CloseWithReason(EditedOrderText(IDS_ORDER_FILLED_BEFORE_CANCEL));
         return;
     }
     if (traded > 0) SetText(IDC_TICKET_QUANTITY, std::to_string(lots));
