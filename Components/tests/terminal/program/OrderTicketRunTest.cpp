@@ -620,6 +620,31 @@ TEST(OrderTicketEditRun, AnEditSentMovesTheOrderToTheNewPrice) {
     });
 }
 
+// The new-order key over an order's editor makes it a new order's ticket: what it sends then is a
+// new order, never the move of the order it showed.
+TEST(OrderTicketEditRun, TheNewOrderKeyOverAnOrdersEditorMakesANewOrderOfIt) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        ASSERT_NE(EditOrder(program, 101), nullptr);
+        CTabEdit_Order2* again = ticket_test::PressNewOrderKey(program);
+        ASSERT_NE(again, nullptr);
+        const HWND shown = again->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(shown), "Новая заявка");
+        EXPECT_EQ(again->GetEditRoad(), CTabEdit_Order2::EEditRoad::kNone);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(shown, IDC_EDITOR_INSTRUMENT)));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(shown, IDC_TICKET_SELL)));
+        ASSERT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(shown, IDC_EDITOR_INSTRUMENT), "ZWUW"));
+        program_test::Retype(shown, IDC_TICKET_PRICE, "300.5");
+        program_test::Retype(shown, IDC_TICKET_QUANTITY, "2");
+        program_test::ClickButton(shown, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() == 1; }, 20s))
+            << testing::PrintToString(program_test::Events(program));
+        EXPECT_TRUE(Holds(RequestsOf(recording, "ORDER")[0], "1=ZWUW")) << RequestsOf(recording, "ORDER")[0];
+        EXPECT_TRUE(RequestsOf(recording, "MOVE_ORDER").empty());
+        EXPECT_EQ(Condition(program, 101), 12);
+    });
+}
+
 // Offline the move is refused with the reason, and nothing goes: the editor stays with what was typed.
 TEST(OrderTicketEditRun, AnEditThatCannotGoSaysWhyAndKeepsTheOrder) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
@@ -792,6 +817,7 @@ TEST(OrderTicketSendRun, AMarketPriceOrderGoesAsTheBoardsMarketOrderAndTheTypedP
         EXPECT_FALSE(::IsWindowEnabled(price));
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "");
         EXPECT_EQ(Placeholder(price), "Рыночная цена");
+        GrabTicket(dialog, "order-ticket-market-price");
         program_test::CheckMark(dialog, IDC_TICKET_MARKET_PRICE, false);
         EXPECT_TRUE(::IsWindowEnabled(price));
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), typed) << "the typed price is back";
