@@ -2,10 +2,11 @@
 // for the trader's TQBR account, the last price follows the walk, another market lays it out anew,
 // and a second command re-targets the open ticket. It sends: a TQBR limit buy goes once after its
 // confirmation and shows in the orders table, Enter sends as well, the server's refusal of a cancel
-// is shown, and editing an order cancels it and offers its remainder only once the server has echoed
-// the cancel.
+// is shown, and a market price goes as the board's market order. An order's editor sends nothing until
+// the user sends: then the board's move, or the cancel and, once echoed, the new order.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QScreen>
@@ -13,10 +14,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/TempDir.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -200,10 +204,8 @@ bool ChooseOnOrder(program::CProgram& program, std::int64_t key, const std::stri
     return program_test::ChooseOnOrdersList(program, "TQBR", "ORDERS_TQ", key, item) != nullptr;
 }
 
-TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
-    // The server holds its answers a while, so that the edited order's ticket is looked at before the
-    // cancel's echo.
-    program_test::CDemoRun run(program_test::DemoMarket({"--answer-delay", "1500"}));
+TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndItsEditorOpensAsTheOrdersOwn) {
+    program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
@@ -230,17 +232,22 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
             return e == "Ошибка: Заявку в этом состоянии изменить нельзя.";
         })) << "the reason is shown and logged";
 
-        // An active order: the edit cancels it first, and nothing goes out until the server says the
-        // cancel went through.
+        // An active order: its editor says which order it edits, and its price and lots, the ones the
+        // board's move transaction changes, are open; the rest stays the order's.
         ASSERT_TRUE(ChooseOnOrder(program, 103, "Редактировать..."));
         ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Редактирование заявки 103");
         EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "NFHH");
         EXPECT_TRUE(ticket->IsBuy()) << "3 on an equity board is a buy";
-        EXPECT_FALSE(ticket->IsReadyToSend());
-        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)));
-        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "7");
+        EXPECT_TRUE(ticket->IsReadyToSend());
+        EXPECT_EQ(ticket->GetEditRoad(), CTabEdit_Order2::EEditRoad::kMove);
+        for (int id : {IDC_TICKET_PRICE, IDC_TICKET_QUANTITY, IDOK})
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, id))) << id;
+        for (int id : {IDC_EDITOR_INSTRUMENT, IDC_TICKET_SELL, IDC_TICKET_MARKET_PRICE})
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, id))) << id;
         program_test::ClickButton(dialog, IDCANCEL);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
@@ -423,35 +430,6 @@ TEST(OrderTicketSendRun, ACancelGoesAsTheBoardsCancelAndTheServersRefusalIsShown
     });
 }
 
-TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEchoed) {
-    RecordedRun({"--answer-delay", "1500"}, [](program::CProgram& program, const std::string& recording) {
-        CQvAdminController* admin = program.GetController();
-        admin->GetSettings()->SetWarning("order", false);
-        ASSERT_TRUE(ChooseOnOrder(program, 101, "Редактировать..."));
-        CTabEdit_Order2* ticket = OpenTicket(program);
-        ASSERT_NE(ticket, nullptr);
-        const HWND dialog = ticket->GetEditorWindow();
-        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
-        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "nothing before the cancel's echo";
-        const HWND ok = ::GetDlgItem(dialog, IDOK);
-        ui_input::Click(ok, ui_input::CentreOf(ok));
-        program.Pump(500ms);
-        EXPECT_EQ(Condition(program, 101), 12) << "the delayed answer has not come";
-        EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
-
-        ASSERT_TRUE(program.PumpUntil([&] { return ticket->GetReplaceGate().CanSend(); }, 20s));
-        EXPECT_EQ(Condition(program, 101), 16);
-        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
-        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)), "5");
-        program_test::Retype(dialog, IDC_TICKET_PRICE, "3001");
-        program_test::ClickButton(dialog, IDOK);
-        ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "WRYI", 3001) >= 0; }, 20s));
-        const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_TRUE(Holds(sent[0], "2=5")) << sent[0];
-    });
-}
-
 TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheTradeOrder) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -586,52 +564,299 @@ TEST(OrderTicketSendRun, F2AndTheRowMenuOpenTheTicketOnTheSelectedRowsInstrument
     });
 }
 
-// An edit whose cancel cannot go says why: the ticket stays with OK off and the order as it was.
-TEST(OrderTicketSendRun, AnEditWhoseCancelCannotGoSaysWhy) {
+// ---- editing an order ----
+
+// The editor of the TQBR order that its row menu's "Редактировать..." opens; null when none opened.
+CTabEdit_Order2* EditOrder(program::CProgram& program, std::int64_t key) {
+    return ChooseOnOrder(program, key, "Редактировать...") ? OpenTicket(program) : nullptr;
+}
+
+// Opening an order's editor and leaving it, by Escape or by "Отмена", sends nothing: the order rests
+// as it was.
+TEST(OrderTicketEditRun, AnOrdersEditorLeftWithEscapeOrCancelSendsNothing) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
-        CQvAdminController* admin = program.GetController();
-        admin->GetSettings()->SetWarning("del_order", false);
+        for (const bool escape : {true, false}) {
+            CTabEdit_Order2* ticket = EditOrder(program, 101);
+            ASSERT_NE(ticket, nullptr);
+            const HWND dialog = ticket->GetEditorWindow();
+            EXPECT_EQ(platform::ui::WindowText(dialog), "Редактирование заявки 101");
+            program_test::PumpToShowNothingComes(program);
+            if (escape) {
+                ui_input::Click(::GetDlgItem(dialog, IDC_TICKET_PRICE),
+                                ui_input::CentreOf(::GetDlgItem(dialog, IDC_TICKET_PRICE)));
+                ui_input::Key(Qt::Key_Escape);
+            } else {
+                program_test::ClickButton(dialog, IDCANCEL);
+            }
+            ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
+                << (escape ? "Escape" : "Отмена") << " closes the editor";
+        }
+        program_test::PumpToShowNothingComes(program);
+        for (const char* table : {"CANCEL_ORDER", "MOVE_ORDER", "ORDER"})
+            EXPECT_TRUE(RequestsOf(recording, table).empty()) << table;
+        EXPECT_EQ(Condition(program, 101), 12) << "the order rests as it was";
+    });
+}
+
+// The board's move transaction takes the new price and the lots in one request: the order keeps its
+// number and rests at the new price.
+TEST(OrderTicketEditRun, AnEditSentMovesTheOrderToTheNewPrice) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        CTabEdit_Order2* ticket = EditOrder(program, 101);
+        ASSERT_NE(ticket, nullptr);
+        const HWND dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "5");
+        program_test::Retype(dialog, IDC_TICKET_PRICE, "3001");
+        program_test::ClickButton(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return Orders(program).GetField(101, "I_PRICE").GetDouble() == 3001; }, 20s));
+        EXPECT_EQ(Condition(program, 101), 12) << "a buy below the market rests";
+        const std::vector<std::string> moves = RequestsOf(recording, "MOVE_ORDER");
+        ASSERT_EQ(moves.size(), 1u);
+        for (const char* field : {"1=101", "2=3001", "3=5"})
+            EXPECT_TRUE(Holds(moves[0], field)) << field << " in " << moves[0];
+        EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
+        EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+    });
+}
+
+// The new-order key over an order's editor makes it a new order's ticket: what it sends then is a
+// new order, never the move of the order it showed.
+TEST(OrderTicketEditRun, TheNewOrderKeyOverAnOrdersEditorMakesANewOrderOfIt) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        ASSERT_NE(EditOrder(program, 101), nullptr);
+        CTabEdit_Order2* again = ticket_test::PressNewOrderKey(program);
+        ASSERT_NE(again, nullptr);
+        const HWND shown = again->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(shown), "Новая заявка");
+        EXPECT_EQ(again->GetEditRoad(), CTabEdit_Order2::EEditRoad::kNone);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(shown, IDC_EDITOR_INSTRUMENT)));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(shown, IDC_TICKET_SELL)));
+        ASSERT_TRUE(program_test::ChooseInComboByPrefix(::GetDlgItem(shown, IDC_EDITOR_INSTRUMENT), "ZWUW"));
+        program_test::Retype(shown, IDC_TICKET_PRICE, "300.5");
+        program_test::Retype(shown, IDC_TICKET_QUANTITY, "2");
+        program_test::ClickButton(shown, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() == 1; }, 20s))
+            << testing::PrintToString(program_test::Events(program));
+        EXPECT_TRUE(Holds(RequestsOf(recording, "ORDER")[0], "1=ZWUW")) << RequestsOf(recording, "ORDER")[0];
+        EXPECT_TRUE(RequestsOf(recording, "MOVE_ORDER").empty());
+        EXPECT_EQ(Condition(program, 101), 12);
+    });
+}
+
+// Offline the move is refused with the reason, and nothing goes: the editor stays with what was typed.
+TEST(OrderTicketEditRun, AnEditThatCannotGoSaysWhyAndKeepsTheOrder) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
         // Offline the list of orders is not offered: it is open before the connection goes.
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         ASSERT_NE(program_test::OpenTableView(program, 32958, "ORDERS_TQ"), nullptr);
         program.GetBinding(0)->Disconnect(false, true, true);
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 10s));
-        const size_t events = program_test::Events(program).size();
-        ASSERT_TRUE(ChooseOnOrder(program, 103, "Редактировать..."));
-        CTabEdit_Order2* ticket = OpenTicket(program);
+        CTabEdit_Order2* ticket = EditOrder(program, 103);
         ASSERT_NE(ticket, nullptr);
-        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
-        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(ticket->GetEditorWindow(), IDOK)));
+        const HWND dialog = ticket->GetEditorWindow();
+        const size_t events = program_test::Events(program).size();
+        program_test::Retype(dialog, IDC_TICKET_PRICE, "1900");
+        program_test::ClickButton(dialog, IDOK);
+        program.Pump(300ms);
+        EXPECT_EQ(OpenTicket(program), ticket) << "the editor stays";
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "1900");
         const std::vector<std::string> log = program_test::Events(program);
         bool said = false;
         for (size_t i = events; i < log.size(); ++i)
-            said = said || log[i].find("Заявка 103 не снята: нет связи с сервером.") != std::string::npos;
-        EXPECT_TRUE(said);
-        EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
-        program_test::ClickButton(ticket->GetEditorWindow(), IDCANCEL);
+            said = said || log[i].find("нет связи") != std::string::npos;
+        EXPECT_TRUE(said) << testing::PrintToString(log);
+        for (const char* table : {"CANCEL_ORDER", "MOVE_ORDER", "ORDER"})
+            EXPECT_TRUE(RequestsOf(recording, table).empty()) << table;
+        program_test::ClickButton(dialog, IDCANCEL);
     });
+}
+
+// The demo market whose catalog has no move transaction: an edit goes as the order's cancel and, once
+// the server has echoed it, a new order.
+void RecordedRunWithoutMove(const std::vector<std::string>& extra,
+                            const std::function<void(program::CProgram&, const std::string&)>& body,
+                            const std::string& refusal = {}) {
+    testing_support::TempDir folder;
+    // The session's refusals, and the one the test adds (the session is UTF-8).
+    std::string session = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
+    if (!refusal.empty()) {
+        const size_t last = session.rfind("\nrefuse ");
+        ASSERT_NE(last, std::string::npos);
+        session.insert(session.find('\n', last + 1) + 1,
+                       "refuse " + platform::text::Cp1251ToUtf8(refusal) + "\n");
+    }
+    testing_support::WriteAll(folder.file("session.txt"), session);
+    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
+    const size_t from = catalog.find("  <MOVE_ORDER "), to = catalog.find("</MOVE_ORDER>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    catalog.erase(from, to + std::string("</MOVE_ORDER>\n").size() - from);
+    // A version of its own, so that no catalog kept from another run stands in for it.
+    const size_t ver = catalog.find("ver=\"");
+    ASSERT_NE(ver, std::string::npos);
+    catalog.insert(catalog.find('"', ver + 5), ".1");
+    const std::string file = folder.file("no-move.xml");
+    testing_support::WriteAll(file, catalog);
+    const std::string recording = folder.file("received.bin");
+    std::vector<std::string> args = {"--catalog",  file,
+                                     "--data",     program_test::Scenario("demo-market.txt"),
+                                     "--scenario", folder.file("session.txt"),
+                                     "--rate",     "20",
+                                     "--record",   recording};
+    args.insert(args.end(), extra.begin(), extra.end());
+    program_test::CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        body(program, recording);
+    });
+}
+
+// "Отправить" sends the cancel, and the new order only once the server has echoed it, with the lots
+// the order still had: the order's price changes, nothing is lost.
+TEST(OrderTicketEditRun, WithoutAMoveTheCancelGoesOnSendAndTheNewOrderOnItsEcho) {
+    RecordedRunWithoutMove(
+        {"--answer-delay", "1500"}, [](program::CProgram& program, const std::string& recording) {
+            CTabEdit_Order2* ticket = EditOrder(program, 101);
+            ASSERT_NE(ticket, nullptr);
+            const HWND dialog = ticket->GetEditorWindow();
+            EXPECT_EQ(ticket->GetEditRoad(), CTabEdit_Order2::EEditRoad::kReplace);
+            EXPECT_TRUE(ticket->IsReadyToSend());
+            program_test::PumpToShowNothingComes(program);
+            EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty()) << "opening sends nothing";
+            program_test::Retype(dialog, IDC_TICKET_PRICE, "3001");
+            program_test::ClickButton(dialog, IDOK);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return RequestsOf(recording, "CANCEL_ORDER").size() == 1; }, 10s));
+            EXPECT_TRUE(Holds(RequestsOf(recording, "CANCEL_ORDER")[0], "1=101"));
+            EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "one send while the cancel is out";
+            EXPECT_TRUE(RequestsOf(recording, "ORDER").empty()) << "nothing before the cancel's echo";
+
+            ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "WRYI", 3001) >= 0; }, 20s));
+            EXPECT_EQ(Condition(program, 101), 16);
+            EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+            const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
+            ASSERT_EQ(sent.size(), 1u);
+            for (const char* field : {"1=WRYI", "2=5", "3=3001", "5=B"})
+                EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
+        });
+}
+
+// A cancel the server refuses leaves the order as it was and the editor with what was typed, and says
+// so; no new order goes.
+TEST(OrderTicketEditRun, ACancelTheServerRefusesLeavesTheOrderAndSaysSo) {
+    RecordedRunWithoutMove(
+        {},
+        [](program::CProgram& program, const std::string& recording) {
+            CTabEdit_Order2* ticket = EditOrder(program, 104);
+            ASSERT_NE(ticket, nullptr);
+            const HWND dialog = ticket->GetEditorWindow();
+            program_test::Retype(dialog, IDC_TICKET_PRICE, "316.5");
+            program_test::ClickButton(dialog, IDOK);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return program_test::Told(program, "Заявка 104 не снята"); }, 20s))
+                << testing::PrintToString(program_test::Events(program));
+            EXPECT_EQ(OpenTicket(program), ticket) << "the editor stays";
+            EXPECT_TRUE(ticket->IsReadyToSend()) << "and may send again";
+            EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "316.5");
+            program_test::PumpToShowNothingComes(program);
+            EXPECT_EQ(RequestsOf(recording, "CANCEL_ORDER").size(), 1u);
+            EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+            EXPECT_EQ(Condition(program, 104), 12);
+            program_test::ClickButton(dialog, IDCANCEL);
+        },
+        "CANCEL_ORDER 1=104 Заявка заблокирована биржей");
 }
 
 // The server's echo of the edited order's cancel says it had more left than the terminal saw: the
 // replacement offers what the terminal saw, never more.
-TEST(OrderTicketSendRun, AnEditsReplacementOffersNoMoreThanTheRemainderSeenBeforeItsCancel) {
-    RecordedRun({"--answer-delay", "1500"}, [](program::CProgram& program, const std::string&) {
-        CQvAdminController* admin = program.GetController();
-        admin->GetSettings()->SetWarning("order", false);
-        ASSERT_TRUE(ChooseOnOrder(program, 101, "Редактировать..."));
-        CTabEdit_Order2* ticket = OpenTicket(program);
-        ASSERT_NE(ticket, nullptr);
-        ASSERT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
-        // A hostile echo ahead of the server's own: cancelled with 999 lots left of the 5.
-        QvDb2::CTable& orders = Orders(program);
-        QvDb2::CRow echo = orders.GetRow(CVarType(101LL));
-        echo.TrySetField(orders, "I_ORDER_CONDITION", CVarType(16));
-        echo.TrySetField(orders, "I_REMAINDER_SIZE", CVarType(999));
-        program.GetBinding(0)->GetController().GetDataSource()->StoreUpdate(orders, echo);
-        ASSERT_TRUE(program.PumpUntil([&] { return ticket->GetReplaceGate().CanSend(); }, 20s));
-        EXPECT_EQ(TicketText(ticket->GetEditorWindow(), IDC_TICKET_QUANTITY), "5");
-        program_test::ClickButton(ticket->GetEditorWindow(), IDCANCEL);
+TEST(OrderTicketEditRun, AReplacementOffersNoMoreThanTheRemainderSeenBeforeItsCancel) {
+    RecordedRunWithoutMove(
+        {"--answer-delay", "1500"}, [](program::CProgram& program, const std::string& recording) {
+            CTabEdit_Order2* ticket = EditOrder(program, 101);
+            ASSERT_NE(ticket, nullptr);
+            program_test::ClickButton(ticket->GetEditorWindow(), IDOK);
+            ASSERT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
+            // A hostile echo ahead of the server's own: cancelled with 999 lots left of the 5.
+            QvDb2::CTable& orders = Orders(program);
+            QvDb2::CRow echo = orders.GetRow(CVarType(101LL));
+            echo.TrySetField(orders, "I_ORDER_CONDITION", CVarType(16));
+            echo.TrySetField(orders, "I_REMAINDER_SIZE", CVarType(999));
+            program.GetBinding(0)->GetController().GetDataSource()->StoreUpdate(orders, echo);
+            ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() == 1; }, 20s));
+            EXPECT_TRUE(Holds(RequestsOf(recording, "ORDER")[0], "2=5")) << RequestsOf(recording, "ORDER")[0];
+        });
+}
+
+// ---- the market price ----
+
+// The price field's placeholder, as the user sees it greyed in the empty field.
+std::string Placeholder(HWND edit) {
+    QWidget* widget = platform::ui::WidgetOf(edit);
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    if (!line && widget) line = widget->findChild<QLineEdit*>();
+    return line ? platform::text::Utf8ToCp1251(line->placeholderText().toStdString()) : std::string();
+}
+
+// Ticked, "Рыночная цена" shows in the emptied, greyed price field and the order goes as the board's
+// market order, which the demo fills; unticked, the price typed before is back as it was.
+TEST(OrderTicketSendRun, AMarketPriceOrderGoesAsTheBoardsMarketOrderAndTheTypedPriceComesBack) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        const HWND dialog = FillTicket(program, "CCIT", "1301", "1");
+        ASSERT_NE(dialog, nullptr);
+        const HWND price = ::GetDlgItem(dialog, IDC_TICKET_PRICE);
+        const std::string typed = TicketText(dialog, IDC_TICKET_PRICE);
+        EXPECT_FALSE(typed.empty());
+
+        program_test::CheckMark(dialog, IDC_TICKET_MARKET_PRICE);
+        EXPECT_FALSE(::IsWindowEnabled(price));
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "");
+        EXPECT_EQ(Placeholder(price), "Рыночная цена");
+        GrabTicket(dialog, "order-ticket-market-price");
+        program_test::CheckMark(dialog, IDC_TICKET_MARKET_PRICE, false);
+        EXPECT_TRUE(::IsWindowEnabled(price));
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), typed) << "the typed price is back";
+        EXPECT_EQ(Placeholder(price), "");
+
+        // A layout on the way (the extended form) keeps the market price and the typed one.
+        program_test::CheckMark(dialog, IDC_TICKET_MARKET_PRICE);
+        program_test::ClickButton(dialog, IDC_TICKET_MORE);
+        EXPECT_FALSE(::IsWindowEnabled(price));
+        EXPECT_EQ(Placeholder(price), "Рыночная цена");
+
+        const auto keys = [&] {
+            std::vector<QvDb2::CRow> rows;
+            Orders(program).GetAllRows(rows);
+            std::set<std::int64_t> found;
+            for (const QvDb2::CRow& row : rows)
+                found.insert(row.GetField(Orders(program), "I_RID").GetInt64());
+            return found;
+        };
+        const std::set<std::int64_t> before = keys();
+        program_test::ClickButton(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
+            << testing::PrintToString(program_test::Events(program));
+        const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
+        ASSERT_EQ(sent.size(), 1u);
+        for (const char* field : {"1=CCIT", "2=1", "3=0", "5=B", "6=M"})
+            EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
+
+        // The demo fills it at the market.
+        std::int64_t placed = -1;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                for (const std::int64_t key : keys())
+                    if (!before.count(key)) placed = key;
+                return placed >= 0 && Condition(program, placed) == 14;
+            },
+            20s))
+            << "placed " << placed;
     });
 }
 

@@ -43,10 +43,14 @@ constexpr COLORREF kBuyColour = RGB(0, 255, 0);
 constexpr COLORREF kSellColour = RGB(255, 0, 0);
 constexpr UINT kToggleDirectionCommand = 33443;
 constexpr UINT kLastPriceMessage = WM_APP + 61;
-constexpr DWORD kPendingRowTimeout = 60000;
 constexpr const char* kPlace = "TabEdit_Order2";
 constexpr int kHelpTopic = 10014;
 constexpr WPARAM kSystemCommandContextHelp = 0xF180;  // SC_CONTEXTHELP
+// What a move transaction cannot change: only price and lots stay editable.
+constexpr int kMovedOrderFixed[] = {IDC_TICKET_TERM_DENY,  IDC_TICKET_REMAINDER,   IDC_EDITOR_MARKET,
+                                    IDC_EDITOR_CLIENT,     IDC_TICKET_ACCOUNT,     IDC_TICKET_BROKERREF,
+                                    IDC_EDITOR_INSTRUMENT, IDC_TICKET_MORE,        IDC_TICKET_BUY,
+                                    IDC_TICKET_SELL,       IDC_TICKET_MARKET_PRICE};
 
 long long FieldNumber(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field,
                       long long absent) {
@@ -95,6 +99,10 @@ std::string CTabEdit_Order2::Text(int id) const {
 }
 
 void CTabEdit_Order2::SetText(int id, const std::string& text) {
+    if (id == IDC_TICKET_PRICE && m_marketPriceShown) {
+        m_typedPrice = text;
+        return;
+    }
     if (const HWND control = GetDlgItem(id)) ::SetWindowText(control, text.c_str());
 }
 
@@ -126,8 +134,8 @@ bool CTabEdit_Order2::IsVisibleControl(int id) const {
 }
 
 void CTabEdit_Order2::SetReadyToSend(bool ready) {
-    m_readyToSend = ready;
-    Enable(IDOK, ready && !m_sending);
+    m_readyToSend = ready && !m_editLocked;
+    Enable(IDOK, m_readyToSend && !m_sending);
 }
 
 void CTabEdit_Order2::CloseWithReason(const std::string& text) {
@@ -180,6 +188,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
         return TRUE;
     }
 
+    m_newOrderCaption = platform::ui::WindowText(m_hWnd);
     m_editPrice.ModifyEditStyle(0, kEditNumeric);
     m_editQuantity.ModifyEditStyle(0, kEditNumeric | kEditInteger | kEditNotNegative);
     m_editPrice.SubclassWindow(GetDlgItem(IDC_TICKET_PRICE));
@@ -236,6 +245,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     SubscribeQuotes();
     UpdateLastPrice();
     UpdateLastPriceCaption();
+    m_editRoadSet = false;
     // The dialog's first control takes the focus only when the ticket gave it to none.
     return m_focusTaken ? FALSE : TRUE;
 }
@@ -262,13 +272,28 @@ void CTabEdit_Order2::SetFirstFocus() {
     const std::vector<STradeControl>& order = controller->GetSettings()->m_trade.Controls;
     if (order.empty()) return;
     const int first = order.front().id;
-    if (first == IDC_TICKET_SELL) OnSell(false);
-    if (first == IDC_TICKET_BUY) OnBuy(false);
+    // A loaded order keeps its direction.
+    if (GetEditContext().m_nOperation == SEditRowRequest::kNew) {
+        if (first == IDC_TICKET_SELL) OnSell(false);
+        if (first == IDC_TICKET_BUY) OnBuy(false);
+    }
     TakeFocus(GetDlgItem(first));
 }
 
 void CTabEdit_Order2::OnEditContextSet() {
     if (!m_hWnd || IsClosing()) return;
+    // A request that edits no order turns an order's editor back into a new order's ticket: nothing
+    // it sends may go as the move or the replacement of the order it showed before.
+    if (GetEditContext().m_nOperation != SEditRowRequest::kEdit) m_editLocked = false;
+    if (!m_editRoadSet && m_editRoad != EEditRoad::kNone) {
+        m_editRoad = EEditRoad::kNone;
+        m_replace = QvOrder::CReplaceGate();
+        if (GetEditContext().m_nOperation != SEditRowRequest::kMove)
+            for (int id : kMovedOrderFixed) Enable(id, true);
+        ::SetWindowText(m_hWnd, m_newOrderCaption.c_str());
+        SetReadyToSend(m_hasAccount);
+    }
+    m_editRoadSet = false;
     ApplyMarketLayout(CurrentMarket(), InstrumentText());
     SetupAccountsAndRestore();
 }
@@ -474,12 +499,13 @@ void CTabEdit_Order2::SubscribeQuotes() {
 
 void CTabEdit_Order2::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
     if (!m_hWnd || IsClosing()) return;
-    // The edited order's own table, followed while its cancel is unanswered.
+    // The edited order's own table, which tells of its cancel.
     using QvOrder::CReplaceGate;
-    if ((m_replace.GetState() == CReplaceGate::kWaiting || m_replace.GetState() == CReplaceGate::kTimedOut) &&
-        table.GetName() == GetEditContext().m_strTable) {
+    if (m_editRoad == EEditRoad::kReplace && table.GetName() == GetEditContext().m_strTable) {
         CVarType key = newRow.GetFieldCount() ? newRow.GetField(0) : CVarType();
-        if (key.ChangeType(VT_I8) && key.GetInt64() == GetEditContext().m_nRowKey)
+        if ((m_replace.GetState() == CReplaceGate::kWaiting ||
+             m_replace.GetState() == CReplaceGate::kTimedOut) &&
+            key.ChangeType(VT_I8) && key.GetInt64() == GetEditContext().m_nRowKey)
             OnEditedRowChanged(newRow, table);
         return;
     }
@@ -618,41 +644,42 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
     SetExpiryFromRow(row, table);
 
     const int operation = context.m_nOperation;
-    if (operation == SEditRowRequest::kMove) {
-        for (int id : {IDC_TICKET_TERM_DENY, IDC_TICKET_REMAINDER, IDC_EDITOR_MARKET, IDC_EDITOR_CLIENT,
-                       IDC_TICKET_ACCOUNT, IDC_TICKET_BROKERREF, IDC_EDITOR_INSTRUMENT, IDC_TICKET_MORE,
-                       IDC_TICKET_BUY, IDC_TICKET_SELL})
-            Enable(id, false);
+    if (operation == SEditRowRequest::kEdit &&
+        ((context.m_nKind == 0 && market != "FEV") || context.m_nKind == 4)) {
+        // The order stays as it is until the user sends: by the market's move transaction when the
+        // catalog has one (a change of price and lots only), else by its cancel and a new order.
+        CServerController* server = Server();
+        const std::string move = server ? server->GetCatalogTransactionName(13, market) : std::string();
+        CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+        const bool movable =
+            context.m_nKind == 0 && !move.empty() && source && source->FindTable(move.c_str());
+        m_editRoad = movable ? EEditRoad::kMove : EEditRoad::kReplace;
+        m_replace = QvOrder::CReplaceGate();
+        m_editedRemainder =
+            FieldNumber(row, table, "I_REMAINDER_SIZE", FieldNumber(row, table, "I_QUANTITY", 0));
+        // The lots left to trade are the ones to move or to place again.
+        const long long hidden = FieldNumber(row, table, "I_HIDDEN", 0);
+        if (!m_stickyQuantity && m_editedRemainder > 0)
+            SetText(
+                IDC_TICKET_QUANTITY,
+                std::to_string(hidden < m_editedRemainder ? m_editedRemainder - hidden : m_editedRemainder));
+        if (context.m_nKind == 4) SetDestination(true);
+        if (!movable) AddTable(table.GetName().c_str());
+        m_editRoadSet = true;
+        ::SetWindowText(m_hWnd, EditedOrderText(IDS_ORDER_EDIT_CAPTION).c_str());
     }
+    if (MovesOrder())
+        for (int id : kMovedOrderFixed) Enable(id, false);
     if (operation != SEditRowRequest::kEdit) return;
     const int condition = static_cast<int>(FieldNumber(row, table, "I_ORDER_CONDITION", -1));
-    if (context.m_nKind != 7 && !QvOrder::IsPriceEditable(condition, market)) {
+    m_editLocked = context.m_nKind != 7 && !QvOrder::IsPriceEditable(condition, market);
+    if (m_editLocked) {
         Enable(IDC_TICKET_PRICE, false);
         Enable(IDC_TICKET_QUANTITY, false);
         SetReadyToSend(false);
     }
     m_orderCode = FieldNumber(row, table, "I_ORDER_CODE", 0);
-    if ((context.m_nKind == 0 && market != "FEV") || context.m_nKind == 4) {
-        // The edited order goes first; the new one may follow once the server says it went.
-        if (CServerController* server = Server())
-            server->QueueTableRequest(table.GetName(), context.m_nRowKey, kPendingRowTimeout);
-        // The replacement offers no more than the remainder seen now, whatever the echo says.
-        m_replace.Start(
-            FieldNumber(row, table, "I_REMAINDER_SIZE", FieldNumber(row, table, "I_QUANTITY", 0)));
-        AddTable(table.GetName().c_str());
-        if (!CancelEditedOrder()) {
-            m_replace.OnRefused();
-            // Without its cancel the order stays as it is: declined, the ticket goes; failed, the
-            // cancel has said why and the ticket stays to be closed.
-            if (m_cancelDeclined) {
-                CloseDialog();
-                return;
-            }
-        }
-        Enable(IDC_TICKET_QUANTITY, false);
-        SetReadyToSend(false);
-        if (context.m_nKind == 4) SetDestination(true);
-    } else if (context.m_nKind == 3) {
+    if (context.m_nKind == 3) {
         for (int id : {IDC_EDITOR_INSTRUMENT, IDC_TICKET_TERM_DENY, IDC_TICKET_REMAINDER}) Enable(id, false);
         if (market != "FEV") {
             if (m_isBuy)
@@ -670,14 +697,17 @@ void CTabEdit_Order2::OnRequestedRow(const std::string& table, DWORD keyLow, DWO
                                      const QvDb2::CRow* row) {
     const SEditRowRequest& context = GetEditContext();
     const std::int64_t key = (static_cast<std::int64_t>(keyHigh) << 32) | keyLow;
-    if (!m_hWnd || table != context.m_strTable || key != context.m_nRowKey) return;
+    using QvOrder::CReplaceGate;
+    const bool waiting =
+        m_replace.GetState() == CReplaceGate::kWaiting || m_replace.GetState() == CReplaceGate::kTimedOut;
+    if (!m_hWnd || table != context.m_strTable || key != context.m_nRowKey ||
+        m_editRoad != EEditRoad::kReplace || !waiting)
+        return;
     if (!row) {
         m_replace.OnTimeout();
-        const bool waiting = m_replace.GetState() == QvOrder::CReplaceGate::kTimedOut;
         if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(Load(IDS_ORDER_ERROR),
-                                  Load(waiting ? IDS_ORDER_CANCEL_UNANSWERED : IDS_ORDER_NO_DATA),
-                                  kEventError, 0, true, true);
+            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_ORDER_CANCEL_UNANSWERED), kEventError, 0,
+                                  true, true);
         SetReadyToSend(false);
         return;
     }
@@ -689,14 +719,15 @@ void CTabEdit_Order2::OnRequestedRow(const std::string& table, DWORD keyLow, DWO
 }
 
 void CTabEdit_Order2::OnEditedRowChanged(const QvDb2::CRow& row, const QvDb2::CTable& orders) {
-    const bool ready = m_replace.CanSend();
-    m_replace.OnRow(true, static_cast<int>(FieldNumber(row, orders, "I_ORDER_CONDITION", -1)),
-                    FieldNumber(row, orders, "I_REMAINDER_SIZE", 0), FieldNumber(row, orders, "I_HIDDEN", 0));
-    if (ready || !m_replace.CanSend()) return;
-    SetText(IDC_TICKET_QUANTITY, std::to_string(m_replace.GetQuantity()));
-    SetText(IDC_TICKET_HIDDEN, std::to_string(m_replace.GetHidden()));
-    Enable(IDC_TICKET_QUANTITY, true);
-    SetReadyToSend(m_hasAccount);
+    using QvOrder::CReplaceGate;
+    if (!m_replace.OnRow(true, static_cast<int>(FieldNumber(row, orders, "I_ORDER_CONDITION", -1)),
+                         FieldNumber(row, orders, "I_REMAINDER_SIZE", 0),
+                         FieldNumber(row, orders, "I_HIDDEN", 0)))
+        return;
+    if (m_replace.GetState() == CReplaceGate::kFilled)
+        CloseWithReason(EditedOrderText(IDS_ORDER_FILLED_BEFORE_CANCEL));
+    else if (m_replace.CanSend())
+        SendReplacement();
 }
 
 // ---- direction ----
@@ -751,6 +782,10 @@ bool CTabEdit_Order2::IsMarketPriceOrder() const {
     const auto flag = m_marketPriceFlags.find(1);
     return box && IsVisibleControl(IDC_TICKET_MARKET_PRICE) && ::IsWindowEnabled(box) && m_priceMode == 1 &&
            flag != m_marketPriceFlags.end() && flag->second;
+}
+
+bool CTabEdit_Order2::MovesOrder() const {
+    return GetEditContext().m_nOperation == SEditRowRequest::kMove || m_editRoad == EEditRoad::kMove;
 }
 
 bool CTabEdit_Order2::IsBrokerMarket(const std::string& market) const {
@@ -973,7 +1008,6 @@ BOOL CTabEdit_Order2::OnCommand(WORD id, WORD code, HWND control) {
             return TRUE;
         case IDC_TICKET_PRICE:
             if (code == EN_CHANGE && m_layoutsBuilt) OnPriceChange();
-            if (code == EN_KILLFOCUS) OnPriceKillFocus();
             break;
         case IDC_TICKET_QUANTITY:
             if (code == EN_CHANGE && m_layoutsBuilt) OnQuantityChange();

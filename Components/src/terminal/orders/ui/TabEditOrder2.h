@@ -55,6 +55,9 @@ public:
     // the order be sent again.
     void OnRequestedRow(const std::string& table, DWORD keyLow, DWORD keyHigh,
                         const QvDb2::CRow* row) override;
+    // The server refused the edited order's cancel: the order stays as it was, and the form too.
+    void OnRowAnswer(int server, const std::string& table, std::int64_t key, const QvDb2::CRow* row,
+                     const std::string& refusal) override;
 
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                   bool changed) override;
@@ -67,9 +70,13 @@ public:
     int GetTransactionKind() const { return m_kind; }
     bool IsBuy() const { return m_isBuy; }
     bool IsExtended() const { return m_extended; }
-    // Whether the ticket has what an order needs (an account, and an edited order's cancel
-    // confirmed); "Отправить" is enabled only when also CanSendOrders.
+    // Whether the ticket has what an order needs (an account, and no edited order's cancel
+    // unanswered); "Отправить" is enabled only when also CanSendOrders.
     bool IsReadyToSend() const { return m_readyToSend; }
+    // How "Отправить" replaces an edited order: by the market's move transaction, or by its cancel
+    // and, once the server has echoed the cancel, the new order. Opening the editor sends nothing.
+    enum class EEditRoad { kNone, kMove, kReplace };
+    EEditRoad GetEditRoad() const { return m_editRoad; }
     bool IsDoneInCreation() const override { return m_cancelSent || m_cancelDeclined; }
     bool IsSentInCreation() const override { return m_cancelSent; }
     const QvOrder::CReplaceGate& GetReplaceGate() const { return m_replace; }
@@ -99,6 +106,9 @@ public:
     const std::string& GetPackName() const { return m_packName; }
     // Cancels the edited order; false when the cancel did not go.
     bool CancelEditedOrder();
+    // "Отправить" on the replace road: the new order checked and asked for, then the edited order's
+    // cancel; false, nothing sent, when either did not go.
+    bool CancelForReplacement();
     // Sends the cancel of that order row, asked as the warnings say; true when it went.
     bool DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, std::int64_t key);
 
@@ -260,7 +270,10 @@ private:
     int m_kind = 0;
     int m_priceMode = 0;
     std::map<int, bool> m_marketPriceFlags;  // by price mode
-    double m_rememberedPrice = 0;
+    // A market-price order leaves the price field empty with its caption shown greyed in it; what was
+    // typed there waits for the box to be unticked. Prices the ticket puts in meanwhile go there too.
+    bool m_marketPriceShown = false;
+    std::string m_typedPrice;
     std::map<int, std::uint8_t> m_groupStates;
     std::optional<SSecurityInfo> m_instrument;
     bool m_hasAccount = false;
@@ -282,6 +295,19 @@ private:
     HACCEL m_hotKeyTable = nullptr;
 
     bool m_sending = false;
+    EEditRoad m_editRoad = EEditRoad::kNone;
+    bool m_editRoadSet = false;       // the row just shown set the road
+    bool m_editLocked = false;        // the edited order's condition lets nothing change
+    long long m_editedRemainder = 0;  // the edited order's lots left when the editor opened
+    std::string m_newOrderCaption;
+    // The replace road's new order is checked and asked for before the cancel, and sent unasked once
+    // the cancel is echoed.
+    enum class ESendStage { kSend, kCheckAndAsk, kSendAsked };
+    ESendStage m_sendStage = ESendStage::kSend;
+    bool MovesOrder() const;
+    void SendReplacement();
+    // A text of the edited order: the resource's, with its number and the detail.
+    std::string EditedOrderText(UINT id, const std::string& detail = {}) const;
     bool m_cancelDeclined = false;  // the user answered "No" to a cancel's question
     bool m_cancelSent = false;      // a cancel went while the window was made
     double m_plannedMargin = 0;
@@ -296,9 +322,8 @@ private:
     void ShowStickyState();
     void OnQuantityChange();
     void OnPriceChange();
-    void OnPriceKillFocus();
     bool m_inIceberg = false;
-    // A change of the edited order's row while its cancel is unanswered.
+    // A change of the edited order's row while its cancel is unanswered: its echo sends the new order.
     void OnEditedRowChanged(const QvDb2::CRow& row, const QvDb2::CTable& orders);
     std::optional<double> RepoMarketPrice();
 };

@@ -257,12 +257,6 @@ void CTabEdit_Order2::OnPriceChange() {
     UpdateRepoRate();
 }
 
-void CTabEdit_Order2::OnPriceKillFocus() {
-    const HWND edit = GetDlgItem(IDC_TICKET_PRICE);
-    const std::string text = Text(IDC_TICKET_PRICE);
-    if (edit && ::IsWindowEnabled(edit) && !text.empty()) m_rememberedPrice = NumberOf(text);
-}
-
 void CTabEdit_Order2::UpdateIcebergQuantities(int id) {
     if (m_inIceberg) return;
     auto number = [&](int control) { return static_cast<long long>(NumberOf(Text(control))); };

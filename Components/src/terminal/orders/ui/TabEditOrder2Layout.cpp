@@ -11,15 +11,16 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
-#include "terminal/foundation/TypedNumber.h"
 #include "terminal/orders/OrderSending.h"
 #include "terminal/orders/ui/OrderPacksView.h"
 #include "terminal/orders/ui/TabEditMmorder.h"
@@ -71,12 +72,6 @@ const std::map<int, std::vector<int>>& GroupControls() {
 enum ERepoRow { kSumRow, kPartnerRow, kSettleRow, kReferenceRow, kRefundRow, kRateRow, kTermRow };
 constexpr int kRepoRows[][2] = {{1086, 1011}, {1137, 1015}, {1144, 1016}, {1139, 1014},
                                 {1140, 1143}, {1496, 1081}, {1141, 1145}};
-
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 }  // namespace
 
@@ -327,19 +322,26 @@ void CTabEdit_Order2::ApplyMarketPriceBox(int kind) {
     Check(IDC_TICKET_MARKET_PRICE, m_marketPriceFlags[m_priceMode]);
     bool enabled = !(IsVisibleControl(IDC_TICKET_NON_EXCHANGE) && Checked(IDC_TICKET_NON_EXCHANGE));
     if (m_priceMode == 1 && !IsToTradingSystem()) enabled = false;
+    // A move keeps the order's kind.
+    if (MovesOrder()) enabled = false;
     Enable(IDC_TICKET_MARKET_PRICE, enabled);
 }
 
+// The caption goes into the field as its placeholder, never as its text: the numeric field would read
+// it as a number, and the order would go as a priced one.
 void CTabEdit_Order2::ApplyPriceLayout() {
-    const std::string marketPrice = Load(IDS_ORDER_MARKET_PRICE);
-    if (IsMarketPriceOrder() && ::IsWindowEnabled(m_editPrice.m_hWnd)) {
-        m_rememberedPrice = TypedNumberOr(Text(IDC_TICKET_PRICE), 0);
-        m_editPrice.EnableWindow(false);
-        SetText(IDC_TICKET_PRICE, marketPrice);
-    } else if (!IsMarketPriceOrder() && Text(IDC_TICKET_PRICE) == marketPrice) {
-        m_editPrice.EnableWindow(true);
-        SetText(IDC_TICKET_PRICE, Format("%0.2f", m_rememberedPrice));
-    }
+    const bool market = IsMarketPriceOrder();
+    if (market) m_editPrice.EnableWindow(false);
+    if (market == m_marketPriceShown) return;
+    if (market)
+        m_typedPrice = Text(IDC_TICKET_PRICE);
+    else
+        m_editPrice.EnableWindow(!m_editLocked);
+    m_marketPriceShown = market;
+    const std::u16string cue =
+        market ? platform::text::Cp1251ToUtf16(Load(IDS_ORDER_MARKET_PRICE)) : std::u16string();
+    ::SendMessage(m_editPrice.m_hWnd, EM_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(cue.c_str()));
+    ::SetWindowText(m_editPrice.m_hWnd, market ? "" : m_typedPrice.c_str());
 }
 
 void CTabEdit_Order2::ApplyRemainderLayout() {
@@ -365,8 +367,8 @@ void CTabEdit_Order2::ApplyRemainderLayout() {
         }
     }
     if (market) ::SendMessage(combo, CB_SETCURSEL, 0, 0);
-    Enable(IDC_TICKET_REMAINDER, !market);
-    Enable(IDC_TICKET_TERM_DENY, !market);
+    Enable(IDC_TICKET_REMAINDER, !market && !MovesOrder());
+    Enable(IDC_TICKET_TERM_DENY, !market && !MovesOrder());
 }
 
 void CTabEdit_Order2::ApplyBexLayout(int kind) {
@@ -453,9 +455,8 @@ void CTabEdit_Order2::ApplyMarketLayout(std::string market, const std::string& i
     ApplyInstrumentWidth(m_kind);
     Enable(IDC_TICKET_BASE_RATE, false);
     Enable(IDC_TICKET_YIELD, false);
-    Enable(IDC_TICKET_PRICE, true);
-    Enable(IDC_TICKET_QUANTITY,
-           GetEditContext().m_nOperation != SEditRowRequest::kEdit || m_replace.CanSend());
+    Enable(IDC_TICKET_PRICE, !m_marketPriceShown && !m_editLocked);
+    Enable(IDC_TICKET_QUANTITY, !m_editLocked && m_replace.CanSend());
 
     QvOrder::SLayoutInputs in;
     in.kind = m_kind;

@@ -122,6 +122,8 @@ void CTabEdit_Order2::OnApplyFormState(WPARAM wParam, LPARAM mode) {
     for (const auto& [field, id] : kStateChecks)
         if (GetDlgItem(id))
             ::CheckDlgButton(m_hWnd, id, static_cast<UINT>(state->checkStates[static_cast<size_t>(field)]));
+    // The box's state is the ticket's: the layout re-checks the box from it.
+    m_marketPriceFlags[m_priceMode] = Checked(IDC_TICKET_MARKET_PRICE);
     ApplyMarketLayout(CurrentMarket(), InstrumentText());
 }
 

@@ -38,6 +38,7 @@
 namespace {
 
 constexpr const char* kSendPlace = "CTabEdit_Order2::SendOrder";
+constexpr DWORD kPendingRowTimeout = 60000;
 
 std::string SendText(UINT id) { return platform::ui::LoadStringText(id); }
 
@@ -76,13 +77,99 @@ void CTabEdit_Order2::OnOK() {
     if (m_sending || !m_readyToSend) return;
     m_sending = true;
     Enable(IDOK, false);
-    const bool sent = SendOrder(nullptr, nullptr, nullptr, true);
+    // The replace road's cancel goes now; its echo sends the new order.
+    const bool replacing = m_editRoad == EEditRoad::kReplace;
+    const bool sent = replacing ? CancelForReplacement() : SendOrder(nullptr, nullptr, nullptr, true);
     m_sending = false;
-    if (sent) {
+    if (sent && !replacing) {
         CloseDialog();
         return;
     }
     if (m_hWnd && !IsClosing()) SetReadyToSend(m_readyToSend);
+}
+
+bool CTabEdit_Order2::CancelForReplacement() {
+    m_sendStage = ESendStage::kCheckAndAsk;
+    const bool ready = SendOrder(nullptr, nullptr, nullptr, false);
+    m_sendStage = ESendStage::kSend;
+    if (!ready) return false;
+    // The cancel's own question may be declined: the order then stays as it was, and the ticket too.
+    const bool declined = m_cancelDeclined;
+    const bool cancelled = CancelEditedOrder();
+    m_cancelDeclined = declined;
+    if (!cancelled) return false;
+    const SEditRowRequest& context = GetEditContext();
+    m_replace.Start(m_editedRemainder);
+    if (CServerController* server = Server()) {
+        server->QueueTableRequest(context.m_strTable, context.m_nRowKey, kPendingRowTimeout);
+        // The server's refusal of the cancel is its first error after it: the wait for the order's
+        // cancelled row hears it.
+        try {
+            QvDb2::CTable& orders = FindEditedTable();
+            QvDb2::CRow cancelled(orders);
+            cancelled.TrySetField(orders, "I_ORDER_CONDITION", CVarType(QvOrder::CReplaceGate::kCancelled));
+            server->AwaitRowAnswer(context.m_strTable, context.m_nRowKey, cancelled);
+        } catch (const Win32::CException& e) {
+            ReportError(std::make_exception_ptr(e));
+        }
+    }
+    SetReadyToSend(false);
+    return true;
+}
+
+std::string CTabEdit_Order2::EditedOrderText(UINT id, const std::string& detail) const {
+    // The resource's text takes the order's number, then the detail.
+    char text[768];
+    std::snprintf(text, sizeof text, SendText(id).c_str(), static_cast<long long>(GetEditContext().m_nRowKey),
+                  detail.c_str());
+    return text;
+}
+
+void CTabEdit_Order2::OnRowAnswer(int server, const std::string& table, std::int64_t key,
+                                  const QvDb2::CRow* row, const std::string& refusal) {
+    const SEditRowRequest& context = GetEditContext();
+    using QvOrder::CReplaceGate;
+    const bool waiting =
+        m_replace.GetState() == CReplaceGate::kWaiting || m_replace.GetState() == CReplaceGate::kTimedOut;
+    if (m_editRoad != EEditRoad::kReplace || !waiting || server != context.m_nServer ||
+        table != context.m_strTable || key != context.m_nRowKey) {
+        CQvDlgBase::OnRowAnswer(server, table, key, row, refusal);
+        return;
+    }
+    // The cancelled row itself sends the new order, by the table's change.
+    if (row || !m_hWnd || IsClosing()) return;
+    m_replace = CReplaceGate();
+    if (CServerController* own = Server()) own->CancelTableRequest();
+    if (CQvAdminController* controller = GetAdminController())
+        controller->ShowError(SendText(IDS_ORDER_ERROR), EditedOrderText(IDS_ORDER_CANCEL_REFUSED, refusal),
+                              kEventError, 0, true, true);
+    SetReadyToSend(m_hasAccount);
+}
+
+void CTabEdit_Order2::SendReplacement() {
+    // Lots that traded while the cancel was on its way are not offered again.
+    const long long left = m_replace.GetQuantity() + m_replace.GetHidden();
+    const long long traded = std::max(0LL, m_editedRemainder - left);
+    const std::optional<double> typed = QvOrder::ReadTypedNumber(Text(IDC_TICKET_QUANTITY));
+    const long long lots = typed ? static_cast<long long>(*typed) - traded : 0;
+    if (lots <= 0) {
+        CloseWithReason(EditedOrderText(IDS_ORDER_FILLED_BEFORE_CANCEL));
+        return;
+    }
+    if (traded > 0) SetText(IDC_TICKET_QUANTITY, std::to_string(lots));
+    // From here the form is a new order's: one that does not go stays for another try.
+    m_editRoad = EEditRoad::kNone;
+    ::SetWindowText(m_hWnd, m_newOrderCaption.c_str());
+    m_sendStage = ESendStage::kSendAsked;
+    m_sending = true;
+    const bool sent = SendOrder(nullptr, nullptr, nullptr, true);
+    m_sending = false;
+    m_sendStage = ESendStage::kSend;
+    if (sent) {
+        CloseDialog();
+        return;
+    }
+    if (m_hWnd && !IsClosing()) SetReadyToSend(m_hasAccount);
 }
 
 bool CTabEdit_Order2::FailCheck(UINT textId, int focus) {
@@ -123,8 +210,8 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
                                    : Text(IDC_TICKET_REFERENCE);
     std::string priceText = Text(IDC_TICKET_PRICE);
     const bool buy = m_isBuy;
-    const bool marketPrice =
-        Checked(IDC_TICKET_MARKET_PRICE) && IsVisibleControl(IDC_TICKET_MARKET_PRICE) && m_priceMode == 1;
+    // The ticket's own state says a market order, never the price field's text.
+    const bool marketPrice = IsMarketPriceOrder();
     const std::string splitCode = Checked(IDC_TICKET_TERM_DENY) ? "O" : "S";
 
     // The form's checks.
@@ -163,8 +250,7 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
     const bool toSystem = IsToTradingSystem();
     const bool useMargin = Checked(IDC_TICKET_USE_MARGIN);
     const std::string quantityText = Text(IDC_TICKET_QUANTITY);
-    const bool marketOrder = priceText == SendText(IDS_ORDER_MARKET_PRICE);
-    const bool priced = !marketOrder && !priceText.empty();
+    const bool priced = !marketPrice && !priceText.empty();
 
     // The description the confirmation and the connectors read.
     SOrderDescription d;
@@ -199,7 +285,7 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
     }
     d.board = market;
     d.boardKnown = 1;
-    d.orderType = marketOrder ? 1 : 2;
+    d.orderType = marketPrice ? 1 : 2;
     d.direction = buy ? 1 : 2;
     d.quantityFlags |= STradeFigures::kLotsGiven;
     d.destination = toSystem ? 1 : 2;
@@ -441,7 +527,7 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
         if (priced)
             order.figures.push_back(price(priceField));
         else
-            Put(*table, row, priceField, marketOrder ? "0" : "");
+            Put(*table, row, priceField, marketPrice ? "0" : "");
         if (priced && name == "FUTADDMULTILEGORDER") order.figures.push_back(price("I_RATE"));
         if (name == "PFTSADDORDER" && !Checked(IDC_TICKET_EQUAL)) {
             order.figures.push_back(lots("I_QUANTITY", Text(IDC_TICKET_PFTS_FROM)));
@@ -469,7 +555,7 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
 
         // Moving an order goes as the market's move transaction when it has one.
         std::string groupRef;
-        if (context.m_nOperation == SEditRowRequest::kMove) {
+        if (MovesOrder()) {
             const std::string move = server->GetCatalogTransactionName(13, market);
             QvDb2::CTable* moveTable = move.empty() ? nullptr : source->FindTable(move.c_str());
             if (moveTable) {
@@ -494,15 +580,18 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
         action.orders.push_back(std::move(order));
 
         if (!send) {
-            // Kept for a pack: checked and without a document, asked nothing.
+            // Kept for a pack: checked and without a document, asked nothing. An edited order's
+            // replacement is asked for before its cancel goes.
             if (!QvOrder::PrepareOrders(action)) return false;
+            if (m_sendStage == ESendStage::kCheckAndAsk)
+                return QvOrder::ConfirmAboveMaximum(m_hWnd, d.quantity, action.maximumQuantity) &&
+                       (!WarningOn(action.warning.c_str()) || confirm());
             if (rowOut) *rowOut = std::make_unique<QvDb2::CRow>(action.orders.front().row);
             if (serverOut) *serverOut = context.m_nServer;
             if (nameOut) *nameOut = name;
             return true;
         }
-        if (context.m_nOperation == SEditRowRequest::kMove && !groupRef.empty() &&
-            WarningOn("group_warning")) {
+        if (MovesOrder() && !groupRef.empty() && WarningOn("group_warning")) {
             char question[512];
             std::snprintf(question, sizeof question, SendText(IDS_ORDER_MOVE_GROUP).c_str(),
                           groupRef.c_str());
@@ -511,6 +600,10 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
                 return false;
         }
         controller->SetOrderFormCheck(useMargin);
+        if (m_sendStage == ESendStage::kSendAsked) {
+            action.warning.clear();
+            action.maximumQuantity = 0;
+        }
         return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
         controller->ShowError(SendText(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
