@@ -221,6 +221,7 @@ TEST_F(EditExTest, TextsSetOrPastedShowTheEditsFormOnlyOfTheNumberTheyHold) {
         EXPECT_EQ(WindowText(edit), c.shown) << c.pasted.toStdString();
     }
 
+    control.SetStep(0.01);
     Prepare(price, "13", 0, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("1 339"));
     SendMessage(edit, WM_PASTE, 0, 0);

@@ -19,6 +19,7 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/frame/Menu.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/options/ModelatorPoints.h"
 #include "terminal/options/desk/DeskWindowSupport.h"
 #include "terminal/res/options/Resource.h"
@@ -441,7 +442,8 @@ TEST(OptionDeskEditing, AFractionOfALotTypedIntoAQuantityIsRefusedByNameAndChang
         QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_End);
         for (int i = 0; i < 8; ++i) QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_Backspace);
         QTest::keyClicks(platform::ui::WidgetOf(edit), QString::fromLatin1(typed));
-        EXPECT_EQ(platform::ui::WindowText(edit), "1.5") << "the decimal mark is shown as typed";
+        EXPECT_EQ(platform::ui::WindowText(edit), IsDecimalComma() ? typed : "1.5")
+            << "the decimal mark is shown as typed";
         const size_t errors = w.bench.host.errors.size();
         QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_Return);
         testing_support::Pump(20);
