@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/foundation/TypedNumber.h"
@@ -361,6 +362,14 @@ LRESULT CEditEx::OnPaste() {
         // is in their form, "1,000" for a thousand, whatever the desktop types.
         if (IsClipboardFormatAvailable(RegisterClipboardFormatA("Csv")))
             if (std::optional<std::string> number = ShownNumberText(pasted)) pasted = *number;
+        // A figure that does not fit the field is not pasted: cut to the limit it would be another one.
+        int start = 0, end = 0;
+        Selection(start, end);
+        const auto limit = static_cast<std::size_t>(SendMessage(m_hWnd, EM_GETLIMITTEXT, 0, 0));
+        if (limit > 0 && Text().size() - static_cast<std::size_t>(end - start) + pasted.size() > limit) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
         SendMessage(m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
     }
     const std::string text = Text();
