@@ -57,7 +57,9 @@ std::string Fixed(double value, int decimals) {
 std::string Whole(long long value) { return std::to_string(value); }
 
 // The same number apart from the error of binary fractions.
-bool SameNumber(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+bool SameNumber(double a, double b) {
+    return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
 
 // The whole part as the edit keeps it: truncated, within the 64-bit range.
 long long WholeOf(double value) {

@@ -233,9 +233,10 @@ bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& reco
         else
             try {
                 // A number column takes the figure as the one reader reads it, with the point.
-                order.row.SetField(static_cast<unsigned>(column),
-                                   QvDb2::TypedFieldValue(*table, static_cast<unsigned>(column), value,
-                                                          QvDb2::FieldLabel(*table, static_cast<unsigned>(column))));
+                order.row.SetField(
+                    static_cast<unsigned>(column),
+                    QvDb2::TypedFieldValue(*table, static_cast<unsigned>(column), value,
+                                           QvDb2::FieldLabel(*table, static_cast<unsigned>(column))));
             } catch (const Win32::CException& e) {
                 Log(kImportError, order.name + ": " + e.GetMessage());
                 return IsServerReady();

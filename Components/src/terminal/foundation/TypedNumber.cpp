@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "platform/kernel/Locale.h"
 
@@ -80,7 +82,18 @@ double ValueOf(const std::string& number) {
 }  // namespace
 
 bool IsDecimalComma() {
-    return LocaleSetting(LOCALE_SDECIMAL) == "," || LocaleSetting(LOCALE_STHOUSAND) != ",";
+    // The desktop's locale is the environment's; asked again only when that changes.
+    std::string environment;
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(name);
+        environment += value ? value : "";
+        environment += '\n';
+    }
+    thread_local std::optional<std::pair<std::string, bool>> known;
+    if (!known || known->first != environment)
+        known.emplace(environment,
+                      LocaleSetting(LOCALE_SDECIMAL) == "," || LocaleSetting(LOCALE_STHOUSAND) != ",");
+    return known->second;
 }
 
 std::string TypedNumberText(std::string_view text) {
@@ -128,8 +141,9 @@ std::string ReadTypedField(std::string_view label, std::string_view text, double
     if (!number) return EmptyFieldRefusal(label);
     if (!std::isfinite(*number)) {
         std::string digits;
-        return CanonicalText(Trimmed(text), " \xA0", TypedMarks(), digits) ? TooLargeRefusal(label, Trimmed(text))
-                                                                           : NotANumberRefusal(label, Trimmed(text));
+        return CanonicalText(Trimmed(text), " \xA0", TypedMarks(), digits)
+                   ? TooLargeRefusal(label, Trimmed(text))
+                   : NotANumberRefusal(label, Trimmed(text));
     }
     if (whole && *number != std::floor(*number)) return NotWholeRefusal(label, Trimmed(text));
     value = *number;

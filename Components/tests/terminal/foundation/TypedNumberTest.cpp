@@ -50,7 +50,9 @@ const SReading kReadings[] = {
     {" 12,25\t", 12.25, 12.25, kNone},
     {"3,7", 3.7, 3.7, kNone},
     {"1 339", 1339, 1339, 1339},
-    {"1\xA0" "339", 1339, 1339, 1339},
+    {"1\xA0"
+     "339",
+     1339, 1339, 1339},
     {"1 230,5", 1230.5, 1230.5, kNone},
     {"12 345 678.25", 12345678.25, 12345678.25, 12345678.25},
     {"-3", -3, -3, -3},
@@ -113,7 +115,9 @@ TEST(TypedNumber, TheWrittenFormKeepsEveryTypedDigitWithThePoint) {
     const CDesktopLocale locale("ru_RU.UTF-8");
     if (!locale.ok) GTEST_SKIP() << "no ru_RU.UTF-8 locale here";
     EXPECT_EQ(TypedNumberText(" 1 230,50 "), "1230.50");
-    EXPECT_EQ(TypedNumberText("-1\xA0" "000"), "-1000");
+    EXPECT_EQ(TypedNumberText("-1\xA0"
+                              "000"),
+              "-1000");
     EXPECT_EQ(TypedNumberText(" 12abc "), "12abc");
 }
 
@@ -122,9 +126,16 @@ TEST(TypedNumber, TheTablesFormReadsTheSameInEveryLocale) {
         const char* shown;
         const char* number;  // null: not in the tables' form
     } cases[] = {
-        {"1,000", "1000"},     {"3,814", "3814"},     {"3,814.5", "3814.5"}, {"1000", "1000"},
-        {"-1,234,567.25", "-1234567.25"}, {"55.68", "55.68"}, {"1,00", nullptr},     {"1 000", nullptr},
-        {"3,7", nullptr},      {"12abc", nullptr},
+        {"1,000", "1000"},
+        {"3,814", "3814"},
+        {"3,814.5", "3814.5"},
+        {"1000", "1000"},
+        {"-1,234,567.25", "-1234567.25"},
+        {"55.68", "55.68"},
+        {"1,00", nullptr},
+        {"1 000", nullptr},
+        {"3,7", nullptr},
+        {"12abc", nullptr},
     };
     for (const char* name : {"C", "ru_RU.UTF-8", "en_US.UTF-8"}) {
         const CDesktopLocale locale(name);

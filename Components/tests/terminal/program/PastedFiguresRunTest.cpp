@@ -50,7 +50,7 @@ int RowOf(CTableView& view, const std::string& code) {
 
 // The list's column that shows the field, or -1.
 int CellOf(CTableView& view, const char* acronym) {
-    CTableRepresentationBase& shown = *view.GetRepresentation();
+    QvDb2::CTableRepresentationBase& shown = *view.GetRepresentation();
     const int base = shown.GetBaseAcronymIndex(acronym);
     if (base < 0) return -1;
     for (int c = 0; c < shown.GetDisplayedColumnCount(); ++c)
@@ -123,7 +123,8 @@ TEST(PastedFiguresRun, APastedFigureGoesAsTheNumberItIsOrIsRefusedAsItWasGiven) 
         const std::string offered = ticket_test::TicketText(dialog, IDC_TICKET_PRICE);
         ASSERT_GE(offered.size(), 4u) << "CCIT trades above a thousand: " << offered;
         // "1 339" for 1339: the price grouped as a Russian desktop writes it.
-        const std::string grouped = offered.substr(0, offered.size() - 3) + " " + offered.substr(offered.size() - 3);
+        const std::string grouped =
+            offered.substr(0, offered.size() - 3) + " " + offered.substr(offered.size() - 3);
 
         // Refused as given, and by the field's name; nothing goes.
         const QString group = QString::fromStdString(grouped), off = QString::fromStdString(offered + ",5");
@@ -132,16 +133,20 @@ TEST(PastedFiguresRun, APastedFigureGoesAsTheNumberItIsOrIsRefusedAsItWasGiven) 
             QString price, quantity;
             std::string told;
         } refused[] = {
-            {"a fraction of a lot", group, QStringLiteral("3,7"), "Значение «3,7» поля «Количество» не является целым"},
+            {"a fraction of a lot", group, QStringLiteral("3,7"),
+             "Значение «3,7» поля «Количество» не является целым"},
             {"letters after the lots", group, QStringLiteral("12abc"), "«12abc»"},
-            {"a price off the step", off, QStringLiteral("2"), "Значение «" + offered + ",5» поля «Цена» не кратно шагу цены 1"},
-            {"the typeset minus", QStringLiteral("\u22123"), QStringLiteral("2"), "«Цена» должно быть больше нуля"},
+            {"a price off the step", off, QStringLiteral("2"),
+             "Значение «" + offered + ",5» поля «Цена» не кратно шагу цены 1"},
+            {"the typeset minus", QStringLiteral("\u22123"), QStringLiteral("2"),
+             "«Цена» должно быть больше нуля"},
         };
         for (const auto& c : refused) {
             SCOPED_TRACE(c.what);
             PasteText(price, c.price);
             PasteText(quantity, c.quantity);
-            EXPECT_EQ(ticket_test::TicketText(dialog, IDC_TICKET_QUANTITY), c.quantity.toStdString()) << "as pasted";
+            EXPECT_EQ(ticket_test::TicketText(dialog, IDC_TICKET_QUANTITY), c.quantity.toStdString())
+                << "as pasted";
             const int told = CountEvents(program, c.told);
             PressEnter(dialog);
             program.Pump(500ms);
@@ -149,11 +154,17 @@ TEST(PastedFiguresRun, APastedFigureGoesAsTheNumberItIsOrIsRefusedAsItWasGiven) 
             EXPECT_EQ(CountEvents(program, c.told), told + 1) << testing::PrintToString(Events(program));
             EXPECT_TRUE(RequestsOf(recording, "ORDER").empty()) << "nothing went";
         }
-        EXPECT_EQ(ticket_test::TicketText(dialog, IDC_TICKET_PRICE), "-3") << "the typeset minus is the minus";
+        EXPECT_EQ(ticket_test::TicketText(dialog, IDC_TICKET_PRICE), "-3")
+            << "the typeset minus is the minus";
 
-        // Grouped in threes, the price is the number it shows.
+        // Grouped in threes, the price is the number it shows; the sum has the instrument's decimals,
+        // and lots too many for an exact sum have none.
         Paste(price, grouped);
+        Paste(quantity, "99999999999999");
+        EXPECT_EQ(ticket_test::TicketText(dialog, IDC_TICKET_ORDER_SUM), "");
         Paste(quantity, "2");
+        EXPECT_EQ(ticket_test::TicketText(dialog, IDC_TICKET_ORDER_SUM),
+                  std::to_string(std::stoll(offered) * 200));
         PressEnter(dialog);
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() == 1; }, 20s))
             << testing::PrintToString(Events(program));
@@ -190,7 +201,8 @@ TEST(PastedFiguresRun, APastedFigureGoesAsTheNumberItIsOrIsRefusedAsItWasGiven) 
             << ticket_test::TicketText(again, IDC_TICKET_PRICE);
         if (copyCell("I_LOTSIZE")) {
             PasteClipboard(::GetDlgItem(again, IDC_TICKET_QUANTITY));
-            EXPECT_EQ(TypedNumberOr(ticket_test::TicketText(again, IDC_TICKET_QUANTITY), -1), shown("I_LOTSIZE"))
+            EXPECT_EQ(TypedNumberOr(ticket_test::TicketText(again, IDC_TICKET_QUANTITY), -1),
+                      shown("I_LOTSIZE"))
                 << ticket_test::TicketText(again, IDC_TICKET_QUANTITY);
         }
         Paste(::GetDlgItem(again, IDC_TICKET_QUANTITY), "1");

@@ -183,8 +183,8 @@ void CTabEdit_Deals::OnOK() {
     const std::string typedPrice = platform::ui::WindowText(GetDlgItem(IDC_DEAL_PRICE));
     if (typedPrice.empty()) return refuse("Не задана цена");
     double priceValue = 0;
-    const std::string priceRefusal = ReadTypedField(
-        platform::ui::WindowText(GetDlgItem(IDC_DEAL_PRICE_LABEL)), typedPrice, priceValue);
+    const std::string priceRefusal =
+        ReadTypedField(platform::ui::WindowText(GetDlgItem(IDC_DEAL_PRICE_LABEL)), typedPrice, priceValue);
     if (!priceRefusal.empty()) return refuse(priceRefusal.c_str());
     // Sent with the point and every digit typed.
     const std::string price = TypedNumberText(typedPrice);

@@ -340,17 +340,17 @@ void CTabEdit_Order2::UpdateOrderSum() {
     }
     // Lots that read as no number have no sum; one beyond what a double holds exactly would show noise.
     const std::optional<double> lots = quantity.empty() ? 0.0 : ReadTypedNumber(quantity);
-    if (!lots || !std::isfinite(*lots) || std::fabs(*lots * *price * std::max<double>(1, m_instrument->lotSize)) > kExactSum) {
+    if (!lots || !std::isfinite(*lots) ||
+        std::fabs(*lots * *price * std::max<double>(1, m_instrument->lotSize)) > kExactSum) {
         SetText(IDC_TICKET_ORDER_SUM, "");
         return;
     }
     try {
         QvOrder::COrderSumCalculator calculator(*server, CurrentMarket(), *m_instrument, *price, *lots);
         const double sum = calculator.Calculate();
-        SetText(IDC_TICKET_ORDER_SUM,
-                std::isfinite(sum) && std::fabs(sum) <= kExactSum
-                    ? FixedText(sum, GetDecimalPlaces(m_instrument->minStep))
-                    : std::string());
+        SetText(IDC_TICKET_ORDER_SUM, std::isfinite(sum) && std::fabs(sum) <= kExactSum
+                                          ? FixedText(sum, GetDecimalPlaces(m_instrument->minStep))
+                                          : std::string());
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
             controller->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
