@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+
+#include "terminal/foundation/TypedNumber.h"
 
 bool IsPunctuation(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -12,25 +15,7 @@ bool IsPunctuation(char c) {
            (u >= 0x5B && u <= 0x5E) || u == '`' || (u >= 0x7B && u <= 0x7E);
 }
 
-double ReadNumber(std::string_view typed) {
-    // A comma is the decimal mark a Russian desktop types and pastes.
-    std::string copy(typed);
-    for (char& c : copy)
-        if (c == ',') c = '.';
-    const std::string_view text = copy;
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0;
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
-    (void)end;
-    if (error == std::errc::result_out_of_range) return 0;
-    if (error != std::errc()) return 0;
-    return negative ? -value : value;
-}
+double ReadNumber(std::string_view text) { return TypedNumberOr(text, 0); }
 
 int GetDecimalPlaces(double x) {
     if (x >= 1 || x <= 0) return 0;
@@ -61,11 +46,19 @@ int CompareWithBound(double value, double bound, int decimals) {
 
 namespace {
 
-std::string Format(const char* format, auto... values) {
-    char buffer[512];
-    const int n = std::snprintf(buffer, sizeof buffer, format, values...);
-    return n < 0 ? std::string()
-                 : std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
+// Written in the C format whatever the process's numeric locale.
+std::string Fixed(double value, int decimals) {
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                 std::clamp(decimals, 0, 20));
+    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
+}
+
+std::string Whole(long long value) { return std::to_string(value); }
+
+// The same number apart from the error of binary fractions.
+bool SameNumber(double a, double b) {
+    return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
 // The whole part as the edit keeps it: truncated, within the 64-bit range.
@@ -86,29 +79,38 @@ std::string NormalizeEditText(std::string_view text, unsigned style, int decimal
             if (!IsPunctuation(c)) out += c;
         return out;
     }
-    if ((style & kEditNumeric) && (style & kEditInteger)) {
-        long long value = WholeOf(ReadNumber(text));
+    if (!(style & kEditNumeric)) return std::string(text);
+    const std::optional<double> read = ReadTypedNumber(text);
+    if (!read || !std::isfinite(*read)) return std::string(text);
+    std::string shown;
+    if (style & kEditInteger) {
+        long long value = WholeOf(*read);
         if ((style & kEditNotNegative) && value < 0) value = 0;
         if ((style & kEditAtLeastOne) && value < 1) value = 1;
-        return Format("%lld", value);
-    }
-    if (style & kEditNumeric) {
-        double value = ReadNumber(text);
+        shown = Whole(value);
+    } else {
+        double value = *read;
         if (style & kEditNotNegative) value = std::max(value, 0.0);
         if (style & kEditAtLeastOne) value = std::max(value, 1.0);
-        return Format("%.*lf", decimals, value);
+        shown = Fixed(value, decimals);
     }
-    return std::string(text);
+    // The edit shows its own form only of the number given: "12abc", "1,5" lots or an off-step price
+    // stay as they came, for the reader of the field to refuse them by name.
+    const std::optional<double> back = ReadTypedNumber(shown);
+    return back && SameNumber(*back, *read) ? shown : std::string(text);
 }
 
 std::string StepEditText(std::string_view text, unsigned style, double step, int decimals,
                          const SEditBounds& bounds, int delta) {
+    const std::optional<double> read = ReadTypedNumber(text);
+    // A text that holds no number has nothing to step from; it stays for its refusal.
+    if (read && !std::isfinite(*read)) return std::string(text);
     double oldValue = 0, newValue = 0;
     if (style & kEditInteger) {
-        oldValue = static_cast<double>(WholeOf(ReadNumber(text)));
+        oldValue = static_cast<double>(WholeOf(read.value_or(0)));
         newValue = oldValue - delta;
     } else {
-        oldValue = ReadNumber(text);
+        oldValue = read.value_or(0);
         newValue = oldValue - delta * step;
     }
     // Compared as written: 1.1 + 0.1 does not cross a maximum of 1.2.
@@ -120,6 +122,6 @@ std::string StepEditText(std::string_view text, unsigned style, double step, int
         newValue = CompareWithBound(oldValue, bounds.minimum, written) < 0 ? bounds.minimum : oldValue;
     if ((style & kEditNotNegative) && newValue < 0) newValue = 0;
     if ((style & kEditAtLeastOne) && newValue < 1) newValue = 1;
-    if (style & kEditInteger) return Format("%lld", WholeOf(newValue));
-    return Format("%.*lf", written, newValue);
+    if (style & kEditInteger) return Whole(WholeOf(newValue));
+    return Fixed(newValue, written);
 }

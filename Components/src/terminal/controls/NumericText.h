@@ -18,9 +18,7 @@ enum EEditStyle : unsigned {
 // The printable ASCII punctuation except '-' and '_'.
 bool IsPunctuation(char c);
 
-// The longest leading decimal number of the text (after spaces), 0 when it has none; a comma is read
-// as the point. Only decimal notation counts: hexadecimal forms, "inf" and "nan" read as the 0 before
-// them or as 0.
+// The number of the text as the terminal reads a typed one (ReadTypedNumber), 0 when it holds none.
 double ReadNumber(std::string_view text);
 
 // The number of decimals a step implies: 0 for steps of 1 or more (and for 0 or less), else the
@@ -29,7 +27,9 @@ int GetDecimalPlaces(double step);
 
 // The text as a numeric edit of the style shows it: punctuation stripped (kEditNoPunctuation, which
 // then formats nothing), or the number rewritten whole or with `decimals` places, raised to 0 or 1 by
-// the sign bits. Bounds are not applied. An empty text stays empty.
+// the sign bits, when that is the number the text holds; any other text (no number, a fraction of a
+// whole-number edit, more decimals than the edit's, a sign the edit does not take) stays as it is.
+// Bounds are not applied. An empty text stays empty.
 std::string NormalizeEditText(std::string_view text, unsigned style, int decimals);
 
 // -1, 0 or 1 as `value`, written with `decimals` places (as it is for a negative count), lies below,
@@ -38,7 +38,8 @@ std::string NormalizeEditText(std::string_view text, unsigned style, int decimal
 int CompareWithBound(double value, double bound, int decimals);
 
 // One step of a numeric edit: the value after moving `delta` steps down (delta -1 is one step up),
-// held at the bounds as the edit holds it, written as the edit writes a stepped value.
+// held at the bounds as the edit holds it, written as the edit writes a stepped value. An empty text
+// steps from 0; a text that holds no number does not step.
 struct SEditBounds {
     double maximum = 0;  // a bound only when above 0
     bool minimumSet = false;

@@ -14,6 +14,7 @@
 #include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tables/values/TypedField.h"
 
 using QvAdmin::CDbConnection;
 using QvAdmin::CDBHelper;
@@ -231,7 +232,16 @@ bool CImportOrders::ProcessRecord(const std::map<std::string, std::string>& reco
             order.figures.push_back(
                 QvOrder::TypedFigure(key, QvOrder::EFigure::kQuantity, "Количество", value));
         else
-            order.row.SetField(static_cast<unsigned>(column), CVarType(value.c_str(), -1, true));
+            try {
+                // A number column takes the figure as the one reader reads it, with the point.
+                order.row.SetField(
+                    static_cast<unsigned>(column),
+                    QvDb2::TypedFieldValue(*table, static_cast<unsigned>(column), value,
+                                           QvDb2::FieldLabel(*table, static_cast<unsigned>(column))));
+            } catch (const Win32::CException& e) {
+                Log(kImportError, order.name + ": " + e.GetMessage());
+                return IsServerReady();
+            }
     }
     // A limit order needs its price, an empty (NULL) one too: only a market order goes without one.
     const auto* transaction = dynamic_cast<const QvMeta::CTransaction*>(

@@ -43,31 +43,27 @@ TEST(NumericText, PunctuationIsPrintableAsciiButMinusAndUnderscore) {
     EXPECT_EQ(punctuation, "!\"#$%&'()*+,./:;<=>?@[\\]^`{|}~");
 }
 
-TEST(NumericText, ReadsOnlyTheLeadingDecimalNumber) {
-    EXPECT_DOUBLE_EQ(ReadNumber("12abc"), 12);
-    EXPECT_DOUBLE_EQ(ReadNumber("  -1.5e2x"), -150);
-    EXPECT_DOUBLE_EQ(ReadNumber(".25"), 0.25);
-    EXPECT_DOUBLE_EQ(ReadNumber("1000,5"), 1000.5) << "a pasted Russian decimal keeps its fraction";
-    EXPECT_DOUBLE_EQ(ReadNumber("abc"), 0);
-    EXPECT_DOUBLE_EQ(ReadNumber("0x1A"), 0) << "hexadecimal is not a price";
-    EXPECT_DOUBLE_EQ(ReadNumber("inf"), 0);
-    EXPECT_DOUBLE_EQ(ReadNumber("nan"), 0);
-    EXPECT_DOUBLE_EQ(ReadNumber("1e999"), 0) << "out of range reads as no number";
-}
-
-TEST(NumericText, NormalizesByStyle) {
+TEST(NumericText, NormalizesOnlyTheNumberTheTextHolds) {
     struct Case {
         const char* text;
         unsigned style;
         int decimals;
         const char* shown;
     } cases[] = {
-        {"12abc", kEditNumeric, 2, "12.00"},
-        {"-5", kEditNumeric | kEditNotNegative, 2, "0.00"},
-        {"0.3", kEditNumeric | kEditAtLeastOne, 1, "1.0"},
-        {"7.9", kEditNumeric | kEditInteger, 2, "7"},
-        {"-3", kEditNumeric | kEditInteger | kEditAtLeastOne, 0, "1"},
-        {"1.005", kEditNumeric, 0, "1"},
+        {"12", kEditNumeric, 2, "12.00"},
+        {"1 339", kEditNumeric | kEditInteger, 0, "1339"},
+        {"1339.500000", kEditNumeric, 1, "1339.5"},
+        {"7", kEditNumeric | kEditInteger | kEditAtLeastOne, 0, "7"},
+        // Nothing is cut, rounded or raised on the way: the field's reader refuses these by name.
+        {"12abc", kEditNumeric, 2, "12abc"},
+        {"-5", kEditNumeric | kEditNotNegative, 2, "-5"},
+        {"0.3", kEditNumeric | kEditAtLeastOne, 1, "0.3"},
+        {"7.9", kEditNumeric | kEditInteger, 2, "7.9"},
+        {"3,7", kEditNumeric | kEditInteger, 0, "3,7"},
+        {"-3", kEditNumeric | kEditInteger | kEditAtLeastOne, 0, "-3"},
+        {"1339.55", kEditNumeric, 1, "1339.55"},
+        {"1.005", kEditNumeric, 0, "1.005"},
+        {"1e20", kEditNumeric, 2, "1e20"},
         {"a.b,c-d_e!", kEditNoPunctuation, 2, "abc-d_e"},
         {"1.5", kEditNumeric | kEditNoPunctuation, 2, "15"},
         {"", kEditNumeric, 2, ""},
@@ -101,6 +97,8 @@ TEST(NumericText, StepsHoldAtTheBounds) {
         {"20", kEditNumeric, 5, none, -1, "25.00"},
         {"", kEditNumeric, 0.0005, none, -1, "0.0005"},
         {"1.5", kEditNumeric, 0.01, none, 3, "1.47"},
+        {"1 339", kEditNumeric | kEditInteger, 1, none, -1, "1340"},
+        {"12abc", kEditNumeric, 0.01, none, -1, "12abc"},  // no number to step from
         // Bounds are compared as the edit writes its values, not as binary fractions.
         {"1.1", kEditNumeric, 0.1, SEditBounds{1.2, false, 0}, -1, "1.2"},
         {"1.2", kEditNumeric, 0.1, SEditBounds{1.2, false, 0}, -1, "1.2"},

@@ -600,14 +600,24 @@ TEST(OrderBookPanelsRun, TheBidAndAskKeysTradeTheBestQuotesForThePanelsQuantityO
             for (const std::string& field : {std::string("2=7"), price(ask), std::string("5=S")})
                 EXPECT_TRUE(Holds(sent[1], field)) << field << " in " << sent[1];
 
+            // Pasted lots are what they were given: "3,7" is no whole number, not 3.
             const struct {
                 const char* typed;
                 const char* told;
-            } refused[] = {{"", "не заполнено"}, {"0", "больше нуля"}};
+                bool pasted;
+            } refused[] = {{"", "не заполнено", false},
+                           {"0", "больше нуля", false},
+                           {"3,7", "«3,7» поля «Количество» не является целым", true},
+                           {"12abc", "«12abc» поля «Количество» не является числом", true}};
             for (const auto& c : refused) {
                 SCOPED_TRACE(c.typed);
                 const int told = CountEvents(program, c.told);
-                Retype(quantity, c.typed);
+                if (c.pasted) {
+                    Paste(quantity, c.typed);
+                    EXPECT_EQ(platform::ui::WindowText(quantity), c.typed) << "shown as pasted";
+                } else {
+                    Retype(quantity, c.typed);
+                }
                 PressBookKey(book->m_hWnd, 33458);
                 program.Pump(300ms);
                 EXPECT_EQ(BookOrders(recording).size(), 2u) << "nothing more went";

@@ -63,7 +63,7 @@ TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoney
         Retype(dialog, IDC_TICKET_QUANTITY, "10");
 
         // 10 lots of 10 at 3800, settled by price.
-        EXPECT_EQ(TicketText(dialog, IDC_TICKET_ORDER_SUM), "380000.000000");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_ORDER_SUM), "380000");
         const std::string margin = TicketText(dialog, IDC_TICKET_PLANNED_MARGIN);
         EXPECT_EQ(margin.rfind("План. маржа: ", 0), 0u) << margin;
         // A bigger order leaves less margin.
@@ -247,9 +247,9 @@ TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIn
             const char* forTenThousand;
             const char* maximum;
         };
-        for (const SCase& c : {SCase{"PCOB", "99.5", "10", "10073.000000", "9", "1287"},
-                               SCase{"RVOB", "98", "10", "9950.000000", "10", "1303"},
-                               SCase{"KMOB", "101.24", "1", "1020.800000", "9", "1270"}}) {
+        for (const SCase& c : {SCase{"PCOB", "99.5", "10", "10073.00", "9", "1287"},
+                               SCase{"RVOB", "98", "10", "9950.00", "10", "1303"},
+                               SCase{"KMOB", "101.24", "1", "1020.80", "9", "1270"}}) {
             SCOPED_TRACE(c.code);
             const HWND dialog = FillTicket(program, c.code, c.price, c.quantity);
             ASSERT_NE(dialog, nullptr);

@@ -114,7 +114,7 @@ TEST(TicketTypingRun, WhatIsTypedIsShownAndOnlyAWholePositiveOrderGoesWithThePoi
             if (c == '.') c = ',';
         RetypeTicketField(dialog, IDC_TICKET_PRICE, russian.c_str());
         RetypeTicketField(dialog, IDC_TICKET_QUANTITY, "1,5");
-        EXPECT_EQ(ticket_test::TicketText(dialog, IDC_TICKET_QUANTITY), "1.5");
+        EXPECT_EQ(ticket_test::TicketText(dialog, IDC_TICKET_QUANTITY), "1,5");
         PressEnter(dialog);
         program.Pump(500ms);
         EXPECT_EQ(ticket_test::OpenTicket(program), ticket);

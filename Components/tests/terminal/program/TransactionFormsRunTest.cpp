@@ -547,9 +547,9 @@ bool Boxed(const CDemoRun& run, const std::string& part) {
                        [&](const std::string& box) { return box.find(part) != std::string::npos; });
 }
 
-// A withdrawal's amount with a thousands' gap is refused by the field's name before anything goes, the
-// form kept; one typed on a Russian desktop, "1500,50", goes with the point and the form ends on the
-// server's answer to its request.
+// A withdrawal's amount with a gap that parts no thousands is refused by the field's name before
+// anything goes, the form kept; one typed on a Russian desktop, "1500,50", goes with the point and the
+// form ends on the server's answer to its request.
 TEST(TransactionFormsRun, AWithdrawalsAmountGoesWithThePointOrIsRefusedByTheFieldsName) {
     testing_support::TempDir folder;
     const std::string recording = folder.file("received.bin");
@@ -557,8 +557,8 @@ TEST(TransactionFormsRun, AWithdrawalsAmountGoesWithThePointOrIsRefusedByTheFiel
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         bool kept = false;
-        Withdraw(program, "1 500", [&](HWND form) {
-            if (!Boxed(run, "«1 500»")) return false;
+        Withdraw(program, "15 00", [&](HWND form) {
+            if (!Boxed(run, "«15 00»")) return false;
             kept = IsWindowEnabled(GetDlgItem(form, IDOK)) != FALSE;
             ClickButton(form, IDCANCEL);
             return true;

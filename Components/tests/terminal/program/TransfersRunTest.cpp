@@ -264,35 +264,46 @@ TEST(TransfersRun, EachMoneyTransferTypeSendsItsOwnFields) {
 }
 
 // An amount typed on a Russian desktop, "1000,5", goes to the server as 1000.5, never as typed; one
-// with a thousands' gap is no amount and nothing goes.
-TEST(TransfersRun, AnAmountTypedWithADecimalCommaGoesWithThePoint) {
+// pasted with a thousands' gap, "1 000", is a thousand; a gap that parts no threes is no amount and
+// nothing goes.
+TEST(TransfersRun, AnAmountTypedWithADecimalCommaOrPastedWithAGapGoesWithThePoint) {
     CBackOfficeRun office;
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(program.PumpUntil([&] { return HasRow(program, "EXTERNAL_ACCOUNTS", 2); }, 20s));
         ASSERT_TRUE(program_test::ClickClient(program, 2));
-        for (const char* typed : {"1 000", "1000,5"}) {
-            SCOPED_TRACE(typed);
+        const struct {
+            const char* given;
+            bool pasted;
+            bool sent;
+        } cases[] = {{"10 00", true, false}, {"1 000", true, true}, {"1000,5", false, true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.given);
             const HWND dialog = OpenRemittance(program);
             ASSERT_NE(dialog, nullptr);
             ChooseType(dialog, 0);
             Choose(dialog, IDC_REMIT_FROM_MARKET, "Акции Т+");
             Choose(dialog, IDC_REMIT_TO_MARKET, "Фьючерсы");
-            CBackOfficeRun::Type(dialog, IDC_REMIT_AMOUNT, typed);
+            if (c.pasted)
+                program_test::Paste(::GetDlgItem(dialog, IDC_REMIT_AMOUNT), c.given);
+            else
+                CBackOfficeRun::Type(dialog, IDC_REMIT_AMOUNT, c.given);
+            EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_AMOUNT), c.given) << "shown as given";
             CBackOfficeRun::Press(dialog, IDOK);
-            if (std::string(typed) == "1 000") {
+            if (!c.sent) {
                 program.Pump(300ms);
                 EXPECT_EQ(CBackOfficeRun::Editor(program), dialog) << "the input stays";
-                EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_AMOUNT), typed);
+                EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REMIT_AMOUNT), c.given);
                 program.GetController()->CloseRowEditors();
             } else {
                 EXPECT_TRUE(Closed(program));
             }
         }
     });
-    EXPECT_EQ(RequestsOf(office, "RUR_TRANSACTIONS"),
-              (std::vector<std::string>{"2 RUR_TRANSACTIONS - 2=2 3=TQBR 4=PSFU 9=L01-00000F00 10=TR01 "
-                                        "11=SPBFUT00A01 12=TR01F 15=1000.5 20=162"}));
+    const std::vector<std::string> sent = RequestsOf(office, "RUR_TRANSACTIONS");
+    ASSERT_EQ(sent.size(), 2u) << testing::PrintToString(sent);
+    EXPECT_NE(sent[0].find(" 15=1000 "), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find(" 15=1000.5 "), std::string::npos) << sent[1];
 }
 
 // Lots of an instrument named by the board's list move from the debit account's balance to the

@@ -116,7 +116,13 @@ bool GetClipboardBlock(UINT format, std::string& block) {
     if (!mime) return false;
     if (format == CF_TEXT) {
         if (!mime->hasText()) return false;
-        block = platform::gdi::FromQString(mime->text());
+        // The minus sign and the narrow and figure spaces of typeset figures, which the code page
+        // lacks, as it writes them: "−3" pasted is -3, not "?3".
+        QString text = mime->text();
+        text.replace(QChar(0x2212), QLatin1Char('-'));
+        text.replace(QChar(0x202F), QChar(0x00A0));
+        text.replace(QChar(0x2007), QChar(0x00A0));
+        block = platform::gdi::FromQString(text);
         block.push_back('\0');
         return true;
     }

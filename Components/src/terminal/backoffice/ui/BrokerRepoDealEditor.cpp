@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "terminal/app/Model.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/res/backoffice/OperationResource.h"
 #include "terminal/tables/Table.h"
@@ -320,9 +321,12 @@ void CTabEdit_DealsBrokRpeo::OnOK() {
     SplitCodeAndName(of(IDC_REPO_ACCOUNT), account, brokerRef);
     SplitCodeAndName(of(IDC_REPO_TRADER_ACCOUNT), traderAccount, traderRef);
     SplitCodeAndName(of(IDC_REPO_PARTNER_ACCOUNT), partnerAccount, partnerRef);
-    std::string price = of(IDC_REPO_PRICE);
-    if (price.empty()) return refuse("Не задана цена");
-    std::replace(price.begin(), price.end(), ',', '.');
+    if (of(IDC_REPO_PRICE).empty()) return refuse("Не задана цена");
+    double priceValue = 0;
+    const std::string priceRefusal = ReadTypedField("Цена", of(IDC_REPO_PRICE), priceValue);
+    if (!priceRefusal.empty()) return refuse(priceRefusal.c_str());
+    // Sent with the point and every digit typed.
+    const std::string price = TypedNumberText(of(IDC_REPO_PRICE));
     const bool inserts = GetEditContext().m_nOperation == SEditRowRequest::kNew ||
                          GetEditContext().m_nOperation == SEditRowRequest::kCopy;
     // An empty text is no condition: the dictionary's key of it would be a guess.

@@ -1,6 +1,7 @@
 #include "terminal/backoffice/ui/DealEditor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/kernel/MessageBox.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/OperationResource.h"
@@ -33,11 +35,14 @@ std::optional<std::int32_t> ParseDealQuantity(const std::string& text) {
         if (last == 'T' || last == 't') multiplier = 1000;
         if (multiplier != 1) number.pop_back();
     }
-    // Digits, then at most one point and its digits: read as whole and tenths exactly.
+    const std::optional<double> read = ReadTypedNumber(number);
+    if (!read || !std::isfinite(*read)) return std::nullopt;
+    // The typed digits with the point, read as whole and tenths exactly.
+    number = TypedNumberText(number);
     long long whole = 0, fraction = 0, scale = 1;
     bool digits = false, point = false;
     for (const char c : number) {
-        if (c == '.' || c == ',') {
+        if (c == '.') {
             if (point) return std::nullopt;
             point = true;
         } else if (c >= '0' && c <= '9') {
@@ -54,8 +59,9 @@ std::optional<std::int32_t> ParseDealQuantity(const std::string& text) {
         }
     }
     if (!digits) return std::nullopt;
-    // Half a piece and more rounds up.
-    const long long pieces = whole * multiplier + (fraction * multiplier * 2 + scale) / (2 * scale);
+    // A fraction of a piece is no quantity to round.
+    if ((fraction * multiplier) % scale != 0) return std::nullopt;
+    const long long pieces = whole * multiplier + fraction * multiplier / scale;
     if (pieces > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     return static_cast<std::int32_t>(pieces);
 }
@@ -174,9 +180,14 @@ void CTabEdit_Deals::OnOK() {
     if (accountText.empty()) return refuse("Не выбран счет");
     std::string account, brokerRef;
     SplitCodeAndName(accountText, account, brokerRef);
-    std::string price = platform::ui::WindowText(GetDlgItem(IDC_DEAL_PRICE));
-    if (price.empty()) return refuse("Не задана цена");
-    std::replace(price.begin(), price.end(), ',', '.');
+    const std::string typedPrice = platform::ui::WindowText(GetDlgItem(IDC_DEAL_PRICE));
+    if (typedPrice.empty()) return refuse("Не задана цена");
+    double priceValue = 0;
+    const std::string priceRefusal =
+        ReadTypedField(platform::ui::WindowText(GetDlgItem(IDC_DEAL_PRICE_LABEL)), typedPrice, priceValue);
+    if (!priceRefusal.empty()) return refuse(priceRefusal.c_str());
+    // Sent with the point and every digit typed.
+    const std::string price = TypedNumberText(typedPrice);
     const std::string quantityText = platform::ui::WindowText(GetDlgItem(IDC_DEAL_QUANTITY));
     if (quantityText.empty()) return refuse("Не задано количество");
     const std::optional<std::int32_t> quantity = ParseDealQuantity(quantityText);

@@ -1,9 +1,14 @@
 #include "terminal/controls/ui/EditEx.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/controls/Edit.h"
+#include "terminal/foundation/TypedNumber.h"
 
 CEditEx::CEditEx() { SetStep(0.01); }
 
@@ -227,12 +232,14 @@ LRESULT CEditEx::OnChar(WPARAM wParam, LPARAM lParam) {
     const std::string text = Text();
     int start = 0, end = 0;
     Selection(start, end);
-    if (c == ',') c = '.';
-    if (c == '.') {
+    // A comma that is the desktop's decimal mark stays as typed, so that a refusal tells "1341,5" as it
+    // was typed; elsewhere it is the point.
+    if (c == ',' && !IsDecimalComma()) c = '.';
+    if (c == '.' || c == ',') {
         // An integer edit shows the mark too: "1,5" typed for a count of lots must read as no whole
         // number, not as 15 with the comma dropped.
-        if (text.find('.') != std::string::npos) return refuse();
-        return DefWindowProc(WM_CHAR, static_cast<WPARAM>('.'), lParam);
+        if (text.find_first_of(".,") != std::string::npos) return refuse();
+        return DefWindowProc(WM_CHAR, static_cast<WPARAM>(c), lParam);
     }
     if (c == '-') {
         if (m_style & (kEditNotNegative | kEditAtLeastOne)) return refuse();
@@ -343,7 +350,28 @@ LRESULT CEditEx::OnSetText(WPARAM raw, const char* text) {
 }
 
 LRESULT CEditEx::OnPaste() {
-    DefWindowProc(WM_PASTE, 0, 0);
+    std::string pasted;
+    if (!(m_style & kEditNumeric) || (GetWindowLong(m_hWnd, GWL_STYLE) & ES_READONLY) ||
+        !GetClipboardBlock(CF_TEXT, pasted)) {
+        DefWindowProc(WM_PASTE, 0, 0);
+    } else {
+        pasted.resize(std::char_traits<char>::length(pasted.c_str()));
+        // The line end a copied cell brings is no part of the figure.
+        while (!pasted.empty() && (pasted.back() == '\n' || pasted.back() == '\r')) pasted.pop_back();
+        // A figure copied from the terminal's own tables (they put their "Csv" form beside the text)
+        // is in their form, "1,000" for a thousand, whatever the desktop types.
+        if (IsClipboardFormatAvailable(RegisterClipboardFormatA("Csv")))
+            if (std::optional<std::string> number = ShownNumberText(pasted)) pasted = *number;
+        // A figure that does not fit the field is not pasted: cut to the limit it would be another one.
+        int start = 0, end = 0;
+        Selection(start, end);
+        const auto limit = static_cast<std::size_t>(SendMessage(m_hWnd, EM_GETLIMITTEXT, 0, 0));
+        if (limit > 0 && Text().size() - static_cast<std::size_t>(end - start) + pasted.size() > limit) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+        SendMessage(m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+    }
     const std::string text = Text();
     SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     InvalidateRect(m_hWnd, nullptr, TRUE);

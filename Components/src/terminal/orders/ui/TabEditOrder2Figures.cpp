@@ -2,6 +2,7 @@
 // sum behind the "C" menu, the planned margin label, the order sum, the sticky quantity, the iceberg
 // lots, the price steps of the plus and minus keys, and the reactions to price and quantity edits.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/MainFrame.h"
 #include "terminal/app/Model.h"
+#include "terminal/controls/NumericText.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderFigures.h"
 #include "terminal/orders/TicketFigures.h"
@@ -39,6 +42,16 @@ std::string FormatFigure(const char* format, double value) {
 std::string LoadText(UINT id) { return platform::ui::LoadStringText(id); }
 
 double NumberOf(const std::string& text) { return TypedNumberOr(text, 0); }
+
+// The largest sum a double holds to the unit.
+constexpr double kExactSum = 9007199254740992.0;
+
+// With the instrument's decimals and the point, whatever the process's locale.
+std::string FixedText(double value, int decimals) {
+    char text[400];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::string(text, r.ptr) : std::string();
+}
 
 }  // namespace
 
@@ -284,8 +297,13 @@ void CTabEdit_Order2::UpdatePlannedMargin() {
     std::unique_ptr<QvOrder::CTicketFigures> figures = MakeFigures();
     double margin = 0;
     const std::string quantity = Text(IDC_TICKET_QUANTITY);
-    const bool computed = figures && m_instrument && !quantity.empty() && GetOrderContext(context) &&
-                          figures->CalcPlannedMargin(context, NumberOf(quantity), IsMarketPriceOrder(),
+    // Lots that read as no number, or too many to be held exactly with their sum, have no margin.
+    const std::optional<double> lots = ReadTypedNumber(quantity);
+    const bool held = lots && std::isfinite(*lots) && m_instrument &&
+                      std::fabs(*lots * std::max<double>(1, m_instrument->lotSize) *
+                                TypedNumberOr(Text(IDC_TICKET_PRICE), 0)) <= kExactSum;
+    const bool computed = figures && held && GetOrderContext(context) &&
+                          figures->CalcPlannedMargin(context, *lots, IsMarketPriceOrder(),
                                                      NumberOf(Text(IDC_TICKET_PRICE)), margin);
     m_plannedMargin = computed ? margin : 0;
     SetText(IDC_TICKET_PLANNED_MARGIN,
@@ -314,10 +332,19 @@ void CTabEdit_Order2::UpdateOrderSum() {
         SetText(IDC_TICKET_ORDER_SUM, "");
         return;
     }
+    // Lots that read as no number have no sum; one beyond what a double holds exactly would show noise.
+    const std::optional<double> lots = quantity.empty() ? 0.0 : ReadTypedNumber(quantity);
+    if (!lots || !std::isfinite(*lots) ||
+        std::fabs(*lots * *price * std::max<double>(1, m_instrument->lotSize)) > kExactSum) {
+        SetText(IDC_TICKET_ORDER_SUM, "");
+        return;
+    }
     try {
-        QvOrder::COrderSumCalculator calculator(*server, CurrentMarket(), *m_instrument, *price,
-                                                NumberOf(quantity));
-        SetText(IDC_TICKET_ORDER_SUM, FormatFigure("%f", calculator.Calculate()));
+        QvOrder::COrderSumCalculator calculator(*server, CurrentMarket(), *m_instrument, *price, *lots);
+        const double sum = calculator.Calculate();
+        SetText(IDC_TICKET_ORDER_SUM, std::isfinite(sum) && std::fabs(sum) <= kExactSum
+                                          ? FixedText(sum, GetDecimalPlaces(m_instrument->minStep))
+                                          : std::string());
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
             controller->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);

@@ -102,6 +102,12 @@ std::optional<double> CTab_Order_BEX_BuySell::TypedNumber(int id) const {
     return number && std::isfinite(*number) ? number : std::nullopt;
 }
 
+std::optional<long long> CTab_Order_BEX_BuySell::TypedLots() const {
+    const std::optional<double> lots = TypedNumber(IDC_BEX_LOTS);
+    if (!lots || *lots != std::floor(*lots) || std::fabs(*lots) > 1e15) return std::nullopt;
+    return static_cast<long long>(*lots);
+}
+
 std::string CTab_Order_BEX_BuySell::SelectedText(int id) const {
     const HWND combo = GetDlgItem(id);
     const LRESULT at = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
@@ -372,7 +378,13 @@ void CTab_Order_BEX_BuySell::RecalcAmountFromLots() {
         ::SetWindowText(GetDlgItem(IDC_BEX_VOLUME), "");
         return;
     }
-    const long long volume = std::atoll(Text(IDC_BEX_LOTS).c_str()) * quote->lotSize;
+    const std::optional<long long> lots = TypedLots();
+    if (!lots) {
+        SetText(IDC_BEX_AMOUNT, "", true);
+        ::SetWindowText(GetDlgItem(IDC_BEX_VOLUME), "");
+        return;
+    }
+    const long long volume = *lots * quote->lotSize;
     double price = quote->marketPrice;
     if (m_request.m_nKind == QvOrder::kBexAddressed && TypedNumber(IDC_BEX_PRICE))
         price = *TypedNumber(IDC_BEX_PRICE);
@@ -387,8 +399,10 @@ std::optional<CTab_Order_BEX_BuySell::SQuote> CTab_Order_BEX_BuySell::Instrument
 
 // Written as the user's own change, so that the lots follow the amount.
 void CTab_Order_BEX_BuySell::SetAmount(long long lotSize, double price) {
-    const long long lots = std::atoll(Text(IDC_BEX_LOTS).c_str());
-    SetText(IDC_BEX_AMOUNT, QvOrder::BexNumberText(QvOrder::BexAmount(lots, lotSize, price)), false);
+    // Lots that are no whole number keep the amount; the lots' refusal tells why.
+    const std::optional<long long> lots = TypedLots();
+    if (!lots) return;
+    SetText(IDC_BEX_AMOUNT, QvOrder::BexNumberText(QvOrder::BexAmount(*lots, lotSize, price)), false);
 }
 
 void CTab_Order_BEX_BuySell::OnPriceChange() {

@@ -100,6 +100,8 @@ private:
     std::string Text(int id) const;
     // The control's text as a typed number; none when empty or no number.
     std::optional<double> TypedNumber(int id) const;
+    // The lots typed, when they are a whole number.
+    std::optional<long long> TypedLots() const;
     void SetText(int id, const std::string& text, bool updating);
     struct SQuote {
         double marketPrice = 0;  // I_MARKETPRICE

@@ -23,6 +23,10 @@ TEST(DealQuantity, IsReadExactlyWithItsMultiplier) {
         {"1.2.3", std::nullopt},
         {"-5", std::nullopt},
         {"M", std::nullopt},
+        {"1 000", 1000},
+        {"1 500T", 1500000},
+        {"1.0000005M", std::nullopt},  // half a piece: refused, not rounded
+        {"12abc", std::nullopt},
     };
     for (const auto& [text, pieces] : cases) EXPECT_EQ(ParseDealQuantity(text), pieces) << text;
 }

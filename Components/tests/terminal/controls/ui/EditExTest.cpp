@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "ControlsDialog.h"
+#include "platform/ui/Clipboard.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/controls/ui/MsgGrabber.h"
 
 namespace {
@@ -42,6 +44,7 @@ protected:
 
 TEST_F(EditExTest, FiltersTypedCharactersByStyleCaretAndBounds) {
     constexpr unsigned N = kEditNumeric;
+    const bool comma = IsDecimalComma();
     struct Case {
         unsigned style;
         double maximum;
@@ -55,10 +58,11 @@ TEST_F(EditExTest, FiltersTypedCharactersByStyleCaretAndBounds) {
         {N | kEditInteger | kEditAtLeastOne, 0, "", 0, 0, '0', "", -1},
         {N | kEditInteger | kEditAtLeastOne, 0, "5", 0, 0, '0', "5", -1},
         {N | kEditInteger | kEditAtLeastOne, 0, "5", 1, 1, '0', "50", -1},
-        {N, 0, "12", 2, 2, ',', "12.", -1},
+        {N, 0, "12", 2, 2, ',', comma ? "12," : "12.", -1},  // the desktop's decimal comma stays as typed
+        {N, 0, "12,", 3, 3, '.', "12,", -1},
         {N, 0, "1.5", 0, 3, '.', "1.5", -1},
         {N | kEditInteger, 0, "12", 2, 2, '.', "12.", -1},  // shown, for "1,5" lots to be refused
-        {N | kEditInteger | kEditNotNegative, 0, "1", 1, 1, ',', "1.", -1},
+        {N | kEditInteger | kEditNotNegative, 0, "1", 1, 1, ',', comma ? "1," : "1.", -1},
         {N, 0, "12", 2, 2, 'a', "12", -1},
         // The digit counts where it will stand: at the caret, or in place of the selection.
         {N, 500, "45", 0, 0, '9', "45", -1},
@@ -177,20 +181,58 @@ TEST_F(EditExTest, SpinWheelAndKeysStepWithinTheBounds) {
     EXPECT_EQ(WindowText(edit), "8") << "whole steps of 1 in integer style";
 }
 
-TEST_F(EditExTest, TextsSetOrPastedAreNormalised) {
+// What is set or pasted keeps its number: the edit shows its own form of it, or the text as it came for
+// the field's reader to refuse by name; nothing is cut at a character it does not take or rounded.
+TEST_F(EditExTest, TextsSetOrPastedShowTheEditsFormOnlyOfTheNumberTheyHold) {
     control.SetEditStyle(0, kEditNumeric | kEditNotNegative);
     SetWindowText(edit, "-5");
-    EXPECT_EQ(WindowText(edit), "0.00");
-    SendMessage(edit, WM_SETTEXT, 1, reinterpret_cast<LPARAM>("-5"));
-    EXPECT_EQ(WindowText(edit), "-5") << "wParam 1 sets the text as it is";
-
-    Prepare(kEditNumeric, "", 0, 0);
-    QGuiApplication::clipboard()->setText(QStringLiteral("12abc"));
-    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(WindowText(edit), "-5") << "not raised to 0";
+    SetWindowText(edit, "12");
     EXPECT_EQ(WindowText(edit), "12.00");
-    SetWindowText(edit, "");
-    QTest::keyClick(WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(WindowText(edit), "12.00") << "Ctrl+V pastes through WM_PASTE";
+
+    const unsigned quantity = kEditNumeric | kEditInteger | kEditAtLeastOne;
+    const unsigned price = kEditNumeric;
+    const bool comma = IsDecimalComma();
+    struct Case {
+        unsigned style;
+        double step;
+        QString pasted;
+        const char* shown;
+    } const cases[] = {
+        {price, 0.01, QStringLiteral("12abc"), "12abc"},
+        {price, 0.01, QStringLiteral("1 339"), "1339.00"},
+        {price, 0.01, QStringLiteral("1\u00A0339\r\n"), "1339.00"},
+        {price, 0.01, QStringLiteral("1\u202F339"), "1339.00"},
+        {price, 0.01, QStringLiteral("-3"), "-3.00"},
+        {price, 0.01, QStringLiteral("\u22123"), "-3.00"},
+        {price, 1, QStringLiteral("1339.5"), "1339.5"},  // off the step: the gate refuses it as it is
+        {price, 0.01, QStringLiteral("1e20"), "1e20"},
+        {price, 0.01, QStringLiteral("1 230,5"), comma ? "1230.50" : "1 230,5"},
+        {quantity, 1, QStringLiteral("1 339"), "1339"},
+        {quantity, 1, QStringLiteral("3,7"), "3,7"},
+        {quantity, 1, QStringLiteral("3.7"), "3.7"},
+        {quantity, 1, QStringLiteral("0"), "0"},
+    };
+    for (const Case& c : cases) {
+        control.SetStep(c.step);
+        Prepare(c.style, "", 0, 0);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(WindowText(edit), c.shown) << c.pasted.toStdString();
+    }
+
+    control.SetStep(0.01);
+    Prepare(price, "13", 0, 2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1 339"));
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(WindowText(edit), "1339.00") << "in place of the selection";
+
+    Prepare(quantity, "5", 1, 1);
+    SendMessage(edit, EM_LIMITTEXT, 7, 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1234567"));
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(WindowText(edit), "5") << "a figure cut to the field's limit would be another one";
+    SendMessage(edit, EM_LIMITTEXT, 0, 0);
 
     Prepare(kEditNoPunctuation, "", 0, 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("a.b,c-d_e"));
@@ -198,13 +240,44 @@ TEST_F(EditExTest, TextsSetOrPastedAreNormalised) {
     EXPECT_EQ(WindowText(edit), "abc-d_e");
 }
 
+// The terminal's tables copy figures in their own form, "1,000" for a thousand, with their "Csv" form
+// beside the text: pasted, they are the number the table showed, whatever the desktop types.
+TEST_F(EditExTest, AFigureCopiedFromTheTerminalsTablesIsTheNumberTheyShowed) {
+    const auto copy = [](const std::string& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardBlock(RegisterClipboardFormatA("Csv"), "", 1);
+        SetClipboardBlock(CF_TEXT, text.c_str(), text.size() + 1);
+        CloseClipboard();
+    };
+    struct Case {
+        unsigned style;
+        double step;
+        const char* copied;
+        const char* shown;
+    } const cases[] = {
+        {kEditNumeric | kEditInteger | kEditAtLeastOne, 1, "1,000", "1000"},
+        {kEditNumeric, 1, "3,814", "3814"},
+        {kEditNumeric, 0.5, "3,814.5", "3814.5"},
+        {kEditNumeric, 0.01, "55.68", "55.68"},
+        {kEditNumeric, 0.01, "CCIT", "CCIT"},
+    };
+    for (const Case& c : cases) {
+        control.SetStep(c.step);
+        Prepare(c.style, "", 0, 0);
+        copy(c.copied);
+        QTest::keyClick(WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(WindowText(edit), c.shown) << c.copied;
+    }
+}
+
 TEST_F(EditExTest, StyleDecidesTheSpinAndItsRoom) {
     EXPECT_FALSE(control.GetSpin());
-    SetWindowText(edit, "3.14159");
+    SetWindowText(edit, "3.5");
     control.ModifyEditStyle(0, kEditNumeric);
     const HWND spin = control.GetSpin();
     ASSERT_TRUE(spin);
-    EXPECT_EQ(WindowText(edit), "3.14") << "switching the spin on normalises the text";
+    EXPECT_EQ(WindowText(edit), "3.50") << "switching the spin on normalises the text";
     RECT client{}, spinRect{};
     GetClientRect(edit, &client);
     GetClientRect(spin, &spinRect);

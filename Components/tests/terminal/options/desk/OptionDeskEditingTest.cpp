@@ -3,6 +3,8 @@
 // letting go of instruments.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/frame/Menu.h"
+#include "terminal/foundation/TypedNumber.h"
 #include "terminal/options/ModelatorPoints.h"
 #include "terminal/options/desk/DeskWindowSupport.h"
 #include "terminal/res/options/Resource.h"
@@ -432,16 +435,27 @@ TEST(OptionDeskEditing, AFractionOfALotTypedIntoAQuantityIsRefusedByNameAndChang
     const std::int64_t key = w.MemberKey("WR100C");
     const auto quantity = [&] { return w.Quantity(key); };
     const long long before = quantity();
-    for (const char* typed : {"1,5", "1.5"}) {
-        SCOPED_TRACE(typed);
+    // Pasted, "1,5" is what it was given too, not 1 lot.
+    const struct {
+        const char* typed;
+        bool pasted;
+    } cases[] = {{"1,5", false}, {"1.5", false}, {"1,5", true}};
+    for (const auto& [typed, pasted] : cases) {
+        SCOPED_TRACE(std::string(typed) + (pasted ? " pasted" : " typed"));
         SDeskWindow::Click(modulator.GetList(), w.MemberRow(),
                            SEditedDesk::ColumnOf(modulator, "I_QUANTITY_CALCOPTION"));
         ASSERT_TRUE(testing_support::WaitUntil([&] { return GetFocus() == modulator.GetCellEditor(); }));
         const HWND edit = modulator.GetCellEditor();
         QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_End);
         for (int i = 0; i < 8; ++i) QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_Backspace);
-        QTest::keyClicks(platform::ui::WidgetOf(edit), QString::fromLatin1(typed));
-        EXPECT_EQ(platform::ui::WindowText(edit), "1.5") << "the decimal mark is shown as typed";
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(typed));
+            QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(platform::ui::WidgetOf(edit), QString::fromLatin1(typed));
+        }
+        EXPECT_EQ(platform::ui::WindowText(edit), IsDecimalComma() || pasted ? typed : "1.5")
+            << "the decimal mark is shown as given";
         const size_t errors = w.bench.host.errors.size();
         QTest::keyClick(platform::ui::WidgetOf(edit), Qt::Key_Return);
         testing_support::Pump(20);

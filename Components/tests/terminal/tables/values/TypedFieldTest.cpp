@@ -32,7 +32,8 @@ TEST(TypedField, ANumberColumnTakesTheTypedNumberWithThePointOrRefusesItByName) 
         {"I_AMOUNT", "1000,5", "1000.5", nullptr},
         {"I_AMOUNT", " 12.25 ", "12.25", nullptr},
         {"I_AMOUNT", "", "", nullptr},  // an empty field is the form's to check
-        {"I_AMOUNT", "1 000", nullptr, "«1 000» поля «Сумма» не является числом"},
+        {"I_AMOUNT", "1 000,5", "1000.5", nullptr},
+        {"I_AMOUNT", "10 00", nullptr, "«10 00» поля «Сумма» не является числом"},
         {"I_AMOUNT", "12р", nullptr, "не является числом"},
         {"I_LOTS", "3", "3", nullptr},
         {"I_LOTS", "1500,50", nullptr, "«1500,50» поля «Сумма» не является целым числом"},
