@@ -70,24 +70,43 @@ std::string BaseName(const std::string& name) {
     return base;
 }
 
+}  // namespace
+
 // The id, "_" and the last component of the server's name, as the file-name gate allows a name: its
-// control bytes as "_", cut to the longest name the gate takes. The "_" keeps two files apart whose id
-// and name run together alike (9 + "01a.pdf", 901 + "a.pdf"); a copy already lying there under that
-// name gets "-2", "-3"... after the id, which no id holds.
-std::string DownloadName(LONG id, const std::string& name, int copy) {
+// control bytes as "_", the part before the extension cut until the gate takes it, so that the file
+// keeps its type. The "_" keeps two files apart whose id and name run together alike (9 + "01a.pdf",
+// 901 + "a.pdf"); a copy already lying there under that name gets "-2", "-3"... after the id, which
+// no id holds.
+std::string CFileLogController::DownloadName(LONG id, const std::string& name, int copy) {
     std::string base = BaseName(name);
     for (char& c : base) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || byte == 0x98) c = '_';
     }
+    const std::size_t dot = base.find_last_of('.');
+    std::string extension = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
+    std::string stem = base.substr(0, base.size() - extension.size());
     const std::string head =
         std::to_string(id) + (copy > 1 ? "-" + std::to_string(copy) : std::string()) + "_";
-    std::string file = (head + base).substr(0, kMaxFileNameBytes);
+    // An extension that leaves no room for the head is no type the terminal knows: cut as a whole.
+    if (CheckFileName(head + extension) == EFileNameFault::TooLong) {
+        stem = base;
+        extension.clear();
+    }
+    while (!stem.empty() && CheckFileName(head + stem + extension) == EFileNameFault::TooLong) stem.pop_back();
+    std::string file = head + stem + extension;
     while (CheckFileName(file) == EFileNameFault::TooLong) file.pop_back();
     return file;
 }
 
-bool IsThere(const std::string& path) { return ::GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+namespace {
+
+// Anything there, a link included, whether or not it leads anywhere: a download never writes through one.
+bool IsThere(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(platform::OsPath(path.c_str()), error).type() !=
+           std::filesystem::file_type::not_found;
+}
 
 // The local paths of the downloads that the file logs of the program have asked for and not yet had:
 // the files of one id and name on two servers get names of their own. GUI thread only.
@@ -101,10 +120,10 @@ std::set<std::string>& AskedPaths() {
 std::string FreePath(const std::string& folder, const SLogFile& file) {
     constexpr int kCopies = 100;
     for (int copy = 1; copy < kCopies; ++copy) {
-        const std::string path = folder + DownloadName(file.id, file.name, copy);
+        const std::string path = folder + CFileLogController::DownloadName(file.id, file.name, copy);
         if (!IsThere(path) && !IsThere(path + ".part") && !AskedPaths().count(path)) return path;
     }
-    return folder + DownloadName(file.id, file.name, kCopies);
+    return folder + CFileLogController::DownloadName(file.id, file.name, kCopies);
 }
 
 // What the regular files directly in the folder hold, in bytes.
@@ -249,8 +268,9 @@ void CFileLogController::ProcessQueue() {
         const SLogFile newest = m_queue.back();
         m_queue.pop_back();
         if (newest.status != kAwaitingSignature) continue;
-        // Nothing is downloaded unasked that no dialog would show: the user may still ask for it.
-        if (ChooseSigningDialog(newest.name) == ESigningDialog::None) {
+        // Nothing is downloaded unasked that no dialog would show: the user may still ask for it. The
+        // dialog goes by the local name, so the same name decides.
+        if (ChooseSigningDialog(BuildDownloadPath(newest)) == ESigningDialog::None) {
             m_server.GetHost().AddEvent(kEventInfo,
                                         "Документ \"" + newest.name +
                                             "\" ожидает подписи: его загружает команда \"Подписать\" "

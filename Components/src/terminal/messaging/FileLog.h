@@ -86,6 +86,9 @@ public:
     // name the server sends cannot leave the folder, its control bytes become "_", and a name a file
     // there already holds is not taken again (the id gets "-2", "-3"...).
     std::string BuildDownloadPath(const SLogFile& file) const;
+    // The local name of the file's `copy`-th download (1 for the first): "<id>_<name>", "<id>-2_<name>"...
+    // within the longest name the file-name gate takes, the name's extension kept.
+    static std::string DownloadName(LONG id, const std::string& name, int copy);
     std::string BuildViewPath(const SLogFile& file) const;
     // Where the user's save of the file starts: its name (without the folders the server's name may
     // hold) in the downloads folder.

@@ -194,11 +194,18 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     if (settings) m_demo.Apply(*settings, m_program.GetPeers(), &m_connectors.GetQvSettings());
     // The row editors open over the main frame: their factory learns them with it.
     if (CQvAdminController* admin = GetAdminController()) {
-        for (const std::string& folder : TightenProgramFolders())
+        const SProgramFolderTightening folders = TightenProgramFolders();
+        for (const std::string& folder : folders.tightened)
             admin->AddEvent(
                 kEventWarning,
                 "Папка " + folder + " была открыта другим пользователям: теперь она доступна только Вам.",
                 "");
+        for (const std::string& folder : folders.links)
+            admin->AddEvent(kEventWarning,
+                            "Папка " + folder +
+                                " - ссылка на другую папку: программа не проверяет, кому та доступна. "
+                                "Убедитесь, что она доступна только Вам.",
+                            "");
         RegisterBackOfficeEditors(*admin);
         RegisterOrderEditors(*admin);
         RegisterStopEditors(*admin);

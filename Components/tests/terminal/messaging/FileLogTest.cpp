@@ -170,6 +170,13 @@ TEST_F(FileLog, AServersNameLosesItsControlBytesAndIsCutToAValidName) {
         {"folder\\..", "/downloads/7_"},
         {std::string(1000, 'x'), "/downloads/7_" + std::string(kMaxFileNameBytes - 2, 'x')},
         {std::string(300, 'ж'), "/downloads/7_" + std::string((kMaxFileNameBytes - 2) / 2, 'ж')},
+        // A long name is cut before its extension, which it keeps.
+        {"L01" + std::string(192, 'A') + ".pdf", "/downloads/7_L01" + std::string(191, 'A') + ".pdf"},
+        {std::string(300, 'ж') + ".Pdf", "/downloads/7_" + std::string((kMaxFileNameBytes - 6) / 2, 'ж') + ".Pdf"},
+        {"dir/" + std::string(250, 'b') + ".tar.xlsx",
+         "/downloads/7_" + std::string(kMaxFileNameBytes - 7, 'b') + ".xlsx"},
+        // What has no room for the id is no extension: the name is cut as a whole.
+        {"a." + std::string(300, 'y'), "/downloads/7_a." + std::string(kMaxFileNameBytes - 4, 'y')},
     };
     for (const auto& c : cases) {
         SLogFile file;
@@ -177,6 +184,7 @@ TEST_F(FileLog, AServersNameLosesItsControlBytesAndIsCutToAValidName) {
         file.name = c.name;
         const std::string path = log->BuildDownloadPath(file);
         EXPECT_EQ(path, c.path);
+        EXPECT_EQ(CFileLogController::ChooseSigningDialog(path), CFileLogController::ChooseSigningDialog(c.name));
         EXPECT_TRUE(IsValidFileName(path.substr(std::string("/downloads/").size())));
         EXPECT_EQ(log->BuildViewPath(file), "/tmp/" + c.path.substr(std::string("/downloads/").size()));
     }
@@ -302,6 +310,31 @@ TEST(FileLogDownloads, NoDownloadTakesThePlaceOfAnotherFile) {
     ASSERT_TRUE(b.Answer("YmF6"));
     EXPECT_EQ(testing_support::ReadAll(b.File("901-2_agreement.pdf")), "shown");
     EXPECT_FALSE(std::filesystem::exists(b.File("901-2_agreement.pdf.part")));
+    EXPECT_EQ(b.bench.host.events.back(),
+              "0 Файл | Файл " + b.File("901-2_agreement.pdf") + " не получен: файл с этим именем уже есть");
+}
+
+// A link among the downloads, leading nowhere or elsewhere, is never written through: the download
+// takes a name of its own, and one whose temporary name turns into a link meanwhile is refused.
+TEST(FileLogDownloads, ALinkInTheDownloadsFolderIsNeverWrittenThrough) {
+    SDownloadsBench b;
+    std::filesystem::create_directories(b.Folder());
+    const std::string outside = b.bench.folder.file("outside.pdf");
+    std::filesystem::create_symlink(outside, b.File("901_agreement.pdf.part"));
+    std::filesystem::create_symlink(outside, b.File("902_agreement.pdf"));
+    b.List(901, "agreement.pdf", 3);
+    b.List(902, "agreement.pdf", 3);
+    b.log->OnDataLoadComplete();
+    ASSERT_EQ(b.log->GetPending().size(), 1u);
+    EXPECT_EQ(b.log->GetPending()[0].localPath, b.File("902-2_agreement.pdf"));
+    ASSERT_TRUE(b.Answer("Zm9v"));
+    EXPECT_EQ(testing_support::ReadAll(b.File("902-2_agreement.pdf")), "foo");
+    ASSERT_EQ(b.log->GetPending().size(), 1u);
+    EXPECT_EQ(b.log->GetPending()[0].localPath, b.File("901-2_agreement.pdf"));
+    std::filesystem::create_symlink(outside, b.File("901-2_agreement.pdf.part"));
+    ASSERT_TRUE(b.Answer("YmFy"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(b.File("901-2_agreement.pdf"))));
+    EXPECT_FALSE(std::filesystem::exists(outside));
     EXPECT_EQ(b.bench.host.events.back(),
               "0 Файл | Файл " + b.File("901-2_agreement.pdf") + " не получен: файл с этим именем уже есть");
 }
