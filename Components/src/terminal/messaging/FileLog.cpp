@@ -249,6 +249,8 @@ void CFileLogController::OnDisconnected() {
             m_queue.push_back(again);
         }
     ForgetPending([](const SLogFile&) { return true; });
+    if (m_portraitQuestion) m_portraitQuestion->dropped = true;
+    m_portraitQuestion.reset();
     m_current = SLogFile();
     Clear();
 }
@@ -437,19 +439,51 @@ bool CFileLogController::IsPortrait(const SLogFile& file) {
            std::end(kPortraitTypes);
 }
 
+// Portraits that come while their question waits to be shown join it, so that a server publishing
+// many asks once; those that come while it is up get the next one.
 void CFileLogController::AskOpenPortrait(SLogFile file) {
-    const char* question = file.fileType == 183 ? "Вам пришел алерт по портрету рынка. Открыть?"
-                           : file.fileType == 184 ? "Вам пришел файл с портретом рынка. Открыть?"
-                                                  : nullptr;
-    if (!question || !m_services.askPortrait) return;
+    if (!IsPortrait(file) || !m_services.askPortrait) return;
+    if (m_portraitQuestion && !m_portraitQuestion->shown) {
+        m_portraitQuestion->files.push_back(std::move(file));
+        return;
+    }
+    auto question = std::make_shared<SPortraitQuestion>();
+    question->files.push_back(std::move(file));
+    m_portraitQuestion = question;
     std::weak_ptr<bool> alive = m_alive;
-    m_services.askPortrait(question, [this, alive, file = std::move(file)](bool yes) mutable {
-        // The connection that published it may have gone meanwhile, and the file's answer with it.
-        if (!yes || !alive.lock() || !m_loaded || IsPending(file.id)) return;
-        file.localPath = BuildDownloadPath(file);
-        file.downloadState = kRequestedForViewing;
-        SendRequest(std::move(file));
-    });
+    m_services.askPortrait(
+        [question] {
+            question->shown = true;
+            return PortraitQuestion(question->files);
+        },
+        [this, alive, question](bool yes) {
+            // The connection that published them may have gone meanwhile, and the files' answers with it.
+            if (!alive.lock() || question->dropped) return;
+            if (m_portraitQuestion == question) m_portraitQuestion.reset();
+            if (!yes || !m_loaded) return;
+            for (SLogFile& file : question->files) {
+                if (IsPending(file.id)) continue;
+                file.localPath = BuildDownloadPath(file);
+                file.downloadState = kRequestedForViewing;
+                SendRequest(std::move(file));
+            }
+        });
+}
+
+std::string CFileLogController::PortraitQuestion(const std::vector<SLogFile>& files) {
+    if (files.size() == 1)
+        return files[0].fileType == 183 ? "Вам пришел алерт по портрету рынка. Открыть?"
+                                        : "Вам пришел файл с портретом рынка. Открыть?";
+    constexpr std::size_t kNamed = 10;
+    std::string text = "Вам пришли портреты рынка и алерты по ним: " + std::to_string(files.size()) + ".\n";
+    for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) {
+        std::string name = BaseName(files[i].name);
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '_';
+        text += "\n" + name;
+    }
+    if (files.size() > kNamed) text += "\nи еще " + std::to_string(files.size() - kNamed);
+    return text + "\n\nОткрыть их?";
 }
 
 void CFileLogController::ShowMarketPortraits(const SLogFile& file) {
