@@ -44,6 +44,7 @@
 #include "terminal/messaging/ui/ErrorMessageDlg.h"
 #include "terminal/messaging/ui/MarketPortraits.h"
 #include "terminal/messaging/ui/PictureViewer.h"
+#include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "platform/kernel/File.h"
 #include "platform/viewers/BrowserEngine.h"
@@ -243,6 +244,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
 // would call into these parts.
 CProgram::CParts::~CParts() {
     DropShowsWaitingForDialogs();
+    ForgetTalkingUploads();
     platform::ui::DropWaitingTurns();
     backoffice::DropWaitingSignings();
     m_routes.SetStrategies(nullptr);
