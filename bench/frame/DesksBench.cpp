@@ -98,7 +98,7 @@ public:
     HMENU GetMenu() const override { return nullptr; }
     int GetViewType() const override { return 0; }
     bool SetDragData(const SDragDropData&) override { return false; }
-    bool Drop(DWORD, const SDragDropData&, DWORD&) override { return false; }
+    bool Drop(DWORD, const SDragDropData&, POINT, DWORD&) override { return false; }
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override { return FALSE; }
 };
 

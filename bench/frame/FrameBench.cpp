@@ -51,7 +51,7 @@ public:
     HMENU GetMenu() const override { return nullptr; }
     int GetViewType() const override { return 0; }
     bool SetDragData(const SDragDropData&) override { return false; }
-    bool Drop(DWORD, const SDragDropData&, DWORD&) override { return false; }
+    bool Drop(DWORD, const SDragDropData&, POINT, DWORD&) override { return false; }
 
 private:
     HWND m_window;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kOrders = 100000;
+constexpr int kActiveOrders = 100000;
 constexpr int kInstruments = 10;
 constexpr LONG kLotSize = 10;
 constexpr long long kClient = 1;
@@ -155,7 +155,7 @@ struct SServer {
                {"I_SHARES_MARGIN", CVarType(kSM)},
                {"I_MONEY_MARGIN", CVarType(kMM)},
                {"I_CURRENT_PORTFOLIO", CVarType(kCP)}});
-        for (int n = 0; n < kOrders; ++n) {
+        for (int n = 0; n < kActiveOrders; ++n) {
             const std::string code = Code(OrderInstrument(n));
             Store("ORDERS_TQ", 1000 + n,
                   {{"I_CLIENT_NAME", CVarType(kClient)},
@@ -211,7 +211,7 @@ void MaxQuantity_Ours(benchmark::State& state) {
     }
     if (g_peerQuantity >= 0 && quantity != g_peerQuantity) state.SkipWithError("ours and the peer's differ");
     state.counters["quantity"] = quantity;
-    state.SetItemsProcessed(state.iterations() * kOrders);
+    state.SetItemsProcessed(state.iterations() * kActiveOrders);
     state.SetLabel("orders");
 }
 
@@ -229,8 +229,8 @@ void MaxQuantity_Peer(benchmark::State& state) {
         double total;
     };
     std::vector<SOrder> orders;
-    orders.reserve(kOrders);
-    for (int n = 0; n < kOrders; ++n)
+    orders.reserve(kActiveOrders);
+    for (int n = 0; n < kActiveOrders; ++n)
         orders.push_back({kClient, Code(OrderInstrument(n)), OrderCondition(n), OrderDirection(n),
                           OrderSize(n), OrderRubles(n), OrderIncome(n)});
     std::vector<SPosition> portfolio = {{kClient, "RUB", 1, kMoney}};
@@ -286,7 +286,7 @@ void MaxQuantity_Peer(benchmark::State& state) {
     }
     g_peerQuantity = quantity;
     state.counters["quantity"] = quantity;
-    state.SetItemsProcessed(state.iterations() * kOrders);
+    state.SetItemsProcessed(state.iterations() * kActiveOrders);
     state.SetLabel("orders");
 }
 

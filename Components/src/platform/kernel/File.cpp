@@ -68,13 +68,14 @@ bool CreateDirectories(const std::string& path, unsigned mode) {
     return ::stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? true : Fail();
 }
 
-bool TightenOwnFolder(const std::string& path) {
-    const std::string os = OsPath(path.c_str());
+EOwnFolder TightenOwnFolder(const std::string& path) {
+    std::string os = OsPath(path.c_str());
+    while (os.size() > 1 && os.back() == kPathSeparator) os.pop_back();
     struct stat st;
-    if (::lstat(os.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 0077) == 0)
-        return false;
-    return ::chmod(os.c_str(), (st.st_mode & 07700) | 0700) == 0;
+    if (::lstat(os.c_str(), &st) != 0) return EOwnFolder::Left;
+    if (S_ISLNK(st.st_mode)) return EOwnFolder::Link;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) == 0) return EOwnFolder::Left;
+    return ::chmod(os.c_str(), (st.st_mode & 07700) | 0700) == 0 ? EOwnFolder::Tightened : EOwnFolder::Left;
 }
 
 namespace {
@@ -186,10 +187,12 @@ HANDLE CreateFile(const char* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, D
     else
         mode |= O_RDONLY;
     if (flags & FILE_FLAG_WRITE_THROUGH) mode |= O_DSYNC;
+    if (flags & FILE_FLAG_OPEN_REPARSE_POINT) mode |= O_NOFOLLOW;
 
     const std::string os = OsPath(path);
     struct stat st;
-    const bool existed = ::stat(os.c_str(), &st) == 0;
+    const bool existed =
+        ((flags & FILE_FLAG_OPEN_REPARSE_POINT) ? ::lstat(os.c_str(), &st) : ::stat(os.c_str(), &st)) == 0;
     if (existed && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;

@@ -26,6 +26,8 @@ constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 constexpr DWORD FILE_FLAG_WRITE_THROUGH = 0x80000000;
+// A link at the path is not followed: opening it fails.
+constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
@@ -83,9 +85,11 @@ int DescriptorOf(HANDLE file);
 // Creates every missing folder of `path` (which names a folder), with `mode` before the umask.
 bool CreateDirectories(const std::string& path, unsigned mode = 0777);
 
-// A folder of the user's own that lets others in is made the user's alone (0700); true when it was.
-// A folder of another user, a link and what is not there are left as they are.
-bool TightenOwnFolder(const std::string& path);
+// A folder of the user's own that lets others in is made the user's alone (0700). A folder of
+// another user, a link and what is not there are left as they are; a link is told apart, for the
+// program to say that what it leads to is not checked.
+enum class EOwnFolder { Left, Tightened, Link };
+EOwnFolder TightenOwnFolder(const std::string& path);
 
 // Copies the file or folder tree `from` to `to`, keeping everything that `to` already has: a missing
 // folder is made and filled, an existing one merged, a missing file copied with its mode and times

@@ -125,14 +125,18 @@ bool IsGraph3DLibraryPresent() { return Exists(GetProgramFolder() + "Qv3DGraph.s
 bool IsMessengerPresent() { return Exists(GetMessengerPath()); }
 bool IsScreenCapturePresent() { return Exists(GetScreenCapturePath()); }
 
-std::vector<std::string> TightenProgramFolders() {
-    std::vector<std::string> tightened;
+SProgramFolderTightening TightenProgramFolders() {
+    SProgramFolderTightening result;
     for (const std::string& folder :
          {ConfigHome(), GetDesktopConfigFolder(), GetConfigFolder(), GetTemplatesFolder(), GetPointsFolder(),
           GetStrategiesFolder(), DataHome(), GetUserDataFolder() + "data/", GetHistoryFolder(),
           GetDownloadsFolder(), StateHome(), GetLogFolder(), GetSecLogFolder()})
-        if (platform::TightenOwnFolder(folder)) tightened.push_back(folder);
-    return tightened;
+        switch (platform::TightenOwnFolder(folder)) {
+            case platform::EOwnFolder::Tightened: result.tightened.push_back(folder); break;
+            case platform::EOwnFolder::Link: result.links.push_back(folder); break;
+            case platform::EOwnFolder::Left: break;
+        }
+    return result;
 }
 
 void SetUpProgramFolders() { SetUpProgramFolders(GetProgramFolder()); }

@@ -81,7 +81,12 @@ void SetUpProgramFolders(const std::string& programFolder);
 // The program's own folders that let other users in, made the user's alone (0700): the folders so
 // changed, for the program to tell. What the folders hold is the trader's: his orders and deals,
 // settings, logs and downloaded documents.
-std::vector<std::string> TightenProgramFolders();
+// Folders that are links are left as they are and listed for the program to tell.
+struct SProgramFolderTightening {
+    std::vector<std::string> tightened;
+    std::vector<std::string> links;
+};
+SProgramFolderTightening TightenProgramFolders();
 
 // The names other parts use for the same folders and files.
 inline std::string GetUserConfigFolder() { return GetConfigFolder(); }

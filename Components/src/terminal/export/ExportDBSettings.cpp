@@ -1,5 +1,6 @@
 #include "terminal/export/ExportDBSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/text/Text.h"
@@ -11,24 +12,55 @@ namespace {
 
 constexpr const char kProtectedMark[] = "#protected:";
 
-// The end of the part that starts at `start`: the next ";" outside a braced value.
-size_t PartEnd(const std::string& text, size_t start) {
-    size_t i = start;
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One "key=value" part of a connection string as the drivers read it: the key in capitals without
+// the blanks around it; the value after the blanks behind "=", braced up to its closing brace ("}}"
+// inside stands for "}", and a ";" there is the value's) or else up to the next ";".
+struct SConnectionPart {
+    std::string key;
+    size_t value = 0;     // where the value starts, its brace included
+    size_t valueEnd = 0;  // past its last character (its closing brace included)
+    size_t end = 0;       // the ";" after the part, or the text's size
+    bool braced = false;
+};
+
+SConnectionPart ReadPart(const std::string& text, size_t start) {
+    SConnectionPart part;
+    const size_t semicolon = std::min(text.find(';', start), text.size());
     const size_t equals = text.find('=', start);
-    if (equals != std::string::npos && equals + 1 < text.size() && text[equals + 1] == '{' &&
-        text.find(';', start) > equals) {
-        for (i = equals + 2; i < text.size(); ++i) {
+    if (equals == std::string::npos || equals > semicolon) {
+        part.value = part.valueEnd = part.end = semicolon;
+        return part;
+    }
+    size_t keyBegin = start, keyEnd = equals;
+    while (keyBegin < keyEnd && IsBlank(text[keyBegin])) ++keyBegin;
+    while (keyEnd > keyBegin && IsBlank(text[keyEnd - 1])) --keyEnd;
+    part.key = platform::text::ToUpperCp1251(text.substr(keyBegin, keyEnd - keyBegin));
+    size_t i = equals + 1;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    part.value = i;
+    if (i < text.size() && text[i] == '{') {
+        part.braced = true;
+        for (++i; i < text.size(); ++i) {
             if (text[i] != '}') continue;
             if (i + 1 < text.size() && text[i + 1] == '}') {
                 ++i;
                 continue;
             }
+            ++i;
             break;
         }
+        part.valueEnd = i;
+        part.end = std::min(text.find(';', i), text.size());
+    } else {
+        part.end = semicolon;
+        part.valueEnd = semicolon;
     }
-    const size_t end = text.find(';', i);
-    return end == std::string::npos ? text.size() : end;
+    return part;
 }
+
+bool IsPasswordKey(const std::string& key) { return key == "PWD" || key == "PASSWORD"; }
 
 }  // namespace
 
@@ -37,18 +69,15 @@ std::string MapConnectionPasswords(const std::string& text,
     std::string result;
     size_t start = 0;
     while (start <= text.size()) {
-        const size_t end = PartEnd(text, start);
-        std::string part = text.substr(start, end - start);
-        const size_t equals = part.find('=');
-        if (equals != std::string::npos) {
-            std::string key = platform::text::ToUpperCp1251(part.substr(0, equals));
-            while (!key.empty() && key.front() == ' ') key.erase(0, 1);
-            if (key == "PWD" || key == "PASSWORD")
-                part = part.substr(0, equals + 1) + visit(part.substr(equals + 1));
-        }
-        result += part;
-        if (end < text.size()) result += ';';
-        start = end + 1;
+        const SConnectionPart part = ReadPart(text, start);
+        if (IsPasswordKey(part.key))
+            result += text.substr(start, part.value - start) +
+                      visit(text.substr(part.value, part.valueEnd - part.value)) +
+                      text.substr(part.valueEnd, part.end - part.valueEnd);
+        else
+            result += text.substr(start, part.end - start);
+        if (part.end < text.size()) result += ';';
+        start = part.end + 1;
     }
     return result;
 }
@@ -217,33 +246,18 @@ std::string BuildConnectionString(const SDbConnectionFields& f) {
 
 SDbConnectionFields ParseConnectionString(const std::string& text) {
     SDbConnectionFields fields;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t equals = text.find('=', i);
-        if (equals == std::string::npos) break;
-        std::string key = platform::text::ToUpperCp1251(text.substr(i, equals - i));
-        while (!key.empty() && key.front() == ' ') key.erase(0, 1);
+    for (size_t start = 0; start < text.size();) {
+        const SConnectionPart part = ReadPart(text, start);
+        start = part.end + 1;
+        const std::string& key = part.key;
         std::string value;
-        i = equals + 1;
-        if (i < text.size() && text[i] == '{') {
-            for (++i; i < text.size(); ++i) {
-                if (text[i] == '}') {
-                    if (i + 1 < text.size() && text[i + 1] == '}') {
-                        value += '}';
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
+        if (part.braced) {
+            for (size_t i = part.value + 1; i < part.valueEnd; ++i) {
+                if (text[i] == '}' && (i + 1 == part.valueEnd || text[++i] != '}')) break;
                 value += text[i];
             }
-            const size_t end = text.find(';', i);
-            i = end == std::string::npos ? text.size() : end + 1;
         } else {
-            const size_t end = text.find(';', i);
-            value = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
-            i = end == std::string::npos ? text.size() : end + 1;
+            value = text.substr(part.value, part.valueEnd - part.value);
         }
         if (key == "DRIVER")
             fields.driver = value;
@@ -255,7 +269,7 @@ SDbConnectionFields ParseConnectionString(const std::string& text) {
             fields.port = value;
         else if (key == "UID" || key == "USERNAME" || key == "USER")
             fields.user = value;
-        else if (key == "PWD" || key == "PASSWORD")
+        else if (IsPasswordKey(key))
             fields.password = value;
     }
     return fields;

@@ -75,18 +75,29 @@ bool IsNameStart(unsigned char c) {
     return std::isalpha(c) || c == '_' || c == ':';
 }
 
-bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// As the reader takes them: 0xB7, the middle dot, may follow a name's first character.
+bool IsNameChar(unsigned char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7;
+}
 
-void CheckName(const std::string& name) {
+bool IsXmlName(const std::string& name) {
     bool ok = !name.empty() && IsNameStart(static_cast<unsigned char>(name[0]));
     for (size_t i = 1; ok && i < name.size(); ++i) ok = IsNameChar(static_cast<unsigned char>(name[i]));
-    if (!ok) throw CException("CConfigNode::Save", ("Invalid xml name " + name).c_str());
+    return ok;
+}
+
+// Control characters other than TAB, CR and LF have no place in an XML 1.0 document.
+bool HasRefusedControl(const std::string& value) {
+    return std::any_of(value.begin(), value.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
 }
 
 // The five entities; TAB, CR and LF as character references, since a reader turns them into spaces
 // in a value; 0x98, which has no character in windows-1251, as the reference to the character the
 // reader maps it to.
-void AppendValue(std::string& out, const std::string& attribute, const std::string& value) {
+void AppendValue(std::string& out, const std::string& value) {
     for (char ch : value) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -118,9 +129,6 @@ void AppendValue(std::string& out, const std::string& attribute, const std::stri
                 out += "&#152;";
                 break;
             default:
-                if (c < 0x20)
-                    throw CException("CConfigNode::Save",
-                                     ("Control character in xml attribute " + attribute).c_str());
                 out += ch;
         }
     }
@@ -262,37 +270,61 @@ void CConfigNode::SetAttributeDouble(const char* name, double value) {
     SetAttribute(name, std::string(buffer, result.ptr).c_str());
 }
 
-void CConfigNode::WriteElement(std::string& out, int depth) const {
+std::string CConfigNode::PathName() const {
+    return m_parent ? m_parent->PathName() + "/" + m_name : m_name;
+}
+
+// A part that cannot be written as it is goes to `dropped`, named by its path, or without that list
+// refuses the save.
+void CConfigNode::WriteElement(std::string& out, int depth, std::vector<std::string>* dropped) const {
     if (depth >= kMaxDepth) throw CException("CConfigNode::Save", "Xml elements nested too deep");
-    CheckName(m_name);
+    if (!IsXmlName(m_name)) throw CException("CConfigNode::Save", ("Invalid xml name " + m_name).c_str());
+    const auto refuse = [&](const std::string& fault, const std::string& name, const std::string& part) {
+        if (!dropped) throw CException("CConfigNode::Save", (fault + name).c_str());
+        dropped->push_back(part);
+    };
     out.append(static_cast<size_t>(depth), ' ');
     out += '<';
     out += m_name;
     for (const auto& [name, value] : m_attributes) {
-        CheckName(name);
+        if (!IsXmlName(name)) {
+            refuse("Invalid xml name ", name, PathName() + " " + name);
+            continue;
+        }
+        if (HasRefusedControl(value)) {
+            refuse("Control character in xml attribute ", name, PathName() + " " + name);
+            continue;
+        }
         out += ' ';
         out += name;
         out += "=\"";
-        AppendValue(out, name, value);
+        AppendValue(out, value);
         out += '"';
     }
-    if (m_children.empty()) {
+    std::vector<const CConfigNode*> children;
+    for (const auto& child : m_children) {
+        if (IsXmlName(child->m_name))
+            children.push_back(child.get());
+        else
+            refuse("Invalid xml name ", child->m_name, child->PathName());
+    }
+    if (children.empty()) {
         out += " />\n";
         return;
     }
     out += " >\n";
-    for (const auto& child : m_children) child->WriteElement(out, depth + 1);
+    for (const CConfigNode* child : children) child->WriteElement(out, depth + 1, dropped);
     out.append(static_cast<size_t>(depth), ' ');
     out += "</";
     out += m_name;
     out += ">\n";
 }
 
-void CConfigNode::Save(const char* path, const char* prologue) const {
+void CConfigNode::Save(const char* path, const char* prologue, std::vector<std::string>* dropped) const {
     std::string text = kDeclaration;
     if (prologue) text += prologue;
     const size_t headerLength = text.size();
-    WriteElement(text, 0);
+    WriteElement(text, 0, dropped);
 
     if (!path || !*path) throw CException("CConfigNode::Save", "Cannot create temp xml file");
     const std::string temp = std::string(path) + "_tmp";

@@ -64,13 +64,16 @@ public:
     // Writes this node as the root of a windows-1251 file, the prologue right after the declaration.
     // The file is written beside the target as "{path}_tmp", flushed, and only then put in place of
     // the target, so a failed save leaves the previous file as it was. Names that are not XML names
-    // and values with control characters other than TAB, CR and LF are refused before anything is
-    // written.
-    void Save(const char* path, const char* prologue = nullptr) const;
+    // (as the reader takes them) and values with control characters other than TAB, CR and LF are
+    // refused before anything is written; with `dropped` such an attribute, or an element with all
+    // it holds, is left out instead and named there ("root/child attribute", "root/child").
+    void Save(const char* path, const char* prologue = nullptr, std::vector<std::string>* dropped = nullptr) const;
 
 private:
     const std::string* FindAttribute(const char* name) const;
-    void WriteElement(std::string& out, int depth) const;
+    void WriteElement(std::string& out, int depth, std::vector<std::string>* dropped) const;
+    // The names from the root down to this node, "/" between them.
+    std::string PathName() const;
 
     std::string m_name;
     CConfigNode* m_parent = nullptr;

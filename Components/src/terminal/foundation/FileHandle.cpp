@@ -1,17 +1,20 @@
 #include "terminal/foundation/FileHandle.h"
 
-#include <cstring>
+#include <climits>
 
+#include "platform/kernel/Error.h"
 #include "platform/kernel/File.h"
 
 CFileHandle::~CFileHandle() { Close(); }
 
-bool CFileHandle::Open(const char* path, DWORD access, DWORD creationDisposition, DWORD shareMode) {
+bool CFileHandle::Open(const char* path, DWORD access, DWORD creationDisposition, DWORD shareMode, DWORD flags) {
     if (IsOpen() || !path) return false;
-    const size_t length = std::strlen(path);
-    if (length > 259) return false;
-    std::memcpy(m_path, path, length + 1);
-    m_handle = ::CreateFile(path, access, shareMode, nullptr, creationDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (platform::OsPath(path).size() >= PATH_MAX) {
+        ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    m_path = path;
+    m_handle = ::CreateFile(path, access, shareMode, nullptr, creationDisposition, flags, nullptr);
     return IsOpen();
 }
 

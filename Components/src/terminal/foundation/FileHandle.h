@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "platform/kernel/File.h"
 #include "platform/kernel/Types.h"
 
 // One file and the path it was opened with. Nothing throws; the exact reads and writes step back to
@@ -11,7 +14,9 @@ public:
     CFileHandle(const CFileHandle&) = delete;
     CFileHandle& operator=(const CFileHandle&) = delete;
 
-    bool Open(const char* path, DWORD access, DWORD creationDisposition, DWORD shareMode);
+    // A path longer than the system takes is refused with ERROR_FILENAME_EXCED_RANGE.
+    bool Open(const char* path, DWORD access, DWORD creationDisposition, DWORD shareMode,
+              DWORD flags = FILE_ATTRIBUTE_NORMAL);
     bool Create(const char* path);
     bool Close();
     bool Read(void* buffer, DWORD count, DWORD* bytesRead = nullptr);
@@ -23,11 +28,11 @@ public:
     DWORD GetSize(DWORD* sizeHigh = nullptr);
 
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-    const char* GetPath() const { return m_path; }
+    const char* GetPath() const { return m_path.c_str(); }
 
 private:
     bool RestorePosition(LONG low, LONG high);
 
     HANDLE m_handle = INVALID_HANDLE_VALUE;
-    char m_path[260] = {};
+    std::string m_path;
 };

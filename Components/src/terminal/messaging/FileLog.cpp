@@ -70,24 +70,43 @@ std::string BaseName(const std::string& name) {
     return base;
 }
 
+}  // namespace
+
 // The id, "_" and the last component of the server's name, as the file-name gate allows a name: its
-// control bytes as "_", cut to the longest name the gate takes. The "_" keeps two files apart whose id
-// and name run together alike (9 + "01a.pdf", 901 + "a.pdf"); a copy already lying there under that
-// name gets "-2", "-3"... after the id, which no id holds.
-std::string DownloadName(LONG id, const std::string& name, int copy) {
+// control bytes as "_", the part before the extension cut until the gate takes it, so that the file
+// keeps its type. The "_" keeps two files apart whose id and name run together alike (9 + "01a.pdf",
+// 901 + "a.pdf"); a copy already lying there under that name gets "-2", "-3"... after the id, which
+// no id holds.
+std::string CFileLogController::DownloadName(LONG id, const std::string& name, int copy) {
     std::string base = BaseName(name);
     for (char& c : base) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || byte == 0x98) c = '_';
     }
+    const std::size_t dot = base.find_last_of('.');
+    std::string extension = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
+    std::string stem = base.substr(0, base.size() - extension.size());
     const std::string head =
         std::to_string(id) + (copy > 1 ? "-" + std::to_string(copy) : std::string()) + "_";
-    std::string file = (head + base).substr(0, kMaxFileNameBytes);
+    // An extension that leaves no room for the head is no type the terminal knows: cut as a whole.
+    if (CheckFileName(head + extension) == EFileNameFault::TooLong) {
+        stem = base;
+        extension.clear();
+    }
+    while (!stem.empty() && CheckFileName(head + stem + extension) == EFileNameFault::TooLong) stem.pop_back();
+    std::string file = head + stem + extension;
     while (CheckFileName(file) == EFileNameFault::TooLong) file.pop_back();
     return file;
 }
 
-bool IsThere(const std::string& path) { return ::GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+namespace {
+
+// Anything there, a link included, whether or not it leads anywhere: a download never writes through one.
+bool IsThere(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(platform::OsPath(path.c_str()), error).type() !=
+           std::filesystem::file_type::not_found;
+}
 
 // The local paths of the downloads that the file logs of the program have asked for and not yet had:
 // the files of one id and name on two servers get names of their own. GUI thread only.
@@ -101,10 +120,10 @@ std::set<std::string>& AskedPaths() {
 std::string FreePath(const std::string& folder, const SLogFile& file) {
     constexpr int kCopies = 100;
     for (int copy = 1; copy < kCopies; ++copy) {
-        const std::string path = folder + DownloadName(file.id, file.name, copy);
+        const std::string path = folder + CFileLogController::DownloadName(file.id, file.name, copy);
         if (!IsThere(path) && !IsThere(path + ".part") && !AskedPaths().count(path)) return path;
     }
-    return folder + DownloadName(file.id, file.name, kCopies);
+    return folder + CFileLogController::DownloadName(file.id, file.name, kCopies);
 }
 
 // What the regular files directly in the folder hold, in bytes.
@@ -230,6 +249,8 @@ void CFileLogController::OnDisconnected() {
             m_queue.push_back(again);
         }
     ForgetPending([](const SLogFile&) { return true; });
+    if (m_portraitQuestion) m_portraitQuestion->dropped = true;
+    m_portraitQuestion.reset();
     m_current = SLogFile();
     Clear();
 }
@@ -249,8 +270,9 @@ void CFileLogController::ProcessQueue() {
         const SLogFile newest = m_queue.back();
         m_queue.pop_back();
         if (newest.status != kAwaitingSignature) continue;
-        // Nothing is downloaded unasked that no dialog would show: the user may still ask for it.
-        if (ChooseSigningDialog(newest.name) == ESigningDialog::None) {
+        // Nothing is downloaded unasked that no dialog would show: the user may still ask for it. The
+        // dialog goes by the local name, so the same name decides.
+        if (ChooseSigningDialog(BuildDownloadPath(newest)) == ESigningDialog::None) {
             m_server.GetHost().AddEvent(kEventInfo,
                                         "Документ \"" + newest.name +
                                             "\" ожидает подписи: его загружает команда \"Подписать\" "
@@ -417,19 +439,51 @@ bool CFileLogController::IsPortrait(const SLogFile& file) {
            std::end(kPortraitTypes);
 }
 
+// Portraits that come while their question waits to be shown join it, so that a server publishing
+// many asks once; those that come while it is up get the next one.
 void CFileLogController::AskOpenPortrait(SLogFile file) {
-    const char* question = file.fileType == 183 ? "Вам пришел алерт по портрету рынка. Открыть?"
-                           : file.fileType == 184 ? "Вам пришел файл с портретом рынка. Открыть?"
-                                                  : nullptr;
-    if (!question || !m_services.askPortrait) return;
+    if (!IsPortrait(file) || !m_services.askPortrait) return;
+    if (m_portraitQuestion && !m_portraitQuestion->shown) {
+        m_portraitQuestion->files.push_back(std::move(file));
+        return;
+    }
+    auto question = std::make_shared<SPortraitQuestion>();
+    question->files.push_back(std::move(file));
+    m_portraitQuestion = question;
     std::weak_ptr<bool> alive = m_alive;
-    m_services.askPortrait(question, [this, alive, file = std::move(file)](bool yes) mutable {
-        // The connection that published it may have gone meanwhile, and the file's answer with it.
-        if (!yes || !alive.lock() || !m_loaded || IsPending(file.id)) return;
-        file.localPath = BuildDownloadPath(file);
-        file.downloadState = kRequestedForViewing;
-        SendRequest(std::move(file));
-    });
+    m_services.askPortrait(
+        [question] {
+            question->shown = true;
+            return PortraitQuestion(question->files);
+        },
+        [this, alive, question](bool yes) {
+            // The connection that published them may have gone meanwhile, and the files' answers with it.
+            if (!alive.lock() || question->dropped) return;
+            if (m_portraitQuestion == question) m_portraitQuestion.reset();
+            if (!yes || !m_loaded) return;
+            for (SLogFile& file : question->files) {
+                if (IsPending(file.id)) continue;
+                file.localPath = BuildDownloadPath(file);
+                file.downloadState = kRequestedForViewing;
+                SendRequest(std::move(file));
+            }
+        });
+}
+
+std::string CFileLogController::PortraitQuestion(const std::vector<SLogFile>& files) {
+    if (files.size() == 1)
+        return files[0].fileType == 183 ? "Вам пришел алерт по портрету рынка. Открыть?"
+                                        : "Вам пришел файл с портретом рынка. Открыть?";
+    constexpr std::size_t kNamed = 10;
+    std::string text = "Вам пришли портреты рынка и алерты по ним: " + std::to_string(files.size()) + ".\n";
+    for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) {
+        std::string name = BaseName(files[i].name);
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '_';
+        text += "\n" + name;
+    }
+    if (files.size() > kNamed) text += "\nи еще " + std::to_string(files.size() - kNamed);
+    return text + "\n\nОткрыть их?";
 }
 
 void CFileLogController::ShowMarketPortraits(const SLogFile& file) {

@@ -41,10 +41,11 @@ struct SFileLogServices {
     // Opens the file with the desktop's program for its type; false when nothing took it. Null: no
     // file opens.
     std::function<bool(const std::string& path)> openDocument;
-    // Whether to open a market portrait that has just been published: the answer, true for yes, goes
-    // to `answered`, maybe later (the question may wait for the user's other windows). Null: none is
-    // offered.
-    std::function<void(const std::string& question, std::function<void(bool yes)> answered)> askPortrait;
+    // Whether to open the market portraits just published: `question` gives the text when it is put
+    // (those published until then are in it), the answer, true for yes, goes to `answered`, maybe
+    // later (the question may wait for the user's other windows). Null: none is offered.
+    std::function<void(std::function<std::string()> question, std::function<void(bool yes)> answered)>
+        askPortrait;
     // The market-portraits dialog over the patterns of the portrait file at the path. Null: the
     // portrait is only logged.
     std::function<void(std::vector<SPatternEntry> entries, const std::string& portraitPath)> showPortraits;
@@ -86,6 +87,9 @@ public:
     // name the server sends cannot leave the folder, its control bytes become "_", and a name a file
     // there already holds is not taken again (the id gets "-2", "-3"...).
     std::string BuildDownloadPath(const SLogFile& file) const;
+    // The local name of the file's `copy`-th download (1 for the first): "<id>_<name>", "<id>-2_<name>"...
+    // within the longest name the file-name gate takes, the name's extension kept.
+    static std::string DownloadName(LONG id, const std::string& name, int copy);
     std::string BuildViewPath(const SLogFile& file) const;
     // Where the user's save of the file starts: its name (without the folders the server's name may
     // hold) in the downloads folder.
@@ -112,8 +116,11 @@ public:
     static constexpr std::uintmax_t kDownloadsLimit = std::uintmax_t{1} << 30;
     // Larger portraits are refused before they are read.
     static constexpr ULONGLONG kMaxPortraitSize = 16ULL << 20;
-    // A portrait published after the load: asks, then downloads it to be shown.
+    // A portrait published after the load: asks, then downloads it to be shown. Those that come
+    // before the question is put are asked about together.
     void AskOpenPortrait(SLogFile file);
+    // The question about the portraits: a single one's own text, else their number and names.
+    static std::string PortraitQuestion(const std::vector<SLogFile>& files);
     // The dialog over a downloaded portrait; a file that is not a portrait is told to the user.
     void ShowMarketPortraits(const SLogFile& file);
     static void ParsePortraitFile(const Win32::CConfigNode& root, std::vector<SPatternEntry>& entries);
@@ -176,6 +183,13 @@ private:
     bool m_automaticDialogOpen = false;
     // The last download asked for found no room: told, and told again only after one has fitted.
     bool m_full = false;
+    // The portraits' question not yet put, which the next ones join.
+    struct SPortraitQuestion {
+        std::vector<SLogFile> files;
+        bool shown = false;
+        bool dropped = false;  // its connection has gone
+    };
+    std::shared_ptr<SPortraitQuestion> m_portraitQuestion;
     // Gone with the file log: a signing dialog that ends later finds no queue to go on with.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

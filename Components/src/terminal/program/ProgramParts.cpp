@@ -1,12 +1,18 @@
 #include "terminal/program/ProgramParts.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
+#include <utility>
 
 #include "platform/kernel/Module.h"
 #include "platform/text/Text.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/Modality.h"
 #include "terminal/backoffice/ui/SignatureDialogs.h"
 #include "terminal/app/AdminController.h"
@@ -36,8 +42,10 @@
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/messaging/FileLog.h"
+#include "terminal/messaging/ui/ErrorMessageDlg.h"
 #include "terminal/messaging/ui/MarketPortraits.h"
 #include "terminal/messaging/ui/PictureViewer.h"
+#include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "platform/kernel/File.h"
 #include "platform/viewers/BrowserEngine.h"
@@ -83,6 +91,66 @@
 #include "terminal/templates/TemplateStore.h"
 
 namespace program {
+
+namespace {
+
+// The windows the server causes (a portrait's question, what the file log tells) wait, holding their
+// turn, while the user works in a dialog of the program, such as an order ticket: put up then, they
+// would take the click or the key meant for it. The error window, which comes by itself as they do,
+// holds nothing back.
+bool IsDialogActive() {
+    const HWND active = GetActiveWindow();
+    const CErrorMessageDlg* errors = CErrorMessageDlg::Current();
+    char name[16] = {};
+    return active && (!errors || errors->m_hWnd != active) && GetClassName(active, name, sizeof name) > 0 &&
+           std::strcmp(name, kDialogClass) == 0;
+}
+
+constexpr UINT kLookForDialogsMs = 100;
+std::function<void()> g_waitingForDialog;
+UINT_PTR g_dialogTimer = 0;
+
+void StopLookingForDialogs() {
+    if (g_dialogTimer) KillTimer(nullptr, g_dialogTimer);
+    g_dialogTimer = 0;
+}
+
+void LookForDialogs(HWND, UINT, UINT_PTR, DWORD) {
+    if (IsDialogActive()) return;
+    StopLookingForDialogs();
+    if (std::function<void()> show = std::exchange(g_waitingForDialog, nullptr)) show();
+}
+
+// In its turn among the windows that come by themselves, which is one at a time.
+void ShowWhenNoDialogIsActive(std::function<void(std::function<void()> ended)> show) {
+    platform::ui::ShowInTurn([show = std::move(show)](std::function<void()> ended) {
+        if (!IsDialogActive()) {
+            show(std::move(ended));
+            return;
+        }
+        g_waitingForDialog = [show, ended] { show(ended); };
+        if (!g_dialogTimer) g_dialogTimer = SetTimer(nullptr, 0, kLookForDialogsMs, &LookForDialogs);
+    });
+}
+
+// The portraits a server publishes at one go come in many rows: their question is put a moment
+// after the first, so that those that follow are in it.
+constexpr int kGatherPortraitsMs = 1000;
+unsigned g_gathering = 0;
+
+void ShowAfterGathering(std::function<void(std::function<void()> ended)> show) {
+    QTimer::singleShot(kGatherPortraitsMs, qApp, [serial = g_gathering, show = std::move(show)]() mutable {
+        if (serial == g_gathering) ShowWhenNoDialogIsActive(std::move(show));
+    });
+}
+
+void DropShowsWaitingForDialogs() {
+    StopLookingForDialogs();
+    g_waitingForDialog = nullptr;
+    ++g_gathering;
+}
+
+}  // namespace
 
 CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     : m_program(program),
@@ -178,6 +246,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
 // The routes outlive the automatic strategies they hand out; a signing or a question still waiting
 // would call into these parts.
 CProgram::CParts::~CParts() {
+    DropShowsWaitingForDialogs();
+    ForgetTalkingUploads();
     platform::ui::DropWaitingTurns();
     backoffice::DropWaitingSignings();
     m_routes.SetStrategies(nullptr);
@@ -198,11 +268,18 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     if (settings) m_demo.Apply(*settings, m_program.GetPeers(), &m_connectors.GetQvSettings());
     // The row editors open over the main frame: their factory learns them with it.
     if (CQvAdminController* admin = GetAdminController()) {
-        for (const std::string& folder : TightenProgramFolders())
+        const SProgramFolderTightening folders = TightenProgramFolders();
+        for (const std::string& folder : folders.tightened)
             admin->AddEvent(
                 kEventWarning,
                 "Папка " + folder + " была открыта другим пользователям: теперь она доступна только Вам.",
                 "");
+        for (const std::string& folder : folders.links)
+            admin->AddEvent(kEventWarning,
+                            "Папка " + folder +
+                                " - ссылка на другую папку: программа не проверяет, кому та доступна. "
+                                "Убедитесь, что она доступна только Вам.",
+                            "");
         RegisterBackOfficeEditors(*admin);
         RegisterOrderEditors(*admin);
         RegisterStopEditors(*admin);
@@ -270,18 +347,18 @@ void CProgram::CParts::OnLanguageSet(int) {
 // windows that come up by themselves; the dialog over the main window, each picture in a child frame
 // centred in the MDI client.
 void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
-    files.askPortrait = [](const std::string& question, std::function<void(bool)> answered) {
-        platform::ui::ShowInTurn([question, answered](std::function<void()> ended) {
+    files.askPortrait = [](std::function<std::string()> question, std::function<void(bool)> answered) {
+        ShowAfterGathering([question, answered](std::function<void()> ended) {
             CQvAdminController* admin = GetAdminController();
             const bool yes =
-                admin && admin->GetWindowSystem().MessageBox(nullptr, question, "Открытие портрета рынка",
+                admin && admin->GetWindowSystem().MessageBox(nullptr, question(), "Открытие портрета рынка",
                                                              MB_YESNO | MB_ICONQUESTION) == IDYES;
             ended();
             answered(yes);
         });
     };
     files.tell = [](const std::string& text, const std::string& caption) {
-        platform::ui::ShowInTurn([text, caption](std::function<void()> ended) {
+        ShowWhenNoDialogIsActive([text, caption](std::function<void()> ended) {
             if (CQvAdminController* admin = GetAdminController())
                 admin->GetWindowSystem().MessageBox(nullptr, text, caption, MB_OK | MB_ICONINFORMATION);
             ended();

@@ -36,8 +36,9 @@ bool WriteWhole(const std::string& path, const std::map<int, std::vector<BYTE>>&
     std::vector<BYTE> whole;
     whole.reserve(size);
     for (const auto& [number, bytes] : blocks) whole.insert(whole.end(), bytes.begin(), bytes.end());
+    // A new file of its own: whatever lies at the name, a link to elsewhere above all, refuses it.
     CFileHandle file;
-    if (!file.Open(path.c_str(), GENERIC_WRITE, CREATE_ALWAYS, 0)) return false;
+    if (!file.Open(path.c_str(), GENERIC_WRITE, CREATE_NEW, 0, FILE_FLAG_OPEN_REPARSE_POINT)) return false;
     if (!whole.empty() && !file.WriteExact(whole.data(), static_cast<DWORD>(whole.size()))) return false;
     return file.Close();
 }
@@ -138,8 +139,11 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
     const std::string temporary = download.path + ".part";
     const bool written = WriteWhole(temporary, download.blocks);
     if (!written || !::MoveFileEx(temporary.c_str(), download.path.c_str(), 0)) {
-        const bool taken = written && ::GetLastError() == ERROR_ALREADY_EXISTS;
-        FailDownload(request, taken ? "файл с этим именем уже есть" : "не удалось записать файл");
+        const DWORD error = ::GetLastError();
+        const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+        FailDownload(request, taken                                  ? "файл с этим именем уже есть"
+                              : error == ERROR_FILENAME_EXCED_RANGE ? "путь к файлу слишком длинный"
+                                                                     : "не удалось записать файл");
         return true;
     }
     m_fileDownloads.erase(found);

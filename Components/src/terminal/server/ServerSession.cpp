@@ -438,8 +438,9 @@ void CServerController::OnStatus(std::unique_ptr<QvComm2::CStatusInfo> status, Q
                             "другого рабочего места выполнено подключение с этим же логином."
                           : "Внимание! Произошло отключение программы от сервера, так как с другого "
                             "рабочего места выполнено подключение с этим же логином.";
-        m_host->ShowError(caption, status->GetDetail() + " \r\n" + status->GetParams(), kEventError, true,
-                          !quiet);
+        // The server's own message (507), such as the session's opening, is news, not a fault.
+        m_host->ShowError(caption, status->GetDetail() + " \r\n" + status->GetParams(),
+                          code == 507 ? kEventInfo : kEventError, true, !quiet);
         if (code == 2002) m_host->PostToMainWindow(server_messages::kServerStatusShown, 0, 0);
         return;
     }

@@ -40,6 +40,34 @@ TEST(KernelFiles, DispositionsReportWhetherTheFileExisted) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
 }
 
+// Without following links, a link at the path is refused, leading somewhere or nowhere, and what it
+// leads to stays untouched; a link to a folder is told apart from the folders tightened.
+TEST(KernelFiles, ALinkIsNotFollowedWhenAskedAndIsToldApartAmongFolders) {
+    TempDir dir;
+    const std::string target = dir.file("elsewhere");
+    std::filesystem::create_symlink(target, dir.file("dangling"));
+    testing_support::WriteAll(dir.file("kept"), "K");
+    std::filesystem::create_symlink(dir.file("kept"), dir.file("leading"));
+    for (const DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_ALWAYS, OPEN_EXISTING})
+        for (const char* link : {"dangling", "leading"}) {
+            EXPECT_EQ(CreateFile(dir.file(link).c_str(), GENERIC_WRITE, 0, nullptr, disposition,
+                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+                      INVALID_HANDLE_VALUE)
+                << link << " " << disposition;
+        }
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(testing_support::ReadAll(dir.file("kept")), "K");
+
+    const std::string open = dir.file("open");
+    std::filesystem::create_directory(open);
+    std::filesystem::permissions(open, std::filesystem::perms::group_read | std::filesystem::perms::owner_all);
+    std::filesystem::create_directory_symlink(open, dir.file("linked"));
+    EXPECT_EQ(platform::TightenOwnFolder(dir.file("linked") + "/"), platform::EOwnFolder::Link);
+    EXPECT_EQ(platform::TightenOwnFolder(open + "/"), platform::EOwnFolder::Tightened);
+    EXPECT_EQ(platform::TightenOwnFolder(open + "/"), platform::EOwnFolder::Left);
+    EXPECT_EQ(platform::TightenOwnFolder(dir.file("none")), platform::EOwnFolder::Left);
+}
+
 TEST(KernelFiles, MoveRefusesToReplaceUnlessAsked) {
     TempDir dir;
     testing_support::WriteAll(dir.file("a"), "A");

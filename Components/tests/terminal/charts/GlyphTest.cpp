@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "terminal/charts/Graph.h"
@@ -107,20 +108,25 @@ TEST(FontInfo, CopiedFontsAreAlwaysCyrillic) {
     DeleteObject(western);
 }
 
+// The copy's fonts are made from the copied descriptions and are its own: they outlive the source.
+// (The fonts the copy held before are freed, so their handles say nothing: one may come back.)
 TEST(GraphSettings, AssignmentMakesNewFontsFromTheCopiedDescriptions) {
     SGraphSettings a;
-    SGraphSettings b;
-    b.font.lfHeight = -20;
-    b.legendfont.lfWeight = FW_BOLD;
-    b.bgcolor = RGB(1, 2, 3);
-    const HFONT before[] = {a.hFont, a.hLegendFont, a.hHeaderFont};
-    a = b;
+    auto b = std::make_unique<SGraphSettings>();
+    b->font.lfHeight = -20;
+    b->legendfont.lfWeight = FW_BOLD;
+    std::strcpy(b->headerfont.lfFaceName, "Arial");
+    b->bgcolor = RGB(1, 2, 3);
+    a = *b;
     EXPECT_EQ(a.bgcolor, RGB(1, 2, 3));
-    for (HFONT f : {a.hFont, a.hLegendFont, a.hHeaderFont})
-        for (HFONT old : before) EXPECT_NE(f, old);
-    EXPECT_NE(a.hFont, b.hFont);
+    const HFONT ours[] = {a.hFont, a.hLegendFont, a.hHeaderFont};
+    const HFONT theirs[] = {b->hFont, b->hLegendFont, b->hHeaderFont};
+    for (int i = 0; i < 3; ++i) EXPECT_NE(ours[i], theirs[i]) << i;
     EXPECT_EQ(FontOf(a.hFont).lfHeight, -20);
     EXPECT_EQ(FontOf(a.hLegendFont).lfWeight, FW_BOLD);
+    EXPECT_STREQ(FontOf(a.hHeaderFont).lfFaceName, "Arial");
+    b.reset();
+    for (HFONT font : ours) EXPECT_TRUE(IsLive(font));
 }
 
 TEST(GraphSettings, Defaults) {

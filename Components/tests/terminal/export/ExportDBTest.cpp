@@ -62,7 +62,16 @@ TEST(DBHelperTest, StripsOneTrailingStarAndMasksPasswords) {
               "DRIVER=PostgreSQL Unicode;UID=u;PWD=***;Database=d"},
              {"DRIVER={PostgreSQL Unicode};UID=u;PWD={Pa;ss}}Tail9Secret};Database=d",
               "DRIVER={PostgreSQL Unicode};UID=u;PWD=***;Database=d"},
-             {"DRIVER=x; password={a;b}", "DRIVER=x; password=***"}})
+             {"DRIVER=x; password={a;b}", "DRIVER=x; password=***"},
+             // The key in any case, with blanks around it and around "=", a braced value after them.
+             {"DRIVER=x;PWD =secret", "DRIVER=x;PWD =***"},
+             {"DRIVER=x;\tPWD=secret;UID=u", "DRIVER=x;\tPWD=***;UID=u"},
+             {"DRIVER=x;PWD= {se;cret};UID=u", "DRIVER=x;PWD= ***;UID=u"},
+             {"DRIVER=x; Pwd\t=\t{se}}c;ret} ;UID=u", "DRIVER=x; Pwd\t=\t*** ;UID=u"},
+             {"PassWord=secret", "PassWord=***"},
+             {"DRIVER=x;PWDX=shown;XPWD=shown", "DRIVER=x;PWDX=shown;XPWD=shown"},
+             // A part without "=" ends at its ";": the next key is read as itself.
+             {"DRIVER=x;junk;PWD=secret", "DRIVER=x;junk;PWD=***"}})
         EXPECT_EQ(QvAdmin::MaskConnectionString(connection), masked) << connection;
     EXPECT_EQ(ThrownText([] { CDBHelper::DBTypeName(12345); }),
               "QvAdmin::CDBHelper::DBTypeName | Неизвестный тип поля type=12345");

@@ -146,6 +146,55 @@ TEST(ConfigNode, EveryByteIsRefusedOrReadBackUnchanged) {
     EXPECT_EQ(refusedValues, 0x1F - 3);  // the control bytes other than TAB, LF and CR
 }
 
+// And the other way: every name the reader takes, at its start or after it, element or attribute, the
+// writer writes back, so that a file read can be saved.
+TEST(ConfigNode, EveryNameTheReaderTakesIsWrittenBack) {
+    TempDir dir;
+    const std::string path = dir.file("names.xml");
+    int taken = 0;
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        for (const std::string& name : {std::string(1, c) + "a", std::string("a") + c}) {
+            for (const std::string& body : {"<" + name + " />", "<r " + name + "=\"v\" />"}) {
+                const std::string document = kDeclaration + body;
+                std::unique_ptr<CConfigNode> read;
+                try {
+                    read = CConfigNode::LoadFromMemory(document.data(), document.size());
+                } catch (const Win32::CException&) {
+                    continue;
+                }
+                if (!read) continue;
+                ++taken;
+                EXPECT_EQ(ErrorOf([&] { read->Save(path.c_str()); }), "no error") << "byte " << b << " " << body;
+                const auto back = CConfigNode::Load(path.c_str());
+                ASSERT_NE(back, nullptr);
+                EXPECT_EQ(Shape(*back), Shape(*read)) << "byte " << b;
+            }
+        }
+    }
+    EXPECT_GT(taken, 4 * 60);
+}
+
+// Asked to, a save leaves out what cannot be written, names it, and writes the rest.
+TEST(ConfigNode, ASaveLeavesOutAndNamesWhatCannotBeWritten) {
+    TempDir dir;
+    const std::string path = dir.file("config.xml");
+    auto root = CConfigNode::Create("settings");
+    CConfigNode& kept = *root->AddChild("kept");
+    kept.SetAttribute("good", "1");
+    kept.SetAttribute("bad name", "2");
+    kept.SetAttribute("bell", "a\x07");
+    kept.AddChild("1child")->AddChild("inner");
+    kept.AddChild("fine")->SetAttribute("x", "3");
+    std::vector<std::string> dropped;
+    root->Save(path.c_str(), nullptr, &dropped);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"settings/kept bad name", "settings/kept bell", "settings/kept/1child"}));
+    const auto back = CConfigNode::Load(path.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Shape(*back), "<settings><kept good=[1]><fine x=[3]></></></>");
+    EXPECT_EQ(ErrorOf([&] { root->Save(path.c_str()); }), "CConfigNode::Save|Invalid xml name bad name");
+}
+
 TEST(ConfigNode, AttributeReadersFollowTheRunTimeConversions) {
     auto node = CConfigNode::Create("n");
     node->SetAttribute("abc", "abc");

@@ -1,8 +1,11 @@
 #include "terminal/foundation/FileHandle.h"
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "common/TempDir.h"
+#include "platform/kernel/Error.h"
 #include "platform/kernel/File.h"
 
 using testing_support::TempDir;
@@ -44,5 +47,19 @@ TEST(FileHandle, ClosedObjectAndOverlongPathFailWithoutTouchingTheSystem) {
     EXPECT_EQ(file.Seek(0, FILE_BEGIN), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(file.GetSize(), 0u);
     EXPECT_TRUE(file.Close());
-    EXPECT_FALSE(file.Open(std::string(260, 'a').c_str(), GENERIC_READ, OPEN_ALWAYS, 0));
+    EXPECT_FALSE(file.Open(std::string(PATH_MAX, 'a').c_str(), GENERIC_READ, OPEN_ALWAYS, 0));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+}
+
+// Paths go as long as the system takes them: a deep folder's 200-byte name.
+TEST(FileHandle, APathLongerThanTheOldWindowsLimitOpens) {
+    TempDir dir;
+    std::string folder = dir.file(std::string(200, 'd'));
+    ASSERT_TRUE(CreateDirectory(folder.c_str(), nullptr));
+    const std::string path = folder + "/" + std::string(200, 'f');
+    ASSERT_GT(path.size(), 400u);
+    CFileHandle file;
+    ASSERT_TRUE(file.Create(path.c_str()));
+    EXPECT_EQ(std::string(file.GetPath()), path);
+    EXPECT_TRUE(file.WriteExact("x", 1));
 }

@@ -170,6 +170,13 @@ TEST_F(FileLog, AServersNameLosesItsControlBytesAndIsCutToAValidName) {
         {"folder\\..", "/downloads/7_"},
         {std::string(1000, 'x'), "/downloads/7_" + std::string(kMaxFileNameBytes - 2, 'x')},
         {std::string(300, 'ж'), "/downloads/7_" + std::string((kMaxFileNameBytes - 2) / 2, 'ж')},
+        // A long name is cut before its extension, which it keeps.
+        {"L01" + std::string(192, 'A') + ".pdf", "/downloads/7_L01" + std::string(191, 'A') + ".pdf"},
+        {std::string(300, 'ж') + ".Pdf", "/downloads/7_" + std::string((kMaxFileNameBytes - 6) / 2, 'ж') + ".Pdf"},
+        {"dir/" + std::string(250, 'b') + ".tar.xlsx",
+         "/downloads/7_" + std::string(kMaxFileNameBytes - 7, 'b') + ".xlsx"},
+        // What has no room for the id is no extension: the name is cut as a whole.
+        {"a." + std::string(300, 'y'), "/downloads/7_a." + std::string(kMaxFileNameBytes - 4, 'y')},
     };
     for (const auto& c : cases) {
         SLogFile file;
@@ -177,6 +184,7 @@ TEST_F(FileLog, AServersNameLosesItsControlBytesAndIsCutToAValidName) {
         file.name = c.name;
         const std::string path = log->BuildDownloadPath(file);
         EXPECT_EQ(path, c.path);
+        EXPECT_EQ(CFileLogController::ChooseSigningDialog(path), CFileLogController::ChooseSigningDialog(c.name));
         EXPECT_TRUE(IsValidFileName(path.substr(std::string("/downloads/").size())));
         EXPECT_EQ(log->BuildViewPath(file), "/tmp/" + c.path.substr(std::string("/downloads/").size()));
     }
@@ -302,6 +310,31 @@ TEST(FileLogDownloads, NoDownloadTakesThePlaceOfAnotherFile) {
     ASSERT_TRUE(b.Answer("YmF6"));
     EXPECT_EQ(testing_support::ReadAll(b.File("901-2_agreement.pdf")), "shown");
     EXPECT_FALSE(std::filesystem::exists(b.File("901-2_agreement.pdf.part")));
+    EXPECT_EQ(b.bench.host.events.back(),
+              "0 Файл | Файл " + b.File("901-2_agreement.pdf") + " не получен: файл с этим именем уже есть");
+}
+
+// A link among the downloads, leading nowhere or elsewhere, is never written through: the download
+// takes a name of its own, and one whose temporary name turns into a link meanwhile is refused.
+TEST(FileLogDownloads, ALinkInTheDownloadsFolderIsNeverWrittenThrough) {
+    SDownloadsBench b;
+    std::filesystem::create_directories(b.Folder());
+    const std::string outside = b.bench.folder.file("outside.pdf");
+    std::filesystem::create_symlink(outside, b.File("901_agreement.pdf.part"));
+    std::filesystem::create_symlink(outside, b.File("902_agreement.pdf"));
+    b.List(901, "agreement.pdf", 3);
+    b.List(902, "agreement.pdf", 3);
+    b.log->OnDataLoadComplete();
+    ASSERT_EQ(b.log->GetPending().size(), 1u);
+    EXPECT_EQ(b.log->GetPending()[0].localPath, b.File("902-2_agreement.pdf"));
+    ASSERT_TRUE(b.Answer("Zm9v"));
+    EXPECT_EQ(testing_support::ReadAll(b.File("902-2_agreement.pdf")), "foo");
+    ASSERT_EQ(b.log->GetPending().size(), 1u);
+    EXPECT_EQ(b.log->GetPending()[0].localPath, b.File("901-2_agreement.pdf"));
+    std::filesystem::create_symlink(outside, b.File("901-2_agreement.pdf.part"));
+    ASSERT_TRUE(b.Answer("YmFy"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(b.File("901-2_agreement.pdf"))));
+    EXPECT_FALSE(std::filesystem::exists(outside));
     EXPECT_EQ(b.bench.host.events.back(),
               "0 Файл | Файл " + b.File("901-2_agreement.pdf") + " не получен: файл с этим именем уже есть");
 }
@@ -459,13 +492,14 @@ protected:
                         requested.push_back(file);
                         return static_cast<LONG>(requested.size());
                     };
-                    services.askPortrait = [this](const std::string& question,
+                    services.askPortrait = [this](std::function<std::string()> question,
                                                   std::function<void(bool)> answered) {
-                        asked.push_back(question);
-                        if (later)
-                            answers.push_back(std::move(answered));
-                        else
-                            answered(answer);
+                        if (later) {
+                            waiting.emplace_back(std::move(question), std::move(answered));
+                            return;
+                        }
+                        asked.push_back(question());
+                        answered(answer);
                     };
                     services.showPortraits = [this](std::vector<SPatternEntry> entries,
                                                     const std::string& path) {
@@ -489,9 +523,14 @@ protected:
             table,
             server_test::MakeRow(
                 table, key,
-                {{"I_FULLNAME", Text(name)}, {"I_FILETYPE", CVarType(type)}, {"I_STATUS", CVarType(0L)}}),
+                {{"I_FULLNAME", Text(name)},
+                 {"I_FILETYPE", CVarType(type)},
+                 {"I_STATUS", CVarType(0L)},
+                 {"I_QUANTITY", CVarType(1000L)}}),
             QvDb2::CRow(), false);
     }
+    // The waiting question put before the user, as its turn comes.
+    void Put(std::size_t question) { asked.push_back(waiting.at(question).first()); }
     // The picture Python's base64 makes of the pattern's chart, as the reference for the written one.
     std::string Reference(const SPatternEntry& entry, const std::string& name) {
         const std::string chart = folder.file(name + ".b64"), png = folder.file(name + ".ref.png");
@@ -507,9 +546,9 @@ protected:
     std::vector<SLogFile> requested;
     std::vector<std::string> asked, told;
     bool answer = true;
-    // With `later` the questions wait for their answers.
+    // With `later` the questions wait to be put and answered.
     bool later = false;
-    std::vector<std::function<void(bool)>> answers;
+    std::vector<std::pair<std::function<std::string()>, std::function<void(bool)>>> waiting;
     std::vector<SPatternEntry> shown;
     std::string shownPath;
     std::vector<std::pair<std::string, std::string>> pictures;
@@ -529,7 +568,7 @@ TEST(FileLogPortraitFile, PatternsComeInDocumentOrderWithTheirGroupsNameAndThePo
     EXPECT_EQ(titles, (std::vector<std::string>{
                           "WRYI, Голова и плечи, неделя - 15.12.2026 10:30",
                           "CCIT, Голова и плечи, неделя - 15.12.2026 10:30",
-                          "../EVIL, Голова и плечи, неделя - 15.12.2026 10:30",
+                          "AAAT, Голова и плечи, неделя - 15.12.2026 10:30",
                           "NFHH, Двойное дно, неделя - 15.12.2026 10:30",
                           "WRYI, Двойное дно, неделя - 15.12.2026 10:30",
                       }));
@@ -586,21 +625,32 @@ TEST_F(FileLogPortraits, APortraitPublishedAfterTheLoadIsOfferedDownloadedAndSho
     EXPECT_EQ(told, std::vector<std::string>{"Портрет рынка: Не удалось загрузить портрет рынка"});
 }
 
-// The questions wait for the user's other windows: an answer that comes later still downloads its
-// portrait, but not once the connection that published it has gone.
-TEST_F(FileLogPortraits, AnAnswerGivenLaterDownloadsUnlessTheConnectionWentMeanwhile) {
+// The questions wait for the user's other windows: the portraits published meanwhile join the one
+// waiting and are named in it, and its answer downloads them all; one that comes while it is up gets
+// the next question, whose answer does nothing once the connection that published it has gone.
+TEST_F(FileLogPortraits, PortraitsWaitingForTheirQuestionAreAskedAboutTogether) {
     log->OnDataLoadComplete();
     later = true;
     Insert(1, "week.xml", 184);
-    Insert(2, "alert.xml", 183);
-    ASSERT_EQ(answers.size(), 2u);
+    Insert(2, "folder/alert\n.xml", 183);
+    for (int key = 3; key <= 14; ++key) Insert(key, ("p" + std::to_string(key) + ".xml").c_str(), 184);
+    ASSERT_EQ(waiting.size(), 1u);
+    Put(0);
+    EXPECT_EQ(asked[0],
+              "Вам пришли портреты рынка и алерты по ним: 14.\n\nweek.xml\nalert_.xml\np3.xml\np4.xml\np5.xml"
+              "\np6.xml\np7.xml\np8.xml\np9.xml\np10.xml\nи еще 4\n\nОткрыть их?");
+    Insert(15, "late.xml", 184);
+    ASSERT_EQ(waiting.size(), 2u);
     EXPECT_TRUE(requested.empty()) << "nothing before the answer";
-    answers[0](true);
-    ASSERT_EQ(requested.size(), 1u);
+    waiting[0].second(true);
+    ASSERT_EQ(requested.size(), 14u);
     EXPECT_EQ(requested[0].localPath, folder.folder() + "1_week.xml");
+    EXPECT_EQ(requested[13].localPath, folder.folder() + "14_p14.xml");
     log->OnDisconnected();
-    answers[1](true);
-    EXPECT_EQ(requested.size(), 1u);
+    Put(1);
+    EXPECT_EQ(asked[1], "Вам пришел файл с портретом рынка. Открыть?");
+    waiting[1].second(true);
+    EXPECT_EQ(requested.size(), 14u);
 }
 
 TEST_F(FileLogPortraits, APortraitOverTheLimitIsRefusedUnread) {
@@ -622,19 +672,27 @@ TEST_F(FileLogPortraits, PicturesAreWrittenWholeBesideThePortraitUnderNamesOfThe
     ASSERT_EQ(entries.size(), 5u);
     std::filesystem::create_directories(folder.file("a.b"));
     const std::string portrait = folder.file("a.b") + "/907portrait-week.xml";
-    for (const SPatternEntry& entry : entries) log->ShowPatternPicture(entry, portrait);
+    // A server's instrument that is no file name among them.
+    SPatternEntry hostile = entries[2];
+    hostile.instrumentName = "../EVIL";
+    for (const SPatternEntry& entry : entries) {
+        log->ShowPatternPicture(entry, portrait);
+        if (&entry == &entries[2]) log->ShowPatternPicture(hostile, portrait);
+    }
 
     const std::string stem = folder.file("a.b") + "/907portrait-week";
     std::vector<std::string> paths;
     for (const auto& [title, path] : pictures) paths.push_back(path);
     // "../EVIL" is no file name: skipped and said; the second WRYI gets its own file.
-    EXPECT_EQ(paths, (std::vector<std::string>{stem + "WRYI.png", stem + "CCIT.png", stem + "NFHH.png",
-                                               stem + "WRYI-2.png"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{stem + "WRYI.png", stem + "CCIT.png", stem + "AAAT.png",
+                                               stem + "NFHH.png", stem + "WRYI-2.png"}));
     EXPECT_EQ(pictures[0].first, "WRYI, Голова и плечи, неделя - 15.12.2026 10:30");
-    EXPECT_NE(bench.host.events.back().find("\"../EVIL\""), std::string::npos);
+    EXPECT_TRUE(std::any_of(bench.host.events.begin(), bench.host.events.end(), [](const std::string& event) {
+        return event.find("\"../EVIL\"") != std::string::npos;
+    }));
     EXPECT_FALSE(std::filesystem::exists(folder.file("EVIL.png")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("a.b") + "/../EVIL.png"));
-    const int picked[] = {0, 1, 3, 4};
+    const int picked[] = {0, 1, 2, 3, 4};
     for (size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
         const std::string reference = Reference(entries[static_cast<size_t>(picked[i])], std::to_string(i));

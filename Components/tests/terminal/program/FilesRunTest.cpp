@@ -47,6 +47,14 @@ CFileLogController* AwaitDocument(program::CProgram& program) {
     return &log;
 }
 
+// "Отменить" once the signing dialog is up (the hook sees it while it is made): the document is put
+// aside and its local copy goes.
+void PutAsideWhenUp(HWND dialog) {
+    QTimer::singleShot(0, [dialog] {
+        if (IsWindow(dialog)) program_test::ClickButton(dialog, IDCANCEL);
+    });
+}
+
 TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSigning) {
     program_test::CDemoRun run;
     // What the dialog shows is the downloaded file; the user puts it aside with "Отменить" once the
@@ -56,9 +64,7 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoadAndShownForSi
     run.Peers().signingShown = [&](HWND dialog) {
         shown = testing_support::ReadAll(GetDownloadsFolder() + "901_agreement-2026.pdf");
         caption = testing_support::WindowText(dialog);
-        QTimer::singleShot(0, [dialog] {
-            if (IsWindow(dialog)) program_test::ClickButton(dialog, IDCANCEL);
-        });
+        PutAsideWhenUp(dialog);
     };
     run.Run([&](program::CProgram& program) {
         CFileLogController* awaiting = AwaitDocument(program);
@@ -166,9 +172,7 @@ TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStill
     run.Peers().signingShown = [&](HWND dialog) {
         for (const auto& entry : std::filesystem::directory_iterator(GetDownloadsFolder()))
             names.push_back(entry.path().filename().string());
-        QTimer::singleShot(0, [dialog] {
-            if (IsWindow(dialog)) program_test::ClickButton(dialog, IDCANCEL);
-        });
+        PutAsideWhenUp(dialog);
     };
     run.Run([&](program::CProgram& program) {
         CFileLogController* awaiting = AwaitDocument(program);
@@ -188,6 +192,74 @@ TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStill
                                      " не получен: ответ сервера без данных"),
                       1)
                 << name << ::testing::PrintToString(events);
+    });
+}
+
+// Thirty documents awaiting the signature under names longer than a local name may be: each keeps
+// its ".pdf", so each comes into its signing dialog in turn, alone in the downloads folder, and goes
+// when put aside.
+TEST(FilesRun, LongNamedDocumentsKeepTheirTypeAndComeToTheirDialogsOneAtATime) {
+    testing_support::TempDir files;
+    const std::string agreement =
+        testing_support::ReadAll(program_test::Scenario("files/agreement-2026.pdf"));
+    testing_support::WriteAll(files.file("agreement-2026.pdf"), agreement);
+    std::string rows;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "L" + std::to_string(10 + i) + std::string(192, 'A') + ".pdf";
+        testing_support::WriteAll(files.file(name), agreement);
+        rows += "data FILES_INFO " + std::to_string(3000 + i) + " 1=Long 2=0 3=2 4=" + name + " 5=" +
+                std::to_string(agreement.size()) + " 6=10:00:00 7=15.12.2026 8=165 9=0\n";
+    }
+    testing_support::WriteAll(files.file("long-names.txt"), rows);
+    program_test::CDemoRun run(
+        program_test::DemoMarket({"--data", files.file("long-names.txt"), "--files", files.folder()}));
+    std::vector<std::string> captions;
+    std::size_t most = 0;
+    run.Peers().signingShown = [&](HWND dialog) {
+        captions.push_back(testing_support::WindowText(dialog));
+        std::size_t held = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(GetDownloadsFolder())) ++held;
+        most = std::max(most, held);
+        PutAsideWhenUp(dialog);
+    };
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return captions.size() == 31; }, 120s))
+            << captions.size() << ::testing::PrintToString(program_test::Events(program));
+        EXPECT_EQ(std::count_if(captions.begin(), captions.end(),
+                                [](const std::string& caption) {
+                                    return caption.rfind("Подпись - L", 0) == 0 &&
+                                           caption.size() > 4 && caption.substr(caption.size() - 4) == ".pdf";
+                                }),
+                  30);
+        EXPECT_EQ(most, 1u) << "one document at a time";
+        for (const SLogFile& file : program.GetBinding(0)->GetController().GetFileLog().GetAwaitingSignature())
+            EXPECT_EQ(file.localPath.substr(file.localPath.size() - 4), ".pdf") << file.localPath;
+        EXPECT_TRUE(program.PumpUntil([&] { return std::filesystem::is_empty(GetDownloadsFolder()); }, 30s));
+    });
+}
+
+// A link left in the downloads folder where the document's temporary file would go is not written
+// through: the document comes under a name of its own, and nothing is written where the link leads.
+TEST(FilesRun, ALinkInTheDownloadsFolderIsNotWrittenThrough) {
+    testing_support::TempDir outside;
+    program_test::CDemoRun run;
+    std::filesystem::create_directories(GetDownloadsFolder());
+    const std::string target = outside.file("agreement.pdf");
+    const std::string link = GetDownloadsFolder() + "901_agreement-2026.pdf.part";
+    std::filesystem::create_symlink(target, link);
+    std::string caption;
+    run.Peers().signingShown = [&](HWND dialog) {
+        caption = testing_support::WindowText(dialog);
+        PutAsideWhenUp(dialog);
+    };
+    run.Run([&](program::CProgram& program) {
+        CFileLogController* awaiting = AwaitDocument(program);
+        ASSERT_NE(awaiting, nullptr);
+        EXPECT_EQ(awaiting->GetAwaitingSignature()[0].localPath, GetDownloadsFolder() + "901-2_agreement-2026.pdf");
+        ASSERT_TRUE(program.PumpUntil([&] { return !caption.empty(); }, 30s));
+        EXPECT_EQ(caption, "Подпись - agreement-2026.pdf");
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
     });
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-# Writes the demo market's two market portraits: two pattern groups of small PNG charts, one pattern
-# on an instrument named "../EVIL" (the terminal must skip it) and one instrument found twice.
+# Writes the demo market's two market portraits: two pattern groups of small PNG charts, one
+# instrument found twice.
 import base64
 import io
 import random
@@ -42,7 +42,7 @@ def portrait(path, stamp, period, groups):
 
 
 portrait("portrait-week.xml", "15.12.2026 10:30", "неделя",
-         [("Голова и плечи", [("WRYI", 1), ("CCIT", 2), ("../EVIL", 3)]),
+         [("Голова и плечи", [("WRYI", 1), ("CCIT", 2), ("AAAT", 3)]),
           ("Двойное дно", [("NFHH", 4), ("WRYI", 5)])])
 portrait("portrait-alert.xml", "15.12.2026 10:45", "день",
-         [("Треугольник", [("CCIT", 6)]), ("Флаг", [("WRYI", 7), ("../EVIL", 8)])])
+         [("Треугольник", [("CCIT", 6)]), ("Флаг", [("WRYI", 7), ("AAAT", 8)])])

@@ -704,12 +704,21 @@ void CSettings::Save() {
     goLibrary.SetAttributeUInt("using", m_goLibrary.Using ? 1 : 0);
     WriteOperStrategies(&operStrategies);
 
+    // What the file held that cannot be written back (a name the reader takes and XML does not) is
+    // left out, so that one bad part does not stop every later save.
+    std::vector<std::string> dropped;
     try {
-        root->Save(GetConfigFilePath().c_str());
+        root->Save(GetConfigFilePath().c_str(), nullptr, &dropped);
     } catch (const Win32::CException& e) {
         Host().ShowError(app::LoadText(app::IDS_SETTINGS_NOT_SAVED), e.GetMessage());
         PublishSnapshot();
         return;
+    }
+    if (!dropped.empty()) {
+        std::string parts;
+        for (const std::string& part : dropped) parts += (parts.empty() ? "" : "; ") + part;
+        Host().ShowError("Настройки сохранены не полностью",
+                         "Эти части файла настроек нельзя записать, они удалены: " + parts);
     }
     if (!m_protectionFailed) m_oldPasswordsRead = false;
     if (m_general.Journal != m_general.JournalAtLoad) {

@@ -154,9 +154,16 @@ BOOL CTabEdit_Signature::OnInitDialog(HWND, LPARAM) {
     // them. The server's name of it is a text of the caption.
     if (!ReadWhole(GetFile().localPath, Content()) ||
         !platform::viewers::LoadPdf(GetDlgItem(IDC_SIGNATURE_VIEW), Content())) {
-        if (CQvAdminController* admin = GetAdminController())
+        // Nothing shows it: it would only take room under the downloads' limit.
+        ::DeleteFile(GetFile().localPath.c_str());
+        if (CQvAdminController* admin = GetAdminController()) {
+            admin->AddEvent(kEventWarning,
+                            "Документ \"" + GetFile().name + "\" не может быть открыт и удален: " +
+                                GetFile().localPath,
+                            "Подпись");
             admin->MessageBoxText(m_hWnd, "Документ не может быть открыт.", "Внимание, пользователь!",
                                   MB_ICONINFORMATION | MB_OK);
+        }
         if (onEnd) std::exchange(onEnd, nullptr)(IDCANCEL);
         EndDialog(IDCANCEL);
         return TRUE;

@@ -284,6 +284,11 @@ bool CTalkingSystemWindow::IsPendingUpload(const SLogFile& file) const {
 
 bool CTalkingSystemWindow::WasUploaded(LONG id) const { return UploadedIds().count({&m_server, id}) > 0; }
 
+void ForgetTalkingUploads() {
+    PickedFiles().clear();
+    UploadedIds().clear();
+}
+
 bool CTalkingSystemWindow::UploadFileBlocks(SLogFile file) {
     // The first registration that fits: two files of one title are told apart by their addressee
     // and size, and the same file sent twice is accepted twice.

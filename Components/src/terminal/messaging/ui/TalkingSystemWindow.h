@@ -30,6 +30,10 @@ class CConfigNode;
 }
 class CServerController;
 
+// Forgets the uploads registered and accepted in this run, by their server controllers: for the run's
+// end, when those go (another controller may later take one's place in memory and its ids).
+void ForgetTalkingUploads();
+
 class CTalkingSystemWindow : public platform::ui::WindowImpl, public IChildFrameView {
 public:
     static constexpr int kViewKind = 6;
