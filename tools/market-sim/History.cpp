@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include "Market.h"
@@ -193,6 +194,29 @@ public:
             m_points.push_back({now, last, LotsAt(now), nullptr});
         }
         if (m_knots.empty()) m_knots.push_back({kStarted, 100.0 + m_seed % 100});
+        // From the first trade the walk streamed on, a history holds only the real trades: a chart's
+        // live minutes add up to what the terminal was sent.
+        for (const std::string& name : trades) {
+            const STableInfo* tradeInfo = tables.Info(name);
+            const int nameField = tradeInfo ? tradeInfo->Number({"I_NAME", "I_SECCODE"}) : -1;
+            const int timeField = tradeInfo ? tradeInfo->Number({"I_TIME"}) : -1;
+            const int dateField = tradeInfo ? tradeInfo->Number({"I_DATE"}) : -1;
+            if (nameField < 0 || timeField < 0) continue;
+            const auto ofCode = [&](const SFields& row) {
+                const auto cell = row.find(nameField);
+                return cell != row.end() && cell->second == code;
+            };
+            for (const std::int64_t key : tables.KeysWhere(name, ofCode)) {
+                if (key < kLiveTradeKeys) continue;
+                const SFields row = tables.Row(name, key);
+                const auto date = dateField < 0 ? row.end() : row.find(dateField);
+                const auto time = row.find(timeField);
+                if (time == row.end()) continue;
+                const std::time_t day =
+                    date == row.end() || date->second.empty() ? Today() : ParseDay(date->second);
+                if (day >= 0) m_liveFrom = std::min(m_liveFrom, day + ParseSeconds(time->second));
+            }
+        }
     }
 
     // The trades point into the path's own rows.
@@ -235,10 +259,12 @@ public:
             const bool realLeft = real != m_points.end() && real->time < to;
             if (!realLeft && slot >= to) break;
             if (realLeft && (slot >= to || real->time <= slot)) {
-                out.push_back(*real++);
+                if (real->row || real->time < m_liveFrom) out.push_back(*real);
+                ++real;
                 continue;
             }
-            if (!NearReal(slot, grid)) out.push_back({slot, PriceAt(slot), LotsAt(slot), nullptr});
+            if (slot < m_liveFrom && !NearReal(slot, grid))
+                out.push_back({slot, PriceAt(slot), LotsAt(slot), nullptr});
             slot += grid;
         }
         return out;
@@ -284,6 +310,7 @@ private:
     std::vector<STrade> m_trades;
     std::vector<STrade> m_points;
     std::vector<SKnot> m_knots;
+    std::time_t m_liveFrom = std::numeric_limits<std::time_t>::max();
 };
 
 // The rows as whole-row answers of at most kRowsPerMessage rows, then the end message; only the

@@ -13,8 +13,6 @@ void Put(SFields& fields, int field, const std::string& value) {
     if (field >= 0) fields[field] = value;
 }
 
-// Live trades are keyed above the made-up trades of the day a history answer holds.
-constexpr std::int64_t kLiveTradeKeys = 1000000;
 
 std::string TimeText() { return NowText("%H:%M:%S"); }
 

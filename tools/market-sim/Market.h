@@ -16,6 +16,10 @@
 
 namespace market_sim {
 
+// The walk's trades are keyed from here on, above the made-up trades of the day a history answer
+// holds and the data's own.
+inline constexpr std::int64_t kLiveTradeKeys = 1000000;
+
 // One change for the clients: the row message code (2 new, 3 changed), the table, the key and the
 // fields that changed.
 struct SMarketChange {

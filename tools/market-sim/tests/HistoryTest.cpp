@@ -9,9 +9,11 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "History.h"
+#include "Market.h"
 #include "Options.h"
 #include "Scenario.h"
 #include "Tables.h"
@@ -176,6 +178,46 @@ TEST(History, TradesRunFromMidnightInKeyAndTimeOrderIntoTheOpeningTradeAndTheLiv
     EXPECT_EQ(Moment(ticks.front().at(7), ticks.front().at(5)), Midnight(asked));
     EXPECT_GE(Moment(ticks.back().at(7), ticks.back().at(5)) + 15, asked - 15);
     EXPECT_EQ(Price(ticks.back(), 2), last);
+}
+
+// Once the walk has streamed a trade of the instrument, the history makes up no more trades: the ticks
+// from it on are the streamed ones, and the bar of their minute adds up the ticks of the minute.
+TEST(History, FromTheFirstStreamedTradeOnTheHistoryHoldsOnlyTheRealTrades) {
+    SDemoTables demo;
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char date[16], time[16];
+    std::strftime(date, sizeof date, "%d.%m.%Y", &parts);
+    std::strftime(time, sizeof time, "%H:%M:%S", &parts);
+    // ALL_TRADES_TQ: 1 code, 2 price, 3 lots, 4 direction, 5 time, 6 board, 7 date, 8 last, 9 lots.
+    for (const auto& [key, lots] : {std::pair<std::int64_t, int>{market_sim::kLiveTradeKeys, 7},
+                                    std::pair<std::int64_t, int>{market_sim::kLiveTradeKeys + 1, 5}})
+        demo.tables.Set("ALL_TRADES_TQ", key,
+                        {{1, "WRYI"}, {2, "3830"}, {3, std::to_string(lots)}, {4, "B"}, {5, time},
+                         {6, "TQBR"}, {7, date}, {8, "3830"}, {9, std::to_string(lots)}});
+    const std::vector<SRow> ticks = Ask(demo.tables, "ALL_TRADES_TQ", {2, 3, 5, 7}, {"1 =WRYI", std::string("7 =") + date});
+    int streamed = 0, lotsFromIt = 0;
+    for (const SRow& tick : ticks)
+        if (Moment(tick.at(7), tick.at(5)) >= now) {
+            ++streamed;
+            lotsFromIt += std::atoi(tick.at(3).c_str());
+        }
+    EXPECT_EQ(streamed, 2);
+    EXPECT_EQ(lotsFromIt, 12);
+
+    const std::vector<SRow> bars =
+        Ask(demo.tables, "ALL_TRADES_TQ__MIN", {1, 2, 3, 4, 5, 6, 7, 8, 10}, {"1 =WRYI", "10 =1"});
+    ASSERT_FALSE(bars.empty());
+    const std::time_t minute = Moment(bars.back().at(2), bars.back().at(3));
+    ASSERT_LE(minute, now);
+    ASSERT_GT(minute + 60, now) << "the last bar holds the streamed trades";
+    int minuteLots = 0;
+    for (const SRow& tick : ticks)
+        if (const std::time_t at = Moment(tick.at(7), tick.at(5)); at >= minute && at < minute + 60)
+            minuteLots += std::atoi(tick.at(3).c_str());
+    EXPECT_EQ(std::atoi(bars.back().at(8).c_str()), minuteLots);
+    EXPECT_EQ(Price(bars.back(), 7), 3830);
 }
 
 }  // namespace history_test

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/kernel/Time.h"
+#include "platform/text/Text.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/app/Strings.h"
 
@@ -56,5 +57,8 @@ void CEventLogController::WriteToFile(const std::string& caption, const std::str
         const int limit = bytes > INT_MAX ? INT_MAX : static_cast<int>(bytes);
         m_file = std::make_unique<Win32::CLogFile>(m_fileName.c_str(), false, folder.c_str(), limit, nullptr);
     }
-    m_file->Write(caption.c_str(), text.c_str(), static_cast<DWORD>(text.size()));
+    // The journal is for the system's tools to read: UTF-8 on disk, the program's texts converted.
+    const std::string fileCaption = platform::text::Cp1251ToUtf8(caption);
+    const std::string fileText = platform::text::Cp1251ToUtf8(text);
+    m_file->Write(fileCaption.c_str(), fileText.c_str(), static_cast<DWORD>(fileText.size()));
 }

@@ -38,7 +38,8 @@ CMathModelDraw::CMathModelDraw(CZone* zone, CGraph* chart, std::string key, CGra
       m_parameters(config.parameters),
       m_compatibility(config.settlementEmaType),
       m_inputPrice(config.inputPriceType),
-      m_library(config.GetLibrary()) {
+      // A configuration read from a file names no library: the chart's names the parameters then.
+      m_library(config.GetLibrary() ? config.GetLibrary() : chart ? chart->GetLibrary() : nullptr) {
     m_font.color1 = config.color1;
     m_font.color2 = config.color2;
     m_font.color3 = config.color3;
@@ -210,6 +211,8 @@ int CMathModelDraw::GetValuesAt(TimeValue time, std::vector<double>& values) {
     const SeriesOutputs* outputs = nullptr;
     if (FetchIndicator(*data, *source, times, outputs) == 0 || !outputs || outputs->empty() || times.empty())
         return 0;
+    // Before its first bar the indicator has no value: nothing is shown there.
+    if (time < times.front()) return 0;
     auto p = std::lower_bound(times.begin(), times.end(), time);
     if (p == times.end()) {
         p = std::prev(p);

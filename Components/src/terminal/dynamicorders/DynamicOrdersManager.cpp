@@ -210,6 +210,36 @@ void CDynamicOrdersManager::OnInitialLoadComplete() {
     for (const char* name : {kDynamicOrders, kOptionOrders, kModelled, kFuturesQuotes})
         if (m_dataSource->GetTable(name)) AddTable(name);
     m_subscribed = true;
+    TellUnmanagedOrders();
+}
+
+// The rows of dynamic orders live only while connected: a live order under a dynamic reference that no
+// row of this connection holds was placed before a reconnect or a restart, and nothing follows it any
+// more. The user hears which orders these are, to withdraw or move them by hand.
+void CDynamicOrdersManager::TellUnmanagedOrders() {
+    const QvDb2::CTable* orders = Find(kOptionOrders);
+    if (!orders || !m_gate.showError) return;
+    std::string listed;
+    orders->ForEachRow([&](const QvDb2::CRow& order) {
+        std::int64_t key = 0;
+        const std::string reference = TextOf(*orders, order, "I_ORDERREF");
+        QvDb2::CRow dynamic;
+        if (!ReadReference(reference, key) || !CancelsOrder(static_cast<int>(WholeOf(*orders, order, "I_ORDER_CONDITION", 0))) ||
+            ReadDynamicRow(key, dynamic))
+            return;
+        std::string code = TextOf(*orders, order, "I_SHORTNAME");
+        if (code.empty()) code = TextOf(*orders, order, "I_NAME");
+        listed += "\n" + std::string(WholeOf(*orders, order, "I_DIRECTION", 0) == kBuy ? "покупка " : "продажа ") +
+                  code + " " + TextOf(*orders, order, "I_QUANTITY") + " по " + TextOf(*orders, order, "I_PRICE") +
+                  ", заявка " +
+                  std::to_string(WholeOf(*orders, order, "I_ORDER_CODE", order.GetField(0).GetInt64())) +
+                  ", ссылка " + reference;
+    });
+    if (listed.empty()) return;
+    m_gate.post([show = m_gate.showError,
+                 text = "Эти заявки выставлены динамическими заявками прошлого подключения и больше не "
+                        "сопровождаются; снимите или измените их сами:" +
+                        listed] { show(kErrorCaption, text); });
 }
 
 void CDynamicOrdersManager::OnDisconnected() {

@@ -133,6 +133,7 @@ private:
     double MinStep(const std::string& board, const std::string& code);
     bool IsMyOrder(const QvDb2::CRow& order, const QvDb2::CRow& dynamic, std::int64_t key) const;
     void Fail(std::int64_t key, const std::string& why);
+    void TellUnmanagedOrders();
     double ModelledGreek(const std::string& group, const std::string& greek, bool& found) const;
 
     CServerController& m_controller;

@@ -60,6 +60,7 @@
 #include "terminal/options/ui/EmitentSelectionDlg.h"
 #include "terminal/options/ui/GoLibraryPage.h"
 #include "terminal/options/ui/OptModelPage.h"
+#include "terminal/options/ui/OptionGraph3DWindow.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
 #include "terminal/options/OptionGraphSources.h"
 #include "terminal/orderbook/OrderBookFeed.h"
@@ -95,6 +96,7 @@
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/templates/TemplateStore.h"
 
+#include "terminal/program/ProgramGraph3D.h"
 #include "terminal/program/ProgramOptionDesk.h"
 #include "terminal/server/history/HistoryCache.h"
 
@@ -592,18 +594,36 @@ void CProgramFrame::RegisterWindowRestorers() {
         return m_frame->OpenChartWindow(static_cast<int>(record.srvtype), record.privateNode.get(), placement,
                                         false);
     });
-    m_frame->SetWindowRestorer(mainframe::CSplitChildFrame::kWindowKind,
-                               [this](const CViewConfig& record, bool visible) {
-                                   return m_frame->CreateOptionCalculatorViewer(record, visible);
-                               });
-    m_frame->SetWindowRestorer(COptionGraphWindow::kViewKind,
-                               [this](const CViewConfig& record, bool visible) {
-                                   mainframe::SChildPlacement placement;
-                                   placement.window = record.placement;
-                                   placement.workspace = record.wkspid;
-                                   placement.visible = visible;
-                                   return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
-                               });
+    // The option windows wait for the option calculator, which is ready once the first server has
+    // loaded: the desk's tables and the modelled positions are its.
+    const auto deskReady = [this] {
+        CServerControllerBinding* first = m_parts.GetBinding(0);
+        const CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
+        return desk && desk->IsReady();
+    };
+    m_frame->SetWindowRestorer(
+        mainframe::CSplitChildFrame::kWindowKind,
+        [this](const CViewConfig& record, bool visible) {
+            return m_frame->CreateOptionCalculatorViewer(record, visible);
+        },
+        deskReady, "Менеджер опционов");
+    m_frame->SetWindowRestorer(
+        COptionGraphWindow::kViewKind,
+        [this](const CViewConfig& record, bool visible) {
+            mainframe::SChildPlacement placement;
+            placement.window = record.placement;
+            placement.workspace = record.wkspid;
+            placement.visible = visible;
+            return m_frame->OpenOptionGraphWindow(record.privateNode.get(), placement);
+        },
+        deskReady, "График опционов");
+    m_frame->SetWindowRestorer(
+        COptionGraph3DWindow::kViewKind,
+        [this](const CViewConfig& record, bool visible) -> HWND {
+            CServerControllerBinding* first = m_parts.GetBinding(0);
+            return first ? RestoreOptionGraph3DWindow(*m_frame, first->GetController(), record, visible) : nullptr;
+        },
+        deskReady, "3D График");
     for (const int kind : {kOrderBookExKind, kOldOrderBookKind})
         m_frame->SetWindowRestorer(kind, [this, kind](const CViewConfig& record, bool visible) {
             mainframe::SChildPlacement placement;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -55,13 +56,8 @@ std::unique_ptr<Win32::CConfigNode> DefaultLookNode() {
     return node;
 }
 
-}  // namespace
-
-HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, bool visible) {
-    mainframe::CMainFrame* frame = program.GetFrame();
-    CServerControllerBinding* first = program.GetBinding(0);
-    if (!frame || !first) return nullptr;
-    CServerController& server = first->GetController();
+HWND OpenGraph3D(mainframe::CMainFrame* frame, CServerController& server, const std::string& position,
+                 bool visible, const CViewConfig* record) {
     SOptionGraph3DServices services;
     services.graphs = server.GetQv3DGraph();
     services.underlying = [&server](const std::string& name) { return PositionUnderlying(server, name); };
@@ -92,12 +88,31 @@ HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, boo
     };
     auto view = std::make_unique<COptionGraph3DWindow>(std::move(services), position);
     COptionGraph3DWindow* window = view.get();
-    auto child = std::make_unique<mainframe::CChildFrame>(std::move(view), nullptr, -1, frame);
+    const WINDOWPLACEMENT* placement = record && record->placement.length != 0 ? &record->placement : nullptr;
+    auto child =
+        std::make_unique<mainframe::CChildFrame>(std::move(view), placement, record ? record->wkspid : -1, frame);
     const HWND opened = mainframe::CChildFrame::Open(
         std::move(child), mdiClient,
         visible ? mainframe::CChildFrame::kFrameStyle : mainframe::CChildFrame::kFrameStyle & ~WS_VISIBLE);
-    if (opened && window->m_hWnd) window->LoadState(DefaultLookNode().get());
+    if (opened && window->m_hWnd)
+        window->LoadState(record && record->privateNode ? record->privateNode.get() : DefaultLookNode().get());
     return opened;
+}
+
+}  // namespace
+
+HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, bool visible) {
+    mainframe::CMainFrame* frame = program.GetFrame();
+    CServerControllerBinding* first = program.GetBinding(0);
+    if (!frame || !first) return nullptr;
+    return OpenGraph3D(frame, first->GetController(), position, visible, nullptr);
+}
+
+HWND RestoreOptionGraph3DWindow(mainframe::CMainFrame& frame, CServerController& server, const CViewConfig& record,
+                                bool visible) {
+    const std::string position = record.privateNode ? record.privateNode->GetAttribute("position", "") : "";
+    if (position.empty()) return nullptr;
+    return OpenGraph3D(&frame, server, position, visible, &record);
 }
 
 }  // namespace program

@@ -178,6 +178,7 @@ void CStrategyStorage::LoadFiles() {
     for (SRead& r : read) {
         if (m_trees.count(r.name)) {
             m_kept.insert(r.path);
+            m_namesakes[r.name].push_back(r.path);
             Report("Стратегия \"" + r.name + "\" из файла " + r.path +
                    " не загружена: она уже загружена из файла " + GetFilePath(r.name) +
                    ". Файл оставлен как есть.");
@@ -334,6 +335,14 @@ bool CStrategyStorage::Remove(const std::string& name) {
     m_files.erase(name);
     // A missing file is no failure.
     if (!IsTaken(path, name)) DeleteFile(path.c_str());
+    if (const auto namesakes = m_namesakes.find(name); namesakes != m_namesakes.end()) {
+        for (const std::string& file : namesakes->second) {
+            m_kept.erase(file);
+            DeleteFile(file.c_str());
+            Report("Стратегия \"" + name + "\" удалена и из файла " + file + ".");
+        }
+        m_namesakes.erase(namesakes);
+    }
     return true;
 }
 

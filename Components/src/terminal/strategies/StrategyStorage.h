@@ -47,8 +47,8 @@ public:
     bool SaveFiles();
     // False when the tree of the name could not be written (or there is none).
     bool SaveFile(const std::string& name);
-    // Drops the name and deletes its file (never one another name or a kept file holds); false for a
-    // name that cannot be a file name.
+    // Drops the name and deletes its file (never one another name or a kept file holds), and the kept
+    // files that hold the name too, each named in the log; false for a name that cannot be a file name.
     bool Remove(const std::string& name);
     // Drops the old name's tree; its file stays until the new name's file is written, which then
     // replaces it.
@@ -79,4 +79,7 @@ private:
     std::map<std::string, std::string> m_files;
     // Files of the folder not taken in.
     std::set<std::string> m_kept;
+    // The kept files that hold a name read from another file: they go when the name is removed, else
+    // the next start would read the name from them again.
+    std::map<std::string, std::vector<std::string>> m_namesakes;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "platform/text/Text.h"
 #include "platform/kernel/Time.h"
 #include "terminal/app/ProgramController.h"
 
@@ -70,7 +71,8 @@ protected:
 
     // The log folder as the program names it, with its trailing separator.
     void SetUpFile(CEventLogController& log) { log.SetUp(m_dir.folder(), "events", 100); }
-    std::string File() const { return ReadAll(m_dir.file("events.log")); }
+    // The file is UTF-8 on disk; read back in the program's code page.
+    std::string File() const { return platform::text::Utf8ToCp1251(ReadAll(m_dir.file("events.log"))); }
 
     testing_support::TempDir m_dir;
     CEventLogController m_log;
@@ -108,6 +110,9 @@ TEST_F(EventLog, OnlyErrorsAndSystemAndConnectorMessagesReachTheFileMadeAtTheFir
     m_log.AddEvent(kEventDebug, "debug text", "");
     const std::string file = File();
     EXPECT_NE(file.find(Stamp() + " Связь error text"), std::string::npos) << file;
+    EXPECT_NE(ReadAll(m_dir.file("events.log")).find(platform::text::Cp1251ToUtf8("Связь error text")),
+              std::string::npos)
+        << "the system's tools read the file as UTF-8";
     EXPECT_NE(file.find("S system text"), std::string::npos);
     EXPECT_NE(file.find("C connector text"), std::string::npos);
     EXPECT_EQ(file.find("warning text"), std::string::npos);
@@ -154,7 +159,8 @@ TEST_F(EventLog, FileMovesToItsArchiveWhenTheClockCrossesMidnight) {
     ASSERT_TRUE(m_log.GetEvent(1, event));
     EXPECT_EQ(event.time.wHour, 0);
     EXPECT_EQ(event.time.wSecond, 1);
-    const std::string archive = ReadAll(m_dir.file(std::string("events.") + day + ".1.log"));
+    const std::string archive =
+        platform::text::Utf8ToCp1251(ReadAll(m_dir.file(std::string("events.") + day + ".1.log")));
     EXPECT_NE(archive.find(lateStamp + " Ошибка. late"), std::string::npos) << archive;
     EXPECT_EQ(archive.find("early"), std::string::npos);
     EXPECT_NE(File().find(Stamp() + " Ошибка. early"), std::string::npos) << File();

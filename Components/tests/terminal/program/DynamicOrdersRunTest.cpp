@@ -32,7 +32,8 @@
 #include "terminal/tableview/menus/CalculatorMenus.h"
 #include "terminal/tableview/ui/TableView.h"
 
-namespace {
+// Named: in a unity build its helpers meet other files' own of the same names.
+namespace dynamic_orders_run {
 
 using namespace std::chrono_literals;
 
@@ -213,30 +214,35 @@ std::vector<std::pair<std::int64_t, std::int64_t>> OptionOrders(program::CProgra
     return found;
 }
 
+// Under the smile, the volatility buy of two WR390000C1 that the editor stores, the warnings off; false,
+// with the refusal told, when the editor did not close.
+bool PlaceVolatilityBuy(program::CProgram& program) {
+    for (const char* name : {"order", "del_order"})
+        program.GetController()->GetSettings()->SetWarning(name, false);
+    CTabEdit_DynamicOrder* editor = OpenDynamicEditor(program);
+    if (!editor) return false;
+    const HWND dialog = editor->m_hWnd;
+    ChooseMarket(*editor, "PSOP");
+    ChooseInstrument(dialog, "WR390000C1");
+    const HWND volty = editor->VolatilityPage().m_hWnd;
+    TypeItem(volty, IDC_DYNAMIC_VOLATILITY, "15");
+    TypeItem(volty, IDC_DYNAMIC_QUANTITY, "2");
+    TypeItem(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
+    program_test::ClickButton(volty, IDC_DYNAMIC_BUY);
+    program_test::ClickButton(dialog, IDOK);
+    if (program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s)) return true;
+    ADD_FAILURE() << editor->GetRefusal() << " [" << ItemText(dialog, IDC_EDITOR_INSTRUMENT) << "] "
+                  << ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0) << " "
+                  << editor->GetModel()->GetCurrentMarketCode();
+    return false;
+}
+
 TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWithdrawn) {
     program_test::CDemoRun run(program_test::OptionsMarket("200"));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        for (const char* name : {"order", "del_order"})
-            program.GetController()->GetSettings()->SetWarning(name, false);
-        CTabEdit_DynamicOrder* editor = OpenDynamicEditor(program);
-        ASSERT_NE(editor, nullptr);
-        const HWND dialog = editor->m_hWnd;
-        ChooseMarket(*editor, "PSOP");
-        ChooseInstrument(dialog, "WR390000C1");
-        const HWND volty = editor->VolatilityPage().m_hWnd;
-        // Well under the smile: the buy rests below the market.
-        TypeItem(volty, IDC_DYNAMIC_VOLATILITY, "15");
-        TypeItem(volty, IDC_DYNAMIC_QUANTITY, "2");
-        TypeItem(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
-        program_test::ClickButton(volty, IDC_DYNAMIC_BUY);
-        program_test::ClickButton(dialog, IDOK);
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
-            << editor->GetRefusal() << " [" << ItemText(dialog, IDC_EDITOR_INSTRUMENT) << "] "
-            << ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0) << " "
-            << editor->GetModel()->GetCurrentMarketCode();
+        ASSERT_TRUE(PlaceVolatilityBuy(program));
 
         // The first order comes back under "do0" and the row follows it.
         QvDb2::CTable& table = DynamicOrders(program);
@@ -298,4 +304,24 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
     });
 }
 
-}  // namespace
+// The rows of dynamic orders go with the connection: after "Отключиться"/"Подключиться" the real order
+// the last one placed is still live on the server, and the user is told it is no longer followed.
+TEST(DynamicOrdersRun, AnOrderLeftLiveByADynamicOrderAcrossAReconnectIsNamedToTheUser) {
+    program_test::CDemoRun run(program_test::OptionsMarket("200"));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(PlaceVolatilityBuy(program));
+        ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() == 1; }, 20s));
+        EXPECT_FALSE(program_test::Told(program, "ссылка do0")) << "followed while its row is there";
+        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
+        const auto live = OptionOrders(program, "do0");
+        ASSERT_FALSE(live.empty());
+        ASSERT_EQ(live.back().second, 13) << "the server still holds it";
+        EXPECT_TRUE(program.PumpUntil([&] { return program_test::Told(program, "ссылка do0"); }, 10s))
+            << ::testing::PrintToString(run.boxes);
+        EXPECT_TRUE(program_test::Told(program, "заявка " + std::to_string(live.back().first)));
+    });
+}
+
+}  // namespace dynamic_orders_run

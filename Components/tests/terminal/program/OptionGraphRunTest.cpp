@@ -20,7 +20,10 @@
 #include "terminal/optionchart/Graph.h"
 #include "terminal/options/BlackScholes.h"
 #include "terminal/options/CalculationOption.h"
+#include "terminal/options/ui/OptionGraph3DWindow.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
+#include "terminal/program/ProgramGraph3D.h"
+#include "terminal/app/AdminController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/OptionTestSupport.h"
@@ -52,66 +55,6 @@ COptionGraphWindow* FindOptionGraph(mainframe::CMainFrame& frame) {
     return nullptr;
 }
 
-CVarType ModelField(QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
-    return row.GetField(static_cast<unsigned>(table.GetColumnIndex(acronym, 0)));
-}
-
-// The modelled position "Мод-1": one call of the desk's first option row bought at 1000 and its
-// futures sold, as the modulator keeps them.
-bool ModelPosition(QvDb2::CDataSource& source) {
-    QvDb2::CTable* positions = source.GetTable("DIDEDEZ_CALCOPTION");
-    QvDb2::CTable* desk = source.GetTable("OPTION_CALCOPTION*");
-    if (!positions || !desk) return false;
-    std::optional<QvDb2::CRow> option;
-    desk->ForEachRow([&](const QvDb2::CRow& row) {
-        if (!option && ModelField(*desk, row, "I_CALLPUT").GetLong() == kOptionCall) option = row;
-    });
-    if (!option) return false;
-    const std::string futures = ModelField(*desk, *option, "I_EMITENT").GetString();
-    const std::string emitent = ModelField(*desk, *option, "I_ROOT").GetString();
-    const std::string expiry = ModelField(*desk, *option, "I_PDATE").GetString();
-    const double strike = ModelField(*desk, *option, "I_STRIKE").GetDouble();
-    const auto store = [&](int key, std::initializer_list<std::pair<const char*, CVarType>> values) {
-        QvDb2::CRow row(positions->GetColumnCount());
-        for (int c = 0; c < positions->GetColumnCount(); ++c) {
-            const QvDb2::CColumn& column = positions->GetColumnRef(c);
-            row.SetField(c, column.type == VT_BSTR ? CVarType("", -1, true)
-                            : column.type == VT_R8 ? CVarType(0.0)
-                                                   : CVarType(0));
-        }
-        row.SetField(0, CVarType(key));
-        for (const auto& [acronym, value] : values)
-            row.SetField(static_cast<unsigned>(positions->GetColumnIndex(acronym, 0)), value);
-        source.StoreRow(*positions, row, false, true);
-    };
-    const auto text = [](const std::string& s) { return CVarType(s.c_str(), -1, true); };
-    store(1, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
-              {"I_PDATE_CALCOPTION", text(expiry)},
-              {"I_DATE_EX_CALCOPTION", CVarType(30)},
-              {"I_COLUMN_TYPE_CALCOPTION", CVarType(0)},
-              {"I_EMITENT_CALCOPTION", text(emitent)}});
-    store(2, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
-              {"I_SHORTNAME_CALCOPTION", text(ModelField(*desk, *option, "I_NAME").GetString())},
-              {"I_QUANTITY_CALCOPTION", CVarType(1)},
-              {"I_STRIKE_CALCOPTION", CVarType(strike)},
-              {"I_CALLPUT_CALCOPTION", CVarType(kOptionCall)},
-              {"I_OPEN_PRICE_CALCOPTION", CVarType(1000.0)},
-              {"I_DATE_EX_CALCOPTION", CVarType(30)},
-              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
-              {"I_PDATE_CALCOPTION", text(expiry)},
-              {"I_EMITENT_CALCOPTION", text(emitent)},
-              {"I_ROOT_CALCOPTION", text(futures)}});
-    store(3, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
-              {"I_SHORTNAME_CALCOPTION", text(futures)},
-              {"I_QUANTITY_CALCOPTION", CVarType(-1)},
-              {"I_OPEN_PRICE_CALCOPTION", CVarType(strike)},
-              {"I_LAST_CALCOPTION", CVarType(strike)},
-              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
-              {"I_NAME_CALCOPTION", text(futures)},
-              {"I_EMITENT_CALCOPTION", text(emitent)}});
-    return true;
-}
-
 void SelectGraphTab(COptionGraphWindow& graph, int index) {
     program_test::ClickTab(graph.GetTabPanel().GetTab(), index);
 }
@@ -124,7 +67,7 @@ COptionGraphWindow* OpenModelledGraph(program::CProgram& program) {
     mainframe::CMainFrame& frame = *program.GetFrame();
     if (!option_test::OpenFirstIssuersDesk(program)) return nullptr;
     QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
-    if (!program.PumpUntil([&] { return ModelPosition(source); }, 10s)) return nullptr;
+    if (!program.PumpUntil([&] { return option_test::ModelPosition(source); }, 10s)) return nullptr;
     auto node = Win32::CConfigNode::Create("graph_template_data");
     node->SetAttributeInt("showpos", 1);
     node->SetAttributeInt("ogxatype", 0);
@@ -276,7 +219,7 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         mainframe::CMainFrame& frame = *program.GetFrame();
         ASSERT_TRUE(option_test::OpenFirstIssuersDesk(program));
         QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
-        ASSERT_TRUE(program.PumpUntil([&] { return ModelPosition(source); }, 10s));
+        ASSERT_TRUE(program.PumpUntil([&] { return option_test::ModelPosition(source); }, 10s));
 
         // As the modulator's "Построение графиков" hands it over: the chosen position, panel shown.
         auto node = Win32::CConfigNode::Create("graph_template_data");
@@ -328,5 +271,61 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
         ASSERT_EQ(back->GetPlot()->GetCurveGroups().size(), 1u);
         EXPECT_EQ(back->GetPlot()->GetCurveGroups()[0].positionName, "Мод-1");
         EXPECT_TRUE(IsWindowVisible(back->GetPositionsPanel().m_hWnd));
+    });
+}
+
+// The trader's option layout survives a restart: the exit file holds the desk, the 2-D graph and the
+// 3-D graph of "Мод-1", and the next start brings each back with its content once the option
+// calculator is ready, instead of losing them to a restore that ran before the load.
+TEST(OptionGraphRun, TheDeskAndBothGraphsOfAPositionComeBackWithTheirContentAtTheNextStart) {
+    CDemoRun run(OptionsMarket());
+    const auto general = [](program::CProgram& program) -> SGeneralSettings& {
+        return program.GetController()->GetSettings()->m_general;
+    };
+    const auto graph3D = [](mainframe::CMainFrame& frame) -> COptionGraph3DWindow* {
+        for (IChildWindowConfiguration* child : frame.GetChildWindows())
+            if (const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child))
+                if (auto* graph = dynamic_cast<COptionGraph3DWindow*>(childFrame->GetView())) return graph;
+        return nullptr;
+    };
+    run.Run([&](program::CProgram& program) {
+        general(program).ConfigAutoOpen = 1;
+        general(program).ConfigAutoSave = 1;
+        COptionGraphWindow* graph = OpenModelledGraph(program);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetPlot()->GetCurveGroups().size(), 1u);
+        ASSERT_NE(program::OpenOptionGraph3DWindow(program, "Мод-1"), nullptr);
+        ASSERT_NE(graph3D(*program.GetFrame()), nullptr);
+    });
+
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return option_test::FindDesk(frame) && FindOptionGraph(frame) && graph3D(frame); }, 20s))
+            << "desk " << (option_test::FindDesk(frame) != nullptr) << ", 2-D "
+            << (FindOptionGraph(frame) != nullptr) << ", 3-D " << (graph3D(frame) != nullptr) << "\n"
+            << testing::PrintToString(program_test::Events(program));
+        EXPECT_TRUE(frame.GetWaitingWindows().empty());
+
+        // The desk lists its issuer's options again.
+        CTableView_OptionCalculator* calls = option_test::Pane(*option_test::FindDesk(frame), kOptionViewCalls);
+        ASSERT_NE(calls, nullptr);
+        EXPECT_TRUE(program.PumpUntil([&] { return calls->GetRepresentation()->GetCachedRowCount() > 0; }, 20s));
+
+        // The 2-D graph draws the position's curves under its issuer's title.
+        COptionGraphWindow& back = *FindOptionGraph(frame);
+        ASSERT_EQ(back.GetPlot()->GetCurveGroups().size(), 1u);
+        EXPECT_EQ(back.GetPlot()->GetCurveGroups()[0].positionName, "Мод-1");
+        EXPECT_EQ(back.GetTitle(), "График МануВо");
+        EXPECT_FALSE(back.GetPlot()->GetValues(kChartPL).empty());
+
+        // The 3-D graph has its five surfaces of the position again.
+        COptionGraph3DWindow& surfaces = *graph3D(frame);
+        EXPECT_EQ(surfaces.GetTitle(), "3D График МануВо");
+        EXPECT_EQ(SendMessage(surfaces.GetTabControl(), TCM_GETITEMCOUNT, 0, 0), 5);
+
+        for (const std::string& event : program_test::Events(program))
+            EXPECT_EQ(event.find("pCOManager"), std::string::npos) << event;
     });
 }

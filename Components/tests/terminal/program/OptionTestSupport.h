@@ -2,14 +2,19 @@
 // What the run tests of the option windows share: the option desk opened as the user opens it.
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/program/Program.h"
+#include "terminal/options/BlackScholes.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
+#include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
@@ -54,6 +59,66 @@ inline int RowOf(CTableView_OptionCalculator& view, const char* acronym, const s
             return static_cast<int>(row);
     }
     return -1;
+}
+
+inline CVarType ModelField(QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    return row.GetField(static_cast<unsigned>(table.GetColumnIndex(acronym, 0)));
+}
+
+// The modelled position "Мод-1": one call of the desk's first option row bought at 1000 and its
+// futures sold, as the modulator keeps them.
+inline bool ModelPosition(QvDb2::CDataSource& source) {
+    QvDb2::CTable* positions = source.GetTable("DIDEDEZ_CALCOPTION");
+    QvDb2::CTable* desk = source.GetTable("OPTION_CALCOPTION*");
+    if (!positions || !desk) return false;
+    std::optional<QvDb2::CRow> option;
+    desk->ForEachRow([&](const QvDb2::CRow& row) {
+        if (!option && ModelField(*desk, row, "I_CALLPUT").GetLong() == kOptionCall) option = row;
+    });
+    if (!option) return false;
+    const std::string futures = ModelField(*desk, *option, "I_EMITENT").GetString();
+    const std::string emitent = ModelField(*desk, *option, "I_ROOT").GetString();
+    const std::string expiry = ModelField(*desk, *option, "I_PDATE").GetString();
+    const double strike = ModelField(*desk, *option, "I_STRIKE").GetDouble();
+    const auto store = [&](int key, std::initializer_list<std::pair<const char*, CVarType>> values) {
+        QvDb2::CRow row(positions->GetColumnCount());
+        for (int c = 0; c < positions->GetColumnCount(); ++c) {
+            const QvDb2::CColumn& column = positions->GetColumnRef(c);
+            row.SetField(c, column.type == VT_BSTR ? CVarType("", -1, true)
+                            : column.type == VT_R8 ? CVarType(0.0)
+                                                   : CVarType(0));
+        }
+        row.SetField(0, CVarType(key));
+        for (const auto& [acronym, value] : values)
+            row.SetField(static_cast<unsigned>(positions->GetColumnIndex(acronym, 0)), value);
+        source.StoreRow(*positions, row, false, true);
+    };
+    const auto text = [](const std::string& s) { return CVarType(s.c_str(), -1, true); };
+    store(1, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
+              {"I_PDATE_CALCOPTION", text(expiry)},
+              {"I_DATE_EX_CALCOPTION", CVarType(30)},
+              {"I_COLUMN_TYPE_CALCOPTION", CVarType(0)},
+              {"I_EMITENT_CALCOPTION", text(emitent)}});
+    store(2, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
+              {"I_SHORTNAME_CALCOPTION", text(ModelField(*desk, *option, "I_NAME").GetString())},
+              {"I_QUANTITY_CALCOPTION", CVarType(1)},
+              {"I_STRIKE_CALCOPTION", CVarType(strike)},
+              {"I_CALLPUT_CALCOPTION", CVarType(kOptionCall)},
+              {"I_OPEN_PRICE_CALCOPTION", CVarType(1000.0)},
+              {"I_DATE_EX_CALCOPTION", CVarType(30)},
+              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+              {"I_PDATE_CALCOPTION", text(expiry)},
+              {"I_EMITENT_CALCOPTION", text(emitent)},
+              {"I_ROOT_CALCOPTION", text(futures)}});
+    store(3, {{"I_POSITION_NAME_CALCOPTION", text("Мод-1")},
+              {"I_SHORTNAME_CALCOPTION", text(futures)},
+              {"I_QUANTITY_CALCOPTION", CVarType(-1)},
+              {"I_OPEN_PRICE_CALCOPTION", CVarType(strike)},
+              {"I_LAST_CALCOPTION", CVarType(strike)},
+              {"I_COLUMN_TYPE_CALCOPTION", CVarType(1)},
+              {"I_NAME_CALCOPTION", text(futures)},
+              {"I_EMITENT_CALCOPTION", text(emitent)}});
+    return true;
 }
 
 }  // namespace option_test

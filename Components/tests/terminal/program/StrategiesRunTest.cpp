@@ -167,11 +167,33 @@ TEST(StrategiesRun, AStrategyOnAChartTradesTheDemoMarketUntilItIsRemoved) {
                                                       {"Стратегии", item}))
                 << item;
         };
+        // The sub-menu shows the strategy's state: shown, running, nothing more to add; paused, it is
+        // checked so, and the pane's line says so.
+        const auto strategyItem = [&](const char* item) {
+            const program_test::ShownMenu menu =
+                program_test::ChartMenuAt(*chart, program_test::EmptyPoint(*chart));
+            return program_test::FindShown(menu, {"Стратегии", item});
+        };
+        const auto paneSays = [&](const std::string& text) {
+            const auto& items = chart->GetGraph()->GetZones()[0]->GetTitleLegend().GetTitleItems();
+            return std::any_of(items.begin(), items.end(),
+                               [&](const auto& item) { return item.value == text || item.label == text; });
+        };
+        EXPECT_EQ(strategyItem("Добавить на график..."), nullptr);
+        ASSERT_NE(strategyItem("Показывать"), nullptr);
+        EXPECT_TRUE(strategyItem("Показывать")->checked);
+        ASSERT_NE(strategyItem("Приостановить работу"), nullptr);
+        EXPECT_FALSE(strategyItem("Приостановить работу")->checked);
         choose("Приостановить работу");
         EXPECT_TRUE(robot->IsPaused(chart->m_hWnd));
         EXPECT_TRUE(chart->GetAttachedStrategies().at(0).paused);
+        ASSERT_NE(strategyItem("Приостановить работу"), nullptr);
+        EXPECT_TRUE(strategyItem("Приостановить работу")->checked);
+        EXPECT_TRUE(paneSays("Приостановлена стратегия Robot"));
+        EXPECT_FALSE(paneSays("Работает стратегия Robot"));
         choose("Приостановить работу");
         EXPECT_FALSE(robot->IsPaused(chart->m_hWnd));
+        EXPECT_TRUE(paneSays("Работает стратегия Robot"));
 
         // Removed, it leaves the chart and sends nothing more.
         choose("Удалить с графика");

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -189,6 +191,53 @@ TEST(StrategyEditorRun, TheWizardMakesAStrategyAChartTakesItAndAnEditReachesTheC
                    item.label == "Работает стратегия Средняя 2";
         }));
         program_test::Grab(platform::ui::WidgetOf(GetParent(chart->m_hWnd)), "strategy-edited-on-chart");
+    });
+}
+
+// A strategy found in two files is deleted from both: the namesake kept beside its own file is named in
+// the log and goes with it, so the next start does not read the deleted strategy back.
+TEST(StrategyEditorRun, ADeletedStrategyTakesItsNamesakeFileWithItAndStaysDeletedAfterARestart) {
+    program_test::CDemoRun run;
+    const std::string folder = platform::text::Cp1251ToUtf8(GetStrategiesFolder());
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const std::string& file, const char* period) {
+        std::ofstream(folder + file, std::ios::binary)
+            << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<strategy name=\"SMA cross\">"
+               "<indicator funName=\"SMA\"><OptParam int=\""
+            << period << "\"/></indicator></strategy>\n";
+    };
+    write("SMA cross.xml", "5");
+    write("dup.xml", "30");
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CStrategyController* strategies = program.GetBinding(0)->GetController().GetStrategyController();
+        ASSERT_NE(strategies, nullptr);
+        ASSERT_NE(strategies->FindStrategy("SMA cross"), nullptr);
+        bool deleted = false;
+        OnWindow("Список стратегий", [&](HWND list) {
+            EXPECT_TRUE(program_test::ClickListBoxItem(GetDlgItem(list, IDC_SL_LIST), "SMA cross"));
+            Click(list, IDC_SL_DELETE);
+            deleted = ListNames(list).empty();
+            Click(list, IDCANCEL);
+        });
+        program_test::ChooseCommandLater(program, 33518);
+        ASSERT_TRUE(program.PumpUntil([&] { return deleted; }, 30s));
+        EXPECT_TRUE(std::any_of(run.boxes.begin(), run.boxes.end(), [](const std::string& box) {
+            return box.find("удалить стратегию 'SMA cross'") != std::string::npos;
+        })) << ::testing::PrintToString(run.boxes);
+        EXPECT_EQ(strategies->FindStrategy("SMA cross"), nullptr);
+        EXPECT_TRUE(program_test::Told(program, "dup.xml"));
+    });
+    EXPECT_FALSE(std::filesystem::exists(folder + "SMA cross.xml"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "dup.xml"));
+
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CStrategyController* strategies = program.GetBinding(0)->GetController().GetStrategyController();
+        ASSERT_NE(strategies, nullptr);
+        EXPECT_EQ(strategies->FindStrategy("SMA cross"), nullptr);
     });
 }
 

@@ -286,6 +286,25 @@ TEST_F(StorageTest, AFileNotTakenInIsNeverWrittenOver) {
     EXPECT_NE(shown[0].find("Broken.xml"), std::string::npos) << shown[0];
 }
 
+// A removed name goes from every file that holds it: a namesake left beside its own file would bring
+// it back at the next load. Each such file is named; a file of another name stays.
+TEST_F(StorageTest, ARemovedStrategyGoesFromItsNamesakeFilesToo) {
+    Write("SMA cross.xml", Strategy("SMA cross"));
+    Write("dup.xml", Strategy("SMA cross"));
+    Write("other.xml", Strategy("Other"));
+    storage.LoadFiles();
+    logged.clear();
+    ASSERT_TRUE(storage.Remove("SMA cross"));
+    EXPECT_FALSE(std::filesystem::exists(Path("SMA cross.xml")));
+    EXPECT_FALSE(std::filesystem::exists(Path("dup.xml")));
+    EXPECT_TRUE(std::filesystem::exists(Path("other.xml")));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("dup.xml"), std::string::npos) << logged[0];
+    const CStrategyStorage::Strategies next = Load();
+    EXPECT_EQ(next.count("SMA cross"), 0u);
+    EXPECT_EQ(next.count("Other"), 1u);
+}
+
 TEST_F(StorageTest, EveryFieldComesBackFromItsFile) {
     const auto written = MakeStrategy("Тренд");
     ASSERT_TRUE(storage.Store(*written));

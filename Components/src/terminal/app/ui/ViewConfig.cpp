@@ -21,6 +21,7 @@ bool KeepsPrivateNode(int kind) {
         case 6:
         case 8:
         case 11:
+        case 12:
         case 13:
             return true;
         default:
@@ -30,7 +31,8 @@ bool KeepsPrivateNode(int kind) {
 
 // Looked for in this order; the last one found is kept.
 constexpr const char* kPrivateNodeNames[] = {"clientsview", "graph",         "optgraph",
-                                             "news",        "talkingsystem", "orderbook"};
+                                             "news",        "talkingsystem", "orderbook",
+                                             "graph_3D_template_data"};
 
 void Note(std::vector<std::string>* problems, const std::string& text) {
     if (problems) problems->push_back(text);

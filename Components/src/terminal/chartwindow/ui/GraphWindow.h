@@ -17,6 +17,7 @@
 #include "platform/ui/frame/Frame.h"
 #include "terminal/chartwindow/GraphConfig.h"
 #include "terminal/chartwindow/GraphTemplate.h"
+#include "terminal/chartwindow/LiveTrades.h"
 #include "terminal/chartwindow/PeriodSwitch.h"
 #include "terminal/chartwindow/ScaleState.h"
 #include "terminal/controls/ChildFrameView.h"
@@ -204,7 +205,7 @@ public:
     // 0 when it acted, 1 when not exactly one strategy is attached.
     int ShowStrategyIndicators();
     int HideStrategyIndicators();
-    void ShowStrategyInfo(const std::string& name);
+    void ShowStrategyInfo(const std::string& name, bool paused = false);
     // The zone, instrument and series of the minute last-price series the strategies work on; -1 each
     // when none.
     void FindMinuteSeries(int& zone, int& instrument, int& series) const;
@@ -527,6 +528,8 @@ private:
     std::map<std::string, std::map<std::string, std::string>> m_boardsByName, m_boardsByCode;
     // Graph-model name to the numbers of its requests not yet ended.
     std::map<std::string, std::set<std::int32_t>> m_pendingHistory;
+    // By graph model: which trade rows its minute candles take beside their history.
+    std::map<std::string, CLiveTrades> m_liveTrades;
     std::vector<std::pair<std::string, SHistoryRequest>> m_deferredRequests;
     bool m_historyPossible = false;
     // The instruments asked of the server's quotes and trades tables: (table, code).

@@ -270,8 +270,11 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
         if (name.empty() && admin && admin->GetSettings())
             if (const CTemplateInfo* info = admin->GetSettings()->FindTemplateInfo(kTemplateGraph))
                 name = info->GetDefaultTemplateName(0);
-        // A chart of no zones yet takes the template's indicators over its first series later.
+        // A chart of no zones yet takes the template's indicators over its first series later; so does
+        // a new chart, whose series are there but not its history: it takes the template it names whole.
         ApplyTemplate(name, m_graphConfig.empty());
+        if (!look && !m_graphConfig.empty() && !m_template.GetIndicators().empty())
+            m_templateIndicatorsPending = true;
     }
     // A template of another interval has rebuilt the chart by then: the chart of now, not `chart`.
     if (!m_graph) return;

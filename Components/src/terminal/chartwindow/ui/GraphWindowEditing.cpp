@@ -366,6 +366,12 @@ void CGraphWindow::UndoLast() {
         top.ownsObject = false;
     }
     top.object->RestoreState(top.state.get());
+    // A drawing brought back is the chart's selection, as a click would make it: Delete acts on it.
+    if (auto* drawing = dynamic_cast<QvGraph::CGraphModelDraw*>(top.object)) {
+        m_graph->DeselectZoneModelDraws();
+        m_graph->ClearSelection();
+        m_graph->SetSelectedModelDraw(drawing);
+    }
     top.object->SetSelected(true);
     stack.Pop();
     RefreshChart();

@@ -69,6 +69,28 @@ TimeValue FeedRowTime(const QvDb2::CRow& row, int timeColumn, int dateColumn) {
     return static_cast<TimeValue>(std::mktime(&fields));
 }
 
+bool IsMinutesTable(CServerController& server, const std::string& table) {
+    const int type = FeedTableType(server, table);
+    return type == kMinutesType || type == kBarsType;
+}
+
+// The highest row number among the instrument's trades the board's all-trades table holds; -1 without.
+std::int64_t NewestTradeNumber(CServerController& server, const std::string& board, const std::string& code) {
+    const std::string name = server.GetMarketTableName(board, kTradesType);
+    const QvDb2::CTable* trades =
+        name.empty() || !server.GetDataSource() ? nullptr : server.GetDataSource()->GetTable(name.c_str());
+    if (!trades) return -1;
+    int codeColumn = trades->GetColumnIndex("I_NAME", -1);
+    if (codeColumn < 0) codeColumn = trades->GetColumnIndex("I_SECCODE", -1);
+    if (codeColumn < 0) return -1;
+    std::int64_t newest = -1;
+    trades->ForEachRow([&](const QvDb2::CRow& row) {
+        if (row.GetField(static_cast<unsigned>(codeColumn)).GetString() == code)
+            newest = std::max(newest, row.GetField(0).GetInt64());
+    });
+    return newest;
+}
+
 bool IsFeedBarPrice(const std::string& acronym) {
     return acronym == "I_OPEN" || acronym == "I_MIN" || acronym == "I_MAX" || acronym == "I_LAST";
 }
@@ -240,6 +262,7 @@ void CGraphWindow::SendHistoryRequest(SHistoryRequest& request, const SGraphConf
     request.from = from;
     request.to = to;
     auto* server = static_cast<CServerController*>(GetSupport());
+    if (server && IsMinutesTable(*server, table)) m_liveTrades[model.GetName()].HistoryAsked();
     if (server && server->IsConnected() && IsActive()) {
         model.SetLoading(true);
         const std::int32_t number = RequestHistory(request);
@@ -269,6 +292,7 @@ void CGraphWindow::ForgetRequests() {
     CancelHistoryRequest(0);
     m_pendingHistory.clear();
     m_deferredRequests.clear();
+    m_liveTrades.clear();
 }
 
 // ---- history answers ----
@@ -342,6 +366,9 @@ void CGraphWindow::OnHistoryRows(const SHistoryRequest& request, const SHistoryR
 void CGraphWindow::OnHistoryEnd(const SHistoryRequest& request) {
     try {
         if (!m_graph) return;
+        auto* server = static_cast<CServerController*>(GetSupport());
+        if (server && request.kind == kChartHistoryKind && IsMinutesTable(*server, request.table))
+            m_liveTrades[request.cacheKey].HistoryEnded(NewestTradeNumber(*server, request.board, request.instrument));
         for (auto entry = m_pendingHistory.begin(); entry != m_pendingHistory.end(); ++entry)
             if (entry->second.erase(request.number)) {
                 if (entry->second.empty()) m_pendingHistory.erase(entry);
@@ -442,6 +469,8 @@ void CGraphWindow::OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CR
 
     QvGraph::CGraph::Values values;
     bool carriesData = false;
+    // A trade the minute history counted, or one taken already, adds nothing to the candles.
+    const bool minuteTrade = type != kTradesType || m_liveTrades[model->GetName()].Take(row.GetField(0).GetInt64());
     const int trendColumn = table.GetColumnIndex("I_TRENDPERCENT", -1);
     for (const auto& [key, data] : model->GetDataSets()) {
         if (!data->IsLive()) continue;
@@ -468,6 +497,7 @@ void CGraphWindow::OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CR
             }
             carriesData |= value != 0.0;
         } else if (prefix == "tabTradesMin" && (type == kTradesType || field == "I_VOLOPEN")) {
+            if (!minuteTrade) continue;
             const int column = table.GetColumnIndex(field.c_str(), -1);
             if (column < 0) continue;
             value = row.GetField(static_cast<unsigned>(column)).GetDouble();

@@ -37,6 +37,8 @@ constexpr COLORREF kSellColour = RGB(180, 0, 0);
 constexpr UINT kOrderCommands[] = {kMenuBuy,        kMenuSell,  kMenuStopLoss,
                                    kMenuTakeProfit, kMenuAlert, kMenuOrderBook};
 constexpr UINT kOrderBookIcon = 586;
+// The order bar's 16-pixel strip: order, stop-loss, take-profit, alert.
+constexpr UINT kOrdersBarBitmap = 208;
 
 std::string Text(UINT id) { return platform::ui::LoadStringText(id); }
 
@@ -233,6 +235,11 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
             m_menu.AddItemText(kSellColour, kMenuSell);
         }
         m_menu.SetItemIconFromResource(kOrderBookIcon, kMenuOrderBook);
+        m_menu.SetItemIconsFromBitmap(kOrdersBarBitmap, {{kMenuBuy, 0},
+                                                         {kMenuSell, 0},
+                                                         {kMenuStopLoss, 1},
+                                                         {kMenuTakeProfit, 2},
+                                                         {kMenuAlert, 3}});
     }
 
     if (m_selTradeItem) {
@@ -323,10 +330,17 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         }
     }
 
-    // The items that act on an attached strategy go while none is attached.
-    for (UINT command : {kMenuStrategyShow2, kMenuStrategyPause2, kMenuStrategyRemove, kMenuStrategyShow,
-                         kMenuStrategyPause, kMenuStrategyEdit})
-        if (m_strategies.empty()) Remove(menu, command);
+    // The items that act on an attached strategy go while none is attached; with one, adding goes and
+    // the first one's state is checked.
+    if (m_strategies.empty()) {
+        for (UINT command : {kMenuStrategyShow2, kMenuStrategyPause2, kMenuStrategyRemove, kMenuStrategyShow,
+                             kMenuStrategyPause, kMenuStrategyEdit})
+            Remove(menu, command);
+    } else {
+        Remove(menu, kMenuStrategyAdd);
+        Check(menu, kMenuStrategyShow, m_strategies.front().shown);
+        Check(menu, kMenuStrategyPause, m_strategies.front().paused);
+    }
 
     if (!m_selTradeItem && !m_isStrategyChart) {
         const HMENU templates = CreatePopupMenu();

@@ -225,14 +225,15 @@ void CGraphWindow::AddStrategy(const std::string& strategyName) {
     m_strategies.push_back({strategyName, true, false});
 }
 
-void CGraphWindow::ShowStrategyInfo(const std::string& name) {
+void CGraphWindow::ShowStrategyInfo(const std::string& name, bool paused) {
     CStrategyController* controller = GetStrategyController();
     CStrategy* strategy = controller ? controller->FindStrategy(name) : nullptr;
     int zone = -1, instrument = -1, series = -1;
     FindMinuteSeries(zone, instrument, series);
     if (!strategy || !m_graph || zone < 0 || zone >= static_cast<int>(m_graph->GetZones().size())) return;
     QvGraph::CZone& target = *m_graph->GetZones()[static_cast<size_t>(zone)];
-    target.AddInfoLine(kInfoColour, "Работает стратегия " + name);
+    target.ClearInfoLines();
+    target.AddInfoLine(kInfoColour, (paused ? "Приостановлена стратегия " : "Работает стратегия ") + name);
     const std::string& login = strategy->GetSettings().clientName;
     target.AddInfoLine(kInfoColour, login.empty() ? "Пользователь: не выбран" : "Пользователь: " + login);
 }
@@ -375,6 +376,12 @@ void CGraphWindow::OnPauseStrategy() {
     else
         strategy->Pause(m_hWnd);
     first.paused = !first.paused;
+    // The legend says what the strategy does now.
+    if (strategy->GetSettings().showNamesInLegend) {
+        ShowStrategyInfo(first.name, first.paused);
+        m_needRedraw = true;
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
 }
 
 void CGraphWindow::OnRemoveStrategy() {

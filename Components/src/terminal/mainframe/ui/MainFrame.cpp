@@ -744,6 +744,8 @@ LRESULT CMainFrame::OnLoadProgress(WPARAM wParam, LPARAM lParam, BOOL&) {
                 ::DestroyWindow(m_loadBar);
                 m_loadBar = nullptr;
             }
+            // Posted after the load's consumers ran: the windows waiting for them come back now.
+            RestoreWaitingWindows();
             break;
         default:
             break;

@@ -573,7 +573,15 @@ public:
     // The opener of a kind of window that another part of the program owns (charts, order books,
     // news...), for the desktop restore: the record, whether to show it; the child frame or null.
     using WindowRestorer = std::function<HWND(const CViewConfig& record, bool visible)>;
-    void SetWindowRestorer(int kind, WindowRestorer restorer) { m_restorers[kind] = std::move(restorer); }
+    void SetWindowRestorer(int kind, WindowRestorer restorer) { m_restorers[kind] = {std::move(restorer), {}, {}}; }
+    // A kind whose owner is ready only after the server's load (the option windows and the option
+    // calculator): its records wait until `ready` holds and come back then; the log names a window
+    // still waiting when every server has loaded by `name`. The waiting records are saved with the desktop.
+    void SetWindowRestorer(int kind, WindowRestorer restorer, std::function<bool()> ready, std::string name) {
+        m_restorers[kind] = {std::move(restorer), std::move(ready), std::move(name)};
+    }
+    // The records of windows waiting for their owner.
+    const std::vector<CViewConfig>& GetWaitingWindows() const { return m_waitingWindows; }
 
     // MainFrameOrderBook.cpp: the extended order book of the instrument in a new child frame, restored
     // from the element (null for a new one); without a desk, an open visible book of the same
@@ -952,6 +960,10 @@ private:
     void ToggleTo(UINT command, bool live, bool wanted);
     void RestoreWindows(const SDesktopConfig& record);
     void RestoreWindow(const CViewConfig& record, bool& marketWarning);
+    // The waiting windows whose owners are ready now, each shown when its desk is the current one.
+    void RestoreWaitingWindows();
+    // A restored window on the current desk shows in its saved placement.
+    void ShowRestoredWindow(HWND window, const WINDOWPLACEMENT& saved);
     // The server's copy of a catalog table, with the rows its file keeps; false when the name is no
     // such copy or there is no file of it.
     bool LoadStoredTable(int serverIndex, const std::string& table);
@@ -1096,7 +1108,14 @@ private:
     std::unique_ptr<CServerConsumer> m_serverConsumer;
     std::string m_chosenMarket;
     bool m_applyDefaultMarket = true;
-    std::map<int, WindowRestorer> m_restorers;
+    struct SWindowRestorer {
+        WindowRestorer open;
+        std::function<bool()> ready;
+        std::string name;
+    };
+    std::map<int, SWindowRestorer> m_restorers;
+    std::vector<CViewConfig> m_waitingWindows;
+    bool m_waitingTold = false;
     // The restored windows' saved placements, taken when their desk shows at the end of the restore.
     std::map<HWND, WINDOWPLACEMENT> m_restoredPlacements;
     bool m_barsLocked = false;

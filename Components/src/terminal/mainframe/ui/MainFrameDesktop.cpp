@@ -209,6 +209,8 @@ bool CMainFrame::CaptureDesktop(SDesktopConfig& record) {
                 LogFailure(e.GetWhere(), e.GetMessage());
             }
         }
+        // A window still waiting for its owner stays in the desktop as it was read.
+        for (const CViewConfig& waiting : m_waitingWindows) record.children.push_back(waiting);
         SaveBandState(record.bands);
         record.exports.clear();
         if (m_services.saveDesktopExports) {
@@ -343,6 +345,8 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     if (pane != record.children.end() && record.children.end() - pane >= kDockingPaneCount)
         RestorePanes(&*pane);
 
+    m_waitingWindows.clear();
+    m_waitingTold = false;
     RestoreWindows(record);
 
     RestoreBandState(record.bands);
@@ -354,16 +358,8 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
 
     // The current desk's windows show, and its remembered tab comes to the front.
     for (const HWND window : m_desks.GetWindows(m_desks.GetCurrent())) {
-        ShowMdiChildTab(window, TRUE);
         const auto saved = m_restoredPlacements.find(window);
-        if (saved == m_restoredPlacements.end() || saved->second.length == 0) {
-            ShowWindow(window, SW_SHOWNA);
-            continue;
-        }
-        // A window saved on a desk that was not shown has no show state of its own.
-        WINDOWPLACEMENT placement = saved->second;
-        if (placement.showCmd != SW_SHOWMAXIMIZED) placement.showCmd = SW_SHOWNOACTIVATE;
-        SetWindowPlacement(window, &placement);
+        ShowRestoredWindow(window, saved == m_restoredPlacements.end() ? WINDOWPLACEMENT{} : saved->second);
     }
     m_restoredPlacements.clear();
     const std::vector<HWND>& windows = m_desks.GetWindows(m_desks.GetCurrent());
@@ -382,6 +378,50 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     const SGeneralSettings* general = GeneralSettings();
     if (general && !general->LastConfigFileName.empty() && AnyViewConvertedOldTemplate())
         SaveDesktopToFile(InConfigFolder(general->LastConfigFileName));
+}
+
+void CMainFrame::ShowRestoredWindow(HWND window, const WINDOWPLACEMENT& saved) {
+    ShowMdiChildTab(window, TRUE);
+    if (saved.length == 0) {
+        ShowWindow(window, SW_SHOWNA);
+        return;
+    }
+    // A window saved on a desk that was not shown has no show state of its own.
+    WINDOWPLACEMENT placement = saved;
+    if (placement.showCmd != SW_SHOWMAXIMIZED) placement.showCmd = SW_SHOWNOACTIVATE;
+    SetWindowPlacement(window, &placement);
+}
+
+void CMainFrame::RestoreWaitingWindows() {
+    if (!m_hWnd || m_destroyed || m_waitingWindows.empty()) return;
+    std::vector<CViewConfig> waiting;
+    waiting.swap(m_waitingWindows);
+    std::vector<std::string> stillWaiting;
+    for (CViewConfig& entry : waiting) {
+        const SWindowRestorer& restorer = m_restorers[entry.atype];
+        if (restorer.ready && !restorer.ready()) {
+            stillWaiting.push_back(restorer.name);
+            m_waitingWindows.push_back(std::move(entry));
+            continue;
+        }
+        HWND window = nullptr;
+        try {
+            window = restorer.open(entry, false);
+        } catch (const Win32::CException& e) {
+            LogFailure(e.GetWhere(), e.GetMessage());
+        } catch (...) {
+        }
+        if (!window) {
+            LogFailure("", "Окно \"" + restorer.name + "\" из сохраненной конфигурации не восстановлено.");
+            continue;
+        }
+        if (m_desks.FindDesk(window) == m_desks.GetCurrent()) ShowRestoredWindow(window, entry.placement);
+    }
+    // Told once a desktop: the windows stay waiting, and in the desktop saved at exit.
+    if (stillWaiting.empty() || m_waitingTold || !AllServersLoaded()) return;
+    m_waitingTold = true;
+    for (const std::string& name : stillWaiting)
+        LogFailure("", "Окно \"" + name + "\" не восстановлено: сервер не дал для него данных. Оно останется в конфигурации.");
 }
 
 bool CMainFrame::AnyViewConvertedOldTemplate() const {
@@ -430,7 +470,11 @@ void CMainFrame::RestoreWindow(const CViewConfig& entry, bool& marketWarning) {
         }
         default:
             if (const auto restorer = m_restorers.find(entry.atype); restorer != m_restorers.end()) {
-                const HWND window = restorer->second(entry, false);
+                if (restorer->second.ready && !restorer->second.ready()) {
+                    m_waitingWindows.push_back(entry);
+                    return;
+                }
+                const HWND window = restorer->second.open(entry, false);
                 if (window) m_restoredPlacements[window] = entry.placement;
             }
             return;

@@ -277,8 +277,11 @@ HWND CMainFrame::CreateOptionCalculatorViewer(const CViewConfig& record, bool vi
     ITableViewServer* server = ViewServer(static_cast<int>(record.srvtype));
     IOptionDesk* desk = m_services.optionDesk ? m_services.optionDesk() : nullptr;
     if (!server || !m_mdiClient || !record.split) return nullptr;
+    if (!desk) {
+        server->LogError("", "Менеджер опционов не открыт: расчет опционов сервера еще не готов.");
+        return nullptr;
+    }
     try {
-        if (!desk) throw Win32::CException("CMainFrame::createOptionCalculatorViewer", "NULL == pCOManager");
         auto tree = BuildPaneTree(*record.split, *server, desk, m_hWnd, m_services.menus.hotKeys);
         const WINDOWPLACEMENT* placement = record.placement.length != 0 ? &record.placement : nullptr;
         auto frame =

@@ -116,8 +116,14 @@ COptionGraph3DWindow::COptionGraph3DWindow(SOptionGraph3DServices services, std:
 
 COptionGraph3DWindow::~COptionGraph3DWindow() = default;
 
+// The position and the look come back with the desktop: a template applied as it is by its name, an
+// edited look as it stands.
 bool COptionGraph3DWindow::GetWindowDescription(CViewConfig& config, DWORD) {
     config.atype = kViewKind;
+    config.privateNode = m_look.Save();
+    config.privateNode->SetAttribute("position", m_position.c_str());
+    if (!m_lookChanged && !m_look.GetName().empty())
+        config.privateNode->SetAttribute("TemplateName", m_look.GetName().c_str());
     return true;
 }
 

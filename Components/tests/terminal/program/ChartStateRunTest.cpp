@@ -1,0 +1,84 @@
+// What a chart keeps as the trader changes it: an indicator's parameters in its caption through a
+// period round trip, and a drawing brought back by Ctrl+Z that Delete takes at once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/chartwindow/GraphConfig.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/MathModelDraw.h"
+#include "terminal/charts/Zone.h"
+#include "terminal/program/ChartTestSupport.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace chart_state_run {
+
+using namespace program_test;
+using namespace std::chrono_literals;
+
+// The caption of the price pane's first indicator; empty without one.
+std::string FirstIndicatorTitle(CGraphWindow& chart) {
+    const auto& draws = chart.GetGraph()->GetZones()[0]->GetMathModelDraws();
+    return draws.empty() ? std::string() : draws.begin()->second->GetTitle();
+}
+
+// An indicator read from a configuration (as a desktop or a period switch gives it back) names its
+// parameters, and keeps them through "5 мин" and back to "1 мин".
+TEST(ChartStateRun, AnIndicatorsCaptionKeepsItsParametersThroughAPeriodRoundTrip) {
+    CDemoRun run;
+    WithRowChart(run, [](program::CProgram& program, CGraphWindow& chart) {
+        GraphConfig& config = chart.GetGraphConfig();
+        ASSERT_FALSE(config.empty());
+        ASSERT_FALSE(config[0].instruments.empty());
+        SGraphConfigMathModel sma;
+        sma.key = "00112233445566778899AABBCCDDEEFF";
+        sma.groupkey = config[0].instruments[0].ModelName();
+        sma.curvekey = "tabTradesMin.I_LAST";
+        sma.config.functionName = "SMA";
+        sma.config.axis = 2;
+        sma.config.parameters = {CVarType(30)};
+        config[0].mathmodels.push_back(sma);
+        chart.RestoreConfiguration();
+        ASSERT_TRUE(program.PumpUntil([&] { return !FirstIndicatorTitle(chart).empty(); }, 5s));
+        EXPECT_EQ(FirstIndicatorTitle(chart).rfind("SMA(30)", 0), 0u) << FirstIndicatorTitle(chart);
+        for (const char* period : {"5 мин", "1 мин"}) {
+            ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart), {"Период", period}))
+                << period;
+            ASSERT_TRUE(program.PumpUntil([&] { return !FirstIndicatorTitle(chart).empty(); }, 10s)) << period;
+            EXPECT_EQ(FirstIndicatorTitle(chart).rfind("SMA(30)", 0), 0u)
+                << period << ": " << FirstIndicatorTitle(chart);
+        }
+    });
+}
+
+// A trend line deleted and brought back by Ctrl+Z is the chart's selection: Delete at once removes it.
+TEST(ChartStateRun, DeleteRightAfterCtrlZDeletesTheDrawingItBroughtBack) {
+    CDemoRun run;
+    WithRowChart(run, [](program::CProgram& program, CGraphWindow& chart) {
+        const HWND window = chart.m_hWnd;
+        ASSERT_TRUE(program.PumpUntil([&] { return HistoryAnswered(chart); }, 20s));
+        const RECT plot = chart.GetGraph()->GetZones()[0]->GetPlotRect();
+        const POINT from{plot.left + 30, plot.bottom - 40}, to{plot.right - 60, plot.top + 40};
+        ASSERT_TRUE(ClickToFocus(program, chart));
+        ASSERT_TRUE(ClickChartTool(program, "Тренд"));
+        ui_input::Click(window, from);
+        ui_input::MouseMove(window, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        ui_input::Click(window, to);
+        const auto& drawings = chart.GetGraph()->GetZones()[0]->GetModelDraws();
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.size() == 1; }, 5s));
+        const std::vector<POINT> ends = drawings[0]->GetPoints();
+        ASSERT_EQ(ends.size(), 2u);
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        ui_input::Click(window, POINT{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2});
+        ui_input::Key(Qt::Key_Delete);
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s));
+        ui_input::Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.size() == 1; }, 5s)) << "Ctrl+Z";
+        ui_input::Key(Qt::Key_Delete);
+        EXPECT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s)) << "Delete after Ctrl+Z";
+    });
+}
+
+}  // namespace chart_state_run
