@@ -134,10 +134,8 @@ RECT CTradeInfoDraw::PriceBand() const {
     const CAxis* axis = source && m_zone ? m_zone->GetDrawerAxis(source) : nullptr;
     if (!axis) return m_rect;
     // The series legend at the foot of the pane shortens the axis: a line under it would be hidden.
-    const RECT& a = axis->GetRect();
     RECT band = m_rect;
-    band.top = std::max(band.top, a.top + m_zone->GetTopMargin());
-    band.bottom = std::min(band.bottom, a.bottom - m_zone->GetBottomMargin());
+    band.bottom = std::min(band.bottom, axis->GetRect().bottom - m_zone->GetBottomMargin());
     return band.bottom > band.top ? band : m_rect;
 }
 

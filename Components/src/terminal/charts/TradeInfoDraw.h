@@ -80,7 +80,8 @@ private:
     bool IsShown() const;
     CGraphDraw* FindSourceDraw() const;
     void UpdatePosition();
-    // The rows of the pane on which the source's axis places prices; the pane without the axis.
+    // The rows of the pane down to the lowest on which the source's axis places prices; the pane
+    // without the axis.
     RECT PriceBand() const;
     // The price at a mouse row on the source's axis, on the step; false without source or axis.
     bool PriceAt(int y, double& price);

@@ -654,15 +654,16 @@ TEST_F(TradeMarksTest, ALevelBeyondThePanesPricesIsDrawnAndTakenOnItsEdge) {
     canvas.Keep("indicators-marks-on-edges");
     const RECT plot = Zone(0).GetPlotRect();
     CAxis& axis = *Zone(0).FindAxis(2);
+    // On the row of the pane's lowest price, not under the legend at its foot; on its top row.
     const struct {
         CTradeInfoDraw* mark;
-        double edge;
+        int row;
         COLORREF colour;
-    } cases[] = {{below, axis.GetMin(), RGB(0, 120, 255)}, {above, axis.GetMax(), RGB(255, 60, 0)}};
+    } cases[] = {{below, axis.ValueToY(axis.GetMin(), nullptr), RGB(0, 120, 255)},
+                 {above, static_cast<int>(plot.top), RGB(255, 60, 0)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mark->GetLabel());
-        // On the row of the pane's lowest or highest price, not under the legend at its foot.
-        EXPECT_NEAR(c.mark->GetPosition().y, axis.ValueToY(c.edge, nullptr), 1);
+        EXPECT_EQ(c.mark->GetPosition().y, c.row);
         EXPECT_GT(LevelPixels(*c.mark, c.colour), 200);
         chart->SetMousePoint(POINT{(plot.left + plot.right) / 2, c.mark->GetPosition().y});
         chart->OnRButtonDown();
