@@ -123,7 +123,8 @@ void CTradeInfoDraw::UpdatePosition() {
     // A level beyond the pane's prices keeps to the edge of its prices, where it is seen,
     // right-clicked and dragged back; its label still says its price.
     const RECT band = PriceBand();
-    if (band.bottom > band.top) m_y = std::clamp(m_y, static_cast<int>(band.top), static_cast<int>(band.bottom) - 1);
+    if (band.bottom > band.top)
+        m_y = std::clamp(m_y, static_cast<int>(band.top), static_cast<int>(band.bottom) - 1);
     if (mark->kind >= kMarkOrder && mark->kind <= kMarkAlert)
         m_label = FormatTradeMarkLabel(mark->kind, m_precision, mark->price);
     m_recalculate = false;
@@ -154,7 +155,6 @@ bool CTradeInfoDraw::PriceAt(int y, double& price) {
                               m_precision);
     return true;
 }
-
 
 bool CTradeInfoDraw::Draw(HDC dc) {
     if (!m_chart || !m_zone || !IsShown()) return true;

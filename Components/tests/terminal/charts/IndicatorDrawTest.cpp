@@ -558,15 +558,9 @@ TEST_F(TradeMarksTest, DropsLandOnTheNearestStepOrElseOnThePrecision) {
         double price, step;
         int precision;
         double dropped;
-    } cases[] = {{1234.9, 10, 2, 1230},
-                 {1235.1, 10, 2, 1240},
-                 {-1235.1, 10, 2, -1240},
-                 {3809.93, 1, 2, 3810},
-                 {1234.567, 0.01, 2, 1234.57},
-                 {1234.56, 0.01, 2, 1234.56},
-                 {1234.563, 0, 2, 1234.56},
-                 {101.8, 0.5, 2, 102},
-                 {3e12 + 0.567, 0, 2, 3e12 + 0.57}};
+    } cases[] = {{1234.9, 10, 2, 1230},     {1235.1, 10, 2, 1240},        {-1235.1, 10, 2, -1240},
+                 {3809.93, 1, 2, 3810},     {1234.567, 0.01, 2, 1234.57}, {1234.56, 0.01, 2, 1234.56},
+                 {1234.563, 0, 2, 1234.56}, {101.8, 0.5, 2, 102},         {3e12 + 0.567, 0, 2, 3e12 + 0.57}};
     for (const auto& c : cases)
         EXPECT_NEAR(RoundDroppedPrice(c.price, c.step, c.precision), c.dropped, 1e-6)
             << c.price << " " << c.step;

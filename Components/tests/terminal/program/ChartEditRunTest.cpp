@@ -633,14 +633,16 @@ POINT TabOf(const CGraphWindow& chart) {
 // The press on the chart's client point and the pull off it that starts a drag of what it took; the
 // drag goes over the screen points and ends at the last. True when a drag ran; otherwise the button
 // is let go where the pull went.
-bool PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client, const std::vector<POINT>& points) {
+bool PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client,
+                  const std::vector<POINT>& points) {
     if (!ClickToFocus(program, chart)) {
         ADD_FAILURE() << "the chart took no focus";
         return false;
     }
     ui_input::MousePress(chart.m_hWnd, client);
     std::vector<ui_input::Spot> over;
-    for (const POINT point : points) over.emplace_back(static_cast<QWidget*>(nullptr), QPoint(point.x, point.y));
+    for (const POINT point : points)
+        over.emplace_back(static_cast<QWidget*>(nullptr), QPoint(point.x, point.y));
     return PullAndDrop({{chart.m_hWnd, POINT{client.x + 16, client.y}}}, over);
 }
 
@@ -1088,7 +1090,8 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
             ui_input::Click(chart.m_hWnd, edge);
             ASSERT_EQ(chart.GetGraph()->GetSelectedGraphModelDraw(), drawing);
             ui_input::Key(Qt::Key_Delete);
-            EXPECT_TRUE(std::find(pane.GetGlyphs().begin(), pane.GetGlyphs().end(), drawing) == pane.GetGlyphs().end());
+            EXPECT_TRUE(std::find(pane.GetGlyphs().begin(), pane.GetGlyphs().end(), drawing) ==
+                        pane.GetGlyphs().end());
         }
         (void)program;
     });

@@ -478,7 +478,7 @@ void ShowMarks(CGraphWindow& chart, std::initializer_list<int> kinds) {
     QvGraph::STradeInfoSettings flags = chart.GetGraph()->GetTradeInfoSettings();
     flags.order = flags.tp = flags.sl = flags.alert = false;
     for (const int kind : kinds)
-        (kind == QvGraph::kMarkOrder       ? flags.order
+        (kind == QvGraph::kMarkOrder        ? flags.order
          : kind == QvGraph::kMarkTakeProfit ? flags.tp
          : kind == QvGraph::kMarkStopLoss   ? flags.sl
                                             : flags.alert) = true;
@@ -695,7 +695,8 @@ TEST(ChartTradeRun, ABuyBelowThePanesPricesLiesOnTheirFootAndItsRightClickOpensI
         const QImage picture = testing_support::ClientOf(chart->m_hWnd)->grab().toImage();
         COLORREF buyColour = 0;
         for (const QvGraph::CTradeInfoDraw* draw : zone.GetTradeInfoDraws())
-            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) buyColour = draw->GetFont().color1;
+            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed)
+                buyColour = draw->GetFont().color1;
         int coloured = 0;
         for (int x = zone.GetPlotRect().left; x < zone.GetPlotRect().right; ++x) {
             const QColor pixel = picture.pixelColor(x, line.y);
@@ -779,7 +780,8 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
             declined.clear();
 
             // A price the new order could not go at, typed in the level's form, cancels nothing.
-            EXPECT_FALSE(TypeLevel(program, *chart, placed, "Редактировать заявку", "5000000000000").shown.empty());
+            EXPECT_FALSE(
+                TypeLevel(program, *chart, placed, "Редактировать заявку", "5000000000000").shown.empty());
             program.Pump(300ms);
             EXPECT_TRUE(RequestsWith(recording, "2 CANCEL_ORDER ").empty());
             EXPECT_TRUE(EventWith(program, key + ": перенос не выполнен")) << "the refusal is told";
