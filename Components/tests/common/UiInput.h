@@ -15,7 +15,10 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSpontaneKeyEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextDocumentFragment>
 #include <QTest>
 #include <QTimer>
@@ -246,6 +249,28 @@ inline void Wheel(HWND window, POINT at, WheelAngle angle, Qt::KeyboardModifiers
 // Notches of the wheel (WHEEL_DELTA each, away from the user when positive) over the point.
 inline void Wheel(HWND window, POINT at, int notches, Qt::KeyboardModifiers keys = {}) {
     Wheel(window, at, WheelAngle{120 * notches}, keys);
+}
+
+// A click on that part of the scroll bar as its style lays it out now: an arrow (SC_ScrollBarSubLine,
+// SC_ScrollBarAddLine) or the track either side of the thumb (SC_ScrollBarSubPage, SC_ScrollBarAddPage).
+// False when the bar shows no such part.
+inline bool ClickScrollBar(QScrollBar& bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    if (bar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    const QRect rect = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+    if (rect.isEmpty() || !bar.isVisible()) return false;
+    Click(Spot(&bar, rect.center()));
+    return true;
 }
 
 inline std::string MenuItemText(const QAction* action);

@@ -4,6 +4,7 @@
 // undo stack. It lays the zones out in the rectangle it is given and paints itself into any device
 // context; it owns no window, only knows the one its cursor, tooltips and measuring go to.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -195,6 +196,10 @@ public:
     void OnRButtonUp();
     void CancelMouseAction();
     bool IsButtonDown() const { return m_buttonDown; }
+    // Pixels the pointer must move off a press, either way, before the press drags what it took: a
+    // shorter move is a click. The window gives the system's.
+    int GetDragDistance() const { return m_dragDistance; }
+    void SetDragDistance(int pixels) { m_dragDistance = std::max(pixels, 0); }
     int GetHoveredSplitter() const { return m_hoveredSplitter; }
     bool IsSplitterDragging() const { return m_splitterDragging; }
     const RECT& GetDragBar() const { return m_dragBar; }
@@ -299,6 +304,7 @@ private:
     bool m_pressRecorded = false;
     POINT m_pressPoint{0, 0};
     bool m_buttonDown = false;
+    int m_dragDistance = 4;
     MonotonicClock m_monotonic;
     std::int64_t m_lastMoveRepaint = 0;
     bool m_trailingRepaint = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Window.h"
@@ -14,6 +15,15 @@
 #include "terminal/res/charts/Resource.h"
 
 namespace QvGraph {
+namespace {
+
+// The label and the tick hang below the line, or above it at the foot of the pane's prices.
+RECT LabelBox(const RECT& band, int y, int right, int height) {
+    return y + 1 + height <= band.bottom ? RECT{band.left, y + 1, right, y + 1 + height}
+                                         : RECT{band.left, y - height, right, y};
+}
+
+}  // namespace
 
 std::string FormatTradeMarkLabel(int kind, int precision, double price) {
     static const char* const kFormats[] = {"Ordr %.*f", "TP %.*f", "SL %.*f", "Alrt %.*f"};
@@ -24,13 +34,9 @@ std::string FormatTradeMarkLabel(int kind, int precision, double price) {
 }
 
 double RoundDroppedPrice(double price, double step, int precision) {
-    if (step > 0) {
-        // The quotient of a price that is a whole number of steps may come out just below it.
-        const double q = price / step;
-        return std::trunc(q + std::copysign(1e-7, q)) * step;
-    }
+    if (step > 0) return std::round(price / step) * step;
     const double scale = std::pow(10.0, std::clamp(precision, 0, 15));
-    return std::trunc(price * scale) / scale;
+    return std::round(price * scale) / scale;
 }
 
 bool IsTradeMarkLive(int kind, int condition) {
@@ -114,13 +120,24 @@ void CTradeInfoDraw::UpdatePosition() {
     CAxis* axis = m_zone->GetDrawerAxis(source);
     m_x = time ? time->TimeToX(mark->time) : nonLinear->TimeToX(mark->time);
     m_y = axis->ValueToY(mark->price, m_zone->GetNorm() ? source : nullptr);
-    // A level beyond the pane's prices keeps to the pane's edge, where it is seen, right-clicked and
-    // dragged back; its label still says its price.
-    if (m_rect.bottom - m_rect.top > 2)
-        m_y = std::clamp(m_y, static_cast<int>(m_rect.top), static_cast<int>(m_rect.bottom) - 2);
+    // A level beyond the pane's prices keeps to the edge of its prices, where it is seen,
+    // right-clicked and dragged back; its label still says its price.
+    const RECT band = PriceBand();
+    if (band.bottom > band.top)
+        m_y = std::clamp(m_y, static_cast<int>(band.top), static_cast<int>(band.bottom) - 1);
     if (mark->kind >= kMarkOrder && mark->kind <= kMarkAlert)
         m_label = FormatTradeMarkLabel(mark->kind, m_precision, mark->price);
     m_recalculate = false;
+}
+
+RECT CTradeInfoDraw::PriceBand() const {
+    CGraphDraw* source = FindSourceDraw();
+    const CAxis* axis = source && m_zone ? m_zone->GetDrawerAxis(source) : nullptr;
+    if (!axis) return m_rect;
+    // The series legend at the foot of the pane shortens the axis: a line under it would be hidden.
+    RECT band = m_rect;
+    band.bottom = std::min(band.bottom, axis->GetRect().bottom - m_zone->GetBottomMargin());
+    return band.bottom > band.top ? band : m_rect;
 }
 
 bool CTradeInfoDraw::PriceAt(int y, double& price) {
@@ -130,9 +147,12 @@ bool CTradeInfoDraw::PriceAt(int y, double& price) {
     if (!axis) return false;
     const RECT& a = axis->GetRect();
     const int top = m_zone->GetTopMargin(), bottom = m_zone->GetBottomMargin();
-    const double f = 1.0 - static_cast<double>(y - a.top - top) /
-                               static_cast<double>(a.bottom - a.top - (bottom + top) - 1);
-    price = axis->ValueAtFraction(f, m_zone->GetNorm() ? source : nullptr);
+    const int height = a.bottom - a.top - bottom - top;
+    if (height <= 0) return false;
+    // The middle of the prices the axis puts on the row, so that the row of a level gives it back.
+    const double f = (a.bottom - bottom - 1 - y + 0.5) / height;
+    price = RoundDroppedPrice(axis->ValueAtFraction(f, m_zone->GetNorm() ? source : nullptr), m_priceStep,
+                              m_precision);
     return true;
 }
 
@@ -147,11 +167,11 @@ bool CTradeInfoDraw::Draw(HDC dc) {
     SIZE size{0, 0};
     GetTextExtentPoint32(dc, m_label.c_str(), static_cast<int>(m_label.size()), &size);
     const int cy = size.cy;
-    MoveToEx(dc, m_x, m_y + cy, nullptr);
+    RECT box = LabelBox(PriceBand(), m_y, m_x - 2, cy);
+    MoveToEx(dc, m_x, box.top > m_y ? m_y + cy : m_y - cy, nullptr);
     LineTo(dc, m_x, m_y);
-    MoveToEx(dc, m_rect.left, m_y + 1, nullptr);
-    LineTo(dc, m_rect.right, m_y + 1);
-    RECT box{m_rect.left, m_y + 1, m_x - 2, m_y + 1 + cy};
+    MoveToEx(dc, m_rect.left, m_y, nullptr);
+    LineTo(dc, m_rect.right, m_y);
     if (!m_zone->IsLabelRectTaken(box)) {
         m_zone->ReserveLabelRect(box);
         DrawText(dc, m_label.c_str(), static_cast<int>(m_label.size()), &box, DT_RIGHT);
@@ -181,17 +201,17 @@ void CTradeInfoDraw::DrawDragPreview(HDC dc, int labelHeight) {
     const HPEN pen = CreatePen(m_font.linestyle, ValidLineWidth(m_font.linewidth),
                                GuideLineColour(m_chart->GetSettings().bgcolor));
     const HGDIOBJ oldPen = SelectObject(dc, pen);
-    MoveToEx(dc, m_rect.left, mouse.y + 1, nullptr);
-    LineTo(dc, m_rect.right, mouse.y + 1);
+    MoveToEx(dc, m_rect.left, mouse.y, nullptr);
+    LineTo(dc, m_rect.right, mouse.y);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
+    // The price the drop would give.
     double price = 0;
     if (!PriceAt(mouse.y, price)) return;
-    if (m_priceStep > 1) price = RoundDroppedPrice(price, m_priceStep, m_precision);
     const STradeMark* mark = FindMark();
     if (!mark) return;
     const std::string text = FormatTradeMarkLabel(mark->kind, m_precision, price);
-    RECT box{m_rect.left, mouse.y + 1, m_x - 2, mouse.y + 1 + labelHeight};
+    RECT box = LabelBox(PriceBand(), mouse.y, m_x - 2, labelHeight);
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &box, 0);
 }
 
@@ -202,25 +222,40 @@ void CTradeInfoDraw::ToggleGuide() {
 }
 
 bool CTradeInfoDraw::HitTest() const {
+    // A kind the chart does not show takes no click from the line drawn where it would lie.
+    if (!IsShown()) return false;
     const POINT m = m_chart->GetMousePoint();
     return IsNearSegment(m_rect.left, m_y, m_rect.right, m_y, m.x, m.y, ValidLineWidth(m_font.linewidth));
 }
 
+bool CTradeInfoDraw::IsPastDragDistance(POINT point) const {
+    const int distance = m_chart->GetDragDistance();
+    return std::abs(point.x - m_press.x) > distance || std::abs(point.y - m_press.y) > distance;
+}
+
+// A press selects the line; only a drag moves it, so that a click to select it sends nothing.
 bool CTradeInfoDraw::OnLButtonDown() {
+    m_pressed = m_dragging = false;
     const STradeMark* mark = FindMark();
     if (!mark) return false;
     if (!IsLive(*mark)) {
         m_selected = false;
         return false;
     }
-    m_selected = m_dragging = HitTest();
-    if (!m_dragging) return false;
+    m_selected = m_pressed = HitTest();
+    if (!m_pressed) return false;
+    m_press = m_chart->GetMousePoint();
+    return true;
+}
+
+void CTradeInfoDraw::OnMouseMove(POINT point) {
+    if (!m_pressed || m_dragging || !IsPastDragDistance(point)) return;
+    m_dragging = true;
     if (!m_guideShown) {
         m_guide = RECT{m_rect.left, m_y, m_rect.right, m_y + 1};
         ToggleGuide();
     }
     SetCursor(LoadCursor(nullptr, MAKEINTRESOURCE(IDC_CHART_MOVE)));
-    return true;
 }
 
 void CTradeInfoDraw::OnRButton() {
@@ -230,22 +265,24 @@ void CTradeInfoDraw::OnRButton() {
 }
 
 void CTradeInfoDraw::OnLButtonUp() {
-    const STradeMark* mark = FindMark();
-    if (!mark || !IsLive(*mark) || !m_dragging) return;
-    double price = 0;
-    if (!PriceAt(m_chart->GetMousePoint().y, price)) return;
-    price = RoundDroppedPrice(price, m_priceStep, m_precision);
-    const double old = mark->price;
+    if (!m_pressed) return;
+    const POINT mouse = m_chart->GetMousePoint();
+    const bool dragged = m_dragging || IsPastDragDistance(mouse);
     if (m_guideShown) ToggleGuide();
-    SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    m_dragging = false;
-    if (!IsDoubleEqual(price, old) && m_owner)
+    if (m_dragging) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    // Over before the owner hears of it: the move asks, and the question's loop paints the chart.
+    m_pressed = m_dragging = false;
+    const STradeMark* mark = FindMark();
+    double price = 0;
+    if (!dragged || !mark || !IsLive(*mark) || !PriceAt(mouse.y, price)) return;
+    if (!IsDoubleEqual(price, mark->price) && m_owner)
         m_owner->OnTradeInfoMoved(m_idLow, m_idHigh, GetModelName(), price);
 }
 
 void CTradeInfoDraw::CancelDrag() {
     if (m_guideShown) ToggleGuide();
-    m_dragging = false;
+    if (m_dragging) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    m_pressed = m_dragging = false;
     SetSelected(false);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // An order, take-profit, stop-loss or alert level over a zone: a line across the plot at the mark's
 // price with a tick at its time and a label, placed on the value axis of the zone's series of the
-// mark's data set. While the chart allows it the line can be dragged; the new price goes to the
-// chart window, and the line moves when the window has updated the mark.
+// mark's data set; a level beyond the pane's prices lies on the pane's edge. While the chart allows
+// it a press selects the line and a drag past the chart's drag distance moves it; the new price goes
+// to the chart window, and the line moves when the window has updated the mark.
 
 #include <cstdint>
 #include <string>
@@ -38,7 +39,7 @@ protected:
 
 // "Ordr 250.50", "TP ...", "SL ...", "Alrt ..."; empty for another kind.
 std::string FormatTradeMarkLabel(int kind, int precision, double price);
-// A dropped price: cut to a multiple of the step toward zero for a step above 0, else to the precision.
+// A dropped price: the nearest multiple of the step for a step above 0, else rounded to the precision.
 double RoundDroppedPrice(double price, double step, int precision);
 // Whether a mark of the kind is live in the condition: orders 13 and 15, the others 20 and 22.
 bool IsTradeMarkLive(int kind, int condition);
@@ -62,9 +63,13 @@ public:
     bool GetRecalculate() const { return m_recalculate; }
     const std::string& GetLabel() const { return m_label; }
     POINT GetPosition() const { return POINT{m_x, m_y}; }
+    // Pressed on, and moved past the drag distance since.
     bool IsDragging() const { return m_dragging; }
+    bool IsPressed() const { return m_pressed; }
 
     bool OnLButtonDown() override;
+    // A move while pressed: past the chart's drag distance from the press the drag begins.
+    void OnMouseMove(POINT point);
     void OnRButton() override;
     void OnLButtonUp() override;
     void CancelDrag() override;
@@ -75,8 +80,12 @@ private:
     bool IsShown() const;
     CGraphDraw* FindSourceDraw() const;
     void UpdatePosition();
-    // The price at a mouse row on the source's axis; false without source or axis.
+    // The rows of the pane down to the lowest on which the source's axis places prices; the pane
+    // without the axis.
+    RECT PriceBand() const;
+    // The price at a mouse row on the source's axis, on the step; false without source or axis.
     bool PriceAt(int y, double& price);
+    bool IsPastDragDistance(POINT point) const;
     bool HitTest() const;
     void DrawDragPreview(HDC dc, int labelHeight);
     // Shows or takes away the press's guide line on the window.
@@ -89,7 +98,9 @@ private:
     CZone* m_zone;
     CGraphModel* m_model;
     std::string m_key;
+    bool m_pressed = false;
     bool m_dragging = false;
+    POINT m_press{0, 0};
     int m_x = 0;
     int m_y = 0;
     std::string m_label;

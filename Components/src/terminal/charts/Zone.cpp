@@ -398,6 +398,8 @@ bool CZone::OnMouseMove(POINT point) {
     if (!(m_titleShown && m_titleLegend.OnMouseMove(point)))
         for (auto& [id, axis] : m_axes)
             if (axis.Drag(point)) break;
+    if (m_chart->GetTradeInfoSettings().trade_edit)
+        for (CTradeInfoDraw* draw : m_tradeInfoDraws) draw->OnMouseMove(point);
     const HWND window = m_chart->GetWindow();
     bool hit = false;
     for (auto& [id, draw] : m_graphDraws) {

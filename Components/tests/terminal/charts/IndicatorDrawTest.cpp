@@ -517,7 +517,7 @@ protected:
     // Pixels of the colour on the level's row across the plot.
     int LevelPixels(const CTradeInfoDraw& mark, COLORREF colour) const {
         const RECT plot = Zone(0).GetPlotRect();
-        return charts_test::CountInRow(canvas, mark.GetPosition().y + 1, colour, plot.left, plot.right);
+        return charts_test::CountInRow(canvas, mark.GetPosition().y, colour, plot.left, plot.right);
     }
 
     CRecordingOwner owner;
@@ -553,22 +553,17 @@ TEST_F(TradeMarksTest, MarksShowWhileTheirFlagIsOnAndTheirConditionLive) {
     EXPECT_EQ(FormatTradeMarkLabel(7, 2, 1.0), "");
 }
 
-TEST_F(TradeMarksTest, DropsAreCutToTheStepOrElseToThePrecision) {
+TEST_F(TradeMarksTest, DropsLandOnTheNearestStepOrElseOnThePrecision) {
     const struct {
         double price, step;
         int precision;
         double dropped;
-    } cases[] = {{1234.9, 10, 2, 1230},
-                 {-1234.9, 10, 2, -1230},
-                 {1234.567, 0.01, 2, 1234.56},
-                 {1234.56, 0.01, 2, 1234.56},
-                 {1234.567, 0, 2, 1234.56},
-                 {101.7, 0.5, 2, 101.5},
-                 {3e12 + 0.567, 0, 2, 3e12 + 0.56}};
+    } cases[] = {{1234.9, 10, 2, 1230},     {1235.1, 10, 2, 1240},        {-1235.1, 10, 2, -1240},
+                 {3809.93, 1, 2, 3810},     {1234.567, 0.01, 2, 1234.57}, {1234.56, 0.01, 2, 1234.56},
+                 {1234.563, 0, 2, 1234.56}, {101.8, 0.5, 2, 102},         {3e12 + 0.567, 0, 2, 3e12 + 0.57}};
     for (const auto& c : cases)
         EXPECT_NEAR(RoundDroppedPrice(c.price, c.step, c.precision), c.dropped, 1e-6)
             << c.price << " " << c.step;
-    // The preview writes the price unrounded for such a step: the format rounds, the drop cuts.
     EXPECT_EQ(FormatTradeMarkLabel(kMarkOrder, 2, 1234.567), "Ordr 1234.57");
     EXPECT_EQ(GuideLineColour(RGB(0, 0, 0)), RGB(255, 255, 255));
     EXPECT_EQ(GuideLineColour(RGB(255, 255, 255)), RGB(0, 0, 0));
@@ -588,20 +583,31 @@ TEST_F(TradeMarksTest, ADraggedMarkReportsTheDropRoundedToItsStep) {
     EXPECT_FALSE(Zone(0).OnLButtonDown());
     Zone(0).OnLButtonUp();
     EXPECT_TRUE(owner.moves.empty());
-    // Pressed and let go on the line: the same price, nothing to report.
-    chart->SetMousePoint(at);
-    ASSERT_TRUE(Zone(0).OnLButtonDown());
-    EXPECT_TRUE(order->IsDragging());
-    EXPECT_TRUE(order->IsSelected());
-    Zone(0).OnLButtonUp();
-    EXPECT_FALSE(order->IsDragging());
+    // A click on the line selects it; so does one whose hand shook by less than the drag distance,
+    // which the window gives: neither moves the order.
+    chart->SetDragDistance(6);
+    for (const POINT release : {at, POINT{at.x + 6, at.y - 6}}) {
+        chart->SetMousePoint(at);
+        chart->OnLButtonDown(at);
+        EXPECT_TRUE(order->IsPressed());
+        EXPECT_TRUE(order->IsSelected());
+        chart->OnMouseMove(release);
+        EXPECT_FALSE(order->IsDragging());
+        chart->OnLButtonUp();
+        EXPECT_FALSE(order->IsPressed());
+        EXPECT_TRUE(order->IsSelected());
+    }
     EXPECT_TRUE(owner.moves.empty());
-    // Dragged 30 pixels up: a higher price on the half-unit grid, for the mark's row key.
-    ASSERT_TRUE(Zone(0).OnLButtonDown());
-    chart->SetMousePoint(POINT{at.x + 10, at.y - 30});
+    // Dragged 30 pixels up: the price on the half-unit grid nearest the pointer's, for the mark's
+    // row key.
+    chart->SetMousePoint(at);
+    chart->OnLButtonDown(at);
+    chart->OnMouseMove(POINT{at.x, at.y - 7});
+    EXPECT_TRUE(order->IsDragging()) << "past the drag distance";
+    chart->OnMouseMove(POINT{at.x + 10, at.y - 30});
     Paint();
     canvas.Keep("indicators-drag");
-    Zone(0).OnLButtonUp();
+    chart->OnLButtonUp();
     ASSERT_EQ(owner.moves.size(), 1u);
     const auto& move = owner.moves[0];
     EXPECT_EQ(move.low, 1);
@@ -610,8 +616,15 @@ TEST_F(TradeMarksTest, ADraggedMarkReportsTheDropRoundedToItsStep) {
     EXPECT_GT(move.price, 100.0);
     EXPECT_DOUBLE_EQ(std::fmod(move.price, 0.5), 0.0);
     CAxis& axis = *Zone(0).FindAxis(2);
-    EXPECT_LE(axis.ValueToY(move.price, nullptr), at.y - 30 + 4);
-    EXPECT_GE(axis.ValueToY(move.price + 0.5, nullptr), at.y - 30 - 4);
+    EXPECT_GE(axis.ValueToY(move.price - 0.25, nullptr), at.y - 30 - 1);
+    EXPECT_LE(axis.ValueToY(move.price + 0.25, nullptr), at.y - 30 + 1);
+    // Dragged off and back onto its own row: the same price.
+    chart->SetMousePoint(at);
+    chart->OnLButtonDown(at);
+    chart->OnMouseMove(POINT{at.x, at.y + 40});
+    chart->OnMouseMove(at);
+    chart->OnLButtonUp();
+    EXPECT_EQ(owner.moves.size(), 1u);
     // The mark itself stays until the window moves it; a stop that is not live takes no press.
     EXPECT_EQ(order->GetPosition().y, at.y);
     CTradeInfoDraw* dead = AddMark(kMarkStopLoss, 13, 100.0);
@@ -619,6 +632,38 @@ TEST_F(TradeMarksTest, ADraggedMarkReportsTheDropRoundedToItsStep) {
     chart->SetMousePoint(at);
     dead->OnRButton();
     EXPECT_FALSE(dead->IsSelected());
+}
+
+// A level beyond the prices the pane shows lies on the pane's edge: drawn there with its label inside
+// the pane, and taken there by a right click; not by a stop-loss there that the chart does not show.
+TEST_F(TradeMarksTest, ALevelBeyondThePanesPricesIsDrawnAndTakenOnItsEdge) {
+    MakeDay(60);
+    AddMark(kMarkStopLoss, 20, 0.5, 0, false);
+    CTradeInfoDraw* below = AddMark(kMarkOrder, 13, 1.0);
+    CTradeInfoDraw* above = AddMark(kMarkAlert, 22, 1e6, 0, false);
+    STradeInfoSettings flags;
+    flags.order = flags.alert = flags.trade_edit = true;
+    chart->SetTradeInfoSettings(flags);
+    Paint();
+    canvas.Keep("indicators-marks-on-edges");
+    const RECT plot = Zone(0).GetPlotRect();
+    CAxis& axis = *Zone(0).FindAxis(2);
+    // On the row of the pane's lowest price, not under the legend at its foot; on its top row.
+    const struct {
+        CTradeInfoDraw* mark;
+        int row;
+        COLORREF colour;
+    } cases[] = {{below, axis.ValueToY(axis.GetMin(), nullptr), RGB(0, 120, 255)},
+                 {above, static_cast<int>(plot.top), RGB(255, 60, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark->GetLabel());
+        EXPECT_EQ(c.mark->GetPosition().y, c.row);
+        EXPECT_GT(LevelPixels(*c.mark, c.colour), 200);
+        chart->SetMousePoint(POINT{(plot.left + plot.right) / 2, c.mark->GetPosition().y});
+        chart->OnRButtonDown();
+        EXPECT_EQ(chart->GetSelectedTradeInfoDraw(), c.mark);
+    }
+    EXPECT_EQ(below->GetLabel(), "Ordr 1.00");
 }
 
 }  // namespace indicator_draw_test

@@ -122,6 +122,20 @@ QvGraph::CGraphModelDraw* AddTrendLine(CGraphWindow& window, size_t zone,
     return line;
 }
 
+// A click on the drawing where no series lies under the point, tried along the segment from `a` to
+// `b` (a series takes a click before a drawing): the point whose click selected it, (-1, -1) when none.
+POINT ClickDrawing(CGraphWindow& chart, const QvGraph::CGraphModelDraw* drawing, POINT a, POINT b) {
+    constexpr int kTries = 40;
+    for (int k = 1; k < kTries; ++k) {
+        const POINT p{a.x + (b.x - a.x) * k / kTries, a.y + (b.y - a.y) * k / kTries};
+        chart.GetGraph()->SetMousePoint(p);
+        if (chart.GetGraph()->GetSeriesDrawUnderCursor()) continue;
+        ui_input::Click(chart.m_hWnd, p);
+        if (chart.GetGraph()->GetSelectedGraphModelDraw() == drawing) return p;
+    }
+    return POINT{-1, -1};
+}
+
 // An SMA of the period over the pane's SBER minute closes, in the entry and drawn.
 QvGraph::CMathModelDraw* AddSma(CGraphWindow& chart, size_t zone, int period = 5) {
     QvGraph::CMathModelConfig sma(GetAdminController()->GetIndicatorLibrary());
@@ -169,7 +183,8 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
         EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 1 мин ");
 
         // One notch forward from 1 minute is 5 minutes.
-        chart.OnMouseWheel(120, true, true);
+        ASSERT_TRUE(ClickToFocus(program, chart));
+        TurnWheel(chart, 120, Qt::ControlModifier | Qt::AltModifier);
         for (const SGraphConfigZone& zone : chart.GetGraphConfig())
             for (const SGraphConfigInstrument& instrument : zone.instruments) {
                 EXPECT_EQ(instrument.intervalType, kIntervalMinutes);
@@ -177,7 +192,7 @@ TEST(ChartEditRun, CtrlAltWheelSwitchesARowsChartToFiveMinuteCandlesFromFreshHis
             }
         EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 5 мин ");
         EXPECT_TRUE(chart.HasNoTemplate());
-        EXPECT_GT(chart.GetPendingHistoryCount(), 0u) << "5 minutes lie on another time grid";
+        // 5 minutes lie on another time grid: the history is asked for anew (its bars, below).
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
         program.Pump(300ms);
         Paint(chart.m_hWnd);
@@ -283,29 +298,31 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
         ui_input::Key(Qt::Key_Right);
         EXPECT_EQ(ViewOf(chart).right, start.total) << "at the end the arrow stops";
 
-        // A line is a twentieth of the visible width, at least a point; a step back from the start
-        // leaves the view at the start.
+        // A click on the scroll bar's left arrow steps back a line, a twentieth of the visible width
+        // and at least a point; at the start it leaves the view there.
         ASSERT_GT(whole.total, 120);
         const std::pair<std::int64_t, std::int64_t> lines[] = {{39, 1}, {40, 2}, {100, 5}, {10, 1}};
         for (const auto& [visible, line] : lines) {
             chart.GetGraph()->SetVisibleRange(visible, whole.total - 10, 0);
             const SView before = ViewOf(chart);
             ASSERT_EQ(before.width, visible);
-            SendMessage(chart.m_hWnd, WM_HSCROLL, SB_LINEUP, 1);
+            ASSERT_TRUE(ClickChartScrollBar(chart, QStyle::SC_ScrollBarSubLine)) << visible;
             EXPECT_EQ(ViewOf(chart).right, before.right - line) << visible;
         }
         chart.GetGraph()->SetVisibleRange(40, 39, 0);
         const SView first = ViewOf(chart);
-        for (const WPARAM code : {SB_LINEUP, SB_PAGEUP}) {
-            SendMessage(chart.m_hWnd, WM_HSCROLL, code, 1);
-            EXPECT_EQ(ViewOf(chart).right, first.right) << code;
-            EXPECT_EQ(ViewOf(chart).width, first.width) << code;
-        }
+        ASSERT_TRUE(ClickChartScrollBar(chart, QStyle::SC_ScrollBarSubLine));
+        EXPECT_EQ(ViewOf(chart).right, first.right);
+        EXPECT_EQ(ViewOf(chart).width, first.width);
+        // No track shows left of a thumb at the start: the page back is sent.
+        EXPECT_FALSE(ClickChartScrollBar(chart, QStyle::SC_ScrollBarSubPage));
+        SendMessage(chart.m_hWnd, WM_HSCROLL, SB_PAGEUP, reinterpret_cast<LPARAM>(chart.GetScrollBar()));
+        EXPECT_EQ(ViewOf(chart).right, first.right);
+        EXPECT_EQ(ViewOf(chart).width, first.width);
 
         chart.GetGraph()->SetVisibleRange(start.width, start.total, 0);
         const std::int64_t width = ViewOf(chart).width;
-        // Ctrl comes with the message's key state.
-        SendMessage(chart.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
+        TurnWheel(chart, 120, Qt::ControlModifier);
         EXPECT_LT(ViewOf(chart).width, width);
         TurnWheel(chart, -120, Qt::ControlModifier);
         TurnWheel(chart, -120, Qt::ControlModifier);
@@ -321,8 +338,7 @@ TEST(ChartEditRun, DeleteRemovesTheSelectedSeriesAndThePaneItEmpties) {
         AddPane(chart, "GAZP", {kMinuteLast});
         ASSERT_TRUE(ClickToFocus(program, chart));
         ui_input::Key(Qt::Key_Delete);
-        EXPECT_FALSE(chart.DeleteSelected()) << "nothing selected";
-        EXPECT_EQ(chart.GetGraph()->GetZones().size(), 2u);
+        EXPECT_EQ(chart.GetGraph()->GetZones().size(), 2u) << "nothing selected";
 
         const POINT point = SeriesPoint(chart);
         ASSERT_GE(point.x, 0);
@@ -361,14 +377,23 @@ TEST(ChartEditRun, ADeletedDrawingComesBackWithTheUndo) {
         QvGraph::CZone& pane = *chart.GetGraph()->GetZones()[0];
         QvGraph::CGraphModelDraw* line = AddTrendLine(chart, 0);
         ASSERT_NE(line, nullptr);
-        chart.GetGraph()->SetSelectedModelDraw(line);
-        EXPECT_TRUE(chart.DeleteSelected());
+        Paint(chart.m_hWnd);
+        const RECT plot = pane.GetPlotRect();
+        // A line just drawn is selected: the user clicks elsewhere first, and on it later.
+        ui_input::Click(chart.m_hWnd, EmptyPoint(chart));
+        ASSERT_FALSE(line->IsSelected());
+        ASSERT_GE(ClickDrawing(chart, line, POINT{plot.left + 10, plot.top + 10},
+                               POINT{plot.right - 10, plot.bottom - 10})
+                      .x,
+                  0);
+        const size_t undoable = chart.GetGraph()->GetUndoStack().GetEntries().size();
+        ui_input::Key(Qt::Key_Delete);
         EXPECT_TRUE(pane.GetGlyphs().empty());
         ASSERT_TRUE(
             ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPoint(chart), {"Отменить последнее действие"}));
         ASSERT_EQ(pane.GetGlyphs().size(), 1u);
         EXPECT_EQ(pane.GetGlyphs()[0], line);
-        EXPECT_TRUE(chart.GetGraph()->GetUndoStack().IsEmpty());
+        EXPECT_EQ(chart.GetGraph()->GetUndoStack().GetEntries().size(), undoable) << "the deletion undone";
         Paint(chart.m_hWnd);
     });
 }
@@ -384,8 +409,12 @@ TEST(ChartEditRun, DeletingAnIndicatorTakesTheDrawingsOnItsLine) {
         saved.calcfundatakey = draw->GetKey();
         chart.GetGraphConfig()[0].graphmodels.push_back(saved);
 
-        chart.GetGraph()->SetSelectedMathModelDraw(draw);
-        EXPECT_TRUE(chart.DeleteSelected());
+        Paint(chart.m_hWnd);
+        const POINT onLine = IndicatorPoint(chart, 0);
+        ASSERT_GE(onLine.x, 0);
+        ui_input::Click(chart.m_hWnd, onLine);
+        ASSERT_EQ(chart.GetGraph()->GetSelectedMathModelDraw(), draw);
+        ui_input::Key(Qt::Key_Delete);
         EXPECT_TRUE(pane.GetMathModelDraws().empty());
         EXPECT_TRUE(chart.GetGraphConfig()[0].mathmodels.empty());
         EXPECT_TRUE(pane.GetGlyphs().empty());
@@ -601,20 +630,20 @@ POINT TabOf(const CGraphWindow& chart) {
     return POINT{centre.x(), centre.y()};
 }
 
-// The press on the chart's client point and the move off it that starts a drag of what it took; the
-// drag goes over the screen points and ends at the last. `played`: whether a drag ran.
-void PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client, std::vector<POINT> points,
-                  bool* played) {
-    ASSERT_TRUE(program.PumpUntil(
-        [&] {
-            SetForegroundWindow(chart.m_hWnd);
-            SetFocus(chart.m_hWnd);
-            return GetFocus() == chart.m_hWnd;
-        },
-        5s));
-    PlayDrag(std::move(points), played);
-    SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
-    SendMessage(chart.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x + 12, client.y));
+// The press on the chart's client point and the pull off it that starts a drag of what it took; the
+// drag goes over the screen points and ends at the last. True when a drag ran; otherwise the button
+// is let go where the pull went.
+bool PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client,
+                  const std::vector<POINT>& points) {
+    if (!ClickToFocus(program, chart)) {
+        ADD_FAILURE() << "the chart took no focus";
+        return false;
+    }
+    ui_input::MousePress(chart.m_hWnd, client);
+    std::vector<ui_input::Spot> over;
+    for (const POINT point : points)
+        over.emplace_back(static_cast<QWidget*>(nullptr), QPoint(point.x, point.y));
+    return PullAndDrop({{chart.m_hWnd, POINT{client.x + 16, client.y}}}, over);
 }
 
 // A record of the first row of a view's table, as the view's Ctrl+drag makes it.
@@ -779,9 +808,8 @@ TEST(ChartEditRun, ASeriesDraggedOutOfItsPaneGoesWhereItIsLetGoAndLeavesItsPane)
                     break;
             }
             drag.push_back(drag.back());
-            bool played = false;
-            PressAndPull(program, *chart, from, drag, &played);
-            ASSERT_TRUE(played) << "the press on the series and the pull started a drag";
+            ASSERT_TRUE(PressAndPull(program, *chart, from, drag))
+                << "the press on the series and the pull started a drag";
 
             const GraphConfig& config = chart->GetGraphConfig();
             ASSERT_EQ(chart->GetGraph()->GetZones().size(), config.size());
@@ -834,10 +862,7 @@ TEST(ChartEditRun, ASeriesDraggedOutOfItsPaneGoesWhereItIsLetGoAndLeavesItsPane)
         AddPane(*chart, "SBER", {"tabEquity.I_PROFIT"});
         const POINT equity = SeriesPoint(*chart, 0);
         ASSERT_GE(equity.x, 0);
-        bool played = false;
-        PressAndPull(program, *chart, equity, {BesidePanes(*chart)}, &played);
-        EXPECT_FALSE(played) << "no drag ran";
-        SendMessage(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(equity.x, equity.y));
+        EXPECT_FALSE(PressAndPull(program, *chart, equity, {BesidePanes(*chart)})) << "no drag ran";
         program.Pump(50ms);
         EXPECT_EQ(chart->GetGraphConfig().size(), 1u);
     });
@@ -865,9 +890,7 @@ TEST(ChartEditRun, AnIndicatorDraggedGoesToANewPaneOrAChartOfItsInstrumentOnly) 
             ASSERT_GE(from.x, 0);
             std::vector<POINT> drag = other ? std::vector<POINT>{TabOf(*other), otherPane, otherPane}
                                             : std::vector<POINT>{BesidePanes(*chart), BesidePanes(*chart)};
-            bool played = false;
-            PressAndPull(program, *chart, from, drag, &played);
-            ASSERT_TRUE(played);
+            ASSERT_TRUE(PressAndPull(program, *chart, from, drag));
 
             const GraphConfig& config = chart->GetGraphConfig();
             ASSERT_EQ(chart->GetGraph()->GetZones().size(), config.size());
@@ -978,15 +1001,6 @@ TEST(ChartEditRun, ADroppedRecordIsTakenByValueAndItsPaneIndexOnlyWhereItCameFro
 
 // ---- the settings of indicators and drawings ----
 
-// A press, a release and the double click at the client point, as the mouse makes them.
-void DoubleClick(CGraphWindow& chart, POINT point) {
-    const LPARAM at = MAKELPARAM(point.x, point.y);
-    SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, at);
-    SendMessage(chart.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, at);
-}
-
 template <class Dialog>
 Dialog* DialogOf(HWND window) {
     platform::ui::WindowObject* object = platform::ui::FindWindow(window);
@@ -1010,7 +1024,7 @@ TEST(ChartEditRun, AnIndicatorsSettingsOpenedFromTheChartGoIntoItsEntryAndItsLin
             Retype(parameters, CMathModelSettingsParameters2::kFirstEdit, "20");
             ClickButton(sheet, IDOK);
         });
-        DoubleClick(chart, point);
+        ui_input::DoubleClick(chart.m_hWnd, point);
         ASSERT_TRUE(onSheet.Seen()) << "the double click on the line opened its settings";
         EXPECT_EQ(shown, "5") << "on its parameters page, with its period";
         const SGraphConfigMathModel& entry = chart.GetGraphConfig()[0].mathmodels.at(0);
@@ -1047,14 +1061,8 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
             ASSERT_NE(drawing, nullptr);
             Paint(chart.m_hWnd);
             // A point of its top edge clear of the series, which a double click would edit first.
-            POINT edge{-1, -1};
-            for (int x = midX - 55; x < midX + 55 && edge.x < 0; x += 3) {
-                chart.GetGraph()->SetMousePoint(POINT{x, midY - 40});
-                if (chart.GetGraph()->GetSeriesDrawUnderCursor()) continue;
-                SendMessage(chart.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, midY - 40));
-                SendMessage(chart.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, midY - 40));
-                if (chart.GetGraph()->GetSelectedGraphModelDraw() == drawing) edge = POINT{x, midY - 40};
-            }
+            const POINT edge =
+                ClickDrawing(chart, drawing, POINT{midX - 55, midY - 40}, POINT{midX + 55, midY - 40});
             ASSERT_GE(edge.x, 0);
             COnWindow notTheSeries("Редактирование графиков",
                                    [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); });
@@ -1069,7 +1077,7 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
                 if (d.levels >= 0) window->GetLevelList().GetProperty(0, 0)->Activate(PACTION_CLICK, 0);
                 program_test::ClickButton(dialog, IDOK);
             });
-            DoubleClick(chart, edge);
+            ui_input::DoubleClick(chart.m_hWnd, edge);
             EXPECT_FALSE(notTheSeries.Seen());
             ASSERT_TRUE(seen) << "the double click on the drawing opened its settings";
             EXPECT_EQ(drawing->GetFont().linewidth, d.lineWidth);
@@ -1079,8 +1087,11 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
             if (d.levels >= 0) {
                 EXPECT_EQ(drawing->GetFibLevels(), d.levels);
             }
-            chart.GetGraph()->SetSelectedModelDraw(drawing);
-            ASSERT_TRUE(chart.DeleteSelected());
+            ui_input::Click(chart.m_hWnd, edge);
+            ASSERT_EQ(chart.GetGraph()->GetSelectedGraphModelDraw(), drawing);
+            ui_input::Key(Qt::Key_Delete);
+            EXPECT_TRUE(std::find(pane.GetGlyphs().begin(), pane.GetGlyphs().end(), drawing) ==
+                        pane.GetGlyphs().end());
         }
         (void)program;
     });

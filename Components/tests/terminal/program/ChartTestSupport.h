@@ -2,6 +2,7 @@
 // The charts open in the running program, and where on a quotes row a double click opens one.
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -152,16 +153,22 @@ inline POINT EmptyPoint(CGraphWindow& window, size_t zone = 0) {
 
 // The user clicks an empty place of the chart's first pane to type into the chart, unless it has the
 // focus already (a click fits the price axis anew), once the server's notices are dismissed. False
-// when the chart never kept the focus.
+// when the click gave the chart no focus.
 inline bool ClickToFocus(program::CProgram& program, CGraphWindow& chart) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        DismissNotices(program);
-        if (program.PumpUntil([&] { return GetFocus() == chart.m_hWnd; }, 100ms)) return true;
-        ui_input::Click(chart.m_hWnd, chart.GetGraph()->GetZones().empty() ? ui_input::CentreOf(chart.m_hWnd)
-                                                                           : EmptyPoint(chart));
-        if (program.PumpUntil([&] { return GetFocus() == chart.m_hWnd; }, 300ms)) return true;
-    }
-    return false;
+    DismissNotices(program);
+    if (program.PumpUntil([&] { return GetFocus() == chart.m_hWnd; }, 100ms)) return true;
+    ui_input::Click(chart.m_hWnd, chart.GetGraph()->GetZones().empty() ? ui_input::CentreOf(chart.m_hWnd)
+                                                                       : EmptyPoint(chart));
+    // A loaded machine may hand the activation on a moment later.
+    return program.PumpUntil([&] { return GetFocus() == chart.m_hWnd; }, 2s);
+}
+
+// A click on that part of the chart's scroll bar as it shows once painted (an arrow, or the track beside
+// the thumb); false when it shows no bar or no such part.
+inline bool ClickChartScrollBar(CGraphWindow& chart, QStyle::SubControl part) {
+    Paint(chart.m_hWnd);
+    auto* bar = qobject_cast<QScrollBar*>(platform::ui::WidgetOf(chart.GetScrollBar()));
+    return bar && ui_input::ClickScrollBar(*bar, part);
 }
 
 // A point on the pane's series, from the middle of the pane to the right; (-1, -1) when none was

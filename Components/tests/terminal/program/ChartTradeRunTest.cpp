@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -59,12 +63,14 @@ View* FindViewWhere(program::CProgram& program, Match match) {
 
 CGraphWindow* OpenInstrumentChart(program::CProgram& program, const std::string& code = kCode) {
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
+    // The chart the command opens, in front of one of the instrument opened before.
+    const std::vector<CGraphWindow*> before = Charts(program);
     program.GetController()->OpenChart("TQBR", code.c_str(), 0);
     const auto ofCode = [&] {
         return FindViewWhere<CGraphWindow>(program, [&](CGraphWindow& chart) {
             const GraphConfig& config = chart.GetGraphConfig();
-            return !config.empty() && !config[0].instruments.empty() &&
-                   config[0].instruments[0].seccode == code;
+            return std::find(before.begin(), before.end(), &chart) == before.end() && !config.empty() &&
+                   !config[0].instruments.empty() && config[0].instruments[0].seccode == code;
         });
     };
     CGraphWindow* chart = nullptr;
@@ -451,7 +457,8 @@ SChartOrder OpenChartWithOrder(program::CProgram& program, double price) {
     return order;
 }
 
-// A recorded demo run whose message boxes say no to what holds `declined`.
+// A recorded demo run, at a new profile's settings, whose message boxes say no to what holds
+// `declined`.
 void RecordedChartRun(const std::function<void(CDemoRun&, program::CProgram&, const std::string&)>& body,
                       std::string* declined = nullptr) {
     testing_support::TempDir folder;
@@ -463,145 +470,293 @@ void RecordedChartRun(const std::function<void(CDemoRun&, program::CProgram&, co
         if (declined && !declined->empty() && text.find(*declined) != std::string::npos) return IDNO;
         return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
     };
-    run.Run([&](program::CProgram& program) {
-        CQvAdminController* admin = program.GetController();
-        admin->GetSettings()->SetWarning("order", true);
-        // The new levels' own summaries are the stop editors' to test.
-        for (const char* warning : {"stoploss", "takeprofit"})
-            admin->GetSettings()->SetWarning(warning, false);
-        body(run, program, recording);
-    });
+    run.Run([&](program::CProgram& program) { body(run, program, recording); });
 }
 
-// A working order dragged on the chart to another price: the one question, the cancel, and once its
-// echo came one new order of the rest at the dropped price, in this order at the server.
-TEST(ChartTradeRun, AnOrderDraggedOnTheChartIsCancelledThenPlacedAgainAtTheDroppedPrice) {
-    RecordedChartRun([](CDemoRun& run, program::CProgram& program, const std::string& recording) {
+// The chart shows the marks of these kinds and lets them be dragged, as its window's settings set it.
+void ShowMarks(CGraphWindow& chart, std::initializer_list<int> kinds) {
+    QvGraph::STradeInfoSettings flags = chart.GetGraph()->GetTradeInfoSettings();
+    flags.order = flags.tp = flags.sl = flags.alert = false;
+    for (const int kind : kinds)
+        (kind == QvGraph::kMarkOrder        ? flags.order
+         : kind == QvGraph::kMarkTakeProfit ? flags.tp
+         : kind == QvGraph::kMarkStopLoss   ? flags.sl
+                                            : flags.alert) = true;
+    flags.trade_edit = true;
+    chart.GetGraph()->SetTradeInfoSettings(flags);
+    chart.RefreshChart();
+    // An offscreen window paints when it is grabbed.
+    Paint(chart.m_hWnd);
+}
+
+// The price in a move's question, "Перенести заявку 118 на 3810?\n..."; NaN without one.
+double QuestionPrice(const std::string& question) {
+    const size_t at = question.find(" на ");
+    double price = std::nan("");
+    if (at != std::string::npos)
+        std::from_chars(question.data() + at + 4, question.data() + question.size(), price);
+    return price;
+}
+
+// The row key in a move's question, "Перенести заявку 118 на 3810?..."; 0 without one.
+std::uint64_t QuestionKey(const std::string& question) {
+    const size_t end = question.find(" на ");
+    const size_t start = end == std::string::npos ? end : question.rfind(' ', end - 1);
+    std::uint64_t key = 0;
+    if (start != std::string::npos) std::from_chars(question.data() + start + 1, question.data() + end, key);
+    return key;
+}
+
+// The last question of the run that holds the text; empty when none.
+std::string LastBoxWith(const CDemoRun& run, const std::string& text) {
+    for (auto box = run.boxes.rbegin(); box != run.boxes.rend(); ++box)
+        if (box->find(text) != std::string::npos) return *box;
+    return {};
+}
+
+// The mark's line dragged by `rows` rows (down when positive), from a point of it off the series, in
+// the moves a hand makes; the row it was let go on, -1 when the chart shows no such line.
+int DragLine(CGraphWindow& chart, std::uint64_t key, int rows) {
+    const POINT from = MarkPoint(chart, static_cast<std::int64_t>(key));
+    if (from.y < 0) return -1;
+    ui_input::Drag(chart.m_hWnd, from, POINT{from.x, from.y + rows});
+    return from.y + rows;
+}
+
+// At a new profile's settings: a click on a working order's line selects it and sends nothing, nor
+// does a press the hand shakes by no more than the system's drag distance. A drag past it asks once:
+// "Нет" leaves the order; "Да" cancels it and, once its echo came, places one new order of the rest
+// at the price on the step nearest the one the pointer was let go at, in this order at the server.
+TEST(ChartTradeRun, AnOrdersLineMovesOnlyWhenDraggedAndAskedToThePriceThePointerShows) {
+    std::string declined;
+    RecordedChartRun(
+        [&](CDemoRun& run, program::CProgram& program, const std::string& recording) {
+            CGraphWindow* chart = OpenInstrumentChart(program);
+            ASSERT_NE(chart, nullptr);
+            // The end of the history builds the chart again: the order goes in once it is built.
+            ASSERT_TRUE(ShowTwoDays(program, *chart));
+            program.Pump(200ms);
+            QvGraph::CGraphModel* model = PriceModel(*chart);
+            ASSERT_NE(model, nullptr);
+            ShowMarks(*chart, {QvGraph::kMarkOrder});
+            // The chart follows the mouse only while it has the focus: the user clicks it first, which
+            // fits its price axis to what it shows.
+            ASSERT_TRUE(ClickToFocus(program, *chart));
+            // An order on the side of the quotes' last price where it waits the longest, dragged away
+            // from that price: a buy in the lower part of the prices the pane shows, dragged down, or a
+            // sell in the upper part, dragged up.
+            const QvGraph::CAxis* axis = chart->GetGraph()->GetZones().at(0)->FindAxis(2);
+            ASSERT_NE(axis, nullptr);
+            std::vector<double> last;
+            ASSERT_TRUE(
+                program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
+            const double step =
+                program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
+            ASSERT_GT(step, 0);
+            const bool buy = BuyWaitsLonger(*axis, last.at(0));
+            const int rows = buy ? 25 : -25;
+            const double price = WaitingPrice(*axis, buy, last.at(0), step, 0.4, 10);
+            const std::uint64_t placed =
+                PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price, buy);
+            ASSERT_NE(placed, 0u);
+            const std::string key = std::to_string(placed);
+            const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
+            const auto nothingSent = [&] {
+                return RequestsWith(recording, "2 CANCEL_ORDER ").empty() &&
+                       RequestsWith(recording, "2 ORDER ").size() == ordersBefore;
+            };
+            // The order's message may have taken the focus.
+            ASSERT_TRUE(ClickToFocus(program, *chart));
+            run.boxes.clear();
+
+            // The market's trades move the price axis: the line is where the picture of now puts it.
+            chart->RefreshChart();
+            POINT line = MarkPoint(*chart, static_cast<std::int64_t>(placed));
+            ASSERT_GE(line.y, 0);
+            ui_input::Click(chart->m_hWnd, line);
+            const QvGraph::CTradeInfoDraw* selected = chart->GetGraph()->GetSelectedTradeInfo();
+            ASSERT_NE(selected, nullptr) << "the click selects the line";
+            EXPECT_EQ(static_cast<std::uint64_t>(selected->GetIdentifier()), placed);
+            const int distance = GetSystemMetrics(SM_CXDRAG);
+            ui_input::Drag(chart->m_hWnd, line, POINT{line.x + distance, line.y + distance}, 4);
+            program.Pump(1s);
+            EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+            EXPECT_TRUE(nothingSent()) << "a click moves nothing";
+            EXPECT_NE(model->FindTradeMark(placed), nullptr);
+
+            // Dragged, and "Нет".
+            declined = "Перенести заявку " + key;
+            chart->RefreshChart();
+            ASSERT_GE(DragLine(*chart, placed, rows), 0);
+            EXPECT_EQ(BoxesWith(run, declined), 1u) << "asked at a new profile's settings";
+            program.Pump(1s);
+            EXPECT_TRUE(nothingSent()) << "declined";
+            EXPECT_NE(model->FindTradeMark(placed), nullptr);
+            declined.clear();
+            run.boxes.clear();
+
+            // Dragged, and "Да".
+            std::set<std::uint64_t> earlier;
+            for (const QvGraph::STradeMark& mark : model->GetTradeMarks()) earlier.insert(mark.rowKey);
+            chart->RefreshChart();
+            const int dropRow = DragLine(*chart, placed, rows);
+            ASSERT_GE(dropRow, 0);
+            const QvGraph::CZone& zone = *chart->GetGraph()->GetZones().at(0);
+            const double perRow =
+                (axis->GetMax() - axis->GetMin()) / (zone.GetPlotRect().bottom - zone.GetPlotRect().top);
+            const std::string question = LastBoxWith(run, "Перенести заявку " + key);
+            ASSERT_FALSE(question.empty());
+            const double dropped = QuestionPrice(question);
+            // The price the pointer showed, on the step: the rows of the step's half either side of
+            // it hold the row the hand let go on.
+            const int shownRow = const_cast<QvGraph::CAxis*>(axis)->ValueToY(dropped, nullptr);
+            EXPECT_LE(std::abs(shownRow - dropRow), 1 + static_cast<int>(step / perRow / 2)) << question;
+            EXPECT_NEAR(dropped / step, std::round(dropped / step), 1e-6) << dropped << " on the step";
+            EXPECT_EQ(dropped < price, buy) << "dropped lower on the chart for a buy, higher for a sell";
+            EXPECT_NE(question.find(std::string("?\n") + kCode + (buy ? " Покупка 1" : " Продажа 1")),
+                      std::string::npos)
+                << question;
+
+            const bool cancelled =
+                program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s);
+            std::string told;
+            for (const std::string& event : Events(program)) told += event + "\n";
+            for (const std::string& box : run.boxes) told += box + "\n";
+            ASSERT_TRUE(cancelled) << "the cancel came back; the events and boxes:\n" << told;
+            EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move:\n" << told;
+            // The order the move placed, not another that the market made meanwhile: one at the
+            // dropped price newer than the dragged one that was not there before the drag; or, when
+            // the walk has filled it already, the one order request since, at that price.
+            std::uint64_t moved = 0;
+            const auto placedAgain = [&] {
+                const std::vector<std::string> sent = RequestsWith(recording, "2 ORDER ");
+                if (sent.size() != ordersBefore + 1) return false;
+                const size_t field = sent.back().find(" 3=");
+                double sentPrice = 0;
+                return field != std::string::npos &&
+                       std::from_chars(sent.back().data() + field + 3,
+                                       sent.back().data() + sent.back().size(), sentPrice)
+                               .ec == std::errc() &&
+                       std::abs(sentPrice - dropped) < step / 2;
+            };
+            EXPECT_TRUE(program.PumpUntil(
+                [&] {
+                    for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
+                        if (mark.kind == QvGraph::kMarkOrder && mark.buy == buy && mark.rowKey > placed &&
+                            !earlier.count(mark.rowKey) && std::abs(mark.price - dropped) < step / 2)
+                            moved = mark.rowKey;
+                    return moved != 0 || placedAgain();
+                },
+                30s))
+                << "the new order at " << dropped;
+
+            const std::vector<std::string> requests = RowRequests(recording);
+            const auto cancel = std::find_if(requests.begin(), requests.end(), [&](const std::string& line) {
+                return line.rfind("2 CANCEL_ORDER ", 0) == 0 && Holds(line, "1=" + key);
+            });
+            ASSERT_NE(cancel, requests.end());
+            EXPECT_EQ(RequestsWith(recording, "2 CANCEL_ORDER ").size(), 1u);
+            const std::vector<std::string> orders = RequestsWith(recording, "2 ORDER ");
+            ASSERT_EQ(orders.size(), ordersBefore + 1) << "one new order";
+            const auto again = std::find(requests.begin(), requests.end(), orders.back());
+            EXPECT_LT(cancel - requests.begin(), again - requests.begin()) << "the cancel goes first";
+            EXPECT_EQ(chart->GetMarkMover()->GetWaitingCount(), 0u);
+        },
+        &declined);
+}
+
+// A buy below the prices the pane shows lies on the foot of them, over the stop-losses there that the
+// chart does not show; a right click on it opens its menu, whose "Удалить заявку" cancels it.
+TEST(ChartTradeRun, ABuyBelowThePanesPricesLiesOnTheirFootAndItsRightClickOpensItsMenu) {
+    RecordedChartRun([](CDemoRun&, program::CProgram& program, const std::string& recording) {
         CGraphWindow* chart = OpenInstrumentChart(program);
         ASSERT_NE(chart, nullptr);
-        // The end of the history builds the chart again: the order goes in once it is built.
-        ASSERT_TRUE(ShowTwoDays(program, *chart));
+        ASSERT_TRUE(program.PumpUntil([&] { return HistoryAnswered(*chart); }, 20s));
         program.Pump(200ms);
         QvGraph::CGraphModel* model = PriceModel(*chart);
         ASSERT_NE(model, nullptr);
-        QvGraph::STradeInfoSettings flags = chart->GetGraph()->GetTradeInfoSettings();
-        flags.order = flags.trade_edit = true;
-        chart->GetGraph()->SetTradeInfoSettings(flags);
-        chart->RefreshChart();
-        // An offscreen window paints when it is grabbed.
-        Paint(chart->m_hWnd);
-        // The chart follows the mouse only while it has the focus: the user clicks it first, which
-        // fits its price axis to what it shows.
+        ShowMarks(*chart, {QvGraph::kMarkOrder});
         ASSERT_TRUE(ClickToFocus(program, *chart));
-        // An order on the side of the quotes' last price where it waits the longest, dragged away from
-        // that price: a buy in the lower part of the prices the pane shows, dragged down, or a sell in
-        // the upper part, dragged up.
-        const QvGraph::CZone* zone = chart->GetGraph()->GetZones().at(0).get();
-        const QvGraph::CAxis* axis = const_cast<QvGraph::CZone*>(zone)->FindAxis(2);
+        const QvGraph::CAxis* axis = chart->GetGraph()->GetZones().at(0)->FindAxis(2);
         ASSERT_NE(axis, nullptr);
-        std::vector<double> last;
-        ASSERT_TRUE(program.GetBinding(0)->GetController().GetQuoteFields("TQBR", kCode, {"I_LAST"}, last));
         const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
         ASSERT_GT(step, 0);
-        const bool buy = BuyWaitsLonger(*axis, last.at(0));
-        const int rows = buy ? 25 : -25;
-        const double price = WaitingPrice(*axis, buy, last.at(0), step, 0.4, 10);
+        const double price = std::floor(axis->GetMin() / step) * step - 40 * step;
         const std::uint64_t placed =
-            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price, buy);
+            PlaceAndAwaitMark(program, *model, program.GetBinding(0)->GetCurrentClient().id, price);
         ASSERT_NE(placed, 0u);
-        const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
-        run.boxes.clear();
-
-        // The order's message may have taken the focus.
         ASSERT_TRUE(ClickToFocus(program, *chart));
-        // The market's trades move the price axis: the line is where the picture of now puts it.
         chart->RefreshChart();
-        Paint(chart->m_hWnd);
-        zone = chart->GetGraph()->GetZones().at(0).get();
-        const QvGraph::CTradeInfoDraw* line = nullptr;
-        for (const QvGraph::CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
-            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed) line = draw;
-        ASSERT_NE(line, nullptr);
-        const int x = (zone->GetRect().left + zone->GetRect().right) / 2;
-        const int y = line->GetPosition().y;
-        ASSERT_GT(std::min(y, y + rows), zone->GetRect().top);
-        ASSERT_LT(std::max(y, y + rows), zone->GetRect().bottom);
-        std::set<std::uint64_t> earlier;
-        for (const QvGraph::STradeMark& mark : model->GetTradeMarks()) earlier.insert(mark.rowKey);
-        ui_input::MouseMove(chart->m_hWnd, POINT{x, y});
-        ui_input::MousePress(chart->m_hWnd, POINT{x, y});
-        ASSERT_TRUE(line->IsDragging()) << "the press takes the order's line";
-        ui_input::MouseMove(chart->m_hWnd, POINT{x, y + rows});
-        ASSERT_EQ(chart->GetGraph()->GetMousePoint().y, y + rows) << "the drag reached the chart";
-        ui_input::MouseRelease(chart->m_hWnd, POINT{x, y + rows});
-
-        const bool cancelled =
-            program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s);
-        std::string told;
-        for (const std::string& event : Events(program)) told += event + "\n";
-        for (const std::string& box : run.boxes) told += box + "\n";
-        ASSERT_TRUE(cancelled) << "the cancel came back; the events and boxes:\n" << told;
-        // The one question says the price of the drop and the order's side and lots.
-        ASSERT_EQ(BoxesWith(run, "Перенести заявку " + std::to_string(placed)), 1u) << told;
-        EXPECT_EQ(run.boxes.size(), 1u) << "one question for the move";
-        const std::string& question = run.boxes.front();
-        EXPECT_NE(question.find(std::string("?\n") + kCode + (buy ? " Покупка 1" : " Продажа 1")),
-                  std::string::npos)
-            << question;
-        const size_t at = question.find(" на ");
-        ASSERT_NE(at, std::string::npos) << question;
-        double dropped = 0;
-        ASSERT_EQ(std::from_chars(question.data() + at + 4, question.data() + question.size(), dropped).ec,
-                  std::errc())
-            << question;
-        EXPECT_EQ(dropped < price, buy) << "dropped lower on the chart for a buy, higher for a sell";
-        EXPECT_NEAR(dropped / step, std::round(dropped / step), 1e-6) << dropped << " on the step";
-        // 25 rows lower or higher by the pane's scale, cut to the step.
-        const QvGraph::CAxis* scale = const_cast<QvGraph::CZone*>(zone)->FindAxis(2);
-        ASSERT_NE(scale, nullptr);
-        const double perRow =
-            (scale->GetMax() - scale->GetMin()) / (zone->GetPlotRect().bottom - zone->GetPlotRect().top);
-        EXPECT_NEAR(dropped, price - rows * perRow, 5 * perRow + step) << dropped;
-        // The order the move placed, not another that the market made meanwhile: one at the dropped
-        // price newer than the dragged one that was not there before the drag; or, when the walk has
-        // filled it already, the one order request since, at that price.
-        std::uint64_t moved = 0;
-        const auto placedAgain = [&] {
-            const std::vector<std::string> sent = RequestsWith(recording, "2 ORDER ");
-            if (sent.size() != ordersBefore + 1) return false;
-            const size_t field = sent.back().find(" 3=");
-            double sentPrice = 0;
-            return field != std::string::npos &&
-                   std::from_chars(sent.back().data() + field + 3, sent.back().data() + sent.back().size(),
-                                   sentPrice)
-                           .ec == std::errc() &&
-                   std::abs(sentPrice - dropped) < step / 2;
-        };
-        EXPECT_TRUE(program.PumpUntil(
-            [&] {
-                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
-                    if (mark.kind == QvGraph::kMarkOrder && mark.buy == buy && mark.rowKey > placed &&
-                        !earlier.count(mark.rowKey) && std::abs(mark.price - dropped) < step / 2)
-                        moved = mark.rowKey;
-                return moved != 0 || placedAgain();
-            },
-            30s))
-            << "the new order at " << dropped;
-
-        const std::vector<std::string> requests = RowRequests(recording);
-        const auto cancel = std::find_if(requests.begin(), requests.end(), [&](const std::string& line) {
-            return line.rfind("2 CANCEL_ORDER ", 0) == 0 && Holds(line, "1=" + std::to_string(placed));
-        });
-        ASSERT_NE(cancel, requests.end());
-        const std::vector<std::string> orders = RequestsWith(recording, "2 ORDER ");
-        ASSERT_EQ(orders.size(), ordersBefore + 1) << "one new order";
-        const auto again = std::find(requests.begin(), requests.end(), orders.back());
-        EXPECT_LT(cancel - requests.begin(), again - requests.begin()) << "the cancel goes first";
-        EXPECT_EQ(chart->GetMarkMover()->GetWaitingCount(), 0u);
+        const POINT line = MarkPoint(*chart, static_cast<std::int64_t>(placed));
+        ASSERT_GE(line.y, 0) << "on the pane";
+        ASSERT_LT(price, axis->GetMin()) << "below what the pane shows";
+        // Drawn there: the buy's colour runs along its row.
+        const QvGraph::CZone& zone = *chart->GetGraph()->GetZones().at(0);
+        const QImage picture = testing_support::ClientOf(chart->m_hWnd)->grab().toImage();
+        COLORREF buyColour = 0;
+        for (const QvGraph::CTradeInfoDraw* draw : zone.GetTradeInfoDraws())
+            if (static_cast<std::uint64_t>(draw->GetIdentifier()) == placed)
+                buyColour = draw->GetFont().color1;
+        int coloured = 0;
+        for (int x = zone.GetPlotRect().left; x < zone.GetPlotRect().right; ++x) {
+            const QColor pixel = picture.pixelColor(x, line.y);
+            coloured += RGB(pixel.red(), pixel.green(), pixel.blue()) == buyColour;
+        }
+        EXPECT_GT(coloured, (zone.GetPlotRect().right - zone.GetPlotRect().left) / 2) << "the line shows";
+        std::string why;
+        ASSERT_TRUE(ui_input::RightClickAndChoose(chart->m_hWnd, line, {"Удалить заявку"}, &why)) << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s));
+        const std::vector<std::string> cancels = RequestsWith(recording, "2 CANCEL_ORDER ");
+        ASSERT_EQ(cancels.size(), 1u);
+        EXPECT_TRUE(Holds(cancels[0], "1=" + std::to_string(placed))) << cancels[0];
     });
 }
 
-// Moves of every kind of mark by their row keys, as the drag reports them.
+// The item of the mark's menu chosen by a right click on its line; false, with what went wrong, when
+// it could not be. A live bar can come under the point between the look at the pane and the click,
+// which then opens the series' menu: the user clicks the line again.
+bool ChooseOnLine(program::CProgram& program, CGraphWindow& chart, std::uint64_t key, const std::string& item,
+                  std::string& why) {
+    why = "no line of " + std::to_string(key);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        POINT line{-1, -1};
+        program.PumpUntil([&] { return (line = MarkPoint(chart, static_cast<std::int64_t>(key))).y >= 0; },
+                          10s);
+        if (line.y >= 0 && ui_input::RightClickAndChoose(chart.m_hWnd, line, {item}, &why)) return true;
+        program.Pump(200ms);
+    }
+    return false;
+}
+
+// The mark's "Редактировать ..." item, and in the form it opens the level typed over the one it shows
+// and OK: the text the form showed and the one it held when OK was clicked; `shown` stays empty when no
+// form came.
+struct STypedLevel {
+    std::string shown, typed;
+};
+STypedLevel TypeLevel(program::CProgram& program, CGraphWindow& chart, std::uint64_t key,
+                      const std::string& item, const std::string& level) {
+    STypedLevel result;
+    ui_input::CWhenShown form("Задать уровень", [&](HWND dialog) {
+        const HWND edit = GetDlgItem(dialog, IDC_COMMAND_LEVEL);
+        result.shown = platform::ui::WindowText(edit);
+        ui_input::Click(edit, ui_input::CentreOf(edit));
+        ui_input::Key(Qt::Key_End);
+        for (size_t i = 0; i < result.shown.size(); ++i) ui_input::Key(Qt::Key_Backspace);
+        ui_input::Type(level);
+        result.typed = platform::ui::WindowText(edit);
+        const HWND ok = GetDlgItem(dialog, IDOK);
+        ui_input::Click(ok, ui_input::CentreOf(ok));
+    });
+    std::string why;
+    if (!ChooseOnLine(program, chart, key, item, why)) ADD_FAILURE() << item << ": " << why;
+    program.PumpUntil([&] { return form.Seen(); }, 5s);
+    return result;
+}
+
+// Moves of every kind of mark dragged on its chart: the one question, then the cancel, and the new
+// order or level only once the cancel came back; a refused cancel or a refused new order places
+// nothing and says so.
 TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
     std::string declined;
     RecordedChartRun(
@@ -612,24 +767,42 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
             QvGraph::CGraphModel* model = order.model;
             const std::uint64_t placed = order.key;
             const std::string key = std::to_string(placed);
+            ShowMarks(*chart, {QvGraph::kMarkOrder});
+            ASSERT_TRUE(ClickToFocus(program, *chart));
 
             // Declined, nothing goes.
             declined = "Перенести заявку " + key;
-            chart->OnLevelMoved(static_cast<std::int64_t>(placed), "TQBRWRYI", 3720);
+            ASSERT_GE(DragLine(*chart, placed, -20), 0);
             program.Pump(500ms);
             EXPECT_EQ(BoxesWith(run, declined), 1u);
             EXPECT_TRUE(RequestsWith(recording, "2 CANCEL_ORDER ").empty()) << "nothing sent";
             EXPECT_NE(model->FindTradeMark(placed), nullptr);
             declined.clear();
 
-            // A price the new order could not go at cancels nothing.
-            chart->OnLevelMoved(static_cast<std::int64_t>(placed), "TQBRWRYI", 5e12);
+            // A price the new order could not go at, typed in the level's form, cancels nothing.
+            EXPECT_FALSE(
+                TypeLevel(program, *chart, placed, "Редактировать заявку", "5000000000000").shown.empty());
             program.Pump(300ms);
             EXPECT_TRUE(RequestsWith(recording, "2 CANCEL_ORDER ").empty());
             EXPECT_TRUE(EventWith(program, key + ": перенос не выполнен")) << "the refusal is told";
 
-            // A stop-loss, an alert and a take-profit: the row goes to its removed state, then the new
-            // level comes as a new row. With the levels' own summaries on, the move asks once.
+            // The cancel comes back but the desk refuses the new order (the demo refuses WRYI at 3707,
+            // typed in the level's form): the order is gone, and the refusal says why.
+            const size_t refusedBefore = RequestsWith(recording, "2 ORDER ").size();
+            EXPECT_FALSE(TypeLevel(program, *chart, placed, "Редактировать заявку", "3707").shown.empty());
+            ASSERT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s));
+            EXPECT_TRUE(program.PumpUntil([&] { return EventWith(program, "Цена вне лимитов сессии"); }, 20s))
+                << "the refusal of the new order is shown";
+            const std::vector<std::string> orders = RequestsWith(recording, "2 ORDER ");
+            ASSERT_EQ(orders.size(), refusedBefore + 1) << "one new order went";
+            EXPECT_TRUE(Holds(orders.back(), "3=3707.00") || Holds(orders.back(), "3=3707")) << orders.back();
+            program.Pump(500ms);
+            EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, 3707), 0u) << "nothing live at the new price";
+            EXPECT_EQ(chart->GetMarkMover()->GetWaitingCount(), 0u);
+
+            // A stop-loss, an alert and a take-profit, each beyond its pane's prices on the foot of
+            // them, dragged further down, away from the market: the row goes to its removed state, then
+            // the new level comes as a new row. With the levels' own summaries on, the move asks once.
             for (const char* warning : {"stoploss", "takeprofit"})
                 program.GetController()->GetSettings()->SetWarning(warning, true);
             const struct {
@@ -637,10 +810,9 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
                 std::uint64_t key;
                 int kind;
                 const char* table;
-                double level;
-            } levels[] = {{kCode, 401, QvGraph::kMarkStopLoss, "STOPLOSS_TQ", 3550},
-                          {"CCIT", 402, QvGraph::kMarkAlert, "STOPLOSS_TQ", 1260},
-                          {"NFHH", 1, QvGraph::kMarkTakeProfit, "TAKEPROFIT_TQ", 1500}};
+            } levels[] = {{kCode, 401, QvGraph::kMarkStopLoss, "STOPLOSS_TQ"},
+                          {"CCIT", 402, QvGraph::kMarkAlert, "STOPLOSS_TQ"},
+                          {"NFHH", 1, QvGraph::kMarkTakeProfit, "TAKEPROFIT_TQ"}};
             for (const auto& level : levels) {
                 SCOPED_TRACE(level.key);
                 CGraphWindow* levelChart = OpenInstrumentChart(program, level.code);
@@ -648,19 +820,28 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
                 QvGraph::CGraphModel* levelModel = PriceModel(*levelChart);
                 ASSERT_TRUE(
                     program.PumpUntil([&] { return levelModel->FindTradeMark(level.key) != nullptr; }, 20s));
+                ASSERT_TRUE(program.PumpUntil([&] { return HistoryAnswered(*levelChart); }, 20s));
+                ShowMarks(*levelChart, {level.kind});
+                ASSERT_TRUE(ClickToFocus(program, *levelChart));
                 run.boxes.clear();
-                levelChart->OnLevelMoved(static_cast<std::int64_t>(level.key),
-                                         std::string("TQBR") + level.code, level.level);
-                const bool came = program.PumpUntil(
-                    [&] { return MarkAt(*levelModel, level.kind, level.level, level.key) != 0; }, 30s);
-                std::string told;
-                for (const std::string& event : Events(program)) told += event + "\n";
-                EXPECT_TRUE(came) << "the new level; the events:\n" << told;
+                ASSERT_GE(DragLine(*levelChart, level.key, 20), 0);
                 std::string boxes;
                 for (const std::string& box : run.boxes) boxes += box + "\n";
+                ASSERT_EQ(BoxesWith(run, "Перенести"), 1u) << boxes;
+                // The lines beyond the pane's prices lie together on the foot of them: the one the
+                // press took there is one of the kind the user pointed at, as the question names it.
+                const std::string question = LastBoxWith(run, "Перенести");
+                const double moved = QuestionPrice(question);
+                const std::uint64_t dragged = QuestionKey(question);
+                ASSERT_NE(dragged, 0u) << question;
+                ASSERT_EQ(levelModel->FindTradeMark(dragged)->kind, level.kind) << question;
+                const bool came = program.PumpUntil(
+                    [&] { return MarkAt(*levelModel, level.kind, moved, dragged) != 0; }, 30s);
+                std::string told;
+                for (const std::string& event : Events(program)) told += event + "\n";
+                EXPECT_TRUE(came) << "the new level at " << moved << "; the events:\n" << told;
                 EXPECT_EQ(run.boxes.size(), 1u) << "the move's question only:\n" << boxes;
-                EXPECT_EQ(BoxesWith(run, "Перенести"), 1u) << boxes;
-                const std::string removal = std::string("3 ") + level.table + " " + std::to_string(level.key);
+                const std::string removal = std::string("3 ") + level.table + " " + std::to_string(dragged);
                 const std::vector<std::string> removals = RequestsWith(recording, removal + " ");
                 ASSERT_EQ(removals.size(), 1u);
                 const std::vector<std::string> requests = RowRequests(recording);
@@ -683,8 +864,12 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
             ASSERT_NE(refused, nullptr);
             ASSERT_TRUE(
                 program.PumpUntil([&] { return PriceModel(*refused)->FindTradeMark(108) != nullptr; }, 20s));
+            ASSERT_TRUE(program.PumpUntil([&] { return HistoryAnswered(*refused); }, 20s));
+            ShowMarks(*refused, {QvGraph::kMarkOrder});
+            ASSERT_TRUE(ClickToFocus(program, *refused));
             const size_t ordersBefore = RequestsWith(recording, "2 ORDER ").size();
-            refused->OnLevelMoved(108, "TQBRXSCF", 401.5);
+            const size_t cancelsBefore = RequestsWith(recording, "2 CANCEL_ORDER ").size();
+            ASSERT_GE(DragLine(*refused, 108, 20), 0);
             EXPECT_TRUE(refused->GetMarkMover()->IsWaiting(108));
             EXPECT_TRUE(program.PumpUntil([&] { return EventWith(program, "Заявка уже исполнена"); }, 20s))
                 << "the desk's refusal is shown";
@@ -693,20 +878,7 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
             EXPECT_TRUE(EventWith(program, "Заявка 108: сервер не подтвердил снятие"));
             program.Pump(500ms);
             EXPECT_EQ(RequestsWith(recording, "2 ORDER ").size(), ordersBefore) << "no new order";
-            EXPECT_EQ(RequestsWith(recording, "2 CANCEL_ORDER ").size(), 1u);
-
-            // The cancel comes back but the desk refuses the new order (the demo refuses WRYI at 3707):
-            // the order is gone, and the refusal says why.
-            chart->OnLevelMoved(static_cast<std::int64_t>(placed), "TQBRWRYI", 3707);
-            ASSERT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s));
-            EXPECT_TRUE(program.PumpUntil([&] { return EventWith(program, "Цена вне лимитов сессии"); }, 20s))
-                << "the refusal of the new order is shown";
-            const std::vector<std::string> orders = RequestsWith(recording, "2 ORDER ");
-            ASSERT_EQ(orders.size(), ordersBefore + 1) << "one new order went";
-            EXPECT_TRUE(Holds(orders.back(), "3=3707.00") || Holds(orders.back(), "3=3707")) << orders.back();
-            program.Pump(500ms);
-            EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, 3707), 0u) << "nothing live at the new price";
-            EXPECT_EQ(chart->GetMarkMover()->GetWaitingCount(), 0u);
+            EXPECT_EQ(RequestsWith(recording, "2 CANCEL_ORDER ").size(), cancelsBefore + 1);
         },
         &declined);
 }
@@ -747,36 +919,17 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         char typed[32];
         std::snprintf(typed, sizeof typed, "%.2f", level);
 
-        // A live bar can come under the point between the look at the pane and the click, which then
-        // opens the series' menu: the user clicks the line again.
         const auto choose = [&](std::uint64_t key, const std::string& item) {
-            std::string why = "no line of " + std::to_string(key);
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                POINT line{-1, -1};
-                program.PumpUntil(
-                    [&] { return (line = MarkPoint(*chart, static_cast<std::int64_t>(key))).y >= 0; }, 10s);
-                if (line.y >= 0 && ui_input::RightClickAndChoose(chart->m_hWnd, line, {item}, &why)) return;
-                program.Pump(200ms);
-            }
-            ADD_FAILURE() << item << ": " << why;
+            std::string why;
+            if (!ChooseOnLine(program, *chart, key, item, why)) ADD_FAILURE() << item << ": " << why;
         };
-
-        // The level typed over the one the form shows, and OK.
-        std::string shown, typedShown;
-        ui_input::CWhenShown form("Задать уровень", [&](HWND dialog) {
-            const HWND level = GetDlgItem(dialog, IDC_COMMAND_LEVEL);
-            shown = platform::ui::WindowText(level);
-            ui_input::Click(level, ui_input::CentreOf(level));
-            ui_input::Key(Qt::Key_End);
-            for (size_t i = 0; i < shown.size(); ++i) ui_input::Key(Qt::Key_Backspace);
-            ui_input::Type(typed);
-            typedShown = platform::ui::WindowText(level);
-            const HWND ok = GetDlgItem(dialog, IDOK);
-            ui_input::Click(ok, ui_input::CentreOf(ok));
-        });
-        choose(placed, "Редактировать заявку");
-        ASSERT_TRUE(program.PumpUntil([&] { return form.Seen(); }, 5s));
-        EXPECT_NEAR(std::stod(shown.empty() ? "0" : shown), first, 1e-9) << shown;
+        const STypedLevel form = TypeLevel(program, *chart, placed, "Редактировать заявку", typed);
+        ASSERT_FALSE(form.shown.empty());
+        const std::string& shown = form.shown;
+        const std::string& typedShown = form.typed;
+        double shownLevel = 0;
+        std::from_chars(shown.data(), shown.data() + shown.size(), shownLevel);
+        EXPECT_NEAR(shownLevel, first, 1e-9) << shown;
         std::uint64_t moved = 0;
         ASSERT_TRUE(
             program.PumpUntil([&] { return (moved = MarkAt(*model, QvGraph::kMarkOrder, level)) != 0; }, 30s))

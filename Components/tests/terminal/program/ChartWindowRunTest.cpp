@@ -234,19 +234,21 @@ TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
         EXPECT_EQ(ScrollInfo(chart->GetScrollBar()).nPos, 60);
         EXPECT_EQ(bar->value(), 60);
 
-        // A step of a twentieth of the width to the right; at the end of the data nothing moves on.
-        const LPARAM control = reinterpret_cast<LPARAM>(chart->GetScrollBar());
-        SendMessage(chart->m_hWnd, WM_HSCROLL, SB_LINEDOWN, control);
+        // The right arrow steps a twentieth of the width to the right; clicks on the track right of the
+        // thumb page on to the end of the data, where nothing moves on.
+        ASSERT_TRUE(ClickChartScrollBar(*chart, QStyle::SC_ScrollBarAddLine));
         EXPECT_EQ(ViewOf(*chart).right, view.width - 1 + 60 + view.width / 20);
-        SendMessage(chart->m_hWnd, WM_HSCROLL, SB_BOTTOM, control);
+        for (int page = 0; page < 100 && ClickChartScrollBar(*chart, QStyle::SC_ScrollBarAddPage); ++page) {
+        }
         const std::int64_t end = ViewOf(*chart).right;
         EXPECT_GE(end, view.total);
         Paint(chart->m_hWnd);
         const int drawn = chart->GetDrawCount();
-        SendMessage(chart->m_hWnd, WM_HSCROLL, SB_PAGEDOWN, control);
+        ASSERT_TRUE(ClickChartScrollBar(*chart, QStyle::SC_ScrollBarAddLine));
         Paint(chart->m_hWnd);
         EXPECT_EQ(ViewOf(*chart).right, end);
         EXPECT_EQ(chart->GetDrawCount(), drawn) << "nothing to draw anew";
+        // What no user gives: a page from no scroll bar.
         SendMessage(chart->m_hWnd, WM_HSCROLL, SB_PAGEDOWN, 0);
         EXPECT_EQ(ViewOf(*chart).right, end) << "not from a scroll bar";
     });

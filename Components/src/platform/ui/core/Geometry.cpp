@@ -300,7 +300,7 @@ int GetSystemMetrics(int index) {
             return 4;
         case SM_CXDRAG:
         case SM_CYDRAG:
-            return 4;
+            return qApp ? QApplication::startDragDistance() : 4;
         case SM_CXBORDER:
         case SM_CYBORDER:
             return 1;

@@ -382,6 +382,7 @@ void CGraphWindow::OnLButtonDown(LPARAM lParam) {
     m_buttonDown = true;
     m_pressPoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (!m_graph) return;
+    m_graph->SetDragDistance(GetSystemMetrics(SM_CXDRAG));
     m_graph->OnLButtonDown(m_pressPoint);
     m_needRedraw = true;
     m_selSeries = m_graph->GetSeriesDrawUnderCursor();

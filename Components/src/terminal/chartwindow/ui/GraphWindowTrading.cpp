@@ -222,7 +222,7 @@ void CGraphWindow::OpenStrategyTable() {
 
 void CGraphWindow::OnLevelMoved(std::int64_t rowKey, const std::string& modelName, double level) {
     try {
-        if (m_markMover) m_markMover->Move(rowKey, modelName, level);
+        if (m_markMover) m_markMover->Move(rowKey, modelName, level, true);
     } catch (const Win32::CException& error) {
         if (CQvAdminController* admin = GetAdminController())
             admin->ShowError(error.GetWhere(), error.GetMessage(), 0, 0, false, true);

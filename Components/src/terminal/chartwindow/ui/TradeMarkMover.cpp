@@ -166,7 +166,7 @@ std::string CTradeMarkMover::PriceFormat(const SMarkRow& mark) const {
     return format;
 }
 
-bool CTradeMarkMover::AskMove(const SMarkRow& mark, double level) const {
+bool CTradeMarkMover::AskMove(const SMarkRow& mark, double level, bool dropped) const {
     CQvAdminController* admin = GetAdminController();
     if (!admin) return false;
     // The one question stands for the level's own summary too: the new level goes unasked.
@@ -174,7 +174,7 @@ bool CTradeMarkMover::AskMove(const SMarkRow& mark, double level) const {
                       : mark.kind == QvGraph::kMarkOrder    ? "order"
                                                             : "stoploss";
     const CSettings* settings = admin->GetSettings();
-    if (settings && !settings->IsWarningOn("order") && !settings->IsWarningOn(own)) return true;
+    if (!dropped && settings && !settings->IsWarningOn("order") && !settings->IsWarningOn(own)) return true;
     char price[64];
     std::snprintf(price, sizeof price, PriceFormat(mark).c_str(), level);
     const std::string text = "Перенести " + MarkNameOf(mark.kind, mark.key) + " на " + price + "?\n" +
@@ -225,7 +225,7 @@ bool CTradeMarkMover::Delete(std::int64_t key, const std::string& modelName) {
     return SendCancel(mark, false);
 }
 
-bool CTradeMarkMover::Move(std::int64_t key, const std::string& modelName, double level) {
+bool CTradeMarkMover::Move(std::int64_t key, const std::string& modelName, double level, bool dropped) {
     SMarkRow mark;
     if (!FindMarkRow(key, modelName, mark)) return false;
     if (m_pending.count(key)) {
@@ -251,7 +251,7 @@ bool CTradeMarkMover::Move(std::int64_t key, const std::string& modelName, doubl
         Tell(MarkTitleOf(mark.kind, key) + ": перенос не выполнен: на этой площадке приказ недоступен.");
         return false;
     }
-    if (!AskMove(mark, level)) return false;
+    if (!AskMove(mark, level, dropped)) return false;
     // The question ran the message loop: the order may have ended or the server gone meanwhile.
     if (!FindMarkRow(key, modelName, mark) || !IsLive(mark)) {
         Tell(MarkTitleOf(mark.kind, key) + ": приказ не активен, перенос невозможен.");
@@ -398,7 +398,7 @@ void CTradeMarkMover::EditLevel(std::int64_t key, const std::string& modelName) 
         admin->MessageBoxById(MB_ICONERROR, IDS_CHART_LEVEL_INACTIVE, IDS_CHART_LEVEL_INACTIVE_CAPTION);
         return;
     }
-    Move(key, modelName, dialog.GetLevel());
+    Move(key, modelName, dialog.GetLevel(), false);
 }
 
 void CTradeMarkMover::Tell(const std::string& text) const {

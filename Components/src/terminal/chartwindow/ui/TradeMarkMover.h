@@ -46,8 +46,9 @@ public:
     // The mark's row; false when the mark, its instrument entry in the chart's configuration, its
     // table, row or instrument is missing.
     bool FindMarkRow(std::int64_t key, const std::string& modelName, SMarkRow& found) const;
-    // Moves the mark's order or level to `level`; false when nothing was sent.
-    bool Move(std::int64_t key, const std::string& modelName, double level);
+    // Moves the mark's order or level to `level`; false when nothing was sent. `dropped`: the line
+    // was dragged there, which always asks first (a drag is easily made by a hand that meant a click).
+    bool Move(std::int64_t key, const std::string& modelName, double level, bool dropped);
     // Cancels the mark's order or level, asked as its cancel asks; false when nothing was sent.
     bool Delete(std::int64_t key, const std::string& modelName);
     // "Задать уровень": the level dialog over the mark, then the move.
@@ -72,9 +73,9 @@ private:
     };
 
     bool IsLive(const SMarkRow& mark) const;
-    // The one question of a move, asked when the "order" warning or the level's own is on; the new
-    // order or level then goes without a question of its own. True to go on.
-    bool AskMove(const SMarkRow& mark, double level) const;
+    // The one question of a move, asked for a drop and when the "order" warning or the level's own is
+    // on; the new order or level then goes without a question of its own. True to go on.
+    bool AskMove(const SMarkRow& mark, double level, bool dropped) const;
     // Sends the cancel of the order or level through the gate; `asked`: without its own question.
     bool SendCancel(const SMarkRow& mark, bool asked) const;
     // The cancel came back: the rest at the new level.
