@@ -651,8 +651,9 @@ TEST(ChartUseRun, AnIndicatorFromTheMenuIsEditedByADoubleClickAndRemovedByDelete
     });
 }
 
-// A chart with an indicator saved as a template from its menu: the template keeps the indicator, and a
-// new chart that chooses it from its own menu gets the indicator over its price.
+// A chart with an indicator saved as a template from its menu: the template keeps the indicator and
+// becomes the default, so a new chart takes it whole, its indicator over its price; chosen again from
+// that chart's menu it gives the indicator once.
 TEST(ChartUseRun, AChartsIndicatorGoesWithItsTemplateToTheChartThatChoosesIt) {
     CDemoRun run;
     WithRowChart(run, [&](program::CProgram& program, CGraphWindow& chart) {
@@ -670,10 +671,13 @@ TEST(ChartUseRun, AChartsIndicatorGoesWithItsTemplateToTheChartThatChoosesIt) {
         ASSERT_NE(other, &chart);
         ASSERT_TRUE(program.PumpUntil([&] { return other->GetPendingHistoryCount() == 0; }, 20s));
         Paint(other->m_hWnd);
-        ASSERT_TRUE(other->GetGraphConfig()[0].mathmodels.empty());
+        ASSERT_TRUE(program.PumpUntil([&] { return other->GetGraphConfig()[0].mathmodels.size() == 1; }, 5s))
+            << "the default template taken whole";
+        EXPECT_EQ(other->GetTemplateName(), "Средняя");
         ASSERT_TRUE(ui_input::RightClickAndChoose(other->m_hWnd, EmptyPoint(*other),
                                                   {"Применить шаблон", "Средняя"}));
-        ASSERT_TRUE(program.PumpUntil([&] { return other->GetGraphConfig()[0].mathmodels.size() == 1; }, 5s));
+        program.Pump(500ms);
+        ASSERT_EQ(other->GetGraphConfig()[0].mathmodels.size(), 1u);
         EXPECT_EQ(other->GetGraphConfig()[0].mathmodels[0].config.functionName, "SMA");
         EXPECT_EQ(other->GetGraph()->GetZones()[0]->GetMathModelDraws().size(), 1u);
         EXPECT_EQ(other->GetTemplateName(), "Средняя");
