@@ -53,8 +53,13 @@ public:
     ~CEventLogController() override;
 
     // Any thread. An empty caption becomes resource text 268 ("Ошибка.") for kind 0 and 40275
-    // ("Внимание!") for the others, in the current language. Returns the event's index.
+    // ("Внимание!") for the others, in the current language. Returns the event's index; a
+    // programmer's diagnostic (IsDiagnostic) goes to the file only and returns -1.
     int AddEvent(int kind, const std::string& text, const std::string& caption);
+
+    // What only a programmer reads: a caption that names the code (a class or its function, such as
+    // "CConfigNode::Load"), or a caption and a text without a Russian letter between them.
+    static bool IsDiagnostic(const std::string& caption, const std::string& text);
 
     // The controller's Init: empties the journal and names the file (folder, log name, size limit in
     // megabytes, 0 for none). File events that came before are written now, in their order; the file

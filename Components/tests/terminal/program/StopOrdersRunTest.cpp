@@ -574,4 +574,68 @@ TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrde
     });
 }
 
+// "Редактировать" and "Копировать..." of a list's row open the row's own editor on its instrument and
+// figures: an edit says so in its caption, a copy is a new one on the same instrument.
+TEST(StopOrdersRun, ARowsEditAndCopyOpenItsOwnKindOnItsInstrumentAndFigures) {
+    struct SCase {
+        const char* list;
+        const char* table;
+        std::int64_t key;
+        const char* item;
+        const char* caption;
+        const char* instrument;
+        const char* level;
+    };
+    const SCase cases[] = {
+        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 401, "Редактировать", "Изменение стоп-лосса", "WRYI",
+         "3600"},
+        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 401, "Копировать...", "Новый стоп-лосс", "WRYI",
+         "3600"},
+        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 402, "Редактировать", "Изменение алерта", "CCIT",
+         "1250"},
+        {"Список тейк-профитов", "TAKEPROFIT_TQ", 502, "Копировать...", "Новый тейк-профит", "NFHH", "2100"},
+    };
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.table) + " " + c.item);
+            CTableView* view = program_test::FindTableView(*program.GetFrame(), c.table);
+            if (!view) {
+                ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Торговля", c.list));
+                view = program_test::FindTableView(*program.GetFrame(), c.table);
+            }
+            ASSERT_NE(view, nullptr);
+            ASSERT_TRUE(program.PumpUntil([&] { return program_test::RowOfKey(*view, c.key) >= 0; }, 20s));
+            const std::vector<std::string> before =
+                FindStopRow(program, c.table, "I_RID", std::to_string(c.key), {"I_ORDER_CONDITION"});
+            // The row clicked, then its menu, as the user picks a row.
+            const int row = program_test::RowOfKey(*view, c.key);
+            ui_input::Click(view->GetList(), program_test::ListCellPoint(view->GetList(), row, 0));
+            std::string why;
+            ASSERT_TRUE(program_test::ChooseOnRow(*view, c.key, {c.item}, &why)) << why;
+            app::IRowEditor* editor = nullptr;
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return (editor = program.GetController()->GetOpenEditor()); }, 10s));
+            const HWND dialog = editor->GetEditorWindow();
+            GrabStop(dialog, std::string("row-") + c.table + "-" + std::to_string(c.key));
+            EXPECT_EQ(platform::ui::WindowText(dialog), c.caption);
+            EXPECT_EQ(StopItemText(dialog, IDC_EDITOR_INSTRUMENT), c.instrument);
+            EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL), c.level);
+            if (const HWND other = ::GetDlgItem(dialog, IDC_STOP_OTHER_INSTRUMENT)) {
+                EXPECT_EQ(::SendMessage(other, BM_GETCHECK, 0, 0), BST_UNCHECKED)
+                    << "the order's instrument is the row's";
+                EXPECT_EQ(StopItemText(dialog, IDC_STOP_ORDER_INSTRUMENT), c.instrument);
+            }
+            program_test::ClickButton(dialog, IDCANCEL);
+            EXPECT_TRUE(
+                program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 10s));
+            // Left with "Отмена", the row is as it was: an edit removes it only once its replacement goes.
+            program_test::PumpToShowNothingComes(program);
+            EXPECT_EQ(FindStopRow(program, c.table, "I_RID", std::to_string(c.key), {"I_ORDER_CONDITION"}),
+                      before);
+        }
+    });
+}
+
 }  // namespace

@@ -336,7 +336,7 @@ TEST(TalkingContactsRun, InterleavedBlocksJoinAndTheOfferedFileHasItsNoticeAndRo
         EXPECT_TRUE(program.PumpUntil([&] { return LogTexts(*window) == smirnov; }, 10s))
             << testing::PrintToString(LogTexts(*window));
 
-        const std::string notice = "Загрузка файла agreement-2026.pdf завершена. Размер 4523B//5Kb//1Mb.";
+        const std::string notice = "Загрузка файла agreement-2026.pdf завершена. Размер 4.4 КБ.";
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Holds(Bodies(*window, 0, STSMessagePart::kFileNotice), notice); }, 30s))
             << testing::PrintToString(Bodies(*window, 0, STSMessagePart::kFileNotice));
@@ -515,8 +515,7 @@ TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
                                            std::filesystem::directory_iterator());
         EXPECT_EQ(arrived, 1) << "one upload";
         const std::vector<std::string> notices = Bodies(*window, 4, STSMessagePart::kSent);
-        EXPECT_EQ(std::count(notices.begin(), notices.end(),
-                             "Отправка файла report.bin. Размер 400000B/391Kb/1Mb."),
+        EXPECT_EQ(std::count(notices.begin(), notices.end(), "Отправка файла report.bin. Размер 390.6 КБ."),
                   1)
             << testing::PrintToString(notices);
     });
