@@ -46,9 +46,9 @@ bool IsCodeName(const std::string& text) {
 
 }  // namespace
 
-bool CEventLogController::IsDiagnostic(const std::string& caption, const std::string& text) {
+bool CEventLogController::IsDiagnostic(int kind, const std::string& caption, const std::string& text) {
     if (IsCodeName(caption)) return true;
-    if (caption.empty()) return false;
+    if (caption.empty() || kind == kEventSystemMessage || kind == kEventConnectorMessage) return false;
     const auto latin = [](const std::string& s) {
         return std::any_of(s.begin(), s.end(),
                            [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
@@ -58,7 +58,7 @@ bool CEventLogController::IsDiagnostic(const std::string& caption, const std::st
 }
 
 int CEventLogController::AddEvent(int kind, const std::string& text, const std::string& caption) {
-    if (IsDiagnostic(caption, text)) {
+    if (IsDiagnostic(kind, caption, text)) {
         Win32::CLock lock(m_fileLock);
         if (m_named)
             WriteToFile(caption, text);

@@ -58,8 +58,9 @@ public:
     int AddEvent(int kind, const std::string& text, const std::string& caption);
 
     // What only a programmer reads: a caption that names the code (a class or its function, such as
-    // "CConfigNode::Load"), or a caption and a text without a Russian letter between them.
-    static bool IsDiagnostic(const std::string& caption, const std::string& text);
+    // "CConfigNode::Load"), or the program's own caption and text without a Russian letter between
+    // them (the server's and the connectors' messages are the trader's, in whatever language).
+    static bool IsDiagnostic(int kind, const std::string& caption, const std::string& text);
 
     // The controller's Init: empties the journal and names the file (folder, log name, size limit in
     // megabytes, 0 for none). File events that came before are written now, in their order; the file

@@ -115,6 +115,37 @@ TEST_F(EventLog, OnlyErrorsAndSystemAndConnectorMessagesReachTheFileMadeAtTheFir
     EXPECT_EQ(m_log.GetCount(), 5) << "the journal has them all";
 }
 
+// The journal is the trader's: what names the code, and the program's English, go to the file only.
+TEST_F(EventLog, AProgrammersDiagnosticGoesToTheFileOnly) {
+    SetUpFile(m_log);
+    const struct {
+        int kind;
+        const char* caption;
+        const char* text;
+        bool diagnostic;
+    } cases[] = {
+        {kEventError, "CConfigNode::Load", "Cannot open xml file a.xml", true},
+        {kEventError, "QvDb2::CDataSource::FindTable", "Failed to find table ORDERS in schema", true},
+        {kEventWarning, "CServerValuation", "PORTFOLIO_TQ: the table has I_PLANNED_PORTFOLIO", true},
+        {kEventError, "CTabEdit_Users", "Сервер не знает таблицы USERS_LIST", true},
+        {kEventError, "Error while saving last conn info", "disk full", true},
+        {kEventError, "Связь", "Соединение с сервером потеряно", false},
+        {kEventError, "", "Empty stoploss order type", false},
+        {kEventWarning, "SSL", "Сертификат сервера просрочен", false},
+        {kEventSystemMessage, "Server", "Trading is halted", false},
+        {kEventConnectorMessage, "QUIK", "connected", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(CEventLogController::IsDiagnostic(c.kind, c.caption, c.text), c.diagnostic);
+        const int before = m_log.GetCount();
+        const int index = m_log.AddEvent(c.kind, c.text, c.caption);
+        EXPECT_EQ(m_log.GetCount(), before + (c.diagnostic ? 0 : 1));
+        EXPECT_EQ(index < 0, c.diagnostic);
+        if (c.diagnostic) EXPECT_NE(File().find(std::string(c.caption) + " " + c.text), std::string::npos);
+    }
+}
+
 TEST_F(EventLog, EventsBeforeInitAreWrittenOnceTheFileIsNamed) {
     m_log.AddEvent(kEventError, "while loading settings", "");
     m_log.AddEvent(kEventInfo, "not for the file", "");

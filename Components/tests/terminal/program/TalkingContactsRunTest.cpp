@@ -443,7 +443,12 @@ TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
         EXPECT_EQ(IndexOf(*window, demo), -1);
         ASSERT_TRUE(rows().count(503)) << "the operator's message to every client";
 
+        // The history cannot be brought back: the trader is asked first.
+        const size_t asked = run.boxes.size();
         LogMenu(*window, -1, "Удалить всю историю");
+        ASSERT_EQ(run.boxes.size(), asked + 1);
+        EXPECT_EQ(run.boxes.back(),
+                  "Переговорная система: Удалить всю историю переписки? Ее нельзя будет восстановить.");
         EXPECT_EQ(window->GetMessages().FindConversation(0), nullptr);
         EXPECT_TRUE(window->GetLog().GetViews().empty());
         EXPECT_TRUE(program.PumpUntil([&] { return !rows().count(503); }, 30s));

@@ -82,12 +82,6 @@ constexpr SServerTableCommand kServerTableCommands[] = {{33008, "MARKETPRICE_DEL
 
 }  // namespace
 
-const char* GreyedCommandTip(UINT command) {
-    for (const SServerTableCommand& c : kServerTableCommands)
-        if (c.command == command) return "Недоступно: сервер не передает эти данные";
-    return nullptr;
-}
-
 int FindMenuItemByText(HMENU menu, const std::string& text) {
     const int count = ::GetMenuItemCount(menu);
     for (int k = 0; k < count; ++k) {
@@ -474,6 +468,8 @@ void CMainFrame::UpdateCommandStates() {
     // The second language's resources are not part of this build.
     all({33623, 33624}, false);
     on(33478, m_services.tickerTape.available && m_services.tickerTape.available());
+    // Printing prints the active window: greyed without one.
+    all({57609, 57607}, s.active);
     // Windows.
     on(32969, s.active && s.view == 0);
     on(33666, m_screenCaptureFound == 1);

@@ -48,9 +48,6 @@ struct SMenuServices {
 // as at most 49 characters); -1 when none.
 int FindMenuItemByText(HMENU menu, const std::string& text);
 
-// The status bar's tip for a command greyed because the server has not its data; null for another.
-const char* GreyedCommandTip(UINT command);
-
 // The first command id of the command bar's buttons, one a top-level item of the working menu.
 constexpr UINT kCommandBarFirstButton = 0xF100;
 

@@ -77,8 +77,6 @@ LRESULT CMainFrame::OnMenuSelect(WPARAM wParam, LPARAM lParam, BOOL& handled) {
             id == ID_FILE_CONNECT ? ConnectPrompt(first ? first->GetConnectionState() : 0) : id;
         text = platform::ui::LoadStringText(prompt).substr(0, 255);
         text = text.substr(0, text.find('\n'));
-        // A command greyed for want of the server's data says so.
-        if (const char* why = GreyedCommandTip(id); why && !UIIsEnabled(id)) text = why;
         if (text.empty()) text = kIdleText;
     }
     m_statusBar.SetPaneText(platform::ui::ID_DEFAULT_PANE, text.c_str());
