@@ -638,4 +638,49 @@ TEST(StopOrdersRun, ARowsEditAndCopyOpenItsOwnKindOnItsInstrumentAndFigures) {
     });
 }
 
+// An edited stop-loss stays until its replacement is sent: "Отправить" removes it, and the new one
+// goes once the server shows it removed, with the figure the trader changed.
+TEST(StopOrdersRun, AnEditedStopGoesOnlyWhenItsReplacementIsSent) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Торговля", "Список стоп-лоссов/алертов"));
+        CTableView* view = program_test::FindTableView(*program.GetFrame(), "STOPLOSS_TQ");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::RowOfKey(*view, 401) >= 0; }, 20s));
+        ui_input::Click(view->GetList(),
+                        program_test::ListCellPoint(view->GetList(), program_test::RowOfKey(*view, 401), 0));
+        std::string why;
+        ASSERT_TRUE(program_test::ChooseOnRow(*view, 401, {"Редактировать"}, &why)) << why;
+        CTabEdit_Stoploss* editor = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (editor = OpenStopEditor<CTabEdit_Stoploss>(program)); }, 10s));
+        const HWND dialog = editor->GetEditorWindow();
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_EQ(FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}),
+                  std::vector<std::string>{"20"})
+            << "opening the editor leaves the stop waiting";
+
+        program_test::Retype(dialog, IDC_STOP_LEVEL, "3550");
+        program_test::ClickButton(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}) ==
+                       std::vector<std::string>{"16"};
+            },
+            20s))
+            << "the edited stop is removed once sent";
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return !FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "3550", {"I_NAME"}).empty();
+            },
+            20s))
+            << "its replacement is placed";
+        EXPECT_EQ(FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "3550", {"I_NAME", "I_PRICESIZE"}),
+                  (std::vector<std::string>{"WRYI", "5"}));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return OpenStopEditor<CTabEdit_Stoploss>(program) == nullptr; }, 10s));
+    });
+}
+
 }  // namespace
