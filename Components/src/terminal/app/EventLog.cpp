@@ -44,17 +44,21 @@ bool IsCodeName(const std::string& text) {
     return upper && (qualified || className);
 }
 
+bool HasRussian(const std::string& text) { return std::any_of(text.begin(), text.end(), IsCyrillic); }
+
 }  // namespace
 
 bool CEventLogController::IsDiagnostic(int kind, const std::string& caption, const std::string& text) {
-    if (IsCodeName(caption)) return true;
-    if (caption.empty() || kind == kEventSystemMessage || kind == kEventConnectorMessage) return false;
+    // An error is the trader's whatever its words: it stays in the journal, under its kind's caption
+    // when the code named it.
+    if (kind == kEventError || kind == kEventSystemMessage || kind == kEventConnectorMessage) return false;
+    if (IsCodeName(caption)) return !HasRussian(text);
+    if (caption.empty()) return false;
     const auto latin = [](const std::string& s) {
         return std::any_of(s.begin(), s.end(),
                            [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
     };
-    const auto russian = [](const std::string& s) { return std::any_of(s.begin(), s.end(), IsCyrillic); };
-    return !russian(caption) && !russian(text) && (latin(caption) || latin(text));
+    return !HasRussian(caption) && !HasRussian(text) && (latin(caption) || latin(text));
 }
 
 int CEventLogController::AddEvent(int kind, const std::string& text, const std::string& caption) {
@@ -69,9 +73,10 @@ int CEventLogController::AddEvent(int kind, const std::string& text, const std::
     SLogEvent event;
     event.kind = kind;
     event.text = text;
-    event.caption = !caption.empty()      ? caption
-                    : kind == kEventError ? app::LoadText(app::IDS_EVENT_CAPTION_ERROR)
-                                          : app::LoadText(app::IDS_EVENT_CAPTION_NOTICE);
+    // A text under the name of the code that told it: the trader reads the text alone.
+    event.caption = !caption.empty() && !IsCodeName(caption) ? caption
+                    : kind == kEventError                    ? app::LoadText(app::IDS_EVENT_CAPTION_ERROR)
+                                                             : app::LoadText(app::IDS_EVENT_CAPTION_NOTICE);
     m_clock(&event.time);
     return Add(event);
 }

@@ -57,9 +57,11 @@ public:
     // programmer's diagnostic (IsDiagnostic) goes to the file only and returns -1.
     int AddEvent(int kind, const std::string& text, const std::string& caption);
 
-    // What only a programmer reads: a caption that names the code (a class or its function, such as
-    // "CConfigNode::Load"), or the program's own caption and text without a Russian letter between
-    // them (the server's and the connectors' messages are the trader's, in whatever language).
+    // What only a programmer reads, a warning or a notice of the program's own: one whose caption
+    // names the code (a class or its function, such as "CServerValuation") over a text without a
+    // Russian letter, or whose caption and text have none between them. Errors, and the server's and
+    // the connectors' messages, are the trader's in whatever words; a caption that names the code
+    // gives way to the kind's caption in the journal.
     static bool IsDiagnostic(int kind, const std::string& caption, const std::string& text);
 
     // The controller's Init: empties the journal and names the file (folder, log name, size limit in

@@ -7,8 +7,6 @@
 #include <filesystem>
 
 #include "TestParts.h"
-#include "common/TempDir.h"
-#include "terminal/app/ProgramFolders.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
 #include "terminal/app/Strings.h"
@@ -131,11 +129,11 @@ TEST_F(ControllerTest, AStoreThatFailedToLoadIsNeverSavedAndAFailingSaveStopsNoO
     EXPECT_EQ(Only({"points", "packs", "scanners", "markets"}),
               (std::vector<std::string>{"points.Load", "packs.Load", "scanners.Load", "markets.Load",
                                         "points.Save", "scanners.Save", "markets.Save"}));
-    // The stores' own words are a programmer's: the log file has them, the trader's journal not.
-    const std::string file = testing_support::ReadAll(GetLogFolder() + "events.log");
-    for (const char* line : {"packs::Load damaged file", "points::Save disk full"})
-        EXPECT_NE(file.find(line), std::string::npos) << line << " in " << file;
-    for (const SLogEvent& event : Events()) EXPECT_NE(event.kind, kEventError) << event.caption;
+    std::vector<std::string> reported;
+    for (const SLogEvent& event : Events())
+        if (event.kind == kEventError) reported.push_back(event.caption + ": " + event.text);
+    // The trader reads what went wrong; which code told it is the log file's.
+    EXPECT_EQ(reported, (std::vector<std::string>{"Ошибка.: damaged file", "Ошибка.: disk full"}));
     EXPECT_TRUE(controller->GetPendingReports().empty());
 }
 

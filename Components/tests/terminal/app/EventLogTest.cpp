@@ -124,13 +124,13 @@ TEST_F(EventLog, AProgrammersDiagnosticGoesToTheFileOnly) {
         const char* text;
         bool diagnostic;
     } cases[] = {
-        {kEventError, "CConfigNode::Load", "Cannot open xml file a.xml", true},
-        {kEventError, "QvDb2::CDataSource::FindTable", "Failed to find table ORDERS in schema", true},
         {kEventWarning, "CServerValuation", "PORTFOLIO_TQ: the table has I_PLANNED_PORTFOLIO", true},
-        {kEventError, "CTabEdit_Users", "Сервер не знает таблицы USERS_LIST", true},
-        {kEventError, "Error while saving last conn info", "disk full", true},
-        {kEventError, "Связь", "Соединение с сервером потеряно", false},
-        {kEventError, "", "Empty stoploss order type", false},
+        {kEventInfo, "QvDb2::CDataSource::FindTable", "Failed to find table ORDERS in schema", true},
+        {kEventWarning, "Error while saving last conn info", "disk full", true},
+        {kEventError, "CTabEdit_Users", "Сервер не знает таблицы USERS_LIST", false},
+        {kEventError, "CConfigNode::Load", "Cannot open xml file a.xml", false},
+        {kEventWarning, "Связь", "Соединение с сервером потеряно", false},
+        {kEventWarning, "", "Empty stoploss order type", false},
         {kEventWarning, "SSL", "Сертификат сервера просрочен", false},
         {kEventSystemMessage, "Server", "Trading is halted", false},
         {kEventConnectorMessage, "QUIK", "connected", false},
@@ -144,6 +144,12 @@ TEST_F(EventLog, AProgrammersDiagnosticGoesToTheFileOnly) {
         EXPECT_EQ(index < 0, c.diagnostic);
         if (c.diagnostic) EXPECT_NE(File().find(std::string(c.caption) + " " + c.text), std::string::npos);
     }
+    // An error the code named: the text stays, under the kind's caption.
+    SLogEvent users, load;
+    ASSERT_TRUE(m_log.GetEvent(0, users));
+    ASSERT_TRUE(m_log.GetEvent(1, load));
+    EXPECT_EQ(users.caption + ": " + users.text, "Ошибка.: Сервер не знает таблицы USERS_LIST");
+    EXPECT_EQ(load.caption + ": " + load.text, "Ошибка.: Cannot open xml file a.xml");
 }
 
 TEST_F(EventLog, EventsBeforeInitAreWrittenOnceTheFileIsNamed) {

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "common/Shell.h"
-#include "common/TempDir.h"
 #include "platform/ui/frame/Monitor.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/Header.h"
@@ -676,9 +675,8 @@ TEST(DesktopRun, ARestoreSkipsAWindowThatFailsAndTheLaterOfTwoCurrentDesksWins) 
             ASSERT_EQ(frame.GetDesks().GetWindows(0).size(), 1u);
         }
         EXPECT_EQ(failures, 2);
-        // A programmer's words: the log file has them, not the trader's journal.
-        const std::string logged = testing_support::ReadAll(GetLogFolder() + "events.log");
-        EXPECT_NE(logged.find("chart no chart today"), std::string::npos) << logged;
+        const std::vector<std::string> events = program_test::Events(program);
+        EXPECT_NE(std::find(events.begin(), events.end(), "chart: no chart today"), events.end());
     });
 }
 
