@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kTickMs = 30;
 constexpr int kGap = 40;
+constexpr const char* kNoTickersText =
+    "Инструменты не выбраны: щелкните строку правой кнопкой мыши и выберите «Выбрать инструменты…»";
 
 QString FromAnsi(const std::string& text) {
     return QString::fromStdU16String(platform::text::Cp1251ToUtf16(text));
@@ -61,7 +63,7 @@ CTapeWindow::CTapeWindow(QvTickerTapeRowCallback row, QvTickerTapeRemoveCallback
       m_event(event),
       m_timer(new QTimer(this)) {
     setObjectName("QvTickerTape");
-    setWindowTitle("QvTickerTape");
+    setWindowTitle(FromAnsi("Бегущая строка"));
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(row != nullptr);
     connect(m_timer, &QTimer::timeout, this, [this] { Step(); });
@@ -154,6 +156,11 @@ void CTapeWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), FromColorRef(m_settings.bgColor));
     int x = m_offset;
     const int baseline = (height() + QFontMetrics(font()).ascent() - QFontMetrics(font()).descent()) / 2;
+    if (m_tickers.empty()) {
+        painter.setPen(FromColorRef(m_settings.textColor));
+        painter.drawText(4, baseline, FromAnsi(kNoTickersText));
+        return;
+    }
     for (const auto& [key, ticker] : m_tickers) {
         painter.setPen(ticker.change > 0   ? QColor(0, 200, 0)
                        : ticker.change < 0 ? QColor(230, 60, 60)

@@ -121,7 +121,11 @@ TAVRIMEL_EXPORT int pushHistoryRecord(const STrustHistoryRecord* record) {
         const bool recording = Tavrimel::Recording();
         if (!window && !recording) return 1;
         std::vector<std::string> captions;
-        for (int f = 0; f < record->fieldCount; ++f) captions.emplace_back(record->acronyms[f]);
+        // The catalog's caption of each field; its acronym where the catalog gives none.
+        for (int f = 0; f < record->fieldCount; ++f) {
+            const char* caption = record->captions ? record->captions[f] : nullptr;
+            captions.emplace_back(caption && *caption ? caption : record->acronyms[f]);
+        }
         std::vector<std::vector<std::string>> rows;
         rows.reserve(static_cast<size_t>(std::max(record->rowCount, 0)));
         std::string line;

@@ -55,6 +55,15 @@ const char* FormTitle(int kind) {
     }
 }
 
+// The tab of a table: what the manager calls it, the table's name for one it does not know.
+std::string TabTitle(const std::string& table) {
+    if (table == "CLIENTS") return "Клиенты";
+    if (table.rfind("PORTFOLIO", 0) == 0) return "Портфели";
+    if (table.rfind("ORDERS", 0) == 0) return "Заявки";
+    if (table.rfind("DEALS", 0) == 0) return "Сделки";
+    return table;
+}
+
 const char* RecordPath() {
     const char* path = std::getenv(kRecordVariable);
     return path && *path ? path : nullptr;
@@ -93,7 +102,7 @@ CTrustWindow::STable& CTrustWindow::TableOf(const std::string& name,
         QStringList headers;
         for (const std::string& caption : captions) headers << FromAnsi(caption);
         table.view->setHorizontalHeaderLabels(headers);
-        m_tabs->addTab(table.view, FromAnsi(name));
+        m_tabs->addTab(table.view, FromAnsi(TabTitle(name)));
     }
     return table;
 }
@@ -173,6 +182,8 @@ void CTrustWindow::OpenForm(int kind, const std::string& first, const std::strin
             FromAnsi("Отправлено: " + std::to_string(sent) + ", не отправлено: " + std::to_string(failed)));
     });
     form->show();
+    form->raise();
+    form->activateWindow();
 }
 
 }  // namespace Tavrimel

@@ -1,5 +1,7 @@
 #include "terminal/app/EventLog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 
 #include "platform/kernel/Time.h"
@@ -14,13 +16,68 @@ CEventLogController::~CEventLogController() = default;
 
 void CEventLogController::SetClock(Clock clock) { m_clock = clock ? clock : &::GetLocalTime; }
 
+namespace {
+
+bool IsCyrillic(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;  // CP1251 А..я, Ё, ё
+}
+
+bool IsCodeName(const std::string& text) {
+    if (text.empty()) return false;
+    bool upper = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':' && i + 1 < text.size() && text[i + 1] == ':') {
+            ++i;
+            continue;
+        }
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+        upper = upper || std::isupper(static_cast<unsigned char>(c));
+    }
+    // A class ("CServerValuation", "CTabEdit_Users") or a qualified name; a single word in capitals
+    // ("SSL") is a caption like another.
+    const bool qualified = text.find("::") != std::string::npos;
+    const bool className = text.size() > 2 && text[0] == 'C' &&
+                           std::isupper(static_cast<unsigned char>(text[1])) &&
+                           std::any_of(text.begin() + 2, text.end(),
+                                       [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+    return upper && (qualified || className);
+}
+
+bool HasRussian(const std::string& text) { return std::any_of(text.begin(), text.end(), IsCyrillic); }
+
+}  // namespace
+
+bool CEventLogController::IsDiagnostic(int kind, const std::string& caption, const std::string& text) {
+    // An error is the trader's whatever its words: it stays in the journal, under its kind's caption
+    // when the code named it.
+    if (kind == kEventError || kind == kEventSystemMessage || kind == kEventConnectorMessage) return false;
+    if (IsCodeName(caption)) return !HasRussian(text);
+    if (caption.empty()) return false;
+    const auto latin = [](const std::string& s) {
+        return std::any_of(s.begin(), s.end(),
+                           [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    };
+    return !HasRussian(caption) && !HasRussian(text) && (latin(caption) || latin(text));
+}
+
 int CEventLogController::AddEvent(int kind, const std::string& text, const std::string& caption) {
+    if (IsDiagnostic(kind, caption, text)) {
+        Win32::CLock lock(m_fileLock);
+        if (m_named)
+            WriteToFile(caption, text);
+        else
+            m_early.emplace_back(caption, text);
+        return -1;
+    }
     SLogEvent event;
     event.kind = kind;
     event.text = text;
-    event.caption = !caption.empty()      ? caption
-                    : kind == kEventError ? app::LoadText(app::IDS_EVENT_CAPTION_ERROR)
-                                          : app::LoadText(app::IDS_EVENT_CAPTION_NOTICE);
+    // A text under the name of the code that told it: the trader reads the text alone.
+    event.caption = !caption.empty() && !IsCodeName(caption) ? caption
+                    : kind == kEventError                    ? app::LoadText(app::IDS_EVENT_CAPTION_ERROR)
+                                                             : app::LoadText(app::IDS_EVENT_CAPTION_NOTICE);
     m_clock(&event.time);
     return Add(event);
 }

@@ -53,8 +53,16 @@ public:
     ~CEventLogController() override;
 
     // Any thread. An empty caption becomes resource text 268 ("Ошибка.") for kind 0 and 40275
-    // ("Внимание!") for the others, in the current language. Returns the event's index.
+    // ("Внимание!") for the others, in the current language. Returns the event's index; a
+    // programmer's diagnostic (IsDiagnostic) goes to the file only and returns -1.
     int AddEvent(int kind, const std::string& text, const std::string& caption);
+
+    // What only a programmer reads, a warning or a notice of the program's own: one whose caption
+    // names the code (a class or its function, such as "CServerValuation") over a text without a
+    // Russian letter, or whose caption and text have none between them. Errors, and the server's and
+    // the connectors' messages, are the trader's in whatever words; a caption that names the code
+    // gives way to the kind's caption in the journal.
+    static bool IsDiagnostic(int kind, const std::string& caption, const std::string& text);
 
     // The controller's Init: empties the journal and names the file (folder, log name, size limit in
     // megabytes, 0 for none). File events that came before are written now, in their order; the file

@@ -178,6 +178,11 @@ bool CFileLogController::IsOpenableDocument(const std::string& path) {
            kOpenableExtensions.end();
 }
 
+bool CFileLogController::ConfirmDeletion(const SLogFile& file) const {
+    return m_services.ask &&
+           m_services.ask("Удалить файл \"" + file.name + "\"? Удаленный файл восстановить нельзя.");
+}
+
 bool CFileLogController::OpenInProgram(const SLogFile& file) {
     const std::string downloads =
         m_services.downloadsFolder ? m_services.downloadsFolder() : GetDownloadsFolder();
@@ -650,6 +655,7 @@ std::string FileInfoTip(CServerController* server, const SLogFile& file) {
 
 void RequestFileDeletion(CServerController& server, const SLogFile& file) {
     try {
+        if (!server.GetFileLog().ConfirmDeletion(file)) return;
         QvDb2::CTable* files =
             server.GetDataSource() ? server.GetDataSource()->FindTable("FILES_INFO") : nullptr;
         if (!files) throw Win32::CException("RequestFileDeletion", "No table FILES_INFO");

@@ -109,6 +109,8 @@ public:
     // of the list that lies, as itself and not as a link, in the downloads or the viewing folder.
     // True when it was handed over; what is refused goes to the event log.
     bool OpenInProgram(const SLogFile& file);
+    // The user's yes to deleting the file, which cannot be brought back; no without a way to ask.
+    bool ConfirmDeletion(const SLogFile& file) const;
 
     // ---- market portraits (file types 183, 184) ----
     static bool IsPortrait(const SLogFile& file);
@@ -201,6 +203,6 @@ ServerServiceFactory MakeFileLogFactory(SFileLogServices services = {});
 std::string FileCellText(CServerController& server, const SLogFile& file, int column);
 // The tip over a file of those lists; no sender's name without a server.
 std::string FileInfoTip(CServerController* server, const SLogFile& file);
-// Asks the server to mark the file deleted in its FILES_INFO; the file leaves the lists when the row
-// comes back so. A refusal goes to the event log.
+// Asks the server to mark the file deleted in its FILES_INFO, once the user has said yes; the file
+// leaves the lists when the row comes back so. A refusal goes to the event log.
 void RequestFileDeletion(CServerController& server, const SLogFile& file);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/kernel/File.h"
 #include "platform/kernel/Sync.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/EventLog.h"
@@ -313,9 +314,11 @@ bool CServerController::SaveLastConnInfo(const SLastConnInfo& info) {
 }
 
 bool CServerController::LoadLastConnInfo(SLastConnInfo& info) {
+    // Before the first connection there is none: nothing to tell.
+    const std::string path = GetLastConnInfoPath();
+    if (::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     try {
-        const std::unique_ptr<Win32::CConfigNode> node =
-            Win32::CConfigNode::Load(GetLastConnInfoPath().c_str());
+        const std::unique_ptr<Win32::CConfigNode> node = Win32::CConfigNode::Load(path.c_str());
         if (!node) return false;
         info.login = node->GetAttribute("login", "");
         info.host = node->GetAttribute("ip", "");

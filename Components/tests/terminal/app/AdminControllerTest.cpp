@@ -132,7 +132,8 @@ TEST_F(ControllerTest, AStoreThatFailedToLoadIsNeverSavedAndAFailingSaveStopsNoO
     std::vector<std::string> reported;
     for (const SLogEvent& event : Events())
         if (event.kind == kEventError) reported.push_back(event.caption + ": " + event.text);
-    EXPECT_EQ(reported, (std::vector<std::string>{"packs::Load: damaged file", "points::Save: disk full"}));
+    // The trader reads what went wrong; which code told it is the log file's.
+    EXPECT_EQ(reported, (std::vector<std::string>{"Ошибка.: damaged file", "Ошибка.: disk full"}));
     EXPECT_TRUE(controller->GetPendingReports().empty());
 }
 

@@ -120,6 +120,43 @@ TEST_F(EventLog, OnlyErrorsAndSystemAndConnectorMessagesReachTheFileMadeAtTheFir
     EXPECT_EQ(m_log.GetCount(), 5) << "the journal has them all";
 }
 
+// The journal is the trader's: what names the code, and the program's English, go to the file only.
+TEST_F(EventLog, AProgrammersDiagnosticGoesToTheFileOnly) {
+    SetUpFile(m_log);
+    const struct {
+        int kind;
+        const char* caption;
+        const char* text;
+        bool diagnostic;
+    } cases[] = {
+        {kEventWarning, "CServerValuation", "PORTFOLIO_TQ: the table has I_PLANNED_PORTFOLIO", true},
+        {kEventInfo, "QvDb2::CDataSource::FindTable", "Failed to find table ORDERS in schema", true},
+        {kEventWarning, "Error while saving last conn info", "disk full", true},
+        {kEventError, "CTabEdit_Users", "Сервер не знает таблицы USERS_LIST", false},
+        {kEventError, "CConfigNode::Load", "Cannot open xml file a.xml", false},
+        {kEventWarning, "Связь", "Соединение с сервером потеряно", false},
+        {kEventWarning, "", "Empty stoploss order type", false},
+        {kEventWarning, "SSL", "Сертификат сервера просрочен", false},
+        {kEventSystemMessage, "Server", "Trading is halted", false},
+        {kEventConnectorMessage, "QUIK", "connected", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(CEventLogController::IsDiagnostic(c.kind, c.caption, c.text), c.diagnostic);
+        const int before = m_log.GetCount();
+        const int index = m_log.AddEvent(c.kind, c.text, c.caption);
+        EXPECT_EQ(m_log.GetCount(), before + (c.diagnostic ? 0 : 1));
+        EXPECT_EQ(index < 0, c.diagnostic);
+        if (c.diagnostic) EXPECT_NE(File().find(std::string(c.caption) + " " + c.text), std::string::npos);
+    }
+    // An error the code named: the text stays, under the kind's caption.
+    SLogEvent users, load;
+    ASSERT_TRUE(m_log.GetEvent(0, users));
+    ASSERT_TRUE(m_log.GetEvent(1, load));
+    EXPECT_EQ(users.caption + ": " + users.text, "Ошибка.: Сервер не знает таблицы USERS_LIST");
+    EXPECT_EQ(load.caption + ": " + load.text, "Ошибка.: Cannot open xml file a.xml");
+}
+
 TEST_F(EventLog, EventsBeforeInitAreWrittenOnceTheFileIsNamed) {
     m_log.AddEvent(kEventError, "while loading settings", "");
     m_log.AddEvent(kEventInfo, "not for the file", "");

@@ -1,19 +1,18 @@
-// The talking system's file notices: the size in bytes, kilobytes and megabytes, each rounded up.
+// The talking system's file notices: the size in bytes, kilobytes or megabytes, whichever fits.
 #include "terminal/messaging/ui/TSConsoleDlg.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TSConsole, FileNoticesRoundTheSizeUpToKilobytesAndMegabytes) {
+TEST(TSConsole, FileNoticesGiveTheSizeInTheUnitThatFitsIt) {
     const struct {
         ULONG size;
         const char* text;
-    } cases[] = {{0, "a.pdf 0/0/0"},          {1, "a.pdf 1/1/1"},       {1024, "a.pdf 1024/1/1"},
-                 {1025, "a.pdf 1025/2/1"},    {1048576, "a.pdf 1048576/1024/1"},
-                 {1500000, "a.pdf 1500000/1465/2"}, {5242879, "a.pdf 5242879/5120/5"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(TSConsoleDlg::SizeText("%s %d/%d/%d", "a.pdf", c.size), c.text) << c.size;
+    } cases[] = {{0, "a.pdf 0 байт"},       {1023, "a.pdf 1023 байт"},       {1024, "a.pdf 1.0 КБ"},
+                 {4523, "a.pdf 4.4 КБ"},    {1048575, "a.pdf 1024.0 КБ"},    {1048576, "a.pdf 1.0 МБ"},
+                 {1500000, "a.pdf 1.4 МБ"}, {4294967295u, "a.pdf 4096.0 МБ"}};
+    for (const auto& c : cases) EXPECT_EQ(TSConsoleDlg::SizeText("%s %s", "a.pdf", c.size), c.text) << c.size;
 }
 
 }  // namespace

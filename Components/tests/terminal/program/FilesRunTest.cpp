@@ -369,6 +369,12 @@ TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
         opened.push_back(target);
         return true;
     };
+    int deleteAnswer = IDYES;
+    run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT type) {
+        run.boxes.push_back(caption + ": " + text);
+        if ((type & 0xF) != MB_YESNO) return IDOK;
+        return text.rfind("Удалить файл", 0) == 0 ? deleteAnswer : IDYES;
+    };
     run.Run([&](program::CProgram& program) {
         const SFilesPane pane = ShowFilesPane(program);
         ASSERT_NE(pane.list, nullptr);
@@ -439,6 +445,17 @@ TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
         // told of the server's deletion.
         EXPECT_TRUE(pane.log->IsListener(GetParent(pane.list)));
         pane.log->SetNotify(program.GetMainWindow(), RegisterWindowMessage("FilesRunOtherListener"));
+        // A deleted file cannot be brought back: the trader is asked, and "Нет" keeps it.
+        const std::string question = "Файл: Удалить файл \"" + pane.Cell(pane.RowOf(906), 0) +
+                                     "\"? Удаленный файл восстановить нельзя.";
+        deleteAnswer = IDNO;
+        RightClickMenu(program, pane, pane.RowOf(906), 1);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !run.boxes.empty() && run.boxes.back() == question; }, 10s))
+            << ::testing::PrintToString(run.boxes);
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_GE(pane.RowOf(906), 0) << "kept";
+        deleteAnswer = IDYES;
         RightClickMenu(program, pane, pane.RowOf(906), 1);
         ASSERT_TRUE(program.PumpUntil([&] { return pane.RowOf(906) < 0; }, 30s));
         EXPECT_TRUE(

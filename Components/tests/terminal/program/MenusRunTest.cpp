@@ -334,3 +334,34 @@ TEST(MenusRun, F1OpensTheUserManual) {
     });
     EXPECT_EQ(opened, std::vector<std::string>{GetManualPdfPath()});
 }
+
+// The demo's server has no deviation limits and no outside markets' instruments or counterparties:
+// their commands are greyed; the currency rates it has open with their columns.
+TEST(MenusRun, CommandsOfTablesTheServerLacksAreGreyedAndTheRatesShowTheirColumns) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const std::string deviations = "Задание отклонения выставляемых заявок от текущих цен";
+        std::string why;
+        EXPECT_FALSE(program_test::ChooseFromMenuBar(program, "Параметры торговли", {deviations}, &why));
+        EXPECT_EQ(why, "greyed: " + deviations);
+        for (const char* item : {"Торгуемые инструменты", "Контрагенты"}) {
+            EXPECT_FALSE(program_test::ChooseFromMenuBar(program, "Параметры торговли",
+                                                         {"Настройки внебиржевых рынков", item}, &why));
+            EXPECT_EQ(why, std::string("greyed: ") + item);
+        }
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Параметры торговли",
+                                                    {"Настройки внебиржевых рынков", "Курсы валют"}, &why))
+            << why;
+        CTableView* rates = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                rates = program_test::FindTableView(*program.GetFrame(), "CURRENCY_RATE_TO_RUR");
+                if (rates) program_test::Paint(rates->GetList());
+                return rates && SendMessage(rates->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            20s));
+        const HWND header = reinterpret_cast<HWND>(SendMessage(rates->GetList(), LVM_GETHEADER, 0, 0));
+        EXPECT_GE(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 3) << "№, the currency and its rate";
+    });
+}

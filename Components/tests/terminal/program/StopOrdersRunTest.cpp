@@ -574,4 +574,113 @@ TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrde
     });
 }
 
+// "Редактировать" and "Копировать..." of a list's row open the row's own editor on its instrument and
+// figures: an edit says so in its caption, a copy is a new one on the same instrument.
+TEST(StopOrdersRun, ARowsEditAndCopyOpenItsOwnKindOnItsInstrumentAndFigures) {
+    struct SCase {
+        const char* list;
+        const char* table;
+        std::int64_t key;
+        const char* item;
+        const char* caption;
+        const char* instrument;
+        const char* level;
+    };
+    const SCase cases[] = {
+        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 401, "Редактировать", "Изменение стоп-лосса", "WRYI",
+         "3600"},
+        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 401, "Копировать...", "Новый стоп-лосс", "WRYI",
+         "3600"},
+        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 402, "Редактировать", "Изменение алерта", "CCIT",
+         "1250"},
+        {"Список тейк-профитов", "TAKEPROFIT_TQ", 502, "Копировать...", "Новый тейк-профит", "NFHH", "2100"},
+    };
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.table) + " " + c.item);
+            CTableView* view = program_test::FindTableView(*program.GetFrame(), c.table);
+            if (!view) {
+                ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Торговля", c.list));
+                view = program_test::FindTableView(*program.GetFrame(), c.table);
+            }
+            ASSERT_NE(view, nullptr);
+            ASSERT_TRUE(program.PumpUntil([&] { return program_test::RowOfKey(*view, c.key) >= 0; }, 20s));
+            const std::vector<std::string> before =
+                FindStopRow(program, c.table, "I_RID", std::to_string(c.key), {"I_ORDER_CONDITION"});
+            // The row clicked, then its menu, as the user picks a row.
+            const int row = program_test::RowOfKey(*view, c.key);
+            ui_input::Click(view->GetList(), program_test::ListCellPoint(view->GetList(), row, 0));
+            std::string why;
+            ASSERT_TRUE(program_test::ChooseOnRow(*view, c.key, {c.item}, &why)) << why;
+            app::IRowEditor* editor = nullptr;
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return (editor = program.GetController()->GetOpenEditor()); }, 10s));
+            const HWND dialog = editor->GetEditorWindow();
+            GrabStop(dialog, std::string("row-") + c.table + "-" + std::to_string(c.key));
+            EXPECT_EQ(platform::ui::WindowText(dialog), c.caption);
+            EXPECT_EQ(StopItemText(dialog, IDC_EDITOR_INSTRUMENT), c.instrument);
+            EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL), c.level);
+            if (const HWND other = ::GetDlgItem(dialog, IDC_STOP_OTHER_INSTRUMENT)) {
+                EXPECT_EQ(::SendMessage(other, BM_GETCHECK, 0, 0), BST_UNCHECKED)
+                    << "the order's instrument is the row's";
+                EXPECT_EQ(StopItemText(dialog, IDC_STOP_ORDER_INSTRUMENT), c.instrument);
+            }
+            program_test::ClickButton(dialog, IDCANCEL);
+            EXPECT_TRUE(
+                program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 10s));
+            // Left with "Отмена", the row is as it was: an edit removes it only once its replacement goes.
+            program_test::PumpToShowNothingComes(program);
+            EXPECT_EQ(FindStopRow(program, c.table, "I_RID", std::to_string(c.key), {"I_ORDER_CONDITION"}),
+                      before);
+        }
+    });
+}
+
+// An edited stop-loss stays until its replacement is sent: "Отправить" removes it, and the new one
+// goes once the server shows it removed, with the figure the trader changed.
+TEST(StopOrdersRun, AnEditedStopGoesOnlyWhenItsReplacementIsSent) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Торговля", "Список стоп-лоссов/алертов"));
+        CTableView* view = program_test::FindTableView(*program.GetFrame(), "STOPLOSS_TQ");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return program_test::RowOfKey(*view, 401) >= 0; }, 20s));
+        ui_input::Click(view->GetList(),
+                        program_test::ListCellPoint(view->GetList(), program_test::RowOfKey(*view, 401), 0));
+        std::string why;
+        ASSERT_TRUE(program_test::ChooseOnRow(*view, 401, {"Редактировать"}, &why)) << why;
+        CTabEdit_Stoploss* editor = nullptr;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return (editor = OpenStopEditor<CTabEdit_Stoploss>(program)); }, 10s));
+        const HWND dialog = editor->GetEditorWindow();
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_EQ(FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}),
+                  std::vector<std::string>{"20"})
+            << "opening the editor leaves the stop waiting";
+
+        program_test::Retype(dialog, IDC_STOP_LEVEL, "3550");
+        program_test::ClickButton(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}) ==
+                       std::vector<std::string>{"16"};
+            },
+            20s))
+            << "the edited stop is removed once sent";
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return !FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "3550", {"I_NAME"}).empty();
+            },
+            20s))
+            << "its replacement is placed";
+        EXPECT_EQ(FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "3550", {"I_NAME", "I_PRICESIZE"}),
+                  (std::vector<std::string>{"WRYI", "5"}));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return OpenStopEditor<CTabEdit_Stoploss>(program) == nullptr; }, 10s));
+    });
+}
+
 }  // namespace

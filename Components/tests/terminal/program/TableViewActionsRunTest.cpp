@@ -12,6 +12,8 @@
 #include "common/TempDir.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Menu.h"
+#include "terminal/program/BookTestSupport.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 namespace {
@@ -103,6 +105,40 @@ TEST(TableViewActionsRun, ADoubleClickOnAReferenceRowOpensItsEditor) {
         ASSERT_NE(editor, nullptr);
         EXPECT_NE(editor->GetEditorWindow(), nullptr);
         program.GetController()->CloseRowEditors();
+    });
+}
+
+// The portfolio's row menu: a position's chart and T0 book open on its instrument (the demo has no T0
+// books' table: the instrument's own board), and the money row has them greyed.
+TEST(TableViewActionsRun, APositionsChartAndT0BookOpenAndTheMoneyRowHasThemGreyed) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        ASSERT_TRUE(ChooseFromMenuBar(program, "Торговля", "Портфель"));
+        CTableView* view = FindTableView(*program.GetFrame(), "PORTFOLIO_TQ");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return RowOfKey(*view, 301) >= 0 && RowOfKey(*view, 300) >= 0; }, 20s));
+        const auto click = [&](std::int64_t key) {
+            ui_input::Click(view->GetList(), ListCellPoint(view->GetList(), RowOfKey(*view, key), 0));
+        };
+
+        click(300);
+        const std::vector<std::string> money = RowMenuOf(*view, 300, true);
+        for (const char* greyed : {"Стакан (серый)", "Стакан Т0 (серый)", "График (серый)"})
+            EXPECT_TRUE(Has(money, greyed)) << greyed << ": " << testing::PrintToString(money);
+
+        click(301);
+        std::string why;
+        ASSERT_TRUE(ChooseOnRow(*view, 301, {"Стакан Т0"}, &why)) << why;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return book_test::FindBook(*program.GetFrame(), "WRYI") != nullptr; }, 10s))
+            << "the T0 book of the position's instrument";
+        const size_t charts = Charts(program).size();
+        click(301);
+        ASSERT_TRUE(ChooseOnRow(*view, 301, {"График"}, &why)) << why;
+        EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).size() > charts; }, 10s)) << "a chart";
     });
 }
 

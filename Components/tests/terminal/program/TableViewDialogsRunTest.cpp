@@ -46,6 +46,42 @@ void WithModalDialog(const std::function<void(HWND)>& act) {
     timer->start(20);
 }
 
+// The modal dialog `open` brings up, left by `leave` once it shows; its caption, and whether it went
+// by that alone (one that stays is closed with its OK after some ten seconds, so the run goes on).
+struct SLeft {
+    std::string caption;
+    bool went = false;
+};
+SLeft LeaveModalDialog(const std::function<void()>& open, const std::function<void(HWND)>& leave) {
+    SLeft left;
+    HWND shown = nullptr;
+    int ticks = 0;
+    bool forced = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const HWND now = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
+        if (!shown) {
+            if (!now) return;
+            shown = now;
+            char text[128] = {};
+            GetWindowText(now, text, sizeof text);
+            left.caption = text;
+            leave(now);
+            return;
+        }
+        if (now == shown && !forced && ++ticks > 500) {
+            forced = true;
+            program_test::ClickButton(now, IDOK);
+        }
+    });
+    timer.start(20);
+    open();
+    testing_support::WaitUntil([&] { return shown && !QApplication::activeModalWidget(); }, 15000);
+    left.went = shown && !forced && !QApplication::activeModalWidget();
+    return left;
+}
+
 // A right click on the view's first row and the choice of `path` in the menu it opens.
 void ChooseOnFirstRow(CTableView& view, const std::vector<std::string>& path) {
     std::string why;
@@ -181,6 +217,35 @@ TEST(TableViewDialogsRun, RefreshingAViewAsksTheServerForItsTableAgain) {
         watch.stop();
         EXPECT_TRUE(controller.GetAwaitedTable().empty());
         EXPECT_TRUE(program.PumpUntil([&] { return rows() >= before; }, 10s));
+    });
+}
+
+// The look dialog of a view closes with Escape and with its "Отмена", as it does with "Ок".
+TEST(TableViewDialogsRun, TheLookDialogClosesWithEscapeAndItsCancel) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        CTableView* view = OpenTableView(program, 32958, "ORDERS_TQ");
+        ASSERT_NE(view, nullptr);
+        const struct {
+            const char* how;
+            std::function<void(HWND)> leave;
+        } ways[] = {
+            {"Escape", [](HWND) { ui_input::Key(Qt::Key_Escape); }},
+            {"Отмена", [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); }},
+            {"Ок", [](HWND dialog) { program_test::ClickButton(dialog, IDOK); }},
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.how);
+            const SLeft left = LeaveModalDialog(
+                [&] {
+                    ChooseOnFirstRow(*view, {"Настройки вида", "Настроить..."});
+                },
+                way.leave);
+            EXPECT_EQ(left.caption, "Вид окна");
+            EXPECT_TRUE(left.went);
+        }
     });
 }
 

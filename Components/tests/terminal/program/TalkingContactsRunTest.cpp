@@ -336,7 +336,7 @@ TEST(TalkingContactsRun, InterleavedBlocksJoinAndTheOfferedFileHasItsNoticeAndRo
         EXPECT_TRUE(program.PumpUntil([&] { return LogTexts(*window) == smirnov; }, 10s))
             << testing::PrintToString(LogTexts(*window));
 
-        const std::string notice = "Загрузка файла agreement-2026.pdf завершена. Размер 4523B//5Kb//1Mb.";
+        const std::string notice = "Загрузка файла agreement-2026.pdf завершена. Размер 4.4 КБ.";
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Holds(Bodies(*window, 0, STSMessagePart::kFileNotice), notice); }, 30s))
             << testing::PrintToString(Bodies(*window, 0, STSMessagePart::kFileNotice));
@@ -443,7 +443,12 @@ TEST(TalkingContactsRun, TheLogCopiesInTheOemCodePageAndDeletesOnTheServer) {
         EXPECT_EQ(IndexOf(*window, demo), -1);
         ASSERT_TRUE(rows().count(503)) << "the operator's message to every client";
 
+        // The history cannot be brought back: the trader is asked first.
+        const size_t asked = run.boxes.size();
         LogMenu(*window, -1, "Удалить всю историю");
+        ASSERT_EQ(run.boxes.size(), asked + 1);
+        EXPECT_EQ(run.boxes.back(),
+                  "Переговорная система: Удалить всю историю переписки? Ее нельзя будет восстановить.");
         EXPECT_EQ(window->GetMessages().FindConversation(0), nullptr);
         EXPECT_TRUE(window->GetLog().GetViews().empty());
         EXPECT_TRUE(program.PumpUntil([&] { return !rows().count(503); }, 30s));
@@ -515,8 +520,7 @@ TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
                                            std::filesystem::directory_iterator());
         EXPECT_EQ(arrived, 1) << "one upload";
         const std::vector<std::string> notices = Bodies(*window, 4, STSMessagePart::kSent);
-        EXPECT_EQ(std::count(notices.begin(), notices.end(),
-                             "Отправка файла report.bin. Размер 400000B/391Kb/1Mb."),
+        EXPECT_EQ(std::count(notices.begin(), notices.end(), "Отправка файла report.bin. Размер 390.6 КБ."),
                   1)
             << testing::PrintToString(notices);
     });

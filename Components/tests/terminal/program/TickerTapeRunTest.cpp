@@ -28,6 +28,7 @@
 #include "terminal/messaging/ui/TickerTapeChooseTickersDlg.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/messaging/Resource.h"
+#include "platform/gdi/QtBridge.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tableview/ui/TableView.h"
@@ -124,6 +125,7 @@ TEST(TickerTapeRun, TheTapeShowsTheChosenTickersMovingAndKeepsTheChoiceAndLook) 
         EXPECT_FALSE(TapeShown());
         ASSERT_TRUE(ChooseCommand(program, kTickerTapeCommand));
         ASSERT_TRUE(program.PumpUntil([&] { return TapeShown() && MenuCheck(program) == 1; }, 10s));
+        EXPECT_EQ(Tape()->windowTitle(), platform::gdi::ToQString("Бегущая строка"));
         // Both tickers are pushed at once, then again as their quotes move.
         ASSERT_TRUE(program.PumpUntil(
             [&] {

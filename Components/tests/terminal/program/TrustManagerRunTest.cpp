@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -109,7 +111,18 @@ TEST(TrustManagerRun, TheLibraryGetsItsTablesAndChangesAndSendsTheGroupOrderForT
         EXPECT_GE(Find(lines, "end NO_SUCH_TABLE"), 0);
         QWidget* window = TopLevel("TrustManager");
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->findChild<QTabWidget*>()->count(), 2);
+        auto* tabs = window->findChild<QTabWidget*>();
+        EXPECT_EQ(tabs->count(), 2);
+        // The trader reads the catalog's captions, not the tables' and fields' names.
+        const QRegularExpression codeName("^[A-Z_0-9]+$");
+        for (int t = 0; t < tabs->count(); ++t) {
+            EXPECT_FALSE(codeName.match(tabs->tabText(t)).hasMatch()) << tabs->tabText(t).toStdString();
+            auto* table = qobject_cast<QTableWidget*>(tabs->widget(t));
+            ASSERT_NE(table, nullptr);
+            for (int c = 0; c < table->columnCount(); ++c)
+                EXPECT_FALSE(codeName.match(table->horizontalHeaderItem(c)->text()).hasMatch())
+                    << table->horizontalHeaderItem(c)->text().toStdString();
+        }
 
         // A group order while the library runs opens its form; the manager names two clients, and the
         // orders go for both.

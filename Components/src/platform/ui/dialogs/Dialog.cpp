@@ -56,6 +56,12 @@ LRESULT DialogProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_CLOSE:
             Command(w.handle, IDCANCEL);
             return 0;
+        case WM_COMMAND:
+            // Cancel (its button, Escape, the close box) that the dialog left to the default ends a
+            // modal dialog; a modeless one or a page inside another window stays as it is.
+            if (LOWORD(wParam) != IDCANCEL) return DefaultWindowProc(w, message, wParam, lParam);
+            if (DialogState* s = DialogStateOf(w.handle); s && s->loop) ::EndDialog(w.handle, IDCANCEL);
+            return 0;
         case DM_GETDEFID: {
             DialogState* s = DialogStateOf(w.handle);
             if (s && s->defaultId) return MAKELONG(s->defaultId, DC_HASDEFID);

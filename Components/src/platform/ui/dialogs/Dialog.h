@@ -2,7 +2,8 @@
 // Dialogs made from templates (Resource.h): modal ones run a nested loop until EndDialog; modeless
 // ones live until DestroyWindow. Enter, Escape and the close box work as in Windows dialogs: Enter is
 // the focused push button or the default button (IDOK when there is none), Escape and the close box
-// are IDCANCEL; a dialog that handles neither stays open.
+// are IDCANCEL; a modal dialog that leaves IDCANCEL unhandled ends with IDCANCEL, a modeless one
+// stays open.
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"

@@ -91,7 +91,8 @@ void CToolTipMemListViewCtrl::CreateToolTip() {
     m_toolTip = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
     if (!m_toolTip) return;
-    char initial[] = "tooltip text";
+    // No text until the pointer is over a cell: the empty part of the list shows no tip.
+    char initial[] = "";
     TOOLINFO tool = Tool(initial);
     SendMessage(m_toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessage(m_toolTip, TTM_ACTIVATE, TRUE, 0);

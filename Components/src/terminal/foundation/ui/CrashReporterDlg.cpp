@@ -136,7 +136,8 @@ BOOL CMessageBodyDlg::OnInitDialog(HWND, LPARAM) {
     return FALSE;
 }
 
-// The OK button is its only way out: Escape and Enter elsewhere ask for commands it ignores.
+// Its OK button ends it, and Escape and the close box through the dialogs' default; Enter elsewhere
+// asks for a command it ignores.
 BOOL CMessageBodyDlg::OnCommand(WORD id, WORD code, HWND) {
     if (id != IDC_MESSAGE_BODY_OK || code != BN_CLICKED) return FALSE;
     EndDialog(IDC_MESSAGE_BODY_OK);

@@ -106,6 +106,8 @@ constexpr UpdateUIEntry kUpdateMap[] = {
     // On pop-up menus only.
     {33079, UPDUI_MENUPOPUP},
     {33373, UPDUI_MENUPOPUP},
+    {57609, UPDUI_MENUPOPUP},
+    {57607, UPDUI_MENUPOPUP},
     {32786, UPDUI_MENUPOPUP},
     {32783, UPDUI_MENUPOPUP},
     {32785, UPDUI_MENUPOPUP},

@@ -667,8 +667,14 @@ void CMainFrame::OnConfigOpen() {
 void CMainFrame::OnConfigSave() {
     const SGeneralSettings* general = GeneralSettings();
     if (!general) return;
-    if (SaveDesktopToFile(InConfigFolder(general->LastConfigFileName)) && general->ConfigAutoSave)
-        SaveDesktopToFile(GetExitDesktopPath());
+    const std::string path = InConfigFolder(general->LastConfigFileName);
+    const bool saved = SaveDesktopToFile(path);
+    if (saved && general->ConfigAutoSave) SaveDesktopToFile(GetExitDesktopPath());
+    // The save shows nothing else: the status bar says how it went.
+    if (m_statusBar.m_hWnd)
+        m_statusBar.SetPaneText(
+            platform::ui::ID_DEFAULT_PANE,
+            ((saved ? "Конфигурация сохранена: " : "Конфигурация не сохранена: ") + path).c_str());
 }
 
 void CMainFrame::OnConfigSaveAs() {

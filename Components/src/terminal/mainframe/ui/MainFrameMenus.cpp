@@ -70,6 +70,16 @@ struct SState {
     bool anyConnection = false;
 };
 
+struct SServerTableCommand {
+    UINT command;
+    const char* table;
+};
+constexpr SServerTableCommand kServerTableCommands[] = {{33008, "MARKETPRICE_DELTA"},
+                                                        {32877, "QVMARKETS"},
+                                                        {32924, "SECURITIES_BROK"},
+                                                        {32878, "PARTNERS"},
+                                                        {32923, "CURRENCY_RATE_TO_RUR"}};
+
 }  // namespace
 
 int FindMenuItemByText(HMENU menu, const std::string& text) {
@@ -437,7 +447,9 @@ void CMainFrame::UpdateCommandStates() {
     allowed({32880, 32975, 32913, 32872, 32906, 32907, 33119, 33117, 32869, 33002, 32866, 32876, 32865, 33489,
              32861, 33162, 32914, 32915, 32908, 32917, 32916, 32910, 33147, 33146, 33060, 33059, 33041, 33073,
              33075, 32939, 33039, 33077, 33493, 33598, 33601, 33604, 33606, 33640, 33613, 33614, 33620});
-    all({33008, 32877, 32924, 32878, 32923}, true);
+    // The deviations and the outside markets are one table of the whole server each.
+    for (const auto& [c, t] : kServerTableCommands)
+        on(c, s.loggedIn && (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableInCatalog(t)));
     on(32911, allowedIn(32911, 4));
     on(33645, allowedIn(33645, 9));
     on(33628, hasTable("ASSETS_BEX"));
@@ -456,6 +468,8 @@ void CMainFrame::UpdateCommandStates() {
     // The second language's resources are not part of this build.
     all({33623, 33624}, false);
     on(33478, m_services.tickerTape.available && m_services.tickerTape.available());
+    // Printing prints the active window: greyed without one.
+    all({57609, 57607}, s.active);
     // Windows.
     on(32969, s.active && s.view == 0);
     on(33666, m_screenCaptureFound == 1);

@@ -1,6 +1,5 @@
 #include "terminal/messaging/ui/TSConsoleDlg.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -104,9 +103,19 @@ BOOL TSConsoleDlg::OnInitDialog(HWND, LPARAM) {
 }
 
 std::string TSConsoleDlg::SizeText(const char* format, const std::string& name, ULONG size) {
-    const auto up = [size](double unit) { return static_cast<int>(std::ceil(size / unit)); };
+    // Bytes below a kilobyte, else kilobytes below a megabyte, else megabytes, to a tenth; the point is
+    // written by hand, whatever the locale's.
+    char figure[48];
+    if (size < 1024) {
+        std::snprintf(figure, sizeof figure, "%lu байт", static_cast<unsigned long>(size));
+    } else {
+        const bool mega = size >= 1048576;
+        const unsigned long long unit = mega ? 1048576 : 1024;
+        const unsigned long long tenths = (static_cast<unsigned long long>(size) * 10 + unit / 2) / unit;
+        std::snprintf(figure, sizeof figure, "%llu.%llu %s", tenths / 10, tenths % 10, mega ? "МБ" : "КБ");
+    }
     char text[1024];
-    std::snprintf(text, sizeof text, format, name.c_str(), static_cast<int>(size), up(1024.0), up(1048576.0));
+    std::snprintf(text, sizeof text, format, name.c_str(), figure);
     return text;
 }
 
@@ -473,7 +482,7 @@ void TSConsoleDlg::OnFileInfoRow(const QvDb2::CTable& table, const QvDb2::CRow& 
         const Conversation* held = FindConversation(from);
         const int n = static_cast<int>(held ? held->size() : 0) + 1;
         AddNotice(n, from, client, STSMessagePart::kSent, file,
-                  SizeText("Отправка файла %s. Размер %dB/%dKb/%dMb.", file.name, file.size), false,
+                  SizeText("Отправка файла %s. Размер %s.", file.name, file.size), false,
                   files.GetCount() - 1);
         HighlightConversation(from);
         ShowConversation(m_current, false);

@@ -37,7 +37,7 @@ public:
     static constexpr UINT kBlinkPeriod = 600;
     enum EImage { kImageEverybody = 0, kImageOnline = 1, kImageOffline = 2, kImageBlink = 3 };
 
-    // The name and the size in bytes, then in kilobytes and megabytes rounded up.
+    // `format` with the name and the size (bytes, KB or MB, whichever fits) for its two %s.
     static std::string SizeText(const char* format, const std::string& name, ULONG size);
 
     TSConsoleDlg(CTalkingSystemWindow& owner, CServerController& server, TSNameResolver names);

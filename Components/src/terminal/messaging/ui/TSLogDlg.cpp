@@ -145,6 +145,11 @@ void TSLogDlg::OnMenuCommand(UINT command) {
         case kDeleteHistory: {
             const std::vector<CTSMessageView>& views = m_list.GetViews();
             if (views.empty()) break;
+            CQvAdminController* admin = GetAdminController();
+            if (!admin ||
+                admin->MessageBoxText(m_hWnd, "Удалить всю историю переписки? Ее нельзя будет восстановить.",
+                                      "Переговорная система", MB_YESNO | MB_ICONQUESTION) != IDYES)
+                break;
             // Copies: deleting rows draws nothing, but the views point into the store.
             std::vector<STSMessage> held;
             for (const CTSMessageView& view : views)

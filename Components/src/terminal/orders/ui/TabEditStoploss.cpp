@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/MessageBox.h"
@@ -332,10 +333,11 @@ void CStopOrderEditor::FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTab
     if (!board.empty()) controller->SetCurrentMarket(0, board.c_str());
     QvModel::CInstrumentMap instruments;
     model->GetInstrumentMap(model->GetCurrentMarketCode(), instruments);
-    std::string shortName;
+    // The instrument combos list the instruments' codes (what I_NAME holds).
+    std::string code;
     for (const auto& [key, info] : instruments)
         if (info.name == name || info.shortName == name) {
-            shortName = info.shortName;
+            code = info.name;
             if (info.rowId != -1) {
                 m_editPrice.SetStep(info.minStep);
                 m_editLevel.SetStep(info.minStep);
@@ -343,7 +345,7 @@ void CStopOrderEditor::FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTab
             break;
         }
     const HWND conditionInstrument = GetDlgItem(IDC_EDITOR_INSTRUMENT);
-    if (shortName.empty() || !SelectStopText(conditionInstrument, shortName)) {
+    if (code.empty() || !SelectStopText(conditionInstrument, code)) {
         ::SendMessage(conditionInstrument, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(""));
         ::SendMessage(conditionInstrument, CB_SETCURSEL, 0, 0);
     }
@@ -357,7 +359,7 @@ void CStopOrderEditor::FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTab
     SelectStopText(GetDlgItem(IDC_STOP_ACCOUNT), QvOrder::RowFieldText(row, table, "I_ACCOUNT") + "  -  " +
                                                      QvOrder::RowFieldText(row, table, "I_BROKERREF"));
     std::string orderShort = QvOrder::RowFieldText(row, table, "I_ORDER_SHORTNAME");
-    if (orderShort.empty()) orderShort = shortName;
+    if (orderShort.empty()) orderShort = code;
     SelectStopText(GetDlgItem(IDC_STOP_ORDER_INSTRUMENT), orderShort);
     UpdateOrderInstrument();
     const std::string orderName = QvOrder::RowFieldText(row, table, "I_ORDER_NAME");
@@ -456,6 +458,18 @@ void CStopOrderEditor::OnSend() {
     const QvOrder::SStopForm form = ReadForm();
     if (const QvOrder::SFormRefusal refusal = CheckForm(form)) {
         Refuse(refusal);
+        return;
+    }
+    if (m_replacing) {
+        // Not removed (refused, or over already): the stored order stays and the form stays open.
+        if (!RemoveStoredOrder()) {
+            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
+                                  true);
+            return;
+        }
+        m_replacing = false;
+        m_waitingForRemoval = m_sendOnRemoval = true;
+        EnableSend(false);
         return;
     }
     const SEditRowRequest& context = GetEditContext();
@@ -587,6 +601,9 @@ void CStopOrderEditor::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
     if (StopField(newRow, table, "I_ORDER_CONDITION", -1) != QvOrder::kStopRemoved) return;
     m_waitingForRemoval = false;
     EnableSend(true);
+    // The replacement the user sent goes now, as its own "Отправить" would.
+    if (std::exchange(m_sendOnRemoval, false))
+        ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 BOOL CStopOrderEditor::OnInitDialog(HWND, LPARAM) {
@@ -601,13 +618,8 @@ BOOL CStopOrderEditor::OnInitDialog(HWND, LPARAM) {
 }
 
 void CStopOrderEditor::BeginReplacement() {
-    m_waitingForRemoval = true;
-    EnableSend(false);
+    m_replacing = true;
     AddTable(GetEditContext().m_strTable.c_str());
-    if (!RemoveStoredOrder())
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
-                                  true);
 }
 
 void CStopOrderEditor::CloseIfExternalConnector() {
@@ -703,7 +715,10 @@ void CTabEdit_Stoploss::InitEditor() {
     Check(IDC_STOP_MARKET_PRICE, true);
     InitDialogControls();
     StartNewOrder();
-    if (context.m_nOperation == SEditRowRequest::kEdit) BeginReplacement();
+    if (context.m_nOperation == SEditRowRequest::kEdit) {
+        ::SetWindowText(m_hWnd, Load(IDS_STOP_EDIT_STOPLOSS).c_str());
+        BeginReplacement();
+    }
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
     CServerController* server = Server();
     QvModel::CModel* model = GetModel();
@@ -929,7 +944,10 @@ void CTabEdit_Takeprofit::InitEditor() {
     FollowConditionInstrument();
     if (QvModel::CModel::IsDerivativesMarket(firstMarket)) Check(IDC_STOP_MARKET_PRICE, false);
     StartNewOrder();
-    if (context.m_nOperation == SEditRowRequest::kEdit) BeginReplacement();
+    if (context.m_nOperation == SEditRowRequest::kEdit) {
+        ::SetWindowText(m_hWnd, Load(IDS_STOP_EDIT_TAKEPROFIT).c_str());
+        BeginReplacement();
+    }
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
     const bool sticky = controller && controller->HasStickyOrderValue();
     if (sticky) {

@@ -30,7 +30,7 @@ public:
 
     bool IsBuy() const { return m_buy; }
     bool HasAccounts() const { return m_hasAccounts; }
-    // Operation 2: the stored order's removal is not yet seen in the server's echo.
+    // Operation 2, sent: the stored order's removal is not yet seen in the server's echo.
     bool IsWaitingForRemoval() const { return m_waitingForRemoval; }
     // The form as it stands, with the names the model gives.
     QvOrder::SStopForm ReadForm();
@@ -76,7 +76,8 @@ protected:
     std::string AskText(const std::string& market, const std::string& code);
     // Start-up of operation 0 and 2, the prefill of kind 9 and the stored row's fields.
     void StartNewOrder();
-    // Operation 2: the stored order goes first; the new one waits for the server to show it removed.
+    // Operation 2: the stored order stays until the user sends its replacement; then it goes first, and
+    // the new one once the server shows it removed.
     void BeginReplacement();
     // Stop orders go through the server only: with an outside connector the editor says so and closes.
     void CloseIfExternalConnector();
@@ -106,6 +107,8 @@ protected:
     bool m_buy = true;
     bool m_hasAccounts = false;
     bool m_waitingForRemoval = false;
+    bool m_replacing = false;      // the stored order is still to be removed before the new one goes
+    bool m_sendOnRemoval = false;  // the new one goes once the removal is seen
     std::string m_orderName;
     long m_lotSize = 0;
 };

@@ -67,6 +67,8 @@ BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
     InitDialogControls();
     const SEditRowRequest& context = GetEditContext();
     CQvAdminController* controller = GetAdminController();
+    if (context.m_nOperation == SEditRowRequest::kEdit)
+        ::SetWindowText(m_hWnd, AlertLoad(IDS_STOP_EDIT_ALERT).c_str());
     if (context.m_nOperation == SEditRowRequest::kNew) {
         Check(IDC_STOP_PRICE_LEVEL, true);
         ApplyCondition(IDC_STOP_PRICE_LEVEL);
@@ -325,17 +327,18 @@ void CTabEdit_StoplossAlert::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::
                                   ? QvOrder::RowFieldText(row, table, "TRADEBOARD")
                                   : GetEditContext().m_strMarket;
     if (!board.empty()) controller->SetCurrentMarket(0, board.c_str());
-    const std::string name = QvOrder::RowFieldText(row, table, "I_NAME");
-    QvModel::CInstrumentMap instruments;
-    model->GetInstrumentMap(model->GetCurrentMarketCode(), instruments);
-    for (const auto& [key, info] : instruments)
-        if (info.name == name) {
-            ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                 reinterpret_cast<LPARAM>(info.shortName.c_str()));
-            break;
-        }
+    // The client's accounts fill the instrument combo again: the client first.
     const std::string client = QvOrder::RowFieldText(row, table, "I_CLIENT_NAME");
     if (!client.empty()) controller->SetCurrentClient(std::atoi(client.c_str()));
+    // The instrument combo lists the instruments' codes, what I_NAME holds.
+    const std::string name = QvOrder::RowFieldText(row, table, "I_NAME");
+    const LRESULT listed =
+        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(name.c_str()));
+    if (listed != CB_ERR) {
+        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SETCURSEL, static_cast<WPARAM>(listed), 0);
+        OnInstrumentSelected();
+    }
     const std::string expiry = QvOrder::RowFieldText(row, table, "I_SROK");
     Check(IDC_STOP_EXPIRES, !expiry.empty());
     if (!expiry.empty()) FieldToControl(GetDlgItem(IDC_STOP_EXPIRY), row, table, "I_SROK", nullptr);

@@ -23,8 +23,7 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_TALK_NO_ADDRESSEE, "В списке не выбрано ни одного получателя"},
     {IDS_TALK_EVERYBODY, "Всем"},
     {IDS_TALK_NO_CLIENT, "Не выбран клиент для отправки"},
-    // The doubled slashes print as they stand.
-    {IDS_TALK_FILE_RECEIVED, "Загрузка файла %s завершена. Размер %dB//%dKb//%dMb."},
+    {IDS_TALK_FILE_RECEIVED, "Загрузка файла %s завершена. Размер %s."},
     {IDS_MARGIN_CALL_BELOW_START,
      "Уведомляем Вас о том, что стоимость портфеля %s опустилась ниже начальной маржи %s и задолженность "
      "составляет %f. Рекомендуем довнести денежные средства в размере/ценные бумаги, либо закрыть позиции "

@@ -102,3 +102,7 @@ constexpr unsigned IDS_STOP_NO_CLIENTS = 41605;
 constexpr unsigned IDS_STOP_NO_CLIENT_ACCOUNTS = 41606;
 constexpr unsigned IDS_STOP_REMOVE_FAILED = 41607;
 constexpr unsigned IDS_STOP_REMOVE_REFUSED = 41608;
+// The captions of the editors of an existing row.
+constexpr unsigned IDS_STOP_EDIT_STOPLOSS = 41609;
+constexpr unsigned IDS_STOP_EDIT_TAKEPROFIT = 41610;
+constexpr unsigned IDS_STOP_EDIT_ALERT = 41611;

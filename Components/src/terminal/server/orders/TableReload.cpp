@@ -42,8 +42,10 @@ void CServerController::ReloadTable(const std::string& name) { m_orders->ReloadT
 void CServerOrders::ReloadTable(const std::string& name) {
     m_owner.GetValuation().ClearMoneyRowKeys();
     ReloadTableData(name);
-    if (name == "ORDERS") ReloadTableData("ORDERS_TQ");
-    if (name == "ORDERS_TQ") ReloadTableData("ORDERS");
+    // The T+ orders and the broker's orders go together, where the server has both.
+    const char* sibling = name == "ORDERS" ? "ORDERS_TQ" : name == "ORDERS_TQ" ? "ORDERS" : nullptr;
+    QvDb2::CDataSource* source = m_owner.GetDataSource();
+    if (sibling && source && source->GetTable(sibling)) ReloadTableData(sibling);
 }
 
 // The planned figures of the portfolio's rows back to the position alone; the rows the calculators

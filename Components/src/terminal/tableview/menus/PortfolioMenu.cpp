@@ -62,12 +62,14 @@ bool AskOkCancel(HWND owner, const std::string& text) {
 
 void BuildPortfolioItems(const SPortfolioRowFacts& f, HMENU menu) {
     if (f.row) {
-        if (!f.moneyRow) {
-            Append(menu, kCmdPortfolioOrderBook, texts::kOrderBook);
-            if (f.table == "PORTFOLIO_TQ") Append(menu, kCmdPortfolioOrderBookT0, texts::kOrderBookT0);
-            Append(menu, kCmdPortfolioChart, texts::kChart);
-            AppendSeparator(menu);
-        }
+        // Money has no book and no chart: the items are there, greyed.
+        Append(menu, kCmdPortfolioOrderBook, texts::kOrderBook);
+        if (f.table == "PORTFOLIO_TQ") Append(menu, kCmdPortfolioOrderBookT0, texts::kOrderBookT0);
+        Append(menu, kCmdPortfolioChart, texts::kChart);
+        if (f.moneyRow)
+            for (UINT command : {kCmdPortfolioOrderBook, kCmdPortfolioOrderBookT0, kCmdPortfolioChart})
+                GreyItem(menu, command);
+        AppendSeparator(menu);
         Append(menu, kCmdInstrumentPortfolio, texts::kInstrumentPortfolio);
     }
     if (f.serverIndex == 0)

@@ -210,7 +210,6 @@ BOOL CTableSettingsWindow::OnCommand(WORD id, WORD code, HWND control) {
         OnOK();
         return TRUE;
     }
-    if (id == IDCANCEL) return Dialog::OnCommand(id, code, control);
     for (const SFontButton& button : kFontButtons)
         if (button.id == id) {
             OnFontButton(id);

@@ -375,7 +375,10 @@ bool CTableView::OnOpenGraph() {
     if (m_commandRow < 0 || m_editRequest.m_nRowKey == SEditRowRequest::kNoRow) return false;
     const std::string& name = m_editRequest.m_strTable;
     STableCatalogInfo catalog;
-    if (!m_server.FindCatalogTable(name, catalog) || (catalog.type != 1 && catalog.type != 2)) return false;
+    // Quotes, instruments and positions.
+    if (!m_server.FindCatalogTable(name, catalog) ||
+        (catalog.type != 1 && catalog.type != 2 && catalog.type != 10))
+        return false;
     QvDb2::CTable* table = m_server.GetDataSource().GetTable(name.c_str());
     if (!table) return false;
     try {
@@ -414,9 +417,12 @@ bool CTableView::OpenOrderBookOfRow(UINT command, int baseColumn) {
         std::string board;
         if (command == kOpenOrderBookBex)
             board = "BEX";
-        else if (command == kOpenOrderBookT0)
+        else if (command == kOpenOrderBookT0) {
             board = m_server.FindInstrumentMarket("ORDERBOOK", code);
-        else
+            // A server without the T0 books' table: the instrument's own board.
+            if (board.empty()) board = m_server.FindInstrumentMarket(name, code);
+            if (board.empty()) board = m_server.GetRowMarket(*table, row);
+        } else
             board = m_server.GetRowMarket(*table, row);
         if (board.empty() && command == kOpenOrderBook) board = m_editRequest.m_strMarket;
         if (code.empty() || board.empty()) return false;

@@ -168,6 +168,42 @@ TEST_F(CrashDialogTemplate, ModalDialogReturnsTheCodeItEndedWith) {
     }
 }
 
+// A dialog that leaves Cancel to the default: the modal one ends with IDCANCEL however Cancel is
+// asked for; the modeless one stays up.
+TEST_F(CrashDialogTemplate, CancelLeftToTheDefaultEndsAModalDialogOnly) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> act;
+    };
+    const Case cases[] = {
+        {"Escape",
+         [](HWND h) { QTest::keyClick(WidgetOf(GetDlgItem(h, IDC_CRASH_SEND_REPORT)), Qt::Key_Escape); }},
+        {"its Cancel button",
+         [](HWND h) { QTest::mouseClick(WidgetOf(GetDlgItem(h, IDCANCEL)), Qt::LeftButton); }},
+        {"close box", [](HWND h) { WidgetOf(h)->close(); }},
+    };
+    for (const Case& c : cases) {
+        platform::ui::Dialog modal(IDD_CRASH_REPORT);
+        QObject iteration;
+        QTimer::singleShot(0, &iteration, [&] {
+            c.act(modal.m_hWnd);
+            // Still up after the act: the test ends it, and the result says the default did not.
+            QTimer::singleShot(50, &iteration, [&] {
+                if (modal.m_hWnd) modal.EndDialog(IDOK);
+            });
+        });
+        EXPECT_EQ(modal.DoModal(nullptr), IDCANCEL) << c.what;
+
+        platform::ui::Dialog modeless(IDD_CRASH_REPORT);
+        const HWND h = modeless.Create(nullptr);
+        ShowWindow(h, SW_SHOW);
+        c.act(h);
+        QApplication::processEvents();
+        EXPECT_TRUE(IsWindowVisible(h)) << c.what;
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(CrashDialogTemplate, PreviewDialogWithoutCloseBoxEndsOnlyByItsButton) {
     const DialogTemplate* preview = FindDialogTemplate(IDD_MESSAGE_BODY);
     ASSERT_NE(preview, nullptr);

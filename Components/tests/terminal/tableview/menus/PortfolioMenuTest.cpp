@@ -2,6 +2,7 @@
 // closes a position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,14 @@ SPortfolioRowFacts Row(const char* table, const char* market, int server = 0, bo
     return f;
 }
 
-TEST(PortfolioMenu, ARowGetsItsInstrumentsWindowsUnlessItIsMoneyAndTheRevaluationOnTheFirstServer) {
+TEST(PortfolioMenu, ARowGetsItsInstrumentsWindowsGreyedForMoneyAndTheRevaluationOnTheFirstServer) {
     SPortfolioRowFacts noRow = Row("PORTFOLIO_TQ", "TQBR");
     noRow.row = false;
     const struct {
         const char* name;
         SPortfolioRowFacts facts;
         std::vector<UINT> items;
+        std::vector<UINT> greyed = {};
     } cases[] = {
         {"a T+ position",
          Row("PORTFOLIO_TQ", "TQBR"),
@@ -39,7 +41,11 @@ TEST(PortfolioMenu, ARowGetsItsInstrumentsWindowsUnlessItIsMoneyAndTheRevaluatio
         {"a futures position",
          Row("PORTFOLIO_PSFU", "PSFU"),
          {kCmdPortfolioOrderBook, kCmdPortfolioChart, kSep, kCmdInstrumentPortfolio, kCmdRevalue, kSep}},
-        {"money", Row("PORTFOLIO_TQ", "TQBR", 0, true), {kCmdInstrumentPortfolio, kCmdRevalue, kSep}},
+        {"money, its windows greyed",
+         Row("PORTFOLIO_TQ", "TQBR", 0, true),
+         {kCmdPortfolioOrderBook, kCmdPortfolioOrderBookT0, kCmdPortfolioChart, kSep, kCmdInstrumentPortfolio,
+          kCmdRevalue, kSep},
+         {kCmdPortfolioOrderBook, kCmdPortfolioOrderBookT0, kCmdPortfolioChart}},
         {"the second server",
          Row("PORTFOLIO", "TQBR", 1),
          {kCmdPortfolioOrderBook, kCmdPortfolioChart, kSep, kCmdInstrumentPortfolio, kSep}},
@@ -50,6 +56,11 @@ TEST(PortfolioMenu, ARowGetsItsInstrumentsWindowsUnlessItIsMoneyAndTheRevaluatio
         const HMENU menu = CreatePopupMenu();
         BuildPortfolioItems(c.facts, menu);
         EXPECT_EQ(Commands(menu), c.items);
+        for (UINT command : c.items)
+            if (command != kSep)
+                EXPECT_EQ(Greyed(menu, command),
+                          std::find(c.greyed.begin(), c.greyed.end(), command) != c.greyed.end())
+                    << command;
         DestroyMenu(menu);
     }
     const HMENU kase = CreatePopupMenu();
