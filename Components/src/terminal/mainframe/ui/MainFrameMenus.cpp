@@ -217,6 +217,12 @@ bool CMainFrame::OnCommandBarButton(UINT id) {
 }
 
 LRESULT CMainFrame::OnSysCommand(WPARAM command, LPARAM key, BOOL& handled) {
+    // F10 or Alt alone: the keyboard goes to the menu bar, its first menu highlighted.
+    if ((command & 0xFFF0) == SC_KEYMENU && !key && m_commandBar &&
+        SendMessage(m_commandBar, TB_BUTTONCOUNT, 0, 0) > 0) {
+        SendMessage(m_commandBar, TB_SETHOTITEM, 0, 0);
+        return 0;
+    }
     const int position = (command & 0xFFF0) == SC_KEYMENU && m_workingMenu
                              ? platform::ui::FindMenuMnemonic(m_workingMenu, static_cast<char>(key))
                              : -1;
