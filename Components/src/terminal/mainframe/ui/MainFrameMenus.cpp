@@ -459,8 +459,11 @@ void CMainFrame::UpdateCommandStates() {
     UISetCheck(32971, IsSingleWindowMode());
     for (int pane = 0; pane < kDockingPaneCount; ++pane)
         UISetCheck(kPaneCommands[pane], IsPaneVisible(static_cast<EDockingPane>(pane)));
-    // The second language's resources are not part of this build.
+    // The program speaks Russian only: the English resources hold a few of its texts and none of its
+    // menus, dialogs or tables, so the switch is not offered; the language in use shows ticked.
     all({33623, 33624}, false);
+    UISetCheck(33624, TRUE);
+    UISetCheck(33623, FALSE);
     on(33478, m_services.tickerTape.available && m_services.tickerTape.available());
     // Windows.
     on(32969, s.active && s.view == 0);
