@@ -155,15 +155,17 @@ TEST(MenuBarRun, F10OrAltAloneTakeTheKeysToTheMenuBarWhoseArrowsWalkIt) {
             MenuOpenedBy(program, [&] { ui_input::Key(Qt::Key_Down); });
         EXPECT_TRUE(ShowsItem(quotesMenu, "Текущие котировки")) << testing::PrintToString(quotesMenu);
 
-        // A menu that marks no letter opens by its first one, from the bar as with Alt.
-        ui_input::Key(Qt::Key_Alt);
-        ASSERT_TRUE(program.PumpUntil([&] { return FocusedMenuBarButton(program) != nullptr; }, 5s));
-        const std::vector<std::string> trading = MenuOpenedBy(program, [&] { ui_input::Type("т"); });
-        EXPECT_TRUE(ShowsItem(trading, "Список стоп-лоссов/алертов")) << testing::PrintToString(trading);
+        // A menu that marks no letter opens by its first one, with Alt as from the bar.
+        ui_input::Click(list, ListCellPoint(list, 0, 1));
         const std::vector<std::string> view =
             MenuOpenedBy(program, [&] { ui_input::Key(Qt::Key_D, Qt::AltModifier); });
         EXPECT_TRUE(ShowsItem(view, "Журнал событий"))
             << "Alt+В with the Latin layout" << testing::PrintToString(view);
+        ui_input::Click(list, ListCellPoint(list, 0, 1));
+        ui_input::Key(Qt::Key_Alt);
+        ASSERT_TRUE(program.PumpUntil([&] { return FocusedMenuBarButton(program) != nullptr; }, 5s));
+        const std::vector<std::string> trading = MenuOpenedBy(program, [&] { ui_input::Type("т"); });
+        EXPECT_TRUE(ShowsItem(trading, "Список стоп-лоссов/алертов")) << testing::PrintToString(trading);
     });
 }
 
