@@ -209,3 +209,15 @@ ${registrations}    }
     add_library(${target} OBJECT ${source})
     target_link_libraries(${target} PUBLIC platform_kernel)
 endfunction()
+
+# tessamar_guide(<target> <folder>): the user's guide (docs/*.md and docs/images) rendered to HTML pages
+# in <folder>, its index.html the guide's first page, rebuilt when a page or a picture changes.
+function(tessamar_guide target folder)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    file(GLOB pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md ${CMAKE_SOURCE_DIR}/docs/images/*)
+    add_custom_command(OUTPUT ${folder}/index.html
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/guide_html.py ${CMAKE_SOURCE_DIR}/docs ${folder}
+        DEPENDS ${CMAKE_SOURCE_DIR}/cmake/guide_html.py ${pages}
+        VERBATIM)
+    add_custom_target(${target} DEPENDS ${folder}/index.html)
+endfunction()

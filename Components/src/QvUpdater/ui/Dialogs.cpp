@@ -322,7 +322,10 @@ void CDownLoadDlg::OnComplete(bool success) {
     if (!success) {
         const std::vector<std::string> archives = m_updater.GetArchiveUrls();
         const bool product = !archives.empty() && archives.front().find("tessamar") != std::string::npos;
+        // The program may close while the box is up, and the run with it, which deletes this dialog.
+        const HWND window = m_hWnd;
         ShowFailure(Text(product ? EText::UnreachableProduct : EText::UnreachableOther));
+        if (!IsWindow(window)) return;
         return Close(0);
     }
     // Nothing is offered for installing unless it is the publisher's and the version it should be.
@@ -343,7 +346,9 @@ void CDownLoadDlg::OnComplete(bool success) {
         if (!CheckUpdateArchive(folders[i] + names[i], m_updater.GetPublisherKeyPath(), expected, floor,
                                 error)) {
             m_updater.WriteLog("Update refused: " + names[i] + ": " + error);
+            const HWND window = m_hWnd;
             ShowFailure(Text(EText::Refused));
+            if (!IsWindow(window)) return;
             return Close(0);
         }
         m_updater.WriteLog("Update checked: " + names[i]);

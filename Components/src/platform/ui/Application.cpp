@@ -1,6 +1,8 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <clocale>
 
@@ -30,10 +32,21 @@ Application::Application(int& argc, char** argv) {
 }
 
 Application::~Application() {
+    if (m_qtTexts) QCoreApplication::removeTranslator(m_qtTexts.get());
     SetMessageBoxHandler(g_previous);
     if (m_ownsQt) delete QApplication::instance();
 }
 
 int Application::Run() { return QApplication::exec(); }
+
+bool Application::UseQtLanguage(const char* language) {
+    auto texts = std::make_unique<QTranslator>();
+    if (!texts->load(QStringLiteral("qt_") + QString::fromLatin1(language),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    if (m_qtTexts) QCoreApplication::removeTranslator(m_qtTexts.get());
+    m_qtTexts = std::move(texts);
+    return QCoreApplication::installTranslator(m_qtTexts.get());
+}
 
 }  // namespace platform::ui

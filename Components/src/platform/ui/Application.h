@@ -4,6 +4,10 @@
 // From its making on, the process formats and reads numbers in the C format (LC_NUMERIC "C"); the
 // rest of the user's locale stays.
 
+#include <memory>
+
+class QTranslator;
+
 namespace platform::ui {
 
 class Application {
@@ -16,8 +20,13 @@ public:
     // The message loop, until PostQuitMessage; its exit code.
     int Run();
 
+    // Qt's own texts (its dialogs' buttons and captions, an edit's menu) in that language ("ru"), from
+    // Qt's translations; false when they are not installed, and Qt's texts stay English.
+    bool UseQtLanguage(const char* language);
+
 private:
     bool m_ownsQt = false;
+    std::unique_ptr<QTranslator> m_qtTexts;
 };
 
 }  // namespace platform::ui

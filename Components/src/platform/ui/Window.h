@@ -324,6 +324,11 @@ void RemoveMessageFilter(MessageFilter* filter);
 // Whether the last key or mouse input came from the keyboard: menus then show their key letters.
 bool LastInputWasKeyboard();
 
+// Where the menu of a WM_CONTEXTMENU belongs on the screen: its point when the mouse asked; when the
+// keys asked (-1), under the current row of `from` (the message's window) when it is a list or a tree,
+// else in the middle of its client area.
+POINT ContextMenuPoint(HWND from, LPARAM point);
+
 // Saves a window, as it shows now, to a PNG file (path in CP1251).
 bool GrabWindowToPng(HWND window, const char* path);
 

@@ -221,17 +221,20 @@ HWND CQvAdminController::OpenTableView(const app::TableViewOptions& options, Win
 }
 
 // Only the manual command itself (topic 1, shown) opens anything: the dialogs' help topics end here.
+// The manual beside the program comes first, then the user's guide installed with it, offline, then the
+// manual's site when one is set.
 void CQvAdminController::OpenManual(int topic, bool showManual) {
     if (topic != 1 || !showManual) return;
-    const std::string local = GetManualPdfPath();
-    if (::GetFileAttributes(local.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        m_windows.OpenDocument(local);
-        return;
-    }
+    for (const std::string& local : {GetManualPdfPath(), GetGuidePath()})
+        if (::GetFileAttributes(local.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            m_windows.OpenDocument(local);
+            return;
+        }
     const std::string address = OnlineManualAddress();
     if (address.empty()) {
-        ShowError(LoadString(app::IDS_ATTENTION), LoadString(IDS_MANUAL_SITE_MISSING), kEventWarning, 0, true,
-                  true);
+        const std::string text = LoadString(IDS_MANUAL_SITE_MISSING) + "\n" + GetGuidePath();
+        AddEvent(kEventWarning, text, LoadString(app::IDS_ATTENTION));
+        MessageBoxText(GetMainWindow(), text, LoadString(app::IDS_ATTENTION), MB_OK | MB_ICONWARNING);
         return;
     }
     m_windows.OpenDocument(address);

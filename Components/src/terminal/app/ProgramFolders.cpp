@@ -107,6 +107,7 @@ std::string GetMessengerPath() { return GetProgramFolder() + "Plugins/QvMessenge
 std::string GetScreenCapturePath() { return GetProgramFolder() + "Addons/Qv.ScreenCapture.exe"; }
 std::string GetManualChmPath() { return GetProgramFolder() + "Manual.chm"; }
 std::string GetManualPdfPath() { return GetProgramFolder() + "TMManual.pdf"; }
+std::string GetGuidePath() { return GetProgramFolder() + "guide/index.html"; }
 std::string GetLastTimeFilePath() { return GetUserDataFolder() + "lasttime.dat"; }
 std::string GetVorovaStubPath() { return GetProgramFolder() + "vorova.exe"; }
 std::string GetTxmlOrdersFilePath() { return GetUserDataFolder() + "txmlorders.dat"; }

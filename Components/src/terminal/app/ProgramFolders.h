@@ -56,6 +56,8 @@ std::string GetMessengerPath();
 std::string GetScreenCapturePath();
 std::string GetManualChmPath();
 std::string GetManualPdfPath();
+// The user's guide as HTML pages beside the program: its first page.
+std::string GetGuidePath();
 std::string GetLastTimeFilePath();
 std::string GetVorovaStubPath();
 std::string GetTxmlOrdersFilePath();

@@ -338,16 +338,29 @@ TEST_F(ServicesTest, ASecondConfirmationOfAnOrderCancelsTheFirstAndClosedOnesLea
     EXPECT_EQ(controller->GetOrderConfirmDialogCount(), 1u);
 }
 
+// The manual beside the program, else the guide installed with it, else the manual's site; with none of
+// them a box says where the guide was looked for.
 TEST_F(ServicesTest, TheManualOpensOnlyForTheManualCommand) {
     controller->OpenManual(10009, false);
     controller->OpenManual(1, false);
     EXPECT_TRUE(windows.documents.empty());
 
-    // No local manual beside the test program: the online one for the user's type.
     ASSERT_FALSE(std::filesystem::exists(GetManualPdfPath()));
+    ASSERT_FALSE(std::filesystem::exists(GetGuidePath()));
     controller->OpenManual(1, true);
     EXPECT_TRUE(windows.documents.empty());
-    EXPECT_EQ(controller->GetLastErrorRecord().text, controller->LoadString(IDS_MANUAL_SITE_MISSING));
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0].text, controller->LoadString(IDS_MANUAL_SITE_MISSING) + "\n" + GetGuidePath());
+    EXPECT_EQ(windows.boxes[0].text.find("ManualSite"), std::string::npos) << "no setting's name";
+    EXPECT_EQ(windows.boxes[0].type & 0xF, static_cast<UINT>(MB_OK)) << "one button: Escape closes it";
+
+    std::filesystem::create_directories(std::filesystem::path(GetGuidePath()).parent_path());
+    testing_support::WriteAll(GetGuidePath(), "<html></html>");
+    controller->OpenManual(1, true);
+    std::filesystem::remove_all(std::filesystem::path(GetGuidePath()).parent_path());
+    ASSERT_EQ(windows.documents.size(), 1u);
+    EXPECT_EQ(windows.documents.back(), GetGuidePath()) << "the guide, offline";
+    windows.documents.clear();
 
     controller->GetSettings()->m_general.ManualSite = "https://manuals.example/";
     controller->OpenManual(1, true);

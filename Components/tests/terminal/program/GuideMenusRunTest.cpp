@@ -16,6 +16,7 @@
 #include "common/UiInput.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/FramePrinting.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -279,4 +280,31 @@ TEST(GuideMenusRun, EveryMenuPathTheGuideNamesOpensWhatItSays) {
                 failures.push_back(guide_menus::Joined(guide.path) + ": " + failure);
     });
     EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+}
+
+// F1 opens the user's guide installed beside the program, offline, in the system's browser: its pages
+// are HTML with the guide's pictures beside them.
+TEST(GuideMenusRun, F1OpensTheGuideInstalledBesideTheProgram) {
+    const std::string index = GetGuidePath();
+    const std::string page = testing_support::ReadAll(index);
+    EXPECT_NE(page.find("<a href=\"orders.html\">"), std::string::npos) << page.substr(0, 400);
+    const std::string orders = testing_support::ReadAll(GetProgramFolder() + "guide/orders.html");
+    EXPECT_NE(orders.find("<img src=\"images/ticket.png\""), std::string::npos);
+    EXPECT_FALSE(testing_support::ReadAll(GetProgramFolder() + "guide/images/ticket.png").empty());
+
+    CDemoRun run;
+    std::vector<std::string> opened;
+    run.Peers().openDocument = [&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    };
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program_test::DismissNotices(program));
+        ui_input::BringForward(program.GetFrame()->m_hWnd);
+        ui_input::Key(Qt::Key_F1);
+        EXPECT_TRUE(program.PumpUntil([&] { return !opened.empty(); }, 5s));
+        EXPECT_EQ(opened, std::vector<std::string>{index});
+        EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+    });
 }

@@ -4,10 +4,13 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/TreeView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/Menu.h"
@@ -82,6 +85,14 @@ void ShowMdiChildWindowMenu(WindowObject& w, LPARAM point) {
     if (command && IsWindow(handle)) SendMessage(handle, WM_SYSCOMMAND, command, 0);
 }
 
+// The window whose menu bar a key opens: the top of the window's parent chain.
+HWND TopLevelOf(WindowObject& w) {
+    HWND top = w.handle;
+    for (WindowObject* up = &w; up && up->IsChild() && up->parent; up = FindWindow(up->parent))
+        top = up->parent;
+    return top;
+}
+
 // The menu's point when a key asked for it: the window places the menu itself.
 constexpr LPARAM kContextMenuFromKeys = -1;
 
@@ -129,16 +140,12 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         case WM_SYSCOMMAND:
             return SystemCommand(w, wParam);
         // The top-level window opens the menu of that key.
-        case WM_SYSCHAR: {
-            HWND top = w.handle;
-            for (WindowObject* up = &w; up && up->IsChild() && up->parent; up = FindWindow(up->parent))
-                top = up->parent;
-            SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        case WM_SYSCHAR:
+            SendMessage(TopLevelOf(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
             // The menu's loop may have let other messages of the window through to Qt meanwhile: the
             // key itself stays the window's.
             w.passToQt = false;
             return 0;
-        }
         case WM_NOTIFY: {
             // A notification its parent has not handled goes back to the child that sent it, which
             // may act on it itself (its drawing, its items' deletion).
@@ -156,10 +163,19 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
             if (w.IsChild() && w.parent) return SendMessage(w.parent, WM_CONTEXTMENU, wParam, lParam);
             return 0;
         case WM_SYSKEYDOWN:
-            if (wParam == VK_F10 && GetKeyState(static_cast<int>(VK_SHIFT)) < 0 &&
-                GetKeyState(static_cast<int>(VK_CONTROL)) >= 0) {
-                SendMessage(w.handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.handle),
-                            kContextMenuFromKeys);
+            if (wParam == VK_F10 && GetKeyState(static_cast<int>(VK_CONTROL)) >= 0) {
+                if (GetKeyState(static_cast<int>(VK_SHIFT)) < 0)
+                    SendMessage(w.handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.handle),
+                                kContextMenuFromKeys);
+                else  // F10 alone, as Alt alone, takes the keyboard to the menu bar.
+                    SendMessage(TopLevelOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
+                return 0;
+            }
+            w.passToQt = true;
+            return 0;
+        case WM_SYSKEYUP:
+            if (wParam == VK_MENU) {
+                SendMessage(TopLevelOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
                 return 0;
             }
             w.passToQt = true;
@@ -199,7 +215,6 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
-        case WM_SYSKEYUP:
         case WM_CHAR:
         case WM_KILLFOCUS:
         case WM_PAINT:
@@ -225,6 +240,48 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         default:
             return 0;
     }
+}
+
+namespace {
+
+// The client rectangle of the row the keys are on: the focused row when it is selected, else the first
+// selected one, else the first one shown; false for a list without rows.
+bool CurrentListRow(HWND list, RECT& row) {
+    LRESULT item = SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED);
+    if (item < 0) item = SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    if (item < 0) item = SendMessage(list, LVM_GETTOPINDEX, 0, 0);
+    if (item < 0 || item >= SendMessage(list, LVM_GETITEMCOUNT, 0, 0)) return false;
+    row.left = LVIR_BOUNDS;
+    return SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row)) != 0;
+}
+
+bool CurrentTreeItem(HWND tree, RECT& row) {
+    const LRESULT item = SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    if (!item) return false;
+    *reinterpret_cast<HTREEITEM*>(&row) = reinterpret_cast<HTREEITEM>(item);
+    return SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)) != 0;
+}
+
+}  // namespace
+
+POINT ContextMenuPoint(HWND from, LPARAM point) {
+    if (point != -1 && static_cast<DWORD>(point) != 0xFFFFFFFF)
+        return {GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+    RECT client{};
+    GetClientRect(from, &client);
+    POINT at{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    const WindowObject* w = FindWindow(from);
+    const std::string kind = w && w->cls ? w->cls->name : std::string();
+    RECT row{};
+    if ((kind == WC_LISTVIEW && CurrentListRow(from, row)) ||
+        (kind == WC_TREEVIEW && CurrentTreeItem(from, row))) {
+        // Under the row's start, where the menu covers neither the row nor the text after it, kept in
+        // the window's client area as the row may be scrolled out of it.
+        at = {std::clamp(row.left + 16, client.left, client.right),
+              std::clamp(row.bottom, client.top, client.bottom)};
+    }
+    ClientToScreen(from, &at);
+    return at;
 }
 
 void SendContextMenu(WindowObject& w, LPARAM clientPoint) {

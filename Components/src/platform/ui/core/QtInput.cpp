@@ -57,6 +57,8 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
 }
 
 bool g_keyboardLast = false;
+// Alt pressed with no other key or button since: its release opens the menu bar (WM_SYSKEYUP).
+bool g_altAlone = false;
 // Set while a control's own menu is asked of its widget: Qt's context menu event then goes through.
 bool g_ownMenu = false;
 
@@ -204,7 +206,7 @@ private:
         const UINT message =
             e.type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e.type(), e.button());
         if (!message || PassedUp(object, e, e.globalPosition())) return false;
-        if (message != WM_MOUSEMOVE) g_keyboardLast = false;
+        if (message != WM_MOUSEMOVE) g_keyboardLast = g_altAlone = false;
         const QPoint p = e.position().toPoint();
         MSG m{m_handle,       message,      MouseKeys(e.buttons(), e.modifiers()), MAKELPARAM(p.x(), p.y()),
               GetTickCount(), CursorPoint()};
@@ -232,9 +234,11 @@ private:
         return vk ? vk : VirtualKey(e.key());
     }
 
-    // F10 is a system key, as the key that opens the menu bar.
+    // F10 is a system key, as the key that opens the menu bar; so is the release of an Alt pressed
+    // alone.
     static UINT KeyMessage(WPARAM vk, bool down) {
         if (vk == VK_F10) return down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+        if (vk == VK_MENU && !down && std::exchange(g_altAlone, false)) return WM_SYSKEYUP;
         return down ? WM_KEYDOWN : WM_KEYUP;
     }
 
@@ -257,7 +261,10 @@ private:
         if (PassedUp(object, e, {})) return (w.exStyle & WS_EX_MDICHILD) && object == w.widget.data();
         const WPARAM vk = KeyCode(e);
         const bool down = e.type() == QEvent::KeyPress;
-        if (down) g_keyboardLast = true;
+        if (down) {
+            g_keyboardLast = true;
+            if (!e.isAutoRepeat()) g_altAlone = vk == VK_MENU;
+        }
         bool filtersDone = false;
         if (down && g_filteredKey.valid) {
             const FilteredKey seen = std::exchange(g_filteredKey, {});

@@ -1,6 +1,8 @@
 #pragma once
 // The shell's folder browser and the system's open-file dialog, over Qt's own file dialog (never the
-// desktop's, so that it works offscreen and looks the same everywhere).
+// desktop's, so that it works offscreen and looks the same everywhere). Without a title of its own a
+// dialog is captioned as the system's are ("Открыть", "Сохранить как", "Обзор папок"); given no folder,
+// it opens in the one chosen last in this run, else in the user's documents.
 
 #include <string>
 #include <utility>

@@ -462,16 +462,24 @@ char SameKeyOtherLayout(char key) {
     return 0;
 }
 
+// The item's key letter: the one after a single "&" ("&&" is an ampersand of the text), 0 for none.
+char MarkedLetter(const std::string& text) {
+    for (size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size();
+         at = text.find('&', at + 2))
+        if (text[at + 1] != '&') return text[at + 1];
+    return 0;
+}
+
+// An item without a marked letter answers to its first letter, as the system's menus do.
 int FindMnemonicLetter(const Menu& m, char wanted) {
+    for (size_t k = 0; k < m.items.size(); ++k)
+        if (platform::text::ToLowerCp1251(MarkedLetter(m.items[k].text)) == wanted)
+            return static_cast<int>(k);
     for (size_t k = 0; k < m.items.size(); ++k) {
         const std::string& text = m.items[k].text;
-        // "&&" is an ampersand of the text.
-        for (size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size();
-             at = text.find('&', at + 2)) {
-            if (text[at + 1] == '&') continue;
-            if (platform::text::ToLowerCp1251(text[at + 1]) == wanted) return static_cast<int>(k);
-            break;
-        }
+        if (!text.empty() && !MarkedLetter(text) && platform::text::IsAlphaCp1251(text[0]) &&
+            platform::text::ToLowerCp1251(text[0]) == wanted)
+            return static_cast<int>(k);
     }
     return -1;
 }

@@ -111,8 +111,8 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND window, const T
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT* ignored);
 
 namespace platform::ui {
-// The position of the menu's first item whose key letter (the one after "&") is the character,
-// either case (CP1251), or else the letter of the same key in the keyboard's other layout (Latin or
-// Cyrillic); -1 when none has either.
+// The position of the menu's first item whose key letter (the one after "&", or the first letter of
+// an item that marks none) is the character, either case (CP1251), or else the letter of the same key
+// in the keyboard's other layout (Latin or Cyrillic); a marked letter wins. -1 when none has either.
 int FindMenuMnemonic(HMENU menu, char key);
 }  // namespace platform::ui

@@ -2,11 +2,14 @@
 #include "platform/ui/frame/ToolBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -31,9 +34,15 @@ struct ToolButton {
     QAction* place;   // what holds the item's room on the bar
 };
 
+class KeyWalker;
+
 struct ToolBarState : ClassState {
     std::vector<ToolButton> buttons;
     HIMAGELIST images = nullptr;
+    // The button the keyboard is on (TB_SETHOTITEM), -1 for none.
+    int hot = -1;
+    QPointer<QWidget> focusBefore;
+    KeyWalker* walker = nullptr;
 };
 
 const ToolButton* ButtonOf(WindowObject& w, const QAction* action) {
@@ -76,6 +85,116 @@ public:
     }
 
 private:
+    HWND m_toolBar;
+};
+
+// The keyboard on the bar's buttons, as on a menu bar activated by F10: it holds the focus on the
+// hot button and takes the keys from it.
+class KeyWalker : public QObject {
+public:
+    explicit KeyWalker(HWND toolBar) : m_toolBar(toolBar) {}
+
+    // The button of that index becomes the hot one; -1 gives the focus back to where it was.
+    static void SetHot(WindowObject& w, int index) {
+        ToolBarState& s = StateOf<ToolBarState>(w);
+        QWidget* before = Button(w, s.hot);
+        QWidget* next = Button(w, index);
+        if (before == next && next) return;
+        if (!s.walker) {
+            s.walker = new KeyWalker(w.handle);
+            s.walker->setParent(w.widget.data());
+        }
+        if (s.hot < 0 && next) s.focusBefore = QApplication::focusWidget();
+        s.hot = next ? index : -1;
+        // The hot button shows pressed in: a look that leaves its size, and so the bar's layout, alone.
+        if (auto* button = qobject_cast<QToolButton*>(before)) {
+            button->removeEventFilter(s.walker);
+            button->setDown(false);
+        }
+        if (auto* button = qobject_cast<QToolButton*>(next)) {
+            button->installEventFilter(s.walker);
+            button->setDown(true);
+            button->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+        if (before && before->hasFocus() && s.focusBefore) s.focusBefore->setFocus(Qt::OtherFocusReason);
+        s.focusBefore = nullptr;
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        WindowObject* w = FindWindow(m_toolBar);
+        if (!w) return false;
+        if (e->type() == QEvent::FocusOut) {
+            // A click elsewhere, or a window that came up, ends the walk; the walk's own moves do not.
+            const QWidget* now = QApplication::focusWidget();
+            if (!now || !IsButtonOf(*w, now)) SetHot(*w, -1);
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        auto& key = static_cast<QKeyEvent&>(*e);
+        // Every key is the walk's while it lasts: none goes on to the window's shortcuts.
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        const int hot = StateOf<ToolBarState>(*w).hot;
+        switch (key.key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                SetHot(*w, Neighbour(*w, hot, key.key() == Qt::Key_Right ? 1 : -1));
+                return true;
+            case Qt::Key_Down:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space: {
+                QPointer<QToolButton> button = qobject_cast<QToolButton*>(Button(*w, hot));
+                SetHot(*w, -1);
+                if (button) button->click();
+                return true;
+            }
+            case Qt::Key_Escape:
+            case Qt::Key_Alt:
+            case Qt::Key_F10:
+                SetHot(*w, -1);
+                return true;
+            default:
+                break;
+        }
+        const std::string text = gdi::FromQString(key.text());
+        if (text.size() == 1 && static_cast<unsigned char>(text[0]) > ' ') {
+            const HWND top = WindowFromWidget(w->widget ? w->widget->window() : nullptr);
+            SetHot(*w, -1);
+            if (top) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<unsigned char>(text[0]));
+        }
+        return true;
+    }
+
+private:
+    static QWidget* Button(WindowObject& w, int index) {
+        ToolBarState& s = StateOf<ToolBarState>(w);
+        auto* bar = WidgetAs<QToolBar>(w);
+        if (!bar || index < 0 || static_cast<size_t>(index) >= s.buttons.size()) return nullptr;
+        const ToolButton& b = s.buttons[static_cast<size_t>(index)];
+        return b.action ? bar->widgetForAction(b.action) : nullptr;
+    }
+
+    static bool IsButtonOf(WindowObject& w, const QWidget* widget) {
+        for (size_t k = 0; k < StateOf<ToolBarState>(w).buttons.size(); ++k)
+            if (Button(w, static_cast<int>(k)) == widget) return true;
+        return false;
+    }
+
+    // The next shown, enabled button that way, round the end of the bar.
+    static int Neighbour(WindowObject& w, int from, int step) {
+        const int count = static_cast<int>(StateOf<ToolBarState>(w).buttons.size());
+        for (int k = 1; k <= count; ++k) {
+            const int at = ((from + step * k) % count + count) % count;
+            const QWidget* button = Button(w, at);
+            if (button && button->isVisible() && button->isEnabled()) return at;
+        }
+        return from;
+    }
+
     HWND m_toolBar;
 };
 
@@ -223,8 +342,16 @@ LRESULT ToolBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             ToolButton* b = ButtonById(w, wParam);
             return b && b->action->isChecked();
         }
+        case TB_SETHOTITEM: {
+            const int before = s.hot;
+            KeyWalker::SetHot(w, static_cast<int>(static_cast<INT_PTR>(wParam)));
+            return before;
+        }
+        case TB_GETHOTITEM:
+            return s.hot;
         case TB_DELETEBUTTON: {
             if (wParam >= s.buttons.size()) return FALSE;
+            if (s.hot >= 0) KeyWalker::SetHot(w, -1);
             if (QAction* action = s.buttons[wParam].action) {
                 if (auto* bar = WidgetAs<QToolBar>(w)) bar->removeAction(action);
                 delete action;

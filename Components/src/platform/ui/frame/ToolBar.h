@@ -46,6 +46,12 @@ constexpr UINT TB_CHANGEBITMAP = WM_USER + 43;  // wParam the command, lParam th
 constexpr UINT TB_GETBITMAP = WM_USER + 44;     // wParam the command; the image, -1 for none
 constexpr UINT TB_SETIMAGELIST = WM_USER + 48;
 constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
+// wParam the index of the button the keyboard is on, -1 to leave the keys to where they were: on a
+// button the arrows walk the bar, Down, Enter or Space press the button, a letter asks the bar's
+// window for the menu of that key (WM_SYSCOMMAND SC_KEYMENU), Escape, Alt, F10 or a click elsewhere
+// leave. TB_GETHOTITEM: that index, -1 for none.
+constexpr UINT TB_GETHOTITEM = WM_USER + 71;
+constexpr UINT TB_SETHOTITEM = WM_USER + 72;
 constexpr UINT TB_GETMAXSIZE = WM_USER + 83;
 // Ours: wParam the index of a separator with a width, lParam a child control of the bar, which is
 // kept over the separator's room wherever the bar lays its items out (its height stays its own).

@@ -13,7 +13,10 @@ CWindowProgramEntry::CWindowProgramEntry(int& argc, char** argv) : m_argc(argc),
 CWindowProgramEntry::~CWindowProgramEntry() = default;
 
 void CWindowProgramEntry::EnsureApplication() {
-    if (!m_application) m_application = std::make_unique<platform::ui::Application>(m_argc, m_argv);
+    if (m_application) return;
+    m_application = std::make_unique<platform::ui::Application>(m_argc, m_argv);
+    // The program speaks Russian whatever the desktop's locale: so do Qt's own dialogs and menus.
+    m_application->UseQtLanguage("ru");
 }
 
 void CWindowProgramEntry::InitWindowing(HINSTANCE) {

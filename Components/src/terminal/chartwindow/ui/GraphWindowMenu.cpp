@@ -421,21 +421,10 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
 
 void CGraphWindow::OnContextMenu(LPARAM lParam) {
     if (!m_graph) return;
-    POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // From the keys: the menu of the chart's middle, shown there, wherever the pointer is.
+    const POINT screen = platform::ui::ContextMenuPoint(m_hWnd, lParam);
     POINT client = screen;
-    if (lParam == -1) {
-        // From the keys: the menu of the place under the pointer when it is over the chart, else of
-        // the chart's middle, and shown there rather than in the screen's corner.
-        RECT area{};
-        GetClientRect(m_hWnd, &area);
-        GetCursorPos(&client);
-        ScreenToClient(m_hWnd, &client);
-        if (!PtInRect(&area, client)) client = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-        screen = client;
-        ClientToScreen(m_hWnd, &screen);
-    } else {
-        ScreenToClient(m_hWnd, &client);
-    }
+    ScreenToClient(m_hWnd, &client);
     try {
         if (!BuildContextMenu(client)) return;
     } catch (const Win32::CException& e) {

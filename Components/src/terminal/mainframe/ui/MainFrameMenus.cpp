@@ -227,6 +227,12 @@ bool CMainFrame::OnCommandBarButton(UINT id) {
 }
 
 LRESULT CMainFrame::OnSysCommand(WPARAM command, LPARAM key, BOOL& handled) {
+    // F10 or Alt alone: the keyboard goes to the menu bar, its first menu highlighted.
+    if ((command & 0xFFF0) == SC_KEYMENU && !key && m_commandBar &&
+        SendMessage(m_commandBar, TB_BUTTONCOUNT, 0, 0) > 0) {
+        SendMessage(m_commandBar, TB_SETHOTITEM, 0, 0);
+        return 0;
+    }
     const int position = (command & 0xFFF0) == SC_KEYMENU && m_workingMenu
                              ? platform::ui::FindMenuMnemonic(m_workingMenu, static_cast<char>(key))
                              : -1;
@@ -465,8 +471,11 @@ void CMainFrame::UpdateCommandStates() {
     UISetCheck(32971, IsSingleWindowMode());
     for (int pane = 0; pane < kDockingPaneCount; ++pane)
         UISetCheck(kPaneCommands[pane], IsPaneVisible(static_cast<EDockingPane>(pane)));
-    // The second language's resources are not part of this build.
+    // The program speaks Russian only: the English resources hold a few of its texts and none of its
+    // menus, dialogs or tables, so the switch is not offered; the language in use shows ticked.
     all({33623, 33624}, false);
+    UISetCheck(33624, TRUE);
+    UISetCheck(33623, FALSE);
     on(33478, m_services.tickerTape.available && m_services.tickerTape.available());
     // Printing prints the active window: greyed without one.
     all({57609, 57607}, s.active);

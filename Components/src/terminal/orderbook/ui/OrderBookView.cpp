@@ -1088,10 +1088,12 @@ BOOL COrderBookView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
             if (wParam == kRefreshTimer) OnTimer();
             result = 0;
             return TRUE;
-        case WM_CONTEXTMENU:
-            OnContextMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        case WM_CONTEXTMENU: {
+            const POINT at = platform::ui::ContextMenuPoint(reinterpret_cast<HWND>(wParam), lParam);
+            OnContextMenu(at.x, at.y);
             result = 0;
             return TRUE;
+        }
         case WM_VSCROLL:
         case WM_MOUSEWHEEL:
             if (m_list.m_hWnd) InvalidateRect(m_list.m_hWnd, nullptr, FALSE);

@@ -81,7 +81,7 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             result = 0;
             return TRUE;
         case WM_CONTEXTMENU:
-            result = OnContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            result = OnContextMenu(platform::ui::ContextMenuPoint(reinterpret_cast<HWND>(wParam), lParam));
             return TRUE;
         case WM_VSCROLL:
         case WM_MOUSEWHEEL:

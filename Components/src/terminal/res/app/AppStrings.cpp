@@ -21,8 +21,7 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_UPDATER_CAPTION, "Обновление программы"},
     {IDS_CONFIG_ENTRY_SKIPPED, "Файл конфигурации \"%s\": запись пропущена (%s)."},
     {IDS_CONFIG_CAPTION, "Файл конфигурации"},
-    {IDS_MANUAL_SITE_MISSING,
-     "Руководство пользователя не найдено, а адрес сайта с руководством (настройка ManualSite) не задан."},
+    {IDS_MANUAL_SITE_MISSING, "Руководство пользователя не найдено. Программа искала его здесь:"},
     {IDS_TRANS_WORKING_COPY_LOST, "Не удается восстановить последний набранный текст"},
     {IDS_TRANS_TEMPLATE_MISSING, "Проверьте наличие шаблона"},
 };

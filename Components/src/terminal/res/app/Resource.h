@@ -18,7 +18,8 @@ constexpr UINT IDS_UPDATER_CAPTION = 48122;
 // %s the configuration file, %s what was wrong with the entry left out.
 constexpr UINT IDS_CONFIG_ENTRY_SKIPPED = 48123;
 constexpr UINT IDS_CONFIG_CAPTION = 48124;
-// The online manual needs the address of the site that serves it.
+// Neither the manual nor the guide is beside the program, and no manual site is set; the guide's path
+// follows.
 constexpr UINT IDS_MANUAL_SITE_MISSING = 48125;
 // The transfer editor's working copy and template ("Ошибка", 40001, is their caption).
 constexpr UINT IDS_TRANS_WORKING_COPY_LOST = 40050;

@@ -201,7 +201,7 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             result = OnNotify(*reinterpret_cast<NMHDR*>(lParam));
             return TRUE;
         case WM_CONTEXTMENU:
-            result = OnContextMenu();
+            result = OnContextMenu(reinterpret_cast<HWND>(wParam), lParam);
             return TRUE;
         case WM_COMMAND:
             result = OnCommand(wParam, lParam);

@@ -459,7 +459,7 @@ public:
     bool BeginRowDrag(int row, int subItem);
 
 private:
-    LRESULT OnContextMenu();
+    LRESULT OnContextMenu(HWND from, LPARAM point);
     // The commands of the menus, the row actions and the edit keys; false for any other command.
     bool OnActionCommand(UINT command, LRESULT& result);
     void OnHeaderClick(int column);

@@ -302,10 +302,9 @@ HMENU CTableView::BuildTemplateMenu(int kind) {
     return menu;
 }
 
-LRESULT CTableView::OnContextMenu() {
+LRESULT CTableView::OnContextMenu(HWND from, LPARAM point) {
     if (!BuildRowMenu()) return 0;
-    POINT at{};
-    GetCursorPos(&at);
+    const POINT at = platform::ui::ContextMenuPoint(from, point);
     if (GetMenuItemCount(m_popup.GetMenu()) > 0) m_popup.TrackPopup(TPM_RIGHTBUTTON, at.x, at.y);
     // The next CreatePopup destroys the menu with its sub-menus.
     return 0;

@@ -38,14 +38,17 @@ TEST(Menu, ItemsAreFoundByCommandInSubMenusAndByPosition) {
 
 }  // namespace
 
-TEST(Menu, TheKeyLetterAfterTheAmpersandFindsItsItemInEitherCase) {
+// An item that marks no letter answers to its first one; a marked letter wins over a first one.
+TEST(Menu, TheKeyLetterAfterTheAmpersandOrAnUnmarkedItemsFirstLetterFindsItsItemInEitherCase) {
     const HMENU bar = CreateMenu();
-    for (const char* text : {"&Файл", "Торговля", "Save && &Quit", "&Окна", "&&Ф"})
+    for (const char* text :
+         {"&Файл", "Торговля", "Save && &Quit", "&Окна", "&&Ф", "Окно", "Вид", "Помощь", "&Правка"})
         AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), text);
     const struct {
         char key;
         int position;
-    } cases[] = {{'ф', 0}, {'Ф', 0}, {'о', 3}, {'О', 3}, {'q', 2}, {'Т', -1}, {'s', -1}, {'&', -1}, {0, -1}};
+    } cases[] = {{'ф', 0}, {'Ф', 0}, {'о', 3}, {'О', 3},  {'q', 2},  {'Т', 1},  {'n', 1},
+                 {'в', 6}, {'d', 6}, {'п', 8}, {'s', -1}, {'&', -1}, {'ж', -1}, {0, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.key)));
         EXPECT_EQ(platform::ui::FindMenuMnemonic(bar, c.key), c.position);

@@ -44,10 +44,7 @@ const std::map<unsigned, const char*>& Texts() {
         {IDS_UPDATER_CAPTION, "Program update"},
         {IDS_CONFIG_ENTRY_SKIPPED, "Configuration file \"%s\": an entry was left out (%s)."},
         {IDS_CONFIG_CAPTION, "Configuration file"},
-        {IDS_MANUAL_SITE_MISSING,
-         "The user manual was not found, and the address of the site that serves it (setting ManualSite) is "
-         "not "
-         "set."},
+        {IDS_MANUAL_SITE_MISSING, "The user's guide was not found. The program looked for it here:"},
         {40001, "Error"},
         {40036, "Confirmation"},
     };
