@@ -773,6 +773,36 @@ TEST(OrderTicketEditRun, ACancelTheServerRefusesLeavesTheOrderAndSaysSo) {
         "CANCEL_ORDER 1=104 Заявка заблокирована биржей");
 }
 
+// A cancel the server never answers: after the wait the user is told, and no new order goes, not even
+// when the cancel's echo comes later.
+TEST(OrderTicketEditRun, AnUnansweredCancelTellsTheUserAfterItsWaitAndPlacesNothing) {
+    RecordedRunWithoutMove(
+        {"--unanswered", "CANCEL_ORDER"}, [](program::CProgram& program, const std::string& recording) {
+            CTabEdit_Order2* ticket = EditOrder(program, 101);
+            ASSERT_NE(ticket, nullptr);
+            const HWND dialog = ticket->GetEditorWindow();
+            program_test::Retype(dialog, IDC_TICKET_PRICE, "3001");
+            program_test::ClickButton(dialog, IDOK);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return RequestsOf(recording, "CANCEL_ORDER").size() == 1; }, 10s));
+            EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
+            ASSERT_TRUE(program.PumpUntil(
+                [&] { return program_test::Told(program, "Сервер не ответил на снятие заявки 101 за 60 с"); },
+                90s))
+                << testing::PrintToString(program_test::Events(program));
+            EXPECT_NE(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
+            // The cancel's echo after the wait: the order is gone, and nothing takes its place.
+            QvDb2::CTable& orders = Orders(program);
+            QvDb2::CRow echo = orders.GetRow(CVarType(101LL));
+            echo.TrySetField(orders, "I_ORDER_CONDITION", CVarType(16));
+            program.GetBinding(0)->GetController().GetDataSource()->StoreUpdate(orders, echo);
+            program_test::PumpToShowNothingComes(program);
+            EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+            EXPECT_EQ(OpenTicket(program), ticket) << "the editor stays to be closed";
+            program_test::ClickButton(dialog, IDCANCEL);
+        });
+}
+
 // The server's echo of the edited order's cancel says it had more left than the terminal saw: the
 // replacement offers what the terminal saw, never more.
 TEST(OrderTicketEditRun, AReplacementOffersNoMoreThanTheRemainderSeenBeforeItsCancel) {

@@ -587,11 +587,11 @@ TEST(StopOrdersRun, ARowsEditAndCopyOpenItsOwnKindOnItsInstrumentAndFigures) {
         const char* level;
     };
     const SCase cases[] = {
-        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 401, "Редактировать", "Изменение стоп-лосса", "WRYI",
+        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 401, "Редактировать", "Редактирование стоп-лосса 401", "WRYI",
          "3600"},
         {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 401, "Копировать...", "Новый стоп-лосс", "WRYI",
          "3600"},
-        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 402, "Редактировать", "Изменение алерта", "CCIT",
+        {"Список стоп-лоссов/алертов", "STOPLOSS_TQ", 402, "Редактировать", "Редактирование алерта 402", "CCIT",
          "1250"},
         {"Список тейк-профитов", "TAKEPROFIT_TQ", 502, "Копировать...", "Новый тейк-профит", "NFHH", "2100"},
     };
@@ -680,6 +680,153 @@ TEST(StopOrdersRun, AnEditedStopGoesOnlyWhenItsReplacementIsSent) {
                   (std::vector<std::string>{"WRYI", "5"}));
         EXPECT_TRUE(
             program.PumpUntil([&] { return OpenStopEditor<CTabEdit_Stoploss>(program) == nullptr; }, 10s));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The stops' list as the user opens it from the menu bar, once it shows the stop of that key.
+CTableView* OpenStops(program::CProgram& program, std::int64_t key) {
+    std::string why;
+    if (!program_test::ChooseFromMenuBar(program, "Торговля", {"Список стоп-лоссов/алертов"}, &why)) {
+        ADD_FAILURE() << why;
+        return nullptr;
+    }
+    CTableView* view = nullptr;
+    if (!program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "STOPLOSS_TQ");
+                return view && program_test::RowOfKey(*view, key) >= 0;
+            },
+            20s)) {
+        ADD_FAILURE() << "no row of stop " << key;
+        return nullptr;
+    }
+    return view;
+}
+
+// The editor of a stored stop opened as the user opens it: "Редактировать" on its row of the stops'
+// list; null, the failure told, when none opened.
+app::IRowEditor* EditStop(program::CProgram& program, CTableView* view, std::int64_t key) {
+    std::string why;
+    if (!view || !program_test::ChooseOnRow(*view, key, {"Редактировать"}, &why)) {
+        ADD_FAILURE() << why;
+        return nullptr;
+    }
+    app::IRowEditor* editor = nullptr;
+    program.PumpUntil([&] { return (editor = program.GetController()->GetOpenEditor()) != nullptr; }, 5s);
+    EXPECT_NE(editor, nullptr) << "no editor of stop " << key;
+    return editor;
+}
+
+// The simulator's requests of the stops' table.
+std::vector<std::string> StopRequests(const std::string& recording) {
+    std::vector<std::string> lines;
+    for (const std::string& line : program_test::RowRequests(recording))
+        if (line.find(" STOPLOSS_TQ ") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+std::string StopCondition(program::CProgram& program, std::int64_t key) {
+    const std::vector<std::string> row =
+        FindStopRow(program, "STOPLOSS_TQ", "I_RID", std::to_string(key), {"I_ORDER_CONDITION"});
+    return row.empty() ? std::string() : row[0];
+}
+
+// A buy stop-loss of WRYI at level 9000, far above the market, placed with the frame's command; its key, 0
+// when none came back.
+std::int64_t PlaceStop(program::CProgram& program) {
+    program_test::ChooseCommand(program, kNewStopLoss);
+    CTabEdit_Stoploss* editor = OpenStopEditor<CTabEdit_Stoploss>(program);
+    if (!editor) return 0;
+    const HWND dialog = editor->GetEditorWindow();
+    ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+    program_test::Retype(dialog, IDC_STOP_LEVEL, "9000");
+    program_test::Retype(dialog, IDC_STOP_QUANTITY, "2");
+    program_test::ClickButton(dialog, IDOK);
+    std::vector<std::string> row;
+    program.PumpUntil(
+        [&] {
+            row = FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "9000", {"I_RID"});
+            return !row.empty() && OpenStopEditor<CTabEdit_Stoploss>(program) == nullptr;
+        },
+        20s);
+    return row.empty() ? 0 : std::atoll(row[0].c_str());
+}
+
+// A stop's editor left with Escape changes nothing; sent with a new level, the stop is removed and,
+// once the server shows it removed, placed again at that level.
+TEST(StopOrdersRun, AStopsEditorSendsNothingUntilSentThenReplacesTheStopAtTheNewLevel) {
+    program_test::RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        LogInTqbr(program);
+        const std::int64_t key = PlaceStop(program);
+        ASSERT_GT(key, 0);
+        const size_t placing = StopRequests(recording).size();
+        const std::string id = std::to_string(key);
+        const std::string waiting = StopCondition(program, key);
+        CTableView* stops = OpenStops(program, key);
+        auto* editor = dynamic_cast<CTabEdit_Stoploss*>(EditStop(program, stops, key));
+        ASSERT_NE(editor, nullptr);
+        HWND dialog = editor->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Редактирование стоп-лосса " + id);
+        program_test::PumpToShowNothingComes(program);
+        const HWND level = ::GetDlgItem(dialog, IDC_STOP_LEVEL);
+        ui_input::Click(level, ui_input::CentreOf(level));
+        ui_input::Key(Qt::Key_Escape);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s));
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_EQ(StopRequests(recording).size(), placing) << testing::PrintToString(StopRequests(recording));
+        EXPECT_EQ(StopCondition(program, key), waiting) << "the stop waits as it did";
+
+        editor = dynamic_cast<CTabEdit_Stoploss*>(EditStop(program, stops, key));
+        ASSERT_NE(editor, nullptr);
+        dialog = editor->GetEditorWindow();
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_QUANTITY), "2");
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL), "9000");
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+        // The editor does not find the stored stop's instrument among the board's: the user picks it.
+        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+        program_test::Retype(dialog, IDC_STOP_LEVEL, "9100");
+        program_test::ClickButton(dialog, IDOK);
+        std::vector<std::string> placed;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                placed = FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "9100", {"I_QUANTITY"});
+                return !placed.empty();
+            },
+            20s))
+            << testing::PrintToString(StopRequests(recording));
+        EXPECT_EQ(placed, std::vector<std::string>{"2"});
+        EXPECT_EQ(StopCondition(program, key), "16");
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s));
+        const std::vector<std::string> sent = StopRequests(recording);
+        ASSERT_EQ(sent.size(), placing + 2) << testing::PrintToString(sent);
+        EXPECT_EQ(sent[placing].rfind("3 STOPLOSS_TQ " + id + " ", 0), 0u)
+            << "the removal first: " << sent[placing];
+        EXPECT_EQ(sent[placing + 1].rfind("2 STOPLOSS_TQ ", 0), 0u)
+            << "then the new stop: " << sent[placing + 1];
+    });
+}
+
+// An alert's editor is captioned so, and left with Escape sends nothing.
+TEST(StopOrdersRun, AnAlertsEditorLeftWithEscapeSendsNothing) {
+    program_test::RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        LogInTqbr(program);
+        auto* editor = dynamic_cast<CTabEdit_StoplossAlert*>(EditStop(program, OpenStops(program, 402), 402));
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Редактирование алерта 402");
+        program_test::PumpToShowNothingComes(program);
+        ui_input::Key(Qt::Key_Escape);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s));
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_TRUE(StopRequests(recording).empty()) << testing::PrintToString(StopRequests(recording));
+        EXPECT_EQ(StopCondition(program, 402), "22");
     });
 }
 

@@ -1058,6 +1058,11 @@ BOOL CTabEdit_Order2::OnCommand(WORD id, WORD code, HWND control) {
 
 BOOL CTabEdit_Order2::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                            LRESULT& result) {
+    if (message == WM_TIMER && wParam == kCancelEchoTimer) {
+        OnCancelUnanswered();
+        result = 0;
+        return TRUE;
+    }
     if (message == kLastPriceMessage) {
         m_lastPricePending = false;
         if (m_lastPrice) SetText(IDC_TICKET_LAST_PRICE, QvOrder::FormatStepPrice(*m_lastPrice, PriceStep()));

@@ -306,6 +306,9 @@ private:
     ESendStage m_sendStage = ESendStage::kSend;
     bool MovesOrder() const;
     void SendReplacement();
+    // The edited order's cancel got no echo within its time: nothing more goes, and the user is told.
+    static constexpr UINT_PTR kCancelEchoTimer = 10092;
+    void OnCancelUnanswered();
     // A text of the edited order: the resource's, with its number and the detail.
     std::string EditedOrderText(UINT id, const std::string& detail = {}) const;
     bool m_cancelDeclined = false;  // the user answered "No" to a cancel's question

@@ -102,6 +102,7 @@ bool CTabEdit_Order2::CancelForReplacement() {
     m_replace.Start(m_editedRemainder);
     if (CServerController* server = Server()) {
         server->QueueTableRequest(context.m_strTable, context.m_nRowKey, kPendingRowTimeout);
+        ::SetTimer(m_hWnd, kCancelEchoTimer, kPendingRowTimeout, nullptr);
         // The server's refusal of the cancel is its first error after it: the wait for the order's
         // cancelled row hears it.
         try {
@@ -143,6 +144,27 @@ void CTabEdit_Order2::OnRowAnswer(int server, const std::string& table, std::int
     if (CQvAdminController* controller = GetAdminController())
         controller->ShowError(SendText(IDS_ORDER_ERROR), EditedOrderText(IDS_ORDER_CANCEL_REFUSED, refusal),
                               kEventError, 0, true, true);
+    SetReadyToSend(m_hasAccount);
+}
+
+void CTabEdit_Order2::OnCancelUnanswered() {
+    ::KillTimer(m_hWnd, kCancelEchoTimer);
+    using QvOrder::CReplaceGate;
+    if (m_editRoad != EEditRoad::kReplace ||
+        (m_replace.GetState() != CReplaceGate::kWaiting && m_replace.GetState() != CReplaceGate::kTimedOut))
+        return;
+    // A late echo finds no wait: the new order never follows a cancel the user was told of.
+    m_replace = CReplaceGate();
+    if (CServerController* server = Server()) {
+        server->CancelRowAnswer();
+        server->CancelTableRequest();
+    }
+    if (CQvAdminController* controller = GetAdminController())
+        controller->ShowError(
+            SendText(IDS_ORDER_ERROR),
+            "Сервер не ответил на снятие заявки " + std::to_string(GetEditContext().m_nRowKey) + " за " +
+                std::to_string(kPendingRowTimeout / 1000) + " с: новая заявка не выставлена.",
+            kEventError, 0, true, true);
     SetReadyToSend(m_hasAccount);
 }
 

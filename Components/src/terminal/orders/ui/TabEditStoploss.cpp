@@ -38,6 +38,8 @@ namespace {
 constexpr COLORREF kStopBuyColour = RGB(0, 255, 0);
 constexpr COLORREF kStopSellColour = RGB(255, 0, 0);
 constexpr const char* kStopUnknownTableError = "Unknown error accessing table";
+constexpr UINT_PTR kRemovalTimer = 10091;
+constexpr UINT kRemovalTimeout = 60000;
 
 bool StopWarningOn(const char* name) {
     CQvAdminController* controller = GetAdminController();
@@ -460,18 +462,6 @@ void CStopOrderEditor::OnSend() {
         Refuse(refusal);
         return;
     }
-    if (m_replacing) {
-        // Not removed (refused, or over already): the stored order stays and the form stays open.
-        if (!RemoveStoredOrder()) {
-            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
-                                  true);
-            return;
-        }
-        m_replacing = false;
-        m_waitingForRemoval = m_sendOnRemoval = true;
-        EnableSend(false);
-        return;
-    }
     const SEditRowRequest& context = GetEditContext();
     try {
         const std::string name = server->GetTableNameForMarket(model->GetCurrentMarket(), TableKind());
@@ -516,6 +506,16 @@ void CStopOrderEditor::OnSend() {
             order.key = context.m_nRowKey;
         }
         order.row = std::move(row);
+        if (context.m_nOperation == SEditRowRequest::kEdit && !m_storedRemoved) {
+            // The new order is checked, signed and asked for while the stored one still stands; the
+            // question's yes hands it over instead of sending it.
+            if (!QvOrder::ReadyOrders(action)) return;
+            bool asked = false;
+            order.deliver = [&asked](QvOrder::SGateOrder&, std::string&) { return asked = true; };
+            QvOrder::SendReadyOrders(action);
+            if (asked) RemoveForReplacement(std::move(action));
+            return;
+        }
         // The editor stays open with what the user typed when the order did not go; the gate says why.
         if (!QvOrder::SendOrders(action)) return;
     } catch (const Win32::CException& e) {
@@ -599,11 +599,77 @@ void CStopOrderEditor::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
     CVarType key = newRow.GetFieldCount() ? newRow.GetField(0) : CVarType();
     if (!key.ChangeType(VT_I8) || key.GetInt64() != GetEditContext().m_nRowKey) return;
     if (StopField(newRow, table, "I_ORDER_CONDITION", -1) != QvOrder::kStopRemoved) return;
+    ::KillTimer(m_hWnd, kRemovalTimer);
+    if (CServerController* server = Server()) server->CancelRowAnswer();
     m_waitingForRemoval = false;
+    // From here the form is a new order's: one that does not go stays for another try.
+    m_storedRemoved = true;
+    ::SetWindowText(m_hWnd, m_newCaption.c_str());
+    QvOrder::SOrderAction action = std::move(m_replacement);
+    m_replacement = QvOrder::SOrderAction();
+    if (QvOrder::SendReadyOrders(action)) {
+        CloseDialog();
+        return;
+    }
     EnableSend(true);
-    // The replacement the user sent goes now, as its own "Отправить" would.
-    if (std::exchange(m_sendOnRemoval, false))
-        ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+void CStopOrderEditor::RemoveForReplacement(QvOrder::SOrderAction action) {
+    // Asked already: on the echo it goes as it is.
+    for (QvOrder::SGateOrder& order : action.orders) {
+        order.sent = false;
+        order.deliver = nullptr;
+        order.figures.clear();
+    }
+    action.warning.clear();
+    action.ask = nullptr;
+    if (!RemoveStoredOrder()) {
+        if (CQvAdminController* controller = GetAdminController())
+            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
+                                  true);
+        return;
+    }
+    m_replacement = std::move(action);
+    m_waitingForRemoval = true;
+    EnableSend(false);
+    ::SetTimer(m_hWnd, kRemovalTimer, kRemovalTimeout, nullptr);
+    const SEditRowRequest& context = GetEditContext();
+    CServerController* server = Server();
+    if (!server) return;
+    // The server's refusal of the removal is its first error after it.
+    try {
+        QvDb2::CTable& table = FindEditedTable();
+        QvDb2::CRow removed(table);
+        removed.TrySetField(table, "I_ORDER_CONDITION", CVarType(QvOrder::kStopRemoved));
+        server->AwaitRowAnswer(context.m_strTable, context.m_nRowKey, removed);
+    } catch (const Win32::CException&) {
+    }
+}
+
+void CStopOrderEditor::EndRemovalWait(const std::string& told) {
+    ::KillTimer(m_hWnd, kRemovalTimer);
+    if (CServerController* server = Server()) server->CancelRowAnswer();
+    m_waitingForRemoval = false;
+    m_replacement = QvOrder::SOrderAction();
+    const std::string what = std::string(IsTakeProfit() ? "Тейк-профит " : "Стоп-лосс ") +
+                             std::to_string(GetEditContext().m_nRowKey) + " не снят: " + told;
+    if (CQvAdminController* controller = GetAdminController())
+        controller->ShowError(Load(IDS_ORDER_ERROR), what + " Новый не выставлен.", kEventError, 0, true,
+                              true);
+    EnableSend(true);
+}
+
+void CStopOrderEditor::OnRowAnswer(int server, const std::string& table, std::int64_t key,
+                                   const QvDb2::CRow* row, const std::string& refusal) {
+    const SEditRowRequest& context = GetEditContext();
+    if (!m_waitingForRemoval || server != context.m_nServer || table != context.m_strTable ||
+        key != context.m_nRowKey) {
+        CQvDlgBase::OnRowAnswer(server, table, key, row, refusal);
+        return;
+    }
+    // The removed row itself sends the new order, by the table's change.
+    if (row || !m_hWnd || IsClosing()) return;
+    EndRemovalWait(refusal);
 }
 
 BOOL CStopOrderEditor::OnInitDialog(HWND, LPARAM) {
@@ -617,9 +683,12 @@ BOOL CStopOrderEditor::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-void CStopOrderEditor::BeginReplacement() {
-    m_replacing = true;
+void CStopOrderEditor::BeginEdit() {
+    m_newCaption = platform::ui::WindowText(m_hWnd);
     AddTable(GetEditContext().m_strTable.c_str());
+    const std::string caption = Load(IsTakeProfit() ? IDS_STOP_EDIT_TAKEPROFIT : IDS_STOP_EDIT_STOPLOSS) + " " +
+                                std::to_string(GetEditContext().m_nRowKey);
+    ::SetWindowText(m_hWnd, caption.c_str());
 }
 
 void CStopOrderEditor::CloseIfExternalConnector() {
@@ -679,6 +748,11 @@ BOOL CStopOrderEditor::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
         result = m_editPrice.StepByKey(wParam) ? 1 : 0;
         return TRUE;
     }
+    if (message == WM_TIMER && wParam == kRemovalTimer) {
+        if (m_waitingForRemoval) EndRemovalWait("сервер не ответил за 60 с.");
+        result = 0;
+        return TRUE;
+    }
     if (OpenHelpOnRequest(message, wParam, HelpTopic())) {
         result = TRUE;
         return TRUE;
@@ -715,10 +789,7 @@ void CTabEdit_Stoploss::InitEditor() {
     Check(IDC_STOP_MARKET_PRICE, true);
     InitDialogControls();
     StartNewOrder();
-    if (context.m_nOperation == SEditRowRequest::kEdit) {
-        ::SetWindowText(m_hWnd, Load(IDS_STOP_EDIT_STOPLOSS).c_str());
-        BeginReplacement();
-    }
+    if (context.m_nOperation == SEditRowRequest::kEdit) BeginEdit();
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
     CServerController* server = Server();
     QvModel::CModel* model = GetModel();
@@ -944,10 +1015,7 @@ void CTabEdit_Takeprofit::InitEditor() {
     FollowConditionInstrument();
     if (QvModel::CModel::IsDerivativesMarket(firstMarket)) Check(IDC_STOP_MARKET_PRICE, false);
     StartNewOrder();
-    if (context.m_nOperation == SEditRowRequest::kEdit) {
-        ::SetWindowText(m_hWnd, Load(IDS_STOP_EDIT_TAKEPROFIT).c_str());
-        BeginReplacement();
-    }
+    if (context.m_nOperation == SEditRowRequest::kEdit) BeginEdit();
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
     const bool sticky = controller && controller->HasStickyOrderValue();
     if (sticky) {

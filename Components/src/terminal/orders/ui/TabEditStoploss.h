@@ -3,8 +3,10 @@
 // and "Новый тейк-профит" (CTabEdit_Takeprofit) share the order block (the order's market and
 // instrument, the account, price, quantity and direction) and the sending and removal of rows of the
 // board's stop-loss or take-profit table; the form's decisions are QvOrder's (orders/StopOrders.h).
-// Changing a stored order with operation 2 removes it first: the new one can go only once the
-// server's echo shows it removed. GUI thread only.
+// Changing a stored order with operation 2 leaves it as it is until the user sends: then the new
+// order is checked and asked for, the stored one removed, and the new one goes once the server's echo
+// shows it removed; a refused or unanswered removal leaves the stored order and sends nothing.
+// GUI thread only.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +17,7 @@
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/orders/StopOrders.h"
 #include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/server/OrderGate.h"
 
 class CServerController;
 class CQvAdminController;
@@ -30,8 +33,11 @@ public:
 
     bool IsBuy() const { return m_buy; }
     bool HasAccounts() const { return m_hasAccounts; }
-    // Operation 2, sent: the stored order's removal is not yet seen in the server's echo.
+    // Operation 2 after "Отправить": the stored order's removal is not yet seen in the server's echo.
     bool IsWaitingForRemoval() const { return m_waitingForRemoval; }
+    // The server refused the stored order's removal: it stays, and nothing goes in its place.
+    void OnRowAnswer(int server, const std::string& table, std::int64_t key, const QvDb2::CRow* row,
+                     const std::string& refusal) override;
     // The form as it stands, with the names the model gives.
     QvOrder::SStopForm ReadForm();
     // "Отправить": checks, builds the row, asks, sends; closes once sent or on a failure.
@@ -76,9 +82,13 @@ protected:
     std::string AskText(const std::string& market, const std::string& code);
     // Start-up of operation 0 and 2, the prefill of kind 9 and the stored row's fields.
     void StartNewOrder();
-    // Operation 2: the stored order stays until the user sends its replacement; then it goes first, and
-    // the new one once the server shows it removed.
-    void BeginReplacement();
+    // Operation 2: the caption names the stored order, whose changes the editor follows.
+    void BeginEdit();
+    // Operation 2's "Отправить" once the new order is ready and asked for: the stored order's removal,
+    // awaited for kRemovalTimeout.
+    void RemoveForReplacement(QvOrder::SOrderAction action);
+    // The wait for the removal is over without the new order: told, the stored order as the server has it.
+    void EndRemovalWait(const std::string& told);
     // Stop orders go through the server only: with an outside connector the editor says so and closes.
     void CloseIfExternalConnector();
     void FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTable& table);
@@ -107,8 +117,9 @@ protected:
     bool m_buy = true;
     bool m_hasAccounts = false;
     bool m_waitingForRemoval = false;
-    bool m_replacing = false;      // the stored order is still to be removed before the new one goes
-    bool m_sendOnRemoval = false;  // the new one goes once the removal is seen
+    QvOrder::SOrderAction m_replacement;  // checked, signed and asked for; sent on the removal's echo
+    bool m_storedRemoved = false;         // operation 2's stored order is gone: the form is a new order's
+    std::string m_newCaption;
     std::string m_orderName;
     long m_lotSize = 0;
 };

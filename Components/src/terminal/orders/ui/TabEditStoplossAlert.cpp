@@ -67,8 +67,6 @@ BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
     InitDialogControls();
     const SEditRowRequest& context = GetEditContext();
     CQvAdminController* controller = GetAdminController();
-    if (context.m_nOperation == SEditRowRequest::kEdit)
-        ::SetWindowText(m_hWnd, AlertLoad(IDS_STOP_EDIT_ALERT).c_str());
     if (context.m_nOperation == SEditRowRequest::kNew) {
         Check(IDC_STOP_PRICE_LEVEL, true);
         ApplyCondition(IDC_STOP_PRICE_LEVEL);
@@ -76,6 +74,9 @@ BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
         Check(IDC_STOP_EXPIRES, true);
     }
     ::EnableWindow(GetDlgItem(IDC_STOP_EXPIRY), Checked(IDC_STOP_EXPIRES));
+    // A stored alert is changed in place when sent; until then it stays as it is.
+    if (context.m_nOperation == SEditRowRequest::kEdit || context.m_nOperation == SEditRowRequest::kMove)
+        ::SetWindowText(m_hWnd, (AlertLoad(IDS_STOP_EDIT_ALERT) + " " + std::to_string(context.m_nRowKey)).c_str());
     CServerController* server = dynamic_cast<CServerController*>(GetServer());
     QvModel::CModel* model = GetModel();
     if (server && model && server->IsConnected()) {

@@ -227,9 +227,9 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_STOP_NO_CLIENT_ACCOUNTS, "Нет счетов у клиента на данном рынке"},
     {IDS_STOP_REMOVE_FAILED, "Невозможно снять стоплосс"},
     {IDS_STOP_REMOVE_REFUSED, "Заявка не снята: новая заявка не будет выставлена."},
-    {IDS_STOP_EDIT_STOPLOSS, "Изменение стоп-лосса"},
-    {IDS_STOP_EDIT_TAKEPROFIT, "Изменение тейк-профита"},
-    {IDS_STOP_EDIT_ALERT, "Изменение алерта"},
+    {IDS_STOP_EDIT_STOPLOSS, "Редактирование стоп-лосса"},
+    {IDS_STOP_EDIT_TAKEPROFIT, "Редактирование тейк-профита"},
+    {IDS_STOP_EDIT_ALERT, "Редактирование алерта"},
 };
 
 }  // namespace
