@@ -207,6 +207,16 @@ std::string GetBrokerRef(const std::string& board, const std::string& account, s
     return result.empty() ? fallback : result;
 }
 
+// A broker's order for a client it may not send for: the strategy log says which row is missing, the
+// user that the order did not go.
+void RefuseClient(std::int64_t client, const std::string& why) {
+    StrategyLog("\n\nisSendingAllowed() ", why);
+    Show(connectors::FormatConnectorText("Заявка клиента %d не отправлена: у брокера нет права подавать "
+                                         "заявки этого клиента через QUIK",
+                                         static_cast<int>(client)),
+         kQuikError);
+}
+
 bool IsSendingAllowed(std::int64_t client) {
     QvDb2::CTable* clients = Table0("CLIENTS");
     const long current = CurrentClient();
@@ -223,11 +233,10 @@ bool IsSendingAllowed(std::int64_t client) {
                            r.GetField(*traders, "I_ALLOW_SIGNALS").GetLong() == 33);
         });
     if (!trader) {
-        StrategyLog("\n\nisSendingAllowed() ",
-                    connectors::FormatConnectorText(
-                        "Rows not found in \"TRADERS\" with I_BROKER_CODE = %d, I_CLIENT_NAME = %d, "
-                        "I_ALLOW_SIGNALS = 33",
-                        static_cast<int>(current), static_cast<int>(client)));
+        RefuseClient(client, connectors::FormatConnectorText(
+                                 "Rows not found in \"TRADERS\" with I_BROKER_CODE = %d, I_CLIENT_NAME = %d, "
+                                 "I_ALLOW_SIGNALS = 33",
+                                 static_cast<int>(current), static_cast<int>(client)));
         return false;
     }
     bool user = false;
@@ -236,9 +245,8 @@ bool IsSendingAllowed(std::int64_t client) {
             user = user || r.GetField(*users, "I_CLIENT_NAME").GetLong() == static_cast<LONG>(client);
         });
     if (!user) {
-        StrategyLog("\n\nisSendingAllowed() ",
-                    connectors::FormatConnectorText("Row not found in \"USERS\" with I_CLIENT_NAME = %d",
-                                                    static_cast<int>(client)));
+        RefuseClient(client, connectors::FormatConnectorText("Row not found in \"USERS\" with I_CLIENT_NAME = %d",
+                                                             static_cast<int>(client)));
         return false;
     }
     return true;
