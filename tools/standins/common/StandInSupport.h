@@ -40,7 +40,9 @@ inline bool IsDecimal(const std::string& text) {
     return digits > 0 && points <= 1;
 }
 
-inline bool IsWhole(const std::string& text) { return IsDecimal(text) && text.find('.') == std::string::npos; }
+inline bool IsWhole(const std::string& text) {
+    return IsDecimal(text) && text.find('.') == std::string::npos;
+}
 
 // Whether a price is a whole number of steps; a step that is no positive number holds any price.
 inline bool OnStep(const std::string& price, const std::string& step) {

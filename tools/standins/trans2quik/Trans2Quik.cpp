@@ -117,7 +117,7 @@ std::uint32_t TransId(SState& s, const std::string& text) {
 
 const std::map<std::string, std::size_t>& Arity() {
     static const std::map<std::string, std::size_t> arity = {
-        {"event", 2},  {"quik", 2},   {"dll", 2},      {"connect", 2}, {"send", 3}, {"reply", 7},
+        {"event", 2},  {"quik", 2},   {"dll", 2},      {"connect", 2}, {"send", 3},  {"reply", 7},
         {"order", 16}, {"trade", 15}, {"autofill", 2}, {"slow", 2},    {"reset", 1}, {"security", 4}};
     return arity;
 }
@@ -320,10 +320,11 @@ void Autofill(SState& s, const std::string& text) {
         std::to_string((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
     const std::string time = std::to_string(local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
     const std::string cls = k["CLASSCODE"], sec = k["SECCODE"], acc = k["ACCOUNT"], client = k["CLIENT_CODE"];
-    Queue(s, {{"reply", "0", "0", std::to_string(kReplyDone), id, order, "Заявка " + order + " зарегистрирована"},
-              {"order", "0", id, order, cls, sec, k["PRICE"], "0", value, sell, "3", qty, date, time, acc,
-               client},
-              {"trade", "0", trade, order, cls, sec, price, qty, value, sell, date, time, "0", acc, client}});
+    Queue(
+        s,
+        {{"reply", "0", "0", std::to_string(kReplyDone), id, order, "Заявка " + order + " зарегистрирована"},
+         {"order", "0", id, order, cls, sec, k["PRICE"], "0", value, sell, "3", qty, date, time, acc, client},
+         {"trade", "0", trade, order, cls, sec, price, qty, value, sell, date, time, "0", acc, client}});
 }
 
 std::int32_t Slow(SState& s) {

@@ -245,8 +245,9 @@ bool IsSendingAllowed(std::int64_t client) {
             user = user || r.GetField(*users, "I_CLIENT_NAME").GetLong() == static_cast<LONG>(client);
         });
     if (!user) {
-        RefuseClient(client, connectors::FormatConnectorText("Row not found in \"USERS\" with I_CLIENT_NAME = %d",
-                                                             static_cast<int>(client)));
+        RefuseClient(client,
+                     connectors::FormatConnectorText("Row not found in \"USERS\" with I_CLIENT_NAME = %d",
+                                                     static_cast<int>(client)));
         return false;
     }
     return true;

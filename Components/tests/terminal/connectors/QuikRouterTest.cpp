@@ -155,8 +155,10 @@ TEST(QuikStandIn, RefusesAnUnreadableTextAtOnceAndAnOrderTheTerminalRefusesByIts
         {order + "TQBR;SECCODE=SBER;OPERATION=B;TYPE=L;PRICE=250,17;QUANTITY=1;TRANS_ID=8;", 5, 0,
          "Ошибка в тексте транзакции: PRICE"},
         {order + "TQBR;SECCODE=SBER;OPERATION=X;TYPE=L;PRICE=250;QUANTITY=1;TRANS_ID=9;", 5, 0, "OPERATION"},
-        {order + "TQBR;SECCODE=SBER;OPERATION=B;TYPE=L;PRICE=250;QUANTITY=1;TRANS_ID=10", 5, 0, "\";\" в конце"},
-        {order + "TQBR;SECCODE=SBER;OPERATION=B;PRICE=250;QUANTITY=1;QUANTITY=2;TRANS_ID=11;", 5, 0, "QUANTITY"},
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;TYPE=L;PRICE=250;QUANTITY=1;TRANS_ID=10", 5, 0,
+         "\";\" в конце"},
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;PRICE=250;QUANTITY=1;QUANTITY=2;TRANS_ID=11;", 5, 0,
+         "QUANTITY"},
         {order + "TQBR;SECCODE=SBER;OPERATION=B;PRICE=250;QUANTITY=1;TRANS_ID=12;ACCOUNT;", 5, 0, "ACCOUNT"},
         {order + "TQBR;OPERATION=B;PRICE=250;QUANTITY=1;TRANS_ID=13;", 5, 0, "SECCODE"},
         {"ACTION=MOVE_ORDERS;CLASSCODE=TQBR;TRANS_ID=14;", 5, 0, "ACTION"},
@@ -180,7 +182,8 @@ TEST(QuikStandIn, RefusesAnUnreadableTextAtOnceAndAnOrderTheTerminalRefusesByIts
         } else if (c.reply != 0) {
             ASSERT_EQ(replies.size(), 1u) << c.text;
             EXPECT_EQ(replies[0].first, c.reply) << c.text;
-            EXPECT_NE(replies[0].second.find(c.words), std::string::npos) << c.text << ": " << replies[0].second;
+            EXPECT_NE(replies[0].second.find(c.words), std::string::npos)
+                << c.text << ": " << replies[0].second;
         } else {
             EXPECT_TRUE(replies.empty()) << c.text << ": nothing refused";
         }

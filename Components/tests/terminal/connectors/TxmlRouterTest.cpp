@@ -271,10 +271,12 @@ TEST(TxmlStandIn, RefusesAnOrderItCannotReadOrTheServerWouldRefuse) {
          "Цена 99.875 не кратна шагу цены 0.01"},
         {order("<secid>11</secid><price>3700,0</price><quantity>1</quantity><buysell>B</buysell>"),
          "Неверное значение поля price"},
-        {order("<secid>11</secid><quantity>1</quantity><buysell>B</buysell>"), "Неверное значение поля price"},
+        {order("<secid>11</secid><quantity>1</quantity><buysell>B</buysell>"),
+         "Неверное значение поля price"},
         {order("<secid>11</secid><price>3700</price><quantity>1.5</quantity><buysell>B</buysell>"),
          "Неверное значение поля quantity"},
-        {order("<secid>11</secid><price>3700</price><quantity>1</quantity>"), "Неверное значение поля buysell"},
+        {order("<secid>11</secid><price>3700</price><quantity>1</quantity>"),
+         "Неверное значение поля buysell"},
         {order("<secid>WRYI</secid><price>3700</price><quantity>1</quantity><buysell>B</buysell>"),
          "Неверное значение поля secid"},
     };
@@ -287,7 +289,8 @@ TEST(TxmlStandIn, RefusesAnOrderItCannotReadOrTheServerWouldRefuse) {
             EXPECT_NE(text.find("success=\"true\""), std::string::npos) << c.command << ": " << text;
             continue;
         }
-        EXPECT_EQ(text, std::string("<result success=\"false\"><message>") + c.refusal + "</message></result>")
+        EXPECT_EQ(text,
+                  std::string("<result success=\"false\"><message>") + c.refusal + "</message></result>")
             << c.command;
     }
     b.Settle();
