@@ -875,14 +875,22 @@ bool CRouter_Quik::Deliver(const SOrderDescription& d, bool cancel, const std::s
     SQuikCallResult call;
     call.Store(*this, m_entries->sendAsync(text.c_str(), &call.extended, call.message, kMessageSize));
     Log("calling:", "TRANS2QUIK_SEND_ASYNC_TRANSACTION(" + text + ", " + call.Tail());
-    // A refusal's message was shown with the call.
-    if (call.result != kSuccess || call.extended != 0) return false;
-    if (d.source.compare(0, 3, "Str") == 0) {
-        int strategy = 0;
-        std::sscanf(d.source.c_str(), "Str%d", &strategy);
+    const bool ofStrategy = d.source.compare(0, 3, "Str") == 0;
+    int strategy = 0;
+    if (ofStrategy) std::sscanf(d.source.c_str(), "Str%d", &strategy);
+    const std::string key = connectors::FormatConnectorText(
+        "%d_%s_%d", strategy, d.shortName.c_str(), static_cast<int>(static_cast<std::int32_t>(d.clientId)));
+    // A refusal's message was shown with the call; a strategy's order is also written to its log, as a
+    // refusal the terminal replies with is.
+    if (call.result != kSuccess || call.extended != 0) {
+        if (ofStrategy && !cancel)
+            StrategyLog("CRouter_Quik.", connectors::FormatConnectorText("%s. Transaction failed: %s",
+                                                                         key.c_str(), call.message));
+        return false;
+    }
+    if (ofStrategy) {
         SQuikTransaction entry;
-        entry.key = connectors::FormatConnectorText("%d_%s_%d", strategy, d.shortName.c_str(),
-                                                    static_cast<int>(static_cast<std::int32_t>(d.clientId)));
+        entry.key = key;
         entry.reference = d.source;
         entry.client = d.clientId;
         QuikTransactions()[id] = entry;

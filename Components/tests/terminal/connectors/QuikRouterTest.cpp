@@ -309,13 +309,6 @@ std::string QuikCatalog() {
 // Strategies whose keys are locked while the test says so, writing down what the router releases.
 class CLockingStrategies : public route_test::CRecordingStrategies {
 public:
-    Win32::CLogFile* GetLogFile() override { return log.get(); }
-    // What the strategy log holds so far.
-    std::string Logged() const {
-        std::ifstream in(log->GetPath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::unique_ptr<Win32::CLogFile> log;
     bool locked = false;
     bool IsPortfolioReady(const std::string& key, std::int64_t order) override {
         calls.push_back("ready? " + key + " " + std::to_string(order));
@@ -715,6 +708,37 @@ TEST(QuikRouter, ATypeOneUsersRepliesLinkOrReleaseItsStrategysTransactions) {
     b.Play("reply|1|0|3|83|0|Ошибка");
     EXPECT_EQ(b.routes.locking.calls, std::vector<std::string>{"ready? 7_LKOH_100 0"});
     EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 1u);
+}
+
+// A strategy's order the library cannot read, or the terminal refuses by its reply, is written to the
+// strategy's log with its key and the library's text; nothing is remembered of the unread one.
+TEST(QuikRouter, AStrategysRefusedOrderIsWrittenToItsLog) {
+    SQuikBench b;
+    testing_support::TempDir logs;
+    b.routes.locking.log =
+        std::make_unique<Win32::CLogFile>("TMStrategyLog", true, logs.folder().c_str(), 0, nullptr);
+    b.User(1);
+    b.Start();
+    b.Play("security|TQBR|GAZP|1");
+    SOrderDescription d;
+    d.board = "TQBR", d.secCode = d.shortName = "SBER";
+    d.direction = 1, d.orderType = 2, d.quantity = 1, d.clientId = 100, d.source = "Str5";
+    std::string failure;
+    b.Play("send|5|5|Ошибка в тексте транзакции: PRICE");
+    EXPECT_FALSE(b.router->Deliver(d, false, "250", failure));
+    EXPECT_NE(
+        b.routes.locking.Logged().find("5_SBER_100. Transaction failed: Ошибка в тексте транзакции: PRICE"),
+        std::string::npos)
+        << b.routes.locking.Logged();
+    EXPECT_TRUE(QuikTransactions().empty());
+
+    ASSERT_TRUE(b.router->Deliver(d, false, "250", failure)) << "read, and sent to the terminal";
+    b.routes.Drain();
+    EXPECT_NE(b.routes.locking.Logged().find(
+                  "5_SBER_100. Transaction failed: Инструмент SBER не найден в классе TQBR"),
+              std::string::npos)
+        << b.routes.locking.Logged();
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 0u);
 }
 
 // The demo class code names a stock by its security code: the report's board is the one whose

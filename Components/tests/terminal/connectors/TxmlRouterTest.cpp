@@ -295,10 +295,18 @@ TEST(TxmlStandIn, RefusesAnOrderItCannotReadOrTheServerWouldRefuse) {
     }
     b.Settle();
 
+    testing_support::TempDir logs;
+    b.routes.strategies.log =
+        std::make_unique<Win32::CLogFile>("TMStrategyLog", true, logs.folder().c_str(), 0, nullptr);
     SOrderDescription d;
     d.board = "TQBR", d.shortName = "МануВол", d.orderType = 2, d.direction = 1, d.quantity = 1;
+    d.source = "Str7";
     EXPECT_FALSE(b.router->Deliver(d, false, "3700.5"));
     EXPECT_TRUE(b.Told("Ошибка при выставлении заявки: Цена 3700.5 не кратна шагу цены 1"));
+    EXPECT_NE(
+        b.routes.strategies.Logged().find("Str7_МануВол. Order failed: Цена 3700.5 не кратна шагу цены 1"),
+        std::string::npos)
+        << b.routes.strategies.Logged();
     EXPECT_TRUE(TxmlTransactionKeys().empty());
 }
 
