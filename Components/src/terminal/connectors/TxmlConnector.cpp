@@ -202,15 +202,9 @@ bool CRouter_TXML::Deliver(const SOrderDescription& d, bool cancel, const std::s
     command.direction = d.direction;
     if (!library.Send(command)) {
         show_command_error(command.GetAnswer(), "Ошибка при выставлении заявки");
-        // A strategy's order refused is also written to its log.
-        connectors::IRouteServices* services = TxmlServices();
-        Win32::CLogFile* log = services ? services->GetStrategies().GetLogFile() : nullptr;
         const Win32::CConfigNode* message =
             command.GetAnswer() ? command.GetAnswer()->FindChild("message") : nullptr;
-        if (log && d.source.compare(0, 3, "Str") == 0)
-            log->Write("CRouter_TXML.", (d.source + "_" + d.shortName +
-                                         ". Order failed: " + (message ? message->GetText() : std::string()))
-                                            .c_str());
+        connectors::LogRefusedStrategyOrder("CRouter_TXML.", d, message ? message->GetText() : std::string());
         return false;
     }
     const std::string id = command.GetAnswer()->GetAttribute("transactionid", "-1");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "terminal/connectors/BrevantCallbacks.h"
 #include "terminal/connectors/BrevantTestSupport.h"
 #include "terminal/connectors/RouterOrders.h"
@@ -149,11 +150,18 @@ TEST(BrevantRouter, AnOrderIsSentAsAddOrderWithItsMarketsValues) {
         EXPECT_TRUE(b.Told("Заявка выставлена.: Заявка принята: ")) << c.call;
     }
 
+    // Refused: told to the user, and the strategy's order to its log.
+    testing_support::TempDir logs;
+    b.routes.brevantStrategies.log =
+        std::make_unique<Win32::CLogFile>("TMStrategyLog", true, logs.folder().c_str(), 0, nullptr);
     b.Play("next|AddOrder|1|Недостаточно средств");
     b.routes.errors.clear();
     EXPECT_FALSE(b.router->Deliver(cases[1].d, false, "3701"));
     EXPECT_EQ(b.routes.errors,
               (std::vector<std::string>{"Сообщение коннектора Brevant: Недостаточно средств"}));
+    EXPECT_NE(b.routes.brevantStrategies.Logged().find("Str12_МануВол. Order failed: Недостаточно средств"),
+              std::string::npos)
+        << b.routes.brevantStrategies.Logged();
     EXPECT_NE(
         b.Log().find("AddOrder(0, ACC-STOCK, S, L, S, ,P, TQBR, WRYI, МануВол, 3701.000000, 3, TRADER, 12, "
                      "Недостаточно средств) = 1"),
