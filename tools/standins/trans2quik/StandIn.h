@@ -18,7 +18,8 @@
 //   security|class|sec|step           a security the terminal trades and its price step; once a class
 //                                     lists one, its other securities are unknown to the terminal
 //   reset                             forget everything: scripts, answers, texts received
-// At CONNECT the file "trans2quik.txt" of the terminal's folder, when there is one, is played.
+// At CONNECT the file "trans2quik.txt" of the terminal's folder, when there is one, is played; the
+// securities listed before are forgotten.
 //
 // SEND_ASYNC_TRANSACTION refuses a text it cannot read (a pair without "=", a key twice, no ";" at the
 // end, an unknown ACTION, a missing or non-numeric key of its action) with result and extended code 5

@@ -456,6 +456,8 @@ EXPORT std::int32_t TRANS2QUIK_CONNECT(const char* folder, std::int32_t* extende
     s.connectText.clear();
     if (result != kSuccess) return result;
     s.connected = true;
+    // What the terminal trades is the one's of this folder.
+    s.securities.clear();
     commands.insert(commands.begin(), Command{"event", std::to_string(kDllConnected), ""});
     Queue(s, std::move(commands));
     return kSuccess;

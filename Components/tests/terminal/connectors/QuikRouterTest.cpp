@@ -129,9 +129,11 @@ TEST(QuikStandIn, RefusesAnUnreadableTextAtOnceAndAnOrderTheTerminalRefusesByIts
     testing_support::TempDir terminal;
     std::int32_t extended = 0;
     char message[128] = {};
-    ASSERT_EQ(play("reset\nsecurity|TQBR|SBER|0.01\nsecurity|TQBR|GAZP|1"), 0);
+    ASSERT_EQ(play("reset\nsecurity|TQBR|OLD|1"), 0);
     setReply(&SStandInReplies::Take, &extended, message, sizeof message);
     ASSERT_EQ(connect(terminal.folder().c_str(), &extended, message, sizeof message), 0);
+    ASSERT_EQ(play("security|TQBR|SBER|0.01\nsecurity|TQBR|GAZP|1"), 0);
+    ASSERT_EQ(wait(5000), 1);
 
     const std::string order = "ACTION=NEW_ORDER;CLASSCODE=";
     struct SCase {
@@ -146,6 +148,8 @@ TEST(QuikStandIn, RefusesAnUnreadableTextAtOnceAndAnOrderTheTerminalRefusesByIts
          "an unlisted class takes any"},
         {order + "TQBR;SECCODE=ABCD;OPERATION=B;TYPE=L;PRICE=10;QUANTITY=1;TRANS_ID=4;", 0, 4,
          "Инструмент ABCD не найден в классе TQBR"},
+        {order + "TQBR;SECCODE=OLD;OPERATION=B;TYPE=L;PRICE=10;QUANTITY=1;TRANS_ID=16;", 0, 4,
+         "Инструмент OLD не найден"},
         {order + "TQBR;SECCODE=GAZP;OPERATION=B;TYPE=L;PRICE=160;QUANTITY=0;TRANS_ID=5;", 0, 4,
          "Количество должно быть больше нуля"},
         {order + "TQBR;SECCODE=GAZP;OPERATION=B;TYPE=L;PRICE=160.5;QUANTITY=1;TRANS_ID=6;", 0, 4,

@@ -197,6 +197,39 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
     });
 }
 
+// The terminal trades WRYI on a step of 10 roubles: the order the user types on the ticket at 3701
+// passes the terminal's own checks, AddOrder refuses it, the user is told its reason and no outside
+// row is made of it.
+TEST(BrevantConnectorRun, AnOrderTheTerminalRefusesIsToldAndLeavesNoRow) {
+    CDemoRun run;
+    RegisterTerminal();
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        Configure(program);
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        PlayTerminal("reset");
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "Brevant";
+        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
+        auto* router = dynamic_cast<CRouter_Brevant*>(ConnectorsManager::GetActiveRouter());
+        ASSERT_NE(router, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return router->IsConnected(); }, 10s));
+        PlayTerminal("security|WRYI|10");
+
+        ASSERT_TRUE(ticket_test::SendOnTicket(program, "WRYI", "3701", "2"));
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "Цена 3701 не кратна шагу цены 10"); }, 10s))
+            << "the terminal's reason is told";
+        EXPECT_TRUE(TerminalGot("TQBR, WRYI, МануВол, 3701, 2, "))
+            << program_test::StandInSent(KORVEX_STANDIN);
+        QvDb2::CTable* orders =
+            program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("LOCAL_EXT_ORDERS");
+        ASSERT_NE(orders, nullptr);
+        program.Pump(500ms);
+        EXPECT_EQ(orders->GetRowCount(), 0u) << "nothing was filled";
+        PlayTerminal("security|WRYI|1");
+    });
+}
+
 // The derivatives slot lost soon after it connected: ten seconds after its connect the main window
 // has the terminal stopped; its loss ends the route with the server connection.
 TEST(BrevantConnectorRun, ATerminalWhoseDerivativesSlotDidNotStayConnectedIsStopped) {

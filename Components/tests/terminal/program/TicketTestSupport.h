@@ -69,4 +69,18 @@ inline HWND FillTicket(program::CProgram& program, const char* code, const char*
     return dialog;
 }
 
+// On TQBR, F2, the instrument, price and quantity typed and "Отправить" once the ticket is ready;
+// false when no ticket opened or it did not get ready.
+inline bool SendOnTicket(program::CProgram& program, const char* code, const char* price,
+                         const char* quantity) {
+    using namespace std::chrono_literals;
+    if (!program_test::ChooseMarket(program, "TQBR")) return false;
+    const HWND dialog = FillTicket(program, code, price, quantity);
+    if (!dialog ||
+        !program.PumpUntil([&] { return OpenTicket(program) && OpenTicket(program)->IsReadyToSend(); }, 10s))
+        return false;
+    program_test::ClickButton(dialog, IDOK);
+    return true;
+}
+
 }  // namespace ticket_test
