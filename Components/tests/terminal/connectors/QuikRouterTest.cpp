@@ -130,6 +130,7 @@ TEST(QuikStandIn, RefusesAnUnreadableTextAtOnceAndAnOrderTheTerminalRefusesByIts
     std::int32_t extended = 0;
     char message[128] = {};
     ASSERT_EQ(play("reset\nsecurity|TQBR|OLD|1"), 0);
+    ASSERT_EQ(wait(5000), 1);
     setReply(&SStandInReplies::Take, &extended, message, sizeof message);
     ASSERT_EQ(connect(terminal.folder().c_str(), &extended, message, sizeof message), 0);
     ASSERT_EQ(play("security|TQBR|SBER|0.01\nsecurity|TQBR|GAZP|1"), 0);
