@@ -148,14 +148,7 @@ TEST(QuikConnectorRun, AnOrderTheTerminalRefusesIsToldAndLeavesNoRow) {
             << "the terminal's reason is told";
         const std::string sent = SentTexts();
         EXPECT_NE(sent.find("SECCODE=WRYI;"), std::string::npos) << sent;
-
-        auto* source = program.GetBinding(0)->GetController().GetServerDataSource();
-        QvDb2::CTable* orders = source->FindTable("LOCAL_EXT_ORDERS");
-        QvDb2::CTable* deals = source->FindTable("LOCAL_EXT_DEALS");
-        ASSERT_TRUE(orders && deals);
-        program.Pump(500ms);
-        EXPECT_EQ(orders->GetRowCount(), 0u) << "nothing was filled";
-        EXPECT_EQ(deals->GetRowCount(), 0u);
+        EXPECT_TRUE(ticket_test::NoOutsideRows(program)) << "nothing was filled";
     });
 }
 

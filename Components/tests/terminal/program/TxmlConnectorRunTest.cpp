@@ -172,13 +172,7 @@ TEST(TxmlConnectorRun, AnOrderTheConnectorRefusesIsToldAndLeavesNoRow) {
             10s))
             << "the connector's reason is told";
         EXPECT_NE(SentCommands().find("<price>3701</price>"), std::string::npos) << SentCommands();
-        auto* source = program.GetBinding(0)->GetController().GetServerDataSource();
-        QvDb2::CTable* orders = source->FindTable("LOCAL_EXT_ORDERS");
-        QvDb2::CTable* deals = source->FindTable("LOCAL_EXT_DEALS");
-        ASSERT_TRUE(orders && deals);
-        program.Pump(500ms);
-        EXPECT_EQ(orders->GetRowCount(), 0u) << "nothing was filled";
-        EXPECT_EQ(deals->GetRowCount(), 0u);
+        EXPECT_TRUE(ticket_test::NoOutsideRows(program)) << "nothing was filled";
     });
 }
 
