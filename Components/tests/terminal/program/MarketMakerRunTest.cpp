@@ -337,6 +337,42 @@ TEST(MarketMakerRun, ALostConnectionStopsTheRobotAndItsOrdersAreReachedAfterTheR
     });
 }
 
+// Started at night, the robot says why nothing is placed, and its window's caption shows that it
+// waits for its period until the morning comes.
+TEST(MarketMakerRun, ARobotStartedOutsideItsPeriodShowsThatItWaitsUntilItBegins) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        MarketmakerFactoryImpl* factory = program.GetMarketMakerFactory();
+        ASSERT_NE(factory, nullptr);
+        const auto now = std::make_shared<SYSTEMTIME>();
+        now->wYear = 2026, now->wMonth = 3, now->wDay = 2, now->wHour = 3;
+        factory->SetClock([now] { return *now; });
+        CMarketMakerView* view = OpenRobot(program);
+        ASSERT_NE(view, nullptr);
+        const HWND dialog = view->m_hWnd;
+        SetUpRobot(program, dialog, "IFRM", "100", "100", "1000");
+        Click(dialog, IDC_MMR_START);
+        MarketMakerRobot& robot = *view->GetRobot();
+        ASSERT_TRUE(robot.IsRunning());
+        EXPECT_EQ(JournalCount(robot, "Робот ждет начала периода работы: заявки выставляются с 10:00"), 1);
+        const HWND frame = GetParent(dialog);
+        const auto caption = [&] { return platform::ui::WindowText(frame); };
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return caption().find("Робот ждет начала периода работы (с 10:00 до") != std::string::npos;
+            },
+            5s))
+            << caption();
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_NE(caption().find("ждет начала периода работы"), std::string::npos) << "kept while it waits";
+
+        now->wHour = 10;
+        EXPECT_TRUE(program.PumpUntil([&] { return robot.GetStatus() == "Работает"; }, 20s));
+        EXPECT_EQ(caption(), view->GetTitle()) << "the period began";
+    });
+}
+
 TEST(MarketMakerRun, TwoRobotsKeepTheirOwnOrdersAndAFifthIsRefused) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
