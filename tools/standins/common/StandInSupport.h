@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <locale>
 #include <map>
@@ -21,6 +22,35 @@ inline double Number(const std::string& text) {
     double value = 0;
     in >> value;
     return value;
+}
+
+// Whether the whole text is a decimal number in the C format (digits, at most one point, a leading
+// minus), as the outside libraries read their figures.
+inline bool IsDecimal(const std::string& text) {
+    std::size_t digits = 0, points = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else if (!(c == '-' && i == 0))
+            return false;
+    }
+    return digits > 0 && points <= 1;
+}
+
+inline bool IsWhole(const std::string& text) {
+    return IsDecimal(text) && text.find('.') == std::string::npos;
+}
+
+// Whether a price is a whole number of steps; a step that is no positive number holds any price.
+inline bool OnStep(const std::string& price, const std::string& step) {
+    const double s = Number(step);
+    if (!(s > 0)) return true;
+    const double steps = Number(price) / s;
+    const double nearest = static_cast<double>(static_cast<long long>(steps + (steps < 0 ? -0.5 : 0.5)));
+    return std::abs(steps - nearest) <= 1e-7 * std::max(1.0, std::abs(steps));
 }
 
 // The texts one a line into the buffer (up to size - 1, zero-terminated); the length the whole needs.

@@ -38,6 +38,9 @@
 
 namespace {
 
+// AddOrder's result for an order the terminal refuses; its message says why.
+constexpr LONG kOrderRefused = 1;
+
 using platform::com::CClassFactory;
 using platform::com::CCounted;
 using platform::com::CDispatchWithoutTypes;
@@ -77,6 +80,8 @@ struct SState {
     // By slot number and table name.
     std::map<LONG, std::map<std::string, std::vector<SRow>>> rows;
     std::map<std::string, double> prices;
+    // The price step of each security the terminal trades; with none listed it takes any.
+    std::map<std::string, std::string> securities;
     // The objects alive now; each takes itself out as it goes.
     std::vector<CSlot*> slots;
     std::vector<CTable*> tables;
@@ -142,6 +147,7 @@ struct SState {
         };
         rows.clear();
         prices.clear();
+        securities.clear();
         // Numbers start again too, so that a test sees the same ids whatever ran before it.
         nextOpen = nextConnect = nextRow = 1;
         nextOrder = 8000001;
@@ -188,6 +194,22 @@ std::pair<LONG, std::string> Answer(SState& s, const std::string& method, LONG r
     auto answer = std::move(found->second.front());
     found->second.pop_front();
     return answer;
+}
+
+// Under the lock: why the terminal refuses an order; empty when it takes it.
+std::string OrderFault(const SState& s, const std::string& side, const std::string& type,
+                       const std::string& code, double price, LONG quantity) {
+    if ((side != "B" && side != "S") || (type != "L" && type != "M") || code.empty())
+        return "Неверные параметры заявки";
+    const auto security = s.securities.find(code);
+    if (!s.securities.empty() && security == s.securities.end()) return "Инструмент " + code + " не найден";
+    if (quantity <= 0) return "Количество должно быть больше нуля";
+    const std::string step = security != s.securities.end() ? security->second : "";
+    char typed[64];
+    std::snprintf(typed, sizeof typed, "%.10g", price);
+    if (type == "L" && !standin::OnStep(typed, step))
+        return std::string("Цена ") + typed + " не кратна шагу цены " + step;
+    return {};
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -617,10 +639,17 @@ public:
         SState& s = State();
         std::lock_guard<std::mutex> guard(s.lock);
         const long long number = s.nextOrder;
-        const auto [r, text] = ::Answer(s, "AddOrder", 0, "Заявка принята: " + std::to_string(number));
+        const std::string side = Text(direction), code = Text(secCode), board = Text(classCode);
+        const auto scripted = s.next.find("AddOrder");
+        const bool answered = scripted != s.next.end() && !scripted->second.empty();
+        auto [r, text] = ::Answer(s, "AddOrder", 0, "Заявка принята: " + std::to_string(number));
+        if (const std::string fault = OrderFault(s, side, Text(orderType), code, price, quantity);
+            !answered && !fault.empty()) {
+            r = kOrderRefused;
+            text = fault;
+        }
         *result = r;
         *message = platform::AllocBstrFromCp1251(text);
-        const std::string side = Text(direction), code = Text(secCode), board = Text(classCode);
         // A strategy's order is listed under its reference, any other under none.
         const std::string strategyNumber = Text(strategy);
         const std::string reference =
@@ -740,9 +769,9 @@ LONG Long(const std::string& text) { return static_cast<LONG>(std::strtol(text.c
 
 const std::map<std::string, std::size_t>& Arity() {
     static const std::map<std::string, std::size_t> arity = {
-        {"version", 1}, {"versions", 2}, {"next", 4},  {"fill", 2},      {"gone", 2},
-        {"tables", 2},  {"format", 2},   {"add", 3},   {"update", 4},    {"price", 3},
-        {"demo", 2},    {"error", 4},    {"reset", 1}, {"disconnect", 2}};
+        {"version", 1}, {"versions", 2}, {"next", 4},  {"fill", 2},       {"gone", 2},
+        {"tables", 2},  {"format", 2},   {"add", 3},   {"update", 4},     {"price", 3},
+        {"demo", 2},    {"error", 4},    {"reset", 1}, {"disconnect", 2}, {"security", 3}};
     return arity;
 }
 
@@ -778,6 +807,8 @@ void Apply(SState& s, const Command& c) {
         UpdateRow(s, Long(c[1]), c[2], Long(c[3]), Command(c.begin() + 4, c.end()));
     } else if (kind == "price") {
         s.prices[c[1]] = standin::Number(c[2]);
+    } else if (kind == "security") {
+        s.securities[c[1]] = c[2];
     } else if (kind == "demo") {
         s.demo = c[1] != "0";
     } else if (kind == "disconnect") {

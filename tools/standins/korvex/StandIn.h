@@ -22,12 +22,17 @@
 //                             "yyyy-mm-dd hh:mm:ss" or "now"
 //   update|slot|table|row|value|...  the row of that id changed
 //   price|code|value          the price of an order at the market of that code
+//   security|code|step        a security the terminal trades and its price step; once one is listed,
+//                             an order for another is refused
 //   disconnect|slot           the slot of that number loses its connection
 //   error|slot|code|text      the slot reports an error
 //   demo|0 or 1               whether creating the terminal plays the file "korvex.txt" beside the
 //                             library (once until a reset; the default)
 //   reset                     forget everything: scripts, rows, calls received; ids and numbers
 //                             start again
+// AddOrder refuses, with result 1 and the reason as its message, an order whose direction, type or
+// code it cannot read, one for a security it does not trade, one of a quantity not above 0 and a
+// limit order off the security's price step, unless a "next" answer was scripted for it.
 // Every event goes out on the library's own thread, in order.
 
 extern "C" {

@@ -15,8 +15,17 @@
 //   autofill|1                        every accepted NEW_ORDER gets a reply (code 3), an executed
 //                                     order report and its trade
 //   slow|ms                           each descriptor lookup of a report takes that long
+//   security|class|sec|step           a security the terminal trades and its price step; once a class
+//                                     lists one, its other securities are unknown to the terminal
 //   reset                             forget everything: scripts, answers, texts received
-// At CONNECT the file "trans2quik.txt" of the terminal's folder, when there is one, is played.
+// At CONNECT the file "trans2quik.txt" of the terminal's folder, when there is one, is played; the
+// securities listed before are forgotten.
+//
+// SEND_ASYNC_TRANSACTION refuses a text it cannot read (a pair without "=", a key twice, no ";" at the
+// end, an unknown ACTION, a missing or non-numeric key of its action) with result and extended code 5
+// and "Ошибка в тексте транзакции: " and the key. A new order it read and the terminal refuses (an
+// unknown security of a listed class, a quantity not above 0, a limit price off the security's step)
+// is sent, and replied with result 0, reply code 4, order number 0 and the terminal's reason.
 
 extern "C" {
 // Queues the script; 0, or the number of the first line it could not read (nothing queued then).

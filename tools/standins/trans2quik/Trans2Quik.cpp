@@ -41,6 +41,11 @@ constexpr std::int32_t kQuikConnected = 8;
 constexpr std::int32_t kQuikDisconnected = 9;
 constexpr std::int32_t kDllConnected = 10;
 constexpr std::int32_t kDllDisconnected = 11;
+// A text the library cannot read as a transaction; its extended error code is the same.
+constexpr std::int32_t kWrongSyntax = 5;
+// The reply code of a transaction the terminal took and carried out, and of one it refused.
+constexpr std::int32_t kReplyDone = 3;
+constexpr std::int32_t kReplyRefused = 4;
 
 using standin::Command;
 
@@ -73,6 +78,8 @@ struct SState {
     std::vector<std::string> sent;
     std::map<std::int32_t, SReport> reports;
     std::int32_t nextDescriptor = 1;
+    // The price step of each security the terminal trades, by class code; a class not listed takes any.
+    std::map<std::string, std::map<std::string, std::string>> securities;
 
     ~SState() {
         {
@@ -110,8 +117,8 @@ std::uint32_t TransId(SState& s, const std::string& text) {
 
 const std::map<std::string, std::size_t>& Arity() {
     static const std::map<std::string, std::size_t> arity = {
-        {"event", 2},  {"quik", 2},   {"dll", 2},      {"connect", 2}, {"send", 3}, {"reply", 7},
-        {"order", 16}, {"trade", 15}, {"autofill", 2}, {"slow", 2},    {"reset", 1}};
+        {"event", 2},  {"quik", 2},   {"dll", 2},      {"connect", 2}, {"send", 3},  {"reply", 7},
+        {"order", 16}, {"trade", 15}, {"autofill", 2}, {"slow", 2},    {"reset", 1}, {"security", 4}};
     return arity;
 }
 
@@ -184,7 +191,10 @@ void Apply(SState& s, const Command& c) {
         s.autofill = Integer(c[1]) != 0;
     } else if (kind == "slow") {
         s.slowMs = static_cast<int>(Integer(c[1]));
+    } else if (kind == "security") {
+        s.securities[c[1]][c[2]] = c[3];
     } else if (kind == "reset") {
+        s.securities.clear();
         s.queue.clear();
         s.sent.clear();
         s.connected = false;
@@ -246,12 +256,55 @@ std::map<std::string, std::string> Keys(const std::string& text) {
     return keys;
 }
 
+// The key the library cannot read a transaction text by; empty for a text it reads. Pairs "KEY=value"
+// each ended by ";", no key twice, the action's keys present and their figures numbers.
+std::string SyntaxFault(const std::string& text) {
+    if (text.empty() || text.back() != ';') return "\";\" в конце";
+    std::map<std::string, std::string> keys;
+    std::istringstream in(text);
+    std::string pair;
+    while (std::getline(in, pair, ';')) {
+        const auto eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0) return pair;
+        if (!keys.emplace(pair.substr(0, eq), pair.substr(eq + 1)).second) return pair.substr(0, eq);
+    }
+    const auto has = [&](const char* key) { return keys.count(key) && !keys[key].empty(); };
+    if (!standin::IsWhole(keys["TRANS_ID"]) || keys["TRANS_ID"][0] == '-') return "TRANS_ID";
+    const std::string action = keys["ACTION"];
+    if (action == "KILL_ORDER") return standin::IsWhole(keys["ORDER_KEY"]) ? "" : "ORDER_KEY";
+    if (action != "NEW_ORDER") return "ACTION";
+    if (!has("CLASSCODE")) return "CLASSCODE";
+    if (!has("SECCODE")) return "SECCODE";
+    if (keys["OPERATION"] != "B" && keys["OPERATION"] != "S") return "OPERATION";
+    if (keys.count("TYPE") && keys["TYPE"] != "L" && keys["TYPE"] != "M") return "TYPE";
+    if (!standin::IsDecimal(keys["PRICE"])) return "PRICE";
+    if (!standin::IsWhole(keys["QUANTITY"])) return "QUANTITY";
+    return {};
+}
+
+// Under the lock: why the terminal refuses a new order the library read; empty when it takes it.
+std::string OrderFault(const SState& s, std::map<std::string, std::string> k) {
+    if (k["ACTION"] != "NEW_ORDER") return {};
+    const auto listed = s.securities.find(k["CLASSCODE"]);
+    std::string step;
+    if (listed != s.securities.end()) {
+        const auto security = listed->second.find(k["SECCODE"]);
+        if (security == listed->second.end())
+            return "Инструмент " + k["SECCODE"] + " не найден в классе " + k["CLASSCODE"];
+        step = security->second;
+    }
+    if (Integer(k["QUANTITY"]) <= 0) return "Количество должно быть больше нуля";
+    if (k["TYPE"] != "M" && !standin::OnStep(k["PRICE"], step))
+        return "Цена " + k["PRICE"] + " не кратна шагу цены " + step;
+    return {};
+}
+
 // Under the lock: the terminal takes the order, fills it at once and reports both.
 void Autofill(SState& s, const std::string& text) {
     auto k = Keys(text);
     const std::string id = k["TRANS_ID"];
     if (k["ACTION"] == "KILL_ORDER") {
-        Queue(s, {{"reply", "0", "0", "3", id, k["ORDER_KEY"], "Заявка снята"}});
+        Queue(s, {{"reply", "0", "0", std::to_string(kReplyDone), id, k["ORDER_KEY"], "Заявка снята"}});
         return;
     }
     const std::string order = std::to_string(s.nextOrder++);
@@ -267,10 +320,11 @@ void Autofill(SState& s, const std::string& text) {
         std::to_string((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
     const std::string time = std::to_string(local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
     const std::string cls = k["CLASSCODE"], sec = k["SECCODE"], acc = k["ACCOUNT"], client = k["CLIENT_CODE"];
-    Queue(s, {{"reply", "0", "0", "3", id, order, "Заявка " + order + " зарегистрирована"},
-              {"order", "0", id, order, cls, sec, k["PRICE"], "0", value, sell, "3", qty, date, time, acc,
-               client},
-              {"trade", "0", trade, order, cls, sec, price, qty, value, sell, date, time, "0", acc, client}});
+    Queue(
+        s,
+        {{"reply", "0", "0", std::to_string(kReplyDone), id, order, "Заявка " + order + " зарегистрирована"},
+         {"order", "0", id, order, cls, sec, k["PRICE"], "0", value, sell, "3", qty, date, time, acc, client},
+         {"trade", "0", trade, order, cls, sec, price, qty, value, sell, date, time, "0", acc, client}});
 }
 
 std::int32_t Slow(SState& s) {
@@ -371,8 +425,17 @@ EXPORT std::int32_t TRANS2QUIK_SEND_ASYNC_TRANSACTION(const char* text, std::int
     s.sendResult = kSuccess;
     s.sendExtended = 0;
     s.sendText.clear();
-    if (accepted && s.autofill) Autofill(s, transaction);
-    return result;
+    if (!accepted) return result;
+    if (const std::string fault = SyntaxFault(transaction); !fault.empty()) {
+        Fill(extended, message, size, kWrongSyntax, "Ошибка в тексте транзакции: " + fault);
+        return kWrongSyntax;
+    }
+    if (const std::string fault = OrderFault(s, keys); !fault.empty()) {
+        Queue(s, {{"reply", "0", "0", std::to_string(kReplyRefused), id->second, "0", fault}});
+        return kSuccess;
+    }
+    if (s.autofill) Autofill(s, transaction);
+    return kSuccess;
 }
 
 EXPORT std::int32_t TRANS2QUIK_CONNECT(const char* folder, std::int32_t* extended, char* message,
@@ -393,6 +456,8 @@ EXPORT std::int32_t TRANS2QUIK_CONNECT(const char* folder, std::int32_t* extende
     s.connectText.clear();
     if (result != kSuccess) return result;
     s.connected = true;
+    // What the terminal trades is the one's of this folder.
+    s.securities.clear();
     commands.insert(commands.begin(), Command{"event", std::to_string(kDllConnected), ""});
     Queue(s, std::move(commands));
     return kSuccess;

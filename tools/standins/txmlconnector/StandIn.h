@@ -8,8 +8,9 @@
 //   doc|<xml>                 a document, delivered on the library's thread to the callback
 //   connect|<xml>             a document delivered after every accepted connect, before the server
 //                             status that ends it
-//   security|secid|board|price  the board a security's trades name, and its price for orders at the
-//                             market
+//   security|secid|board|price|step  the board a security's trades name, its price for orders at
+//                             the market and its price step; once one is listed, a neworder for a
+//                             secid not listed is refused
 //   connecterror|text         the next connect ends with server_status connected="error" and text
 //   answer|id|<xml>           the next command of that id gets this answer and does nothing else
 //   fill|0 or 1               an accepted neworder is reported active only, or active, matched and
@@ -20,7 +21,9 @@
 //                             library (the default)
 //   reset                     forget everything: scripts, answers, commands received, orders
 // A connect with login, password, host and port is accepted (any values), a change_pass when the old
-// password is the connect's; neworder and cancelorder need a connect.
+// password is the connect's; neworder and cancelorder need a connect. A neworder is refused
+// (success="false" and the reason in its message) for a field it cannot read (secid, buysell,
+// quantity, price), an unknown secid, a quantity not above 0 or a price off the security's step.
 
 extern "C" {
 // Queues the script; 0, or the number of the first line it could not read (nothing queued then).

@@ -152,6 +152,7 @@ std::string NumberText(double value) {
 struct SSecurityInfo {
     std::string board;
     std::string price;
+    std::string step;
 };
 
 struct SOrder {
@@ -255,7 +256,7 @@ void Queue(SState& s, const std::string& doc) {
 
 const std::map<std::string, std::size_t>& Arity() {
     static const std::map<std::string, std::size_t> arity = {
-        {"doc", 2},  {"connect", 2},  {"security", 4}, {"connecterror", 2}, {"answer", 3},
+        {"doc", 2},  {"connect", 2},  {"security", 5}, {"connecterror", 2}, {"answer", 3},
         {"fill", 2}, {"initfail", 2}, {"slow", 2},     {"demo", 2},         {"reset", 1}};
     return arity;
 }
@@ -284,7 +285,7 @@ void Apply(SState& s, const Command& c) {
     else if (kind == "connect")
         s.connectDocs.push_back(c[1]);
     else if (kind == "security")
-        s.securities[c[1]] = {c[2], c[3]};
+        s.securities[c[1]] = {c[2], c[3], c[4]};
     else if (kind == "connecterror")
         s.connectError = c[1];
     else if (kind == "answer")
@@ -325,8 +326,29 @@ std::string OrderDocument(const SOrder& o, const std::string& price) {
 }
 
 // Under the lock.
+// Why the connector refuses a new order; empty when it takes it. A field it cannot read first, then
+// what the server would refuse: a security it never listed (once it lists any), a quantity not above
+// 0, a price off the security's step.
+std::string OrderFault(const SState& s, const SNode& c) {
+    const std::string secid = c.ChildText("secid"), quantity = c.ChildText("quantity");
+    const std::string side = c.ChildText("buysell"), price = c.ChildText("price");
+    const bool market = c.Child("bymarket") != nullptr;
+    if (!standin::IsWhole(secid)) return "Неверное значение поля secid";
+    if (side != "B" && side != "S") return "Неверное значение поля buysell";
+    if (!standin::IsWhole(quantity)) return "Неверное значение поля quantity";
+    if (!market && !standin::IsDecimal(price)) return "Неверное значение поля price";
+    const auto security = s.securities.find(secid);
+    if (!s.securities.empty() && security == s.securities.end())
+        return "Инструмент с secid " + secid + " не найден";
+    if (std::atoll(quantity.c_str()) <= 0) return "Количество должно быть больше нуля";
+    const std::string step = security != s.securities.end() ? security->second.step : "";
+    if (!market && !standin::OnStep(price, step)) return "Цена " + price + " не кратна шагу цены " + step;
+    return {};
+}
+
 std::string NewOrder(SState& s, const SNode& c) {
     if (!s.connected) return Refusal("Нет подключения к серверу");
+    if (const std::string fault = OrderFault(s, c); !fault.empty()) return Refusal(fault);
     SOrder o;
     o.transaction = s.nextTransaction++;
     o.secid = c.ChildText("secid");
@@ -334,7 +356,8 @@ std::string NewOrder(SState& s, const SNode& c) {
     o.quantity = c.ChildText("quantity");
     o.brokerref = c.ChildText("brokerref");
     o.side = c.ChildText("buysell");
-    const SSecurityInfo& security = s.securities[o.secid];
+    const auto listed = s.securities.find(o.secid);
+    const SSecurityInfo security = listed != s.securities.end() ? listed->second : SSecurityInfo{};
     o.price = c.Child("bymarket") ? security.price : c.ChildText("price");
     if (o.price.empty()) o.price = "0";
     o.number = s.nextOrder++;

@@ -74,7 +74,7 @@ def main(demo, bex, out):
                 f"<board>{board}</board><market>{market}</market><shortname>{escape(name)}</shortname>"
                 f"<decimals>{decimals(step)}</decimals><minstep>{step}</minstep><lotsize>{lot}</lotsize>"
                 f"<sectype>{kind}</sectype></security>")
-            lines.append(f"security|{secid}|{board}|{prices.get((board, code), '0')}")
+            lines.append(f"security|{secid}|{board}|{prices.get((board, code), '0')}|{step}")
     lines.append("connect|<securities>" + "".join(rows) + "</securities>")
     positions = []
     if "TQBR" in first:

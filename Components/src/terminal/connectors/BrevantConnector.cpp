@@ -598,6 +598,7 @@ bool CRouter_Brevant::DeliverOrder(const SOrderDescription& order, const std::st
             connectors::FormatConnectorText(") = %d", static_cast<int>(result)));
     if (result != 0) {
         TellBrevant(message.Text());
+        connectors::LogRefusedStrategyOrder("CRouter_Brevant.", d, message.Text());
         return false;
     }
     TellBrevantDone("Заявка выставлена.", message.Text());

@@ -207,6 +207,16 @@ std::string GetBrokerRef(const std::string& board, const std::string& account, s
     return result.empty() ? fallback : result;
 }
 
+// A broker's order for a client it may not send for: the strategy log says which row is missing, the
+// user that the order did not go.
+void RefuseClient(std::int64_t client, const std::string& why) {
+    StrategyLog("\n\nisSendingAllowed() ", why);
+    Show(connectors::FormatConnectorText("Заявка клиента %d не отправлена: у брокера нет права подавать "
+                                         "заявки этого клиента через QUIK",
+                                         static_cast<int>(client)),
+         kQuikError);
+}
+
 bool IsSendingAllowed(std::int64_t client) {
     QvDb2::CTable* clients = Table0("CLIENTS");
     const long current = CurrentClient();
@@ -223,11 +233,10 @@ bool IsSendingAllowed(std::int64_t client) {
                            r.GetField(*traders, "I_ALLOW_SIGNALS").GetLong() == 33);
         });
     if (!trader) {
-        StrategyLog("\n\nisSendingAllowed() ",
-                    connectors::FormatConnectorText(
-                        "Rows not found in \"TRADERS\" with I_BROKER_CODE = %d, I_CLIENT_NAME = %d, "
-                        "I_ALLOW_SIGNALS = 33",
-                        static_cast<int>(current), static_cast<int>(client)));
+        RefuseClient(client, connectors::FormatConnectorText(
+                                 "Rows not found in \"TRADERS\" with I_BROKER_CODE = %d, I_CLIENT_NAME = %d, "
+                                 "I_ALLOW_SIGNALS = 33",
+                                 static_cast<int>(current), static_cast<int>(client)));
         return false;
     }
     bool user = false;
@@ -236,9 +245,9 @@ bool IsSendingAllowed(std::int64_t client) {
             user = user || r.GetField(*users, "I_CLIENT_NAME").GetLong() == static_cast<LONG>(client);
         });
     if (!user) {
-        StrategyLog("\n\nisSendingAllowed() ",
-                    connectors::FormatConnectorText("Row not found in \"USERS\" with I_CLIENT_NAME = %d",
-                                                    static_cast<int>(client)));
+        RefuseClient(client,
+                     connectors::FormatConnectorText("Row not found in \"USERS\" with I_CLIENT_NAME = %d",
+                                                     static_cast<int>(client)));
         return false;
     }
     return true;
@@ -866,14 +875,22 @@ bool CRouter_Quik::Deliver(const SOrderDescription& d, bool cancel, const std::s
     SQuikCallResult call;
     call.Store(*this, m_entries->sendAsync(text.c_str(), &call.extended, call.message, kMessageSize));
     Log("calling:", "TRANS2QUIK_SEND_ASYNC_TRANSACTION(" + text + ", " + call.Tail());
-    // A refusal's message was shown with the call.
-    if (call.result != kSuccess || call.extended != 0) return false;
-    if (d.source.compare(0, 3, "Str") == 0) {
-        int strategy = 0;
-        std::sscanf(d.source.c_str(), "Str%d", &strategy);
+    const bool ofStrategy = d.source.compare(0, 3, "Str") == 0;
+    int strategy = 0;
+    if (ofStrategy) std::sscanf(d.source.c_str(), "Str%d", &strategy);
+    const std::string key = connectors::FormatConnectorText(
+        "%d_%s_%d", strategy, d.shortName.c_str(), static_cast<int>(static_cast<std::int32_t>(d.clientId)));
+    // A refusal's message was shown with the call; a strategy's order is also written to its log, as a
+    // refusal the terminal replies with is.
+    if (call.result != kSuccess || call.extended != 0) {
+        if (ofStrategy && !cancel)
+            StrategyLog("CRouter_Quik.", connectors::FormatConnectorText("%s. Transaction failed: %s",
+                                                                         key.c_str(), call.message));
+        return false;
+    }
+    if (ofStrategy) {
         SQuikTransaction entry;
-        entry.key = connectors::FormatConnectorText("%d_%s_%d", strategy, d.shortName.c_str(),
-                                                    static_cast<int>(static_cast<std::int32_t>(d.clientId)));
+        entry.key = key;
         entry.reference = d.source;
         entry.client = d.clientId;
         QuikTransactions()[id] = entry;

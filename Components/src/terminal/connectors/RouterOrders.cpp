@@ -307,6 +307,17 @@ bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName) {
     return false;
 }
 
+namespace connectors {
+
+void LogRefusedStrategyOrder(const char* prefix, const SOrderDescription& d, const std::string& text) {
+    IRouteServices* services = GetRouteServices();
+    Win32::CLogFile* log = services ? services->GetStrategies().GetLogFile() : nullptr;
+    if (log && d.source.compare(0, 3, "Str") == 0)
+        log->Write(prefix, (d.source + "_" + d.shortName + ". Order failed: " + text).c_str());
+}
+
+}  // namespace connectors
+
 bool SendOutsideCancel(COrder* order, const OutsideAction& make) {
     IRouteServices* services = GetRouteServices();
     CServerController* server = services ? services->GetServerController(0) : nullptr;

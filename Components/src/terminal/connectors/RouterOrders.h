@@ -134,6 +134,12 @@ std::unique_ptr<QvOrder::SOrderAction> MakeOutsideRouteAction(CServerController&
 // An outside route's order: readied by its router's order_prepare, then sent through the gate; false
 // when it did not go. An exception on the way is logged as the router's (`routerName`).
 bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName);
+
+namespace connectors {
+// A strategy's order the outside system refused: its strategy's log gets the order's source and
+// instrument with the system's text, after the router's prefix. Nothing for an order of no strategy.
+void LogRefusedStrategyOrder(const char* prefix, const SOrderDescription& d, const std::string& text);
+}  // namespace connectors
 // An outside route's cancel through the gate, the order's board found when it is not known; `make`
 // builds the route's cancel action.
 using OutsideAction = std::function<std::unique_ptr<QvOrder::SOrderAction>(

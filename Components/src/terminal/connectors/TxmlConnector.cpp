@@ -202,6 +202,9 @@ bool CRouter_TXML::Deliver(const SOrderDescription& d, bool cancel, const std::s
     command.direction = d.direction;
     if (!library.Send(command)) {
         show_command_error(command.GetAnswer(), "Ошибка при выставлении заявки");
+        const Win32::CConfigNode* message =
+            command.GetAnswer() ? command.GetAnswer()->FindChild("message") : nullptr;
+        connectors::LogRefusedStrategyOrder("CRouter_TXML.", d, message ? message->GetText() : std::string());
         return false;
     }
     const std::string id = command.GetAnswer()->GetAttribute("transactionid", "-1");

@@ -181,14 +181,26 @@ void MarketMakerRobot::Start(bool newReference) {
     // why the window stays still.
     if (m_running && !InWorkingPeriod()) {
         m_status = kPaused;
-        const std::string text = MarketMakerFormat(
-            "Робот ждет начала периода работы: заявки выставляются с %02d:%02d до %02d:%02d (локальное "
-            "время).",
-            m_settings.time_from.wHour, m_settings.time_from.wMinute, m_settings.time_to.wHour,
-            m_settings.time_to.wMinute);
+        const std::string text =
+            WaitingText() + ": заявки выставляются с " + PeriodText() + " (локальное время).";
         AddJournalLine(text);
         if (m_view) m_view->ShowNotice(text);
     }
+    ShowWaiting();
+}
+
+std::string MarketMakerRobot::PeriodText() const {
+    return MarketMakerFormat("%02d:%02d до %02d:%02d", m_settings.time_from.wHour,
+                             m_settings.time_from.wMinute, m_settings.time_to.wHour,
+                             m_settings.time_to.wMinute);
+}
+
+std::string MarketMakerRobot::WaitingText() const { return "Робот ждет начала периода работы"; }
+
+void MarketMakerRobot::ShowWaiting() {
+    if (!m_view) return;
+    m_view->ShowWaiting(m_running && m_status == kPaused ? WaitingText() + " (с " + PeriodText() + ")"
+                                                         : std::string());
 }
 
 void MarketMakerRobot::Stop() {
@@ -197,6 +209,7 @@ void MarketMakerRobot::Stop() {
     m_running = false;
     m_status = kStopped;
     AddJournalLine("Робот остановлен");
+    ShowWaiting();
 }
 
 void MarketMakerRobot::StopWithError(const std::string& text) {
@@ -381,12 +394,14 @@ void MarketMakerRobot::QuoteStep() {
             m_status = kPaused;
             AddJournalLine("Робот засыпает. Все заявки снимаются.");
             CancelOrders(kAllSides);
+            ShowWaiting();
         }
         return;
     }
     if (m_status == kPaused) {
         m_status = kWorking;
         AddJournalLine("Робот проснулся");
+        ShowWaiting();
     } else {
         m_status = kWorking;
     }
@@ -507,6 +522,7 @@ void MarketMakerRobot::CheckWorkingPeriod() {
         m_status = kPaused;
         AddJournalLine("Робот засыпает. Все заявки снимаются.");
         CancelOrders(kAllSides);
+        ShowWaiting();
     } else if (inside && m_status == kPaused) {
         Requote();
     }

@@ -142,6 +142,8 @@ public:
     virtual void ShowError(const std::string& text) = 0;
     // A box owned by the window with the window's title as its caption, an OK button.
     virtual void ShowNotice(const std::string& text) = 0;
+    // What the robot waits for, kept in sight while it waits; empty once it does not.
+    virtual void ShowWaiting(const std::string& text) = 0;
 };
 
 // The open journal dialog.
@@ -235,6 +237,11 @@ private:
     bool SendOrder(bool buy, double price, std::int32_t quantity);
     void ReadPosition();
     void ShowOrderTotals();
+    // The window's sign of the wait for the working period, or none.
+    void ShowWaiting();
+    std::string WaitingText() const;
+    // "hh:mm до hh:mm" of the working period.
+    std::string PeriodText() const;
     void Reconfigure();
     void OnQuoteRow(QvDb2::CTable& table, const QvDb2::CRow& row);
     void OnOrderRow(QvDb2::CTable& table, const QvDb2::CRow& row);

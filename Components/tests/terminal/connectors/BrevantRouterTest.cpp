@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "terminal/connectors/BrevantCallbacks.h"
 #include "terminal/connectors/BrevantTestSupport.h"
 #include "terminal/connectors/RouterOrders.h"
@@ -119,6 +120,37 @@ TEST(BrevantRouter, TheTerminalsVersionDecidesWhetherItIsUsed) {
     }
 }
 
+// The terminal refuses what it does not trade or cannot take, AddOrder's message saying why, and the
+// router tells it: a security it does not list, a quantity of 0, a limit price off the step.
+TEST(BrevantStandIn, TheTerminalRefusesAnOrderItCannotTakeAndTheUserIsTold) {
+    SBrevantBench b;
+    b.Play(kBrevantAccounts);
+    b.Play("security|WRYI|1\nsecurity|CCIT|10\nsecurity|WRIPH7|10");
+    ASSERT_NE(b.Start(), nullptr);
+    struct SCase {
+        SOrderDescription d;
+        const char* price;    // as the gate wrote it
+        const char* refusal;  // null: taken
+    } cases[] = {
+        {BrevantOrder("TQBR", "WRYI", 2, 1, 2), "3701", nullptr},
+        {BrevantOrder("TQBR", "CCIT", 1, 1, 2), "", nullptr},
+        {BrevantOrder("PSFU", "WRIPH7", 2, 2, 1), "393110", nullptr},
+        {BrevantOrder("TQBR", "NFHH", 2, 1, 2), "25", "Инструмент NFHH не найден"},
+        {BrevantOrder("TQBR", "WRYI", 2, 1, 0), "3701", "Количество должно быть больше нуля"},
+        {BrevantOrder("TQBR", "CCIT", 2, 2, 1), "1336", "Цена 1336 не кратна шагу цены 10"},
+        {BrevantOrder("PSFU", "WRIPH7", 2, 2, 1), "393115", "Цена 393115 не кратна шагу цены 10"},
+    };
+    for (const SCase& c : cases) {
+        b.routes.errors.clear();
+        EXPECT_EQ(b.router->Deliver(c.d, false, c.price), c.refusal == nullptr)
+            << c.d.secCode << " " << c.price;
+        if (c.refusal) {
+            EXPECT_EQ(b.routes.errors,
+                      (std::vector<std::string>{std::string("Сообщение коннектора Brevant: ") + c.refusal}));
+        }
+    }
+}
+
 // The values of AddOrder: market and limit orders, the strategy number of the source, the class of a
 // futures code, each market's account and client field.
 TEST(BrevantRouter, AnOrderIsSentAsAddOrderWithItsMarketsValues) {
@@ -149,11 +181,18 @@ TEST(BrevantRouter, AnOrderIsSentAsAddOrderWithItsMarketsValues) {
         EXPECT_TRUE(b.Told("Заявка выставлена.: Заявка принята: ")) << c.call;
     }
 
+    // Refused: told to the user, and the strategy's order to its log.
+    testing_support::TempDir logs;
+    b.routes.brevantStrategies.log =
+        std::make_unique<Win32::CLogFile>("TMStrategyLog", true, logs.folder().c_str(), 0, nullptr);
     b.Play("next|AddOrder|1|Недостаточно средств");
     b.routes.errors.clear();
     EXPECT_FALSE(b.router->Deliver(cases[1].d, false, "3701"));
     EXPECT_EQ(b.routes.errors,
               (std::vector<std::string>{"Сообщение коннектора Brevant: Недостаточно средств"}));
+    EXPECT_NE(b.routes.brevantStrategies.Logged().find("Str12_МануВол. Order failed: Недостаточно средств"),
+              std::string::npos)
+        << b.routes.brevantStrategies.Logged();
     EXPECT_NE(
         b.Log().find("AddOrder(0, ACC-STOCK, S, L, S, ,P, TQBR, WRYI, МануВол, 3701.000000, 3, TRADER, 12, "
                      "Недостаточно средств) = 1"),

@@ -95,6 +95,110 @@ TEST(QuikTransactions, OrderTextsCarryTheClassAccountAndClientOfTheirMarket) {
     EXPECT_FALSE(MakeQuikCancelText("UXOP", false, 1, 2, text, refusal));
 }
 
+// What the terminal's library answered, on its own thread.
+struct SStandInReplies {
+    std::mutex lock;
+    std::vector<std::pair<int, std::string>> codes;  // reply code, text
+    static SStandInReplies& Of() {
+        static SStandInReplies replies;
+        return replies;
+    }
+    static void Take(std::int32_t, std::int32_t, std::int32_t code, std::uint32_t, double, const char* text) {
+        std::lock_guard<std::mutex> guard(Of().lock);
+        Of().codes.emplace_back(code, text ? text : "");
+    }
+};
+
+// The stand-in refuses what the terminal would: a text it cannot read at once, with its code and the
+// key at fault; an order it read but the terminal refuses by a reply with code 4 and the reason.
+TEST(QuikStandIn, RefusesAnUnreadableTextAtOnceAndAnOrderTheTerminalRefusesByItsReply) {
+    using Reply = void (*)(std::int32_t, std::int32_t, std::int32_t, std::uint32_t, double, const char*);
+    using Call = std::int32_t (*)(std::int32_t*, char*, std::uint32_t);
+    HMODULE library = LoadLibrary(TRANS2QUIK_STANDIN);
+    ASSERT_NE(library, nullptr);
+    const auto play = reinterpret_cast<int (*)(const char*)>(GetProcAddress(library, "StandIn_Play"));
+    const auto wait = reinterpret_cast<int (*)(int)>(GetProcAddress(library, "StandIn_Wait"));
+    const auto setReply = reinterpret_cast<std::int32_t (*)(Reply, std::int32_t*, char*, std::uint32_t)>(
+        GetProcAddress(library, "_TRANS2QUIK_SET_TRANSACTIONS_REPLY_CALLBACK@16"));
+    const auto connect = reinterpret_cast<std::int32_t (*)(const char*, std::int32_t*, char*, std::uint32_t)>(
+        GetProcAddress(library, "_TRANS2QUIK_CONNECT@16"));
+    const auto send = reinterpret_cast<std::int32_t (*)(const char*, std::int32_t*, char*, std::uint32_t)>(
+        GetProcAddress(library, "_TRANS2QUIK_SEND_ASYNC_TRANSACTION@16"));
+    const auto disconnect = reinterpret_cast<Call>(GetProcAddress(library, "_TRANS2QUIK_DISCONNECT@12"));
+    ASSERT_TRUE(play && wait && setReply && connect && send && disconnect);
+    testing_support::TempDir terminal;
+    std::int32_t extended = 0;
+    char message[128] = {};
+    ASSERT_EQ(play("reset\nsecurity|TQBR|OLD|1"), 0);
+    ASSERT_EQ(wait(5000), 1);
+    setReply(&SStandInReplies::Take, &extended, message, sizeof message);
+    ASSERT_EQ(connect(terminal.folder().c_str(), &extended, message, sizeof message), 0);
+    ASSERT_EQ(play("security|TQBR|SBER|0.01\nsecurity|TQBR|GAZP|1"), 0);
+    ASSERT_EQ(wait(5000), 1);
+
+    const std::string order = "ACTION=NEW_ORDER;CLASSCODE=";
+    struct SCase {
+        std::string text;
+        int result;         // of the call; 5 also its extended code
+        int reply;          // the reply's code, 0 for none
+        const char* words;  // in the message or the reply
+    } cases[] = {
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;TYPE=L;PRICE=250.17;QUANTITY=3;TRANS_ID=1;", 0, 0, ""},
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;TYPE=M;PRICE=0;QUANTITY=3;TRANS_ID=2;", 0, 0, ""},
+        {order + "SPBFUT;SECCODE=ANY;OPERATION=S;TYPE=L;PRICE=1.5;QUANTITY=1;TRANS_ID=3;", 0, 0,
+         "an unlisted class takes any"},
+        {order + "TQBR;SECCODE=ABCD;OPERATION=B;TYPE=L;PRICE=10;QUANTITY=1;TRANS_ID=4;", 0, 4,
+         "Инструмент ABCD не найден в классе TQBR"},
+        {order + "TQBR;SECCODE=OLD;OPERATION=B;TYPE=L;PRICE=10;QUANTITY=1;TRANS_ID=16;", 0, 4,
+         "Инструмент OLD не найден"},
+        {order + "TQBR;SECCODE=GAZP;OPERATION=B;TYPE=L;PRICE=160;QUANTITY=0;TRANS_ID=5;", 0, 4,
+         "Количество должно быть больше нуля"},
+        {order + "TQBR;SECCODE=GAZP;OPERATION=B;TYPE=L;PRICE=160.5;QUANTITY=1;TRANS_ID=6;", 0, 4,
+         "Цена 160.5 не кратна шагу цены 1"},
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;TYPE=L;PRICE=250.175;QUANTITY=1;TRANS_ID=7;", 0, 4,
+         "не кратна шагу цены 0.01"},
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;TYPE=L;PRICE=250,17;QUANTITY=1;TRANS_ID=8;", 5, 0,
+         "Ошибка в тексте транзакции: PRICE"},
+        {order + "TQBR;SECCODE=SBER;OPERATION=X;TYPE=L;PRICE=250;QUANTITY=1;TRANS_ID=9;", 5, 0, "OPERATION"},
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;TYPE=L;PRICE=250;QUANTITY=1;TRANS_ID=10", 5, 0,
+         "\";\" в конце"},
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;PRICE=250;QUANTITY=1;QUANTITY=2;TRANS_ID=11;", 5, 0,
+         "QUANTITY"},
+        {order + "TQBR;SECCODE=SBER;OPERATION=B;PRICE=250;QUANTITY=1;TRANS_ID=12;ACCOUNT;", 5, 0, "ACCOUNT"},
+        {order + "TQBR;OPERATION=B;PRICE=250;QUANTITY=1;TRANS_ID=13;", 5, 0, "SECCODE"},
+        {"ACTION=MOVE_ORDERS;CLASSCODE=TQBR;TRANS_ID=14;", 5, 0, "ACTION"},
+        {"ACTION=KILL_ORDER;CLASSCODE=TQBR;TRANS_ID=15;ORDER_KEY=12a;", 5, 0, "ORDER_KEY"},
+    };
+    for (const SCase& c : cases) {
+        {
+            std::lock_guard<std::mutex> guard(SStandInReplies::Of().lock);
+            SStandInReplies::Of().codes.clear();
+        }
+        extended = -1;
+        message[0] = '\0';
+        EXPECT_EQ(send(c.text.c_str(), &extended, message, sizeof message), c.result) << c.text;
+        EXPECT_EQ(extended, c.result) << c.text;
+        ASSERT_EQ(wait(5000), 1);
+        std::lock_guard<std::mutex> guard(SStandInReplies::Of().lock);
+        const auto& replies = SStandInReplies::Of().codes;
+        if (c.result != 0) {
+            EXPECT_NE(std::string(message).find(c.words), std::string::npos) << c.text << ": " << message;
+            EXPECT_TRUE(replies.empty()) << c.text;
+        } else if (c.reply != 0) {
+            ASSERT_EQ(replies.size(), 1u) << c.text;
+            EXPECT_EQ(replies[0].first, c.reply) << c.text;
+            EXPECT_NE(replies[0].second.find(c.words), std::string::npos)
+                << c.text << ": " << replies[0].second;
+        } else {
+            EXPECT_TRUE(replies.empty()) << c.text << ": nothing refused";
+        }
+    }
+    disconnect(&extended, message, sizeof message);
+    setReply(nullptr, &extended, message, sizeof message);
+    play("reset");
+    FreeLibrary(library);
+}
+
 TEST(QuikTransactions, HistoryLinesGiveTheirFourValuesAndKeepBlanks) {
     std::uint32_t id = 0;
     SQuikTransaction entry;
@@ -210,13 +314,6 @@ std::string QuikCatalog() {
 // Strategies whose keys are locked while the test says so, writing down what the router releases.
 class CLockingStrategies : public route_test::CRecordingStrategies {
 public:
-    Win32::CLogFile* GetLogFile() override { return log.get(); }
-    // What the strategy log holds so far.
-    std::string Logged() const {
-        std::ifstream in(log->GetPath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::unique_ptr<Win32::CLogFile> log;
     bool locked = false;
     bool IsPortfolioReady(const std::string& key, std::int64_t order) override {
         calls.push_back("ready? " + key + " " + std::to_string(order));
@@ -616,6 +713,37 @@ TEST(QuikRouter, ATypeOneUsersRepliesLinkOrReleaseItsStrategysTransactions) {
     b.Play("reply|1|0|3|83|0|Ошибка");
     EXPECT_EQ(b.routes.locking.calls, std::vector<std::string>{"ready? 7_LKOH_100 0"});
     EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 1u);
+}
+
+// A strategy's order the library cannot read, or the terminal refuses by its reply, is written to the
+// strategy's log with its key and the library's text; nothing is remembered of the unread one.
+TEST(QuikRouter, AStrategysRefusedOrderIsWrittenToItsLog) {
+    SQuikBench b;
+    testing_support::TempDir logs;
+    b.routes.locking.log =
+        std::make_unique<Win32::CLogFile>("TMStrategyLog", true, logs.folder().c_str(), 0, nullptr);
+    b.User(1);
+    b.Start();
+    b.Play("security|TQBR|GAZP|1");
+    SOrderDescription d;
+    d.board = "TQBR", d.secCode = d.shortName = "SBER";
+    d.direction = 1, d.orderType = 2, d.quantity = 1, d.clientId = 100, d.source = "Str5";
+    std::string failure;
+    b.Play("send|5|5|Ошибка в тексте транзакции: PRICE");
+    EXPECT_FALSE(b.router->Deliver(d, false, "250", failure));
+    EXPECT_NE(
+        b.routes.locking.Logged().find("5_SBER_100. Transaction failed: Ошибка в тексте транзакции: PRICE"),
+        std::string::npos)
+        << b.routes.locking.Logged();
+    EXPECT_TRUE(QuikTransactions().empty());
+
+    ASSERT_TRUE(b.router->Deliver(d, false, "250", failure)) << "read, and sent to the terminal";
+    b.routes.Drain();
+    EXPECT_NE(b.routes.locking.Logged().find(
+                  "5_SBER_100. Transaction failed: Инструмент SBER не найден в классе TQBR"),
+              std::string::npos)
+        << b.routes.locking.Logged();
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 0u);
 }
 
 // The demo class code names a stock by its security code: the report's board is the one whose

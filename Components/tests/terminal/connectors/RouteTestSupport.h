@@ -4,7 +4,9 @@
 // calls. GUI work posted runs at once.
 #include <chrono>
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/connectors/RouterOrders.h"
+#include "terminal/foundation/LogFile.h"
 #include "terminal/server/OrdersTestSupport.h"
 
 namespace route_test {
@@ -36,6 +39,14 @@ public:
         calls.push_back("order " + reference + " " + std::to_string(lots));
     }
     void Unlock(const std::string& reference) override { calls.push_back("unlock " + reference); }
+    // The strategy log, when the test makes one; what it holds so far.
+    Win32::CLogFile* GetLogFile() override { return log.get(); }
+    std::string Logged() const {
+        if (!log) return {};
+        std::ifstream in(log->GetPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::unique_ptr<Win32::CLogFile> log;
 };
 
 // A router that writes down what it was given and answers as told.

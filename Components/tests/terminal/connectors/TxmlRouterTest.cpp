@@ -241,6 +241,75 @@ TEST(TxmlRouter, TheConnectorsAnswerDecidesWhatAnOrderOrCancelDid) {
     EXPECT_EQ(b.outstanding(), 0) << "every answer and document released";
 }
 
+// The stand-in refuses a new order as the connector does, success="false" and the reason in the
+// message: a field it cannot read, a secid it never listed, a quantity not above 0, a price off the
+// step. The router tells the user the reason.
+TEST(TxmlStandIn, RefusesAnOrderItCannotReadOrTheServerWouldRefuse) {
+    STxmlBench b;
+    b.Play("security|11|TQBR|3700|1\nsecurity|31|BEX|100|0.01");
+    b.Start();
+    const auto send = reinterpret_cast<char* (*)(const char*)>(GetProcAddress(b.library, "SendCommand"));
+    const auto release = reinterpret_cast<bool (*)(char*)>(GetProcAddress(b.library, "FreeMemory"));
+    ASSERT_TRUE(send && release);
+    const auto order = [](const std::string& body) {
+        return "<command id=\"neworder\">" + body + "<client>TXML-TQ-01</client></command>";
+    };
+    struct SCase {
+        std::string command;
+        const char* refusal;  // null: taken
+    } cases[] = {
+        {order("<secid>11</secid><price>3700</price><quantity>2</quantity><buysell>B</buysell>"), nullptr},
+        {order("<secid>31</secid><price>99.87</price><quantity>1</quantity><buysell>S</buysell>"), nullptr},
+        {order("<secid>11</secid><bymarket/><quantity>2</quantity><buysell>S</buysell>"), nullptr},
+        {order("<secid>13</secid><price>3700</price><quantity>2</quantity><buysell>B</buysell>"),
+         "Инструмент с secid 13 не найден"},
+        {order("<secid>11</secid><price>3700</price><quantity>0</quantity><buysell>B</buysell>"),
+         "Количество должно быть больше нуля"},
+        {order("<secid>11</secid><price>3700.5</price><quantity>1</quantity><buysell>B</buysell>"),
+         "Цена 3700.5 не кратна шагу цены 1"},
+        {order("<secid>31</secid><price>99.875</price><quantity>1</quantity><buysell>B</buysell>"),
+         "Цена 99.875 не кратна шагу цены 0.01"},
+        {order("<secid>11</secid><price>3700,0</price><quantity>1</quantity><buysell>B</buysell>"),
+         "Неверное значение поля price"},
+        {order("<secid>11</secid><quantity>1</quantity><buysell>B</buysell>"),
+         "Неверное значение поля price"},
+        {order("<secid>11</secid><price>3700</price><quantity>1.5</quantity><buysell>B</buysell>"),
+         "Неверное значение поля quantity"},
+        {order("<secid>11</secid><price>3700</price><quantity>1</quantity>"),
+         "Неверное значение поля buysell"},
+        {order("<secid>WRYI</secid><price>3700</price><quantity>1</quantity><buysell>B</buysell>"),
+         "Неверное значение поля secid"},
+    };
+    for (const SCase& c : cases) {
+        char* answer = send(c.command.c_str());
+        ASSERT_NE(answer, nullptr);
+        const std::string text = platform::text::Utf8ToCp1251(answer);
+        release(answer);
+        if (!c.refusal) {
+            EXPECT_NE(text.find("success=\"true\""), std::string::npos) << c.command << ": " << text;
+            continue;
+        }
+        EXPECT_EQ(text,
+                  std::string("<result success=\"false\"><message>") + c.refusal + "</message></result>")
+            << c.command;
+    }
+    b.Settle();
+
+    testing_support::TempDir logs;
+    b.routes.strategies.log =
+        std::make_unique<Win32::CLogFile>("TMStrategyLog", true, logs.folder().c_str(), 0, nullptr);
+    SOrderDescription d;
+    d.board = "TQBR", d.shortName = "МануВол", d.orderType = 2, d.direction = 1, d.quantity = 1;
+    d.source = "Str7";
+    EXPECT_FALSE(b.router->Deliver(d, false, "3700.5"));
+    EXPECT_TRUE(b.Told("Ошибка при выставлении заявки: Цена 3700.5 не кратна шагу цены 1"));
+    EXPECT_NE(
+        b.routes.strategies.Logged().find("Str7_МануВол. Order failed: Цена 3700.5 не кратна шагу цены 1"),
+        std::string::npos)
+        << b.routes.strategies.Logged();
+    EXPECT_TRUE(TxmlTransactionKeys().empty());
+}
+
 // A document is shown to the router that was attached when it came, and no other; one that cannot be
 // read is told once and the connection stays.
 TEST(TxmlRouter, DocumentsReachOnlyTheRouterTheyCameFor) {

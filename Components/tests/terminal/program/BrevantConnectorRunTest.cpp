@@ -78,6 +78,18 @@ ConnectorsSettings::ConnectorSettings_Brevant& Configure(program::CProgram& prog
     return settings;
 }
 
+// The demo terminal afresh, and the reconnect with the Brevant connector chosen; its router once both
+// slots are synchronised.
+CRouter_Brevant* ConnectThroughTerminal(program::CProgram& program) {
+    PlayTerminal("reset");
+    ConnectorsSettings::ConnectorsEnabled() = true;
+    ConnectorsSettings::NextConnector() = "Brevant";
+    if (!program_test::ReconnectAndLoad(program)) return nullptr;
+    auto* router = dynamic_cast<CRouter_Brevant*>(ConnectorsManager::GetActiveRouter());
+    if (!router || !program.PumpUntil([&] { return router->IsConnected(); }, 10s)) return nullptr;
+    return router;
+}
+
 // What the trading page's apply showed in a plain message box.
 std::vector<std::string>& AppliedBoxes() {
     static std::vector<std::string> boxes;
@@ -103,15 +115,8 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
         ASSERT_EQ(ConnectorsManager::FindConnectorByName("Brevant")->GetId(), "Brevant");
         Configure(program);
         program.GetController()->GetSettings()->SetWarning("order", false);
-        PlayTerminal("reset");
-
-        ConnectorsSettings::ConnectorsEnabled() = true;
-        ConnectorsSettings::NextConnector() = "Brevant";
-        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
-        auto* router = dynamic_cast<CRouter_Brevant*>(ConnectorsManager::GetActiveRouter());
-        ASSERT_NE(router, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return router->IsConnected(); }, 10s))
-            << "both slots synchronised";
+        CRouter_Brevant* router = ConnectThroughTerminal(program);
+        ASSERT_NE(router, nullptr) << "both slots synchronised";
         EXPECT_TRUE(ConnectorsManager::IsBrevantConnectorActive());
         EXPECT_TRUE(ConnectorsManager::IsTradingReady());
         EXPECT_TRUE(Told(program, "Коннектор Brevant(фондовый рынок) подключен."));
@@ -197,6 +202,29 @@ TEST(BrevantConnectorRun, AnOrderGoesAsAddOrderAndTheTerminalsRowsBecomeOutsideR
     });
 }
 
+// The terminal trades WRYI on a step of 10 roubles: the order the user types on the ticket at 3701
+// passes the terminal's own checks, AddOrder refuses it, the user is told its reason and no outside
+// row is made of it.
+TEST(BrevantConnectorRun, AnOrderTheTerminalRefusesIsToldAndLeavesNoRow) {
+    CDemoRun run;
+    RegisterTerminal();
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        Configure(program);
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        ASSERT_NE(ConnectThroughTerminal(program), nullptr);
+        PlayTerminal("security|WRYI|10");
+
+        ASSERT_TRUE(ticket_test::SendOnTicket(program, "WRYI", "3701", "2"));
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "Цена 3701 не кратна шагу цены 10"); }, 10s))
+            << "the terminal's reason is told";
+        EXPECT_TRUE(TerminalGot("TQBR, WRYI, МануВол, 3701, 2, "))
+            << program_test::StandInSent(KORVEX_STANDIN);
+        EXPECT_TRUE(ticket_test::NoOutsideRows(program)) << "nothing was filled";
+        PlayTerminal("security|WRYI|1");
+    });
+}
+
 // The derivatives slot lost soon after it connected: ten seconds after its connect the main window
 // has the terminal stopped; its loss ends the route with the server connection.
 TEST(BrevantConnectorRun, ATerminalWhoseDerivativesSlotDidNotStayConnectedIsStopped) {
@@ -205,13 +233,8 @@ TEST(BrevantConnectorRun, ATerminalWhoseDerivativesSlotDidNotStayConnectedIsStop
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
         Configure(program);
-        PlayTerminal("reset");
-        ConnectorsSettings::ConnectorsEnabled() = true;
-        ConnectorsSettings::NextConnector() = "Brevant";
-        ASSERT_TRUE(program_test::ReconnectAndLoad(program));
-        auto* router = dynamic_cast<CRouter_Brevant*>(ConnectorsManager::GetActiveRouter());
+        CRouter_Brevant* router = ConnectThroughTerminal(program);
         ASSERT_NE(router, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return router->IsConnected(); }, 10s));
         PlayTerminal("disconnect|1");
         EXPECT_TRUE(program.PumpUntil(
             [&] {

@@ -168,6 +168,20 @@ bool OnDialog(program::CProgram& program, const std::string& caption, const std:
     return seen;
 }
 
+// Once the server has loaded: the robots read the test's clock `now`, set to that hour of a working
+// day, until the program has gone; a robot's window opened. Null when the load or the window did not
+// come.
+CMarketMakerView* OpenRobotOnClock(program::CProgram& program, const std::shared_ptr<SYSTEMTIME>& now,
+                                   int hour) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s)) return nullptr;
+    MarketmakerFactoryImpl* factory = program.GetMarketMakerFactory();
+    if (!factory) return nullptr;
+    *now = SYSTEMTIME{};
+    now->wYear = 2026, now->wMonth = 3, now->wDay = 2, now->wHour = static_cast<WORD>(hour);
+    factory->SetClock([now] { return *now; });
+    return OpenRobot(program);
+}
+
 // Once the server has loaded: a robot's window set up on the share, with a threshold the walk does
 // not pass, so the first pair stays. Null when the load or the window did not come.
 CMarketMakerView* OpenSteadyRobot(program::CProgram& program, const std::string& code) {
@@ -271,14 +285,8 @@ TEST(MarketMakerRun, ARobotQuotesTheShareAndRequotesOnlyOnceTheOldPairIsGone) {
 TEST(MarketMakerRun, ASideStopsAtItsCapAndThePeriodsEndTakesTheOrdersOut) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        MarketmakerFactoryImpl* factory = program.GetMarketMakerFactory();
-        ASSERT_NE(factory, nullptr);
-        // The test's clock; the robots read it until the program has gone.
         const auto now = std::make_shared<SYSTEMTIME>();
-        now->wYear = 2026, now->wMonth = 3, now->wDay = 2, now->wHour = 12;
-        factory->SetClock([now] { return *now; });
-        CMarketMakerView* view = OpenRobot(program);
+        CMarketMakerView* view = OpenRobotOnClock(program, now, 12);
         ASSERT_NE(view, nullptr);
         const HWND dialog = view->m_hWnd;
         // The trader holds no IFRM: a buy would reach the buy row's cap of 1.
@@ -334,6 +342,37 @@ TEST(MarketMakerRun, ALostConnectionStopsTheRobotAndItsOrdersAreReachedAfterTheR
         Click(dialog, IDC_MMR_CANCEL_ALL);
         EXPECT_TRUE(program.PumpUntil([&] { return Live(OwnOrders(program, reference)) == 0; }, 20s));
         EXPECT_TRUE(robot.GetLiveOrders().empty());
+    });
+}
+
+// Started at night, the robot says why nothing is placed, and its window's caption shows that it
+// waits for its period until the morning comes.
+TEST(MarketMakerRun, ARobotStartedOutsideItsPeriodShowsThatItWaitsUntilItBegins) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        const auto now = std::make_shared<SYSTEMTIME>();
+        CMarketMakerView* view = OpenRobotOnClock(program, now, 3);
+        ASSERT_NE(view, nullptr);
+        const HWND dialog = view->m_hWnd;
+        SetUpRobot(program, dialog, "IFRM", "100", "100", "1000");
+        Click(dialog, IDC_MMR_START);
+        MarketMakerRobot& robot = *view->GetRobot();
+        ASSERT_TRUE(robot.IsRunning());
+        EXPECT_EQ(JournalCount(robot, "Робот ждет начала периода работы: заявки выставляются с 10:00"), 1);
+        const HWND frame = GetParent(dialog);
+        const auto caption = [&] { return platform::ui::WindowText(frame); };
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return caption().find("Робот ждет начала периода работы (с 10:00 до") != std::string::npos;
+            },
+            5s))
+            << caption();
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_NE(caption().find("ждет начала периода работы"), std::string::npos) << "kept while it waits";
+
+        now->wHour = 10;
+        EXPECT_TRUE(program.PumpUntil([&] { return robot.GetStatus() == "Работает"; }, 20s));
+        EXPECT_EQ(caption(), view->GetTitle()) << "the period began";
     });
 }
 

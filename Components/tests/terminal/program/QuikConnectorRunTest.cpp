@@ -23,6 +23,7 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/orders/ServerOrders.h"
@@ -123,6 +124,31 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_ORDER_CODE").GetInt64(), number);
         EXPECT_DOUBLE_EQ(dealRows[0].GetField(*deals, "I_PRICE").GetDouble(), 3700);
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_PRICESIZE").GetInt64(), 2);
+    });
+}
+
+// The terminal in the folder trades only CCIT of the shares: the order the user types on the ticket
+// for WRYI leaves as the terminal's transaction, the terminal refuses it by its reply, the user is told
+// why, and no outside row is made of it.
+TEST(QuikConnectorRun, AnOrderTheTerminalRefusesIsToldAndLeavesNoRow) {
+    testing_support::TempDir terminal;
+    testing_support::WriteAll(terminal.folder() + "trans2quik.txt", "autofill|1\nsecurity|TQBR|CCIT|1\n");
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        ASSERT_TRUE(TradeThroughTerminal(program, terminal.folder(), client));
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "Quik";
+        ASSERT_NE(ReconnectThroughQuik(program), nullptr);
+
+        ASSERT_TRUE(ticket_test::SendOnTicket(program, "WRYI", "3700", "2"));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return Told(program, "Инструмент WRYI не найден в классе TQBR"); }, 10s))
+            << "the terminal's reason is told";
+        const std::string sent = SentTexts();
+        EXPECT_NE(sent.find("SECCODE=WRYI;"), std::string::npos) << sent;
+        EXPECT_TRUE(ticket_test::NoOutsideRows(program)) << "nothing was filled";
     });
 }
 

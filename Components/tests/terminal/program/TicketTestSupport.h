@@ -12,6 +12,7 @@
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/res/orders/Resource.h"
 
 namespace ticket_test {
@@ -67,6 +68,30 @@ inline HWND FillTicket(program::CProgram& program, const char* code, const char*
     program_test::Retype(::GetDlgItem(dialog, IDC_TICKET_PRICE), price);
     program_test::Retype(::GetDlgItem(dialog, IDC_TICKET_QUANTITY), quantity);
     return dialog;
+}
+
+// On TQBR, F2, the instrument, price and quantity typed and "Отправить" once the ticket is ready;
+// false when no ticket opened or it did not get ready.
+inline bool SendOnTicket(program::CProgram& program, const char* code, const char* price,
+                         const char* quantity) {
+    using namespace std::chrono_literals;
+    if (!program_test::ChooseMarket(program, "TQBR")) return false;
+    const HWND dialog = FillTicket(program, code, price, quantity);
+    if (!dialog ||
+        !program.PumpUntil([&] { return OpenTicket(program) && OpenTicket(program)->IsReadyToSend(); }, 10s))
+        return false;
+    program_test::ClickButton(dialog, IDOK);
+    return true;
+}
+
+// The outside-order tables' orders and deals, a moment after a refused order: none is left of it.
+inline bool NoOutsideRows(program::CProgram& program) {
+    using namespace std::chrono_literals;
+    auto* source = program.GetBinding(0)->GetController().GetServerDataSource();
+    QvDb2::CTable* orders = source->FindTable("LOCAL_EXT_ORDERS");
+    QvDb2::CTable* deals = source->FindTable("LOCAL_EXT_DEALS");
+    program.Pump(500ms);
+    return orders && deals && orders->GetRowCount() == 0 && deals->GetRowCount() == 0;
 }
 
 }  // namespace ticket_test

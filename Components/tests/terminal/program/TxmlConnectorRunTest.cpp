@@ -25,6 +25,7 @@
 #include "terminal/connectors/ui/TxmlSettingsDialog.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
 
@@ -144,6 +145,34 @@ TEST(TxmlConnectorRun, AnOrderGoesToTheConnectorAndItsReportsBecomeOutsideRows) 
         EXPECT_EQ(std::string(dealRows[0].GetField(*deals, "TRADEBOARD").GetString()), "TQBR");
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_PRICESIZE").GetInt64(), 2);
         EXPECT_GE(portfolio->GetRowCount(), 2u) << "the connector's positions";
+    });
+}
+
+// The connector's server trades WRYI on a step of 10 roubles: the order the user types on the ticket
+// at 3701 passes the terminal's own checks, the connector refuses it, the user is told its reason and
+// no outside row is made of it.
+TEST(TxmlConnectorRun, AnOrderTheConnectorRefusesIsToldAndLeavesNoRow) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        Configure(program, TxmlSettings());
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        ASSERT_NE(ReconnectThroughTxml(program), nullptr);
+        // The demo's WRYI, secid 1; the next start of the library lists it on its own step again.
+        HMODULE module = LoadLibrary("txmlconnector.dll");
+        const auto play =
+            module ? reinterpret_cast<int (*)(const char*)>(GetProcAddress(module, "StandIn_Play")) : nullptr;
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play("security|1|TQBR|3828|10"), 0);
+        FreeLibrary(module);
+
+        ASSERT_TRUE(ticket_test::SendOnTicket(program, "WRYI", "3701", "2"));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return Told(program, "Ошибка при выставлении заявки: Цена 3701 не кратна шагу цены 10"); },
+            10s))
+            << "the connector's reason is told";
+        EXPECT_NE(SentCommands().find("<price>3701</price>"), std::string::npos) << SentCommands();
+        EXPECT_TRUE(ticket_test::NoOutsideRows(program)) << "nothing was filled";
     });
 }
 

@@ -98,6 +98,8 @@ public:
     }
     void ShowError(const std::string& text) override { errors.push_back(text); }
     void ShowNotice(const std::string& text) override { notices.push_back(text); }
+    void ShowWaiting(const std::string& text) override { waiting = text; }
+    std::string waiting;
 
     int loads = 0;
     std::vector<double> prices;

@@ -237,6 +237,13 @@ TEST(MarketMakerRobot, TheWorkingPeriodHoldsBothEndsAndTheTimerLeavesAndReturns)
                            "Робот ждет начала периода работы: заявки выставляются с 10:00 "
                            "до 23:59 (локальное время)."};
         EXPECT_EQ(rig.View().notices, notices);
+        // While it waits, its window keeps the sign of it.
+        EXPECT_EQ(rig.View().waiting, c.quotes ? "" : "Робот ждет начала периода работы (с 10:00 до 23:59)");
+        if (!c.quotes) {
+            rig.now = At(12, 0, 0);
+            robot.CheckWorkingPeriod();
+            EXPECT_EQ(rig.View().waiting, "") << "the period began";
+        }
     }
 
     // At work, then the period ends without a price move: the timer takes the orders out.

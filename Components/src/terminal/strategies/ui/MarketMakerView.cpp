@@ -362,6 +362,11 @@ void CMarketMakerView::ShowError(const std::string& text) { Box(MB_OK, text, "О
 
 void CMarketMakerView::ShowNotice(const std::string& text) { Box(MB_OK, text, GetTitle()); }
 
+// The frame's caption carries the wait after the window's title.
+void CMarketMakerView::ShowWaiting(const std::string& text) {
+    if (const HWND frame = ::GetParent(m_hWnd)) ::SetWindowText(frame, (GetTitle() + text).c_str());
+}
+
 // ---- actions ----
 
 void CMarketMakerView::OnScroll(WORD request, int thumb) {

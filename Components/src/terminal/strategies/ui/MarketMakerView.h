@@ -45,6 +45,7 @@ public:
                          std::int64_t sellVolume) override;
     void ShowError(const std::string& text) override;
     void ShowNotice(const std::string& text) override;
+    void ShowWaiting(const std::string& text) override;
 
     // ---- IChildFrameView ----
     std::string GetTitle() override;
