@@ -443,12 +443,15 @@ TEST(BexRun, ARefusedOrderIsToldAndTheEditorStaysOpen) {
     }
 }
 
-TEST(BexRun, EditingAnOrderCancelsItAndOkWaitsForTheEcho) {
+// An order's editor sends nothing until the user sends: left with Escape the order stays; sent, the
+// order is cancelled and, once the server shows it cancelled, placed again as the form says.
+TEST(BexRun, EditingAnOrderChangesNothingUntilSentThenCancelsAndPlacesItAgain) {
     // The server holds its answers a while, so that the editor is looked at before the cancel's echo.
     CBexRun bex({"--answer-delay", "1500"});
     bex.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(CBexRun::Loaded(program));
-        ASSERT_NE(program_test::ChooseOnOrdersList(program, "BEX", "ORDERS_BEX", 901), nullptr);
+        CTableView* orders = program_test::ChooseOnOrdersList(program, "BEX", "ORDERS_BEX", 901);
+        ASSERT_NE(orders, nullptr);
         CTabEdit_OrderBEX* editor = CBexRun::Editor(program);
         ASSERT_NE(editor, nullptr);
         const HWND p = editor->GetPage(0).m_hWnd;
@@ -457,17 +460,35 @@ TEST(BexRun, EditingAnOrderCancelsItAndOkWaitsForTheEcho) {
         EXPECT_EQ(Text(p, IDC_BEX_LOTS), "10");
         EXPECT_EQ(Text(p, IDC_BEX_RATE), "7.50");
         EXPECT_EQ(editor->GetPage(0).GetPartnerFirmId(), "MC0002");
-        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(editor->GetEditorWindow(), IDOK)))
-            << "not before the echo";
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_TRUE(RequestsOf(bex.Recording(), "CANCEL_ORDER_BEX").empty()) << "nothing on opening";
+        ui_input::Key(Qt::Key_Escape);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBexRun::Editor(program) == nullptr; }, 10s));
+        program_test::PumpToShowNothingComes(program);
+        EXPECT_TRUE(RequestsOf(bex.Recording(), "CANCEL_ORDER_BEX").empty()) << "nor on Escape";
+        EXPECT_NE(Field(program, "ORDERS_BEX", 901, "I_ORDER_CONDITION"), "16");
+
+        std::string why;
+        ASSERT_TRUE(program_test::ChooseOnRow(*orders, 901, {"Редактировать..."}, &why)) << why;
+        ASSERT_TRUE(program.PumpUntil([&] { return CBexRun::Editor(program) != nullptr; }, 10s));
+        editor = CBexRun::Editor(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND ok = ::GetDlgItem(editor->GetEditorWindow(), IDOK);
+        ASSERT_TRUE(::IsWindowEnabled(ok));
+        Type(editor->GetPage(0).m_hWnd, IDC_BEX_LOTS, "3");
+        ui_input::Click(ok, ui_input::CentreOf(ok));
         ASSERT_TRUE(program.PumpUntil(
             [&] { return Field(program, "ORDERS_BEX", 901, "I_ORDER_CONDITION") == "16"; }, 20s));
-        ASSERT_TRUE(program.PumpUntil([&] { return editor->GetReplaceGate().CanSend(); }, 20s))
-            << editor->GetReplaceGate().GetState();
-        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(editor->GetEditorWindow(), IDOK)));
         const std::vector<std::string> cancels = RequestsOf(bex.Recording(), "CANCEL_ORDER_BEX");
         ASSERT_EQ(cancels.size(), 1u);
         for (const char* field : {"1=901", "2=BEX-00000F00", "3=BEX", "4=16"})
             EXPECT_TRUE(Holds(cancels[0], field)) << field << " in " << cancels[0];
+        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(bex.Recording(), "ORDER_BEX").empty(); }, 20s))
+            << "the new order once the cancel is seen";
+        const std::vector<std::string> placed = RequestsOf(bex.Recording(), "ORDER_BEX");
+        ASSERT_EQ(placed.size(), 1u);
+        for (const char* field : {"4=B", "7=B207Y0A1", "9=3", "10=7.50"})
+            EXPECT_TRUE(Holds(placed[0], field)) << field << " in " << placed[0];
     });
 }
 
@@ -637,10 +658,16 @@ TEST(BexRun, OrdersAndCancelsTheServerWantsSignedGoSigned) {
         EXPECT_EQ(VerifiedDocument(orders[0], 19, 20, keys),
                   "Поручение Покупка B207Y0A1 2 по 98.50, счёт BEX-00000F00.");
 
-        // The edited order's cancel, signed as well.
+        // The edited order's cancel, sent with its replacement, signed as well.
         ASSERT_NE(program_test::ChooseOnOrdersList(program, "BEX", "ORDERS_BEX", 901), nullptr);
-        const std::vector<std::string> cancels =
-            SecuredRequestsOf(server.GetSecurityLogFolder(), "CANCEL_ORDER_BEX");
+        CTabEdit_OrderBEX* edited = CBexRun::Editor(program);
+        ASSERT_NE(edited, nullptr);
+        const HWND send = ::GetDlgItem(edited->GetEditorWindow(), IDOK);
+        ui_input::Click(send, ui_input::CentreOf(send));
+        std::vector<std::string> cancels;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return !(cancels = SecuredRequestsOf(server.GetSecurityLogFolder(), "CANCEL_ORDER_BEX")).empty(); },
+            20s));
         ASSERT_EQ(cancels.size(), 1u) << Shown(program, bex);
         EXPECT_EQ(VerifiedDocument(cancels[0], 6, 7, keys), "Снять заявку 901, счёт BEX-00000F00.");
     });

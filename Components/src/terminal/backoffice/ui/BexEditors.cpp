@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -264,16 +266,17 @@ void CTabEdit_OrderBEX::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTabl
         ::SetWindowText(refs, brokerRef.c_str());
     const bool buy = QvOrder::RowFieldText(row, table, "I_DIRECTION") == "3";
     SelectTab(buy ? 0 : 1);
-    // An edited order is cancelled first: the new one goes only once the server shows it cancelled.
-    // It offers again only what remained of it then, whatever the server's echo says.
+    // An edited order is cancelled only when the user sends its replacement, which goes once the
+    // server shows it cancelled, offering again no more than what remained of it then.
     if (GetEditContext().m_nOperation == SEditRowRequest::kEdit) {
         const std::string remainder = QvOrder::RowFieldText(row, table, "I_REMAINDER_SIZE");
-        m_replace.Start(std::atoll(
-            (remainder.empty() ? QvOrder::RowFieldText(row, table, "I_PRICESIZE") : remainder).c_str()));
+        m_editedRemainder =
+            std::atoll((remainder.empty() ? QvOrder::RowFieldText(row, table, "I_PRICESIZE") : remainder).c_str());
+        m_editedRow = row;
+        m_cancelPending = true;
         AddTable(table.GetName().c_str());
     }
-    const bool cancelSent = GetPage(m_tab).SetCurrentData(table, row);
-    if (GetEditContext().m_nOperation == SEditRowRequest::kEdit && !cancelSent) m_replace.OnRefused();
+    GetPage(m_tab).SetCurrentData(table, row);
     m_instrumentFound = GetPage(m_tab).HasInstrument();
     UpdateOk();
     ::SetWindowText(GetDlgItem(IDC_BEX_ORDER_MATCHREF),
@@ -291,6 +294,7 @@ void CTabEdit_OrderBEX::OnRequestedRow(const std::string& table, DWORD keyLow, D
     if (!m_hWnd || table != context.m_strTable || key != context.m_nRowKey) return;
     if (!row) {
         m_replace.OnTimeout();
+        m_sendOnCancel = false;
         if (m_replace.GetState() == QvOrder::CReplaceGate::kTimedOut)
             if (CQvAdminController* controller = GetAdminController())
                 controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_BEX_CANCEL_UNANSWERED), kEventError, 0,
@@ -308,8 +312,12 @@ void CTabEdit_OrderBEX::OnEditedRow(const QvDb2::CRow& row, const QvDb2::CTable&
     const bool ready = m_replace.CanSend();
     m_replace.OnRow(true, std::atoi(QvOrder::RowFieldText(row, orders, "I_ORDER_CONDITION").c_str()),
                     std::atoll(QvOrder::RowFieldText(row, orders, "I_REMAINDER_SIZE").c_str()), 0);
-    // The replacement goes for the remainder, not for the lots the order was placed with.
-    if (!ready && m_replace.CanSend()) GetPage(m_tab).SetLots(m_replace.GetQuantity());
+    if (!ready && m_replace.CanSend()) {
+        // The replacement offers no more than what remained of the order when it was cancelled.
+        const long long typed = std::atoll(GetPage(m_tab).GetLots().c_str());
+        if (typed <= 0 || typed > m_replace.GetQuantity()) GetPage(m_tab).SetLots(m_replace.GetQuantity());
+        if (std::exchange(m_sendOnCancel, false)) ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    }
     UpdateOk();
 }
 
@@ -387,6 +395,18 @@ std::string CTabEdit_OrderBEX::ConfirmationText() {
 
 BOOL CTabEdit_OrderBEX::OnCommand(WORD id, WORD code, HWND control) {
     if (id == IDOK && code == 0) {
+        if (m_cancelPending) {
+            // The edited order goes first; a refused cancel leaves it and the form as they were.
+            m_replace.Start(m_editedRemainder);
+            if (GetPage(m_tab).CancelEdited(m_editedRow)) {
+                m_cancelPending = false;
+                m_sendOnCancel = true;
+            } else {
+                m_replace = QvOrder::CReplaceGate();
+            }
+            UpdateOk();
+            return TRUE;
+        }
         if (SendOrder()) CloseDialog();
         return TRUE;
     }

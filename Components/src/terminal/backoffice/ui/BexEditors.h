@@ -71,6 +71,12 @@ private:
     CBrokerRefSearch m_brokerRefs{"CTabEdit_OrderBEX"};
     CToolTipComboBox m_accountCombo, m_brokerRefCombo;
     QvOrder::CReplaceGate m_replace;
+    // An edited order stays until the user sends its replacement: then it is cancelled, and the new
+    // one goes once the server shows it cancelled.
+    QvDb2::CRow m_editedRow;
+    long long m_editedRemainder = 0;
+    bool m_cancelPending = false;
+    bool m_sendOnCancel = false;
 };
 
 class CTabEdit_LimitRequest : public CQvDlgBase {

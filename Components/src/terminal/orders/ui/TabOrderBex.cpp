@@ -591,15 +591,17 @@ bool CTab_Order_BEX_BuySell::SetCurrentData(const QvDb2::CTable& table, const Qv
         }
         SelectFirmById(IDC_BEX_INITIATOR, QvOrder::RowFieldText(row, table, "I_FIRMID"));
         SelectFirmById(IDC_BEX_PARTNER, QvOrder::RowFieldText(row, table, "I_CPFIRMID"));
-        if (m_request.m_nOperation == SEditRowRequest::kEdit) {
-            if (CServerController* server = Server())
-                server->QueueTableRequest(m_request.m_strTable, m_request.m_nRowKey, 60000);
-            return DelOrder(row);
-        }
+        return true;
     } catch (const Win32::CException& e) {
         Report("CTab_Order_BEX_BuySell::SetCurrentData exception", e.GetMessage(), false);
     }
     return false;
+}
+
+bool CTab_Order_BEX_BuySell::CancelEdited(const QvDb2::CRow& row) {
+    if (CServerController* server = Server())
+        server->QueueTableRequest(m_request.m_strTable, m_request.m_nRowKey, 60000);
+    return DelOrder(row);
 }
 
 void CTab_Order_BEX_BuySell::SetCurrentData() {

@@ -38,9 +38,11 @@ public:
     bool IsBuyFirst() const { return m_isBuyFirst; }
     COLORREF GetPageColor() const { return m_color; }
 
-    // Fills the page from an order row; an edit request cancels that order (the host waits for the
-    // server to show it cancelled before it sends the new one). Whether a cancel was sent.
+    // Fills the page from an order row; false when it could not be read.
     bool SetCurrentData(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    // An edit's cancel of its order, once the user sent the replacement: the row's answer is awaited
+    // (the host sends the new order once the server shows the old one cancelled). Whether it was sent.
+    bool CancelEdited(const QvDb2::CRow& row);
     // From the request's values: 0 the instrument, 2 the price (the rate of a non-addressed order),
     // 3 the lots.
     void SetCurrentData();
