@@ -1,6 +1,7 @@
 #include "terminal/export/OrderBookExportManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -209,7 +210,14 @@ void COrderBookExcelExportManager::FillItemColumns(const std::vector<const SOrde
     char price[64];
     for (const SOrderBookRow* row : rows) {
         const std::size_t first = row->side == 0 ? 0 : 4;
-        std::snprintf(price, sizeof price, "%.*f", decimals, row->price);
+        // The fixed form printf gives, without its formatting machinery; a price too long for the
+        // buffer is cut as printf cuts it.
+        const std::to_chars_result end =
+            std::to_chars(price, price + sizeof price - 1, row->price, std::chars_format::fixed, decimals);
+        if (end.ec == std::errc())
+            *end.ptr = '\0';
+        else
+            std::snprintf(price, sizeof price, "%.*f", decimals, row->price);
         job.lines[first].emplace_back(price);
         job.lines[first + 1].emplace_back(static_cast<int>(row->volume));
         job.lines[first + 2].push_back(row->hasYield ? CVarType(row->yield) : CVarType());
