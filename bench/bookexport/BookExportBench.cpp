@@ -3,9 +3,9 @@
 // monitor, written by the export manager's worker as blocks of eight lines, beside a plain client
 // poking the same blocks in one conversation (blocks per second); the time from a change going into
 // the monitor to the stand-in's acknowledgement of the block that holds it (p50, p99); and the
-// notice's time on the monitor's thread (the levels' copy, their sort and FillItemColumns, then the
-// queue's replace, which alone holds the manager's lock), FillItemColumns alone, and the notice of a
-// book without levels, which bounds the lock's hold.
+// notice's time on the monitor's thread (the levels' copy, then the queue's replace, which alone
+// holds the manager's lock), FillItemColumns alone (the worker's, for the books it writes), and the
+// notice of a book without levels, which bounds the lock's hold.
 //
 // A change's volume is its number plus 2, so the largest volume of a written block names the newest
 // change it holds; the acknowledgements are seen where this program hands its pokes to the library.
@@ -329,7 +329,7 @@ void BM_NoticeOfAnEmptyBook(benchmark::State& state) {
 }
 BENCHMARK(BM_NoticeOfAnEmptyBook)->Unit(benchmark::kMicrosecond);
 
-// FillItemColumns alone over a book of 50 levels a side, sorted as the notice sorts it.
+// FillItemColumns alone over a book of 50 levels a side, sorted as the worker sorts it.
 void BM_FillItemColumns(benchmark::State& state) {
     std::vector<SOrderBookRow> rows(kLevels);
     for (int level = 0; level < kLevels; ++level) {
@@ -360,14 +360,16 @@ public:
             std::printf("blocks a second: ours %.1f, the plain client %.1f, ratio %.3f (target 0.8)\n",
                         ours->second, peer->second, ours->second / peer->second);
         if (g_ours.changes)
-            std::printf("change to the stand-in over %zu changes: p50 %.1f ms, p99 %.1f ms (target p99 under "
-                        "200 ms); a block's write %.2f ms, then the worker's pause of 30 ms\n",
-                        g_ours.changes, g_ours.p50, g_ours.p99, g_ours.write);
-        std::printf("a notice (the levels, their sort, FillItemColumns, then the queue's replace under the "
-                    "lock): p50 %.1f us, p99 %.1f us, max %.1f us; FillItemColumns alone %.1f us; the notice of "
-                    "a book without levels, a bound of the lock's hold, %.2f us (target under 100 us an "
-                    "update)\n",
-                    g_ours.noticeP50, g_ours.noticeP99, g_ours.noticeMax, g_fillUs, g_emptyNoticeUs);
+            std::printf(
+                "change to the stand-in over %zu changes: p50 %.1f ms, p99 %.1f ms (target p99 under "
+                "200 ms); a block's write %.2f ms\n",
+                g_ours.changes, g_ours.p50, g_ours.p99, g_ours.write);
+        std::printf(
+            "a notice (the levels' copy, then the queue's replace under the lock): p50 %.1f us, p99 %.1f us, "
+            "max %.1f us; FillItemColumns alone %.1f us; the notice of "
+            "a book without levels, a bound of the lock's hold, %.2f us (target under 100 us an "
+            "update)\n",
+            g_ours.noticeP50, g_ours.noticeP99, g_ours.noticeMax, g_fillUs, g_emptyNoticeUs);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "terminal/export/OrderBookExportManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -21,7 +22,6 @@ constexpr char kKvpStopped[] = "Экспорт стаканов в Excel ост�
 constexpr char kKvpSaveError[] = "Ошибка сохранения настроек экспорта в эксель для стакана";
 constexpr int kKvpStopWaitMs = 3000;
 constexpr int kKvpIdleWaitMs = 3000;
-constexpr int kKvpRestMs = 30;
 constexpr int kKvpLines = 8;
 
 std::string Cut(std::string text) {
@@ -197,66 +197,98 @@ void COrderBookExcelExportManager::UnsubscribeAll() {
 
 void COrderBookExcelExportManager::FillItemColumns(const std::vector<SOrderBookRow>& rows, int decimals,
                                                    const std::string& today, SKvpExportJob& job) {
+    std::vector<const SOrderBookRow*> order;
+    order.reserve(rows.size());
+    for (const SOrderBookRow& row : rows) order.push_back(&row);
+    FillItemColumns(order, decimals, today, job);
+}
+
+void COrderBookExcelExportManager::FillItemColumns(const std::vector<const SOrderBookRow*>& rows,
+                                                   int decimals, const std::string& today,
+                                                   SKvpExportJob& job) {
     for (std::vector<CVarType>& line : job.lines) line.clear();
     char price[64];
-    for (const SOrderBookRow& row : rows) {
-        const std::size_t first = row.side == 0 ? 0 : 4;
-        std::snprintf(price, sizeof price, "%.*f", decimals, row.price);
+    for (const SOrderBookRow* row : rows) {
+        const std::size_t first = row->side == 0 ? 0 : 4;
+        // The fixed form printf gives, without its formatting machinery; a price too long for the
+        // buffer is cut as printf cuts it.
+        const std::to_chars_result end =
+            std::to_chars(price, price + sizeof price - 1, row->price, std::chars_format::fixed, decimals);
+        if (end.ec == std::errc())
+            *end.ptr = '\0';
+        else
+            std::snprintf(price, sizeof price, "%.*f", decimals, row->price);
         job.lines[first].emplace_back(price);
-        job.lines[first + 1].emplace_back(static_cast<int>(row.volume));
-        job.lines[first + 2].push_back(row.hasYield ? CVarType(row.yield) : CVarType());
-        job.lines[first + 3].emplace_back(today == row.date ? row.time : row.date);
+        job.lines[first + 1].emplace_back(static_cast<int>(row->volume));
+        job.lines[first + 2].push_back(row->hasYield ? CVarType(row->yield) : CVarType());
+        job.lines[first + 3].emplace_back(today == row->date ? row->time : row->date);
     }
 }
 
 void COrderBookExcelExportManager::OnOrderBookChanged(COrderBookSubscription* book) {
     if (!book || !m_running) return;
-    SKvpExportJob job;
-    job.board = book->GetKey().board;
-    job.code = book->GetKey().code;
-    const int decimals = m_services.decimals ? m_services.decimals(job.board, job.code) : 6;
-    const std::string today = m_services.today ? m_services.today() : std::string();
-    // The rows are this thread's alone (the monitor's, which Stop runs on too): the job is built
-    // before the lock, which the queue alone needs, so the worker is never kept waiting for it.
+    SQueued entry;
+    entry.board = book->GetKey().board;
+    entry.code = book->GetKey().code;
+    entry.decimals = m_services.decimals ? m_services.decimals(entry.board, entry.code) : 6;
+    entry.today = m_services.today ? m_services.today() : std::string();
+    // The rows are this thread's alone (the monitor's, which Stop runs on too): they are taken before
+    // the lock, which the queue alone needs. The worker sorts them and makes the lines, only for the
+    // state it writes: a book changing faster than its blocks are written replaces its queued levels.
     book->GetRows(m_rows);
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const SOrderBookRow& a, const SOrderBookRow& b) {
-        return a.side != b.side ? a.side < b.side : a.price < b.price;
-    });
-    // A book whose quotes all went gets its block emptied.
-    FillItemColumns(m_rows, decimals, today, job);
+    entry.rows = std::move(m_rows);
     {
         std::lock_guard lock(m_lock);
-        const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const SKvpExportJob& other) {
-            return other.board == job.board && other.code == job.code;
+        const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const SQueued& other) {
+            return other.board == entry.board && other.code == entry.code;
         });
-        if (queued != m_queue.end())
-            *queued = std::move(job);
-        else
-            m_queue.push_back(std::move(job));
+        if (queued != m_queue.end()) {
+            std::swap(*queued, entry);
+            m_rows = std::move(entry.rows);
+        } else {
+            m_queue.push_back(std::move(entry));
+        }
     }
     m_wake.notify_all();
 }
 
 bool COrderBookExcelExportManager::TakeJob(SKvpExportJob& job) {
-    std::lock_guard lock(m_lock);
-    if (m_queue.empty()) return false;
-    job = std::move(m_queue.front());
-    m_queue.pop_front();
+    SQueued entry;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_queue.empty()) return false;
+        entry = std::move(m_queue.front());
+        m_queue.pop_front();
+    }
+    // The levels are large: their order is sorted, not they.
+    std::vector<const SOrderBookRow*> order;
+    order.reserve(entry.rows.size());
+    for (const SOrderBookRow& row : entry.rows) order.push_back(&row);
+    std::stable_sort(order.begin(), order.end(), [](const SOrderBookRow* a, const SOrderBookRow* b) {
+        return OrderBookRowBefore(*a, *b);
+    });
+    job.board = std::move(entry.board);
+    job.code = std::move(entry.code);
+    // A book whose quotes all went gets its block emptied.
+    FillItemColumns(order, entry.decimals, entry.today, job);
     return true;
 }
 
 void COrderBookExcelExportManager::ThreadProc() {
+    SLink link;
     while (m_running) {
-        while (m_running) {
-            SKvpExportJob job;
-            if (!TakeJob(job)) break;
-            WriteJob(job);
-            std::this_thread::sleep_for(std::chrono::milliseconds(kKvpRestMs));
+        SKvpExportJob job;
+        if (TakeJob(job)) {
+            WriteJob(job, link);
+            continue;
         }
+        // Nothing waits: the conversation ends until the next change.
+        Disconnect(link);
         std::unique_lock lock(m_lock);
         m_wake.wait_for(lock, std::chrono::milliseconds(kKvpIdleWaitMs),
                         [this] { return !m_running || !m_queue.empty(); });
     }
+    Disconnect(link);
     m_workerDone = true;
 }
 
@@ -272,14 +304,53 @@ void COrderBookExcelExportManager::MarkStopped() {
     if (m_services.stopped) m_services.stopped();
 }
 
-void COrderBookExcelExportManager::Poke(DWORD instance, HCONV conversation, const std::string& item,
+bool COrderBookExcelExportManager::Poke(DWORD instance, HCONV conversation, const std::string& item,
                                         const std::string& text) {
-    if (const UINT error = DdePoke(instance, conversation, item.c_str(), text.c_str());
-        error != DMLERR_NO_ERROR && m_services.log)
+    const UINT error = DdePoke(instance, conversation, item.c_str(), text.c_str());
+    if (error != DMLERR_NO_ERROR && m_services.log)
         m_services.log("Ошибка записи в Excel: " + item + ", " + GetDdeErrorName(error), true);
+    return error == DMLERR_NO_ERROR;
+}
+
+bool COrderBookExcelExportManager::Connect(SLink& link, const std::string& topic) {
+    if (link.conversation && link.topic == topic) return true;
+    Disconnect(link);
+    if (DdeInitializeA(&link.instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+        link.instance = 0;
+        if (m_services.log) m_services.log(kKvpInitError, true);
+        MarkStopped();
+        return false;
+    }
+    if (topic.size() <= 259) {
+        const HSZ service = DdeCreateStringHandleA(link.instance, "EXCEL", CP_WINANSI);
+        const HSZ name = DdeCreateStringHandleA(link.instance, topic.c_str(), CP_WINANSI);
+        link.conversation = DdeConnect(link.instance, service, name, nullptr);
+        DdeFreeStringHandle(link.instance, service);
+        DdeFreeStringHandle(link.instance, name);
+    }
+    if (!link.conversation) {
+        if (m_services.log) m_services.log(kKvpConnectError, true);
+        Disconnect(link);
+        MarkStopped();
+        return false;
+    }
+    link.topic = topic;
+    return true;
+}
+
+void COrderBookExcelExportManager::Disconnect(SLink& link) {
+    if (link.conversation) DdeDisconnect(link.conversation);
+    if (link.instance) DdeUninitialize(link.instance);
+    link = SLink();
 }
 
 void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job) {
+    SLink link;
+    WriteJob(job, link);
+    Disconnect(link);
+}
+
+void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& link) {
     SKvpExportSettings settings;
     int block = -1;
     std::size_t width = 0;
@@ -302,29 +373,10 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job) {
         }
     }
     if (block < 0) return;
-    DWORD instance = 0;
-    if (DdeInitializeA(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
-        if (m_services.log) m_services.log(kKvpInitError, true);
-        MarkStopped();
-        return;
-    }
-    const std::string topicName = "[" + settings.workbook + "]" + settings.sheet;
-    HCONV conversation = nullptr;
-    if (topicName.size() <= 259) {
-        const HSZ service = DdeCreateStringHandleA(instance, "EXCEL", CP_WINANSI);
-        const HSZ topic = DdeCreateStringHandleA(instance, topicName.c_str(), CP_WINANSI);
-        conversation = DdeConnect(instance, service, topic, nullptr);
-        DdeFreeStringHandle(instance, service);
-        DdeFreeStringHandle(instance, topic);
-    }
-    if (!conversation) {
-        if (m_services.log) m_services.log(kKvpConnectError, true);
-        DdeUninitialize(instance);
-        MarkStopped();
-        return;
-    }
+    if (!Connect(link, "[" + settings.workbook + "]" + settings.sheet)) return;
+    bool written = false;
     try {
-        WriteBlock(instance, conversation, job, block, width, settings);
+        written = WriteBlock(link.instance, link.conversation, job, block, width, settings);
     } catch (const Win32::CException& e) {
         if (m_services.log) {
             m_services.log(kKvpWin32Error, true);
@@ -333,25 +385,28 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job) {
     } catch (const std::exception&) {
         if (m_services.log) m_services.log(kKvpOtherError, true);
     }
-    DdeDisconnect(conversation);
-    DdeUninitialize(instance);
+    // After a failure the next block connects anew, and stops the export if the sheet went.
+    if (!written) Disconnect(link);
 }
 
-void COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job,
+bool COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job,
                                               int block, std::size_t width,
                                               const SKvpExportSettings& settings) {
     const int c = settings.startColumn;
     const int b = settings.startRow + (settings.rowLineSpacing + kKvpLines) * block;
-    Poke(instance, conversation, CComExcelExport::CellName(b, c), Cut(job.board));
+    bool written = Poke(instance, conversation, CComExcelExport::CellName(b, c), Cut(job.board));
     const std::string command =
         "[Select(\"" + CComExcelExport::CellName(b, c + 1) + "\")][FORMAT.NUMBER(\"@\")]";
     if (const UINT error = DdeExecuteCommand(instance, conversation, command.c_str());
-        error != DMLERR_NO_ERROR && m_services.log)
-        m_services.log("Ошибка команды Excel " + command + ", " + GetDdeErrorName(error), true);
-    Poke(instance, conversation, CComExcelExport::CellName(b, c + 1), Cut(job.code));
+        error != DMLERR_NO_ERROR) {
+        written = false;
+        if (m_services.log)
+            m_services.log("Ошибка команды Excel " + command + ", " + GetDdeErrorName(error), true);
+    }
+    written &= Poke(instance, conversation, CComExcelExport::CellName(b, c + 1), Cut(job.code));
     for (int k = 0; k < kKvpLines; ++k)
-        Poke(instance, conversation, CComExcelExport::CellName(b + k, c + 2), kTitles[k]);
-    if (width == 0) return;
+        written &= Poke(instance, conversation, CComExcelExport::CellName(b + k, c + 2), kTitles[k]);
+    if (width == 0) return written;
     // Lines of `width` cells (the shorter padded with empty ones), in chunks under the buffer.
     const std::size_t limit = std::min(kMaxCell, (kBlockBuffer - width) / width);
     const long threshold = static_cast<long>(kBlockBuffer) - 256L * static_cast<long>(width);
@@ -367,11 +422,13 @@ void COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation
         }
         ++lines;
         if (static_cast<long>(chunk.size()) < threshold && k + 1 < kKvpLines) continue;
-        Poke(instance, conversation,
-             CComExcelExport::RangeName(first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1),
-             chunk);
+        written &= Poke(
+            instance, conversation,
+            CComExcelExport::RangeName(first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1),
+            chunk);
         first += lines;
         lines = 0;
         chunk.clear();
     }
+    return written;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The export of the listed order books of a server connection into one sheet of a workbook, over
 // DDE. The manager watches every listed book as a viewer of the connection's book monitor; each
-// change becomes a job (the newest state of a book replaces its queued job), which a worker writes in
-// a conversation of its own. Every book has a block of eight rows, in list order: board in column c,
+// change queues the book's levels (the newest replace the book's queued ones); the worker makes the
+// block's lines of them and writes while books wait, in one conversation it keeps until the queue
+// runs empty. Every book has a block of eight rows, in list order: board in column c,
 // code in c + 1, the titles in c + 2 and the values from c + 3; blocks are RowLineSpacing rows apart.
 //
 // The user's ExportOn is kept apart from the running state: a lost connection or the program's end
@@ -92,25 +93,47 @@ public:
     // The job's eight lines from the sorted levels (buy side first).
     static void FillItemColumns(const std::vector<SOrderBookRow>& rows, int decimals,
                                 const std::string& today, SKvpExportJob& job);
+    static void FillItemColumns(const std::vector<const SOrderBookRow*>& rows, int decimals,
+                                const std::string& today, SKvpExportJob& job);
     bool SubscribeAll();
     void UnsubscribeAll();
-    // The oldest job (the worker's step; tests call it themselves).
+    // The oldest queued book's job (the worker's step; tests call it themselves).
     bool TakeJob(SKvpExportJob& job);
+    // The job in a conversation of its own.
     void WriteJob(const SKvpExportJob& job);
     static const char* const kTitles[8];
 
 private:
+    // A changed book's levels as the notice took them, with what its lines need.
+    struct SQueued {
+        std::string board;
+        std::string code;
+        std::vector<SOrderBookRow> rows;
+        int decimals = 6;
+        std::string today;
+    };
     struct SBook {
         std::string board;
         std::string marketName;
         COrderBookSubscription* subscription = nullptr;
     };
+    // The worker's conversation with the sheet's topic.
+    struct SLink {
+        DWORD instance = 0;
+        HCONV conversation = nullptr;
+        std::string topic;
+    };
     void ThreadProc();
     void MarkStopped();
     void JoinWorker();
-    void WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job, int block,
+    // False when the sheet cannot be reached (the export has then stopped itself).
+    bool Connect(SLink& link, const std::string& topic);
+    static void Disconnect(SLink& link);
+    void WriteJob(const SKvpExportJob& job, SLink& link);
+    // False when a transaction failed.
+    bool WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job, int block,
                     std::size_t width, const SKvpExportSettings& settings);
-    void Poke(DWORD instance, HCONV conversation, const std::string& item, const std::string& text);
+    bool Poke(DWORD instance, HCONV conversation, const std::string& item, const std::string& text);
 
     COrderBookMonitor* m_monitor;
     SKvpExportServices m_services;
@@ -124,8 +147,8 @@ private:
     std::map<std::string, std::map<std::string, SBook>> m_subscriptions;  // table -> short name -> book
     std::map<std::pair<std::string, std::string>, int> m_positions;       // (board, code) -> block
     std::map<int, std::size_t> m_widths;  // the widest line last written to a block
-    std::deque<SKvpExportJob> m_queue;
-    std::vector<SOrderBookRow> m_rows;
+    std::deque<SQueued> m_queue;
+    std::vector<SOrderBookRow> m_rows;  // the notice's levels, the vector a replaced entry gave back
 };
 
 // The manager as its connection's service: made at the connection's start with its settings read,

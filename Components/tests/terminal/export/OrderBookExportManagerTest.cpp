@@ -157,8 +157,9 @@ TEST_F(OrderBookExportManagerTest, EveryListedBookHasItsBlockOfEightLinesInListO
     EXPECT_EQ(cells["R13C3"], "GAZP");
     EXPECT_EQ(cells["R13C5:R20C5"], "\n\n\n\n150.500000\n4\n\n10:00:01") << "six decimals when unknown";
 
-    // A book whose quotes all went writes an empty block as wide as the last one.
-    for (int key = 1; key <= 5; ++key) monitor.DeleteRow("BOOK", key);
+    // A book whose quotes all went writes an empty block as wide as the last one. They go in one
+    // notice: quotes deleted one by one may each be written, every block as wide as the one before.
+    monitor.ClearTable("BOOK");
     cells = WaitFor("R3C5:R10C7", "\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t");
     EXPECT_EQ(cells["R3C5:R10C7"], "\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t");
     EXPECT_EQ(Logged(), std::vector<std::string>{"Экспорт стаканов в Excel запущен"});
