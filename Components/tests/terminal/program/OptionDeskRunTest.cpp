@@ -509,11 +509,26 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
                shown.GetBaseColumnIndex(static_cast<unsigned>(quantity)) !=
                    shown.GetBaseAcronymIndex("I_QUANTITY_CALCOPTION"))
             ++quantity;
-        modulator.BeginCellEdit(1, quantity, CTableView_OptionCalculator::kCellEditorNumeric);
-        EXPECT_NE(modulator.GetCellEditor(), nullptr);
-        program.Pump(200ms);
+        ui_input::Click(modulator.GetList(), program_test::ListCellPoint(modulator.GetList(), 1, quantity));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return modulator.GetCellEditor() && GetFocus() == modulator.GetCellEditor(); }, 5s));
+        const HWND edit = modulator.GetCellEditor();
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk-position");
-        modulator.EndCellEdit(false);
+        // Ctrl+A selects the cell's whole text (not the desk's rows): what is typed replaces it.
+        const std::string typed = platform::ui::WindowText(edit);
+        ui_input::Key(Qt::Key_End);
+        ui_input::Key(Qt::Key_A, Qt::ControlModifier);
+        DWORD start = 1, end = 0;
+        SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, typed.size()) << typed;
+        ASSERT_EQ(modulator.GetCellEditor(), edit);
+        ui_input::Type(typed);
+        EXPECT_EQ(platform::ui::WindowText(edit), typed);
+        ui_input::Key(Qt::Key_Return);
+        EXPECT_TRUE(program.PumpUntil([&] { return modulator.GetCellEditor() == nullptr; }, 5s));
+        program.Pump(200ms);
+        EXPECT_EQ(members(program), (std::vector<std::string>{"group", sold}));
         // Closed before the run ends: a window still open when a program of this process ends is not
         // freed before the next one starts.
         program.GetFrame()->CloseAllWindows();

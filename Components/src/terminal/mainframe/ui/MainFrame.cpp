@@ -612,6 +612,13 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message) {
     const HWND top = message->hwnd;
     if (top != m_hWnd && !::IsChild(m_hWnd, top)) return FALSE;
     if (message->message == WM_LBUTTONDBLCLK && OnStatusBarDoubleClick(*message)) return TRUE;
+    // Ctrl+A in a field being typed in is the field's own: it selects the text, not the window's rows.
+    if (message->message == WM_KEYDOWN && message->wParam == 'A' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+        char name[16] = {};
+        const HWND focus = ::GetFocus();
+        if (focus && ::GetClassName(focus, name, sizeof name) > 0 && std::string(name) == "Edit") return FALSE;
+    }
     if (m_hotKeyTable && TranslateAccelerator(m_hWnd, m_hotKeyTable, message)) return TRUE;
     if (m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, message)) return TRUE;
     if (m_mdiClient && TranslateMDISysAccel(m_mdiClient, message)) return TRUE;

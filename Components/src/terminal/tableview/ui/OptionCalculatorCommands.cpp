@@ -349,6 +349,12 @@ bool CTableView_OptionCalculator::OnDeskKeyDown(WPARAM key) {
             EndCellEdit(true);
             return false;
         }
+        // Ctrl+A in a cell's edit selects its text, not the desk's rows.
+        if (key == 'A' && GetKeyState(VK_CONTROL) < 0 && m_editorOpen && m_editorKind == kCellEditorNumeric &&
+            m_cellEdit && m_cellEdit->m_hWnd && GetFocus() == m_cellEdit->m_hWnd) {
+            SendMessage(m_cellEdit->m_hWnd, EM_SETSEL, 0, -1);
+            return true;
+        }
         if (key == VK_DELETE) {
             if (m_representation && m_representation->IsConnected()) OnDeleteRecord();
             return true;
