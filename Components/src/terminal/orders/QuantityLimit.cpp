@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "terminal/orders/OrderSending.h"
 #include "terminal/orders/TicketFigures.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
@@ -13,20 +14,12 @@ namespace QvOrder {
 
 namespace {
 
-std::string FieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
-    const int column = table.GetColumnIndex(acronym, -1);
-    if (column < 0 || static_cast<unsigned>(column) >= row.GetFieldCount()) return {};
-    CVarType value(row.GetField(static_cast<unsigned>(column)));
-    if (value.IsEmpty() || !value.ChangeType(VT_BSTR) || !value.GetString()) return {};
-    return value.GetString();
-}
-
 // The side as the row's codes give it: an order's I_BUYSELL, else a stop's I_DIRECTION.
 std::optional<bool> SideOf(const QvDb2::CTable* table, const SGateOrder& order) {
     if (order.buy) return order.buy;
     if (!table) return std::nullopt;
     for (const char* acronym : {"I_BUYSELL", "I_DIRECTION"}) {
-        const std::string code = FieldText(*table, order.row, acronym);
+        const std::string code = RowFieldText(order.row, *table, acronym);
         if (code == "B" || code == "BID" || code == "3") return true;
         if (code == "S" || code == "ASK" || code == "4") return false;
     }
@@ -52,7 +45,7 @@ long long ClientQuantityLimit(CServerController& server, const SGateOrder& order
     context.client = static_cast<ULONG>(order.client != -1 ? order.client : model.GetCurrentClient().id);
     if (table)
         if (const std::optional<double> named =
-                ReadTypedNumber(FieldText(*table, order.row, "I_CLIENT_NAME")))
+                ReadTypedNumber(RowFieldText(order.row, *table, "I_CLIENT_NAME")))
             context.client = static_cast<ULONG>(*named);
     bool marketPrice = true;
     for (const SFigure& figure : order.figures)
@@ -61,7 +54,7 @@ long long ClientQuantityLimit(CServerController& server, const SGateOrder& order
             context.price = *figure.value;
             marketPrice = false;
         }
-    const bool useMargin = table && FieldText(*table, order.row, "I_USE_MARGIN") == "118";
+    const bool useMargin = table && RowFieldText(order.row, *table, "I_USE_MARGIN") == "118";
     CTicketFigures figures(server, model);
     double quantity = 0;
     if (!figures.CalcMaxQuantity(context, useMargin, marketPrice, quantity) || !(quantity >= 1) ||

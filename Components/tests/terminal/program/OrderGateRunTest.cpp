@@ -251,8 +251,12 @@ void BexReplace(program::CProgram& program, const SInput&) {
         [&] { return (editor = dynamic_cast<CTabEdit_OrderBEX*>(program.GetController()->GetOpenEditor())); },
         5s);
     ASSERT_NE(editor, nullptr);
-    if (program.PumpUntil([&] { return editor->GetReplaceGate().CanSend(); }, 10s))
+    // "Отправить" cancels the order; its replacement goes once the server shows it cancelled, and the
+    // editor closes then.
+    if (program.PumpUntil([&] { return editor->GetReplaceGate().CanSend(); }, 10s)) {
         program_test::ClickButton(editor->GetEditorWindow(), IDOK);
+        program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 10s);
+    }
     Close(program);
     // The list is closed again (a click into it and Ctrl+F4): the roads after this one start from the
     // share board.

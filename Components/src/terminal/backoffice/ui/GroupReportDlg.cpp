@@ -11,8 +11,6 @@
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/OperationResource.h"
-#include "terminal/server/OrderGate.h"
-#include "terminal/server/ServerController.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/TableRepresentation.h"
@@ -280,16 +278,7 @@ void CGroupReportDlg::OnOK() {
         const std::string field = n == 0 ? "I_DEAL_NUMBER" : "I_DEAL_NUMBER" + std::to_string(n + 1);
         row.TrySetField(*report, field.c_str(), CVarType(static_cast<long long>(keys[n])));
     }
-    // A report to the trading system goes through the order gate: signed where the server lists it.
-    std::string failure;
-    const auto send = [&](QvDb2::CTable& table, const QvDb2::CRow& sent) {
-        auto* server = dynamic_cast<CServerController*>(GetController());
-        if (!server) failure = "нет связи с сервером.";
-        return server && QvOrder::SendTransactionRow(*server, table.GetName(), sent, failure);
-    };
-    if (!SendAwaited(*report, row, EAwaited::Insert, send))
-        ShowAnswer(failure.empty() ? std::string("Отчёт не отправлен на сервер.")
-                                   : "Отчёт не отправлен: " + failure);
+    SendTradingReport(*report, row);
 }
 
 void CGroupReportDlg::OnRowAnswer(int server, const std::string& table, std::int64_t key,

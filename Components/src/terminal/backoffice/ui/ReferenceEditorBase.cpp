@@ -5,7 +5,21 @@
 #include "platform/ui/controls/Button.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/OrderGate.h"
+#include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
+
+void CReferenceEditorBase::SendTradingReport(QvDb2::CTable& report, const QvDb2::CRow& row) {
+    std::string failure;
+    const auto send = [&](QvDb2::CTable& table, const QvDb2::CRow& sent) {
+        auto* server = dynamic_cast<CServerController*>(GetController());
+        if (!server) failure = "нет связи с сервером.";
+        return server && QvOrder::SendTransactionRow(*server, table.GetName(), sent, failure);
+    };
+    if (!SendAwaited(report, row, EAwaited::Insert, send))
+        ShowAnswer(failure.empty() ? std::string("Отчёт не отправлен на сервер.")
+                                   : "Отчёт не отправлен: " + failure);
+}
 
 void CBatchEditorBase::StartBatch(std::vector<SBatchRow> rows, std::vector<SBatchRefusal> skipped) {
     m_batch = std::move(rows);

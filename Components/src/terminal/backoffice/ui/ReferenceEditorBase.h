@@ -13,6 +13,11 @@
 class CReferenceEditorBase : public CQvDlgBase {
 public:
     bool AwaitsAnswer() const override { return true; }
+
+protected:
+    // A report to the trading system, a row of that transaction, goes through the order gate (signed
+    // where the server lists it) and is awaited as a saved row is; what did not go is told.
+    void SendTradingReport(QvDb2::CTable& report, const QvDb2::CRow& row);
 };
 
 // A field's text; empty for a value without one.

@@ -8,8 +8,6 @@
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/OperationResource.h"
-#include "terminal/server/OrderGate.h"
-#include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
 
 using namespace res::backoffice;
@@ -97,14 +95,5 @@ void CTabEdit_REPO_Cancel_Deal::OnOK() {
     if (Checked(m_hWnd, IDC_CANCEL_PAY) || Checked(m_hWnd, IDC_CANCEL_RECEIVE))
         row.TrySetField(*report, "I_COMP_DIRECTION",
                         CVarType(Checked(m_hWnd, IDC_CANCEL_PAY) ? kPay : kReceive));
-    // A report to the trading system goes through the order gate: signed where the server lists it.
-    std::string failure;
-    const auto send = [&](QvDb2::CTable& table, const QvDb2::CRow& sent) {
-        auto* server = dynamic_cast<CServerController*>(GetController());
-        if (!server) failure = "нет связи с сервером.";
-        return server && QvOrder::SendTransactionRow(*server, table.GetName(), sent, failure);
-    };
-    if (!SendAwaited(*report, row, EAwaited::Insert, send))
-        ShowAnswer(failure.empty() ? std::string("Отчёт не отправлен на сервер.")
-                                   : "Отчёт не отправлен: " + failure);
+    SendTradingReport(*report, row);
 }
