@@ -13,6 +13,7 @@
 #include "terminal/orders/OrderTicket.h"
 #include "terminal/orders/ui/BrokerRefSearch.h"
 #include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/tables/values/Row.h"
 
 class CTab_Order_BEX_BuySell;
 
