@@ -658,7 +658,9 @@ TEST(BexRun, OrdersAndCancelsTheServerWantsSignedGoSigned) {
         EXPECT_EQ(VerifiedDocument(orders[0], 19, 20, keys),
                   "Поручение Покупка B207Y0A1 2 по 98.50, счёт BEX-00000F00.");
 
-        // The edited order's cancel, sent with its replacement, signed as well.
+        // The edited order's cancel, sent with its replacement, signed as well. The new order's row is
+        // in the list first, so that the row chosen stays where it was found.
+        ASSERT_TRUE(program.PumpUntil([&] { return !Field(program, "ORDERS_BEX", 902, "I_SECCODE").empty(); }, 20s));
         ASSERT_NE(program_test::ChooseOnOrdersList(program, "BEX", "ORDERS_BEX", 901), nullptr);
         CTabEdit_OrderBEX* edited = CBexRun::Editor(program);
         ASSERT_NE(edited, nullptr);

@@ -718,8 +718,10 @@ TEST(ChartTradeRun, ABuyBelowThePanesPricesLiesOnTheirFootAndItsRightClickOpensI
 bool ChooseOnLine(program::CProgram& program, CGraphWindow& chart, std::uint64_t key, const std::string& item,
                   std::string& why) {
     why = "no line of " + std::to_string(key);
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A busy machine redraws the pane between the look and the click more often: the user tries again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
         POINT line{-1, -1};
+        Paint(chart.m_hWnd);
         program.PumpUntil([&] { return (line = MarkPoint(chart, static_cast<std::int64_t>(key))).y >= 0; },
                           10s);
         if (line.y >= 0 && ui_input::RightClickAndChoose(chart.m_hWnd, line, {item}, &why)) return true;
