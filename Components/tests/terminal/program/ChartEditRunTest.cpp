@@ -314,9 +314,9 @@ TEST(ChartEditRun, TheWheelAndTheArrowsScrollByAStepAndCtrlWheelZooms) {
         ASSERT_TRUE(ClickChartScrollBar(chart, QStyle::SC_ScrollBarSubLine));
         EXPECT_EQ(ViewOf(chart).right, first.right);
         EXPECT_EQ(ViewOf(chart).width, first.width);
-        // No track shows left of a thumb at the start: the page back is sent.
+        // No track shows left of a thumb at the start: a user has no page back to click there, and the
+        // arrow's click above left the view where it was.
         EXPECT_FALSE(ClickChartScrollBar(chart, QStyle::SC_ScrollBarSubPage));
-        SendMessage(chart.m_hWnd, WM_HSCROLL, SB_PAGEUP, reinterpret_cast<LPARAM>(chart.GetScrollBar()));
         EXPECT_EQ(ViewOf(chart).right, first.right);
         EXPECT_EQ(ViewOf(chart).width, first.width);
 

@@ -224,19 +224,19 @@ TEST_F(EditExTest, TextsSetOrPastedShowTheEditsFormOnlyOfTheNumberTheyHold) {
     control.SetStep(0.01);
     Prepare(price, "13", 0, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("1 339"));
-    SendMessage(edit, WM_PASTE, 0, 0);
+    QTest::keyClick(WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(WindowText(edit), "1339.00") << "in place of the selection";
 
     Prepare(quantity, "5", 1, 1);
     SendMessage(edit, EM_LIMITTEXT, 7, 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("1234567"));
-    SendMessage(edit, WM_PASTE, 0, 0);
+    QTest::keyClick(WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(WindowText(edit), "5") << "a figure cut to the field's limit would be another one";
     SendMessage(edit, EM_LIMITTEXT, 0, 0);
 
     Prepare(kEditNoPunctuation, "", 0, 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("a.b,c-d_e"));
-    SendMessage(edit, WM_PASTE, 0, 0);
+    QTest::keyClick(WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(WindowText(edit), "abc-d_e");
 }
 
