@@ -1,7 +1,6 @@
 #include "terminal/controls/NumericText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -46,14 +45,6 @@ int CompareWithBound(double value, double bound, int decimals) {
 
 namespace {
 
-// Written in the C format whatever the process's numeric locale.
-std::string Fixed(double value, int decimals) {
-    char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                 std::clamp(decimals, 0, 20));
-    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
-}
-
 std::string Whole(long long value) { return std::to_string(value); }
 
 // The same number apart from the error of binary fractions.
@@ -92,7 +83,7 @@ std::string NormalizeEditText(std::string_view text, unsigned style, int decimal
         double value = *read;
         if (style & kEditNotNegative) value = std::max(value, 0.0);
         if (style & kEditAtLeastOne) value = std::max(value, 1.0);
-        shown = Fixed(value, decimals);
+        shown = FixedNumberText(value, decimals);
     }
     // The edit shows its own form only of the number given: "12abc", "1,5" lots or an off-step price
     // stay as they came, for the reader of the field to refuse them by name.
@@ -123,5 +114,5 @@ std::string StepEditText(std::string_view text, unsigned style, double step, int
     if ((style & kEditNotNegative) && newValue < 0) newValue = 0;
     if ((style & kEditAtLeastOne) && newValue < 1) newValue = 1;
     if (style & kEditInteger) return Whole(WholeOf(newValue));
-    return Fixed(newValue, written);
+    return FixedNumberText(newValue, written);
 }

@@ -1,5 +1,6 @@
 #include "terminal/foundation/TypedNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -94,6 +95,13 @@ bool IsDecimalComma() {
         known.emplace(environment,
                       LocaleSetting(LOCALE_SDECIMAL) == "," || LocaleSetting(LOCALE_STHOUSAND) != ",");
     return known->second;
+}
+
+std::string FixedNumberText(double value, int decimals) {
+    char text[400];
+    const auto r =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, std::clamp(decimals, 0, 20));
+    return r.ec == std::errc() ? std::string(text, r.ptr) : std::string();
 }
 
 std::string TypedNumberText(std::string_view text) {

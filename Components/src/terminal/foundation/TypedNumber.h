@@ -26,6 +26,9 @@ double TypedNumberOr(std::string_view text, double fallback);
 // text that is no number, the text without the blanks around it.
 std::string TypedNumberText(std::string_view text);
 
+// The number with that many decimals (0 to 20) and the point, whatever the process's locale.
+std::string FixedNumberText(double value, int decimals);
+
 // A figure in the form the program's tables show and copy it (thousands grouped with ",", the point as
 // the decimal mark: "1,000", "3,814.5") in the C format ("1000", "3814.5"); none when it is not in that
 // form. Such a text reads the same in every locale.

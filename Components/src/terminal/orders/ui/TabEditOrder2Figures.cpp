@@ -2,7 +2,6 @@
 // sum behind the "C" menu, the planned margin label, the order sum, the sticky quantity, the iceberg
 // lots, the price steps of the plus and minus keys, and the reactions to price and quantity edits.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,13 +44,6 @@ double NumberOf(const std::string& text) { return TypedNumberOr(text, 0); }
 
 // The largest sum a double holds to the unit.
 constexpr double kExactSum = 9007199254740992.0;
-
-// With the instrument's decimals and the point, whatever the process's locale.
-std::string FixedText(double value, int decimals) {
-    char text[400];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return r.ec == std::errc() ? std::string(text, r.ptr) : std::string();
-}
 
 }  // namespace
 
@@ -343,7 +335,7 @@ void CTabEdit_Order2::UpdateOrderSum() {
         QvOrder::COrderSumCalculator calculator(*server, CurrentMarket(), *m_instrument, *price, *lots);
         const double sum = calculator.Calculate();
         SetText(IDC_TICKET_ORDER_SUM, std::isfinite(sum) && std::fabs(sum) <= kExactSum
-                                          ? FixedText(sum, GetDecimalPlaces(m_instrument->minStep))
+                                          ? FixedNumberText(sum, GetDecimalPlaces(m_instrument->minStep))
                                           : std::string());
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
