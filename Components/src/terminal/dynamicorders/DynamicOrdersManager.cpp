@@ -7,16 +7,19 @@
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
 #include <strings.h>
 #include <vector>
 
+#include "platform/kernel/File.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/DoubleCompare.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/options/BlackScholes.h"
@@ -54,6 +57,19 @@ bool ReadReference(const std::string& reference, std::int64_t& key) {
     if (!end || *end != '\0') return false;
     key = value;
     return true;
+}
+
+std::string Ended(int condition) {
+    switch (condition) {
+        case 14:
+            return "исполнена";
+        case 16:
+            return "снята";
+        case 19:
+            return "отклонена";
+        default:
+            return "в состоянии " + std::to_string(condition);
+    }
 }
 
 std::string Today() {
@@ -163,6 +179,11 @@ const QvDb2::CRow* FindIndexed(QvDb2::CTable* index, const std::string& code, co
     }
 }
 
+// The order's number: its I_ORDER_CODE where the table has one, else its key, as the cancels take it.
+std::int64_t OrderCodeOf(const QvDb2::CTable& orders, const QvDb2::CRow& order) {
+    return WholeOf(orders, order, "I_ORDER_CODE", order.GetField(0).GetInt64());
+}
+
 }  // namespace
 
 SDynamicOrderGate MakeProgramOrderGate() {
@@ -210,35 +231,42 @@ void CDynamicOrdersManager::OnInitialLoadComplete() {
     for (const char* name : {kDynamicOrders, kOptionOrders, kModelled, kFuturesQuotes})
         if (m_dataSource->GetTable(name)) AddTable(name);
     m_subscribed = true;
+    RestoreRows();
     TellUnmanagedOrders();
 }
 
-// The rows of dynamic orders live only while connected: a live order under a dynamic reference that no
-// row of this connection holds was placed before a reconnect or a restart, and nothing follows it any
-// more. The user hears which orders these are, to withdraw or move them by hand.
+// A live order under a dynamic reference that no volatility row follows (another client's, or one whose
+// row was lost with its file) is managed by nothing. The user hears which orders these are, to withdraw
+// or move them by hand. A position order's row follows no order: its own orders are its row's.
 void CDynamicOrdersManager::TellUnmanagedOrders() {
     const QvDb2::CTable* orders = Find(kOptionOrders);
-    if (!orders || !m_gate.showError) return;
+    const QvDb2::CTable* table = Find(kDynamicOrders);
+    if (!orders || !table || !m_gate.showError) return;
     std::string listed;
     orders->ForEachRow([&](const QvDb2::CRow& order) {
         std::int64_t key = 0;
         const std::string reference = TextOf(*orders, order, "I_ORDERREF");
-        QvDb2::CRow dynamic;
-        if (!ReadReference(reference, key) || !CancelsOrder(static_cast<int>(WholeOf(*orders, order, "I_ORDER_CONDITION", 0))) ||
-            ReadDynamicRow(key, dynamic))
+        if (!ReadReference(reference, key) ||
+            !CancelsOrder(static_cast<int>(WholeOf(*orders, order, "I_ORDER_CONDITION", 0))))
             return;
+        QvDb2::CRow dynamic;
+        if (ReadDynamicRow(key, dynamic)) {
+            const auto linked = m_linked.find(key);
+            if (!TextOf(*table, dynamic, "I_POSITION_NAME_CALCOPTION").empty() ||
+                (linked != m_linked.end() && linked->second.code == OrderCodeOf(*orders, order)))
+                return;
+        }
         std::string code = TextOf(*orders, order, "I_SHORTNAME");
         if (code.empty()) code = TextOf(*orders, order, "I_NAME");
         listed += "\n" + std::string(WholeOf(*orders, order, "I_DIRECTION", 0) == kBuy ? "покупка " : "продажа ") +
                   code + " " + TextOf(*orders, order, "I_QUANTITY") + " по " + TextOf(*orders, order, "I_PRICE") +
-                  ", заявка " +
-                  std::to_string(WholeOf(*orders, order, "I_ORDER_CODE", order.GetField(0).GetInt64())) +
+                  ", заявка " + std::to_string(OrderCodeOf(*orders, order)) +
                   ", ссылка " + reference;
     });
     if (listed.empty()) return;
     m_gate.post([show = m_gate.showError,
-                 text = "Эти заявки выставлены динамическими заявками прошлого подключения и больше не "
-                        "сопровождаются; снимите или измените их сами:" +
+                 text = "Эти заявки выставлены динамическими заявками, но ни одна динамическая заявка "
+                        "их не сопровождает; снимите или измените их сами:" +
                         listed] { show(kErrorCaption, text); });
 }
 
@@ -247,23 +275,177 @@ void CDynamicOrdersManager::OnDisconnected() {
     m_tables.clear();
     ColumnCache().clear();
     m_subscribed = false;
+    // The next load links the kept rows anew.
+    m_linked.clear();
     m_repricing.clear();
+    m_retired.clear();
+    m_withdrawn.clear();
+    m_clients.clear();
     m_runPosted.clear();
+}
+
+// ---- the kept rows ----
+
+std::string CDynamicOrdersManager::KeptRowsPath() {
+    return m_controller.GetControllerDataFolder() + "/dynamicorders.xml";
+}
+
+bool CDynamicOrdersManager::IsWorking(const QvDb2::CTable& table, const QvDb2::CRow& row) const {
+    const int condition = static_cast<int>(WholeOf(table, row, "I_ORDER_CONDITION", 0));
+    if (CancelsOrder(condition)) return true;
+    // 16 is the user's withdrawal while the order is live, and the server's cancel once copied.
+    const auto linked = m_linked.find(row.GetField(0).GetInt64());
+    return condition == kCancelRequested && linked != m_linked.end() && CancelsOrder(linked->second.condition);
+}
+
+// Each row with its fields by acronym as the locale-free texts of the values, the client its orders go
+// as, and whether it still works.
+void CDynamicOrdersManager::SaveRows() {
+    const QvDb2::CTable* table = Find(kDynamicOrders);
+    if (m_restoring || !m_subscribed || !table) return;
+    Win32::CConfigNode root("DynamicOrders");
+    table->ForEachRow([&](const QvDb2::CRow& row) {
+        Win32::CConfigNode& kept = *root.AddChild("Order");
+        const unsigned count = std::min(row.GetFieldCount(), static_cast<unsigned>(table->GetColumnCount()));
+        for (unsigned c = 0; c < count; ++c) {
+            CVarType value = row.GetField(c);
+            if (value.HasValue() && value.ChangeType(VT_BSTR))
+                kept.SetAttribute(table->GetColumnRef(c).acronym.c_str(), value.GetString());
+        }
+        const auto client = m_clients.find(row.GetField(0).GetInt64());
+        if (client != m_clients.end()) kept.SetAttributeInt("client", client->second);
+        kept.SetAttributeInt("working", IsWorking(*table, row) ? 1 : 0);
+    });
+    try {
+        root.Save(KeptRowsPath().c_str());
+        m_saveFailureTold = false;
+    } catch (const Win32::CException& e) {
+        if (m_saveFailureTold || !m_gate.showError) return;
+        m_saveFailureTold = true;
+        m_gate.post([show = m_gate.showError, text = std::string("Динамические заявки не сохранены (") +
+                                                     e.GetMessage() +
+                                                     "): после переподключения их строк не будет."] {
+            show(kErrorCaption, text);
+        });
+    }
+}
+
+void CDynamicOrdersManager::RestoreRows() {
+    QvDb2::CTable* table = Find(kDynamicOrders);
+    const std::string path = KeptRowsPath();
+    if (!table || ::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    std::unique_ptr<Win32::CConfigNode> root;
+    try {
+        root = Win32::CConfigNode::Load(path.c_str());
+    } catch (const Win32::CException& e) {
+        if (m_gate.showError)
+            m_gate.post([show = m_gate.showError,
+                         text = "Динамические заявки не прочитаны из " + path + ": " + e.GetMessage()] {
+                show(kErrorCaption, text);
+            });
+        return;
+    }
+    if (!root) return;
+    std::vector<std::int64_t> working;
+    {
+        const SFlagGuard restoring(m_restoring);
+        for (int i = 0; i < root->GetChildCount(); ++i) {
+            const Win32::CConfigNode& kept = *root->GetChild(i);
+            QvDb2::CRow row(*table);
+            for (int c = 0; c < table->GetColumnCount(); ++c) {
+                const QvDb2::CColumn& column = table->GetColumnRef(static_cast<unsigned>(c));
+                if (!kept.HasAttribute(column.acronym.c_str())) continue;
+                CVarType value(kept.GetAttribute(column.acronym.c_str(), ""));
+                if (value.ChangeType(static_cast<VARTYPE>(column.type)))
+                    row.SetField(static_cast<unsigned>(c), value);
+            }
+            if (!row.GetField(0).HasValue()) continue;
+            const std::int64_t key = row.GetField(0).GetInt64();
+            QvDb2::CRow present;
+            if (!ReadDynamicRow(key, present)) m_dataSource->StoreNewRowAndExport(table, &row, false, true);
+            if (kept.HasAttribute("client")) m_clients[key] = kept.GetAttributeInt("client", 0);
+            if (kept.GetAttributeInt("working", 0) != 0) working.push_back(key);
+        }
+    }
+    for (const std::int64_t key : working) Relink(key);
+}
+
+// A working volatility row takes again the server's order it followed, else its newest live order,
+// else its newest; orders of its reference it does not take are old ones a re-pricing replaced.
+void CDynamicOrdersManager::Relink(std::int64_t key) {
+    QvDb2::CRow dynamic;
+    const QvDb2::CTable* orders = Find(kOptionOrders);
+    if (!ReadDynamicRow(key, dynamic) || !orders) return;
+    const QvDb2::CTable& table = *Find(kDynamicOrders);
+    if (!TextOf(table, dynamic, "I_POSITION_NAME_CALCOPTION").empty()) return;
+    const std::int64_t followed = WholeOf(table, dynamic, "I_ORDER_CODE", -1);
+    std::vector<std::int64_t> codes;
+    std::optional<QvDb2::CRow> chosen;
+    std::int64_t chosenCode = -1;
+    int chosenRank = -1;
+    orders->ForEachRow([&](const QvDb2::CRow& order) {
+        std::int64_t of = 0;
+        if (!ReadReference(TextOf(*orders, order, "I_ORDERREF"), of) || of != key ||
+            !IsMyOrder(order, dynamic, key))
+            return;
+        const std::int64_t code = OrderCodeOf(*orders, order);
+        codes.push_back(code);
+        const int rank = code == followed ? 2
+                         : CancelsOrder(static_cast<int>(WholeOf(*orders, order, "I_ORDER_CONDITION", 0))) ? 1
+                                                                                                           : 0;
+        if (rank > chosenRank || (rank == chosenRank && code > chosenCode)) {
+            chosenRank = rank;
+            chosenCode = code;
+            chosen = order;
+        }
+    });
+    m_linked.erase(key);
+    if (!chosen) {
+        SLinked none;
+        none.condition = kCancelRequested;
+        StoreLink(key, none, true);
+        Fail(key, "завершена: её заявки (ссылка " + Reference(key) + ") на сервере нет");
+        return;
+    }
+    for (const std::int64_t code : codes)
+        if (code != chosenCode) m_retired.insert({key, code});
+    const SLinked linked = Link(key, *chosen, dynamic);
+    const bool withdrawing = WholeOf(table, dynamic, "I_ORDER_CONDITION", 0) == kCancelRequested;
+    if (!CancelsOrder(linked.condition)) {
+        StoreLink(key, linked, true);
+        Fail(key, "завершена, пока её никто не сопровождал: заявка " + std::to_string(linked.code) + " " +
+                      Ended(linked.condition));
+        return;
+    }
+    // A withdrawal asked before stays asked: its cancel goes again.
+    StoreLink(key, linked, !withdrawing);
+    if (!withdrawing) return;
+    m_withdrawn.insert(key);
+    PostCancel(dynamic, linked.code);
+}
+
+void CDynamicOrdersManager::PostCancel(const QvDb2::CRow& dynamic, std::int64_t orderCode) {
+    const QvDb2::CTable& table = *Find(kDynamicOrders);
+    m_gate.post([this, board = TextOf(table, dynamic, "TRADEBOARD"), code = TextOf(table, dynamic, "I_SHORTNAME"),
+                 orderCode, server = m_controller.GetIndex()] { m_gate.cancel(board, code, orderCode, server); });
 }
 
 void CDynamicOrdersManager::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
                                      bool changed) {
-    if (!m_subscribed) return;
+    if (!m_subscribed || m_restoring) return;
     try {
         const std::string& name = table.GetName();
-        if (name == kOptionOrders)
+        if (name == kOptionOrders) {
             OnOrderChanged(newRow);
-        else if (name == kDynamicOrders)
+        } else if (name == kDynamicOrders) {
+            // Kept first, whatever its handling throws.
+            SaveRows();
             OnDynamicOrderChanged(newRow, changed);
-        else if (name == kFuturesQuotes)
+        } else if (name == kFuturesQuotes) {
             OnUnderlyingQuote(newRow);
-        else if (name == kModelled)
+        } else if (name == kModelled) {
             OnModelledPositionChanged(newRow);
+        }
     } catch (const std::exception&) {
         // A row the tables do not hold or a column the catalog lacks: this change is dropped.
     } catch (const Win32::CException&) {
@@ -410,11 +592,7 @@ void CDynamicOrdersManager::ProcessVolatilityOrder(const QvDb2::CRow& row, bool 
     m_withdrawn.insert(key);
     const auto linked = m_linked.find(key);
     if (linked == m_linked.end() || !CancelsOrder(linked->second.condition)) return;
-    const std::string board = TextOf(table, row, "TRADEBOARD");
-    const std::string code = TextOf(table, row, "I_SHORTNAME");
-    const std::int64_t orderCode = linked->second.code;
-    const int server = m_controller.GetIndex();
-    m_gate.post([this, board, code, orderCode, server] { m_gate.cancel(board, code, orderCode, server); });
+    PostCancel(row, linked->second.code);
 }
 
 void CDynamicOrdersManager::PlaceFirstOrder(std::int64_t key) {
@@ -462,11 +640,26 @@ void CDynamicOrdersManager::OnOrderChanged(const QvDb2::CRow& order) {
     QvDb2::CTable& table = *Find(kDynamicOrders);
     if (!TextOf(table, dynamic, "I_POSITION_NAME_CALCOPTION").empty()) return;
     if (!IsMyOrder(order, dynamic, key)) return;
-
-    // The order's number: its I_ORDER_CODE where the table has one, else its key, as the cancels take it.
-    const std::int64_t code = WholeOf(orders, order, "I_ORDER_CODE", order.GetField(0).GetInt64());
     // A late echo of an order a re-pricing replaced says nothing of the new one.
-    if (m_retired.count({key, code})) return;
+    if (m_retired.count({key, OrderCodeOf(orders, order)})) return;
+    const SLinked now = Link(key, order, dynamic);
+    StoreLink(key, now, true);
+
+    // The cancel of a re-pricing came back: the rest of the order goes at the new price.
+    const auto awaited = m_repricing.find(key);
+    if (awaited != m_repricing.end() && awaited->second == now.code && !CancelsOrder(now.condition)) {
+        m_repricing.erase(awaited);
+        m_retired.insert({key, now.code});
+        m_linked.erase(key);
+        if (now.remainder > 0) m_gate.post([this, key, now] { PlaceReplacement(key, now); });
+    }
+}
+
+CDynamicOrdersManager::SLinked CDynamicOrdersManager::Link(std::int64_t key, const QvDb2::CRow& order,
+                                                           const QvDb2::CRow& dynamic) {
+    const QvDb2::CTable& orders = *Find(kOptionOrders);
+    const QvDb2::CTable& table = *Find(kDynamicOrders);
+    const std::int64_t code = OrderCodeOf(orders, order);
     SLinked& linked = m_linked[key];
     if (code != -1) linked.code = code;
     if (HasValue(orders, order, "I_ORDER_CONDITION"))
@@ -481,25 +674,17 @@ void CDynamicOrdersManager::OnOrderChanged(const QvDb2::CRow& order) {
     linked.clientId = m_clients[key];
     if (HasValue(orders, order, "I_ACCOUNT")) linked.account = TextOf(orders, order, "I_ACCOUNT");
     if (linked.account.empty()) linked.account = TextOf(table, dynamic, "I_ACCOUNT");
+    return linked;
+}
 
-    const SLinked now = linked;
-    {
-        const SFlagGuard storing(m_storing);
-        Store(key, [&](QvDb2::CRow& row, const QvDb2::CTable& t) {
-            if (now.code != -1)
-                row.TrySetField(t, "I_ORDER_CODE", CVarType(static_cast<long long>(now.code)));
-            if (now.condition != 0) row.TrySetField(t, "I_ORDER_CONDITION", CVarType(now.condition));
-        });
-    }
-
-    // The cancel of a re-pricing came back: the rest of the order goes at the new price.
-    const auto awaited = m_repricing.find(key);
-    if (awaited != m_repricing.end() && awaited->second == now.code && !CancelsOrder(now.condition)) {
-        m_repricing.erase(awaited);
-        m_retired.insert({key, now.code});
-        m_linked.erase(key);
-        if (now.remainder > 0) m_gate.post([this, key, now] { PlaceReplacement(key, now); });
-    }
+// The manager's own store: a condition it copies is never taken for the user's withdrawal.
+void CDynamicOrdersManager::StoreLink(std::int64_t key, const SLinked& linked, bool condition) {
+    const SFlagGuard storing(m_storing);
+    Store(key, [&](QvDb2::CRow& row, const QvDb2::CTable& t) {
+        if (linked.code != -1) row.TrySetField(t, "I_ORDER_CODE", CVarType(static_cast<long long>(linked.code)));
+        if (condition && linked.condition != 0)
+            row.TrySetField(t, "I_ORDER_CONDITION", CVarType(linked.condition));
+    });
 }
 
 void CDynamicOrdersManager::OnUnderlyingQuote(const QvDb2::CRow& quote) {

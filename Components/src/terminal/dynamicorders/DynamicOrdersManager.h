@@ -4,7 +4,9 @@
 // price for a fixed volatility and moves it when the futures moves; a position order buys or sells
 // the contracts that bring a modelled position's Greek to a target, and again when it drifts. Every
 // order and cancel goes through the order gate (checks, confirmation, signing), never from inside a
-// table notification: the work is posted. GUI thread only.
+// table notification: the work is posted. The rows outlive the connection in "dynamicorders.xml" of
+// the controller's data folder, put back and linked to their server orders at the next load. GUI
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +74,8 @@ public:
     void OnDataLoadComplete() override { OnInitialLoadComplete(); }
     void OnDisconnected() override;
     void OnInitialLoadComplete();
+    // Where the rows are kept between connections.
+    std::string KeptRowsPath();
 
     // The theoretical price of an option of the board at that volatility (percent); NaN without its
     // quote or its futures' quote.
@@ -113,6 +117,9 @@ private:
                               const SUnderlying& underlying, double volatility);
 
     void OnOrderChanged(const QvDb2::CRow& order);
+    // The order's state into the link of the dynamic order `key`; the link as it is now.
+    SLinked Link(std::int64_t key, const QvDb2::CRow& order, const QvDb2::CRow& dynamic);
+    void StoreLink(std::int64_t key, const SLinked& linked, bool condition);
     void OnDynamicOrderChanged(const QvDb2::CRow& row, bool changed);
     void ProcessVolatilityOrder(const QvDb2::CRow& row, bool changed);
     void ProcessPositionOrder(const QvDb2::CRow& row, bool changed);
@@ -134,6 +141,14 @@ private:
     bool IsMyOrder(const QvDb2::CRow& order, const QvDb2::CRow& dynamic, std::int64_t key) const;
     void Fail(std::int64_t key, const std::string& why);
     void TellUnmanagedOrders();
+    // A kept row that is still working: its order live, or its first order or replacement on the way.
+    bool IsWorking(const QvDb2::CTable& table, const QvDb2::CRow& row) const;
+    void SaveRows();
+    // The kept rows the table lacks stored back, and each working one linked to its server order again.
+    void RestoreRows();
+    void Relink(std::int64_t key);
+    // The cancel of the dynamic order's real order, sent after the notification.
+    void PostCancel(const QvDb2::CRow& dynamic, std::int64_t orderCode);
     double ModelledGreek(const std::string& group, const std::string& greek, bool& found) const;
 
     CServerController& m_controller;
@@ -145,6 +160,9 @@ private:
     bool m_subscribed = false;
     bool m_storing = false;
     bool m_modelling = false;
+    // Set while the kept rows are put back: their stores are neither traded nor saved.
+    bool m_restoring = false;
+    bool m_saveFailureTold = false;
     std::map<std::int64_t, SLinked> m_linked;
     // Volatility orders whose cancel was sent for a re-pricing: the order code awaited.
     std::map<std::int64_t, std::int64_t> m_repricing;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerTestSupport.h"
 #include "terminal/tables/Table.h"
+#include "common/TempDir.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ struct SPlaced {
 };
 
 struct SDynamicBench {
-    SDynamicBench()
+    // `beforeLoad` sees the started bench before the server's load ends.
+    explicit SDynamicBench(const std::function<void(SDynamicBench&)>& beforeLoad = {})
         : bench(0, DynamicCatalog(), {}, [this](CServerServiceFactories& services) {
               services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
               services.Set(EServerService::DynamicOrders,
@@ -67,6 +70,7 @@ struct SDynamicBench {
                                OptionRow(21, "ZW50C", "ZWREM7", "СлобВо", "50000", 'y', "1500", "25")});
         Answer("SECURITIES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "МануВо"}}),
                                    Fields({{0, "21"}, {1, "ZW50C"}, {2, "СлобВо"}})});
+        if (beforeLoad) beforeLoad(*this);
         bench.controller->NotifyDataLoadComplete();
     }
 
@@ -310,6 +314,99 @@ TEST(DynamicOrdersManager, AWithdrawalCancelsTheLinkedOrderOnlyWhileItIsLive) {
         b.RunPosted();
         EXPECT_EQ(b.cancelled.size(), c.cancels ? 1u : 0u) << c.orderCondition;
     }
+}
+
+// What an earlier run kept of its order linked as 555 and live, read back at the next run's load (a
+// restart, or a reconnect, whose tables start empty) over what the server holds of it by then.
+TEST(DynamicOrdersManager, AKeptRowIsPutBackAndTakesWhatItsOrderBecameMeanwhile) {
+    const auto keptBy = [](bool withdraw) {
+        SDynamicBench earlier;
+        earlier.NewVolatilityOrder(0, "WR100C", 30.05, 2, 5);
+        earlier.RunPosted();
+        earlier.OrderEcho(3, "do0", 555, 13, 5045, 2);
+        if (withdraw) earlier.SetCondition(0, 16);
+        return testing_support::ReadAll(earlier.manager->KeptRowsPath());
+    };
+    struct SCase {
+        const char* label;
+        bool withdrawn;      // the earlier run asked for the withdrawal, whose cancel had not come back
+        int orderCondition;  // of order 555 now; 0: the server holds no order of the reference
+        int client;
+        int rowCondition;
+        bool cancels;  // the withdrawal's cancel sent again, or a futures move's
+        std::vector<std::string> told;  // a part of each message, one message each
+    } const cases[] = {
+        {"live", false, 13, kClient, 13, true, {}},
+        {"filled meanwhile", false, 14, kClient, 14, false,
+         {"Динамическая заявка 0: завершена, пока её никто не сопровождал: заявка 555 исполнена"}},
+        {"gone", false, 0, kClient, 16, false, {"Динамическая заявка 0: завершена: её заявки (ссылка do0) на сервере нет"}},
+        {"another client's order", false, 13, kClient + 1, 16, false,
+         {"Динамическая заявка 0: завершена: её заявки (ссылка do0) на сервере нет",
+          "не сопровождает; снимите или измените их сами:\nпокупка  2 по 5045, заявка 555, ссылка do0"}},
+        {"withdrawal asked", true, 13, kClient, 16, true, {}},
+    };
+    for (const SCase& c : cases) {
+        const std::string kept = keptBy(c.withdrawn);
+        SDynamicBench b([&](SDynamicBench& at) {
+            testing_support::WriteAll(at.manager->KeptRowsPath(), kept);
+            if (c.orderCondition) at.OrderEcho(3, "do0", 555, c.orderCondition, 5045, 2, c.client);
+        });
+        b.RunPosted();
+        QvDb2::CTable& table = b.Table("DYNAMIC_ORDERS");
+        ASSERT_EQ(table.GetRowCount(), 1u) << c.label;
+        EXPECT_STREQ(table.GetRow(CVarType(0LL)).GetField(table, "I_SHORTNAME").GetString(), "WR100C") << c.label;
+        EXPECT_DOUBLE_EQ(table.GetRow(CVarType(0LL)).GetField(table, "I_VOLATILITY").GetDouble(), 30.05) << c.label;
+        EXPECT_EQ(b.Field(0, "I_ORDER_CONDITION"), c.rowCondition) << c.label;
+        EXPECT_EQ(b.Field(0, "I_ORDER_CODE"), 555) << c.label;
+        EXPECT_EQ(b.errors.size(), c.told.size()) << c.label << ": " << ::testing::PrintToString(b.errors);
+        for (const std::string& part : c.told) {
+            bool found = false;
+            for (const std::string& error : b.errors) found = found || error.find(part) != std::string::npos;
+            EXPECT_TRUE(found) << c.label << ": " << part << " in " << ::testing::PrintToString(b.errors);
+        }
+        EXPECT_TRUE(b.placed.empty()) << c.label << ": a kept row places no first order again";
+
+        b.FuturesMove("WRIPH7", "103000", "1000");
+        b.RunPosted();
+        EXPECT_EQ(b.cancelled, c.cancels ? std::vector<std::int64_t>{555} : std::vector<std::int64_t>{})
+            << c.label;
+        // The cancel comes back: a followed order is placed again at the new price as the client it
+        // went as, a withdrawn one is not.
+        b.OrderEcho(3, "do0", 555, 16, 5045, 2, c.client);
+        b.RunPosted();
+        const bool replaced = c.cancels && !c.withdrawn;
+        ASSERT_EQ(b.placed.size(), replaced ? 1u : 0u) << c.label;
+        if (replaced) {
+            EXPECT_EQ(b.placed[0].reference, "do0");
+            EXPECT_EQ(b.placed[0].clientId, kClient);
+            EXPECT_EQ(b.placed[0].quantity, 2);
+            EXPECT_GT(b.placed[0].price, 5045 + 5);
+        }
+    }
+}
+
+TEST(DynamicOrdersManager, TheRowsAreKeptAtEachChangeAndAFailedSaveIsToldOnce) {
+    SDynamicBench b;
+    const std::string path = b.manager->KeptRowsPath();
+    EXPECT_EQ(path, b.bench.folder.folder() + "data/qv/dynamicorders.xml");
+    // A folder in the file's place: no save can put the file there.
+    std::filesystem::create_directory(path);
+    b.NewVolatilityOrder(0, "WR100C", 30.05, 2, 0.5);
+    b.RunPosted();
+    b.OrderEcho(3, "do0", 555, 13, 5045, 2);
+    b.RunPosted();
+    ASSERT_EQ(b.errors.size(), 1u) << ::testing::PrintToString(b.errors);
+    EXPECT_NE(b.errors[0].find("не сохранены"), std::string::npos) << b.errors[0];
+
+    std::filesystem::remove(path);
+    b.OrderEcho(3, "do0", 555, 15, 5045, 1);
+    b.RunPosted();
+    const std::string kept = testing_support::ReadAll(path);
+    for (const char* part : {"windows-1251", "I_RID=\"0\"", "I_SHORTNAME=\"WR100C\"", "I_VOLATILITY=\"30.05\"",
+                             "I_MINSTEP=\"0.5\"", "I_ORDER_CODE=\"555\"", "I_ORDER_CONDITION=\"15\"",
+                             "client=\"7\"", "working=\"1\""})
+        EXPECT_NE(kept.find(part), std::string::npos) << part << " in " << kept;
+    EXPECT_EQ(b.errors.size(), 1u);
 }
 
 // ---- position orders ----
