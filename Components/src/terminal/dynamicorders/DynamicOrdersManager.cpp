@@ -258,10 +258,10 @@ void CDynamicOrdersManager::TellUnmanagedOrders() {
         }
         std::string code = TextOf(*orders, order, "I_SHORTNAME");
         if (code.empty()) code = TextOf(*orders, order, "I_NAME");
-        listed += "\n" + std::string(WholeOf(*orders, order, "I_DIRECTION", 0) == kBuy ? "покупка " : "продажа ") +
-                  code + " " + TextOf(*orders, order, "I_QUANTITY") + " по " + TextOf(*orders, order, "I_PRICE") +
-                  ", заявка " + std::to_string(OrderCodeOf(*orders, order)) +
-                  ", ссылка " + reference;
+        listed +=
+            "\n" + std::string(WholeOf(*orders, order, "I_DIRECTION", 0) == kBuy ? "покупка " : "продажа ") +
+            code + " " + TextOf(*orders, order, "I_QUANTITY") + " по " + TextOf(*orders, order, "I_PRICE") +
+            ", заявка " + std::to_string(OrderCodeOf(*orders, order)) + ", ссылка " + reference;
     });
     if (listed.empty()) return;
     m_gate.post([show = m_gate.showError,
@@ -295,7 +295,8 @@ bool CDynamicOrdersManager::IsWorking(const QvDb2::CTable& table, const QvDb2::C
     if (CancelsOrder(condition)) return true;
     // 16 is the user's withdrawal while the order is live, and the server's cancel once copied.
     const auto linked = m_linked.find(row.GetField(0).GetInt64());
-    return condition == kCancelRequested && linked != m_linked.end() && CancelsOrder(linked->second.condition);
+    return condition == kCancelRequested && linked != m_linked.end() &&
+           CancelsOrder(linked->second.condition);
 }
 
 // Each row with its fields by acronym as the locale-free texts of the values, the client its orders go
@@ -322,11 +323,9 @@ void CDynamicOrdersManager::SaveRows() {
     } catch (const Win32::CException& e) {
         if (m_saveFailureTold || !m_gate.showError) return;
         m_saveFailureTold = true;
-        m_gate.post([show = m_gate.showError, text = std::string("Динамические заявки не сохранены (") +
-                                                     e.GetMessage() +
-                                                     "): после переподключения их строк не будет."] {
-            show(kErrorCaption, text);
-        });
+        m_gate.post([show = m_gate.showError,
+                     text = std::string("Динамические заявки не сохранены (") + e.GetMessage() +
+                            "): после переподключения их строк не будет."] { show(kErrorCaption, text); });
     }
 }
 
@@ -391,8 +390,9 @@ void CDynamicOrdersManager::Relink(std::int64_t key) {
         const std::int64_t code = OrderCodeOf(*orders, order);
         codes.push_back(code);
         const int rank = code == followed ? 2
-                         : CancelsOrder(static_cast<int>(WholeOf(*orders, order, "I_ORDER_CONDITION", 0))) ? 1
-                                                                                                           : 0;
+                         : CancelsOrder(static_cast<int>(WholeOf(*orders, order, "I_ORDER_CONDITION", 0)))
+                             ? 1
+                             : 0;
         if (rank > chosenRank || (rank == chosenRank && code > chosenCode)) {
             chosenRank = rank;
             chosenCode = code;
@@ -426,8 +426,9 @@ void CDynamicOrdersManager::Relink(std::int64_t key) {
 
 void CDynamicOrdersManager::PostCancel(const QvDb2::CRow& dynamic, std::int64_t orderCode) {
     const QvDb2::CTable& table = *Find(kDynamicOrders);
-    m_gate.post([this, board = TextOf(table, dynamic, "TRADEBOARD"), code = TextOf(table, dynamic, "I_SHORTNAME"),
-                 orderCode, server = m_controller.GetIndex()] { m_gate.cancel(board, code, orderCode, server); });
+    m_gate.post([this, board = TextOf(table, dynamic, "TRADEBOARD"),
+                 code = TextOf(table, dynamic, "I_SHORTNAME"), orderCode,
+                 server = m_controller.GetIndex()] { m_gate.cancel(board, code, orderCode, server); });
 }
 
 void CDynamicOrdersManager::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
@@ -681,7 +682,8 @@ CDynamicOrdersManager::SLinked CDynamicOrdersManager::Link(std::int64_t key, con
 void CDynamicOrdersManager::StoreLink(std::int64_t key, const SLinked& linked, bool condition) {
     const SFlagGuard storing(m_storing);
     Store(key, [&](QvDb2::CRow& row, const QvDb2::CTable& t) {
-        if (linked.code != -1) row.TrySetField(t, "I_ORDER_CODE", CVarType(static_cast<long long>(linked.code)));
+        if (linked.code != -1)
+            row.TrySetField(t, "I_ORDER_CODE", CVarType(static_cast<long long>(linked.code)));
         if (condition && linked.condition != 0)
             row.TrySetField(t, "I_ORDER_CONDITION", CVarType(linked.condition));
     });

@@ -333,14 +333,30 @@ TEST(DynamicOrdersManager, AKeptRowIsPutBackAndTakesWhatItsOrderBecameMeanwhile)
         int orderCondition;  // of order 555 now; 0: the server holds no order of the reference
         int client;
         int rowCondition;
-        bool cancels;  // the withdrawal's cancel sent again, or a futures move's
+        bool cancels;                   // the withdrawal's cancel sent again, or a futures move's
         std::vector<std::string> told;  // a part of each message, one message each
     } const cases[] = {
         {"live", false, 13, kClient, 13, true, {}},
-        {"filled meanwhile", false, 14, kClient, 14, false,
+        {"filled meanwhile",
+         false,
+         14,
+         kClient,
+         14,
+         false,
          {"Динамическая заявка 0: завершена, пока её никто не сопровождал: заявка 555 исполнена"}},
-        {"gone", false, 0, kClient, 16, false, {"Динамическая заявка 0: завершена: её заявки (ссылка do0) на сервере нет"}},
-        {"another client's order", false, 13, kClient + 1, 16, false,
+        {"gone",
+         false,
+         0,
+         kClient,
+         16,
+         false,
+         {"Динамическая заявка 0: завершена: её заявки (ссылка do0) на сервере нет"}},
+        {"another client's order",
+         false,
+         13,
+         kClient + 1,
+         16,
+         false,
          {"Динамическая заявка 0: завершена: её заявки (ссылка do0) на сервере нет",
           "не сопровождает; снимите или измените их сами:\nпокупка  2 по 5045, заявка 555, ссылка do0"}},
         {"withdrawal asked", true, 13, kClient, 16, true, {}},
@@ -354,8 +370,10 @@ TEST(DynamicOrdersManager, AKeptRowIsPutBackAndTakesWhatItsOrderBecameMeanwhile)
         b.RunPosted();
         QvDb2::CTable& table = b.Table("DYNAMIC_ORDERS");
         ASSERT_EQ(table.GetRowCount(), 1u) << c.label;
-        EXPECT_STREQ(table.GetRow(CVarType(0LL)).GetField(table, "I_SHORTNAME").GetString(), "WR100C") << c.label;
-        EXPECT_DOUBLE_EQ(table.GetRow(CVarType(0LL)).GetField(table, "I_VOLATILITY").GetDouble(), 30.05) << c.label;
+        EXPECT_STREQ(table.GetRow(CVarType(0LL)).GetField(table, "I_SHORTNAME").GetString(), "WR100C")
+            << c.label;
+        EXPECT_DOUBLE_EQ(table.GetRow(CVarType(0LL)).GetField(table, "I_VOLATILITY").GetDouble(), 30.05)
+            << c.label;
         EXPECT_EQ(b.Field(0, "I_ORDER_CONDITION"), c.rowCondition) << c.label;
         EXPECT_EQ(b.Field(0, "I_ORDER_CODE"), 555) << c.label;
         EXPECT_EQ(b.errors.size(), c.told.size()) << c.label << ": " << ::testing::PrintToString(b.errors);
@@ -402,9 +420,9 @@ TEST(DynamicOrdersManager, TheRowsAreKeptAtEachChangeAndAFailedSaveIsToldOnce) {
     b.OrderEcho(3, "do0", 555, 15, 5045, 1);
     b.RunPosted();
     const std::string kept = testing_support::ReadAll(path);
-    for (const char* part : {"windows-1251", "I_RID=\"0\"", "I_SHORTNAME=\"WR100C\"", "I_VOLATILITY=\"30.05\"",
-                             "I_MINSTEP=\"0.5\"", "I_ORDER_CODE=\"555\"", "I_ORDER_CONDITION=\"15\"",
-                             "client=\"7\"", "working=\"1\""})
+    for (const char* part : {"windows-1251", "I_RID=\"0\"", "I_SHORTNAME=\"WR100C\"",
+                             "I_VOLATILITY=\"30.05\"", "I_MINSTEP=\"0.5\"", "I_ORDER_CODE=\"555\"",
+                             "I_ORDER_CONDITION=\"15\"", "client=\"7\"", "working=\"1\""})
         EXPECT_NE(kept.find(part), std::string::npos) << part << " in " << kept;
     EXPECT_EQ(b.errors.size(), 1u);
 }

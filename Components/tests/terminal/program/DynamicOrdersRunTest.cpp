@@ -1,6 +1,7 @@
-// The dynamic orders in the running program against the demo market with its options: the editor
-// "Новая динамическая заявка" over the two derivatives markets, what it refuses with its window open,
-// the row it stores for the server's manager, and the view the modulator's menu opens on them.
+// The dynamic orders in the running program against the demo market with its options: the view of them
+// that a position's menu in the modulator opens, the editor "Новая динамическая заявка" its menu opens
+// over the two derivatives markets, what it refuses with its window open, the row it stores for the
+// server's manager, and the rows across a reconnect and a restart.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 #include <vector>
 #include <string>
@@ -23,14 +25,17 @@
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/dynamicorders/ui/TabEditDynamicOrder.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/SplitChildFrame.h"
+#include "terminal/options/CalculationOption.h"
+#include "terminal/program/OptionTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
-#include "terminal/tableview/TableViewContextMenu.h"
-#include "terminal/tableview/menus/CalculatorMenus.h"
+#include "terminal/tableview/ui/OptionCalculatorView.h"
 #include "terminal/tableview/ui/TableView.h"
+#include "common/UiInput.h"
 
 // Named: in a unity build its helpers meet other files' own of the same names.
 namespace dynamic_orders_run {
@@ -41,12 +46,99 @@ QvDb2::CTable& DynamicOrders(program::CProgram& program) {
     return *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("DYNAMIC_ORDERS");
 }
 
+constexpr char kPosition[] = "Дин";
+
+// A point of the list below its rows.
+POINT BelowRows(HWND list) {
+    RECT client{};
+    ::GetClientRect(list, &client);
+    return POINT{40, client.bottom - 8};
+}
+
+// The view of the dynamic orders as the user opens it: "Менеджер опционов" from the menu bar unless
+// the desk is open, the position "Дин" made from the modulator's menu unless it is there, and
+// "Динамические заявки" from that position's row menu. The view already open is taken as it is; null,
+// with the failure told, when none opened.
+CTableView* DynamicOrdersList(program::CProgram& program) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    if (CTableView* open = program_test::FindTableView(frame, "DYNAMIC_ORDERS")) return open;
+    mainframe::CSplitChildFrame* desk = option_test::FindDesk(frame);
+    if (!desk) {
+        CCalculationOption* options = program.GetBinding(0)->GetController().GetCalculationOption();
+        EXPECT_TRUE(program.PumpUntil([&] { return options && options->IsReady(); }, 20s));
+        EXPECT_TRUE(option_test::OpenFirstIssuersDesk(program));
+        desk = option_test::FindDesk(frame);
+        if (!desk) {
+            ADD_FAILURE() << "no option desk";
+            return nullptr;
+        }
+        ::ShowWindow(desk->m_hWnd, SW_MAXIMIZE);
+    }
+    CTableView_OptionCalculator* modulator = option_test::Pane(*desk, kOptionViewModulator);
+    if (!modulator) {
+        ADD_FAILURE() << "no modulator";
+        return nullptr;
+    }
+    const HWND rows = modulator->GetList();
+    int position = option_test::RowOf(*modulator, "I_POSITION_NAME_CALCOPTION", kPosition, 0);
+    if (position < 0) {
+        EXPECT_TRUE(program_test::ActOnModal(
+            program, "Добавление позиции",
+            [&] {
+                std::string why;
+                EXPECT_TRUE(ui_input::RightClickAndChoose(rows, BelowRows(rows),
+                                                          {"Позиции", "Создать позицию"}, &why))
+                    << why;
+            },
+            [&](HWND dialog) {
+                program_test::Retype(::GetDlgItem(dialog, IDC_POSITION_NAME), kPosition);
+                program_test::ClickButton(dialog, IDOK);
+            }));
+        program.PumpUntil(
+            [&] {
+                return (position =
+                            option_test::RowOf(*modulator, "I_POSITION_NAME_CALCOPTION", kPosition, 0)) >= 0;
+            },
+            10s);
+        if (position < 0) {
+            ADD_FAILURE() << "the position did not show";
+            return nullptr;
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(ui_input::RightClickAndChoose(rows, program_test::ListCellPoint(rows, position, 0),
+                                              {"Динамические заявки"}, &why))
+        << why;
+    CTableView* list = nullptr;
+    if (!program.PumpUntil(
+            [&] { return (list = program_test::FindTableView(frame, "DYNAMIC_ORDERS")) != nullptr; }, 10s))
+        ADD_FAILURE() << "no view of the dynamic orders";
+    return list;
+}
+
+int ListCount(CTableView& list) {
+    platform::ui::FindWindow(list.GetList())->Client()->grab();
+    return static_cast<int>(::SendMessage(list.GetList(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+// "Добавить..." of the view's menu, on its first row or below the rows of an empty list.
 CTabEdit_DynamicOrder* OpenDynamicEditor(program::CProgram& program) {
-    SEditRowRequest request;
-    request.m_strTable = "DYNAMIC_ORDERS";
-    request.m_nOperation = SEditRowRequest::kNew;
-    program.GetController()->ShowRowEditor(request);
-    return dynamic_cast<CTabEdit_DynamicOrder*>(program.GetController()->GetOpenEditor());
+    CTableView* list = DynamicOrdersList(program);
+    if (!list) return nullptr;
+    const HWND rows = list->GetList();
+    std::string why;
+    EXPECT_TRUE(ui_input::RightClickAndChoose(
+        rows, ListCount(*list) > 0 ? program_test::ListCellPoint(rows, 0, 0) : BelowRows(rows),
+        {"Добавить..."}, &why))
+        << why;
+    CTabEdit_DynamicOrder* editor = nullptr;
+    program.PumpUntil(
+        [&] {
+            return (editor = dynamic_cast<CTabEdit_DynamicOrder*>(
+                        program.GetController()->GetOpenEditor())) != nullptr;
+        },
+        5s);
+    return editor;
 }
 
 void ChooseMarket(CTabEdit_DynamicOrder& editor, const char* code) {
@@ -117,11 +209,12 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         EXPECT_EQ(program.GetController()->GetOpenEditor(), editor);
         EXPECT_EQ(DynamicOrders(program).GetRowCount(), 0u);
 
-        // The position page lists no position yet.
+        // The position page offers the modulator's position; without a target the order is refused.
         program_test::ClickTab(::GetDlgItem(dialog, IDC_DYNAMIC_TABS + 1), 1);
         EXPECT_TRUE(::IsWindowVisible(editor->PositionPage().m_hWnd));
+        EXPECT_EQ(ItemText(editor->PositionPage().m_hWnd, IDC_DYNAMIC_POSITION), kPosition);
         program_test::ClickButton(dialog, IDOK);
-        EXPECT_EQ(editor->GetRefusal(), "Выберите позицию");
+        EXPECT_EQ(editor->GetRefusal(), "Укажите значение, к которому приводить");
         program_test::ClickTab(::GetDlgItem(dialog, IDC_DYNAMIC_TABS + 1), 0);
 
         if (QWidget* widget = platform::ui::WidgetOf(dialog))
@@ -154,46 +247,12 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
             },
             10s));
 
-        // The modulator's menu on a row opens the view of the dynamic orders.
-        std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuCalculationDidedez);
-        ASSERT_NE(menu, nullptr);
-        HMENU popup = ::CreatePopupMenu();
-        SEditRowRequest row;
-        row.m_strTable = "DIDEDEZ_CALCOPTION";
-        row.m_nServer = 0;
-        row.m_nRowKey = 0;
-        menu->BuildMenu(row, popup);
-        char caption[64] = {};
-        ::GetMenuString(popup, tablemenus::kCmdDynamicOrders, caption, sizeof caption, MF_BYCOMMAND);
-        EXPECT_STREQ(caption, "Динамические заявки");
-        ::DestroyMenu(popup);
-        mainframe::CMainFrame* frame = program.GetFrame();
-        const HWND before = frame->GetActiveChild();
-        TableViewOptions options;
-        bool handled = true;
-        menu->OnCommand(options, row, 0, tablemenus::kCmdDynamicOrders, nullptr, handled, nullptr);
-        HWND list = nullptr;
-        EXPECT_TRUE(program.PumpUntil(
-            [&] {
-                const HWND child = frame->GetActiveChild();
-                if (!child || child == before) return false;
-                list = ::GetDlgItem(::GetWindow(child, GW_CHILD), CTableView::kListId);
-                return list && ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) == 1;
-            },
-            10s))
-            << "the view shows the stored row";
-        // Its row menu's "Добавить..." opens a new dynamic order.
+        // The view shows the stored row; its menu's "Добавить..." opens a new dynamic order.
+        CTableView* list = DynamicOrdersList(program);
         ASSERT_NE(list, nullptr);
-        std::string why;
-        EXPECT_TRUE(ui_input::RightClickAndChoose(list, program_test::ListCellPoint(list, 0, 0),
-                                                  {"Добавить..."}, &why))
-            << why;
-        EXPECT_TRUE(program.PumpUntil(
-            [&] {
-                return dynamic_cast<CTabEdit_DynamicOrder*>(program.GetController()->GetOpenEditor()) !=
-                       nullptr;
-            },
-            5s));
+        EXPECT_TRUE(program.PumpUntil([&] { return ListCount(*list) == 1; }, 10s))
+            << "the view shows the stored row";
+        EXPECT_NE(OpenDynamicEditor(program), nullptr);
     });
 }
 
@@ -281,16 +340,11 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
         EXPECT_NE(orders[0].second, 13) << "the replaced order is no longer active";
 
         // "Снять" of the view withdraws the order that is live now.
-        std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuDynamicOrders);
-        ASSERT_NE(menu, nullptr);
-        SEditRowRequest row;
-        row.m_strTable = "DYNAMIC_ORDERS";
-        row.m_nRowKey = 0;
-        row.m_nServer = 0;
-        TableViewOptions options;
-        bool handled = true;
+        CTableView* list = DynamicOrdersList(program);
+        ASSERT_NE(list, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return FieldText(table, 0, "I_ORDER_CONDITION") == "13"; }, 30s));
-        menu->OnCommand(options, row, 0, 40301, nullptr, handled, nullptr);
+        std::string why;
+        EXPECT_TRUE(program_test::ChooseOnRow(*list, 0, {"Снять"}, &why)) << why;
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 const auto now = OptionOrders(program, "do0");
@@ -304,17 +358,59 @@ TEST(DynamicOrdersRun, AVolatilityOrderTradesAtItsPriceFollowsTheFuturesAndIsWit
     });
 }
 
-// The rows of dynamic orders go with the connection: after "Отключиться"/"Подключиться" the real order
-// the last one placed is still live on the server, and the user is told it is no longer followed.
-TEST(DynamicOrdersRun, AnOrderLeftLiveByADynamicOrderAcrossAReconnectIsNamedToTheUser) {
+// The row follows the newest live order of its reference: the one its I_ORDER_CODE names.
+bool HoldsLiveOrder(program::CProgram& program) {
+    const auto orders = OptionOrders(program, "do0");
+    const std::string code = FieldText(DynamicOrders(program), 0, "I_ORDER_CODE");
+    return !orders.empty() && orders.back().second == 13 && code == std::to_string(orders.back().first) &&
+           FieldText(DynamicOrders(program), 0, "I_ORDER_CONDITION") == "13";
+}
+
+// The rows outlive the connection: after "Отключиться"/"Подключиться" and after a restart on the same
+// profile the row is back in the list, holds its live order and replaces it when the futures moves;
+// nothing is named as an order no dynamic order follows. Without the kept file, the live order is named.
+TEST(DynamicOrdersRun, ARowComesBackAfterAReconnectAndARestartAndStillFollowsTheFutures) {
     program_test::CDemoRun run(program_test::OptionsMarket("200"));
+    std::string kept;
+    const auto backAndFollowing = [&](program::CProgram& program) {
+        CTableView* list = DynamicOrdersList(program);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(program.PumpUntil([&] { return ListCount(*list) == 1; }, 10s))
+            << "the row is in the list";
+        ASSERT_TRUE(program.PumpUntil([&] { return HoldsLiveOrder(program); }, 20s))
+            << FieldText(DynamicOrders(program), 0, "I_ORDER_CODE") << " "
+            << FieldText(DynamicOrders(program), 0, "I_ORDER_CONDITION");
+        const std::size_t placed = OptionOrders(program, "do0").size();
+        EXPECT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() > placed; }, 60s))
+            << "replaced after the futures moved";
+        EXPECT_TRUE(program.PumpUntil([&] { return HoldsLiveOrder(program); }, 20s))
+            << "and follows the new one";
+        EXPECT_FALSE(program_test::Told(program, "ссылка do0")) << ::testing::PrintToString(run.boxes);
+        EXPECT_FALSE(program_test::Told(program, "Динамическая заявка 0: завершена"));
+        kept = program.GetBinding(0)
+                   ->GetController()
+                   .GetDynamicOrdersManager<CDynamicOrdersManager>()
+                   .KeptRowsPath();
+    };
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
         ASSERT_TRUE(PlaceVolatilityBuy(program));
-        ASSERT_TRUE(program.PumpUntil([&] { return OptionOrders(program, "do0").size() == 1; }, 20s));
-        EXPECT_FALSE(program_test::Told(program, "ссылка do0")) << "followed while its row is there";
+        ASSERT_TRUE(program.PumpUntil([&] { return HoldsLiveOrder(program); }, 20s));
         ASSERT_TRUE(program_test::ReconnectAndLoad(program));
+        backAndFollowing(program);
+    });
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        backAndFollowing(program);
+    });
+    ASSERT_FALSE(kept.empty());
+    ASSERT_TRUE(std::filesystem::remove(kept));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        EXPECT_EQ(DynamicOrders(program).GetRowCount(), 0u);
         const auto live = OptionOrders(program, "do0");
         ASSERT_FALSE(live.empty());
         ASSERT_EQ(live.back().second, 13) << "the server still holds it";
