@@ -55,6 +55,43 @@ TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
     });
 }
 
+// The name dialog says what it is for: a new desk's, or the current desk's new name, which it shows
+// to be edited; the strip takes the name typed.
+TEST(DesksRun, TheNameDialogIsCaptionedForANewDeskOrForRenamingTheCurrentOne) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const HWND strip = frame.GetDeskStrip();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const struct {
+            UINT command;
+            const char* caption;
+            const char* shown;
+            int desk;
+        } cases[] = {{ID_DESK_NEW, "Новый рабочий стол", "Новый стол", 1},
+                     {ID_DESK_RENAME, "Переименование рабочего стола", "Второй", 1}};
+        const char* names[] = {"Второй", "Рабочий"};
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].caption);
+            std::string shown;
+            EXPECT_TRUE(program_test::OnModal(program, cases[k].command, cases[k].caption, [&](HWND dialog) {
+                const HWND field = GetDlgItem(dialog, IDC_DESK_NAME);
+                char text[80] = {};
+                GetWindowText(field, text, sizeof text);
+                shown = text;
+                ui_input::Click(field, ui_input::CentreOf(field));
+                ui_input::Key(Qt::Key_A, Qt::ControlModifier);
+                ui_input::Type(names[k]);
+                program_test::ClickButton(dialog, IDOK);
+            }));
+            EXPECT_EQ(shown, cases[k].shown);
+            EXPECT_EQ(DeskName(strip, cases[k].desk), names[k]);
+        }
+        EXPECT_EQ(SendMessage(strip, TCM_GETITEMCOUNT, 0, 0), 2) << "renaming adds no desk";
+    });
+}
+
 QPoint TabMiddle(HWND strip, int index) {
     RECT r{};
     SendMessage(strip, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));

@@ -157,7 +157,7 @@ TEST(FrameDialogsRun, TheAboutCommandShowsTheProgramsNameAndVersionOverTheMainWi
         std::string name;
         RECT box{}, main{};
         GetWindowRect(program.GetMainWindow(), &main);
-        EXPECT_TRUE(program_test::OnModal(program, 57664, "About", [&](HWND about) {
+        EXPECT_TRUE(program_test::OnModal(program, 57664, "О программе", [&](HWND about) {
             name = ItemText(about, IDC_ABOUT_PROGRAM);
             GetWindowRect(about, &box);
             program_test::Grab(platform::ui::WidgetOf(about), "about");

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 namespace {
@@ -72,7 +74,117 @@ HWND LoadedQuotesList(program::CProgram& program) {
     return quotes ? quotes->GetList() : nullptr;
 }
 
+// What the user meets on a greyed item of the menu that has just opened: whether the pointer over it
+// highlights it, whether Up and then Down come back onto it (the arrows skip no greyed item), and
+// whether a click on it leaves the menu open; `told` is read as the pointer rests on it.
+struct SGreyedItem {
+    bool found = false;
+    bool greyed = false;
+    bool pointed = false;
+    bool walked = false;
+    bool stayedOpen = false;
+};
+
+SGreyedItem TryGreyedItem(QMenu& menu, const std::string& text, const std::function<void()>& told) {
+    SGreyedItem tried;
+    QAction* item = nullptr;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator() && ui_input::MenuItemText(action) == text) item = action;
+    if (!item) return tried;
+    tried.found = true;
+    tried.greyed = !item->isEnabled();
+    QWindow* popup = menu.windowHandle();
+    const QPoint at = menu.actionGeometry(item).center();
+    ui_input::input_detail::PointerTo(popup->mapToGlobal(at));
+    QTest::mouseMove(popup, at);
+    tried.pointed = menu.activeAction() == item;
+    told();
+    QTest::keyClick(popup, Qt::Key_Up);
+    QTest::keyClick(popup, Qt::Key_Down);
+    tried.walked = menu.activeAction() == item;
+    QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+    tried.stayedOpen = menu.isVisible();
+    return tried;
+}
+
 }  // namespace
+
+// A greyed command of the main menu is highlighted by the pointer and by the arrows as the others
+// are, and the status bar shows its prompt followed by why it is greyed; a click on it does nothing.
+TEST(MenuBarRun, AGreyedCommandIsHighlightedAndTheStatusBarSaysWhyItIsGreyed) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(DismissNotices(program));
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const struct {
+            UINT command;
+            const char* why;
+        } cases[] = {
+            {57607, "нет окна, к которому она относится"},       // printing, no window open
+            {32986, "на текущем рынке нет такой операции"},      // the currency order, off FEV
+            {33082, "сервер не дал для нее таблицы или права"},  // the operations report
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.command);
+            const std::vector<std::string> path = MenuPathOf(frame.GetWorkingMenu(), c.command);
+            ASSERT_EQ(path.size(), 2u) << testing::PrintToString(path);
+            QToolButton* button = WaitForMenuBarButton(program, path[0]);
+            ASSERT_NE(button, nullptr);
+            SGreyedItem tried;
+            std::string status;
+            ui_input::CMenuChoice look({}, [&](QMenu& menu) {
+                tried = TryGreyedItem(menu, path[1], [&] {
+                    status = frame.GetStatusBar().GetPaneText(platform::ui::ID_DEFAULT_PANE);
+                });
+            });
+            ui_input::Click(ui_input::Spot(button, button->rect().center()));
+            ASSERT_TRUE(program.PumpUntil([&] { return look.Opened(); }, 5s));
+            ASSERT_TRUE(tried.found);
+            EXPECT_TRUE(tried.greyed);
+            EXPECT_TRUE(tried.pointed) << "the pointer highlights it";
+            EXPECT_TRUE(tried.walked) << "the arrows stop on it";
+            EXPECT_TRUE(tried.stayedOpen) << "a click on it chooses nothing";
+            const std::string told = std::string("Команда недоступна: ") + c.why + ".";
+            ASSERT_GE(status.size(), told.size()) << status;
+            EXPECT_EQ(status.substr(status.size() - told.size()), told) << status;
+            std::string prompt = platform::ui::LoadStringText(c.command);
+            prompt = prompt.substr(0, prompt.find('\n'));
+            EXPECT_EQ(status.compare(0, prompt.size(), prompt), 0) << "the prompt first: " << status;
+            program.PumpUntil([] { return !QApplication::activePopupWidget(); }, 2s);
+        }
+        EXPECT_EQ(frame.GetActiveChild(), nullptr) << "no greyed command ran";
+    });
+}
+
+// A view's row menu highlights its greyed items too, and a click on one chooses nothing: the money
+// row of the portfolio has no book.
+TEST(MenuBarRun, ARowMenusGreyedItemIsHighlightedAndAClickOnItChoosesNothing) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(DismissNotices(program));
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        ASSERT_TRUE(ChooseFromMenuBar(program, "Торговля", "Портфель"));
+        CTableView* view = FindTableView(*program.GetFrame(), "PORTFOLIO_TQ");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return RowOfKey(*view, 300) >= 0; }, 20s));
+        const HWND list = view->GetList();
+        ui_input::Click(list, ListCellPoint(list, RowOfKey(*view, 300), 0));
+        SGreyedItem tried;
+        ui_input::CMenuChoice look({}, [&](QMenu& menu) { tried = TryGreyedItem(menu, "Стакан", [] {}); });
+        ui_input::RightClick(list, ListCellPoint(list, RowOfKey(*view, 300), 0));
+        ASSERT_TRUE(program.PumpUntil([&] { return look.Opened(); }, 5s));
+        ASSERT_TRUE(tried.found);
+        EXPECT_TRUE(tried.greyed);
+        EXPECT_TRUE(tried.pointed);
+        EXPECT_TRUE(tried.walked);
+        EXPECT_TRUE(tried.stayedOpen);
+        program.Pump(1s);
+        EXPECT_EQ(book_test::FindBook(*program.GetFrame()), nullptr) << "no book opened";
+    });
+}
 
 // A newcomer's first click on «Вид» opens the menu: one click, no key pressed before, as the program
 // comes up with its notices.

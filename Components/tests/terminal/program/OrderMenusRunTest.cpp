@@ -429,3 +429,32 @@ TEST(DealMenusRun, TheNegotiatedBoardsDealsAndReportsToSettleOpenFromTheMenu) {
 }
 
 }  // namespace deal_menus_run
+
+namespace portfolio_menu_run {
+
+// The demo's share portfolio has a planned position and no planned value in rubles: after «Пересчет
+// RUB оценок» the journal says so in Russian, and the programmer's words naming the columns are in the
+// log file only.
+TEST(PortfolioMenuRun, RevaluingInRublesTellsTheJournalInRussianWhichValueIsNotComputed) {
+    CDemoRun run;
+    run.Run([](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CTableView* view = OpenPortfolio(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return RowOfKey(*view, 301) >= 0; }, 20s));
+        ASSERT_TRUE(ChooseOnRow(*view, 301, {"Пересчет RUB оценок"}));
+        const std::string notice = "Оценка плановой позиции в рублях не рассчитывается";
+        EXPECT_TRUE(program.PumpUntil([&] { return order_menus_run::EventHas(program, notice); }, 10s))
+            << testing::PrintToString(Events(program));
+        for (const std::string& event : Events(program)) {
+            EXPECT_EQ(event.find("CServerValuation"), std::string::npos) << event;
+            EXPECT_EQ(event.find("I_PLANNED_PORTFOLIO"), std::string::npos) << event;
+        }
+        const std::string logged =
+            testing_support::ReadAll(platform::text::Cp1251ToUtf8(GetLogFolder()) + "events.log");
+        EXPECT_NE(logged.find("the table has I_PLANNED_PORTFOLIO but no I_PLANNED_PORTFOLIO_RUB"),
+                  std::string::npos);
+    });
+}
+
+}  // namespace portfolio_menu_run

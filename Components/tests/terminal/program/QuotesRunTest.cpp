@@ -3,6 +3,7 @@
 // shows the board's instruments with their prices moving as the market walks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
+#include "terminal/res/tableview/Resource.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 namespace {
@@ -62,6 +64,78 @@ TEST(QuotesRun, TheBoardsQuotesViewShowsItsInstrumentsMovingWithTheMarket) {
         EXPECT_TRUE(program.PumpUntil([&] { return Moved(opened, LastPrices(*view)) >= 3; }, 60s))
             << Moved(opened, LastPrices(*view)) << " of " << opened.size() << " moved";
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "quotes-board");
+    });
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// Each instrument's number in the view's own «№» column, by its name.
+std::map<std::string, std::string> Numbers(CTableView& view) {
+    const HWND list = view.GetList();
+    std::map<std::string, std::string> numbers;
+    for (int row = 0; row < ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0); ++row)
+        numbers[view.GetRepresentation()->GetBaseField(static_cast<unsigned>(row), "I_NAME").GetString()] =
+            Trimmed(ListCellText(list, row, 0));
+    return numbers;
+}
+
+// The quote rows' own key is the table engine's, handed out anew on a reload: the view does not show
+// it. Its own numbering, switched on in «Столбцы», counts from 1 and keeps each instrument's number
+// through «Обновить таблицу».
+TEST(QuotesRun, TheViewsOwnNumbersCountFromOneAndStayThroughARefresh) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(DismissNotices(program));
+        CTableView* view = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(view, nullptr);
+        const HWND list = view->GetList();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) >= 20; }, 20s));
+        const auto captions = [&] {
+            std::vector<std::string> shown;
+            const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+            for (int k = 0; k < ::SendMessage(header, HDM_GETITEMCOUNT, 0, 0); ++k)
+                shown.push_back(Trimmed(ListColumnCaption(list, k)));
+            return shown;
+        };
+        const std::vector<std::string> opened = captions();
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), "№"), 0) << testing::PrintToString(opened);
+
+        ui_input::CWhenShown columns("Столбцы", [&](HWND dialog) {
+            program_test::CheckMark(dialog, IDC_COLUMNS_NUMBERING);
+            ClickButton(dialog, IDOK);
+        });
+        ASSERT_TRUE(ui_input::RightClickAndChoose(list, ListCellPoint(list, 0, 1),
+                                                  {"Настройки столбцов", "Настроить..."}));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return columns.Seen() && !QApplication::activeModalWidget(); }, 10s));
+        ASSERT_FALSE(captions().empty());
+        EXPECT_EQ(captions().front(), "№");
+        const std::map<std::string, std::string> before = Numbers(*view);
+        std::vector<std::string> counted;
+        for (const auto& [name, number] : before) counted.push_back(number);
+        std::sort(counted.begin(), counted.end(),
+                  [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+        ASSERT_FALSE(counted.empty());
+        EXPECT_EQ(counted.front(), "1");
+        EXPECT_EQ(counted.back(), std::to_string(counted.size()));
+
+        const std::string firstKey = view->GetRepresentation()->GetBaseField(0, "I_RID").GetString();
+        ASSERT_TRUE(ui_input::RightClickAndChoose(list, ListCellPoint(list, 0, 1), {"Обновить таблицу"}));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return view->GetRepresentation()->GetCachedRowCount() > 0 &&
+                       view->GetRepresentation()->GetBaseField(0, "I_RID").GetString() != firstKey &&
+                       ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) == static_cast<LRESULT>(before.size());
+            },
+            20s))
+            << "the rows come again under new keys";
+        program.Pump(500ms);
+        EXPECT_EQ(Numbers(*view), before);
     });
 }
 

@@ -527,3 +527,40 @@ TEST(TalkingContactsRun, EachTabKeepsItsUnsentTextAndAnAcceptedUploadGoesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversations' tabs read apart: the operator's «Брокер» and the broker's own client record
+// «Брокер-Инвест» are two names, not one name twice.
+TEST(TalkingContactsRun, TheConversationTabsShowNoNameTwice) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = talking_test::OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        const HWND strip = window->GetConsole()->GetStrip();
+        const auto names = [&] {
+            std::vector<std::string> shown;
+            for (int k = 0; k < static_cast<int>(SendMessage(strip, TCM_GETITEMCOUNT, 0, 0)); ++k) {
+                char text[80] = {};
+                TCITEM item{};
+                item.mask = TCIF_TEXT;
+                item.pszText = text;
+                item.cchTextMax = sizeof text;
+                SendMessage(strip, TCM_GETITEM, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&item));
+                shown.push_back(text);
+            }
+            return shown;
+        };
+        const auto shows = [&](const std::string& name) {
+            const std::vector<std::string> shown = names();
+            return std::find(shown.begin(), shown.end(), name) != shown.end();
+        };
+        EXPECT_TRUE(program.PumpUntil([&] { return shows("Брокер") && shows("Брокер-Инвест"); }, 30s))
+            << testing::PrintToString(names());
+        const std::vector<std::string> shown = names();
+        EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), shown.size())
+            << testing::PrintToString(shown);
+    });
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/app/EventLog.h"
 #include "terminal/server/ValuationTestSupport.h"
 #include "terminal/tables/representations/TableRepresentation.h"
 
@@ -191,10 +192,17 @@ TEST_F(RubPortfolio, ARowThatFailsIsLoggedForItsTableAndThePassGoesOn) {
     bench.host.errors.clear();  // what the catalog load said
     Value("EQBR", "PORTFOLIO_EQ", {999, 1});
     EXPECT_EQ(bench.Number("PORTFOLIO_EQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 160);
-    ASSERT_EQ(bench.host.errors.size(), 1u);
-    EXPECT_NE(bench.host.errors[0].text.find("PORTFOLIO_EQ: a row was not valued"), std::string::npos);
-    EXPECT_TRUE(bench.host.errors[0].log);
-    EXPECT_FALSE(bench.host.errors[0].show);
+    // The trader reads what happened in the journal; the failure itself goes to the file.
+    ASSERT_EQ(bench.host.errors.size(), 2u);
+    EXPECT_EQ(bench.host.errors[0].text, "Не все позиции оценены в рублях: оценка строки не удалась.");
+    EXPECT_NE(bench.host.errors[1].text.find("PORTFOLIO_EQ: a row was not valued"), std::string::npos);
+    for (const auto& error : bench.host.errors) {
+        EXPECT_TRUE(error.log);
+        EXPECT_FALSE(error.show);
+        EXPECT_EQ(CEventLogController::IsDiagnostic(error.kind, error.caption, error.text),
+                  &error != &bench.host.errors[0])
+            << error.caption << ": " << error.text;
+    }
 }
 
 TEST_F(RubPortfolio, TheCalculatorIsKeptForItsBoardAndTableTheTQOneForPortfolioTQ) {

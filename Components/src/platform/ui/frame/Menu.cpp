@@ -141,11 +141,21 @@ struct Shown {
     ULONG_PTR data;
     bool ownerDraw;
     bool sub;
+    // The item's flags as WM_MENUSELECT tells them: greyed, checked, owner-drawn, a sub-menu.
+    UINT flags;
 };
 
 class PopupStyle : public QProxyStyle {
 public:
     explicit PopupStyle(HWND owner) : m_owner(owner) {}
+
+    // A greyed item takes the highlight, by the pointer and by the arrows, as the system's menus do, so
+    // that its prompt can say why it is greyed; it is still not chosen.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override {
@@ -220,8 +230,10 @@ void Build(QMenu& target, HMENU h, PopupStyle& style) {
             target.addSeparator();
             continue;
         }
+        const UINT flags = (item.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) |
+                           (item.type & MFT_OWNERDRAW) | (item.sub ? MF_POPUP : 0);
         style.items.push_back(std::make_unique<Shown>(
-            Shown{h, item.id, item.data, (item.type & MFT_OWNERDRAW) != 0, item.sub != nullptr}));
+            Shown{h, item.id, item.data, (item.type & MFT_OWNERDRAW) != 0, item.sub != nullptr, flags}));
         Shown* shown = style.items.back().get();
         // An owner-drawn item without text is measured by a text of its own.
         const QString text = item.text.empty() && shown->ownerDraw
@@ -421,13 +433,14 @@ BOOL TrackPopupMenuEx(HMENU h, UINT flags, int x, int y, HWND window, const TPMP
         at.ry() -= size.height();
     else if (flags & TPM_VCENTERALIGN)
         at.ry() -= size.height() / 2;
-    // The owner hears which item the pointer is on (WM_MENUSELECT), and 0xFFFF with no menu once the
-    // menu closes.
-    QObject::connect(&menu, &QMenu::hovered, &menu, [window, h](QAction* action) {
+    // The owner hears which item is highlighted, with its flags (WM_MENUSELECT), and 0xFFFF with no
+    // menu once the menu closes.
+    QObject::connect(&menu, &QMenu::hovered, &menu, [window](QAction* action) {
         const auto* item = static_cast<const Shown*>(action->property(kItemProperty).value<void*>());
         if (item && IsWindow(window))
-            SendMessage(window, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(item->id), 0),
-                        reinterpret_cast<LPARAM>(h));
+            SendMessage(window, WM_MENUSELECT,
+                        MAKEWPARAM(static_cast<WORD>(item->id), static_cast<WORD>(item->flags)),
+                        reinterpret_cast<LPARAM>(item->menu));
     });
     QAction* chosen = menu.exec(at);
     if (IsWindow(window)) SendMessage(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

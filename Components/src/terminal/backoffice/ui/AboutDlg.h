@@ -1,6 +1,6 @@
 #pragma once
-// The program's about box (100, "About"): the program's name with its version, over the window it was
-// opened from.
+// The program's about box (100, "О программе"): the program's name with its version, over the window it
+// was opened from.
 
 #include "terminal/controls/ui/FormDialog.h"
 

@@ -8,12 +8,14 @@
 
 namespace mainframe {
 
-CWorkSpaceDlg::CWorkSpaceDlg(std::string name) : Dialog(IDD_DESK_NAME), m_name(std::move(name)) {
+CWorkSpaceDlg::CWorkSpaceDlg(std::string name, std::string caption)
+    : Dialog(IDD_DESK_NAME), m_name(std::move(name)), m_caption(std::move(caption)) {
     res::RegisterAll();
 }
 
 BOOL CWorkSpaceDlg::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd);
+    if (!m_caption.empty()) SetWindowText(m_hWnd, m_caption.c_str());
     SetDlgItemText(m_hWnd, IDC_DESK_NAME, m_name.c_str());
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The name of a new or renamed desk (dialog 109): any text is taken, an empty one too.
+// The name of a new or renamed desk (dialog 109): any text is taken, an empty one too. The template's
+// caption names a new desk; a rename gives its own.
 
 #include <string>
 
@@ -9,7 +10,7 @@ namespace mainframe {
 
 class CWorkSpaceDlg : public platform::ui::Dialog {
 public:
-    explicit CWorkSpaceDlg(std::string name);
+    explicit CWorkSpaceDlg(std::string name, std::string caption = {});
 
     const std::string& GetName() const { return m_name; }
 
@@ -19,6 +20,7 @@ protected:
 
 private:
     std::string m_name;
+    std::string m_caption;
 };
 
 }  // namespace mainframe

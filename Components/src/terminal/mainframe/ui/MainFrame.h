@@ -573,7 +573,9 @@ public:
     // The opener of a kind of window that another part of the program owns (charts, order books,
     // news...), for the desktop restore: the record, whether to show it; the child frame or null.
     using WindowRestorer = std::function<HWND(const CViewConfig& record, bool visible)>;
-    void SetWindowRestorer(int kind, WindowRestorer restorer) { m_restorers[kind] = {std::move(restorer), {}, {}}; }
+    void SetWindowRestorer(int kind, WindowRestorer restorer) {
+        m_restorers[kind] = {std::move(restorer), {}, {}};
+    }
     // A kind whose owner is ready only after the server's load (the option windows and the option
     // calculator): its records wait until `ready` holds and come back then; the log names a window
     // still waiting when every server has loaded by `name`. The waiting records are saved with the desktop.
@@ -977,7 +979,8 @@ private:
     void RememberActiveTab();
     void AddWindowToDesk(IChildWindowConfiguration& window);
     bool IsOnCurrentDesk(const IChildWindowConfiguration& window) const;
-    bool AskDeskName(std::string& name);
+    // `caption` replaces the dialog's own, which names a new desk.
+    bool AskDeskName(std::string& name, const std::string& caption = {});
     // The desk commands; false for any other command.
     bool OnDeskCommand(UINT id);
     void DeleteCurrentDesk();
@@ -1027,6 +1030,8 @@ private:
     HMENU m_templateMenu = nullptr;
     HACCEL m_hotKeyTable = nullptr;
     std::string m_workingConnectText;
+    // Why UpdateCommandStates greyed each command it greyed, as the command's prompt tells it.
+    std::map<UINT, const char*> m_greyedWhy;
     int m_screenCaptureFound = -1;
     // Bit 1 the transaction form's template, bit 2 the money transfer's.
     int m_transferFormsFound = 0;

@@ -92,9 +92,9 @@ int CMainFrame::GetDeskNames(std::map<int, std::string>& names) const {
     return m_desks.GetCurrent();
 }
 
-bool CMainFrame::AskDeskName(std::string& name) {
+bool CMainFrame::AskDeskName(std::string& name, const std::string& caption) {
     if (m_services.askDeskName) return m_services.askDeskName(name);
-    CWorkSpaceDlg dialog(name);
+    CWorkSpaceDlg dialog(name, caption);
     if (dialog.DoModal(m_hWnd) != IDOK) return false;
     name = dialog.GetName();
     return true;
@@ -111,7 +111,7 @@ bool CMainFrame::OnDeskCommand(UINT id) {
         case ID_DESK_RENAME: {
             if (current < 0) return true;
             std::string name = m_desks.GetName(current);
-            if (!AskDeskName(name)) return true;
+            if (!AskDeskName(name, platform::ui::LoadStringText(IDS_DESK_RENAME_CAPTION))) return true;
             m_desks.RenameCurrent(name);
             TCITEM item;
             item.mask = TCIF_TEXT;

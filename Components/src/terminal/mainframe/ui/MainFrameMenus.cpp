@@ -70,6 +70,28 @@ struct SState {
     bool anyConnection = false;
 };
 
+// Why a command is greyed, as its prompt goes on: «Команда недоступна: ...».
+constexpr const char* kWhyNoLogin = "нет входа на сервер";
+constexpr const char* kWhyNotLoaded = "данные сервера еще не загружены";
+constexpr const char* kWhyNoTable = "сервер не дал для нее таблицы или права";
+constexpr const char* kWhyNoOperation = "на текущем рынке нет такой операции";
+constexpr const char* kWhyReduced = "в сокращенной версии программы ее нет";
+constexpr const char* kWhyNoWindow = "нет окна, к которому она относится";
+constexpr const char* kWhyNotInstalled = "ее модуль не установлен";
+constexpr const char* kWhyOldServer = "сервер слишком старой версии";
+constexpr const char* kWhyNotAdmin = "она для администратора";
+constexpr const char* kWhyOneLanguage = "программа переведена только на русский язык";
+
+// A command's condition with the reason it fails; of two joined the first that fails tells why.
+struct SCondition {
+    bool met = true;
+    const char* why = nullptr;
+};
+constexpr SCondition kMet{};
+constexpr SCondition When(bool met, const char* why) { return {met, met ? nullptr : why}; }
+constexpr SCondition operator&&(SCondition a, SCondition b) { return a.met ? b : a; }
+constexpr SCondition operator||(SCondition a, SCondition b) { return a.met ? a : b; }
+
 struct SServerTableCommand {
     UINT command;
     const char* table;
@@ -281,7 +303,10 @@ void CMainFrame::ApplyRestrictedLayout() {
         if (bar.bar != kMainToolBar && m_barShown[bar.bar]) OnViewBarCommand(bar.command);
         m_barOffered[bar.bar] = bar.bar == kMainToolBar;
     }
-    for (UINT id : {33271u, 33355u, 33103u, 33265u, 33267u, 33430u}) UIEnable(id, FALSE);
+    for (UINT id : {33271u, 33355u, 33103u, 33265u, 33267u, 33430u}) {
+        UIEnable(id, FALSE);
+        m_greyedWhy[id] = kWhyReduced;
+    }
 }
 
 void CMainFrame::ApplyUserLayout(bool restorePanes) {
@@ -325,8 +350,10 @@ void CMainFrame::ApplyUserLayout(bool restorePanes) {
             m_savedPaneStates[static_cast<size_t>(pane)] = IsPaneVisible(static_cast<EDockingPane>(pane));
         for (EDockingPane pane : {kClientsPane, kFilesPane, kInfoPane, kEventsPane})
             if (m_panes[pane] && IsPaneVisible(pane)) ShowWindow(m_panes[pane], SW_HIDE);
-        UIEnable(33271, FALSE);
-        UIEnable(33355, FALSE);
+        for (UINT id : {33271u, 33355u}) {
+            UIEnable(id, FALSE);
+            m_greyedWhy[id] = kWhyNotAdmin;
+        }
     }
     UpdateLayout();
 }
@@ -354,39 +381,61 @@ void CMainFrame::UpdateCommandStates() {
     ICommandAvailability* rights = m_services.menus.availability;
     // The program may answer for the server's tables; else the frame's map and the catalog do.
     const SCommandMarket market = CurrentCommandMarket();
+    const SCondition login = When(s.loggedIn, kWhyNoLogin);
+    const SCondition loaded = When(s.loaded, s.loggedIn ? kWhyNotLoaded : kWhyNoLogin);
+    // The reduced program (QV_TESSAMAR), or no connection at all.
+    const SCondition unrestricted = When(!s.restricted, s.anyConnection ? kWhyReduced : kWhyNoLogin);
+    const SCondition window = When(s.active, kWhyNoWindow);
+    const auto right = [&](bool has) { return login && When(has, kWhyNoTable); };
     const auto allowedIn = [&](UINT c, int k) {
-        return s.loggedIn && (rights ? rights->IsCommandAllowed(c, k, false)
-                                     : m_commandTables.IsCommandAvailable(c, market, k, true));
+        return right(s.loggedIn && (rights ? rights->IsCommandAllowed(c, k, false)
+                                           : m_commandTables.IsCommandAvailable(c, market, k, true)));
     };
     const auto transaction = [&](UINT c, int k) {
-        return s.loggedIn && (rights ? rights->IsCommandAllowed(c, k, true)
-                                     : m_commandTables.IsCommandAvailable(c, market, k, false));
+        return right(s.loggedIn && (rights ? rights->IsCommandAllowed(c, k, true)
+                                           : m_commandTables.IsCommandAvailable(c, market, k, false)));
     };
     const auto hasTable = [&](const char* t) {
-        return s.loggedIn && (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableOnBoard(market, t));
+        return right(s.loggedIn &&
+                     (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableOnBoard(market, t)));
     };
+    // The deviations, the outside markets and the clients' risk control are one table of the whole
+    // server each, on no board of its own.
+    const auto hasServerTable = [&](const char* t) {
+        return right(s.loggedIn &&
+                     (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableInCatalog(t)));
+    };
+    const auto onMarket = [](bool has) { return When(has, kWhyNoOperation); };
     // The reduced mode (QV_BEST "1") keeps its commands disabled.
-    const auto on = [&](UINT c, bool enable) { UIEnable(c, enable && !(s.best && app::IsReducedModeCommand(c))); };
+    const SCondition notBest = When(!s.best, kWhyReduced);
+    const auto on = [&](UINT c, SCondition enable) {
+        if (s.best && app::IsReducedModeCommand(c)) enable = enable && notBest;
+        UIEnable(c, enable.met);
+        if (enable.met)
+            m_greyedWhy.erase(c);
+        else
+            m_greyedWhy[c] = enable.why;
+    };
     const auto allowed = [&](std::initializer_list<UINT> ids) {
         for (UINT c : ids) on(c, allowedIn(c, 0));
     };
-    const auto all = [&](std::initializer_list<UINT> ids, bool enable) {
+    const auto all = [&](std::initializer_list<UINT> ids, SCondition enable) {
         for (UINT c : ids) on(c, enable);
     };
     const std::string& code = s.code;
 
     // Connection and users.
     UISetCheck(33048, s.anyConnection);
-    on(33079, s.anyConnection);
-    on(33373, s.loaded);
+    on(33079, When(s.anyConnection, kWhyNoLogin));
+    on(33373, loaded);
     allowed({32787, 32786, 32783, 32785, 218, 231, 229});
-    on(32926, s.loaded && s.loggedIn);
+    on(32926, loaded && login);
     // Quotes and news.
-    on(32993, allowedIn(32993, 1) && !s.restricted);
-    on(33014, allowedIn(32993, 2) && !s.restricted);
-    all({33107, 33111}, !s.restricted);
+    on(32993, allowedIn(32993, 1) && unrestricted);
+    on(33014, allowedIn(32993, 2) && unrestricted);
+    all({33107, 33111}, unrestricted);
     UISetCheck(33111, m_newsViewOpen);
-    on(33159, s.loaded);
+    on(33159, loaded);
     // Orders.
     on(32951, allowedIn(32951, 11));
     on(33089, transaction(33089, 1) || transaction(33089, 3) || transaction(33089, 5) ||
@@ -394,43 +443,44 @@ void CMainFrame::UpdateCommandStates() {
     allowed({32978});
     on(32958, allowedIn(32958, 11));
     on(32959, allowedIn(32959, 12));
-    on(33441, true);
+    on(33441, kMet);
     // Stop-losses and take-profits.
-    on(32952, allowedIn(32953, 14) && !s.best);
-    on(32953, allowedIn(32953, 15) && !s.best);
-    on(32984, allowedIn(32953, 14) && !s.best);
-    on(32960, s.kind == 0 && allowedIn(32960, 14) && !s.best);
-    on(32961, s.kind == 0 && allowedIn(32961, 15) && !s.best);
+    on(32952, allowedIn(32953, 14) && notBest);
+    on(32953, allowedIn(32953, 15) && notBest);
+    on(32984, allowedIn(32953, 14) && notBest);
+    on(32960, onMarket(s.kind == 0) && allowedIn(32960, 14) && notBest);
+    on(32961, onMarket(s.kind == 0) && allowedIn(32961, 15) && notBest);
     // Portfolio.
     const int version = m_services.menus.serverVersion ? m_services.menus.serverVersion() : 0;
-    on(32903, allowedIn(32903, 10) && (code != "CETS" || version > 20120314));
+    on(32903, allowedIn(32903, 10) && When(code != "CETS" || version > 20120314, kWhyOldServer));
     on(33548, allowedIn(33548, 13));
-    for (UINT c : {32922u, 33607u}) on(c, allowedIn(c, 0) && !s.best);
+    for (UINT c : {32922u, 33607u}) on(c, allowedIn(c, 0) && notBest);
     allowed({32860, 33082});
-    all({33559, 33161}, s.loaded);
+    all({33559, 33161}, loaded);
     // Positions.
     allowed({33615, 33617});
-    for (UINT c : {33616u, 33610u, 33612u}) on(c, code != "BEX" && allowedIn(c, 0));
-    on(33619, code == "TRAN" && allowedIn(33619, 0));
-    on(33651, code == "BEX" && allowedIn(33651, 0));
+    for (UINT c : {33616u, 33610u, 33612u}) on(c, onMarket(code != "BEX") && allowedIn(c, 0));
+    on(33619, onMarket(code == "TRAN") && allowedIn(33619, 0));
+    on(33651, onMarket(code == "BEX") && allowedIn(33651, 0));
     // Repo and negotiated deals.
-    for (UINT c : {33021u, 33022u}) on(c, s.equityLike && allowedIn(33021, 12));
-    on(32963, s.equityLike && allowedIn(32963, 29));
-    on(32981, (code == "BEX" || s.equityLike) && allowedIn(32981, 20));
-    all({33680, 33681}, code == "BEX");
+    for (UINT c : {33021u, 33022u}) on(c, onMarket(s.equityLike) && allowedIn(33021, 12));
+    on(32963, onMarket(s.equityLike) && allowedIn(32963, 29));
+    on(32981, onMarket(code == "BEX" || s.equityLike) && allowedIn(32981, 20));
+    all({33680, 33681}, onMarket(code == "BEX"));
     // Other trading.
     allowed({33064});
-    on(32986, code == "FEV" && allowedIn(32986, 0));
-    on(33406, s.loaded && !s.restricted && m_services.menus.optionDesk && m_services.menus.optionDesk());
+    on(32986, onMarket(code == "FEV") && allowedIn(32986, 0));
+    on(33406, loaded && unrestricted &&
+                  When(m_services.menus.optionDesk && m_services.menus.optionDesk(), kWhyNoOperation));
     // Currency market.
     allowed({33588, 33589, 33593, 33590, 33591, 33595, 33594, 33596});
     // Outside adapters.
     const bool adapters = m_services.menus.outsideConnectors && m_services.menus.outsideConnectors();
-    all({33578, 33579, 33642}, s.loaded && adapters);
+    all({33578, 33579, 33642}, loaded && When(adapters, kWhyNotInstalled));
     // Non-trading operations.
-    on(32791, s.loaded && allowedIn(32953, 10) && code != "CETS");
+    on(32791, loaded && allowedIn(32953, 10) && onMarket(code != "CETS"));
     allowed({33045});
-    on(32881, code != "ALLM" && allowedIn(32881, 0));
+    on(32881, onMarket(code != "ALLM") && allowedIn(32881, 0));
     allowed({225, 32793, 219, 32921, 32965, 32931, 33244, 32999, 33248, 32996});
     // The program's folder is looked at once a run: the pass runs at every idle moment.
     if (m_screenCaptureFound < 0) {
@@ -441,60 +491,59 @@ void CMainFrame::UpdateCommandStates() {
         m_screenCaptureFound = present("Addons/Qv.ScreenCapture.exe") ? 1 : 0;
         m_transferFormsFound = (present("trans_edit.htm") ? 1 : 0) | (present("trans_rur_edit.htm") ? 2 : 0);
     }
-    on(33437, (m_transferFormsFound & 1) && allowedIn(33437, 0));
-    on(kTransferMoneyCommand, (m_transferFormsFound & 2) != 0);
+    on(33437, When(m_transferFormsFound & 1, kWhyNotInstalled) && allowedIn(33437, 0));
+    on(kTransferMoneyCommand, When(m_transferFormsFound & 2, kWhyNotInstalled));
     // Tools.
     UISetCheck(33098, m_excelExport && s.active);
-    on(33098, s.active && (s.view == 0 || s.view == 1) && !s.restricted);
-    on(33483, s.loaded && s.loggedIn && !s.restricted);
-    all({33109, 33017, 33036, 33434}, !s.restricted);
-    on(33150, s.loggedIn && m_services.trustManagerAvailable && m_services.trustManagerAvailable());
+    on(33098, window && When(s.view == 0 || s.view == 1, kWhyNoWindow) && unrestricted);
+    on(33483, loaded && login && unrestricted);
+    all({33109, 33017, 33036, 33434}, unrestricted);
+    on(33150, login && When(m_services.trustManagerAvailable && m_services.trustManagerAvailable(),
+                            kWhyNotInstalled));
     // Trading parameters.
     allowed({32880, 32975, 32913, 32872, 32906, 32907, 33119, 33117, 32869, 33002, 32866, 32876, 32865, 33489,
              32861, 33162, 32914, 32915, 32908, 32917, 32916, 32910, 33147, 33146, 33060, 33059, 33041, 33073,
              33075, 32939, 33039, 33077, 33493, 33598, 33601, 33604, 33606, 33640, 33613, 33614, 33620});
-    // The deviations and the outside markets are one table of the whole server each.
-    for (const auto& [c, t] : kServerTableCommands)
-        on(c, s.loggedIn && (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableInCatalog(t)));
+    for (const auto& [c, t] : kServerTableCommands) on(c, hasServerTable(t));
     on(32911, allowedIn(32911, 4));
     on(33645, allowedIn(33645, 9));
     on(33628, hasTable("ASSETS_BEX"));
     const bool cets = code == "CETS" || code == "CNGD";
     on(33621, hasTable(cets ? "PRICERANGE_CETS" : "PRICERANGE_CCP"));
     on(33622, hasTable(cets ? "INDICATIVE_CETS" : "INDICATIVE_CCP"));
-    // The clients' risk control is one table of the whole server, on no board of its own.
-    on(33677, s.loggedIn && (rights ? rights->MarketHasTable("RISK_CONTROL_PARAM")
-                                    : m_commandTables.IsTableInCatalog("RISK_CONTROL_PARAM")));
+    on(33677, hasServerTable("RISK_CONTROL_PARAM"));
     // Strategies.
-    for (UINT c : {33560u, 33671u, 33672u, 33564u, 33566u}) on(c, s.loaded && allowedIn(c, 0));
+    for (UINT c : {33560u, 33671u, 33672u, 33564u, 33566u}) on(c, loaded && allowedIn(c, 0));
     // View.
     UISetCheck(32971, IsSingleWindowMode());
     for (int pane = 0; pane < kDockingPaneCount; ++pane)
         UISetCheck(kPaneCommands[pane], IsPaneVisible(static_cast<EDockingPane>(pane)));
     // The program speaks Russian only: the English resources hold a few of its texts and none of its
     // menus, dialogs or tables, so the switch is not offered; the language in use shows ticked.
-    all({33623, 33624}, false);
+    all({33623, 33624}, When(false, kWhyOneLanguage));
     UISetCheck(33624, TRUE);
     UISetCheck(33623, FALSE);
-    on(33478, m_services.tickerTape.available && m_services.tickerTape.available());
+    on(33478, When(m_services.tickerTape.available && m_services.tickerTape.available(), kWhyNotInstalled));
     // Printing prints the active window: greyed without one.
-    all({57609, 57607}, s.active);
+    all({57609, 57607}, window);
     // Windows.
-    on(32969, s.active && s.view == 0);
-    on(33666, m_screenCaptureFound == 1);
-    on(33016, !s.restricted);
-    on(33273, false);
-    on(33432, m_deleteRecordAllowed);
+    on(32969, window && When(s.view == 0, kWhyNoWindow));
+    on(33666, When(m_screenCaptureFound == 1, kWhyNotInstalled));
+    on(33016, unrestricted);
+    on(33273, When(false, kWhyNoOperation));
+    on(33432, When(m_deleteRecordAllowed, kWhyNoTable));
     // The active child's commands.
-    on(32940, server && server->IsReady() && s.active && (s.view == 0 || s.view == 2));
+    on(32940, loaded && window && When(s.view == 0 || s.view == 2, kWhyNoWindow));
     const bool chart = s.view == 2, graph = s.view == 2 || s.view == 3 || s.view == 6;
-    on(33471, chart);
-    all({33097, 33099, 33100, 33104, 33105, 32942, 33164, 33165, 33166, 33167, 33168, 33169, 33176}, graph);
-    on(33101, s.view == 2 || s.view == 6);
+    const SCondition chartWindow = When(chart, kWhyNoWindow), graphWindow = When(graph, kWhyNoWindow);
+    on(33471, chartWindow);
+    all({33097, 33099, 33100, 33104, 33105, 32942, 33164, 33165, 33166, 33167, 33168, 33169, 33176},
+        graphWindow);
+    on(33101, When(s.view == 2 || s.view == 6, kWhyNoWindow));
     // "Настройки окна": a chart's or an order book's own settings.
-    on(33102, chart || s.view == 1);
-    on(119, false);
-    all({33170, 33171, 33172, 33173, 33174, 33175, 204, 227, 226, 33585, 33583}, chart);
+    on(33102, When(chart || s.view == 1, kWhyNoWindow));
+    on(119, When(false, kWhyNoOperation));
+    all({33170, 33171, 33172, 33173, 33174, 33175, 204, 227, 226, 33585, 33583}, chartWindow);
 
     // The connect item reads as the bar's button does.
     if (m_workingMenu && m_connectDisplay.commandText != m_workingConnectText) {

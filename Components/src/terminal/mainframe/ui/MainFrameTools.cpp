@@ -77,6 +77,14 @@ LRESULT CMainFrame::OnMenuSelect(WPARAM wParam, LPARAM lParam, BOOL& handled) {
             id == ID_FILE_CONNECT ? ConnectPrompt(first ? first->GetConnectionState() : 0) : id;
         text = platform::ui::LoadStringText(prompt).substr(0, 255);
         text = text.substr(0, text.find('\n'));
+        if (flags & (MF_GRAYED | MF_DISABLED)) {
+            const auto why = m_greyedWhy.find(id);
+            const std::string told = why != m_greyedWhy.end() && why->second
+                                         ? std::string("Команда недоступна: ") + why->second + "."
+                                         : std::string("Команда недоступна.");
+            if (!text.empty()) text += text.back() == '.' ? " " : ". ";
+            text += told;
+        }
         if (text.empty()) text = kIdleText;
     }
     m_statusBar.SetPaneText(platform::ui::ID_DEFAULT_PANE, text.c_str());

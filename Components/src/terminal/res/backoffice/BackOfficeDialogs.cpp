@@ -284,7 +284,7 @@ const DialogTemplate kAddTickers{
 
 const DialogTemplate kAbout{
     IDD_ABOUTBOX,
-    "About",
+    "О программе",
     220,
     72,
     "Tahoma",

@@ -19,6 +19,8 @@ constexpr UINT IDS_SIGNAL_RECEIVED = 269;  // "Получен сигнал по 
 // The desks: the first one's name, the name dialog, the questions and the desk strip's menu.
 constexpr UINT IDS_DESK_MAIN = 40225;  // "Основной"
 constexpr UINT IDS_DESK_NEW = 40538;   // "Новый стол"
+// The name dialog's caption when it renames the current desk; its template's caption names a new one.
+constexpr UINT IDS_DESK_RENAME_CAPTION = 40553;
 constexpr UINT IDS_DESK_DELETE = 40539;
 constexpr UINT IDS_DESK_ONLY_ONE = 40540;
 constexpr UINT IDS_DESK_CONFIRM_CAPTION = 40036;  // "Подтверждение"

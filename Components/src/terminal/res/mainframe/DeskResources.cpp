@@ -59,6 +59,7 @@ constexpr platform::ui::StringEntry kDeskStrings[] = {
     {IDS_SIGNAL_RECEIVED, "Получен сигнал по стратегии"},
     {IDS_DESK_MAIN, "Основной"},
     {IDS_DESK_NEW, "Новый стол"},
+    {IDS_DESK_RENAME_CAPTION, "Переименование рабочего стола"},
     {IDS_DESK_DELETE, "Удалить рабочий стол"},
     {IDS_DESK_ONLY_ONE, "Нельзя удалить единственный рабочий стол!"},
     {IDS_DESK_CONFIRM_CAPTION, "Подтверждение"},

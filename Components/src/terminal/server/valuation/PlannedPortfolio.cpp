@@ -125,8 +125,11 @@ double CPlannedPortfolioCalculator::GetQuantityDelta(const QvDb2::CTable& orders
     SQuoteInfo quote;
     if (valuation.GetQuoteFieldsByMarketCode(boardCode, name, quote, kQuoteLotSize)) return x * quote.lotSize;
     // Without the lot size the order is counted in its own units rather than as nothing.
-    valuation.ReportTableFault(orders.GetName(), "no quote row of " + name + " on " + boardCode +
-                                                     " for the lot size of the planned portfolio");
+    valuation.ReportTableFault(
+        orders.GetName(),
+        "Плановая позиция по " + name +
+            " учитывает заявки в лотах, а не в штуках: нет котировки с размером лота.",
+        "no quote row of " + name + " on " + boardCode + " for the lot size of the planned portfolio");
     return x;
 }
 

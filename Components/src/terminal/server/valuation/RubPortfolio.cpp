@@ -32,12 +32,15 @@ SRubPair PairOf(const QvDb2::CTable& table, const char* position, const char* ru
     return {Column(table, position), Column(table, rubles)};
 }
 
-// A position column whose ruble column is missing cannot be valued: said once per table.
+// A position column whose ruble column is missing cannot be valued: said once per table. `which`
+// names the value as the trader reads it ("плановой позиции").
 void ReportMissingRubles(CServerValuation& owner, const QvDb2::CTable& table, const SRubPair& pair,
-                         const char* position, const char* rubles) {
+                         const char* position, const char* rubles, const char* which) {
     if (pair.position >= 0 && pair.rubles < 0)
-        owner.ReportTableFault(table.GetName(), std::string("the table has ") + position + " but no " +
-                                                    rubles + ": that value is not computed");
+        owner.ReportTableFault(
+            table.GetName(),
+            std::string("Оценка ") + which + " в рублях не рассчитывается: сервер не дал для нее столбца.",
+            std::string("the table has ") + position + " but no " + rubles + ": that value is not computed");
 }
 
 std::string FailureText(const std::exception_ptr& failure) {
@@ -67,7 +70,9 @@ void ForEachRowKey(CServerValuation& owner, QvDb2::CTable& table, const std::vec
             if (!failure) failure = std::current_exception();
         }
     }
-    if (failure) owner.ReportTableFault(table.GetName(), "a row was not valued: " + FailureText(failure));
+    if (failure)
+        owner.ReportTableFault(table.GetName(), "Не все позиции оценены в рублях: оценка строки не удалась.",
+                               "a row was not valued: " + FailureText(failure));
     if (stored)
         if (CServerDataSource* dataSource = owner.GetDataSource()) dataSource->RefreshTable(&table);
 }
@@ -119,11 +124,15 @@ void CCalcRubPortfolioBase::Calculate(QvDb2::CTable& table, const std::vector<st
     if (name < 0 || type < 0) return;
     if (open.rubles < 0 && current.rubles < 0 && planned.rubles < 0) return;
     if (open.position < 0 && current.position < 0 && planned.position < 0) return;
-    ReportMissingRubles(m_owner, table, open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
-    ReportMissingRubles(m_owner, table, current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
-    ReportMissingRubles(m_owner, table, planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB", "входящей позиции");
+    ReportMissingRubles(m_owner, table, current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB",
+                        "текущей позиции");
+    ReportMissingRubles(m_owner, table, planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB",
+                        "плановой позиции");
     if (m_tableName == "PORTFOLIO_CETS" && (Column(table, "I_TOTAL") < 0 || Column(table, "I_TOTAL_RUB") < 0))
-        m_owner.ReportTableFault(m_tableName, "the table lacks I_TOTAL or I_TOTAL_RUB: no total in rubles");
+        m_owner.ReportTableFault(m_tableName,
+                                 "Итог портфеля в рублях не рассчитывается: сервер не дал для него столбцов.",
+                                 "the table lacks I_TOTAL or I_TOTAL_RUB: no total in rubles");
 
     // Income and its percent from the opening and current values in rubles.
     const auto incomeOf = [&](QvDb2::CRow& result, double openValue, double currentValue,
@@ -345,10 +354,13 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
                                                            {&plan.totalWithRepo, kTotalWithRepoRubles}};
     for (const auto& [pair, rubles] : valued)
         if (pair->Both()) plan.valued[plan.valuedCount++] = {pair->position, rubles};
-    ReportMissingRubles(m_owner, table, plan.open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
-    ReportMissingRubles(m_owner, table, plan.current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
-    ReportMissingRubles(m_owner, table, plan.planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
-    ReportMissingRubles(m_owner, table, plan.total, "I_TOTAL", "I_TOTAL_RUB");
+    ReportMissingRubles(m_owner, table, plan.open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB",
+                        "входящей позиции");
+    ReportMissingRubles(m_owner, table, plan.current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB",
+                        "текущей позиции");
+    ReportMissingRubles(m_owner, table, plan.planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB",
+                        "плановой позиции");
+    ReportMissingRubles(m_owner, table, plan.total, "I_TOTAL", "I_TOTAL_RUB", "итога портфеля");
     plan.usable = true;
     return &plan;
 }

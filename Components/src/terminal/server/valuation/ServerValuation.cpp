@@ -24,9 +24,12 @@ CServerValuation::~CServerValuation() = default;
 
 void CServerValuation::SetModel(const QvModel::CModel* model) { m_model = model; }
 
-void CServerValuation::ReportTableFault(const std::string& tableName, const std::string& text) {
-    if (!m_reportedFaults.emplace(tableName, text).second) return;
-    m_owner.GetHost().ShowError("CServerValuation", tableName + ": " + text, kEventError, true, false);
+void CServerValuation::ReportTableFault(const std::string& tableName, const std::string& notice,
+                                        const std::string& diagnostic) {
+    if (!m_reportedFaults.emplace(tableName, diagnostic).second) return;
+    IServerHost& host = m_owner.GetHost();
+    host.ShowError("Оценка позиций", notice, kEventWarning, true, false);
+    host.ShowError("CServerValuation", tableName + ": " + diagnostic, kEventWarning, true, false);
 }
 
 bool CServerValuation::NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,

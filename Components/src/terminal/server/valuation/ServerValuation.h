@@ -172,8 +172,10 @@ public:
     };
     SInstrumentResolution& ResolutionOf(const std::string& code) { return Entry(code).resolution; }
     CServerDataSource* GetDataSource() const;
-    // Once per table and text: a fault of a valuation into the event log.
-    void ReportTableFault(const std::string& tableName, const std::string& text);
+    // Once per table and diagnostic: the trader's `notice` into the journal, and the programmer's
+    // `diagnostic` (English, naming the columns) into the log file.
+    void ReportTableFault(const std::string& tableName, const std::string& notice,
+                          const std::string& diagnostic);
     // Whether the opening value of the row must be computed: none is stored, or the one this
     // controller computed was of another opening position.
     bool NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,

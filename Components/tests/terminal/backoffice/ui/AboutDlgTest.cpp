@@ -20,7 +20,7 @@ TEST(AboutDlg, ShowsTheProgramAndEndsWithTheButtonsId) {
             SendMessage(h, WM_COMMAND, static_cast<WPARAM>(button), 0);
         });
         EXPECT_EQ(result, button);
-        EXPECT_EQ(caption, "About");
+        EXPECT_EQ(caption, "О программе");
         EXPECT_EQ(name, "Tessamar v" + Win32::GetFileVersionString(nullptr));
     }
 }
