@@ -505,7 +505,7 @@ TEST(TicketMarket, EachBoardHasItsOrderTransactionAndEveryRowFitsTheMergedCatalo
     for (const market_sim::SFields& user : tables.Rows("USERS"))
         kaseReferences += user.at(2) == "KASE" && user.at(3) == "T01-KASE";
     EXPECT_EQ(kaseReferences, 1001u) << "more broker references than the ticket lists";
-    EXPECT_EQ(tables.GetCatalogVersion(), "35") << "the demo's version, the higher";
+    EXPECT_EQ(tables.GetCatalogVersion(), "36") << "the demo's version, the higher";
 }
 
 // The views' tables laid over the demo: every row fits the merged catalog, the order monitor belongs to
