@@ -166,7 +166,7 @@ const char* const kUsage =
     "                  [--drop-login NAME:SECONDS]\n"
     "                  [--server-param NAME=VALUE]... [--signed-orders NAMES] [--order-signer-ca FILE]\n"
     "                  [--answer-delay MS] [--unanswered TABLE]... [--zeredi-gateway PORT]\n"
-    "                  [--verbose]\n"
+    "                  [--zeredi-step CODE=STEP]... [--verbose]\n"
     "                  [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
@@ -237,6 +237,8 @@ const char* const kUsage =
     "                        refuse them; may be given again\n"
     "  --zeredi-gateway PORT  also play the ZeredI gateway on 127.0.0.1:PORT: new orders and cancels of\n"
     "                        the last logged-in client go to the order desk, its reports come back\n"
+    "  --zeredi-step CODE=STEP  the gateway refuses orders of CODE at a price off STEP (a decimal number\n"
+    "                        with a point), whatever step its quotes show; may be given again\n"
     "  --order-signer-ca FILE  the documents' CMS signatures must verify against these PEM authorities:\n"
     "                        the signed orders' and those of the files a client agrees to (I_STATUS 166),\n"
     "                        and so must those of the requests a client's security provider signs (the\n"
@@ -470,6 +472,18 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             if (options.config.feedTable.empty()) throw std::runtime_error("--table needs a table name");
         } else if (arg == "--zeredi-gateway") {
             options.zerediGateway = ParseCount(arg, value(), 65535, "a port");
+        } else if (arg == "--zeredi-step") {
+            const std::string& entry = value();
+            const std::size_t equals = entry.find('=');
+            const std::string step = equals == std::string::npos ? std::string() : entry.substr(equals + 1);
+            double number = 0;
+            const auto [stop, error] =
+                std::from_chars(step.data(), step.data() + step.size(), number, std::chars_format::fixed);
+            if (equals == 0 || step.empty() || error != std::errc() || stop != step.data() + step.size() ||
+                !(number > 0) || !platform::text::IsCp1251Representable(entry.substr(0, equals)))
+                throw std::runtime_error("--zeredi-step is CODE=STEP with a step above 0, not \"" + entry +
+                                         "\"");
+            options.zerediSteps[platform::text::Utf8ToCp1251(entry.substr(0, equals))] = step;
         } else if (arg == "--rows") {
             options.rows = ParseCount(arg, value(), 10000000, "a row count");
         } else if (arg == "--changes") {
@@ -506,6 +520,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         throw std::runtime_error("--book-depth and --book-rate need --catalog");
     if ((options.rows > 0 || c.rate > 0) && options.catalog.empty())
         throw std::runtime_error("--rows and --rate need --catalog");
+    if (!options.zerediSteps.empty() && options.zerediGateway == 0)
+        throw std::runtime_error("--zeredi-step needs --zeredi-gateway");
     if (options.config.feedTable.empty()) options.config.feedTable = "SECURITIES";
     for (const std::string& entry : serverParameters) SetServerParameter(options.config, entry);
     return options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct SOptions {
     int bookDepth = 0;
     // The loopback port the ZeredI gateway is played on; 0: none.
     int zerediGateway = 0;
+    // The price steps the gateway trades codes on, as given (decimal texts), by code (CP1251).
+    std::map<std::string, std::string> zerediSteps;
     // The rows of the --data files, in the order given: what the tables hold from the start.
     std::vector<SStep> data;
     bool help = false;

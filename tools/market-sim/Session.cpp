@@ -57,6 +57,15 @@ std::string StatusFrame(int code, const std::string& detail = {}) {
     return Frame(text);
 }
 
+// A client's new request waits for the broker's answer in its table's own state: a ruble transfer's is
+// 20, which the back office watches for, a withdrawal's 13.
+constexpr const char* kTransferTable = "RUR_TRANSACTIONS";
+constexpr const char* kTransferWaiting = "20";
+
+std::string RequestWaitingState(const std::string& table) {
+    return table == kTransferTable ? kTransferWaiting : "13";
+}
+
 // A file in blocks of five base64 chunks without their padding, each chunk small enough for the
 // client's chunk buffer; the file's id after the chunks.
 constexpr std::size_t kFileChunk = 150;
@@ -646,7 +655,22 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     // A client's new request that names no state waits for the broker's answer.
     if (code == 2 && info->type == 19)
         if (const int state = info->Number({"I_ORDER_CONDITION"}); state >= 0 && !fields.count(state))
-            fields[state] = "13";
+            fields[state] = RequestWaitingState(table);
+    // A ruble transfer is answered once, confirmed (14) or refused (27) while it waits; any later answer
+    // is refused and the request stays as answered first.
+    if (code == 3 && table == kTransferTable) {
+        const int state = info->Number({"I_ORDER_CONDITION"});
+        const auto answer = state >= 0 ? fields.find(state) : fields.end();
+        if (answer != fields.end() && (answer->second == "14" || answer->second == "27")) {
+            const SFields stored = m_config.tables->Row(table, key);
+            const auto held = stored.find(state);
+            if (held == stored.end() || held->second != kTransferWaiting) {
+                SendFrame(StatusFrame(507, "Запрос " + std::to_string(key) +
+                                               (stored.empty() ? " не найден." : " уже рассмотрен.")));
+                return;
+            }
+        }
+    }
     if (code == 2 && table == "MESSAGES") StampMessage(*info, fields);
     // A new liquidity list is numbered by its key, the number its coefficients name it by.
     if (code == 2 && table == "LIQUIDITY_LISTS")

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OrderDesk.h"
+#include "common/StandInSupport.h"
 #include "platform/text/Text.h"
 
 namespace market_sim {
@@ -134,7 +136,8 @@ std::string LastLogin() {
     return g_lastLogin;
 }
 
-CZeredIGateway::CZeredIGateway(CServerTables& tables, int port) : m_tables(tables) {
+CZeredIGateway::CZeredIGateway(CServerTables& tables, int port, std::map<std::string, std::string> steps)
+    : m_tables(tables), m_steps(std::move(steps)) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -208,6 +211,49 @@ void CZeredIGateway::Connection(int handle) {
     }
 }
 
+std::string CZeredIGateway::OrderFault(const std::string& board, const std::string& code, double quantity,
+                                       bool market, double price) const {
+    std::string step;
+    bool listed = false;
+    for (const std::string& table : m_tables.TablesOfType(1)) {
+        const STableInfo& quotes = *m_tables.Info(table);
+        if (quotes.market != board) continue;
+        for (const SFields& row : m_tables.RowsWhere(table, quotes.Number({"I_NAME", "I_SECCODE"}), code)) {
+            listed = true;
+            step = GatewayField(quotes, row, {"I_MINSTEP"});
+        }
+    }
+    if (!listed) return "Инструмент " + code + " не найден";
+    if (quantity < 1) return "Количество должно быть больше нуля";
+    if (const auto traded = m_steps.find(code); traded != m_steps.end()) step = traded->second;
+    char typed[32];
+    const auto end = std::to_chars(typed, typed + sizeof typed, price, std::chars_format::general, 10).ptr;
+    const std::string priceText(typed, end);
+    if (!market && !standin::OnStep(priceText, step))
+        return "Цена " + priceText + " не кратна шагу цены " + step;
+    return {};
+}
+
+std::vector<std::string> CZeredIGateway::Refused(const Json& request, const std::string& why) {
+    const auto number = [&](const char* name) {
+        return request.contains(name) && request[name].is_number() ? request[name].get<double>() : 0.0;
+    };
+    const bool market = number("mktlimit") == 1;
+    Json report = Json::object();
+    report["id"] = m_nextRefused++;
+    report["orderno"] = 0;
+    report["action"] = number("action") == 1 ? 1 : 2;
+    report["amount"] = number("quantity");
+    report["price"] = market ? 0.0 : number("price");
+    report["type"] = market ? 1 : 2;
+    report["state"] = 7;
+    for (const char* name : {"exchange", "security"})
+        report[name] = request.contains(name) && request[name].is_string() ? request[name] : Json("");
+    report["mark_order_id"] = static_cast<int>(number("mark_id"));
+    report["dateTime"] = GatewayDateTime(NowText("%d.%m.%Y"), NowText("%H:%M:%S"));
+    return {GatewayEnvelope(2, std::move(report)).dump(), GatewayError(why)};
+}
+
 std::vector<std::string> CZeredIGateway::Answer(const std::string& request) {
     const Json message = Json::parse(request, nullptr, false);
     if (message.is_discarded() || !message.is_object() || !message.contains("header") ||
@@ -231,8 +277,10 @@ std::vector<std::string> CZeredIGateway::Answer(const std::string& request) {
         return body.contains(name) && body[name].is_number() ? body[name].get<double>() : 0.0;
     };
     std::string board, code;
-    if (!GatewayBoardOf(text("exchange"), text("security"), board, code))
-        return {GatewayError("Инструмент " + text("exchange") + " " + text("security") + " не торгуется.")};
+    if (!GatewayBoardOf(text("exchange"), text("security"), board, code)) {
+        const std::string why = "Инструмент " + text("exchange") + " " + text("security") + " не торгуется.";
+        return type == 100 ? Refused(body, why) : std::vector<std::string>{GatewayError(why)};
+    }
     const bool futures = board == "PSFU";
     std::vector<SMarketChange> changes;
     COrderDesk desk(m_tables);
@@ -242,8 +290,11 @@ std::vector<std::string> CZeredIGateway::Answer(const std::string& request) {
     if (type == 100) {
         const std::string transaction = futures ? "FUTADDORDER" : "ORDER";
         const STableInfo* info = m_tables.Info(transaction);
-        if (!info) return {GatewayError("Рынок " + board + " не принимает заявок.")};
+        if (!info) return Refused(body, "Рынок " + board + " не принимает заявок.");
         const bool market = number("mktlimit") == 1;
+        if (const std::string fault = OrderFault(board, code, number("quantity"), market, number("price"));
+            !fault.empty())
+            return Refused(body, fault);
         char price[64];
         std::snprintf(price, sizeof price, "%.6f", number("price"));
         PutGatewayField(*info, fields, "I_SECCODE", code);
@@ -266,7 +317,10 @@ std::vector<std::string> CZeredIGateway::Answer(const std::string& request) {
         PutGatewayField(*info, fields, "I_SECBOARD", board);
         accepted = desk.Accept(transaction, fields, login, changes);
     }
-    if (!accepted) return {GatewayError(desk.GetRefusal().empty() ? "Заявка отклонена." : desk.GetRefusal())};
+    if (!accepted) {
+        const std::string why = desk.GetRefusal().empty() ? "Заявка отклонена." : desk.GetRefusal();
+        return type == 100 ? Refused(body, why) : std::vector<std::string>{GatewayError(why)};
+    }
 
     std::vector<std::string> answers;
     const std::string client = desk.ClientOfLogin(login);

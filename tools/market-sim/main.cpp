@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
         std::string shown;
         listener = Listen(options.host, options.port, &shown);
         if (options.zerediGateway > 0)
-            zeredi = std::make_unique<market_sim::CZeredIGateway>(tables, options.zerediGateway);
+            zeredi = std::make_unique<market_sim::CZeredIGateway>(tables, options.zerediGateway,
+                                                                  options.zerediSteps);
         std::printf("market-sim listening on %s\n", shown.c_str());
         std::fflush(stdout);
     } catch (const std::exception& e) {

@@ -202,6 +202,15 @@ TEST(Options, RefusesBadArgumentsWithAClearMessage) {
          dir.file("play.txt") + ", line 2: unknown step: fly"},
         {{"--scenario-for", "qv=" + dir.file("rows.txt"), "--scenario-for", "qv=" + dir.file("rows.txt")},
          "--scenario-for names the login \"qv\" twice"},
+        {{"--zeredi-gateway", "1", "--zeredi-step", "WRYI"},
+         "--zeredi-step is CODE=STEP with a step above 0, not \"WRYI\""},
+        {{"--zeredi-gateway", "1", "--zeredi-step", "WRYI=0"},
+         "--zeredi-step is CODE=STEP with a step above 0, not \"WRYI=0\""},
+        {{"--zeredi-gateway", "1", "--zeredi-step", "WRYI=0,5"},
+         "--zeredi-step is CODE=STEP with a step above 0, not \"WRYI=0,5\""},
+        {{"--zeredi-gateway", "1", "--zeredi-step", "=10"},
+         "--zeredi-step is CODE=STEP with a step above 0, not \"=10\""},
+        {{"--zeredi-step", "WRYI=10"}, "--zeredi-step needs --zeredi-gateway"},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.args), c.error) << c.args[0];
 }

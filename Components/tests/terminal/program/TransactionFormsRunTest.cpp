@@ -2,7 +2,7 @@
 // "Запросить вывод ден. средств…" opens the form filled from the trader's card, "Добавить" sends one
 // row however often it is pressed and the row's echo ends the form; a double click on that row in the
 // requests' view shows it as its filled form, which saves as a file and confirms the request; a ruble
-// transfer's row shows as its own form.
+// transfer's row shows as its own form, and a ruble transfer waits for the broker's one answer.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -158,6 +158,11 @@ bool SaveShownForm(program::CProgram& program, const std::function<void()>& open
            answer.answered;
 }
 
+bool Boxed(const CDemoRun& run, const std::string& part) {
+    return std::any_of(run.boxes.begin(), run.boxes.end(),
+                       [&](const std::string& box) { return box.find(part) != std::string::npos; });
+}
+
 // After the login the menus are built again for the user: the ruble transfer's item stays, and its
 // form comes up filled from the trader's card; "Отмена" closes it.
 TEST(TransactionFormsRun, TheRubleTransferFormStartsFromItsMenuAfterTheLogin) {
@@ -245,7 +250,9 @@ std::vector<std::int64_t> NewRubleTransfers(QvDb2::CTable& table, const std::vec
 // accounts its lists named; a copy of the demo's transfer shows the source's boards by their codes and
 // goes as a new request with the amount typed, without the source's state or amount in words.
 TEST(TransactionFormsRun, ARubleTransferAndItsCopyGoWithTheBoardsAndTheAmountShown) {
-    CDemoRun run;
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(DemoMarket({"--record", recording}));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         QvDb2::CTable* table =
@@ -299,7 +306,120 @@ TEST(TransactionFormsRun, ARubleTransferAndItsCopyGoWithTheBoardsAndTheAmountSho
         expectSides(copy, {"TQBR", "L01-00000F00", "TR01", "PSFU", "SPBFUT00A01", "TR01F"});
         EXPECT_EQ(table->GetField(copy, "I_PRICESIZE").GetDouble(), 5000);
         EXPECT_EQ(text(copy, "I_TYPEDQUANTITY"), "") << "the source's amount in words stays behind";
-        EXPECT_NE(table->GetField(copy, "I_ORDER_CONDITION").GetLong(), 20) << "nor its state";
+    });
+    const std::vector<std::string> sent = RequestsOf(recording, "RUR_TRANSACTIONS");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ((sent[1] + " ").find(" 1="), std::string::npos) << "nor its state: " << sent[1];
+}
+
+// The viewer of a ruble transfer's row, opened from its menu's "Просмотр", once its page has loaded:
+// `answer` clicked with the mouse; then `after` sees the viewer at each step and says when it is done
+// with it. False when the viewer never showed or had to be cancelled.
+bool AnswerInViewer(program::CProgram& program, CTableView& view, std::int64_t key, int answer,
+                    const std::function<bool(HWND viewer)>& after) {
+    bool clicked = false;
+    return DriveModal(
+        program, "Просмотр формы",
+        [&] {
+            std::string why;
+            EXPECT_TRUE(ChooseOnRow(view, key, {"Просмотр"}, &why)) << why;
+        },
+        [&](HWND viewer) {
+            if (clicked) return after(viewer);
+            if (!IsWindowEnabled(GetDlgItem(viewer, IDOK))) return false;  // the page is loading
+            QTest::mouseClick(platform::ui::WidgetOf(GetDlgItem(viewer, answer)), Qt::LeftButton);
+            clicked = true;
+            return false;
+        });
+}
+
+// A ruble transfer waits for the broker's answer in its own state, which the staff's alert is raised
+// for; the broker confirms one request and refuses another in their viewers, and the list shows each
+// answer. A request is answered once: a second answer is refused with the server's reason, the viewer
+// kept open.
+TEST(TransactionFormsRun, ARubleTransferWaitsForTheBrokersAnswerWhichComesOnce) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        QvDb2::CTable* table = server.GetDataSource()->FindTable("RUR_TRANSACTIONS");
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return table->GetRowCount() > 0; }, 60s));
+        const auto state = [&](std::int64_t key) {
+            return table->GetField(key, "I_ORDER_CONDITION").GetLong();
+        };
+
+        std::map<std::string, SHtmlElement> shown;
+        ASSERT_TRUE(SendRubleForm(
+            program,
+            [&] { ChooseFromMenuBar(program, "Неторговые операции", "Перечислить денежные средства"); },
+            {{"TRADEBOARD", SElementWrite::EKind::Value, "TQBR"},
+             {"I_TOTRADEBOARD", SElementWrite::EKind::Value, "PSFU"},
+             {"I_PRICESIZE", SElementWrite::EKind::Value, "2500,75"}},
+            shown))
+            << testing::PrintToString(run.boxes);
+        const std::vector<std::int64_t> made = NewRubleTransfers(*table, {1});
+        ASSERT_EQ(made.size(), 1u);
+        const std::int64_t transfer = made.front();
+        EXPECT_EQ(std::string(table->GetField(transfer, "TRADEBOARD").GetString()), "TQBR");
+        EXPECT_EQ(std::string(table->GetField(transfer, "I_TOTRADEBOARD").GetString()), "PSFU");
+        EXPECT_EQ(table->GetField(transfer, "I_PRICESIZE").GetDouble(), 2500.75);
+        EXPECT_EQ(state(transfer), 20) << "waits for the broker";
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return server.GetAlertList().FindAlert("RUR_TRANSACTIONS", transfer) >= 0; }, 10s))
+            << "the staff's alert";
+
+        CTableView* view = OpenRequestsView(program, "RUR_TRANSACTIONS", kTransferRequests);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectRowOfKey(*view, 1));
+        std::string why;
+        ASSERT_TRUE(SendRubleForm(
+            program, [&] { EXPECT_TRUE(ChooseOnRow(*view, 1, {"Копировать..."}, &why)) << why; },
+            {{"I_PRICESIZE", SElementWrite::EKind::Value, "5000"}}, shown))
+            << testing::PrintToString(run.boxes);
+        const std::vector<std::int64_t> copied = NewRubleTransfers(*table, {1, transfer});
+        ASSERT_EQ(copied.size(), 1u);
+        const std::int64_t copy = copied.front();
+        EXPECT_EQ(state(copy), 20);
+
+        const auto closed = [](HWND viewer) { return !IsWindow(viewer); };
+        EXPECT_TRUE(AnswerInViewer(program, *view, transfer, IDOK, closed))
+            << testing::PrintToString(run.boxes);
+        EXPECT_TRUE(AnswerInViewer(program, *view, copy, IDC_FORM_REJECT, closed))
+            << testing::PrintToString(run.boxes);
+        EXPECT_EQ(state(transfer), 14);
+        EXPECT_EQ(state(copy), 27);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return server.GetAlertList().FindAlert("RUR_TRANSACTIONS", transfer) < 0; }, 10s));
+        // The state as the list shows it, in the dictionary's words.
+        const auto shownState = [&](std::int64_t key, const std::string& words) {
+            return program.PumpUntil(
+                [&] {
+                    Paint(view->GetList());
+                    const int row = RowOfKey(*view, key);
+                    const HWND header =
+                        reinterpret_cast<HWND>(SendMessage(view->GetList(), LVM_GETHEADER, 0, 0));
+                    const int columns = static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
+                    for (int column = 0; row >= 0 && column < columns; ++column)
+                        if (ListCellText(view->GetList(), row, column) == words) return true;
+                    return false;
+                },
+                10s);
+        };
+        EXPECT_TRUE(shownState(transfer, "Исполнен"));
+        EXPECT_TRUE(shownState(copy, "Отклонён"));
+
+        run.boxes.clear();
+        bool kept = false;
+        AnswerInViewer(program, *view, transfer, IDC_FORM_REJECT, [&](HWND viewer) {
+            if (!Boxed(run, "Запрос " + std::to_string(transfer) + " уже рассмотрен.")) return false;
+            kept = IsWindow(viewer) && IsWindowEnabled(GetDlgItem(viewer, IDC_FORM_REJECT));
+            ClickButton(viewer, IDCANCEL);
+            return true;
+        });
+        EXPECT_TRUE(kept) << "the viewer stays open: " << testing::PrintToString(run.boxes);
+        program.Pump(500ms);
+        EXPECT_EQ(state(transfer), 14) << "the first answer stands";
     });
 }
 
@@ -533,18 +653,14 @@ TEST(TransactionFormsRun, AWithdrawalTypedInItsFormIsSentOnceAndItsRowShowsAsIts
 // with it. False when the form never showed or had to be cancelled.
 bool Withdraw(program::CProgram& program, const char* amount, const std::function<bool(HWND form)>& after) {
     std::map<std::string, SHtmlElement> shown;
-    return FillAndAdd(program, "Вывод средств",
-                      [&] { program_test::ChooseCommandLater(program, kRequestWithdrawal); }, {"I_AGREEMENT"},
-                      {{"I_PRICESIZE", SElementWrite::EKind::Value, amount},
-                       {"I_PARAM", SElementWrite::EKind::Checked, {}, true},
-                       {"I_VALUTA", SElementWrite::EKind::Value, "RUB"},
-                       {"I_TOACCOUNT", SElementWrite::EKind::Value, "40817810"}},
-                      shown, after);
-}
-
-bool Boxed(const CDemoRun& run, const std::string& part) {
-    return std::any_of(run.boxes.begin(), run.boxes.end(),
-                       [&](const std::string& box) { return box.find(part) != std::string::npos; });
+    return FillAndAdd(
+        program, "Вывод средств", [&] { program_test::ChooseCommandLater(program, kRequestWithdrawal); },
+        {"I_AGREEMENT"},
+        {{"I_PRICESIZE", SElementWrite::EKind::Value, amount},
+         {"I_PARAM", SElementWrite::EKind::Checked, {}, true},
+         {"I_VALUTA", SElementWrite::EKind::Value, "RUB"},
+         {"I_TOACCOUNT", SElementWrite::EKind::Value, "40817810"}},
+        shown, after);
 }
 
 // A withdrawal's amount with a gap that parts no thousands is refused by the field's name before

@@ -1,16 +1,18 @@
 // The ZeredI connector in the running program against the demo market and the gateway it plays:
 // chosen for the next connection, its router connects to the gateway on the loopback, an order of
 // the book's placement leaves through the order gate as MsgType 100, and the gateway's reports
-// become rows of the outside-order tables; the gateway going away is told. Dialog 682 over the
-// program's window for each user type.
+// become rows of the outside-order tables, a refused order's with its reason told; the gateway going
+// away is told. Dialog 682 over the program's window for each user type.
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
@@ -23,6 +25,7 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
 
@@ -114,6 +117,61 @@ TEST(ZeredIConnectorRun, AnOrderGoesToTheGatewayAndItsReportsBecomeOutsideRows) 
         EXPECT_TRUE(program.PumpUntil(
             [&] { return Told(program, "ZeredI отключился.") || !ConnectorsManager::IsRouterCreated(); },
             10s));
+    });
+}
+
+// The gateway trades WRYI on a step of 10 roubles: the order the user types on the ticket at 3701
+// passes the terminal's own checks, the gateway refuses it, the user is told its reason, and "Свои
+// заявки" shows it rejected, with no deal made of it.
+TEST(ZeredIConnectorRun, AnOrderTheGatewayRefusesIsToldAndShownRejected) {
+    const int port = program_test::FreeLoopbackPort();
+    CDemoRun run(
+        program_test::DemoMarket({"--zeredi-gateway", std::to_string(port), "--zeredi-step", "WRYI=10"}));
+    run.Peers().zerediGatewayPort = port;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "ZeredI";
+        ASSERT_NE(ReconnectThroughZeredI(program), nullptr);
+
+        ASSERT_TRUE(ticket_test::SendOnTicket(program, "WRYI", "3701", "2"));
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "Цена 3701 не кратна шагу цены 10"); }, 10s))
+            << "the gateway's reason is told";
+        auto* source = program.GetBinding(0)->GetController().GetServerDataSource();
+        QvDb2::CTable* orders = source->FindTable("LOCAL_EXT_ORDERS");
+        QvDb2::CTable* deals = source->FindTable("LOCAL_EXT_DEALS");
+        ASSERT_TRUE(orders && deals);
+        ASSERT_TRUE(program.PumpUntil([&] { return orders->GetRowCount() == 1; }, 10s));
+        std::vector<QvDb2::CRow> rows;
+        orders->GetAllRows(rows);
+        EXPECT_EQ(rows[0].GetField(*orders, "I_ORDER_CONDITION").GetInt64(), 129) << "rejected";
+        EXPECT_EQ(rows[0].GetField(*orders, "I_ORDER_CODE").GetInt64(), 0) << "no exchange number";
+        EXPECT_EQ(Field(*orders, rows[0], "TRADEBOARD"), "TQBR");
+
+        std::string why;
+        ASSERT_TRUE(program_test::ChooseFromMenuBar(program, "Инструменты",
+                                                    {"Данные из внешних адаптеров", "Свои заявки"}, &why))
+            << why;
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "LOCAL_EXT_ORDERS");
+                if (!view) return false;
+                program_test::Paint(view->GetList());
+                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) == 1;
+            },
+            10s));
+        const HWND list = view->GetList();
+        const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+        std::vector<std::string> shown;
+        for (int column = 0; column < static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)); ++column)
+            shown.push_back(program_test::ListCellText(list, 0, column));
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Отклонена биржей"), shown.end())
+            << testing::PrintToString(shown);
+        program_test::Grab(platform::ui::WidgetOf(program.GetFrame()->m_hWnd), "zeredi-refused-order");
+        program.Pump(500ms);
+        EXPECT_EQ(deals->GetRowCount(), 0u) << "no deal";
     });
 }
 
