@@ -498,7 +498,7 @@ TEST(ChartUseRun, AQuotesRowPulledOntoTheChartAddsItsInstrumentThroughTheChartDi
         ui_input::Click(quotesTab);
         ASSERT_TRUE(program.PumpUntil([&] { return IsWindowVisible(quotes->m_hWnd) != FALSE; }, 5s));
         const HWND list = quotes->GetList();
-        const std::string code = ListCellText(list, 2, 1);
+        const std::string code = ListCellText(list, 2, ListColumnOf(*quotes, "I_NAME"));
         ASSERT_FALSE(code.empty());
         ASSERT_EQ(chart.GetFrameTitle().find(code), std::string::npos);
 

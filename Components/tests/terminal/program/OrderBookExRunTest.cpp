@@ -179,13 +179,17 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         const HWND quotesList = quotes->GetList();
         int wryi = -1;
         int codeColumn = -1;
+        const char* codeAcronym = "I_SECCODE";
         for (int i = 0; wryi < 0 && i < SendMessage(quotesList, LVM_GETITEMCOUNT, 0, 0); ++i) {
             QvDb2::CRow values;
             std::int64_t key = -1;
             QvDb2::CTable& table = quotes->GetRepresentation()->GetTableAndRow(i, &values, &key);
             // The family's view names its instruments by their codes in I_NAME.
             codeColumn = table.GetColumnIndex("I_SECCODE", -1);
-            if (codeColumn < 0) codeColumn = table.GetColumnIndex("I_NAME", -1);
+            if (codeColumn < 0) {
+                codeAcronym = "I_NAME";
+                codeColumn = table.GetColumnIndex(codeAcronym, -1);
+            }
             ASSERT_GE(codeColumn, 0);
             if (std::string(values.GetField(static_cast<unsigned>(codeColumn)).GetString()) == "WRYI")
                 wryi = i;
@@ -213,19 +217,16 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         EXPECT_EQ(book->GetClientIds(), own) << "the current client's orders only";
 
         // Asked again by a double click on the row's code, the same book comes forward.
-        int codeCell = -1;
-        for (int c = 0; c < quotes->GetRepresentation()->GetDisplayedColumnCount(); ++c)
-            if (quotes->GetRepresentation()->GetBaseColumnIndex(static_cast<unsigned>(c)) == codeColumn)
-                codeCell = quotes->GetOptions().useNumColumn ? c + 1 : c;
+        const int codeCell = ListColumnOf(*quotes, codeAcronym);
         ASSERT_GE(codeCell, 0) << "the quotes view shows the code";
-        RECT codeRect{LVIR_BOUNDS, codeCell, 0, 0};
-        SendMessage(quotesList, LVM_GETSUBITEMRECT, static_cast<WPARAM>(wryi),
-                    reinterpret_cast<LPARAM>(&codeRect));
         ClickWindowTab(::GetParent(quotes->m_hWnd));
         ASSERT_EQ(::GetParent(quotes->m_hWnd),
                   reinterpret_cast<HWND>(::SendMessage(frame.GetMdiClient(), WM_MDIGETACTIVE, 0, 0)));
         DoubleClick(platform::ui::FindWindow(quotesList)->Client(),
-                    QPoint((codeRect.left + codeRect.right) / 2, (codeRect.top + codeRect.bottom) / 2));
+                    [&] {
+                        const POINT at = ListCellPoint(quotesList, wryi, codeCell);
+                        return QPoint(at.x, at.y);
+                    }());
         EXPECT_TRUE(program.PumpUntil(
             [&] {
                 return ::GetParent(book->m_hWnd) ==

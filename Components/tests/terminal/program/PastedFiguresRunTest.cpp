@@ -48,17 +48,6 @@ int RowOf(CTableView& view, const std::string& code) {
     return -1;
 }
 
-// The list's column that shows the field, or -1.
-int CellOf(CTableView& view, const char* acronym) {
-    QvDb2::CTableRepresentationBase& shown = *view.GetRepresentation();
-    const int base = shown.GetBaseAcronymIndex(acronym);
-    if (base < 0) return -1;
-    for (int c = 0; c < shown.GetDisplayedColumnCount(); ++c)
-        if (shown.GetBaseColumnIndex(static_cast<unsigned>(c)) == base)
-            return view.GetOptions().useNumColumn ? c + 1 : c;
-    return -1;
-}
-
 // A click on the cell, where a plain click selects it.
 void ClickCell(CTableView& view, int row, int cell) {
     const HWND list = view.GetList();
@@ -181,7 +170,7 @@ TEST(PastedFiguresRun, APastedFigureGoesAsTheNumberItIsOrIsRefusedAsItWasGiven) 
         const int row = RowOf(*quotes, "CCIT");
         ASSERT_GE(row, 0);
         const auto copyCell = [&](const char* acronym) {
-            const int cell = CellOf(*quotes, acronym);
+            const int cell = ListColumnOf(*quotes, acronym);
             if (cell < 0) return false;
             ClickWindowTab(::GetParent(quotes->m_hWnd));
             ClickCell(*quotes, row, cell);

@@ -315,6 +315,18 @@ inline POINT ListCellPoint(HWND list, int row, int column) {
     return POINT{(std::max(cell.left, LONG{0}) + right) / 2, (cell.top + cell.bottom) / 2};
 }
 
+// The list's column that shows the field (its acronym), or -1: the catalog may hide columns, and
+// the view's own numbers come first when shown.
+inline int ListColumnOf(CTableView& view, const char* acronym) {
+    QvDb2::CTableRepresentationBase& shown = *view.GetRepresentation();
+    const int base = shown.GetBaseAcronymIndex(acronym);
+    if (base < 0) return -1;
+    for (int c = 0; c < shown.GetDisplayedColumnCount(); ++c)
+        if (shown.GetBaseColumnIndex(static_cast<unsigned>(c)) == base)
+            return view.GetOptions().useNumColumn ? c + 1 : c;
+    return -1;
+}
+
 // The server's message window takes the focus whenever a message comes, as the demo's notices do one
 // after another in the first seconds: the user dismisses it until a second passed without one. False
 // when they kept coming.
