@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -366,15 +367,20 @@ inline std::vector<std::string> MenuItemTexts(const QMenu& menu, bool marks = fa
     return texts;
 }
 
-// Chooses in the next popup menu that opens: the items of `path` clicked one after another, each
-// sub-menu's item first; with an empty path the menu is only read and closed with Esc. What each
-// menu on the way showed is kept; an item that is not there, or greyed, closes the menus and is told
-// by Failure().
+// How the hand picks a menu's item: a click on it, or the down arrow until it is the active one and
+// then Enter (the right arrow for a sub-menu's item).
+enum class EMenuHand { kMouse, kKeys };
+
+// Chooses in the next popup menu that opens: the items of `path` clicked (or reached by the keys) one
+// after another, each sub-menu's item first; with an empty path the menu is only read and closed with
+// Esc. What each menu on the way showed is kept; an item that is not there, or greyed, closes the
+// menus and is told by Failure().
 class CMenuChoice {
 public:
     // `look`, when given, sees the first menu as it opens, before anything is chosen.
-    explicit CMenuChoice(std::vector<std::string> path, std::function<void(QMenu&)> look = {})
-        : m_path(std::move(path)), m_look(std::move(look)) {
+    explicit CMenuChoice(std::vector<std::string> path, std::function<void(QMenu&)> look = {},
+                         EMenuHand hand = EMenuHand::kMouse)
+        : m_path(std::move(path)), m_look(std::move(look)), m_hand(hand) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
         m_timer.start(10);
     }
@@ -390,6 +396,8 @@ public:
     // The same with "|v" after the text of a checked item.
     const std::vector<std::vector<std::string>>& Marked() const { return m_marked; }
     const std::string& Failure() const { return m_failure; }
+    // A sub-menu on the way did not show within ten seconds of its item's choice (the menus are closed).
+    bool Stalled() const { return m_stalled; }
     // The first menu held an item of that text.
     bool Showed(const std::string& text) const {
         for (const std::string& item : m_shown.empty() ? std::vector<std::string>{} : m_shown.front())
@@ -398,14 +406,28 @@ public:
     }
 
 private:
+public:
+    // Esc to each menu still open, the innermost first.
     static void CloseMenus() {
         for (int k = 0; k < 10 && QApplication::activePopupWidget(); ++k)
             QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
     }
 
+private:
+
     void Step() {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible() || menu == m_last) return;
+        if (!menu || !menu->isVisible() || menu == m_last) {
+            // A loaded machine may be slow to show a sub-menu, but not that slow.
+            if (!Done() && m_sinceSubMenu.isValid() && m_sinceSubMenu.elapsed() > 10000) {
+                m_failure = "its menu did not come up: " + m_path[m_depth - 1];
+                m_stalled = true;
+                m_timer.stop();
+                CloseMenus();
+            }
+            return;
+        }
+        m_sinceSubMenu.invalidate();
         m_last = menu;
         if (m_look && m_shown.empty()) m_look(*menu);
         m_shown.push_back(MenuItemTexts(*menu));
@@ -433,6 +455,20 @@ private:
             m_chosen = true;
         }
         QWindow* popup = menu->windowHandle();
+        if (!last) m_sinceSubMenu.start();
+        if (m_hand == EMenuHand::kKeys) {
+            for (qsizetype k = 0; k <= menu->actions().size() && menu->activeAction() != item; ++k)
+                QTest::keyClick(popup, Qt::Key_Down);
+            if (menu->activeAction() != item) {
+                m_chosen = false;
+                m_failure = "the arrows do not reach: " + wanted;
+                m_timer.stop();
+                CloseMenus();
+                return;
+            }
+            QTest::keyClick(popup, last ? Qt::Key_Return : Qt::Key_Right);
+            return;
+        }
         const QPoint at = menu->actionGeometry(item).center();
         input_detail::PointerTo(popup->mapToGlobal(at));
         QTest::mouseMove(popup, at);
@@ -441,12 +477,15 @@ private:
 
     std::vector<std::string> m_path;
     std::function<void(QMenu&)> m_look;
+    EMenuHand m_hand;
     size_t m_depth = 0;
     QPointer<QMenu> m_last;
     std::vector<std::vector<std::string>> m_shown;
     std::vector<std::vector<std::string>> m_marked;
     std::string m_failure;
     bool m_chosen = false;
+    bool m_stalled = false;
+    QElapsedTimer m_sinceSubMenu;
     QTimer m_timer;
 };
 

@@ -3,18 +3,11 @@
 // (a dialog, a top-level window or a window of the desk), or has the effect the guide tells.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMenu>
-#include <QPointer>
-#include <QTest>
-#include <QTimer>
-#include <QWidget>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/UiInput.h"
-#include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/FramePrinting.h"
@@ -68,67 +61,6 @@ bool Checked(mainframe::CMainFrame& frame, UINT command) {
     int check = 0;
     return frame.UIGetState(command, enabled, check) && check != 0;
 }
-
-// Shown top-level widgets other than menus and tips.
-std::set<QWidget*> ShownTops() {
-    std::set<QWidget*> tops;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && !qobject_cast<QMenu*>(top) && top->windowType() != Qt::ToolTip &&
-            top->windowType() != Qt::Popup)
-            tops.insert(top);
-    return tops;
-}
-
-std::string TitleOf(QWidget* top) { return platform::gdi::FromQString(top->windowTitle()); }
-
-// Closes, with Esc as a user does, the first top-level window that shows and was not there before;
-// one that stays is closed after a while. Armed before the choice, since a modal one holds it.
-class CNewWindowCloser {
-public:
-    CNewWindowCloser() : m_before(ShownTops()) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
-        m_timer.start(30);
-    }
-    bool Seen() const { return !m_title.empty() || m_window; }
-    const std::string& Title() const { return m_title; }
-    bool Closed() const { return Seen() && (!m_window || !m_window->isVisible()); }
-
-private:
-    void Step() {
-        if (!m_window) {
-            for (QWidget* top : ShownTops())
-                if (!m_before.count(top)) {
-                    m_window = top;
-                    m_title = TitleOf(top);
-                    if (m_title.empty()) m_title = "(untitled)";
-                    break;
-                }
-            if (!m_window) return;
-        }
-        if (!m_window->isVisible()) {
-            m_timer.stop();
-            return;
-        }
-        // Some time to show before the first Esc; then Esc, and a close at last.
-        ++m_ticks;
-        if (m_ticks == 5 || m_ticks == 15) {
-            QWidget* focus = QApplication::focusWidget();
-            QWidget* target = focus && focus->window() == m_window ? focus : m_window.data();
-            QTest::keyClick(target, Qt::Key_Escape);
-        } else if (m_ticks == 30) {
-            if (const HWND window = platform::ui::WindowFromWidget(m_window))
-                PostMessage(window, WM_CLOSE, 0, 0);
-            else
-                m_window->close();
-        }
-    }
-
-    std::set<QWidget*> m_before;
-    QPointer<QWidget> m_window;
-    std::string m_title;
-    int m_ticks = 0;
-    QTimer m_timer;
-};
 
 std::set<IChildWindowConfiguration*> Children(mainframe::CMainFrame& frame) {
     const auto& children = frame.GetChildWindows();
@@ -201,7 +133,7 @@ std::string Choose(program::CProgram& program, CDemoRun& run, const SGuidePath& 
     const std::set<IChildWindowConfiguration*> before = Children(frame);
     const size_t boxes = run.boxes.size();
     const bool checked = guide.command && Checked(frame, guide.command);
-    CNewWindowCloser closer;
+    program_test::CNewWindowCloser closer;
     std::string why;
     const std::vector<std::string> items(guide.path.begin() + 1, guide.finds == EFinds::kDisconnects
                                                                      ? guide.path.end() - 1

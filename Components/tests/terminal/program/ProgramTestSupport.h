@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/mainframe/HotKeys.h"
 #include "common/UiSupport.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Module.h"
@@ -173,6 +175,81 @@ inline void Grab(QWidget* widget, const std::string& name) {
     if (folder && widget)
         widget->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" + name.c_str() + ".png");
 }
+
+// Shown top-level widgets other than menus and tips.
+inline std::set<QWidget*> ShownTopWindows() {
+    std::set<QWidget*> tops;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !qobject_cast<QMenu*>(top) && top->windowType() != Qt::ToolTip &&
+            top->windowType() != Qt::Popup)
+            tops.insert(top);
+    return tops;
+}
+
+// Closes, as a user does, every top-level window that shows and was not there when it was armed, the
+// one shown last first: a question by its «Нет», anything else by Esc, Esc again and its close box at
+// last, each after a while to show. Armed before the choice, since a modal one holds it.
+class CNewWindowCloser {
+public:
+    CNewWindowCloser() : m_before(ShownTopWindows()) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
+        m_timer.start(30);
+    }
+    CNewWindowCloser(const CNewWindowCloser&) = delete;
+    CNewWindowCloser& operator=(const CNewWindowCloser&) = delete;
+    bool Seen() const { return !m_titles.empty(); }
+    // The captions of the windows that showed, in order ("(untitled)" for none).
+    const std::vector<std::string>& Titles() const { return m_titles; }
+    const std::string& Title() const {
+        static const std::string none;
+        return m_titles.empty() ? none : m_titles.front();
+    }
+    bool Closed() const {
+        if (!Seen()) return false;
+        for (const SShown& shown : m_shown)
+            if (shown.window && shown.window->isVisible()) return false;
+        return true;
+    }
+
+private:
+    struct SShown {
+        QPointer<QWidget> window;
+        int ticks = 0;
+    };
+
+    void Step() {
+        for (QWidget* top : ShownTopWindows())
+            if (!m_before.count(top) &&
+                std::none_of(m_shown.begin(), m_shown.end(), [top](const SShown& s) { return s.window == top; })) {
+                m_shown.push_back({top, 0});
+                const std::string title = platform::gdi::FromQString(top->windowTitle());
+                m_titles.push_back(title.empty() ? "(untitled)" : title);
+            }
+        auto open = std::find_if(m_shown.rbegin(), m_shown.rend(),
+                                 [](const SShown& s) { return s.window && s.window->isVisible(); });
+        if (open == m_shown.rend()) return;
+        QWidget* window = open->window;
+        const HWND handle = platform::ui::WindowFromWidget(window);
+        const HWND no = handle ? ::GetDlgItem(handle, IDNO) : nullptr;
+        ++open->ticks;
+        if (open->ticks == 5 && no && ::IsWindowVisible(no)) {
+            ui_input::Click(no, ui_input::CentreOf(no));
+        } else if (open->ticks == 5 || open->ticks == 15) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == window ? focus : window, Qt::Key_Escape);
+        } else if (open->ticks == 30) {
+            if (handle)
+                ::PostMessage(handle, WM_CLOSE, 0, 0);
+            else
+                window->close();
+        }
+    }
+
+    std::set<QWidget*> m_before;
+    std::vector<SShown> m_shown;
+    std::vector<std::string> m_titles;
+    QTimer m_timer;
+};
 
 // Answers the next file dialog with that path (CP1251), from a timer of the test.
 class CFileDialogAnswer {
