@@ -69,7 +69,9 @@ TEST(LiveTrades, ATradeIsTakenOnceAndNeverWhenTheHistoryCountedIt) {
             if (step.what == 'b') trades.HistoryBars(step.time);
             if (step.what == 'e') trades.HistoryEnded();
             if (step.what == 'd') trades.HistoryDropped();
-            if (step.what == 't') EXPECT_EQ(trades.Take(step.number, step.time), step.taken) << "step " << i;
+            if (step.what == 't') {
+                EXPECT_EQ(trades.Take(step.number, step.time), step.taken) << "step " << i;
+            }
         }
     }
 }
