@@ -194,29 +194,10 @@ public:
             m_points.push_back({now, last, LotsAt(now), nullptr});
         }
         if (m_knots.empty()) m_knots.push_back({kStarted, 100.0 + m_seed % 100});
-        // From the first trade the walk streamed on, a history holds only the real trades: a chart's
-        // live minutes add up to what the terminal was sent.
-        for (const std::string& name : trades) {
-            const STableInfo* tradeInfo = tables.Info(name);
-            const int nameField = tradeInfo ? tradeInfo->Number({"I_NAME", "I_SECCODE"}) : -1;
-            const int timeField = tradeInfo ? tradeInfo->Number({"I_TIME"}) : -1;
-            const int dateField = tradeInfo ? tradeInfo->Number({"I_DATE"}) : -1;
-            if (nameField < 0 || timeField < 0) continue;
-            const auto ofCode = [&](const SFields& row) {
-                const auto cell = row.find(nameField);
-                return cell != row.end() && cell->second == code;
-            };
-            for (const std::int64_t key : tables.KeysWhere(name, ofCode)) {
-                if (key < kLiveTradeKeys) continue;
-                const SFields row = tables.Row(name, key);
-                const auto date = dateField < 0 ? row.end() : row.find(dateField);
-                const auto time = row.find(timeField);
-                if (time == row.end()) continue;
-                const std::time_t day =
-                    date == row.end() || date->second.empty() ? Today() : ParseDay(date->second);
-                if (day >= 0) m_liveFrom = std::min(m_liveFrom, day + ParseSeconds(time->second));
-            }
-        }
+        // From the minute the walk began on, a history holds only the real trades: a chart's live
+        // minutes add up to what the terminal was sent.
+        const std::time_t walked = tables.GetWalkStart();
+        if (walked != std::numeric_limits<std::time_t>::max()) m_liveFrom = walked - walked % 60;
     }
 
     // The trades point into the path's own rows.

@@ -480,10 +480,12 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
     head.Fs("220").Gs(table).Us(request);
     std::vector<std::string> frames;
     // A file and the catalog are answered in blocks of their own, whatever their conditions look like.
-    if (m_config.tables && table != "CATALOG" && table != "FILES" &&
-        AnswerHistoryRequest(*m_config.tables, message, frames)) {
-        SendAllAbout(table, frames);
-        return;
+    if (m_config.tables && table != "CATALOG" && table != "FILES") {
+        std::lock_guard<std::mutex> lock(m_marketLock);
+        if (AnswerHistoryRequest(*m_config.tables, message, frames)) {
+            SendAllAbout(table, frames);
+            return;
+        }
     }
     // The condition after the request: RS field US operator and value ("!" a version, ">" a lower bound).
     std::string condition;
@@ -747,6 +749,7 @@ void CSession::FollowOrders(std::vector<SMarketChange>& changes) {
 // The random walk of the demo market at the configured rate of quote moves, sent in steps of 10 ms.
 void CSession::Walk() {
     CMarketWalk walk(*m_config.tables, static_cast<std::uint32_t>(std::time(nullptr)));
+    m_config.tables->NoteWalkStart(std::time(nullptr));
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t moved = 0;
     std::vector<SMarketChange> changes;
@@ -756,16 +759,20 @@ void CSession::Walk() {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto due = static_cast<std::uint64_t>(elapsed * m_config.rate);
-        for (; moved < due && !m_closing; ++moved) {
-            changes.clear();
-            if (!walk.Step(wanted, changes)) break;
-            WatchStops(changes);
-            for (const SMarketChange& change : changes)
-                if (change.code == 3 || Wanted(change.table, m_config.tables->Row(change.table, change.key)))
-                    Queue(batch, change.table,
-                          RowFrame(change.code, change.table, change.key, change.fields));
+        {
+            std::lock_guard<std::mutex> lock(m_marketLock);
+            for (; moved < due && !m_closing; ++moved) {
+                changes.clear();
+                if (!walk.Step(wanted, changes)) break;
+                WatchStops(changes);
+                for (const SMarketChange& change : changes)
+                    if (change.code == 3 ||
+                        Wanted(change.table, m_config.tables->Row(change.table, change.key)))
+                        Queue(batch, change.table,
+                              RowFrame(change.code, change.table, change.key, change.fields));
+            }
+            Flush(batch);
         }
-        Flush(batch);
         moved = std::max(moved, due);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

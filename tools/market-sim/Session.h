@@ -202,6 +202,9 @@ private:
     std::atomic<bool> m_closing{false};
     bool m_loggedIn = false;
     std::string m_login;
+    // Held over the walk's moves until their rows are written and over a history answer: a trade's
+    // row goes out before any history that counts it.
+    std::mutex m_marketLock;
     std::mutex m_loadLock;
     std::condition_variable m_loadDone;
     bool m_loaded = false;

@@ -1,5 +1,6 @@
 #include "Tables.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <cstdlib>
@@ -184,6 +185,16 @@ bool CServerTables::Remove(const std::string& table, std::int64_t key) {
 void CServerTables::Clear(const std::string& table) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_rows.erase(table);
+}
+
+void CServerTables::NoteWalkStart(std::time_t time) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_walkStart = std::min(m_walkStart, time);
+}
+
+std::time_t CServerTables::GetWalkStart() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_walkStart;
 }
 
 std::int64_t CServerTables::NextKey(const std::string& table) {

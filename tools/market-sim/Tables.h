@@ -4,8 +4,10 @@
 // text (CP1251), keyed by field 0.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -89,6 +91,11 @@ public:
     // generated rows) and its changed number fields. False when the table has no number field.
     bool NextChange(const std::string& table, std::uint64_t serial, std::int64_t& key, SFields& fields) const;
 
+    // When a walk first moved the market (the earliest of the sessions' walks); the largest time until
+    // one has.
+    void NoteWalkStart(std::time_t time);
+    std::time_t GetWalkStart() const;
+
     // The best price each activated take-profit saw since its activation, by table and key: the order
     // desk keeps it between moves, under its own lock.
     std::map<std::pair<std::string, std::int64_t>, double>& TakeProfitExtremes() { return m_extremes; }
@@ -101,6 +108,7 @@ private:
     std::map<std::string, std::map<std::int64_t, SFields>> m_rows;
     std::map<std::string, int> m_generated;
     std::map<std::pair<std::string, std::int64_t>, double> m_extremes;
+    std::time_t m_walkStart = std::numeric_limits<std::time_t>::max();
 };
 
 }  // namespace market_sim

@@ -1,7 +1,8 @@
 // A chart's data in the running program against the demo market: a quotes row opens the default
 // chart, titled by its code, board and interval, which asks for today's minutes, draws them as
 // candles and grows candles from the trades the market makes; the last price and lots of those
-// trades are the chart's live points and its candles are pandas' resample of them.
+// trades are the chart's live points and its candles are pandas' resample of them; every chart's
+// minute volumes are the server's trades of those minutes, however the chart came by them.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,25 @@ struct STrade {
     }
 };
 
+// The local moment of a trade row; -1 when its date or time is no such text. A row without a date is
+// today's when `undatedToday` says so, as the server counts it.
+TimeValue TradeTime(QvDb2::CTable& table, const QvDb2::CRow& row, bool undatedToday = false) {
+    std::tm fields{};
+    std::string date = row.GetField(table, "I_DATE").GetString();
+    if (date.empty() && undatedToday) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char today[16];
+        std::strftime(today, sizeof today, "%d.%m.%Y", &local);
+        date = today;
+    }
+    const std::string text = date + " " + row.GetField(table, "I_TIME").GetString();
+    if (!strptime(text.c_str(), "%d.%m.%Y %H:%M:%S", &fields)) return -1;
+    fields.tm_isdst = -1;
+    return static_cast<TimeValue>(std::mktime(&fields));
+}
+
 // The board's trades of one instrument as the program's table hands them on.
 class CTradeRecorder : public QvController::CDataConsumer {
 public:
@@ -57,13 +78,9 @@ public:
     }
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& row, const QvDb2::CRow&, bool) override {
         if (row.GetField(table, "I_NAME").GetString() != m_code) return;
-        std::tm fields{};
-        const std::string text = std::string(row.GetField(table, "I_DATE").GetString()) + " " +
-                                 row.GetField(table, "I_TIME").GetString();
-        if (!strptime(text.c_str(), "%d.%m.%Y %H:%M:%S", &fields)) return;
-        fields.tm_isdst = -1;
-        trades.push_back({static_cast<TimeValue>(std::mktime(&fields)),
-                          row.GetField(table, "I_LAST").GetDouble(),
+        const TimeValue time = TradeTime(table, row);
+        if (time < 0) return;
+        trades.push_back({time, row.GetField(table, "I_LAST").GetDouble(),
                           row.GetField(table, "I_LASTVOLLOT").GetDouble()});
     }
     std::vector<STrade> trades;
@@ -71,6 +88,62 @@ public:
 private:
     std::string m_code;
 };
+
+// Every trade the server sent of the board with its lots, by its number, however often its row came
+// (in a snapshot and as it was made).
+class CTradeBook : public QvController::CDataConsumer {
+public:
+    struct SEntry {
+        std::string code;
+        TimeValue time = 0;
+        std::int64_t lots = 0;
+    };
+    explicit CTradeBook(CServerController& server) : QvController::CDataConsumer(&server) {
+        AddTable("ALL_TRADES_TQ");
+    }
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& row, const QvDb2::CRow&, bool) override {
+        const TimeValue time = TradeTime(table, row, true);
+        if (time >= 0)
+            trades[row.GetField(0).GetInt64()] = {
+                row.GetField(table, "I_NAME").GetString(), time,
+                std::llround(row.GetField(table, "I_QUANTITY").GetDouble())};
+    }
+    size_t CountOf(const std::string& code) const {
+        return static_cast<size_t>(std::count_if(
+            trades.begin(), trades.end(), [&](const auto& trade) { return trade.second.code == code; }));
+    }
+    // The lots of the instrument's trades by the minute they were made in.
+    std::map<TimeValue, std::int64_t> MinuteVolumes(const std::string& code) const {
+        std::map<TimeValue, std::int64_t> minutes;
+        for (const auto& [number, trade] : trades)
+            if (trade.code == code) minutes[trade.time - trade.time % 60] += trade.lots;
+        return minutes;
+    }
+    std::map<std::int64_t, SEntry> trades;
+};
+
+// The pane's series drawn of that key; null when it draws none.
+const QvGraph::CGraphDraw* DrawOf(const QvGraph::CZone& zone, const char* key) {
+    for (const auto& [order, draw] : zone.GetGraphDraws())
+        if (draw->GetName() == key) return draw.get();
+    return nullptr;
+}
+
+// The volumes the chart's volume pane shows, by the start of their bar; empty without the pane's series.
+std::map<TimeValue, std::int64_t> ShownVolumes(CGraphWindow& chart) {
+    std::map<TimeValue, std::int64_t> volumes;
+    const QvGraph::CGraphModel* model =
+        chart.GetGraph()->FindGraphModel(chart.GetGraphConfig()[0].instruments.at(0).ModelName());
+    const QvGraph::CCalcFunData* lots = model ? model->FindCalcFunData(kLots) : nullptr;
+    const QvGraph::CGraphDraw* draw =
+        chart.GetGraph()->GetZones().size() > 1 ? DrawOf(*chart.GetGraph()->GetZones()[1], kLots) : nullptr;
+    if (!lots || !draw) return volumes;
+    const void* items = nullptr;
+    const int count = lots->GetItems(draw, items);
+    const auto* bars = static_cast<const QvGraph::SVolumeBar*>(items);
+    for (int i = 0; i < count; ++i) volumes[bars[i].time] += bars[i].volume;
+    return volumes;
+}
 
 // The bars of a chart's history, each as its four points at its start: whole bars of `seconds`, one
 // after another from the midnight of their day; the count of bars, 0 when they are not so.
@@ -173,12 +246,8 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
                   0);
         QvGraph::CZone& priceZone = *chart->GetGraph()->GetZones()[0];
         QvGraph::CZone& volumeZone = *chart->GetGraph()->GetZones()[1];
-        const QvGraph::CGraphDraw* candleDraw = nullptr;
-        const QvGraph::CGraphDraw* volumeDraw = nullptr;
-        for (const auto& [order, draw] : priceZone.GetGraphDraws())
-            if (draw->GetName() == kPrice) candleDraw = draw.get();
-        for (const auto& [order, draw] : volumeZone.GetGraphDraws())
-            if (draw->GetName() == kLots) volumeDraw = draw.get();
+        const QvGraph::CGraphDraw* candleDraw = DrawOf(priceZone, kPrice);
+        const QvGraph::CGraphDraw* volumeDraw = DrawOf(volumeZone, kLots);
         ASSERT_TRUE(candleDraw && volumeDraw);
         const void* candleItems = nullptr;
         const void* volumeItems = nullptr;
@@ -359,6 +428,109 @@ TEST(ChartDataRun, ARestoredChartTakesTheTradingTimeKeptForItsInstrumentAndDraws
                 const TimeValue ofDay = time - GetDayStart(time);
                 EXPECT_TRUE(ofDay >= from && ofDay <= to) << key << " " << time;
             }
+    });
+}
+
+// The quotes view of the board that the tables menu opens beside `other`, once it lies in front and
+// shows its rows; null, with the failure told, else.
+CTableView* OpenAnotherQuotesView(program::CProgram& program, const CTableView& other) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    if (!ChooseCommand(program, 32993)) return nullptr;
+    CTableView* view = nullptr;
+    const bool shown = program.PumpUntil(
+        [&] {
+            view = nullptr;
+            for (IChildWindowConfiguration* child : frame.GetChildWindows())
+                if (auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child))
+                    if (auto* quotes = dynamic_cast<CTableView*>(childFrame->GetView());
+                        quotes && quotes != &other && quotes->GetOptions().table == "QUOTES_TQ*" &&
+                        ::GetParent(quotes->m_hWnd) == frame.GetActiveChild())
+                        view = quotes;
+            if (!view) return false;
+            platform::ui::FindWindow(view->GetList())->Client()->grab();
+            return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 1;
+        },
+        20s);
+    if (!shown) ADD_FAILURE() << (view ? "the new quotes view shows no rows" : "no new quotes view in front");
+    return shown ? view : nullptr;
+}
+
+// A double click on the first row of the quotes view: the new chart it opens once its configuration is
+// in; null when none opened.
+CGraphWindow* ChartOfFirstRow(program::CProgram& program, CTableView& quotes) {
+    const std::vector<CGraphWindow*> before = Charts(program);
+    ui_input::DoubleClick(quotes.GetList(), ListCellPoint(quotes.GetList(), 0, LastColumn(quotes)));
+    CGraphWindow* chart = nullptr;
+    const auto configured = [&] { return chart && chart->GetGraph() && !chart->GetGraphConfig().empty(); };
+    program.PumpUntil(
+        [&] {
+            for (CGraphWindow* open : Charts(program))
+                if (std::find(before.begin(), before.end(), open) == before.end()) chart = open;
+            return configured();
+        },
+        10s);
+    return configured() ? chart : nullptr;
+}
+
+// For the same minutes every chart shows the lots of the trades the server made in them, each trade
+// counted once by its number: a chart after a round trip of its period (1, 5, 1 minutes), and a second
+// chart of the instrument opened later, whose history holds the trades its subscription brings again.
+// The minutes compared run from the one the market began to trade live in up to the current one.
+TEST(ChartDataRun, EveryChartsMinuteVolumesAreTheServersTradesOfThoseMinutes) {
+    CDemoRun run(BusyMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const TimeValue loaded = std::time(nullptr);
+        CTradeBook book(program.GetBinding(0)->GetController());
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        CGraphWindow* first = ChartOfFirstRow(program, *quotes);
+        ASSERT_NE(first, nullptr);
+        const std::string code = first->GetGraphConfig()[0].instruments.at(0).seccode;
+        // The chart's history in, and some trades of the instrument since.
+        const auto loadedAndTraded = [&](CGraphWindow& chart) {
+            if (!program.PumpUntil([&] { return HistoryAnswered(chart); }, 20s)) return false;
+            const size_t before = book.CountOf(code);
+            return program.PumpUntil([&] { return book.CountOf(code) >= before + 3; }, 30s);
+        };
+        ASSERT_TRUE(loadedAndTraded(*first));
+        for (const char* period : {"5 мин", "1 мин"}) {
+            ASSERT_TRUE(ui_input::RightClickAndChoose(first->m_hWnd, EmptyPoint(*first), {"Период", period}));
+            ASSERT_TRUE(loadedAndTraded(*first)) << period;
+        }
+        EXPECT_EQ(first->GetFrameTitle(), code + " TQBR, 1 мин ");
+
+        CTableView* again = OpenAnotherQuotesView(program, *quotes);
+        ASSERT_NE(again, nullptr);
+        CGraphWindow* second = ChartOfFirstRow(program, *again);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetGraphConfig()[0].instruments.at(0).seccode, code);
+        ASSERT_TRUE(loadedAndTraded(*second));
+        // Trades of the next minute, which both charts have from the trades alone.
+        const TimeValue opened = std::time(nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const std::map<TimeValue, std::int64_t> minutes = book.MinuteVolumes(code);
+                return !minutes.empty() && minutes.rbegin()->first > opened - opened % 60;
+            },
+            90s));
+
+        const TimeValue now = std::time(nullptr);
+        const std::map<TimeValue, std::int64_t> traded = book.MinuteVolumes(code);
+        for (CGraphWindow* chart : {first, second}) {
+            SCOPED_TRACE(chart == first ? "the chart after its round trip" : "the chart opened later");
+            const std::map<TimeValue, std::int64_t> shown = ShownVolumes(*chart);
+            int compared = 0;
+            for (TimeValue minute = loaded - loaded % 60; minute <= now; minute += 60) {
+                const auto server = traded.find(minute);
+                const auto drawn = shown.find(minute);
+                EXPECT_EQ(drawn == shown.end() ? 0 : drawn->second,
+                          server == traded.end() ? 0 : server->second)
+                    << "the minute from " << minute;
+                compared += server != traded.end();
+            }
+            EXPECT_GE(compared, 2);
+        }
     });
 }
 

@@ -74,23 +74,6 @@ bool IsMinutesTable(CServerController& server, const std::string& table) {
     return type == kMinutesType || type == kBarsType;
 }
 
-// The highest row number among the instrument's trades the board's all-trades table holds; -1 without.
-std::int64_t NewestTradeNumber(CServerController& server, const std::string& board, const std::string& code) {
-    const std::string name = server.GetMarketTableName(board, kTradesType);
-    const QvDb2::CTable* trades =
-        name.empty() || !server.GetDataSource() ? nullptr : server.GetDataSource()->GetTable(name.c_str());
-    if (!trades) return -1;
-    int codeColumn = trades->GetColumnIndex("I_NAME", -1);
-    if (codeColumn < 0) codeColumn = trades->GetColumnIndex("I_SECCODE", -1);
-    if (codeColumn < 0) return -1;
-    std::int64_t newest = -1;
-    trades->ForEachRow([&](const QvDb2::CRow& row) {
-        if (row.GetField(static_cast<unsigned>(codeColumn)).GetString() == code)
-            newest = std::max(newest, row.GetField(0).GetInt64());
-    });
-    return newest;
-}
-
 bool IsFeedBarPrice(const std::string& acronym) {
     return acronym == "I_OPEN" || acronym == "I_MIN" || acronym == "I_MAX" || acronym == "I_LAST";
 }
@@ -292,7 +275,7 @@ void CGraphWindow::ForgetRequests() {
     CancelHistoryRequest(0);
     m_pendingHistory.clear();
     m_deferredRequests.clear();
-    m_liveTrades.clear();
+    for (auto& [model, trades] : m_liveTrades) trades.HistoryDropped();
 }
 
 // ---- history answers ----
@@ -353,6 +336,8 @@ void CGraphWindow::OnHistoryRows(const SHistoryRequest& request, const SHistoryR
                                            : 0.0);
             }
         }
+        if (bars && !times.empty())
+            m_liveTrades[request.cacheKey].HistoryBars(*std::max_element(times.begin(), times.end()));
         if (!keys.empty()) m_graph->AddModelValues(model, times, keys, values);
         if (barKey) m_graph->AddModelValues(model, barTimes, {std::string(prefix) + "I_LAST"}, barValues);
         m_needRedraw = true;
@@ -368,7 +353,7 @@ void CGraphWindow::OnHistoryEnd(const SHistoryRequest& request) {
         if (!m_graph) return;
         auto* server = static_cast<CServerController*>(GetSupport());
         if (server && request.kind == kChartHistoryKind && IsMinutesTable(*server, request.table))
-            m_liveTrades[request.cacheKey].HistoryEnded(NewestTradeNumber(*server, request.board, request.instrument));
+            m_liveTrades[request.cacheKey].HistoryEnded();
         for (auto entry = m_pendingHistory.begin(); entry != m_pendingHistory.end(); ++entry)
             if (entry->second.erase(request.number)) {
                 if (entry->second.empty()) m_pendingHistory.erase(entry);
@@ -470,7 +455,8 @@ void CGraphWindow::OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CR
     QvGraph::CGraph::Values values;
     bool carriesData = false;
     // A trade the minute history counted, or one taken already, adds nothing to the candles.
-    const bool minuteTrade = type != kTradesType || m_liveTrades[model->GetName()].Take(row.GetField(0).GetInt64());
+    const bool minuteTrade =
+        type != kTradesType || m_liveTrades[model->GetName()].Take(row.GetField(0).GetInt64(), time);
     const int trendColumn = table.GetColumnIndex("I_TRENDPERCENT", -1);
     for (const auto& [key, data] : model->GetDataSets()) {
         if (!data->IsLive()) continue;
