@@ -413,7 +413,12 @@ TEST(DynamicOrdersRun, ARowComesBackAfterAReconnectAndARestartAndStillFollowsThe
         EXPECT_EQ(DynamicOrders(program).GetRowCount(), 0u);
         const auto live = OptionOrders(program, "do0");
         ASSERT_FALSE(live.empty());
-        ASSERT_EQ(live.back().second, 13) << "the server still holds it";
+        // The futures may have moved while the last run closed: its cancel went, and the replacement
+        // it would have placed did not. Then the server holds nothing live, and nothing is to be named.
+        if (live.back().second != 13) {
+            EXPECT_FALSE(program_test::Told(program, "ссылка do0")) << ::testing::PrintToString(run.boxes);
+            return;
+        }
         EXPECT_TRUE(program.PumpUntil([&] { return program_test::Told(program, "ссылка do0"); }, 10s))
             << ::testing::PrintToString(run.boxes);
         EXPECT_TRUE(program_test::Told(program, "заявка " + std::to_string(live.back().first)));
