@@ -151,10 +151,12 @@ bool CTimeAxis::AddTime(TimeValue t) {
 
 void CTimeAxis::AddTimes(const TimeValue* times, int count) {
     if (count <= 0) return;
+    // Only the known times from the block's first on take part: blocks come at or near the end.
+    const auto from = std::lower_bound(m_knownTimes.begin(), m_knownTimes.end(), times[0]) - m_knownTimes.begin();
     const auto middle = static_cast<std::ptrdiff_t>(m_knownTimes.size());
     m_knownTimes.insert(m_knownTimes.end(), times, times + count);
-    std::inplace_merge(m_knownTimes.begin(), m_knownTimes.begin() + middle, m_knownTimes.end());
-    m_knownTimes.erase(std::unique(m_knownTimes.begin(), m_knownTimes.end()), m_knownTimes.end());
+    std::inplace_merge(m_knownTimes.begin() + from, m_knownTimes.begin() + middle, m_knownTimes.end());
+    m_knownTimes.erase(std::unique(m_knownTimes.begin() + from, m_knownTimes.end()), m_knownTimes.end());
     for (int i = 0; i < count; ++i) PlaceInSegment(times[i]);
 }
 
