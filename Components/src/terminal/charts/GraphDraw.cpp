@@ -34,7 +34,8 @@ int EndUpTo(const T* items, int first, int count, TimeValue t) {
 // Whether the items [first, end) outnumber the time axis' pixel columns, so that they are drawn one
 // per column.
 bool OutnumbersColumns(const CTimeAxis& time, int first, int end) {
-    return end - first > time.GetRect().right - time.GetRect().left;
+    const int columns = time.GetRect().right - time.GetRect().left;
+    return columns > 0 && end - first > columns;
 }
 
 // Calls column(from, to, x) for each run [from, to) of the items [first, end) that lands on the pixel

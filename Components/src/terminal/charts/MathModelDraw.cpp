@@ -289,7 +289,8 @@ void CMathModelDraw::RebuildPoints(const CIndicatorTimes& times, const SeriesOut
         // More points than pixel columns: a line or histogram shows of each column only its extremes
         // and ends.
         const int style = StyleOf(m_lines.size());
-        if (static_cast<int>(line.size()) > columns && (style == kLinePolyline || style == kLineHistogram))
+        if (columns > 0 && static_cast<int>(line.size()) > columns &&
+            (style == kLinePolyline || style == kLineHistogram))
             ThinToColumns(line);
         if (!line.empty()) m_lines.push_back(std::move(line));
     }
