@@ -90,15 +90,24 @@ bool Calc::GetLastValue(double*, TimeValue*) const { return false; }
 
 void Calc::SBarSpan::Set(TimeValue barStart, int interval) {
     start = barStart;
-    end = interval <= 0 || interval == kWeekPeriod || interval == kMonthPeriod
-              ? 0
-              : std::min(barStart + interval, GetNextDayStart(barStart));
+    if (interval <= 0 || interval == kWeekPeriod || interval == kMonthPeriod) {
+        end = 0;
+        return;
+    }
+    if (barStart < dayStart || barStart >= dayEnd) {
+        dayStart = GetDayStart(barStart);
+        dayEnd = GetNextDayStart(barStart);
+    }
+    end = std::min(barStart + interval, dayEnd);
 }
 
 TimeValue Calc::BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
     if (haveNewest && m_newestSpan.end != 0 && m_newestSpan.start == newestStart && t >= m_newestSpan.start &&
         t < m_newestSpan.end)
         return newestStart;
+    // Inside the newest bar's day the bars step from the day's start, as RoundTimeToPeriod counts them.
+    if (haveNewest && m_newestSpan.end != 0 && t >= m_newestSpan.dayStart && t < m_newestSpan.dayEnd)
+        return t - (t - m_newestSpan.dayStart) % interval;
     const TimeValue start = BarStart(t, interval);
     if (haveNewest && start == newestStart && m_newestSpan.start != newestStart)
         m_newestSpan.Set(start, interval);

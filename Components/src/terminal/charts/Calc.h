@@ -162,9 +162,12 @@ protected:
     struct SBarSpan {
         TimeValue start = 0;
         TimeValue end = 0;  // 0: not known
+        // The local day of the bar, kept while bars stay in it.
+        TimeValue dayStart = 0;
+        TimeValue dayEnd = 0;
         void Set(TimeValue barStart, int interval);
     };
-    // The bar start of t, through the newest bar's span when t lies in it.
+    // The bar start of t, through the newest bar's span or its day when t lies in it.
     TimeValue BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest);
 
     void ComputeIndicators(int from, int to);

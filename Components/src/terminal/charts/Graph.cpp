@@ -280,7 +280,12 @@ bool CGraph::AddModelValue(const std::string& name, TimeValue time, const Values
         numbers.push_back(value);
     }
     if (!model->AppendRow(time, keys, numbers)) return false;
-    if (m_timeAxis) m_timeAxis->AddTime(time);
+    if (m_timeAxis && !m_timeAxis->AddTime(time)) {
+        // Inside the newest bars the layout stands: only the value ranges and badges follow.
+        SetTimeRange(m_timeAxis->GetLeftTime(), m_timeAxis->GetRightTime());
+        UpdateAxisLabels();
+        return true;
+    }
     RefitTimeAxis();
     return true;
 }

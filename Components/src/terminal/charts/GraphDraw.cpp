@@ -23,6 +23,48 @@ int FirstFrom(const T* items, int count, TimeValue t) {
         items);
 }
 
+// The end of the time-ordered items [first, count) not after t.
+template <class T>
+int EndUpTo(const T* items, int first, int count, TimeValue t) {
+    return static_cast<int>(
+        std::upper_bound(items + first, items + count, t, [](TimeValue v, const T& item) { return v < item.time; }) -
+        items);
+}
+
+// Whether the items [first, end) outnumber the time axis' pixel columns, so that they are drawn one
+// per column.
+bool OutnumbersColumns(const CTimeAxis& time, int first, int end) {
+    const int columns = time.GetRect().right - time.GetRect().left;
+    return columns > 0 && end - first > columns;
+}
+
+// Calls column(from, to, x) for each run [from, to) of the items [first, end) that lands on the pixel
+// column x.
+template <class T, class Column>
+void ForEachPixelColumn(const CTimeAxis& time, const T* items, int first, int end, Column column) {
+    int x = first < end ? time.TimeToX(items[first].time) : 0;
+    for (int i = first; i < end;) {
+        int j = i + 1, next = x;
+        while (j < end && (next = time.TimeToX(items[j].time)) == x) ++j;
+        column(i, j, x);
+        i = j;
+        x = next;
+    }
+}
+
+// The candles [from, to) as one: the first's open and time, the last's close, the extremes between.
+SCandle MergeCandles(const SCandle* candles, int from, int to) {
+    SCandle merged = candles[from];
+    for (int k = from + 1; k < to; ++k) {
+        merged.high = std::max(merged.high, candles[k].high);
+        merged.low = std::min(merged.low, candles[k].low);
+        merged.buyVolume += candles[k].buyVolume;
+        merged.sellVolume += candles[k].sellVolume;
+    }
+    merged.close = candles[to - 1].close;
+    return merged;
+}
+
 // The middle row, halfway from the upper to the lower of two rows.
 int Middle(int a, int b) {
     const int upper = std::min(a, b);
@@ -71,6 +113,22 @@ bool DrawPolyline(const POINT* points, int count, HDC dc) {
         skipped = false;
     }
     return true;
+}
+
+void ThinToColumns(std::vector<POINT>& points) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < points.size();) {
+        std::size_t j = i + 1, low = i, high = i;
+        for (; j < points.size() && points[j].x == points[i].x; ++j) {
+            if (points[j].y < points[low].y) low = j;
+            if (points[j].y > points[high].y) high = j;
+        }
+        std::size_t picks[] = {i, std::min(low, high), std::max(low, high), j - 1};
+        for (std::size_t k = 0; k < 4; ++k)
+            if (k == 0 || picks[k] != picks[k - 1]) points[kept++] = points[picks[k]];
+        i = j;
+    }
+    points.resize(kept);
 }
 
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
@@ -242,7 +300,7 @@ bool CGraphDraw::DrawCloseLine(HDC dc) {
         examined = candles[i].time;
         const POINT p{time->TimeToX(candles[i].time), ValueToY(axis, candles[i].close)};
         points.push_back(p);
-        DrawStrategyMarks(dc, candles[i].time, {p.x, p.y - 5}, {p.x, p.y + 5});
+        DrawStrategyMarks(dc, candles[i].time, candles[i].time, {p.x, p.y - 5}, {p.x, p.y + 5});
         DrawVolumeArrows(dc, p, p, candles[i].buyVolume, candles[i].sellVolume);
         if (selected) {
             selection.Pen(black);
@@ -280,14 +338,13 @@ bool CGraphDraw::DrawBars(HDC dc) {
     const int w = time->GetBarHalfWidth(m_params.interval);
     const int cursorX = GetCursorX();
     int lastX = -1000;
-    for (int i = FirstFrom(candles, count, from); i < count && candles[i].time <= to; ++i) {
-        const SCandle& c = candles[i];
-        const int x = time->TimeToX(c.time);
+    // newest: the time of the newest bar the drawn one stands for, whose strategy marks it shows too.
+    const auto draw = [&](const SCandle& c, int x, TimeValue newest) {
         const int open = ValueToY(axis, c.open), close = ValueToY(axis, c.close);
         const int high = ValueToY(axis, c.high), low = ValueToY(axis, c.low);
         if (w == 0 && high == low) {
             SetPixel(dc, x, high, close < open ? m_font.color1 : m_font.color2);
-            continue;
+            return;
         }
         if (close < open)
             barPen = rising.get();
@@ -295,7 +352,7 @@ bool CGraphDraw::DrawBars(HDC dc) {
             barPen = falling.get();
         SelectObject(dc, barPen);
         Line(dc, x, low, x, high);
-        DrawStrategyMarks(dc, c.time, {x, high}, {x, low});
+        DrawStrategyMarks(dc, c.time, newest, {x, high}, {x, low});
         DrawVolumeArrows(dc, {x, high}, {x, low}, c.buyVolume, c.sellVolume);
         SelectObject(dc, barPen);
         if (w != 0) {
@@ -304,7 +361,15 @@ bool CGraphDraw::DrawBars(HDC dc) {
         }
         SelectObject(dc, black.get());
         DrawBarMarker(dc, x, w != 0 ? Middle(open, close) : Middle(high, low), w, cursorX, lastX);
+    };
+    const int first = FirstFrom(candles, count, from), end = EndUpTo(candles, first, count, to);
+    if (OutnumbersColumns(*time, first, end)) {
+        ForEachPixelColumn(*time, candles, first, end, [&](int i, int j, int x) {
+            draw(MergeCandles(candles, i, j), x, candles[j - 1].time);
+        });
+        return true;
     }
+    for (int i = first; i < end; ++i) draw(candles[i], time->TimeToX(candles[i].time), candles[i].time);
     return true;
 }
 
@@ -325,22 +390,16 @@ bool CGraphDraw::DrawCandles(HDC dc) {
     const int w = time->GetBarHalfWidth(m_params.interval);
     const int cursorX = GetCursorX();
     int lastX = -1000;
-    TimeValue lastTime = 0;
-    int x = 0;
-    const int first = FirstFrom(candles, count, from);
-    for (int i = first; i < count && candles[i].time <= to; ++i) {
-        const SCandle& c = candles[i];
-        if (i == first || c.time != lastTime) x = time->TimeToX(c.time);
-        lastTime = c.time;
+    const auto draw = [&](const SCandle& c, int x, TimeValue newest) {
         const int open = ValueToY(axis, c.open), close = ValueToY(axis, c.close);
         const int high = ValueToY(axis, c.high), low = ValueToY(axis, c.low);
         if (w == 0 && high == low) {
             SetPixel(dc, x, high, m_font.color3);
-            continue;
+            return;
         }
         SelectObject(dc, wick.get());
         Line(dc, x, low, x, high);
-        DrawStrategyMarks(dc, c.time, {x, high}, {x, low});
+        DrawStrategyMarks(dc, c.time, newest, {x, high}, {x, low});
         DrawVolumeArrows(dc, {x, high}, {x, low}, c.buyVolume, c.sellVolume);
         SelectObject(dc, wick.get());
         if (w != 0) {
@@ -360,6 +419,21 @@ bool CGraphDraw::DrawCandles(HDC dc) {
         }
         SelectObject(dc, black.get());
         DrawBarMarker(dc, x, w != 0 ? Middle(open, close) : Middle(high, low), w, cursorX, lastX);
+    };
+    const int first = FirstFrom(candles, count, from), end = EndUpTo(candles, first, count, to);
+    if (OutnumbersColumns(*time, first, end)) {
+        ForEachPixelColumn(*time, candles, first, end, [&](int i, int j, int x) {
+            draw(MergeCandles(candles, i, j), x, candles[j - 1].time);
+        });
+        return true;
+    }
+    TimeValue lastTime = 0;
+    int x = 0;
+    for (int i = first; i < end; ++i) {
+        const SCandle& c = candles[i];
+        if (i == first || c.time != lastTime) x = time->TimeToX(c.time);
+        lastTime = c.time;
+        draw(c, x, c.time);
     }
     return true;
 }
@@ -386,14 +460,12 @@ bool CGraphDraw::DrawVolumeColumns(HDC dc) {
     // Bars outside the view would only be clipped; each still sets the colour of the one after it.
     TimeValue from = 0, to = 0;
     GetVisibleSpan(from, to);
-    const int first = FirstFrom(bars, count, from);
+    const int first = FirstFrom(bars, count, from), end = EndUpTo(bars, first, count, to);
     std::int64_t previous = first > 0 ? bars[first - 1].volume : 0;
-    for (int i = first; i < count && bars[i].time <= to; ++i) {
-        const SVolumeBar& bar = bars[i];
-        const int x = time->TimeToX(bar.time);
-        const int top = ValueToY(axis, static_cast<double>(bar.volume));
-        const bool up = bar.volume >= previous;
-        previous = bar.volume;
+    const auto draw = [&](std::int64_t volume, int x) {
+        const int top = ValueToY(axis, static_cast<double>(volume));
+        const bool up = volume >= previous;
+        previous = volume;
         const HBRUSH brush = static_cast<HBRUSH>((up ? upBrush : downBrush).get());
         SelectObject(dc, (up ? upPen : downPen).get());
         if (w < 2) {
@@ -406,7 +478,17 @@ bool CGraphDraw::DrawVolumeColumns(HDC dc) {
         }
         SelectObject(dc, black.get());
         DrawBarMarker(dc, x, top + (base - top) / 2, w, cursorX, lastX);
+    };
+    // A column of many bars stands as high as its highest, as their overlapping columns did.
+    if (OutnumbersColumns(*time, first, end)) {
+        ForEachPixelColumn(*time, bars, first, end, [&](int i, int j, int x) {
+            std::int64_t highest = bars[i].volume;
+            for (int k = i + 1; k < j; ++k) highest = std::max(highest, bars[k].volume);
+            draw(highest, x);
+        });
+        return true;
     }
+    for (int i = first; i < end; ++i) draw(bars[i].volume, time->TimeToX(bars[i].time));
     return true;
 }
 

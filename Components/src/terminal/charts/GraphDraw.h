@@ -68,6 +68,9 @@ const char* GetSeriesParamsFault(const SGraphDrawParams& params);
 // Draws the points as one line, one stroke per pixel column: a point inside the column's reach so far
 // draws nothing.
 bool DrawPolyline(const POINT* points, int count, HDC dc);
+// Keeps of each run of points on one pixel column its first, highest, lowest and last, in their
+// order: what DrawPolyline strokes of the run.
+void ThinToColumns(std::vector<POINT>& points);
 // Fills the rectangle with the colour, as an opaque empty text does.
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour);
 // The diamond of the cursor marker, corners 5 pixels from the centre.
@@ -177,8 +180,8 @@ protected:
     void DrawTradeArrows(HDC dc);
     // A bar's buy volume as an arrow above the top point, its sell volume below the bottom point.
     void DrawVolumeArrows(HDC dc, POINT top, POINT bottom, std::int64_t buy, std::int64_t sell);
-    // Every strategy mark of the model at the time.
-    void DrawStrategyMarks(HDC dc, TimeValue time, POINT top, POINT bottom);
+    // Every strategy mark of the model at the times from `from` to `to`.
+    void DrawStrategyMarks(HDC dc, TimeValue from, TimeValue to, POINT top, POINT bottom);
     void DrawStrategyMark(HDC dc, POINT top, POINT bottom, int kind);
     // The pin glyph at the anchor: down = 1 points down, -1 up.
     static void DrawPin(HDC dc, int x, int y, int down, COLORREF colour);

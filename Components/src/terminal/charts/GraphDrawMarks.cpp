@@ -131,10 +131,10 @@ void CGraphDraw::DrawVolumeArrows(HDC dc, POINT top, POINT bottom, std::int64_t 
     if (sell != 0) DrawTradeArrow(dc, bottom, false, GetNumberText(static_cast<int>(sell)));
 }
 
-void CGraphDraw::DrawStrategyMarks(HDC dc, TimeValue time, POINT top, POINT bottom) {
+void CGraphDraw::DrawStrategyMarks(HDC dc, TimeValue from, TimeValue to, POINT top, POINT bottom) {
     if (!m_model) return;
-    const auto [first, last] = m_model->GetAuxiliaryMap().equal_range(time);
-    for (auto it = first; it != last; ++it) {
+    const auto& marks = m_model->GetAuxiliaryMap();
+    for (auto it = marks.lower_bound(from); it != marks.end() && it->first <= to; ++it) {
         const int saved = SaveDC(dc);
         DrawStrategyMark(dc, top, bottom, it->second);
         RestoreDC(dc, saved);

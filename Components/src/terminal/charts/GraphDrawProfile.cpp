@@ -148,7 +148,7 @@ bool CGraphDraw::DrawPointAndFigure(HDC dc) {
         }
         if (!marks) continue;
         const POINT top{x + w, upper}, bottom{x + w, lower};
-        DrawStrategyMarks(dc, c.time, top, bottom);
+        DrawStrategyMarks(dc, c.time, c.time, top, bottom);
         DrawVolumeArrows(dc, top, bottom, c.buyVolume, c.sellVolume);
     }
     return true;

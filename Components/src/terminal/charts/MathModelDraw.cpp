@@ -242,6 +242,8 @@ void CMathModelDraw::RebuildPoints(const CIndicatorTimes& times, const SeriesOut
         right = nonLinear->GetRightTime();
     }
     const std::int64_t interval = source.GetInterval();
+    const CXAxisStrip* strip = timeAxis ? static_cast<const CXAxisStrip*>(timeAxis) : nonLinear;
+    const int columns = strip ? strip->GetRect().right - strip->GetRect().left : 0;
     const CMathModelDraw* scale = m_zone->GetNorm() ? this : nullptr;
     bool first = true;
     const auto shifted = [&](std::size_t j) {
@@ -284,6 +286,12 @@ void CMathModelDraw::RebuildPoints(const CIndicatorTimes& times, const SeriesOut
             first = false;
             line.push_back(POINT{x, axis->IndicatorValueToY(v, scale)});
         }
+        // More points than pixel columns: a line or histogram shows of each column only its extremes
+        // and ends.
+        const int style = StyleOf(m_lines.size());
+        if (columns > 0 && static_cast<int>(line.size()) > columns &&
+            (style == kLinePolyline || style == kLineHistogram))
+            ThinToColumns(line);
         if (!line.empty()) m_lines.push_back(std::move(line));
     }
     m_haveRange = !first;

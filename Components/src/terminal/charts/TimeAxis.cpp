@@ -139,26 +139,28 @@ TimeValue CTimeAxis::PeriodStart(TimeValue t) const {
     return GetDayStart(t);
 }
 
-void CTimeAxis::AddTime(TimeValue t) {
+bool CTimeAxis::AddTime(TimeValue t) {
     if (m_knownTimes.empty() || t > m_knownTimes.back()) {
         m_knownTimes.push_back(t);
     } else {
         const auto at = std::lower_bound(m_knownTimes.begin(), m_knownTimes.end(), t);
         if (*at != t) m_knownTimes.insert(at, t);
     }
-    PlaceInSegment(t);
+    return PlaceInSegment(t);
 }
 
 void CTimeAxis::AddTimes(const TimeValue* times, int count) {
     if (count <= 0) return;
+    // Only the known times from the block's first on take part: blocks come at or near the end.
+    const auto from = std::lower_bound(m_knownTimes.begin(), m_knownTimes.end(), times[0]) - m_knownTimes.begin();
     const auto middle = static_cast<std::ptrdiff_t>(m_knownTimes.size());
     m_knownTimes.insert(m_knownTimes.end(), times, times + count);
-    std::inplace_merge(m_knownTimes.begin(), m_knownTimes.begin() + middle, m_knownTimes.end());
-    m_knownTimes.erase(std::unique(m_knownTimes.begin(), m_knownTimes.end()), m_knownTimes.end());
+    std::inplace_merge(m_knownTimes.begin() + from, m_knownTimes.begin() + middle, m_knownTimes.end());
+    m_knownTimes.erase(std::unique(m_knownTimes.begin() + from, m_knownTimes.end()), m_knownTimes.end());
     for (int i = 0; i < count; ++i) PlaceInSegment(times[i]);
 }
 
-void CTimeAxis::PlaceInSegment(TimeValue t) {
+bool CTimeAxis::PlaceInSegment(TimeValue t) {
     SSegment* segment = const_cast<SSegment*>(m_remembered.segment);
     if (!segment || t < segment->dayStart || t >= segment->dayEnd) {
         const TimeValue key = PeriodStart(t);
@@ -171,15 +173,18 @@ void CTimeAxis::PlaceInSegment(TimeValue t) {
             fresh.dayEnd = fresh.dayStart + kSecondsPerDay;
             m_segments.emplace(key, fresh);
             m_remembered.segment = nullptr;
-            return;
+            return true;
         }
         segment = &found->second;
         m_remembered.segment = segment;
     }
-    if (t < segment->firstTime)
+    if (t < segment->firstTime) {
         segment->firstTime = t;
-    else if (t > segment->lastTime)
-        segment->lastTime = t;
+        return true;
+    }
+    if (t <= segment->lastTime) return false;
+    segment->lastTime = t;
+    return segment->boundsVersion != m_intervalsChanges || t >= segment->ceiledUntil;
 }
 
 void CTimeAxis::Regroup() {
@@ -195,8 +200,20 @@ TimeValue CTimeAxis::FloorToBars(TimeValue t) const {
 }
 
 TimeValue CTimeAxis::CeilToBars(TimeValue t) const {
+    TimeValue until = 0;
+    return CeilToBars(t, until);
+}
+
+TimeValue CTimeAxis::CeilToBars(TimeValue t, TimeValue& until) const {
     TimeValue ceil = t + 1;
-    for (const int i : m_barIntervals) ceil = std::max(ceil, BarStart(t, i) + i);
+    until = t + 1;
+    bool first = true;
+    for (const int i : m_barIntervals) {
+        const TimeValue end = BarStart(t, i) + i;
+        ceil = std::max(ceil, end);
+        until = first ? end : std::min(until, end);
+        first = false;
+    }
     return ceil;
 }
 
@@ -220,10 +237,10 @@ void CTimeAxis::Recalculate() {
             s.flooredFrom = s.firstTime;
             s.floored = FloorToBars(s.firstTime);
             s.ceiledFrom = s.lastTime;
-            s.ceiled = CeilToBars(s.lastTime);
+            s.ceiled = CeilToBars(s.lastTime, s.ceiledUntil);
         }
         if (s.flooredFrom != s.firstTime) s.floored = FloorToBars(s.flooredFrom = s.firstTime);
-        if (s.ceiledFrom != s.lastTime) s.ceiled = CeilToBars(s.ceiledFrom = s.lastTime);
+        if (s.ceiledFrom != s.lastTime) s.ceiled = CeilToBars(s.ceiledFrom = s.lastTime, s.ceiledUntil);
         s.rangeStart = s.floored - (first ? GetLargestInterval() / 2 : 0);
         s.rangeEnd = s.ceiled;
         s.offset = total;

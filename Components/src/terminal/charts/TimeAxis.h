@@ -98,13 +98,17 @@ public:
         // layout runs on every new time and should not round every day again.
         TimeValue flooredFrom = 0, floored = 0;
         TimeValue ceiledFrom = 0, ceiled = 0;
+        // The earliest end of a bar of ceiledFrom: a later time before it ceils to the same bound.
+        TimeValue ceiledUntil = 0;
         int boundsVersion = -1;
     };
     using Segments = std::map<TimeValue, SSegment>;
 
     CTimeAxis(CGraph* chart, int tickLength) : CXAxisStrip(chart, tickLength) {}
 
-    void AddTime(TimeValue time);
+    // Whether the time moved a segment's bar bounds or began one, so that the axis must be laid out
+    // again.
+    bool AddTime(TimeValue time);
     // A block of times in ascending order.
     void AddTimes(const TimeValue* times, int count);
     // Builds the segments again from every time added, for a new smallest bar interval.
@@ -138,6 +142,8 @@ public:
     // The earliest bar start of t over the registered intervals, and the latest bar end.
     TimeValue FloorToBars(TimeValue time) const;
     TimeValue CeilToBars(TimeValue time) const;
+    // As CeilToBars; `until` becomes the earliest of the bar ends.
+    TimeValue CeilToBars(TimeValue time, TimeValue& until) const;
 
     const Labels& BuildLabels(HDC dc, Labels* days = nullptr) override;
 
@@ -163,7 +169,8 @@ private:
     void BuildSegmentLabels(const SSegment& segment, int digitWidth);
 
     Segments m_segments;
-    void PlaceInSegment(TimeValue time);
+    // Whether the segment's bar bounds may have moved.
+    bool PlaceInSegment(TimeValue time);
 
     // Ascending, each once: the times Regroup builds the segments from.
     std::vector<TimeValue> m_knownTimes;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "terminal/charts/ChartTestSupport.h"
@@ -170,6 +173,114 @@ TEST_F(SeriesDrawTest, TheLineOfClosesJoinsTheBars) {
     // The line runs on to the last close (its end pixel left out, as every line's).
     EXPECT_EQ(canvas->at(X(2) - 1, Y(0, 104) + 1), kRise);
     EXPECT_EQ(charts_test::CountIn(*canvas, RECT{0, 0, 400, 300}, kWick), 0);
+}
+
+// Many more bars than the plot has pixel columns: a column shows one bar of all of its bars, from
+// the first open to the last close and from their lowest low to their highest high, over one volume
+// column as high as the highest of theirs; a strategy mark of a bar inside a column still shows.
+TEST_F(SeriesDrawTest, BarsOutnumberingThePixelColumnsDrawOnePerColumn) {
+    constexpr int kMarked = 701;
+    std::vector<SPriceBar> bars;
+    for (int i = 0; i < 1500; ++i) {
+        // Every other 250 bars higher, so that the marked bar's pin has room above it.
+        const double base = 100 + 40 * (i / 250 % 2);
+        const double open = base + i % 13, close = base + (i * 7) % 11;
+        bars.push_back({open, std::max(open, close) + i % 3, std::min(open, close) - i % 4, close,
+                        1.0 + (i * 5) % 17});
+    }
+    struct SColumn {
+        int x;
+        double open, high, low, close, volume;
+    };
+    for (const int style : {kGraphCandles, kGraphBars}) {
+        Make(style, bars, 400, [](CGraphModel& model) { model.AddAuxiliaryEntry(600000 + 60 * kMarked, 0); });
+        canvas->Keep("series-columns-" + std::to_string(style));
+        std::vector<SColumn> columns;
+        int markedX = 0;
+        for (int i = 0; i < static_cast<int>(bars.size()); ++i) {
+            const SPriceBar& b = bars[i];
+            if (i == kMarked) markedX = X(i);
+            if (columns.empty() || columns.back().x != X(i)) {
+                columns.push_back({X(i), b.open, b.high, b.low, b.close, b.lots});
+                continue;
+            }
+            SColumn& c = columns.back();
+            c.high = std::max(c.high, b.high);
+            c.low = std::min(c.low, b.low);
+            c.close = b.close;
+            c.volume = std::max(c.volume, b.lots);
+        }
+        ASSERT_GT(bars.size(), 3 * columns.size());
+        ASSERT_EQ(markedX, X(kMarked - 1)) << "the marked bar should lie inside its column";
+        double previous = 0;
+        for (const SColumn& c : columns) {
+            const int top = Y(0, c.high), bottom = Y(0, c.low), open = Y(0, c.open), close = Y(0, c.close);
+            const COLORREF ink = style == kGraphCandles ? kWick : close < open ? kRise : kFall;
+            if (style == kGraphCandles || open != close) {
+                for (int y = top + 1; y < bottom; ++y) ASSERT_EQ(canvas->at(c.x, y), ink) << c.x << " " << y;
+                if (std::abs(c.x - markedX) > 8) {
+                    EXPECT_NE(canvas->at(c.x, top - 1), ink) << c.x;
+                    EXPECT_NE(canvas->at(c.x, bottom + 1), ink) << c.x;
+                }
+            }
+            const int volumeTop = Y(1, c.volume);
+            EXPECT_EQ(canvas->at(c.x, volumeTop), c.volume >= previous ? kRise : kFall) << c.x;
+            EXPECT_NE(canvas->at(c.x, volumeTop - 1), kRise) << c.x;
+            EXPECT_NE(canvas->at(c.x, volumeTop - 1), kFall) << c.x;
+            previous = c.volume;
+        }
+        // The pin of the marked bar stands above its column's high.
+        const auto marked = std::find_if(columns.begin(), columns.end(), [&](const SColumn& c) { return c.x == markedX; });
+        ASSERT_NE(marked, columns.end());
+        const int y = Y(0, marked->high) - 10;
+        EXPECT_GT(CountIn(*canvas, RECT{markedX - 7, y - 11, markedX + 8, y + 4}, kWick), 20) << style;
+    }
+}
+
+// Trades inside the newest bar change it and the value axis at once, though the time axis' layout
+// stands.
+TEST_F(SeriesDrawTest, TradesInsideTheNewestBarReachTheBarAndTheValueAxis) {
+    Make(kGraphCandles, {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}});
+    const std::int64_t total = chart->GetTimeAxis()->GetTotalSeconds();
+    const TimeValue newest = 600000 + 60;
+    chart->AddModelValue(kModel, newest + 40, {{kPrice, 120.0}, {kLots, 3.0}});
+    chart->AddModelValue(kModel, newest + 50, {{kPrice, 90.0}, {kLots, 30.0}});
+    EXPECT_EQ(chart->GetTimeAxis()->GetTotalSeconds(), total);
+    const auto* candle = static_cast<const SCandle*>(Draw(0).FindItemContaining(newest + 50));
+    ASSERT_NE(candle, nullptr);
+    EXPECT_EQ(candle->high, 120.0);
+    EXPECT_EQ(candle->low, 90.0);
+    EXPECT_EQ(candle->close, 90.0);
+    EXPECT_GE(Axis(0).GetMax(), 120.0);
+    EXPECT_LE(Axis(0).GetMin(), 90.0);
+    EXPECT_GE(Axis(1).GetMax(), 38.0);
+    SAxisMarker last;
+    ASSERT_TRUE(Draw(0).GetLastValueMarker(last));
+    EXPECT_EQ(last.value, 90.0);
+}
+
+// A line of more points than pixel columns, thinned to each column's first, extremes and last, strokes
+// the very pixels of the whole line.
+TEST(SeriesLines, AThinnedLineStrokesThePixelsOfTheWholeLine) {
+    std::srand(3);
+    std::vector<POINT> points;
+    for (int x = 2; x < 150; ++x)
+        for (int k = 0, n = 1 + std::rand() % 9; k < n; ++k) points.push_back({x, 20 + std::rand() % 160});
+    std::vector<POINT> thinned = points;
+    ThinToColumns(thinned);
+    EXPECT_LT(thinned.size(), points.size());
+    EXPECT_LE(thinned.size(), 4u * 148);
+    const auto stroke = [](const std::vector<POINT>& line) {
+        auto canvas = std::make_unique<Canvas>(160, 200);
+        canvas->Fill(RGB(255, 255, 255));
+        const HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        const HGDIOBJ old = SelectObject(canvas->dc(), pen);
+        DrawPolyline(line.data(), static_cast<int>(line.size()), canvas->dc());
+        SelectObject(canvas->dc(), old);
+        DeleteObject(pen);
+        return canvas->image().copy();
+    };
+    EXPECT_EQ(stroke(thinned), stroke(points));
 }
 
 TEST_F(SeriesDrawTest, HitTestsFindTheBodyTheTicksAndTheColumns) {

@@ -79,6 +79,31 @@ TEST_F(TimeAxisTest, SegmentsAreDaysWeeksOrMonthsByTheSmallestBarInterval) {
     EXPECT_EQ(axis.GetLargestInterval(), 1);
 }
 
+// A time inside the bars its segment already ends with leaves the layout as it is; one that opens a
+// bar, a segment or reaches before the first time asks for a new one.
+TEST_F(TimeAxisTest, OnlyATimeBeyondItsSegmentsBarsAsksForANewLayout) {
+    axis.AddBarInterval(60);
+    axis.AddBarInterval(420);
+    const TimeValue open = day1 + 10 * kHour;
+    EXPECT_TRUE(axis.AddTime(open));
+    axis.SetRect(0, 0, 1000, 30);
+    const struct {
+        TimeValue time;
+        bool relayout;
+    } cases[] = {
+        {open + 30, false}, {open + 59, false}, {open + 10, false},     // the same minute and 7 minutes
+        {open + 60, true},  {open + 61, false}, {open + 3 * 60, true},  // minutes of the same 7
+        {open + 7 * 60, true}, {open - 60, true}, {day2 + 10 * kHour, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(axis.AddTime(c.time), c.relayout) << c.time - open;
+        if (c.relayout) axis.Recalculate();
+    }
+    // After a new interval every segment's bounds are computed again.
+    axis.AddBarInterval(300);
+    EXPECT_TRUE(axis.AddTime(day2 + 10 * kHour + 1));
+}
+
 TEST_F(TimeAxisTest, TheViewIsClampedToTheAxis) {
     axis.AddBarInterval(300);
     AddTradingDay(axis, day1);
