@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "terminal/formulas/engine/Engine.h"
+#include "terminal/foundation/ShortCopy.h"
 #include "platform/text/Text.h"
 
 namespace QVFP {
@@ -899,7 +900,7 @@ bool CFormulaParser::StoreText(VARIANT& held, const VARIANT& value) {
         // A text of the held text's length is copied into it: per row that saves a text's life.
         const UINT length = SysStringLen(value.bstrVal);
         if (SysStringLen(held.bstrVal) == length) {
-            std::memmove(held.bstrVal, value.bstrVal, length * sizeof(OLECHAR));
+            short_copy::Copy(held.bstrVal, value.bstrVal, length * sizeof(OLECHAR));
             return true;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ShortCopy.h"
 #include "terminal/foundation/System.h"
 
 namespace QvComm2 {
@@ -68,25 +69,6 @@ std::size_t CountSeparators(const char* p, std::size_t from, std::size_t to) {
     return count;
 }
 
-// Frames of a few dozen bytes are copied as two overlapping runs of words, without a call.
-template <std::size_t Half>
-void CopyOverlapping(char* to, const char* from, std::size_t n) {
-    char head[Half], tail[Half];
-    std::memcpy(head, from, Half);
-    std::memcpy(tail, from + n - Half, Half);
-    std::memcpy(to, head, Half);
-    std::memcpy(to + n - Half, tail, Half);
-}
-
-void CopyFrame(char* to, const char* from, std::size_t n) {
-    if (n >= 8 && n <= 16)
-        CopyOverlapping<8>(to, from, n);
-    else if (n > 16 && n <= 32)
-        CopyOverlapping<16>(to, from, n);
-    else
-        std::memcpy(to, from, n);
-}
-
 // A field of up to nine digits, with or without "-", as a number; `otherwise` for any other text.
 int ShortNumber(const char* text, int length, int otherwise) {
     if (length <= 0 || length > 9) return otherwise;
@@ -121,7 +103,7 @@ CMessage::CMessage(const char* frame, int length, CFrameArena* arena)
         entries = 2 + static_cast<int>(CountSeparators(frame, 1, last));
     Allocate(entries);
     char* body = Body();
-    if (length > 0) CopyFrame(body, frame, last);
+    if (length > 0) short_copy::Copy(body, frame, last);
     body[last] = 0;
     std::int32_t* offsets = Offsets();
     char* separators = Separators();
