@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/app/model/AccountRecords.h"
@@ -142,8 +143,8 @@ public:
     // descriptor of a short name stays; the code maps to the latest short name.
     void AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument);
     // Whether AddInstrument of the short name and code would change nothing.
-    bool HoldsInstrument(const std::string& marketCode, const std::string& shortName,
-                         const std::string& name) const;
+    bool HoldsInstrument(std::string_view marketCode, std::string_view shortName,
+                         std::string_view name) const;
     void SetInstrument(const std::string& m, const SSecurityInfo& i) { AddInstrument(m, i); }
     void SetInstrumentExtra(const std::string& shortName, const SInstrumentExtra& extra);
     void SetInstrumentValuation(const std::string& s, const SInstrumentExtra& e) { SetInstrumentExtra(s, e); }
@@ -268,6 +269,9 @@ private:
     LONG m_currentClient = -1;
     std::string m_currentMarket;
     std::map<std::string, SMarketInstruments> m_instruments;
+    // Every market's security codes with the short name each maps to, hashed: a change of a
+    // securities row asks it whether the model holds the instrument as it is.
+    std::unordered_map<SMarketCode, std::string, SMarketCodeHash, SMarketCodeEqual> m_shortNameByCode;
     std::map<std::string, SInstrumentExtra> m_instrumentExtras;
     std::map<std::string, double> m_currencyRates;
     bool m_clientsLoaded = false;

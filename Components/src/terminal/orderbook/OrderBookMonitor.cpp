@@ -60,6 +60,8 @@ void COrderBookSubscription::AddViewer(IOrderBookViewer* viewer) {
 
 // Over a copy: a viewer may unsubscribe another, or itself, while it is told.
 void COrderBookSubscription::NotifyViewers() {
+    // A lone viewer is told without the copy; the book may be gone once it has been.
+    if (m_viewers.size() == 1) return (*m_viewers.begin())->OnOrderBookChanged(this);
     const std::vector<IOrderBookViewer*> viewers(m_viewers.begin(), m_viewers.end());
     for (IOrderBookViewer* viewer : viewers)
         if (m_viewers.count(viewer)) viewer->OnOrderBookChanged(this);
@@ -159,8 +161,8 @@ COrderBookSubscription* COrderBookMonitor::Subscribe(const SOrderBookKey& key, I
     const QvDb2::CTable* table = FindTable(key.tableName);
     if (!table) return nullptr;
     const BookKey bookKey{BookBoard(*table, key), key.code};
-    const bool first = !m_books.count(key.tableName);
-    auto& books = m_books[key.tableName];
+    const bool first = !m_tables.count(key.tableName);
+    auto& books = m_tables[key.tableName].books;
     const auto found = books.find(bookKey);
     if (found != books.end()) {
         found->second->AddViewer(viewer);
@@ -180,28 +182,33 @@ void COrderBookMonitor::Unsubscribe(COrderBookSubscription* book, IOrderBookView
     if (!book) return;
     CMonitorLock lock(*this);
     const SOrderBookKey key = book->GetKey();
-    const auto tableBooks = m_books.find(key.tableName);
-    if (tableBooks == m_books.end()) return;
-    const auto found = std::find_if(tableBooks->second.begin(), tableBooks->second.end(),
+    const auto tableBooks = m_tables.find(key.tableName);
+    if (tableBooks == m_tables.end()) return;
+    STableBooks& tableEntry = tableBooks->second;
+    const auto found = std::find_if(tableEntry.books.begin(), tableEntry.books.end(),
                                     [book](const auto& entry) { return entry.second.get() == book; });
-    if (found == tableBooks->second.end()) return;
+    if (found == tableEntry.books.end()) return;
     const BookKey bookKey = found->first;
     book->m_viewers.erase(viewer);
     if (!book->m_viewers.empty()) return;
     std::unique_ptr<COrderBookSubscription> gone = std::move(found->second);
-    tableBooks->second.erase(found);
-    const bool last = tableBooks->second.empty();
-    if (last) m_books.erase(tableBooks);
+    tableEntry.books.erase(found);
+    // The key is copied out of the quote that its erase frees.
+    for (const SOrderBookQuote* quote : gone->m_quotes) tableEntry.quotes.erase(std::int64_t{quote->key});
+    const bool last = tableEntry.books.empty();
+    if (last) m_tables.erase(tableBooks);
     OnUnsubscribe(key.tableName, bookKey.first, bookKey.second, last);
-    for (const auto& quote : gone->m_quotes) m_quotes.erase({quote->key, key.tableName});
 }
 
 void COrderBookMonitor::UpdateRow(const std::string& table, const std::string& board, const std::string& code,
                                   std::unique_ptr<SOrderBookQuote> change, bool insertAllowed) {
     CMonitorLock lock(*this);
-    const auto held = m_quotes.find({change->key, table});
-    if (held != m_quotes.end()) {
-        SOrderBookQuote& quote = *held->second;
+    const auto tableBooks = m_tables.find(table);
+    if (tableBooks == m_tables.end()) return;
+    STableBooks& tableEntry = tableBooks->second;
+    const auto held = tableEntry.quotes.find(change->key);
+    if (held != tableEntry.quotes.end()) {
+        SOrderBookQuote& quote = held->second;
         for (auto [to, from] : {std::pair{&quote.time, &change->time},
                                 {&quote.date, &change->date},
                                 {&quote.price, &change->price},
@@ -215,35 +222,36 @@ void COrderBookMonitor::UpdateRow(const std::string& table, const std::string& b
         return;
     }
     if (!insertAllowed) return;
-    const auto tableBooks = m_books.find(table);
-    if (tableBooks == m_books.end()) return;
-    const auto found = tableBooks->second.find({board, code});
-    if (found == tableBooks->second.end()) return;
+    const auto found = tableEntry.books.find({board, code});
+    if (found == tableEntry.books.end()) return;
     COrderBookSubscription& book = *found->second;
-    change->book = &book;
-    m_quotes[{change->key, table}] = change.get();
-    book.m_quotes.push_back(std::move(change));
+    SOrderBookQuote& quote = tableEntry.quotes.emplace(change->key, std::move(*change)).first->second;
+    quote.book = &book;
+    book.m_quotes.push_back(&quote);
     book.NotifyViewers();
 }
 
 void COrderBookMonitor::DeleteRow(const std::string& table, std::int64_t key) {
     CMonitorLock lock(*this);
-    const auto held = m_quotes.find({key, table});
-    if (held == m_quotes.end()) return;
-    SOrderBookQuote* quote = held->second;
-    m_quotes.erase(held);
+    const auto tableBooks = m_tables.find(table);
+    if (tableBooks == m_tables.end()) return;
+    auto& quotes = tableBooks->second.quotes;
+    const auto held = quotes.find(key);
+    if (held == quotes.end()) return;
+    SOrderBookQuote* quote = &held->second;
     COrderBookSubscription& book = *quote->book;
-    std::erase_if(book.m_quotes, [quote](const auto& q) { return q.get() == quote; });
+    std::erase(book.m_quotes, quote);
+    quotes.erase(held);
     book.NotifyViewers();
 }
 
 void COrderBookMonitor::ClearTable(const std::string& table) {
     CMonitorLock lock(*this);
-    const auto tableBooks = m_books.find(table);
-    if (tableBooks == m_books.end()) return;
+    const auto tableBooks = m_tables.find(table);
+    if (tableBooks == m_tables.end()) return;
+    tableBooks->second.quotes.clear();
     std::vector<COrderBookSubscription*> books;
-    for (auto& [key, book] : tableBooks->second) {
-        for (const auto& quote : book->m_quotes) m_quotes.erase({quote->key, table});
+    for (auto& [key, book] : tableBooks->second.books) {
         book->m_quotes.clear();
         books.push_back(book.get());
     }

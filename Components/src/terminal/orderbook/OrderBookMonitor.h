@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,8 @@ class COrderBookSubscription;
 // One quote; an empty value of a change leaves the stored one as it is.
 struct SOrderBookQuote {
     std::int64_t key = 0;
+    // Beside the key, so that a change reaches its book from the quote's first bytes.
+    COrderBookSubscription* book = nullptr;
     CVarType time;
     CVarType date;
     CVarType price;
@@ -32,7 +35,6 @@ struct SOrderBookQuote {
     CVarType yield;
     CVarType bank;
     CVarType marketMaker;
-    COrderBookSubscription* book = nullptr;
 };
 
 class COrderBookMonitor;
@@ -67,7 +69,8 @@ private:
     COrderBookMonitor& m_monitor;
     SOrderBookKey m_key;
     std::set<IOrderBookViewer*> m_viewers;
-    std::vector<std::unique_ptr<SOrderBookQuote>> m_quotes;
+    // Held by the monitor's quotes of the book's table.
+    std::vector<SOrderBookQuote*> m_quotes;
 };
 
 class COrderBookMonitor {
@@ -106,6 +109,11 @@ private:
     // The board of the key's book: empty for a table without TRADEBOARD, whose boards share one book.
     std::string BookBoard(const QvDb2::CTable& table, const SOrderBookKey& key) const;
 
-    std::map<std::string, std::map<BookKey, std::unique_ptr<COrderBookSubscription>>> m_books;
-    std::map<std::pair<std::int64_t, std::string>, SOrderBookQuote*> m_quotes;
+    // A table's books and the quotes of all of them by key, held where one hash look-up of a change
+    // finds the quote itself.
+    struct STableBooks {
+        std::map<BookKey, std::unique_ptr<COrderBookSubscription>> books;
+        std::unordered_map<std::int64_t, SOrderBookQuote> quotes;
+    };
+    std::map<std::string, STableBooks> m_tables;
 };

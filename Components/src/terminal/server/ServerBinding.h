@@ -33,8 +33,8 @@ public:
     void AddInstrument(const std::string& market, const SSecurityInfo& instrument) override {
         m_model->AddInstrument(market, instrument);
     }
-    bool HoldsInstrument(const std::string& market, const std::string& shortName,
-                         const std::string& code) override {
+    bool HoldsInstrument(std::string_view market, std::string_view shortName,
+                         std::string_view code) override {
         return m_model->HoldsInstrument(market, shortName, code);
     }
     void SetInstrumentExtra(const std::string& shortName, const QvModel::SInstrumentExtra& extra) override {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/server/ModelRecords.h"
@@ -22,8 +23,8 @@ public:
     virtual void AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument) = 0;
     // Whether the market holds the short name and maps the code to it, so that AddInstrument of them
     // would change nothing; false when the model cannot say.
-    virtual bool HoldsInstrument(const std::string& marketCode, const std::string& shortName,
-                                 const std::string& code) {
+    virtual bool HoldsInstrument(std::string_view marketCode, std::string_view shortName,
+                                 std::string_view code) {
         (void)marketCode, (void)shortName, (void)code;
         return false;
     }

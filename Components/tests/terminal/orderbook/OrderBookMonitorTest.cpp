@@ -153,6 +153,45 @@ TEST(OrderBookMonitor, ChangesKeepWhatTheyLeaveEmptyAndInsertOnlyWhereAllowed) {
     EXPECT_EQ(viewer.changes, 5);
 }
 
+// Quote keys are the table's own: the same key in another table is another quote, and a book's
+// quotes go with the book while the other books of its table keep theirs.
+TEST(OrderBookMonitor, QuotesBelongToTheirTableAndGoWithTheirBook) {
+    CMonitor monitor;
+    CViewer x, y, plain, again;
+    COrderBookSubscription* bookX = monitor.Subscribe({"BOOK", "TQBR", "X"}, &x);
+    COrderBookSubscription* bookY = monitor.Subscribe({"BOOK", "TQBR", "Y"}, &y);
+    COrderBookSubscription* plainX = monitor.Subscribe({"PLAIN", "", "X"}, &plain);
+    monitor.UpdateRow("BOOK", "TQBR", "X", Quote(1, 10, 5, 0), true);
+    monitor.UpdateRow("BOOK", "TQBR", "Y", Quote(2, 20, 5, 0), true);
+    monitor.UpdateRow("PLAIN", "", "X", Quote(1, 30, 5, 0), true);
+    auto change = std::make_unique<SOrderBookQuote>();
+    change->key = 1;
+    change->volume = CVarType(7);
+    monitor.UpdateRow("PLAIN", "", "", std::move(change), false);
+    std::vector<SOrderBookRow> rows;
+    ASSERT_EQ(bookX->GetRows(rows), 1u);
+    EXPECT_EQ(rows[0].volume, 5);
+    ASSERT_EQ(plainX->GetRows(rows), 1u);
+    EXPECT_EQ(rows[0].volume, 7);
+    monitor.DeleteRow("PLAIN", 2);
+    EXPECT_EQ(bookY->GetRows(rows), 1u);
+
+    monitor.Unsubscribe(bookX, &x);
+    monitor.UpdateRow("BOOK", "", "", Quote(1, 11, 6, 0), false);
+    monitor.UpdateRow("BOOK", "", "", Quote(2, 21, 6, 0), false);
+    EXPECT_EQ(x.changes, 1);
+    EXPECT_EQ(y.changes, 2);
+    ASSERT_EQ(bookY->GetRows(rows), 1u);
+    EXPECT_EQ(rows[0].price, 21);
+    // The book again starts without the quote that went with it, and takes it anew.
+    COrderBookSubscription* bookX2 = monitor.Subscribe({"BOOK", "TQBR", "X"}, &again);
+    EXPECT_EQ(bookX2->GetRows(rows), 0u);
+    monitor.UpdateRow("BOOK", "TQBR", "X", Quote(1, 12, 8, 0), true);
+    ASSERT_EQ(bookX2->GetRows(rows), 1u);
+    EXPECT_EQ(rows[0].price, 12);
+    EXPECT_EQ(again.changes, 1);
+}
+
 TEST(OrderBookMonitor, RowsFilterByMarketMaker) {
     CMonitor monitor;
     CViewer viewer;

@@ -3,8 +3,11 @@
 // instrument and quote records: clients, trading accounts, instrument indexes and extra values,
 // margins, limit types, order volumes, and the keys of its order, reserve and position maps.
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/kernel/Types.h"
@@ -50,7 +53,30 @@ public:
 // The instrument index of one market.
 struct SMarketInstruments {
     std::map<std::string, SSecurityInfo> byShortName;
-    std::map<std::string, std::string> shortNameByCode;  // security code (I_NAME) to short name
+};
+
+// A market and a security code (I_NAME) of it; looked up without copying either text.
+struct SMarketCodeView {
+    std::string_view market;
+    std::string_view code;
+};
+struct SMarketCode {
+    std::string market;
+    std::string code;
+    operator SMarketCodeView() const { return {market, code}; }
+};
+struct SMarketCodeHash {
+    using is_transparent = void;
+    std::size_t operator()(SMarketCodeView key) const noexcept {
+        const std::hash<std::string_view> hash;
+        return hash(key.market) * 31 + hash(key.code);
+    }
+};
+struct SMarketCodeEqual {
+    using is_transparent = void;
+    bool operator()(SMarketCodeView a, SMarketCodeView b) const noexcept {
+        return a.code == b.code && a.market == b.market;
+    }
 };
 
 // The instrument whose value gives an instrument's value.

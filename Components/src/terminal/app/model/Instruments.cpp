@@ -17,12 +17,8 @@ SSecurityInfo CModel::GetInstrument(const std::string& marketCode, const std::st
 
 SSecurityInfo CModel::GetInstrumentBySecCode(const std::string& marketCode,
                                              const std::string& secCode) const {
-    const auto market = m_instruments.find(marketCode);
-    if (market == m_instruments.end()) return {};
-    const auto name = market->second.shortNameByCode.find(secCode);
-    if (name == market->second.shortNameByCode.end()) return {};
-    const auto found = market->second.byShortName.find(name->second);
-    return found == market->second.byShortName.end() ? SSecurityInfo() : found->second;
+    const auto name = m_shortNameByCode.find(SMarketCodeView{marketCode, secCode});
+    return name == m_shortNameByCode.end() ? SSecurityInfo() : GetInstrument(marketCode, name->second);
 }
 
 bool CModel::GetInstrumentMap(const std::string& marketCode, CInstrumentMap& instruments) const {
@@ -35,8 +31,8 @@ bool CModel::GetInstrumentMap(const std::string& marketCode, CInstrumentMap& ins
 bool CModel::GetInstrumentNames(const std::string& marketCode,
                                 std::map<std::string, std::string>& names) const {
     names.clear();
-    const auto market = m_instruments.find(marketCode);
-    if (market != m_instruments.end()) names = market->second.shortNameByCode;
+    for (const auto& [key, shortName] : m_shortNameByCode)
+        if (key.market == marketCode) names.emplace(key.code, shortName);
     return !names.empty();
 }
 
@@ -103,18 +99,16 @@ bool CModel::FindInstrumentExtra(const std::string& shortName, SInstrumentExtra&
 }
 
 void CModel::AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument) {
-    SMarketInstruments& market = m_instruments[marketCode];
-    market.byShortName.try_emplace(instrument.shortName, instrument);
-    std::string& shortName = market.shortNameByCode[instrument.name];
+    m_instruments[marketCode].byShortName.try_emplace(instrument.shortName, instrument);
+    std::string& shortName = m_shortNameByCode[SMarketCode{marketCode, instrument.name}];
     if (shortName != instrument.shortName) shortName = instrument.shortName;
 }
 
-bool CModel::HoldsInstrument(const std::string& marketCode, const std::string& shortName,
-                             const std::string& name) const {
-    const auto market = m_instruments.find(marketCode);
-    if (market == m_instruments.end() || !market->second.byShortName.count(shortName)) return false;
-    const auto code = market->second.shortNameByCode.find(name);
-    return code != market->second.shortNameByCode.end() && code->second == shortName;
+// A code maps only to a short name that AddInstrument put into the market's records with it.
+bool CModel::HoldsInstrument(std::string_view marketCode, std::string_view shortName,
+                             std::string_view name) const {
+    const auto code = m_shortNameByCode.find(SMarketCodeView{marketCode, name});
+    return code != m_shortNameByCode.end() && code->second == shortName;
 }
 
 void CModel::SetInstrumentExtra(const std::string& shortName, const SInstrumentExtra& extra) {

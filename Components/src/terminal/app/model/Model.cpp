@@ -253,6 +253,7 @@ void CModel::ClearClients() {
 bool CModel::ClearUserData() {
     m_clients.clear();
     m_instruments.clear();
+    m_shortNameByCode.clear();
     m_accounts.clear();
     m_instrumentExtras.clear();
     m_orderReserves.clear();

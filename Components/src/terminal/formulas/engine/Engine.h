@@ -1,6 +1,7 @@
 #pragma once
 // What the compiler, the operator routines and the built-in functions share inside the engine.
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,38 @@ inline void SetLogical(VARIANT* r, bool value) {
     r->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
 }
 void SetText(VARIANT* r, std::string_view narrow);
+
+// The length Narrow's text would have, without making it: a surrogate pair gives one character.
+std::size_t NarrowLength(const VARIANT* v);
+
+// 10^n for the whole n that pow gives exactly; the usual ROUND(x, 2) of every row skips the call.
+inline double PowerOfTen(double n) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (n >= 0 && n <= 22 && n == static_cast<int>(n)) return kPowers[static_cast<int>(n)];
+    return std::pow(10.0, n);
+}
+
+// The routines of the numbers' usual operations. Evaluate runs these in its own loop instead of
+// calling them, so that a row's arithmetic costs no call a step.
+inline void Sum(VARIANT** o, VARIANT* r) { SetNumber(r, o[0]->dblVal + o[1]->dblVal); }
+inline void Negate(VARIANT** o, VARIANT* r) { SetNumber(r, 0 - o[1]->dblVal); }
+inline void Multiply(VARIANT** o, VARIANT* r) { SetNumber(r, o[0]->dblVal * o[1]->dblVal); }
+inline void Divide(VARIANT** o, VARIANT* r) {
+    SetNumber(r, o[1]->dblVal == 0 ? 0.0 : o[0]->dblVal / o[1]->dblVal);
+}
+inline void Abs(VARIANT** o, VARIANT* r) { SetNumber(r, std::fabs(o[0]->dblVal)); }
+inline void Sign(VARIANT** o, VARIANT* r) {
+    const double x = o[0]->dblVal;
+    SetNumber(r, x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0);
+}
+inline void Round(VARIANT** o, VARIANT* r) {
+    const double scale = PowerOfTen(o[1]->dblVal);
+    SetNumber(r, std::floor(o[0]->dblVal * scale + 0.5) / scale);
+}
+inline void Len(VARIANT** o, VARIANT* r) { SetNumber(r, static_cast<double>(NarrowLength(o[0]))); }
+
 // A number or a date as a count of days.
 inline double DayValue(const VARIANT* v) { return v->vt == VT_DATE ? v->date : v->dblVal; }
 void CopyValue(VARIANT* r, const VARIANT* source);
@@ -92,8 +125,6 @@ void CopyValue(VARIANT* r, const VARIANT* source);
 // The narrow text of a text value in one of four per-thread buffers, valid until that buffer is
 // used again; a routine uses a different buffer for each operand.
 std::string_view Narrow(const VARIANT* v, int buffer);
-// The length Narrow's text would have, without making it: a surrogate pair gives one character.
-std::size_t NarrowLength(const VARIANT* v);
 
 // White space as the C runtime's space test sees it.
 inline bool IsBlank(char c) {

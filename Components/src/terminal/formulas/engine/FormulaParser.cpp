@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "terminal/formulas/engine/Engine.h"
+#include "terminal/foundation/ShortCopy.h"
 #include "platform/text/Text.h"
 
 namespace QVFP {
@@ -58,14 +59,6 @@ bool SameName(std::string_view a, std::string_view b) {
             table.upper[static_cast<unsigned char>(a[i])] != table.upper[static_cast<unsigned char>(b[i])])
             return false;
     return true;
-}
-
-// The name's bytes and its end, byte for byte; a name holds no zero byte, so the walk stops at the
-// other's terminator at the latest.
-bool IsSpelledAs(const std::string& name, const char* text) {
-    std::size_t i = 0;
-    while (i < name.size() && name[i] == text[i]) ++i;
-    return i == name.size() && text[i] == '\0';
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -731,6 +724,33 @@ void CCompiler::Emit(Routine routine, const std::vector<SRef>& operands, int res
     m_refs.insert(m_refs.end(), operands.begin(), operands.end());
 }
 
+namespace {
+
+// The routines that Evaluate runs inline instead of calling them.
+enum EStep : std::uint8_t {
+    STEP_CALL,
+    STEP_SUM,
+    STEP_NEGATE,
+    STEP_MULTIPLY,
+    STEP_DIVIDE,
+    STEP_ABS,
+    STEP_SIGN,
+    STEP_ROUND,
+    STEP_LEN
+};
+
+// In the order of the steps from STEP_SUM.
+constexpr Routine kInline[] = {Sum, Negate, Multiply, Divide, Abs, Sign, Round, Len};
+static_assert(std::size(kInline) == STEP_LEN);
+
+std::uint8_t StepOf(Routine routine) {
+    for (std::uint8_t i = 0; i < std::size(kInline); ++i)
+        if (kInline[i] == routine) return static_cast<std::uint8_t>(STEP_SUM + i);
+    return STEP_CALL;
+}
+
+}  // namespace
+
 void CCompiler::Finish(const SRef& root) {
     // Slots are final now: turn slot numbers into pointers.
     auto& slots = m_engine.m_slots;
@@ -739,7 +759,8 @@ void CCompiler::Finish(const SRef& root) {
     for (const SRef& ref : m_refs)
         pointers.push_back(ref.end ? nullptr : ref.variable ? ref.variable : &slots[ref.slot]);
     for (const SPendingInstruction& p : m_program)
-        m_engine.m_instructions.push_back({p.routine, pointers.data() + p.firstOperand, &slots[p.result]});
+        m_engine.m_instructions.push_back(
+            {p.routine, pointers.data() + p.firstOperand, &slots[p.result], StepOf(p.routine)});
     m_engine.m_result = root.variable ? root.variable : &slots[root.slot];
 }
 
@@ -840,7 +861,36 @@ bool CFormulaParser::ReadsClock() const {
 }
 
 VARIANT* CFormulaParser::Evaluate() {
-    for (const SInstruction& i : m_instructions) i.routine(i.operands, i.result);
+    for (const SInstruction& i : m_instructions) {
+        switch (i.step) {
+            case STEP_SUM:
+                Sum(i.operands, i.result);
+                break;
+            case STEP_NEGATE:
+                Negate(i.operands, i.result);
+                break;
+            case STEP_MULTIPLY:
+                Multiply(i.operands, i.result);
+                break;
+            case STEP_DIVIDE:
+                Divide(i.operands, i.result);
+                break;
+            case STEP_ABS:
+                Abs(i.operands, i.result);
+                break;
+            case STEP_SIGN:
+                Sign(i.operands, i.result);
+                break;
+            case STEP_ROUND:
+                Round(i.operands, i.result);
+                break;
+            case STEP_LEN:
+                Len(i.operands, i.result);
+                break;
+            default:
+                i.routine(i.operands, i.result);
+        }
+    }
     return m_result;
 }
 
@@ -850,24 +900,22 @@ bool CFormulaParser::StoreText(VARIANT& held, const VARIANT& value) {
         // A text of the held text's length is copied into it: per row that saves a text's life.
         const UINT length = SysStringLen(value.bstrVal);
         if (SysStringLen(held.bstrVal) == length) {
-            std::memmove(held.bstrVal, value.bstrVal, length * sizeof(OLECHAR));
+            short_copy::Copy(held.bstrVal, value.bstrVal, length * sizeof(OLECHAR));
             return true;
         }
     }
     return VariantCopy(&held, &value) == S_OK;
 }
 
-CFormulaParser::SVariable* CFormulaParser::FindVariableToSet(const char* name) {
-    if (m_lastSet && m_lastSet->setNext && name) {
-        // Rows name their variables as the last row did: the same bytes, terminator included, settle
-        // it without counting the name's length; else the name is compared regardless of case.
-        const std::string& next = m_lastSet->setNext->name;
-        if (IsSpelledAs(next, name) || SameName(next, name)) return m_lastSet = m_lastSet->setNext;
+bool CFormulaParser::SetVariableSearched(const char* name, const VARIANT& value) {
+    SVariable* v = m_lastSet && name ? m_lastSet->setNext : nullptr;
+    if (!v || !SameName(v->name, name)) {
+        v = FindVariable(name, nullptr);
+        if (!v) return false;
+        if (m_lastSet) m_lastSet->setNext = v;
     }
-    SVariable* found = FindVariable(name, nullptr);
-    if (!found) return nullptr;
-    if (m_lastSet) m_lastSet->setNext = found;
-    return m_lastSet = found;
+    m_lastSet = v;
+    return StoreValue(*v, value);
 }
 
 // A variable removed leaves no pointer to it behind.
@@ -875,11 +923,6 @@ void CFormulaParser::ForgetSetOrder() {
     m_lastSet = nullptr;
     for (VariableList* list : {&m_used, &m_declared})
         for (SVariable& v : *list) v.setNext = nullptr;
-}
-
-bool CFormulaParser::SetVariable(const char* name, const VARIANT& value) {
-    SVariable* v = FindVariableToSet(name);
-    return v && StoreValue(*v, value);
 }
 
 CFormulaParser::VariableHandle CFormulaParser::FindVariableHandle(const char* name) {

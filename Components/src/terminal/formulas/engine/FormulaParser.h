@@ -2,6 +2,8 @@
 // The formula engine: compiles one xBase-style formula over named variables into a flat program of
 // typed operations over value slots, and runs that program as often as the caller wants.
 
+#include <cstdint>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <string>
@@ -60,7 +62,19 @@ public:
 
     // A variable that the compiled program reads accepts only values of the type it had when the
     // program was compiled: its routines were chosen for that type. Other values are refused (false).
-    bool SetVariable(const char* name, const VARIANT& value);
+    // Rows set their variables in one order, so the variable set after the one set last is tried
+    // first, inline, by its bytes; a name spelled otherwise is searched for regardless of case.
+    bool SetVariable(const char* name, const VARIANT& value) {
+        SVariable* next = m_lastSet && name ? m_lastSet->setNext : nullptr;
+        if (next) {
+            const std::size_t length = std::strlen(name);
+            if (next->name.size() == length && std::memcmp(next->name.data(), name, length) == 0) {
+                m_lastSet = next;
+                return StoreValue(*next, value);
+            }
+        }
+        return SetVariableSearched(name, value);
+    }
 
     // A variable found once by its name, so that a caller setting it for every row skips the search.
     // Null for an unknown name. It stays valid across compiles until the variable is removed
@@ -111,6 +125,8 @@ private:
         Routine routine;
         VARIANT** operands;
         VARIANT* result;
+        // 0: the routine is called; else the step Evaluate runs inline in its place.
+        std::uint8_t step;
     };
 
     // A failed compile keeps the variables it found in the used list, but no program.
@@ -118,9 +134,9 @@ private:
     void Reset();
     SVariable* FindVariable(const char* name, bool* inUsed = nullptr);
     const SVariable* FindVariable(const char* name) const;
-    // A row's variables are set by name in the same order row after row: the one set after the
-    // variable set last is tried before the search.
-    SVariable* FindVariableToSet(const char* name);
+    // The set by name past its inline first try: the next variable spelled in another case, or
+    // found by the search (which then becomes the next after the one set last).
+    bool SetVariableSearched(const char* name, const VARIANT& value);
     void ForgetSetOrder();
     // A number over a number is a plain copy, kept inline for the per-row calls.
     static bool StoreValue(SVariable& variable, const VARIANT& value) {

@@ -43,7 +43,6 @@ std::size_t CheckedLength(double length) {
         SetNumber(r, EXPRESSION);         \
     }
 
-NUMBER_FUNCTION(Abs, std::fabs(x))
 NUMBER_FUNCTION(Atan, std::atan(x))
 NUMBER_FUNCTION(Cos, std::cos(x))
 NUMBER_FUNCTION(Sin, std::sin(x))
@@ -53,7 +52,6 @@ NUMBER_FUNCTION(Ceiling, std::ceil(x))
 NUMBER_FUNCTION(Floor, std::floor(x))
 // Whole numbers beyond 32 bits stay whole numbers instead of wrapping to the lowest integer.
 NUMBER_FUNCTION(IntPart, std::trunc(x))
-NUMBER_FUNCTION(Sign, x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0)
 #undef NUMBER_FUNCTION
 
 void Sqrt(VARIANT** o, VARIANT* r) {
@@ -70,19 +68,6 @@ void Log10(VARIANT** o, VARIANT* r) {
 }
 void Mod(VARIANT** o, VARIANT* r) { SetNumber(r, std::fmod(Num(o, 0), Num(o, 1))); }
 void Pi(VARIANT**, VARIANT* r) { SetNumber(r, 3.1415926535); }
-// 10^n for the whole n that pow gives exactly; the usual ROUND(x, 2) of every row skips the call.
-double PowerOfTen(double n) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (n >= 0 && n <= 22 && n == static_cast<int>(n)) return kPowers[static_cast<int>(n)];
-    return std::pow(10.0, n);
-}
-
-void Round(VARIANT** o, VARIANT* r) {
-    const double scale = PowerOfTen(Num(o, 1));
-    SetNumber(r, std::floor(Num(o, 0) * scale + 0.5) / scale);
-}
 
 // ---- texts
 
@@ -116,7 +101,6 @@ void Replicate(VARIANT** o, VARIANT* r) {
     }
     SetText(r, out);
 }
-void Len(VARIANT** o, VARIANT* r) { SetNumber(r, static_cast<double>(NarrowLength(o[0]))); }
 void LeftOf(VARIANT** o, VARIANT* r) { SetText(r, Left(Text(o, 0), Int(o, 1))); }
 void RightOf(VARIANT** o, VARIANT* r) { SetText(r, Right(Text(o, 0), Int(o, 1))); }
 

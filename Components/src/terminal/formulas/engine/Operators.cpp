@@ -35,7 +35,6 @@ enum EKind {
 
 // ---- arithmetic
 
-void Sum(VARIANT** o, VARIANT* r) { SetNumber(r, o[0]->dblVal + o[1]->dblVal); }
 void Concatenate(VARIANT** o, VARIANT* r) {
     std::string joined(Narrow(o[0], 0));
     joined += Narrow(o[1], 1);
@@ -47,9 +46,6 @@ void DatePlusDays(VARIANT** o, VARIANT* r) {
 void DaysPlusDate(VARIANT** o, VARIANT* r) {
     SetDate(r, DateFromContinuous(ContinuousDays(o[1]->date) + o[0]->dblVal));
 }
-void Negate(VARIANT** o, VARIANT* r) { SetNumber(r, 0 - o[1]->dblVal); }
-void Multiply(VARIANT** o, VARIANT* r) { SetNumber(r, o[0]->dblVal * o[1]->dblVal); }
-void Divide(VARIANT** o, VARIANT* r) { SetNumber(r, o[1]->dblVal == 0 ? 0.0 : o[0]->dblVal / o[1]->dblVal); }
 void Power(VARIANT** o, VARIANT* r) {
     if (!(o[0]->dblVal > 0)) RaiseError(ERR_POWER_BASE);
     SetNumber(r, std::pow(o[0]->dblVal, o[1]->dblVal));

@@ -129,20 +129,30 @@ std::string_view Narrow(const VARIANT* v, int buffer) {
     return out;
 }
 
+namespace {
+
+// Whether one of the four characters at `p` is a surrogate (D800 to DFFF): its lane of x is zero.
+bool FourHoldSurrogate(const OLECHAR* p) {
+    std::uint64_t lanes;
+    std::memcpy(&lanes, p, sizeof lanes);
+    const std::uint64_t x = (lanes & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
+    return ((x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull) != 0;
+}
+
+}  // namespace
+
 std::size_t NarrowLength(const VARIANT* v) {
     const BSTR text = v->bstrVal;
     const UINT length = SysStringLen(text);
-    // Most texts have no surrogate at all; four characters at a time tell (a lane of x is zero for
-    // a surrogate, D800 to DFFF).
+    // Most texts have no surrogate at all; four characters at a time tell, the last four overlapping
+    // the ones before.
     bool surrogates = false;
-    UINT i = 0;
-    for (; i + 4 <= length && !surrogates; i += 4) {
-        std::uint64_t lanes;
-        std::memcpy(&lanes, text + i, sizeof lanes);
-        const std::uint64_t x = (lanes & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
-        surrogates = ((x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull) != 0;
+    if (length >= 4) {
+        for (UINT i = 0; i + 4 < length && !surrogates; i += 4) surrogates = FourHoldSurrogate(text + i);
+        surrogates = surrogates || FourHoldSurrogate(text + length - 4);
+    } else {
+        for (UINT i = 0; i < length && !surrogates; ++i) surrogates = (text[i] & 0xF800) == 0xD800;
     }
-    for (; i < length && !surrogates; ++i) surrogates = (text[i] & 0xF800) == 0xD800;
     if (!surrogates) return length;
     std::size_t count = length;
     for (UINT i = 0; i + 1 < length; ++i)

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ShortCopy.h"
 #include "terminal/foundation/System.h"
 
 namespace QvComm2 {
@@ -102,7 +103,7 @@ CMessage::CMessage(const char* frame, int length, CFrameArena* arena)
         entries = 2 + static_cast<int>(CountSeparators(frame, 1, last));
     Allocate(entries);
     char* body = Body();
-    if (length > 0) std::memcpy(body, frame, last);
+    if (length > 0) short_copy::Copy(body, frame, last);
     body[last] = 0;
     std::int32_t* offsets = Offsets();
     char* separators = Separators();

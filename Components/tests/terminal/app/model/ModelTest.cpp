@@ -251,8 +251,15 @@ TEST(ModelInstruments, KeepTheFirstRecordOfAShortNameAndTheLastOfASecurityCode) 
     for (const auto& h : holds)
         EXPECT_EQ(model.HoldsInstrument(h.market, h.shortName, h.code), h.held)
             << h.market << " " << h.shortName << " " << h.code;
+    std::map<std::string, std::string> names{{"stale", "x"}};
+    EXPECT_FALSE(model.GetInstrumentNames("EQBR", names));
+    EXPECT_TRUE(names.empty());
+    model.AddInstrument("EQBR", SSecurityInfo("GAZP", "GAZP01", "EQBR", 10, 4, 0.01, 0, "", "", "N", "", ""));
+    EXPECT_TRUE(model.GetInstrumentNames("TQBR", names));
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"OTHER", "SBER"}, {"SBER03", "SBERP"}}));
+    EXPECT_EQ(model.GetInstrumentBySecCode("EQBR", "SBER03").rowId, -1);
     QvModel::CInstrumentMap map{{"stale", SSecurityInfo()}};
-    EXPECT_FALSE(model.GetInstrumentMap("EQBR", map));
+    EXPECT_FALSE(model.GetInstrumentMap("EQBR_", map));
     EXPECT_TRUE(map.empty());
     EXPECT_TRUE(model.GetInstrumentMap("TQBR", map));
     EXPECT_EQ(map.size(), 2u);
@@ -263,6 +270,8 @@ TEST(ModelInstruments, KeepTheFirstRecordOfAShortNameAndTheLastOfASecurityCode) 
     EXPECT_EQ(extra.secCode, "SBERP");
     EXPECT_TRUE(model.ClearUserData());
     EXPECT_EQ(model.GetInstrument("TQBR", "SBER").rowId, -1);
+    EXPECT_FALSE(model.HoldsInstrument("TQBR", "SBER", "OTHER"));
+    EXPECT_EQ(model.GetInstrumentBySecCode("TQBR", "SBER03").rowId, -1);
     EXPECT_FALSE(model.FindInstrumentExtra("SBER", extra));
 }
 

@@ -145,6 +145,8 @@ TEST(FormulaFunctions, LenCountsASurrogatePairOnce) {
         {u"abcdefgh\xD83D", 9},
         {u"\xDE00\xD83D\xDE00", 2},
         {u"abcdefghij", 10},
+        {u"ab\xD83D\xDE00", 3},
+        {u"abcd\xD83D\xDE00gh", 7},
     };
     QVFP::CFormulaParser engine;
     ASSERT_TRUE(engine.AddVariable("S", *CValue("x"), 0));
