@@ -584,3 +584,52 @@ TEST(ChartMenusRun, TheEquityLinesSettingsTakeItsColourAndAWidthOutsideOneToFift
 }
 
 }  // namespace chart_menus_run
+
+namespace chart_menus_run {
+
+// "Стратегии > Добавить на график..." where the clicked pane shows no minute last price (a chart of
+// ticks, a pane of the volume alone) says why and what to do; on the minute price it offers the
+// strategies to choose from.
+TEST(ChartMenusRun, AddingAStrategyWhereThePaneHasNoMinutePriceSaysWhatToDo) {
+    const SInstrument ticks{"SBER", {{"tabAllTrades.I_LAST", "Цена", 2}}};
+    const SInstrument volume{"SBER", {{"tabTradesMin.I_LASTVOLLOT", "Объём", 5}}};
+    const std::string told =
+        "Добавление стратегии: Добавление стратегии невозможно.\nСтратегии работают на графиках с минутками "
+        "по цене последней сделки: выберите минутный период в меню «Период» и добавьте стратегию из "
+        "области графика, где показана эта цена.";
+    const struct {
+        const char* what;
+        int intervalType;
+        std::vector<SInstrument> panes;
+        size_t clicked;
+        bool offered;
+    } cases[] = {
+        {"a chart of ticks", 1, {ticks}, 0, false},
+        {"the volume's pane of a minute chart", 2, {kSber, volume}, 1, false},
+        {"the price pane of a minute chart", 2, {kSber, volume}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDemoRun run;
+        std::vector<std::string> boxes;
+        run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT) {
+            boxes.push_back(caption + ": " + text);
+            return IDOK;
+        };
+        run.Run([&](program::CProgram& program) {
+            CGraphWindow* chart = OpenNewChart(program);
+            ASSERT_NE(chart, nullptr);
+            for (const SInstrument& pane : c.panes) FillPane(program, *chart, {pane}, c.intervalType);
+            boxes.clear();
+            COnWindow chooser("Список стратегий", [](HWND dialog) { ClickButton(dialog, IDCANCEL); });
+            ASSERT_TRUE(
+                ChooseOnChart(*chart, EmptyPoint(*chart, c.clicked), {"Стратегии", "Добавить на график..."}));
+            PumpToShowNothingComes(program);
+            EXPECT_EQ(chooser.Seen(), c.offered);
+            EXPECT_EQ(boxes, c.offered ? std::vector<std::string>{} : std::vector<std::string>{told});
+            EXPECT_TRUE(chart->GetAttachedStrategies().empty());
+        });
+    }
+}
+
+}  // namespace chart_menus_run

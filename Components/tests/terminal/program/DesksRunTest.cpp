@@ -19,14 +19,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string DeskName(HWND strip, int index) {
-    char text[80] = {};
-    TCITEM item;
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessage(strip, TCM_GETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    return text;
+using program_test::TabText;
+
+// Once the server's data is in, the quotes of TQBR opened on the first desk: the view's child window;
+// null, with the failure told, when it did not open.
+HWND LoadedWithAView(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s)) {
+        ADD_FAILURE() << "the server's data did not come";
+        return nullptr;
+    }
+    auto options = std::make_unique<TableViewOptions>();
+    options->table = "SECURITIES_TQBR";
+    if (!program_test::OpenTableView(program, std::move(options), 1)) {
+        ADD_FAILURE() << "the view did not open";
+        return nullptr;
+    }
+    return program.GetFrame()->GetActiveChild();
 }
 
 TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
@@ -35,17 +43,12 @@ TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         const HWND strip = frame.GetDeskStrip();
         ASSERT_NE(strip, nullptr);
-        EXPECT_EQ(DeskName(strip, 0), "Основной");
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        auto options = std::make_unique<TableViewOptions>();
-        options->table = "SECURITIES_TQBR";
-        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
-        const HWND view = frame.GetActiveChild();
+        EXPECT_EQ(TabText(strip, 0), "Основной");
+        const HWND view = LoadedWithAView(program);
         ASSERT_NE(view, nullptr);
 
         ASSERT_TRUE(program_test::AddDesk(program, "Второй"));
-        EXPECT_EQ(DeskName(strip, 1), "Второй");
+        EXPECT_EQ(TabText(strip, 1), "Второй");
         EXPECT_EQ(SendMessage(strip, TCM_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowVisible(view)) << "the first desk's view is hidden";
 
@@ -86,7 +89,7 @@ TEST(DesksRun, TheNameDialogIsCaptionedForANewDeskOrForRenamingTheCurrentOne) {
                 program_test::ClickButton(dialog, IDOK);
             }));
             EXPECT_EQ(shown, cases[k].shown);
-            EXPECT_EQ(DeskName(strip, cases[k].desk), names[k]);
+            EXPECT_EQ(TabText(strip, cases[k].desk), names[k]);
         }
         EXPECT_EQ(SendMessage(strip, TCM_GETITEMCOUNT, 0, 0), 2) << "renaming adds no desk";
     });
@@ -103,12 +106,7 @@ TEST(DesksRun, ADeskTabDraggedByTheMouseTakesItsViewsAlongAndTheStripHides) {
     run.Run([&](program::CProgram& program) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         const HWND strip = frame.GetDeskStrip();
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        auto options = std::make_unique<TableViewOptions>();
-        options->table = "SECURITIES_TQBR";
-        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
-        const HWND view = frame.GetActiveChild();
+        const HWND view = LoadedWithAView(program);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(program_test::AddDesk(program, "Второй"));
         ASSERT_FALSE(IsWindowVisible(view));
@@ -122,8 +120,8 @@ TEST(DesksRun, ADeskTabDraggedByTheMouseTakesItsViewsAlongAndTheStripHides) {
         for (int step = 1; step <= 10; ++step) QTest::mouseMove(bar, from + (to - from) * step / 10);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
         ASSERT_TRUE(program.PumpUntil([&] { return frame.GetDesks().GetName(1) == "Основной"; }, 10s));
-        EXPECT_EQ(DeskName(strip, 0), "Второй");
-        EXPECT_EQ(DeskName(strip, 1), "Основной");
+        EXPECT_EQ(TabText(strip, 0), "Второй");
+        EXPECT_EQ(TabText(strip, 1), "Основной");
         EXPECT_EQ(frame.GetDesks().GetCurrent(), 1);
         EXPECT_EQ(frame.GetDesks().GetWindows(1), std::vector<HWND>{view});
         EXPECT_TRUE(IsWindowVisible(view));

@@ -119,6 +119,18 @@ std::vector<std::string> MenuOn(CTableView_OptionCalculator& view, int row) {
     return items;
 }
 
+// Whether the item of that text is greyed in the menu a right click on a displayed row (-1: below the
+// rows) opens; false when the menu has no such item.
+bool GreyedOn(CTableView_OptionCalculator& view, int row, const std::string& text) {
+    bool greyed = false;
+    ui_input::CMenuChoice look({}, [&](QMenu& menu) {
+        for (const QAction* action : menu.actions())
+            if (ui_input::MenuItemText(action) == text) greyed = !action->isEnabled();
+    });
+    ui_input::RightClick(view.GetList(), RowOrBelow(view, row));
+    return greyed;
+}
+
 // A right click on a displayed row (-1: below the rows) and the items of `path` chosen in its menu.
 void ChooseOn(CTableView_OptionCalculator& view, int row, const std::vector<std::string>& path) {
     std::string why;
@@ -176,11 +188,12 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         ASSERT_TRUE(
             program.PumpUntil([&] { return calls.GetRepresentation()->GetCachedRowCount() == 20; }, 20s));
 
-        // Below the rows: the positions and the graphs only.
+        // Below the rows: the positions and the graphs only, the graphs greyed with no position to draw.
         const std::string positions = "Позиции > Создать позицию|Удалить позицию";
         std::vector<std::string> items = MenuOn(modulator, -1);
         EXPECT_TRUE(Has(items, positions));
         EXPECT_TRUE(Has(items, "Построение графиков"));
+        EXPECT_TRUE(GreyedOn(modulator, -1, "Построение графиков"));
         EXPECT_FALSE(Has(items, "Динамические заявки"));
 
         // A name taken refuses; one that differs in case is another position.

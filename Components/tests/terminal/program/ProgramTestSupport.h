@@ -1489,6 +1489,17 @@ inline void CheckMark(HWND dialog, int id, bool checked = true) {
     EXPECT_EQ(::IsDlgButtonChecked(dialog, id) == BST_CHECKED, checked) << id;
 }
 
+// The text of a tab control's tab, as it shows.
+inline std::string TabText(HWND tabs, int index) {
+    char text[80] = {};
+    TCITEM item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendMessage(tabs, TCM_GETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 // A click on the tab of that index of a tab control.
 inline void ClickTab(HWND tabs, int index) {
     RECT tab{};

@@ -540,15 +540,8 @@ TEST(TalkingContactsRun, TheConversationTabsShowNoNameTwice) {
         const HWND strip = window->GetConsole()->GetStrip();
         const auto names = [&] {
             std::vector<std::string> shown;
-            for (int k = 0; k < static_cast<int>(SendMessage(strip, TCM_GETITEMCOUNT, 0, 0)); ++k) {
-                char text[80] = {};
-                TCITEM item{};
-                item.mask = TCIF_TEXT;
-                item.pszText = text;
-                item.cchTextMax = sizeof text;
-                SendMessage(strip, TCM_GETITEM, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&item));
-                shown.push_back(text);
-            }
+            for (int k = 0; k < static_cast<int>(SendMessage(strip, TCM_GETITEMCOUNT, 0, 0)); ++k)
+                shown.push_back(program_test::TabText(strip, k));
             return shown;
         };
         const auto shows = [&](const std::string& name) {

@@ -5,11 +5,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <string>
 
 #include "QvUpdater/UpdateFixtures.h"
+#include "common/UiInput.h"
+#include "platform/text/Text.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -45,6 +51,16 @@ QAbstractButton* VisibleButton(const char16_t* text) {
             if (button->text() == QString::fromUtf16(text)) return button;
     }
     return nullptr;
+}
+
+// Some label of a visible top-level window shows the text.
+bool LabelShows(const char16_t* part) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->text().contains(QString::fromUtf16(part))) return true;
+    }
+    return false;
 }
 
 std::string UpdaterLog(const CDemoRun& run) { return ReadAll(run.Homes().State() + "Log/QvUpdater.log"); }
@@ -103,4 +119,71 @@ TEST(UpdaterRun, ASignedUpdateOnTheServerIsDownloadedAndOfferedAndAnyOtherIsRefu
         // The program went down without the install being accepted: nothing was started.
         EXPECT_EQ(UpdaterLog(run).find("QvSetupRunner started"), std::string::npos) << intact;
     }
+}
+
+// "Проверить обновления" with the server naming no version: a box says there is nothing to check
+// against and Escape closes it; the module, whose update address comes from the server too, is not
+// loaded.
+TEST(UpdaterRun, CheckingForUpdatesWithoutAVersionFromTheServerSaysThereIsNothingToCheckAgainst) {
+    ASSERT_TRUE(std::filesystem::exists(GetProgramFolder() + "QvUpdater.so"));
+    CDemoRun run;
+    // Once the user asks, the program's boxes show as the user sees them.
+    bool asking = false;
+    std::vector<std::string> told;
+    run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT type) {
+        if (!asking) return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+        told.push_back(caption + ": " + text);
+        return platform::ui::ShowMessageBox(nullptr, text.c_str(), caption.c_str(), type);
+    };
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program_test::DismissNotices(program);
+        asking = true;
+        // Escape to the box once it shows; a box that stays is closed by its button after a while.
+        bool escaped = false, stayed = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (!escaped) {
+                escaped = true;
+                ui_input::Key(Qt::Key_Escape);
+                return;
+            }
+            stayed = true;
+            if (QAbstractButton* button = box->buttons().value(0)) button->click();
+        });
+        user.start(300);
+        ASSERT_TRUE(program_test::ChooseCommand(program, 33238));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !told.empty() && !QApplication::activeModalWidget(); }, 10s));
+        user.stop();
+        asking = false;
+        EXPECT_EQ(told, std::vector<std::string>{"Проверка обновлений: Сервер не сообщил, какая версия "
+                                                 "программы нужна: проверять обновления не с чем."});
+        EXPECT_TRUE(escaped);
+        EXPECT_FALSE(stayed) << "Escape closes the box";
+        EXPECT_FALSE(program.GetFrame()->GetUpdater().IsLoaded());
+    });
+    EXPECT_EQ(UpdaterLog(run).find("__QvAU_"), std::string::npos) << UpdaterLog(run);
+}
+
+// With the version from the server the command asks the update server and the updater tells the user
+// that the program is the latest; no box says the module is missing.
+TEST(UpdaterRun, CheckingForUpdatesAsksTheUpdateServerAndSaysTheProgramIsTheLatest) {
+    updater_test::CUpdateServer server;
+    ASSERT_TRUE(server.Started());
+    WriteAll(server.File("version.txt"), Installed() + "\r\n");
+    CDemoRun run(NeedingVersion(Installed(), server.Base("range")));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program_test::DismissNotices(program);
+        run.boxes.clear();
+        ASSERT_TRUE(program_test::ChooseCommand(program, 33238));
+        EXPECT_TRUE(program.PumpUntil([&] { return LabelShows(u"Вы используете последнюю версию"); }, 30s))
+            << UpdaterLog(run);
+        EXPECT_TRUE(run.boxes.empty()) << testing::PrintToString(run.boxes);
+        EXPECT_NE(UpdaterLog(run).find("__QvAU_CheckUpdate__"), std::string::npos);
+        EXPECT_NE(server.Requests().find("GET /range/version.txt"), std::string::npos) << server.Requests();
+    });
 }

@@ -38,6 +38,8 @@ namespace {
 
 constexpr const char* kMinuteKey = "tabTradesMin.I_LAST";
 constexpr const char* kAddCaption = "Добавление стратегии";
+constexpr const char* kMinutesOnly =
+    "Добавление стратегии невозможно.\nСтратегии работают на графиках с минутками";
 constexpr UINT kAddStrategyOther = 33486;
 constexpr UINT kFirstStrategyItem = 46000, kLastStrategyItem = 46100;
 constexpr COLORREF kInfoColour = 0x00000000;
@@ -146,7 +148,14 @@ void CGraphWindow::OnAddStrategy() {
     if (!controller || !m_graph) return;
     int zone = -1, instrument = -1, series = -1;
     FindMinuteSeries(zone, instrument, series);
-    if (zone < 0) return;
+    if (zone < 0) {
+        Ask(m_hWnd,
+            std::string(kMinutesOnly) +
+                " по цене последней сделки: выберите минутный период в меню «Период» и добавьте стратегию "
+                "из области графика, где показана эта цена.",
+            kAddCaption, MB_ICONINFORMATION | MB_OK);
+        return;
+    }
     const SGraphConfigZone& pane = m_graphConfig[static_cast<size_t>(zone)];
     if (pane.instruments.size() >= 2) {
         Ask(m_hWnd, "Стратегию можно применить только к одному инструменту на графике", kAddCaption,
@@ -162,8 +171,7 @@ void CGraphWindow::OnAddStrategy() {
     if (!editor->ShowStrategies(GetActiveWindow(), true, chosen)) return;
     const SGraphConfigInstrument& source = pane.instruments[static_cast<size_t>(instrument)];
     if (source.intervalType == kIntervalTicks) {
-        Ask(m_hWnd, "Добавление стратегии невозможно.\nСтратегии работают на графиках с минутками",
-            kAddCaption, MB_ICONINFORMATION | MB_OK);
+        Ask(m_hWnd, kMinutesOnly, kAddCaption, MB_ICONINFORMATION | MB_OK);
         return;
     }
     if (m_graphConfig.empty() || m_graphConfig[0].instruments.empty()) return;

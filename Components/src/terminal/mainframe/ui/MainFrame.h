@@ -667,8 +667,10 @@ public:
     // Releases the updater (a pending installation starts) and ends the message loop.
     void Quit();
     void ReleaseUpdater() { m_updater.Release(); }
-    // Binds the updater library to the version the current server asks for (when it names one).
-    void BindUpdater();
+    // Binds the updater library to the version the current server asks for: kNoVersion when it names
+    // none, kClosing when the updater has the program close for an installation.
+    enum class EUpdaterBinding { kNoVersion, kGoOn, kClosing };
+    EUpdaterBinding BindUpdater();
     const CQvUpdaterDll& GetUpdater() const { return m_updater; }
     CQvUpdaterDll& GetUpdater() { return m_updater; }
 
@@ -950,6 +952,9 @@ private:
     LRESULT OnTrustGroupOperation(WPARAM, LPARAM, BOOL&);
     // The update check and the margin change.
     bool OnToolCommand(UINT id);
+    // "Проверить обновления": the updater bound first where it is not yet; without a version from the
+    // server there is nothing to check against, and the module stays unloaded.
+    void CheckUpdates();
     // 33478: the menu's and keys' toggle of the ticker tape, or the tape telling it was shown or hidden.
     void OnTickerTapeCommand(WORD code);
     void ChangeMargin();

@@ -222,17 +222,20 @@ void CMainFrame::SetMdiWindowMenu() {
 
 // The server names the version the program must be; the updater, when installed beside the program,
 // decides, and closes the program when an installation must run.
-void CMainFrame::BindUpdater() {
+CMainFrame::EUpdaterBinding CMainFrame::BindUpdater() {
     const int current = CurrentServerIndex();
     app::IServerController* server = current >= 0 ? Server(static_cast<size_t>(current)) : nullptr;
     std::string version;
-    if (!server || !server->GetServerParameter("TESSAMAR_VERSION", version)) return;
+    if (!server || !server->GetServerParameter("TESSAMAR_VERSION", version))
+        return EUpdaterBinding::kNoVersion;
     std::string folder;
     if (!server->GetServerParameter("TESSAMAR_DIR", folder)) folder.clear();
     const std::string library = CQvUpdaterDll::GetLibraryPath();
-    if (::GetFileAttributes(library.c_str()) == INVALID_FILE_ATTRIBUTES) return;
-    if (m_updater.Init({4}, {version}, {folder}, library) == CQvUpdaterDll::kInitCloseProgram)
-        PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+    if (::GetFileAttributes(library.c_str()) == INVALID_FILE_ATTRIBUTES) return EUpdaterBinding::kGoOn;
+    if (m_updater.Init({4}, {version}, {folder}, library) != CQvUpdaterDll::kInitCloseProgram)
+        return EUpdaterBinding::kGoOn;
+    PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+    return EUpdaterBinding::kClosing;
 }
 
 LRESULT CMainFrame::OnCloseRowEditors(WPARAM, LPARAM, BOOL&) {

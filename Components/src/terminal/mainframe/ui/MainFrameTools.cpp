@@ -136,8 +136,7 @@ LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM lParam, BOOL& handled) {
 bool CMainFrame::OnToolCommand(UINT id) {
     switch (id) {
         case ID_CHECK_UPDATES:
-            if (!m_updater.IsLoaded() || m_updater.CheckUpdate() == 0)
-                Ask("Модуль автообновления недоступен", "Ошибка", MB_ICONERROR);
+            CheckUpdates();
             return true;
         case ID_CHANGE_MARGIN:
             ChangeMargin();
@@ -159,6 +158,20 @@ bool CMainFrame::OnToolCommand(UINT id) {
         default:
             return false;
     }
+}
+
+void CMainFrame::CheckUpdates() {
+    if (!m_updater.IsLoaded()) {
+        const EUpdaterBinding binding = BindUpdater();
+        if (binding == EUpdaterBinding::kClosing) return;
+        if (binding == EUpdaterBinding::kNoVersion) {
+            Ask("Сервер не сообщил, какая версия программы нужна: проверять обновления не с чем.",
+                "Проверка обновлений", MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
+    if (!m_updater.IsLoaded() || m_updater.CheckUpdate() == 0)
+        Ask("Модуль автообновления недоступен", "Ошибка", MB_ICONERROR);
 }
 
 LRESULT CMainFrame::OnTrustGroupOperation(WPARAM wParam, LPARAM lParam, BOOL&) {

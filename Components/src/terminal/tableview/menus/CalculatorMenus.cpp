@@ -74,6 +74,11 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
                  : MessageBox(owner, text.c_str(), caption.c_str(), type);
 }
 
+// The curves need an expiry: a row without one has nothing to draw.
+bool HasCurves(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    return !FieldText(table, row, "I_PDATE_CALCOPTION").empty();
+}
+
 // One order of a position's basket.
 struct SBasketOrder {
     std::string board, code, account;
@@ -103,7 +108,10 @@ void CTableViewContextCalculationDidedez::BuildMenu(SEditRowRequest& row, HMENU 
         Append(positions, kCmdDeletePosition, kDeletePosition);
         if (onRow && m_openers.save) Append(positions, kCmdSavePosition, kSavePosition);
         AppendPopup(menu, positions, kPositions);
-        if (m_openers.graph) Append(menu, kCmdModulatorGraph, kGraphText);
+        if (m_openers.graph) {
+            Append(menu, kCmdModulatorGraph, kGraphText);
+            if (!onRow || !HasCurves(*table, clicked)) GreyItem(menu, kCmdModulatorGraph);
+        }
         if (row.m_nRowKey == SEditRowRequest::kNoRow) return;
         if (m_openers.graph3D && m_openers.canGraph3D && m_openers.canGraph3D())
             Append(menu, kCmdModulatorGraph3D, kGraph3DText);
@@ -139,9 +147,7 @@ LRESULT CTableViewContextCalculationDidedez::OnCommand(TableViewOptions&, SEditR
             if (m_openers.graph3D) m_openers.graph3D(position);
             return 0;
         case kCmdModulatorGraph: {
-            // The curves need an expiry: a row without one has nothing to draw.
-            if (!read || FieldText(*table, clicked, "I_PDATE_CALCOPTION").empty() || !m_openers.graph)
-                return 0;
+            if (!read || !HasCurves(*table, clicked) || !m_openers.graph) return 0;
             std::vector<std::string> positions;
             if (FieldNumber(*table, clicked, "I_COLUMN_TYPE_CALCOPTION", -1) == kPositionRow)
                 positions.push_back(position);
