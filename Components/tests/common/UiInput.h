@@ -251,10 +251,11 @@ inline void Wheel(HWND window, POINT at, int notches, Qt::KeyboardModifiers keys
     Wheel(window, at, WheelAngle{120 * notches}, keys);
 }
 
-// A click on that part of the scroll bar as its style lays it out now: an arrow (SC_ScrollBarSubLine,
-// SC_ScrollBarAddLine) or the track either side of the thumb (SC_ScrollBarSubPage, SC_ScrollBarAddPage).
-// False when the bar shows no such part.
-inline bool ClickScrollBar(QScrollBar& bar, QStyle::SubControl part) {
+// The rectangle of that part of the scroll bar as its style lays it out now, in the bar's coordinates:
+// the thumb (SC_ScrollBarSlider), an arrow (SC_ScrollBarSubLine, SC_ScrollBarAddLine), the track either
+// side of the thumb (SC_ScrollBarSubPage, SC_ScrollBarAddPage) or the whole track (SC_ScrollBarGroove).
+// Empty when the bar is hidden or shows no such part.
+inline QRect ScrollBarPart(const QScrollBar& bar, QStyle::SubControl part) {
     QStyleOptionSlider option;
     option.initFrom(&bar);
     option.subControls = QStyle::SC_All;
@@ -267,8 +268,14 @@ inline bool ClickScrollBar(QScrollBar& bar, QStyle::SubControl part) {
     option.singleStep = bar.singleStep();
     option.pageStep = bar.pageStep();
     option.upsideDown = bar.invertedAppearance();
-    const QRect rect = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
-    if (rect.isEmpty() || !bar.isVisible()) return false;
+    if (!bar.isVisible()) return {};
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+// A click on that part of the scroll bar (ScrollBarPart); false when the bar shows no such part.
+inline bool ClickScrollBar(QScrollBar& bar, QStyle::SubControl part) {
+    const QRect rect = ScrollBarPart(bar, part);
+    if (rect.isEmpty()) return false;
     Click(Spot(&bar, rect.center()));
     return true;
 }
@@ -366,15 +373,19 @@ inline std::vector<std::string> MenuItemTexts(const QMenu& menu, bool marks = fa
     return texts;
 }
 
-// Chooses in the next popup menu that opens: the items of `path` clicked one after another, each
-// sub-menu's item first; with an empty path the menu is only read and closed with Esc. What each
-// menu on the way showed is kept; an item that is not there, or greyed, closes the menus and is told
-// by Failure().
+// How a menu's items are chosen: clicked, or reached with the arrows and taken with Enter (Right for
+// a sub-menu).
+enum class MenuHand { kMouse, kKeys };
+
+// Chooses in the next popup menu that opens: the items of `path` one after another, each sub-menu's
+// item first; with an empty path the menu is only read and closed with Esc. What each menu on the way
+// showed is kept; an item that is not there, or greyed, closes the menus and is told by Failure().
 class CMenuChoice {
 public:
     // `look`, when given, sees the first menu as it opens, before anything is chosen.
-    explicit CMenuChoice(std::vector<std::string> path, std::function<void(QMenu&)> look = {})
-        : m_path(std::move(path)), m_look(std::move(look)) {
+    explicit CMenuChoice(std::vector<std::string> path, std::function<void(QMenu&)> look = {},
+                         MenuHand hand = MenuHand::kMouse)
+        : m_path(std::move(path)), m_look(std::move(look)), m_hand(hand) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
         m_timer.start(10);
     }
@@ -433,6 +444,20 @@ private:
             m_chosen = true;
         }
         QWindow* popup = menu->windowHandle();
+        if (m_hand == MenuHand::kKeys) {
+            // The arrows pass over separators and greyed items, and come round at the end.
+            for (qsizetype k = 0; k < menu->actions().size() && menu->activeAction() != item; ++k)
+                QTest::keyClick(popup, Qt::Key_Down);
+            if (menu->activeAction() != item) {
+                m_failure = "the arrows never reach: " + wanted;
+                m_chosen = false;
+                m_timer.stop();
+                CloseMenus();
+                return;
+            }
+            QTest::keyClick(popup, last ? Qt::Key_Return : Qt::Key_Right);
+            return;
+        }
         const QPoint at = menu->actionGeometry(item).center();
         input_detail::PointerTo(popup->mapToGlobal(at));
         QTest::mouseMove(popup, at);
@@ -441,6 +466,7 @@ private:
 
     std::vector<std::string> m_path;
     std::function<void(QMenu&)> m_look;
+    MenuHand m_hand;
     size_t m_depth = 0;
     QPointer<QMenu> m_last;
     std::vector<std::vector<std::string>> m_shown;
