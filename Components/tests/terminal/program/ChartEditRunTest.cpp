@@ -627,7 +627,8 @@ POINT TabOf(const CGraphWindow& chart) {
 // Screen points as the hand's spots.
 std::vector<ui_input::Spot> ScreenSpots(const std::vector<POINT>& points) {
     std::vector<ui_input::Spot> spots;
-    for (const POINT point : points) spots.emplace_back(static_cast<QWidget*>(nullptr), QPoint(point.x, point.y));
+    for (const POINT point : points)
+        spots.emplace_back(static_cast<QWidget*>(nullptr), QPoint(point.x, point.y));
     return spots;
 }
 

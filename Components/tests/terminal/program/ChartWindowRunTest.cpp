@@ -228,11 +228,13 @@ TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
         ASSERT_FALSE(thumb.isEmpty());
         const int span = track.width() - thumb.width();
         ASSERT_GT(span, 0);
-        const int shift = track.left() + QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), 60, span) -
+        const int shift = track.left() +
+                          QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), 60, span) -
                           thumb.left();
         const QPoint grip = thumb.center();
         ui_input::MousePress(ui_input::Spot(bar, grip));
-        for (int k = 1; k <= 4; ++k) ui_input::MouseMove(ui_input::Spot(bar, grip + QPoint(shift * k / 4, 0)));
+        for (int k = 1; k <= 4; ++k)
+            ui_input::MouseMove(ui_input::Spot(bar, grip + QPoint(shift * k / 4, 0)));
         EXPECT_TRUE(chart->IsThumbTracking());
         // Within a pixel's worth of positions.
         const int dragged = bar->sliderPosition();
