@@ -31,9 +31,8 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
-#include "terminal/templates/TemplateApply.h"
-#include "terminal/templates/TemplateStore.h"
 #include "terminal/res/charts/DialogResource.h"
+#include "terminal/res/tableview/Resource.h"
 #include "terminal/chartwindow/ui/GraphDlg.h"
 #include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
 #include "terminal/charts/ui/MathModelSettings.h"
@@ -497,19 +496,22 @@ TEST(ChartEditRun, ATemplateFromTheManagerIsAppliedAndOneGoneLeavesTheChartAsItI
         data.SetName("С индикатором");
         data.GetIndicators().push_back(Indicator("SMA", {CVarType(9)}));
         ASSERT_TRUE(data.SaveTemplate(kTemplateGraph, data.GetName()));
-        // The manager's "Применить ко всем окнам": the main window hands the record to every chart.
-        auto record = std::make_unique<STemplateApply>();
-        record->name = "С индикатором";
-        PostMessage(program.GetFrame()->m_hWnd, mainframe::kNotifyViewsByKindMessage,
-                    reinterpret_cast<WPARAM>(record.release()), kTemplateGraph);
+        // The manager's "Применить ко всем окнам": the main window hands the template to every chart.
+        const auto inManager = [&](int button) {
+            return OnTemplateManager(program, chart, [&](HWND manager) {
+                EXPECT_TRUE(ClickListBoxItem(GetDlgItem(manager, IDC_TM_LIST), "С индикатором"));
+                ClickButton(manager, button);
+                ClickButton(manager, button == IDC_TM_DELETE ? IDOK : IDCANCEL);
+            });
+        };
+        ASSERT_TRUE(inManager(IDC_TM_APPLY_TO_ALL));
         ASSERT_TRUE(program.PumpUntil([&] { return chart.GetTemplateName() == "С индикатором"; }, 5s));
         EXPECT_FALSE(chart.HasNoTemplate());
         ASSERT_EQ(chart.GetGraphConfig()[0].mathmodels.size(), 1u);
         EXPECT_EQ(chart.GetGraph()->GetZones()[0]->GetMathModelDraws().size(), 1u);
 
-        // The templates were saved without it: the chart keeps its look and follows no template.
-        GetTemplateStore()->Remove(kTemplateGraph, "С индикатором");
-        PostMessage(program.GetFrame()->m_hWnd, mainframe::kNotifyViewsByKindMessage, 0, kTemplateGraph);
+        // Deleted in the manager and its OK: the chart keeps its look and follows no template.
+        ASSERT_TRUE(inManager(IDC_TM_DELETE));
         ASSERT_TRUE(program.PumpUntil([&] { return chart.GetTemplate().GetName().empty(); }, 5s));
         EXPECT_EQ(chart.GetGraphConfig()[0].mathmodels.size(), 1u);
     });
@@ -755,11 +757,12 @@ CGraphWindow* OpenAnotherChart(program::CProgram& program) {
     return chart;
 }
 
+// The chart closed by its tab's close button.
 void CloseChart(program::CProgram& program, CGraphWindow* chart) {
     if (!chart) return;
-    const HWND frame = GetParent(chart->m_hWnd);
-    SendMessage(GetParent(frame), WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
-    program.Pump(100ms);
+    const size_t open = Charts(program).size();
+    CloseWindowByTab(chart->m_hWnd);
+    EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).size() < open; }, 5s)) << "the chart closed";
 }
 
 bool Shows(const SGraphConfigZone& zone, const std::string& code, const char* key) {
