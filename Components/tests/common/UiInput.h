@@ -252,10 +252,11 @@ inline void Wheel(HWND window, POINT at, int notches, Qt::KeyboardModifiers keys
     Wheel(window, at, WheelAngle{120 * notches}, keys);
 }
 
-// A click on that part of the scroll bar as its style lays it out now: an arrow (SC_ScrollBarSubLine,
-// SC_ScrollBarAddLine) or the track either side of the thumb (SC_ScrollBarSubPage, SC_ScrollBarAddPage).
-// False when the bar shows no such part.
-inline bool ClickScrollBar(QScrollBar& bar, QStyle::SubControl part) {
+// The rectangle of that part of the scroll bar as its style lays it out now, in the bar's coordinates:
+// the thumb (SC_ScrollBarSlider), an arrow (SC_ScrollBarSubLine, SC_ScrollBarAddLine), the track either
+// side of the thumb (SC_ScrollBarSubPage, SC_ScrollBarAddPage) or the whole track (SC_ScrollBarGroove).
+// Empty when the bar is hidden or shows no such part.
+inline QRect ScrollBarPart(const QScrollBar& bar, QStyle::SubControl part) {
     QStyleOptionSlider option;
     option.initFrom(&bar);
     option.subControls = QStyle::SC_All;
@@ -268,8 +269,14 @@ inline bool ClickScrollBar(QScrollBar& bar, QStyle::SubControl part) {
     option.singleStep = bar.singleStep();
     option.pageStep = bar.pageStep();
     option.upsideDown = bar.invertedAppearance();
-    const QRect rect = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
-    if (rect.isEmpty() || !bar.isVisible()) return false;
+    if (!bar.isVisible()) return {};
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+// A click on that part of the scroll bar (ScrollBarPart); false when the bar shows no such part.
+inline bool ClickScrollBar(QScrollBar& bar, QStyle::SubControl part) {
+    const QRect rect = ScrollBarPart(bar, part);
+    if (rect.isEmpty()) return false;
     Click(Spot(&bar, rect.center()));
     return true;
 }

@@ -31,9 +31,8 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
-#include "terminal/templates/TemplateApply.h"
-#include "terminal/templates/TemplateStore.h"
 #include "terminal/res/charts/DialogResource.h"
+#include "terminal/res/tableview/Resource.h"
 #include "terminal/chartwindow/ui/GraphDlg.h"
 #include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
 #include "terminal/charts/ui/MathModelSettings.h"
@@ -497,19 +496,22 @@ TEST(ChartEditRun, ATemplateFromTheManagerIsAppliedAndOneGoneLeavesTheChartAsItI
         data.SetName("С индикатором");
         data.GetIndicators().push_back(Indicator("SMA", {CVarType(9)}));
         ASSERT_TRUE(data.SaveTemplate(kTemplateGraph, data.GetName()));
-        // The manager's "Применить ко всем окнам": the main window hands the record to every chart.
-        auto record = std::make_unique<STemplateApply>();
-        record->name = "С индикатором";
-        PostMessage(program.GetFrame()->m_hWnd, mainframe::kNotifyViewsByKindMessage,
-                    reinterpret_cast<WPARAM>(record.release()), kTemplateGraph);
+        // The manager's "Применить ко всем окнам": the main window hands the template to every chart.
+        const auto inManager = [&](int button) {
+            return OnTemplateManager(program, chart, [&](HWND manager) {
+                EXPECT_TRUE(ClickListBoxItem(GetDlgItem(manager, IDC_TM_LIST), "С индикатором"));
+                ClickButton(manager, button);
+                ClickButton(manager, button == IDC_TM_DELETE ? IDOK : IDCANCEL);
+            });
+        };
+        ASSERT_TRUE(inManager(IDC_TM_APPLY_TO_ALL));
         ASSERT_TRUE(program.PumpUntil([&] { return chart.GetTemplateName() == "С индикатором"; }, 5s));
         EXPECT_FALSE(chart.HasNoTemplate());
         ASSERT_EQ(chart.GetGraphConfig()[0].mathmodels.size(), 1u);
         EXPECT_EQ(chart.GetGraph()->GetZones()[0]->GetMathModelDraws().size(), 1u);
 
-        // The templates were saved without it: the chart keeps its look and follows no template.
-        GetTemplateStore()->Remove(kTemplateGraph, "С индикатором");
-        PostMessage(program.GetFrame()->m_hWnd, mainframe::kNotifyViewsByKindMessage, 0, kTemplateGraph);
+        // Deleted in the manager and its OK: the chart keeps its look and follows no template.
+        ASSERT_TRUE(inManager(IDC_TM_DELETE));
         ASSERT_TRUE(program.PumpUntil([&] { return chart.GetTemplate().GetName().empty(); }, 5s));
         EXPECT_EQ(chart.GetGraphConfig()[0].mathmodels.size(), 1u);
     });
@@ -613,21 +615,23 @@ POINT BesidePanes(const CGraphWindow& chart) {
 POINT OtherPaneThenFront(CGraphWindow& chart, CGraphWindow* other) {
     if (!other) return POINT{};
     const POINT pane = PanePoint(*other, 0);
-    SendMessage(GetParent(GetParent(chart.m_hWnd)), WM_MDIACTIVATE,
-                reinterpret_cast<WPARAM>(GetParent(chart.m_hWnd)), 0);
+    ClickWindowTab(chart.m_hWnd);
     Paint(chart.m_hWnd);
     return pane;
 }
 
 // The screen point of the chart's tab in the main window's tabs of windows.
 POINT TabOf(const CGraphWindow& chart) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(platform::ui::WidgetOf(GetParent(chart.m_hWnd)));
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!bar) return POINT{-1, -1};
-    const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub));
-    const QPoint centre = bar->mapToGlobal(bar->tabRect(index).center());
+    const QPoint centre = WindowTabSpot(chart.m_hWnd).Global();
     return POINT{centre.x(), centre.y()};
+}
+
+// Screen points as the hand's spots.
+std::vector<ui_input::Spot> ScreenSpots(const std::vector<POINT>& points) {
+    std::vector<ui_input::Spot> spots;
+    for (const POINT point : points)
+        spots.emplace_back(static_cast<QWidget*>(nullptr), QPoint(point.x, point.y));
+    return spots;
 }
 
 // The press on the chart's client point and the pull off it that starts a drag of what it took; the
@@ -640,10 +644,7 @@ bool PressAndPull(program::CProgram& program, CGraphWindow& chart, POINT client,
         return false;
     }
     ui_input::MousePress(chart.m_hWnd, client);
-    std::vector<ui_input::Spot> over;
-    for (const POINT point : points)
-        over.emplace_back(static_cast<QWidget*>(nullptr), QPoint(point.x, point.y));
-    return PullAndDrop({{chart.m_hWnd, POINT{client.x + 16, client.y}}}, over);
+    return PullAndDrop({{chart.m_hWnd, POINT{client.x + 16, client.y}}}, ScreenSpots(points));
 }
 
 // A record of the first row of a view's table, as the view's Ctrl+drag makes it.
@@ -660,9 +661,13 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         // The chart's price pane where it shows, before the quotes' tab covers it.
         Paint(chart.m_hWnd);
         const POINT pane = PanePoint(chart, 0);
-        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        // The quotes the chart was opened from, brought forward by their tab.
+        CTableView* quotes = FindView<CTableView>(program);
         ASSERT_NE(quotes, nullptr);
-        ASSERT_GT(SendMessage(quotes->GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
+        DismissNotices(program);
+        ASSERT_TRUE(ClickWindowTab(quotes->m_hWnd));
+        const HWND list = quotes->GetList();
+        ASSERT_GT(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 1);
 
         // The rows a chart takes: quotes and all trades of its server.
         SDragDropData row = RowRecord(*quotes, 1);
@@ -697,12 +702,9 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
             program_test::ClickButton(dialog, IDCANCEL);
         });
         run.boxes.clear();
-        // Over the chart's tab, which comes to the front, then onto its price pane; the tabs first take
-        // their places for the new view's.
-        program.Pump(100ms);
-        PlayDrag({TabOf(chart), pane, pane});
-        EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
-                  DROPEFFECT_COPY);
+        // By the row's bid cell, over the chart's tab, which comes to the front, then onto its price pane.
+        ASSERT_TRUE(PullRow(list, 1, 1, ScreenSpots({TabOf(chart), pane, pane})))
+            << "Ctrl and the pull started a drag";
         EXPECT_TRUE(onDialog.Seen());
         ASSERT_EQ(refused, "") << "the dialog's OK was refused";
         ASSERT_TRUE(
@@ -717,7 +719,7 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
                   1)
             << "the question asked once";
         EXPECT_TRUE(chart.GetGraph()->GetZones()[0]->GetNorm());
-        // A quotes row's instrument shows its bid, drawn in the price pane.
+        // The row's instrument shows the bid it was pulled by, drawn in the price pane.
         const auto bid = std::find_if(instruments[1].params.begin(), instruments[1].params.end(),
                                       [](const SGraphConfigParam& p) { return p.check; });
         ASSERT_NE(bid, instruments[1].params.end());
@@ -733,9 +735,8 @@ TEST(ChartEditRun, AQuotesRowDroppedOnAChartAddsItsInstrumentThroughTheChartDial
         // Dropped again, the instrument is there already: no dialog, nothing changes.
         COnWindow again("Добавление графиков",
                         [](HWND dialog) { program_test::ClickButton(dialog, IDCANCEL); });
-        PlayDrag({pane, pane});
-        EXPECT_EQ(platform::ui::DoDragDrop(quotes->m_hWnd, kDragDropDataFormat, &row, DROPEFFECT_COPY),
-                  DROPEFFECT_NONE);
+        ASSERT_TRUE(ClickWindowTab(quotes->m_hWnd));
+        ASSERT_TRUE(PullRow(list, 1, 1, ScreenSpots({TabOf(chart), pane, pane})));
         EXPECT_FALSE(again.Seen());
         EXPECT_EQ(chart.GetGraphConfig()[0].instruments.size(), 2u);
     });
@@ -756,11 +757,12 @@ CGraphWindow* OpenAnotherChart(program::CProgram& program) {
     return chart;
 }
 
+// The chart closed by its tab's close button.
 void CloseChart(program::CProgram& program, CGraphWindow* chart) {
     if (!chart) return;
-    const HWND frame = GetParent(chart->m_hWnd);
-    SendMessage(GetParent(frame), WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
-    program.Pump(100ms);
+    const size_t open = Charts(program).size();
+    CloseWindowByTab(chart->m_hWnd);
+    EXPECT_TRUE(program.PumpUntil([&] { return Charts(program).size() < open; }, 5s)) << "the chart closed";
 }
 
 bool Shows(const SGraphConfigZone& zone, const std::string& code, const char* key) {
@@ -1074,7 +1076,10 @@ TEST(ChartEditRun, ADrawingsSettingsOpenedFromTheChartTakeItsLookInRange) {
                 program_test::Retype(dialog, IDC_GMS_WIDTH, d.width);
                 if (d.transparency) program_test::Retype(dialog, IDC_GMS_TRANSPARENCY, d.transparency);
                 // Level -100% off.
-                if (d.levels >= 0) window->GetLevelList().GetProperty(0, 0)->Activate(PACTION_CLICK, 0);
+                if (d.levels >= 0) {
+                    const HWND levels = window->GetLevelList().m_hWnd;
+                    ui_input::Click(levels, program_test::ListCellPoint(levels, 0, 0));
+                }
                 program_test::ClickButton(dialog, IDOK);
             });
             ui_input::DoubleClick(chart.m_hWnd, edge);
@@ -1128,18 +1133,20 @@ TEST(ChartEditRun, PointAndFigureChosenWhileEditingOpensItsChartAndLeavesThisOne
                 auto* series = reinterpret_cast<SGraphConfigParam*>(
                     grid.GetProperty(r, CSeriesGrid::kColCheck)->GetItemData());
                 if (series->key != kMinuteLast) continue;
-                // The style cell's point-and-figure, as the user picks it.
-                grid.SelectItem(r, CSeriesGrid::kColStyle);
-                VARIANT value{};
-                value.vt = VT_I4;
-                value.lVal = 4;
-                SendMessage(grid.m_hWnd, WM_PROPERTY_CHANGED, reinterpret_cast<WPARAM>(&value),
-                            reinterpret_cast<LPARAM>(grid.GetProperty(r, CSeriesGrid::kColStyle)));
+                EXPECT_TRUE(ChooseInListCell(grid, r, CSeriesGrid::kColStyle, "XO")) << "point-and-figure";
                 return;
             }
         });
-        chart.EditZoneWithDialog(0, -1);
-        EXPECT_TRUE(onEditing.Seen());
+        // The editing dialog as a double click on the series opens it.
+        POINT series{-1, -1};
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(chart.m_hWnd);
+                return (series = SeriesPoint(chart)).x >= 0;
+            },
+            20s));
+        ui_input::DoubleClick(chart.m_hWnd, series);
+        EXPECT_TRUE(program.PumpUntil([&] { return onEditing.Seen(); }, 10s));
         EXPECT_TRUE(onAdding.Seen()) << "the adding run for the point-and-figure chart";
         std::string told;
         for (const std::string& box : run.boxes) told += box + "\n";

@@ -468,16 +468,6 @@ TEST(ChartUseRun, ASeriesPulledOutOfItsPaneByTheMouseGoesWhereItIsLetGo) {
     });
 }
 
-// The tab of a view's window among the main window's tabs of windows.
-ui_input::Spot TabOf(HWND view) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(platform::ui::WidgetOf(GetParent(view)));
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!bar) return ui_input::Spot(static_cast<QWidget*>(nullptr), QPoint(-1, -1));
-    const auto index = area->subWindowList(QMdiArea::CreationOrder).indexOf(sub);
-    return ui_input::Spot(bar, bar->tabRect(static_cast<int>(index)).center());
-}
-
 // A quotes row pulled with Ctrl held, over the chart's tab, which brings the chart forward, and let go
 // on its price pane: the chart dialog offers the row's instrument, and its OK adds it to the chart.
 TEST(ChartUseRun, AQuotesRowPulledOntoTheChartAddsItsInstrumentThroughTheChartDialog) {
@@ -491,7 +481,7 @@ TEST(ChartUseRun, AQuotesRowPulledOntoTheChartAddsItsInstrumentThroughTheChartDi
         // The quotes the chart was opened from, brought forward by their tab.
         CTableView* quotes = FindView<CTableView>(program);
         ASSERT_NE(quotes, nullptr);
-        const ui_input::Spot tab = TabOf(chart.m_hWnd), quotesTab = TabOf(quotes->m_hWnd);
+        const ui_input::Spot tab = WindowTabSpot(chart.m_hWnd), quotesTab = WindowTabSpot(quotes->m_hWnd);
         ASSERT_NE(tab.widget, nullptr);
         ASSERT_NE(quotesTab.widget, nullptr);
         DismissNotices(program);
@@ -506,10 +496,7 @@ TEST(ChartUseRun, AQuotesRowPulledOntoTheChartAddsItsInstrumentThroughTheChartDi
             const HWND ok = GetDlgItem(window, IDOK);
             ui_input::Click(ok, ui_input::CentreOf(ok));
         });
-        const POINT cell = ListCellPoint(list, 2, LastColumn(*quotes));
-        ui_input::MousePress(list, cell, Qt::LeftButton, Qt::ControlModifier);
-        ASSERT_TRUE(PullAndDrop({{list, POINT{cell.x + 8, cell.y}}, {list, POINT{cell.x + 24, cell.y}}},
-                                {tab, tab, pane, pane}, Qt::ControlModifier))
+        ASSERT_TRUE(PullRow(list, 2, LastColumn(*quotes), {tab, tab, pane, pane}))
             << "Ctrl and the pull started a drag";
         EXPECT_TRUE(dialog.Seen());
         ASSERT_TRUE(program.PumpUntil([&] { return chart.GetGraph()->GetZones().size() > panes; }, 10s));

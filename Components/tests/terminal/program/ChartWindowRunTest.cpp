@@ -218,26 +218,41 @@ TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
         chart->Activate(false);
         EXPECT_TRUE(chart->IsScrollBarShown()) << "always, with the setting off";
 
-        // The user drags the thumb: the chart follows and the bar does not jump back on repaint.
+        // The user drags the thumb by the mouse toward position 60: the chart follows while it is held,
+        // and the bar does not jump back on repaint.
         auto* bar = qobject_cast<QScrollBar*>(platform::ui::WidgetOf(chart->GetScrollBar()));
         ASSERT_NE(bar, nullptr);
-        bar->setSliderDown(true);
-        bar->setSliderPosition(60);
-        EXPECT_TRUE(chart->IsThumbTracking());
-        EXPECT_EQ(ViewOf(*chart).right, view.width - 1 + 60);
         Paint(chart->m_hWnd);
-        EXPECT_EQ(bar->sliderPosition(), 60);
-        EXPECT_EQ(ScrollInfo(chart->GetScrollBar()).nTrackPos, 60);
-        bar->setSliderDown(false);
+        const QRect thumb = ui_input::ScrollBarPart(*bar, QStyle::SC_ScrollBarSlider);
+        const QRect track = ui_input::ScrollBarPart(*bar, QStyle::SC_ScrollBarGroove);
+        ASSERT_FALSE(thumb.isEmpty());
+        const int span = track.width() - thumb.width();
+        ASSERT_GT(span, 0);
+        const int shift = track.left() +
+                          QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), 60, span) -
+                          thumb.left();
+        const QPoint grip = thumb.center();
+        ui_input::MousePress(ui_input::Spot(bar, grip));
+        for (int k = 1; k <= 4; ++k)
+            ui_input::MouseMove(ui_input::Spot(bar, grip + QPoint(shift * k / 4, 0)));
+        EXPECT_TRUE(chart->IsThumbTracking());
+        // Within a pixel's worth of positions.
+        const int dragged = bar->sliderPosition();
+        EXPECT_NEAR(dragged, 60, (bar->maximum() - bar->minimum()) / span + 1);
+        EXPECT_EQ(ViewOf(*chart).right, view.width - 1 + dragged);
+        Paint(chart->m_hWnd);
+        EXPECT_EQ(bar->sliderPosition(), dragged);
+        EXPECT_EQ(ScrollInfo(chart->GetScrollBar()).nTrackPos, dragged);
+        ui_input::MouseRelease(ui_input::Spot(bar, grip + QPoint(shift, 0)));
         EXPECT_FALSE(chart->IsThumbTracking());
         Paint(chart->m_hWnd);
-        EXPECT_EQ(ScrollInfo(chart->GetScrollBar()).nPos, 60);
-        EXPECT_EQ(bar->value(), 60);
+        EXPECT_EQ(ScrollInfo(chart->GetScrollBar()).nPos, dragged);
+        EXPECT_EQ(bar->value(), dragged);
 
         // The right arrow steps a twentieth of the width to the right; clicks on the track right of the
         // thumb page on to the end of the data, where nothing moves on.
         ASSERT_TRUE(ClickChartScrollBar(*chart, QStyle::SC_ScrollBarAddLine));
-        EXPECT_EQ(ViewOf(*chart).right, view.width - 1 + 60 + view.width / 20);
+        EXPECT_EQ(ViewOf(*chart).right, view.width - 1 + dragged + view.width / 20);
         for (int page = 0; page < 100 && ClickChartScrollBar(*chart, QStyle::SC_ScrollBarAddPage); ++page) {
         }
         const std::int64_t end = ViewOf(*chart).right;

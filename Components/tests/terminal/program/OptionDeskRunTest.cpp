@@ -471,15 +471,9 @@ TEST(OptionDeskRun, APositionBuiltOnTheDeskComesBackAfterARestartThroughItsPoint
             program, "Добавление в позицию",
             [&] {
                 // Ctrl and the pull start a row's drag.
-                const HWND from = calls.GetList();
-                const POINT cell = program_test::ListCellPoint(from, 1, 0);
                 const ui_input::Spot onGroup(modulator.GetList(),
                                              POINT{group.left + 5, (group.top + group.bottom) / 2});
-                ui_input::MousePress(from, cell, Qt::LeftButton, Qt::ControlModifier);
-                EXPECT_TRUE(program_test::PullAndDrop(
-                    {{from, POINT{cell.x + 8, cell.y}}, {from, POINT{cell.x + 24, cell.y}}},
-                    {onGroup, onGroup}, Qt::ControlModifier))
-                    << "a drag ran";
+                EXPECT_TRUE(program_test::PullRow(calls.GetList(), 1, 0, {onGroup, onGroup})) << "a drag ran";
             },
             [&](HWND dialog) {
                 char text[64] = {};

@@ -30,9 +30,6 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
-#include "terminal/tables/RowEditRequest.h"
-#include "terminal/tableview/TableViewContextMenu.h"
-#include "terminal/tableview/TableViewOptions.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/tables/Table.h"
 #include "common/Shell.h"
@@ -53,10 +50,6 @@ COptionGraphWindow* FindOptionGraph(mainframe::CMainFrame& frame) {
         if (const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child))
             if (auto* graph = dynamic_cast<COptionGraphWindow*>(childFrame->GetView())) return graph;
     return nullptr;
-}
-
-void SelectGraphTab(COptionGraphWindow& graph, int index) {
-    program_test::ClickTab(graph.GetTabPanel().GetTab(), index);
 }
 
 // The window of "Мод-1" as the modulator opens it, on a desk of the issuer's options.
@@ -93,36 +86,21 @@ constexpr POINT kCorner{3, 3};
 TEST(OptionGraphRun, TheModulatorsItemOpensTheSheetWithThePositionCheckedAndThenTheGraph) {
     CDemoRun run(OptionsMarket());
     run.Run([&](program::CProgram& program) {
-        COptionGraphWindow* first = OpenModelledGraph(program);
-        ASSERT_NE(first, nullptr);
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        program_test::CloseWindowByTab(GetParent(first->m_hWnd));
-        ASSERT_TRUE(program.PumpUntil([&] { return FindOptionGraph(frame) == nullptr; }, 5s));
-        // "Построение графиков" of the modulator's menu on the position's row: the position is stored
-        // straight into the data source, which the modulator's pane does not show, so the test gives the
-        // menu the row.
-        std::unique_ptr<ITableViewContextMenu> menu = CreateTableViewContextMenu(kMenuCalculationDidedez);
-        ASSERT_NE(menu, nullptr);
-        SEditRowRequest row;
-        row.m_nServer = 0;
-        row.m_strTable = "DIDEDEZ_CALCOPTION";
-        row.m_nRowKey = 1;
-        TableViewOptions options;
-        bool handled = true;
+        // "Построение графиков" of the menu a right click on the position's row opens, reached with the
+        // arrows and taken with Enter.
         bool checked = false;
-        program_test::COnWindow onSheet("Настройки", [&](HWND sheet) {
+        const auto onSheet = [&](HWND sheet) {
             const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             const HWND list = GetDlgItem(page, IDC_OPTGRAPH_SET_POSITIONS);
             const auto state = static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK));
             checked = (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
             program_test::ClickButton(page, IDC_OPTGRAPH_SET_SHOWPOS);
             program_test::ClickButton(sheet, IDOK);
-        });
-        menu->OnCommand(options, row, 0, 40006, nullptr, handled, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return onSheet.Seen(); }, 5s));
+        };
+        COptionGraphWindow* graph =
+            option_test::GraphOfHeldCall(program, "Мод-1", onSheet, ui_input::EMenuHand::kKeys);
+        ASSERT_NE(graph, nullptr);
         EXPECT_TRUE(checked) << "the clicked position";
-        COptionGraphWindow* graph = nullptr;
-        ASSERT_TRUE(program.PumpUntil([&] { return (graph = FindOptionGraph(frame)) != nullptr; }, 5s));
         ASSERT_EQ(graph->GetPlot()->GetCurveGroups().size(), 1u);
         EXPECT_EQ(graph->GetPlot()->GetCurveGroups()[0].positionName, "Мод-1");
         EXPECT_TRUE(graph->GetPlot()->GetPositions().showPositionsPanel);
@@ -248,7 +226,7 @@ TEST(OptionGraphRun, AModelledPositionOpensTheGraphWithItsTabsAndItComesBackWith
                 helpId = childFrame->GetHelpId();
         EXPECT_EQ(helpId, COptionGraphWindow::kHelpId) << "the help key's topic";
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-pl");
-        SelectGraphTab(*graph, kChartDelta);
+        option_test::ClickGraphTab(*graph, kChartDelta);
         EXPECT_EQ(graph->GetCurrentGraph(), graph->GetPlot()->GetChart(kChartDelta));
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-delta");
 

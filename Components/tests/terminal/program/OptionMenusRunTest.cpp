@@ -54,28 +54,18 @@ bool Has(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-CCalculationOption* Desk(program::CProgram& program) {
-    CServerControllerBinding* first = program.GetBinding(0);
-    return first ? first->GetController().GetCalculationOption() : nullptr;
-}
-
-// The desk of the first issuer, opened through "Менеджер опционов"; null when it did not open.
-mainframe::CSplitChildFrame* OpenDesk(program::CProgram& program) {
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
-    if (!program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s)) return nullptr;
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    option_test::OpenFirstIssuersDesk(program);
-    for (IChildWindowConfiguration* child : frame.GetChildWindows())
-        if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) {
-            ShowWindow(split->m_hWnd, SW_MAXIMIZE);
-            return split;
-        }
-    return nullptr;
-}
-
+using option_test::ChooseInPaneMenu;
+using option_test::ClickGraphTab;
+using option_test::Desk;
+using option_test::GraphOfHeldCall;
+using option_test::Members;
+using option_test::ModelHeldCallByMenu;
+using option_test::NamingTheNewPosition;
+using option_test::OpenDeskByHand;
+using option_test::OpenGraphByHand;
 using option_test::Pane;
-
 using option_test::RowOf;
+using option_test::RowPoint;
 
 // The items of a menu as it shows: a separator as "-", a sub-menu's text with " >" and its items.
 std::vector<std::string> Items(const QMenu& menu) {
@@ -90,13 +80,6 @@ std::vector<std::string> Items(const QMenu& menu) {
         items.push_back(item);
     }
     return items;
-}
-
-// A point on the row of a desk pane's list, in the list's client coordinates.
-POINT RowPoint(CTableView_OptionCalculator& view, int row) {
-    RECT r{LVIR_BOUNDS, 0, 0, 0};
-    SendMessage(view.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    return POINT{std::min<LONG>(r.left + 40, r.right - 2), (r.top + r.bottom) / 2};
 }
 
 // A point of the list below its last row.
@@ -137,23 +120,6 @@ void ChooseOn(CTableView_OptionCalculator& view, int row, const std::vector<std:
     EXPECT_TRUE(ui_input::RightClickAndChoose(view.GetList(), RowOrBelow(view, row), path, &why)) << why;
 }
 
-// The modulator's rows of a position: "group" for its own, "code quantity" for each member, by key.
-std::vector<std::string> Members(program::CProgram& program, const std::string& position) {
-    std::vector<std::string> found;
-    QvDb2::CTable* table =
-        program.GetBinding(0)->GetController().GetDataSource()->FindTable("DIDEDEZ_CALCOPTION");
-    if (!table) return found;
-    table->ForEachRow([&](const QvDb2::CRow& row) {
-        if (row.GetField(*table, "I_POSITION_NAME_CALCOPTION").GetString() != position) return;
-        if (row.GetField(*table, "I_COLUMN_TYPE_CALCOPTION").GetLong() == 0)
-            found.insert(found.begin(), "group");
-        else
-            found.push_back(std::string(row.GetField(*table, "I_NAME_CALCOPTION").GetString()) + " " +
-                            std::to_string(row.GetField(*table, "I_QUANTITY_CALCOPTION").GetLong()));
-    });
-    return found;
-}
-
 // "Создать позицию" answered with the name.
 bool CreatePosition(program::CProgram& program, CTableView_OptionCalculator& modulator, const char* name) {
     return ActOnModal(
@@ -178,7 +144,7 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
     const std::string recording = folder.file("received.bin");
     CDemoRun run(WithRecording(recording));
     run.Run([&](program::CProgram& program) {
-        mainframe::CSplitChildFrame* desk = OpenDesk(program);
+        mainframe::CSplitChildFrame* desk = OpenDeskByHand(program);
         ASSERT_NE(desk, nullptr);
         program.GetController()->GetSettings()->SetOptionsCalcDialogShow(false);
         program.GetController()->GetSettings()->SetWarning("order", false);
@@ -290,7 +256,7 @@ TEST(OptionMenusRun, ThePortfoliosMenuModelsAPositionAndClosesItThroughTheTicket
     const std::string recording = folder.file("received.bin");
     CDemoRun run(WithRecording(recording));
     run.Run([&](program::CProgram& program) {
-        mainframe::CSplitChildFrame* desk = OpenDesk(program);
+        mainframe::CSplitChildFrame* desk = OpenDeskByHand(program);
         ASSERT_NE(desk, nullptr);
         program.GetController()->GetSettings()->SetOptionsCalcDialogShow(false);
         CTableView_OptionCalculator& portfolio = *Pane(*desk, kOptionViewPortfolio);
@@ -374,7 +340,7 @@ TEST(OptionMenusRun, TheQuotesPaneShowsTheInstrumentsChosenInItsChooser) {
     market.insert(market.end(), {"--server-param", "QV_MARKETS=TQBR,PSFU,PSOP"});
     CDemoRun run(market);
     run.Run([&](program::CProgram& program) {
-        mainframe::CSplitChildFrame* desk = OpenDesk(program);
+        mainframe::CSplitChildFrame* desk = OpenDeskByHand(program);
         ASSERT_NE(desk, nullptr);
         CTableView_OptionCalculator& quotes = *Pane(*desk, kOptionViewQuotes);
         EXPECT_TRUE(Has(MenuOn(quotes, -1), "Выбрать инструменты..."));
@@ -459,136 +425,6 @@ TEST(OptionMenusRun, TheOptionManagersExtraQuotesShowBesideTheIssuersFutures) {
 
 namespace hand = ui_input;
 
-// "Инструменты" › "Менеджер опционов" on the main window's menu bar and the first issuer of its dialog,
-// all with the mouse: the desk, maximised; null, with the failure told, when it did not open.
-mainframe::CSplitChildFrame* OpenDeskByHand(program::CProgram& program) {
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s) ||
-        !program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s)) {
-        ADD_FAILURE() << "the demo and its option desk are ready";
-        return nullptr;
-    }
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    EXPECT_TRUE(option_test::OpenFirstIssuersDesk(program));
-    for (IChildWindowConfiguration* child : frame.GetChildWindows())
-        if (auto* split = dynamic_cast<mainframe::CSplitChildFrame*>(child)) {
-            ShowWindow(split->m_hWnd, SW_MAXIMIZE);
-            program.Pump(200ms);
-            return split;
-        }
-    ADD_FAILURE() << "no desk opened";
-    return nullptr;
-}
-
-// A right click at the point of a desk pane's list and the choice of `path` in the menu it opens; false,
-// with what was wrong in `why`, unless the choice was made and no second menu came up after it (one
-// used to, under the pointer on the item just chosen).
-bool ChooseInPaneMenu(HWND list, POINT at, const std::vector<std::string>& path, std::string& why) {
-    hand::CMenuChoice choice(path);
-    bool second = false, chosen = false;
-    QPointer<QWidget> first;  // the menu of the choice while it lives, sub-menus aside
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (popup && qobject_cast<QMenu*>(popup->parentWidget())) return;
-        // The chooser marks its choice before it clicks: the menu may be there a moment longer.
-        if (!chosen && popup && !first) first = popup;
-        chosen = choice.Chosen();
-        if (!chosen || !popup || popup == first) return;
-        second = true;
-        popup->close();
-    });
-    watch.start(20);
-    hand::RightClick(list, at);
-    testing_support::WaitUntil([&] { return choice.Done(); }, 500);
-    why = !choice.Opened() ? "no menu opened" : second ? "a second menu opened" : choice.Failure();
-    return choice.Chosen() && !second;
-}
-
-// The name typed into the new position's dialog and the record dialog's offer taken, both with the
-// keys and the mouse, while `act` runs (the act that asks for them).
-void NamingTheNewPosition(program::CProgram& program, const std::string& name,
-                          const std::function<void()>& act) {
-    hand::CWhenShown record("Добавление в позицию", [](HWND dialog) {
-        hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
-    });
-    hand::CWhenShown naming("Добавление позиции", [&](HWND dialog) {
-        const HWND edit = GetDlgItem(dialog, IDC_POSITION_NAME);
-        hand::Click(edit, hand::CentreOf(edit));
-        hand::Type(name);
-        hand::Click(GetDlgItem(dialog, IDOK), hand::CentreOf(GetDlgItem(dialog, IDOK)));
-    });
-    act();
-    program.PumpUntil([&] { return naming.Seen() && record.Seen(); }, 10s);
-    EXPECT_TRUE(naming.Seen()) << name;
-    EXPECT_TRUE(record.Seen()) << name;
-}
-
-// The held call WR390000C1 of the client's portfolio into a new position of that name, by its row's menu.
-void ModelHeldCallByMenu(program::CProgram& program, CTableView_OptionCalculator& portfolio,
-                         const std::string& name) {
-    NamingTheNewPosition(program, name, [&] {
-        std::string why;
-        EXPECT_TRUE(ChooseInPaneMenu(portfolio.GetList(),
-                                     RowPoint(portfolio, RowOf(portfolio, "I_NAME", "WR390000C1", 1)),
-                                     {"Добавить в моделятор", "В новую позицию..."}, why))
-            << why;
-    });
-}
-
-// "Построение графиков" on the position's row of the modulator, its sheet taken as it opens: the 2-D
-// graph; null, with the failure told, when none opened.
-COptionGraphWindow* OpenGraphByHand(program::CProgram& program, CTableView_OptionCalculator& modulator,
-                                    const std::string& position) {
-    const int group = RowOf(modulator, "I_POSITION_NAME_CALCOPTION", position, 0);
-    if (group < 0) {
-        ADD_FAILURE() << "no row of " << position;
-        return nullptr;
-    }
-    hand::CWhenShown sheet("Настройки", [](HWND window) {
-        hand::Click(GetDlgItem(window, IDOK), hand::CentreOf(GetDlgItem(window, IDOK)));
-    });
-    std::string why;
-    if (!ChooseInPaneMenu(modulator.GetList(), RowPoint(modulator, group), {"Построение графиков"}, why)) {
-        ADD_FAILURE() << why;
-        return nullptr;
-    }
-    COptionGraphWindow* graph = nullptr;
-    program.PumpUntil(
-        [&] {
-            graph = sheet.Seen() ? FindView<COptionGraphWindow>(program) : nullptr;
-            return graph != nullptr;
-        },
-        10s);
-    if (!graph) ADD_FAILURE() << "no graph opened";
-    return graph;
-}
-
-// The desk opened by hand, the held call modelled into a new position of that name and the position's
-// graph opened from its row: the graph; null, with the failure told, when any step failed.
-COptionGraphWindow* GraphOfHeldCall(program::CProgram& program, const std::string& name) {
-    mainframe::CSplitChildFrame* desk = OpenDeskByHand(program);
-    if (!desk) return nullptr;
-    CTableView_OptionCalculator& portfolio = *Pane(*desk, kOptionViewPortfolio);
-    if (!program.PumpUntil([&] { return RowOf(portfolio, "I_NAME", "WR390000C1", 1) >= 0; }, 20s)) {
-        ADD_FAILURE() << "the held call is in the portfolio";
-        return nullptr;
-    }
-    ModelHeldCallByMenu(program, portfolio, name);
-    if (!program.PumpUntil([&] { return Members(program, name).size() == 2; }, 5s)) {
-        ADD_FAILURE() << "the position " << name << " holds the call";
-        return nullptr;
-    }
-    return OpenGraphByHand(program, *Pane(*desk, kOptionViewModulator), name);
-}
-
-// A click on the graph's tab of that chart, as the user switches to it.
-void ClickGraphTab(COptionGraphWindow& graph, int chart) {
-    const HWND tabs = graph.GetTabPanel().GetTab();
-    RECT tab{};
-    SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(chart), reinterpret_cast<LPARAM>(&tab));
-    hand::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
-}
-
 // The held call of the client's portfolio into a new position, by its row's menu or by a Ctrl-drag onto
 // the modulator below its rows: the position stays in the modulator with its member, where it once
 // fell out of sight; then its row's menu opens the 2-D graph with a smile of the futures' series, and
@@ -610,27 +446,12 @@ TEST(OptionMenusRun, APositionMadeFromThePortfolioStaysInTheModulatorAndOpensIts
             {"menu", {}},
             {"drag",
              [&] {
-                 const POINT start = RowPoint(portfolio, RowOf(portfolio, "I_NAME", "WR390000C1", 1));
                  const HWND onto = modulator.GetList();
                  const POINT target = BelowRows(modulator);
-                 QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
-                 QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
-                 hand::MousePress(from, start, Qt::LeftButton, Qt::ControlModifier);
-                 // The moves and the release over the modulator come inside the drag's loop.
-                 QTimer::singleShot(50, [onto, target] {
-                     for (int k = 3; k >= 1; --k) hand::MouseMove(onto, POINT{target.x + 10 * k, target.y});
-                     hand::MouseRelease(onto, target);
-                 });
-                 // The pull off the row with Ctrl held: the first move takes the row, the next starts
-                 // the drag.
-                 QWidget* viewport = hand::ClientOf(from);
-                 for (const int step : {2, 40}) {
-                     const QPoint pulled(start.x + step, start.y + step);
-                     QMouseEvent pull(QEvent::MouseMove, pulled, viewport->mapToGlobal(pulled), Qt::NoButton,
-                                      Qt::LeftButton, Qt::ControlModifier);
-                     QApplication::sendEvent(viewport, &pull);
-                 }
-                 QTest::keyRelease(top, Qt::Key_Control);
+                 std::vector<ui_input::Spot> over;
+                 for (int k = 3; k >= 0; --k) over.emplace_back(onto, POINT{target.x + 10 * k, target.y});
+                 EXPECT_TRUE(PullRow(from, RowOf(portfolio, "I_NAME", "WR390000C1", 1), 0, over))
+                     << "Ctrl and the pull started a drag";
              }},
         };
         int made = 0;

@@ -1,18 +1,31 @@
 #pragma once
-// What the run tests of the option windows share: the option desk opened as the user opens it.
+// What the run tests of the option windows share: the option desk opened as the user opens it, and the
+// trader's path through its panes' menus by the user's hand.
 
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "common/UiInput.h"
 
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/options/BlackScholes.h"
+#include "terminal/options/CalculationOption.h"
+#include "terminal/options/ui/OptionGraphWindow.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -119,6 +132,176 @@ inline bool ModelPosition(QvDb2::CDataSource& source) {
               {"I_NAME_CALCOPTION", text(futures)},
               {"I_EMITENT_CALCOPTION", text(emitent)}});
     return true;
+}
+
+// ---- the trader's path, by the user's hand ----
+
+inline CCalculationOption* Desk(program::CProgram& program) {
+    CServerControllerBinding* first = program.GetBinding(0);
+    return first ? first->GetController().GetCalculationOption() : nullptr;
+}
+
+// "Инструменты" › "Менеджер опционов" on the main window's menu bar and the first issuer of its dialog,
+// all with the mouse: the desk, maximised; null, with the failure told, when it did not open.
+inline mainframe::CSplitChildFrame* OpenDeskByHand(program::CProgram& program) {
+    using namespace std::chrono_literals;
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s) ||
+        !program.PumpUntil([&] { return Desk(program) && Desk(program)->IsReady(); }, 20s)) {
+        ADD_FAILURE() << "the demo and its option desk are ready";
+        return nullptr;
+    }
+    EXPECT_TRUE(OpenFirstIssuersDesk(program));
+    if (mainframe::CSplitChildFrame* split = FindDesk(*program.GetFrame())) {
+        ShowWindow(split->m_hWnd, SW_MAXIMIZE);
+        program.Pump(200ms);
+        return split;
+    }
+    ADD_FAILURE() << "no desk opened";
+    return nullptr;
+}
+
+// A point on the row of a desk pane's list, in the list's client coordinates.
+inline POINT RowPoint(CTableView_OptionCalculator& view, int row) {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(view.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{std::min<LONG>(r.left + 40, r.right - 2), (r.top + r.bottom) / 2};
+}
+
+// The modulator's rows of a position: "group" for its own, "code quantity" for each member, by key.
+inline std::vector<std::string> Members(program::CProgram& program, const std::string& position) {
+    std::vector<std::string> found;
+    QvDb2::CTable* table =
+        program.GetBinding(0)->GetController().GetDataSource()->FindTable("DIDEDEZ_CALCOPTION");
+    if (!table) return found;
+    table->ForEachRow([&](const QvDb2::CRow& row) {
+        if (row.GetField(*table, "I_POSITION_NAME_CALCOPTION").GetString() != position) return;
+        if (row.GetField(*table, "I_COLUMN_TYPE_CALCOPTION").GetLong() == 0)
+            found.insert(found.begin(), "group");
+        else
+            found.push_back(std::string(row.GetField(*table, "I_NAME_CALCOPTION").GetString()) + " " +
+                            std::to_string(row.GetField(*table, "I_QUANTITY_CALCOPTION").GetLong()));
+    });
+    return found;
+}
+
+// A right click at the point of a desk pane's list and the choice of `path` in the menu it opens, by
+// the mouse or the keys; false, with what was wrong in `why`, unless the choice was made and no second
+// menu came up after it (one used to, under the pointer on the item just chosen).
+inline bool ChooseInPaneMenu(HWND list, POINT at, const std::vector<std::string>& path, std::string& why,
+                             ui_input::EMenuHand hand = ui_input::EMenuHand::kMouse) {
+    ui_input::CMenuChoice choice(path, {}, hand);
+    bool second = false, chosen = false;
+    QPointer<QWidget> first;  // the menu of the choice while it lives, sub-menus aside
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && qobject_cast<QMenu*>(popup->parentWidget())) return;
+        // The chooser marks its choice before it takes it: the menu may be there a moment longer.
+        if (!chosen && popup && !first) first = popup;
+        chosen = choice.Chosen();
+        if (!chosen || !popup || popup == first) return;
+        second = true;
+        popup->close();
+    });
+    watch.start(20);
+    ui_input::RightClick(list, at);
+    testing_support::WaitUntil([&] { return choice.Done(); }, 500);
+    why = !choice.Opened() ? "no menu opened" : second ? "a second menu opened" : choice.Failure();
+    return choice.Chosen() && !second;
+}
+
+// The name typed into the new position's dialog and the record dialog's offer taken, both with the
+// keys and the mouse, while `act` runs (the act that asks for them).
+inline void NamingTheNewPosition(program::CProgram& program, const std::string& name,
+                                 const std::function<void()>& act) {
+    using namespace std::chrono_literals;
+    ui_input::CWhenShown record("Добавление в позицию", [](HWND dialog) {
+        ui_input::Click(GetDlgItem(dialog, IDOK), ui_input::CentreOf(GetDlgItem(dialog, IDOK)));
+    });
+    ui_input::CWhenShown naming("Добавление позиции", [&](HWND dialog) {
+        const HWND edit = GetDlgItem(dialog, IDC_POSITION_NAME);
+        ui_input::Click(edit, ui_input::CentreOf(edit));
+        ui_input::Type(name);
+        ui_input::Click(GetDlgItem(dialog, IDOK), ui_input::CentreOf(GetDlgItem(dialog, IDOK)));
+    });
+    act();
+    program.PumpUntil([&] { return naming.Seen() && record.Seen(); }, 10s);
+    EXPECT_TRUE(naming.Seen()) << name;
+    EXPECT_TRUE(record.Seen()) << name;
+}
+
+// The held call WR390000C1 of the client's portfolio into a new position of that name, by its row's menu.
+inline void ModelHeldCallByMenu(program::CProgram& program, CTableView_OptionCalculator& portfolio,
+                                const std::string& name) {
+    NamingTheNewPosition(program, name, [&] {
+        std::string why;
+        EXPECT_TRUE(ChooseInPaneMenu(portfolio.GetList(),
+                                     RowPoint(portfolio, RowOf(portfolio, "I_NAME", "WR390000C1", 1)),
+                                     {"Добавить в моделятор", "В новую позицию..."}, why))
+            << why;
+    });
+}
+
+// "Построение графиков" on the position's row of the modulator, chosen by the hand, and `sheet` run on
+// the graph's sheet as it opens (its OK clicked unless given): the 2-D graph; null, with the failure
+// told, when none opened.
+inline COptionGraphWindow* OpenGraphByHand(program::CProgram& program, CTableView_OptionCalculator& modulator,
+                                           const std::string& position,
+                                           std::function<void(HWND sheet)> sheet = {},
+                                           ui_input::EMenuHand hand = ui_input::EMenuHand::kMouse) {
+    using namespace std::chrono_literals;
+    const int group = RowOf(modulator, "I_POSITION_NAME_CALCOPTION", position, 0);
+    if (group < 0) {
+        ADD_FAILURE() << "no row of " << position;
+        return nullptr;
+    }
+    if (!sheet)
+        sheet = [](HWND window) {
+            ui_input::Click(GetDlgItem(window, IDOK), ui_input::CentreOf(GetDlgItem(window, IDOK)));
+        };
+    ui_input::CWhenShown shown("Настройки", sheet);
+    std::string why;
+    if (!ChooseInPaneMenu(modulator.GetList(), RowPoint(modulator, group), {"Построение графиков"}, why,
+                          hand)) {
+        ADD_FAILURE() << why;
+        return nullptr;
+    }
+    COptionGraphWindow* graph = nullptr;
+    program.PumpUntil(
+        [&] {
+            graph = shown.Seen() ? program_test::FindView<COptionGraphWindow>(program) : nullptr;
+            return graph != nullptr;
+        },
+        10s);
+    if (!graph) ADD_FAILURE() << "no graph opened";
+    return graph;
+}
+
+// The desk opened by hand, the held call modelled into a new position of that name and the position's
+// graph opened from its row as OpenGraphByHand opens it: the graph; null, with the failure told, when
+// any step failed.
+inline COptionGraphWindow* GraphOfHeldCall(program::CProgram& program, const std::string& name,
+                                           std::function<void(HWND sheet)> sheet = {},
+                                           ui_input::EMenuHand hand = ui_input::EMenuHand::kMouse) {
+    using namespace std::chrono_literals;
+    mainframe::CSplitChildFrame* desk = OpenDeskByHand(program);
+    if (!desk) return nullptr;
+    CTableView_OptionCalculator& portfolio = *Pane(*desk, kOptionViewPortfolio);
+    if (!program.PumpUntil([&] { return RowOf(portfolio, "I_NAME", "WR390000C1", 1) >= 0; }, 20s)) {
+        ADD_FAILURE() << "the held call is in the portfolio";
+        return nullptr;
+    }
+    ModelHeldCallByMenu(program, portfolio, name);
+    if (!program.PumpUntil([&] { return Members(program, name).size() == 2; }, 5s)) {
+        ADD_FAILURE() << "the position " << name << " holds the call";
+        return nullptr;
+    }
+    return OpenGraphByHand(program, *Pane(*desk, kOptionViewModulator), name, std::move(sheet), hand);
+}
+
+// A click on the graph's tab of that chart, as the user switches to it.
+inline void ClickGraphTab(COptionGraphWindow& graph, int chart) {
+    program_test::ClickTab(graph.GetTabPanel().GetTab(), chart);
 }
 
 }  // namespace option_test

@@ -65,6 +65,8 @@
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Tab.h"
+#include "platform/ui/property/PropertyEditors.h"
+#include "platform/ui/property/PropertyGrid.h"
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -402,6 +404,44 @@ inline int ListColumnOf(CTableView& view, const char* acronym) {
         if (shown.GetBaseColumnIndex(static_cast<unsigned>(c)) == base)
             return view.GetOptions().useNumColumn ? c + 1 : c;
     return -1;
+}
+
+// The choice of the entry of that text (CP1251) in a list cell of a property grid, as the user makes
+// it: a click on the cell opens its editor, the editor's drop button shows its list unless the click
+// did, and a click on the entry chooses it. False, with the failure told, when a step found nothing to click.
+inline bool ChooseInListCell(CPropertyGridCtrl& grid, int row, int column, const std::string& entry) {
+    ui_input::Click(grid.m_hWnd, ListCellPoint(grid.m_hWnd, row, column));
+    CPropertyDropWindowImpl* editor = nullptr;
+    testing_support::WaitUntil(
+        [&] {
+            if (const platform::ui::WindowObject* window = platform::ui::FindWindow(grid.GetInplaceControl()))
+                for (platform::ui::WindowImpl* impl : window->chain)
+                    if (auto* drop = dynamic_cast<CPropertyDropWindowImpl*>(impl)) editor = drop;
+            return editor != nullptr;
+        },
+        2000);
+    if (!editor) {
+        ADD_FAILURE() << "the click on the cell opened no list editor";
+        return false;
+    }
+    // A grid that opens its editors on a click drops the list at once.
+    const HWND button = editor->GetButton(), list = editor->GetList();
+    if (!IsWindowVisible(list)) ui_input::Click(button, ui_input::CentreOf(button));
+    if (!testing_support::WaitUntil([&] { return IsWindowVisible(list) != FALSE; }, 2000)) {
+        ADD_FAILURE() << "the drop button showed no list";
+        return false;
+    }
+    const LRESULT index = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(entry.c_str()));
+    if (index < 0) {
+        ADD_FAILURE() << "the list holds no " << entry;
+        return false;
+    }
+    ::SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    RECT item{};
+    ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    ui_input::Click(list, POINT{item.left + 10, (item.top + item.bottom) / 2});
+    return true;
 }
 
 // The server's message window takes the focus whenever a message comes, as the demo's notices do one
@@ -867,6 +907,23 @@ inline bool PullAndDrop(const std::vector<ui_input::Spot>& pull, const std::vect
     if (!ran && !pull.empty()) ui_input::MouseRelease(pull.back(), Qt::LeftButton, keys);
     hand::PressedWindow() = nullptr;
     return ran;
+}
+
+// A row of a list view pulled out by the user: Ctrl held, a press on its cell and the pull off it start
+// the row's drag, which goes over the spots and lets go at the last. The press must land on that list:
+// a window in front of it would take the press and drag its own row. True when a drag loop ran.
+inline bool PullRow(HWND list, int row, int column, const std::vector<ui_input::Spot>& over) {
+    const POINT cell = ListCellPoint(list, row, column);
+    const ui_input::Spot press(list, cell);
+    QWidget* top = press.widget ? press.widget->window() : nullptr;
+    QWidget* under = top ? top->childAt(top->mapFromGlobal(press.Global())) : nullptr;
+    if (!under || (under != press.widget && !press.widget->isAncestorOf(under))) {
+        ADD_FAILURE() << "the row's list is not in front where the row shows";
+        return false;
+    }
+    ui_input::MousePress(press, Qt::LeftButton, Qt::ControlModifier);
+    return PullAndDrop({{list, POINT{cell.x + 8, cell.y}}, {list, POINT{cell.x + 24, cell.y}}}, over,
+                       Qt::ControlModifier);
 }
 
 // The row of the view that shows the record of that key; -1 when none does.
@@ -1534,18 +1591,27 @@ inline QTabBar* WindowTabOf(HWND child, int& index) {
     return area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-// A click on the tab of the child window that holds `window` in the main window's tabs of windows, as
-// the user brings a window behind others forward; false, with the failure told, when it has no tab.
-inline bool ClickWindowTab(HWND window) {
+// The middle of the tab of the child window that holds `window` in the main window's tabs of windows,
+// scrolled into sight; a spot of no widget when it has no tab.
+inline ui_input::Spot WindowTabSpot(HWND window) {
     int index = -1;
     QTabBar* tabs = WindowTabOf(window, index);
-    if (!tabs || index < 0) {
+    if (!tabs || index < 0) return ui_input::Spot(static_cast<QWidget*>(nullptr), QPoint(-1, -1));
+    ScrollTabIntoSight(*tabs, index);
+    return ui_input::Spot(tabs, tabs->tabRect(index).center());
+}
+
+// A click on that tab, as the user brings a window behind others forward; false, with the failure
+// told, when it has no tab.
+inline bool ClickWindowTab(HWND window) {
+    const ui_input::Spot tab = WindowTabSpot(window);
+    if (!tab.widget) {
         ADD_FAILURE() << "the window has no tab among the main window's windows";
         return false;
     }
-    ScrollTabIntoSight(*tabs, index);
-    ui_input::Click(ui_input::Spot(tabs, tabs->tabRect(index).center()));
-    return tabs->currentIndex() == index;
+    ui_input::Click(tab);
+    int index = -1;
+    return WindowTabOf(window, index)->currentIndex() == index;
 }
 
 // A click on the close button of the child window's tab, as the user closes the window.

@@ -346,10 +346,13 @@ TEST(TalkingContactsRun, InterleavedBlocksJoinAndTheOfferedFileHasItsNoticeAndRo
         const std::vector<std::string> texts = LogTexts(*window);
         const auto at = std::find(texts.begin(), texts.end(), notice);
         ASSERT_NE(at, texts.end()) << testing::PrintToString(texts);
+        // A click on the log only gives it the focus; the arrows move its selection to the notice.
         const HWND log = window->GetLog().m_hWnd;
-        SendMessage(log, LB_SETCURSEL, static_cast<WPARAM>(at - texts.begin()), 0);
-        SendMessage(window->GetLogDialog()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TALK_LOG, LBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(log));
+        ui_input::Click(log, ui_input::CentreOf(log));
+        ASSERT_TRUE(program.PumpUntil([&] { return GetFocus() == log; }, 2s)) << "the click focused the log";
+        ui_input::Key(Qt::Key_Home);
+        for (auto k = texts.begin(); k != at; ++k) ui_input::Key(Qt::Key_Down);
+        EXPECT_EQ(SendMessage(log, LB_GETCURSEL, 0, 0), at - texts.begin());
         EXPECT_EQ(SendMessage(contacts.GetTabs(), TCM_GETCURSEL, 0, 0), 1);
         EXPECT_TRUE(IsWindowVisible(contacts.GetFiles()));
         EXPECT_FALSE(IsWindowVisible(contacts.GetTree()));

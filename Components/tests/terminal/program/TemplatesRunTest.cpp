@@ -255,8 +255,8 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
                         for (int r = 0; r < grid.GetItemCount(); ++r) texts.push_back(text(r, 0));
                         return texts;
                     };
-                    // The interval and the period from their lists, "Все поля" by its mark; the style
-                    // cell's list is still set by its message.
+                    // The interval and the period from their lists, "Все поля" by its mark, the style
+                    // from its cell's list.
                     ChooseInCombo(GetDlgItem(page, 1045), 0);
                     tickRows = rows();
                     ChooseInCombo(GetDlgItem(page, 1045), 1);
@@ -269,13 +269,8 @@ TEST(TemplatesRun, AChartTemplatesSeriesPageListsTheCataloguesFieldsAndItsLookRe
                     const auto last = std::find(minuteRows.begin(), minuteRows.end(), "Последняя");
                     ASSERT_NE(last, minuteRows.end());
                     const int row = static_cast<int>(last - minuteRows.begin());
-                    grid.SelectItem(row, 2);
-                    VARIANT line{};
-                    line.vt = VT_I4;
-                    line.lVal = 2;  // "Свечи", "Бары", "Линия"
-                    SendMessage(grid.m_hWnd, WM_PROPERTY_CHANGED, reinterpret_cast<WPARAM>(&line),
-                                reinterpret_cast<LPARAM>(grid.GetProperty(row, 2)));
-                    styled = text(row, 2) == "Линия";
+                    EXPECT_TRUE(ChooseInListCell(grid, row, 2, "Линия"));
+                    styled = testing_support::WaitUntil([&] { return text(row, 2) == "Линия"; }, 2000);
                 },
                 kSeriesPage);
             program_test::ClickButton(manager, IDOK);
