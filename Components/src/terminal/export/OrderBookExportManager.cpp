@@ -4,7 +4,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string_view>
 
 #include "terminal/export/ComExcelExport.h"
 #include "terminal/export/DdeHelpers.h"
@@ -206,22 +208,37 @@ void COrderBookExcelExportManager::FillItemColumns(const std::vector<SOrderBookR
 void COrderBookExcelExportManager::FillItemColumns(const std::vector<const SOrderBookRow*>& rows,
                                                    int decimals, const std::string& today,
                                                    SKvpExportJob& job) {
-    for (std::vector<CVarType>& line : job.lines) line.clear();
-    char price[64];
+    job.longestCell = 0;
+    for (SKvpExportJob::SLine& line : job.lines) {
+        line.text.clear();
+        line.cells = 0;
+    }
+    const auto add = [&job](std::size_t k, const auto& value) {
+        SKvpExportJob::SLine& line = job.lines[k];
+        if (line.cells++) line.text += '\t';
+        const std::size_t start = line.text.size();
+        CComExcelExport::AppendCellText(value, true, line.text);
+        job.longestCell = std::max(job.longestCell, line.text.size() - start);
+    };
+    char text[64];
     for (const SOrderBookRow* row : rows) {
         const std::size_t first = row->side == 0 ? 0 : 4;
         // The fixed form printf gives, without its formatting machinery; a price too long for the
         // buffer is cut as printf cuts it.
-        const std::to_chars_result end =
-            std::to_chars(price, price + sizeof price - 1, row->price, std::chars_format::fixed, decimals);
-        if (end.ec == std::errc())
-            *end.ptr = '\0';
+        std::to_chars_result end =
+            std::to_chars(text, text + sizeof text - 1, row->price, std::chars_format::fixed, decimals);
+        if (end.ec != std::errc()) {
+            std::snprintf(text, sizeof text, "%.*f", decimals, row->price);
+            end.ptr = text + std::strlen(text);
+        }
+        add(first, std::string_view(text, static_cast<std::size_t>(end.ptr - text)));
+        end = std::to_chars(text, text + sizeof text, row->volume);
+        add(first + 1, std::string_view(text, static_cast<std::size_t>(end.ptr - text)));
+        if (row->hasYield)
+            add(first + 2, CVarType(row->yield));
         else
-            std::snprintf(price, sizeof price, "%.*f", decimals, row->price);
-        job.lines[first].emplace_back(price);
-        job.lines[first + 1].emplace_back(static_cast<int>(row->volume));
-        job.lines[first + 2].push_back(row->hasYield ? CVarType(row->yield) : CVarType());
-        job.lines[first + 3].emplace_back(today == row->date ? row->time : row->date);
+            add(first + 2, std::string_view());
+        add(first + 3, std::string_view(today == row->date ? row->time : row->date));
     }
 }
 
@@ -276,8 +293,8 @@ bool COrderBookExcelExportManager::TakeJob(SKvpExportJob& job) {
 
 void COrderBookExcelExportManager::ThreadProc() {
     SLink link;
+    SKvpExportJob job;  // its lines keep their buffers from block to block
     while (m_running) {
-        SKvpExportJob job;
         if (TakeJob(job)) {
             WriteJob(job, link);
             continue;
@@ -365,7 +382,7 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& lin
         const auto position = m_positions.find({job.board, job.code});
         if (position != m_positions.end()) {
             block = position->second;
-            for (const std::vector<CVarType>& line : job.lines) width = std::max(width, line.size());
+            for (const SKvpExportJob::SLine& line : job.lines) width = std::max(width, line.cells);
             // A book that shrank clears the cells its longer lines left.
             std::size_t& last = m_widths[block];
             std::swap(last, width);
@@ -415,11 +432,22 @@ bool COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation
     int lines = 0;
     for (int k = 0; k < kKvpLines; ++k) {
         if (lines) chunk += '\n';
-        const std::vector<CVarType>& line = job.lines[static_cast<std::size_t>(k)];
-        for (std::size_t j = 0; j < width; ++j) {
-            if (j) chunk += '\t';
-            if (j < line.size()) chunk += CComExcelExport::CellText(line[j], true).substr(0, limit);
+        const SKvpExportJob::SLine& line = job.lines[static_cast<std::size_t>(k)];
+        if (job.longestCell <= limit) {
+            chunk += line.text;
+        } else {
+            // Cell texts hold no TAB (a block's texts have them blanked), so the line splits back.
+            std::string_view rest = line.text;
+            for (std::size_t j = 0; j < line.cells; ++j) {
+                const std::size_t end = std::min(rest.find('\t'), rest.size());
+                if (j) chunk += '\t';
+                chunk += rest.substr(0, std::min(end, limit));
+                rest.remove_prefix(std::min(end + 1, rest.size()));
+            }
         }
+        // The shorter lines padded with empty cells.
+        for (std::size_t j = line.cells; j < width; ++j)
+            if (j) chunk += '\t';
         ++lines;
         if (static_cast<long>(chunk.size()) < threshold && k + 1 < kKvpLines) continue;
         written &= Poke(

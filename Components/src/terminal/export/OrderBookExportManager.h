@@ -39,11 +39,16 @@ struct SKvpExportSettings {
 };
 
 // One book's block as the worker writes it: eight lines, price, volume, yield and time of the buy
-// side, then of the sell side.
+// side, then of the sell side, each its cells' texts as a block takes them, joined by TAB.
 struct SKvpExportJob {
+    struct SLine {
+        std::string text;
+        std::size_t cells = 0;
+    };
     std::string board;
     std::string code;
-    std::array<std::vector<CVarType>, 8> lines;
+    std::array<SLine, 8> lines;
+    std::size_t longestCell = 0;  // a wide block cuts its cells shorter than this
 };
 
 // What the manager takes of its connection and of the program.
@@ -93,8 +98,6 @@ public:
     // The job's eight lines from the sorted levels (buy side first).
     static void FillItemColumns(const std::vector<SOrderBookRow>& rows, int decimals,
                                 const std::string& today, SKvpExportJob& job);
-    static void FillItemColumns(const std::vector<const SOrderBookRow*>& rows, int decimals,
-                                const std::string& today, SKvpExportJob& job);
     bool SubscribeAll();
     void UnsubscribeAll();
     // The oldest queued book's job (the worker's step; tests call it themselves).
@@ -123,6 +126,8 @@ private:
         HCONV conversation = nullptr;
         std::string topic;
     };
+    static void FillItemColumns(const std::vector<const SOrderBookRow*>& rows, int decimals,
+                                const std::string& today, SKvpExportJob& job);
     void ThreadProc();
     void MarkStopped();
     void JoinWorker();
