@@ -25,6 +25,7 @@ constexpr char kKvpSaveError[] = "Ошибка сохранения настро
 constexpr int kKvpStopWaitMs = 3000;
 constexpr int kKvpIdleWaitMs = 3000;
 constexpr int kKvpLines = 8;
+constexpr std::size_t kKvpMaxItems = 4096;
 
 std::string Cut(std::string text) {
     if (text.size() > COrderBookExcelExportManager::kMaxCell)
@@ -321,12 +322,29 @@ void COrderBookExcelExportManager::MarkStopped() {
     if (m_services.stopped) m_services.stopped();
 }
 
-bool COrderBookExcelExportManager::Poke(DWORD instance, HCONV conversation, const std::string& item,
-                                        const std::string& text) {
-    const UINT error = DdePoke(instance, conversation, item.c_str(), text.c_str());
+bool COrderBookExcelExportManager::Poke(SLink& link, const SItem& item, const std::string& text) {
+    const auto name = [&item] {
+        return item[0] == 0 ? CComExcelExport::CellName(item[1], item[2])
+                            : CComExcelExport::RangeName(item[1], item[2], item[3], item[4]);
+    };
+    // A block's items come again with every change of its book: their names are made once a
+    // conversation, and a conversation that sees many widths does not keep them all.
+    auto found = link.items.find(item);
+    if (found == link.items.end()) {
+        if (link.items.size() >= kKvpMaxItems) FreeItems(link);
+        const HSZ handle = DdeCreateStringHandleA(link.instance, name().c_str(), CP_WINANSI);
+        if (handle) found = link.items.emplace(item, handle).first;
+    }
+    const UINT error = DdePoke(link.instance, link.conversation,
+                               found == link.items.end() ? nullptr : found->second, text.c_str());
     if (error != DMLERR_NO_ERROR && m_services.log)
-        m_services.log("Ошибка записи в Excel: " + item + ", " + GetDdeErrorName(error), true);
+        m_services.log("Ошибка записи в Excel: " + name() + ", " + GetDdeErrorName(error), true);
     return error == DMLERR_NO_ERROR;
+}
+
+void COrderBookExcelExportManager::FreeItems(SLink& link) {
+    for (const auto& [item, handle] : link.items) DdeFreeStringHandle(link.instance, handle);
+    link.items.clear();
 }
 
 bool COrderBookExcelExportManager::Connect(SLink& link, const std::string& topic) {
@@ -356,6 +374,7 @@ bool COrderBookExcelExportManager::Connect(SLink& link, const std::string& topic
 }
 
 void COrderBookExcelExportManager::Disconnect(SLink& link) {
+    FreeItems(link);
     if (link.conversation) DdeDisconnect(link.conversation);
     if (link.instance) DdeUninitialize(link.instance);
     link = SLink();
@@ -393,7 +412,7 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& lin
     if (!Connect(link, "[" + settings.workbook + "]" + settings.sheet)) return;
     bool written = false;
     try {
-        written = WriteBlock(link.instance, link.conversation, job, block, width, settings);
+        written = WriteBlock(link, job, block, width, settings);
     } catch (const Win32::CException& e) {
         if (m_services.log) {
             m_services.log(kKvpWin32Error, true);
@@ -406,23 +425,21 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& lin
     if (!written) Disconnect(link);
 }
 
-bool COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job,
-                                              int block, std::size_t width,
-                                              const SKvpExportSettings& settings) {
+bool COrderBookExcelExportManager::WriteBlock(SLink& link, const SKvpExportJob& job, int block,
+                                              std::size_t width, const SKvpExportSettings& settings) {
     const int c = settings.startColumn;
     const int b = settings.startRow + (settings.rowLineSpacing + kKvpLines) * block;
-    bool written = Poke(instance, conversation, CComExcelExport::CellName(b, c), Cut(job.board));
+    bool written = Poke(link, {0, b, c}, Cut(job.board));
     const std::string command =
         "[Select(\"" + CComExcelExport::CellName(b, c + 1) + "\")][FORMAT.NUMBER(\"@\")]";
-    if (const UINT error = DdeExecuteCommand(instance, conversation, command.c_str());
+    if (const UINT error = DdeExecuteCommand(link.instance, link.conversation, command.c_str());
         error != DMLERR_NO_ERROR) {
         written = false;
         if (m_services.log)
             m_services.log("Ошибка команды Excel " + command + ", " + GetDdeErrorName(error), true);
     }
-    written &= Poke(instance, conversation, CComExcelExport::CellName(b, c + 1), Cut(job.code));
-    for (int k = 0; k < kKvpLines; ++k)
-        written &= Poke(instance, conversation, CComExcelExport::CellName(b + k, c + 2), kTitles[k]);
+    written &= Poke(link, {0, b, c + 1}, Cut(job.code));
+    for (int k = 0; k < kKvpLines; ++k) written &= Poke(link, {0, b + k, c + 2}, kTitles[k]);
     if (width == 0) return written;
     // Lines of `width` cells (the shorter padded with empty ones), in chunks under the buffer.
     const std::size_t limit = std::min(kMaxCell, (kBlockBuffer - width) / width);
@@ -450,10 +467,8 @@ bool COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation
             if (j) chunk += '\t';
         ++lines;
         if (static_cast<long>(chunk.size()) < threshold && k + 1 < kKvpLines) continue;
-        written &= Poke(
-            instance, conversation,
-            CComExcelExport::RangeName(first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1),
-            chunk);
+        written &=
+            Poke(link, {1, first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1}, chunk);
         first += lines;
         lines = 0;
         chunk.clear();

@@ -121,10 +121,13 @@ private:
         COrderBookSubscription* subscription = nullptr;
     };
     // The worker's conversation with the sheet's topic.
+    // A cell (0, row, column) or a range (1, first row and column, last row and column).
+    using SItem = std::array<int, 5>;
     struct SLink {
         DWORD instance = 0;
         HCONV conversation = nullptr;
         std::string topic;
+        std::map<SItem, HSZ> items;  // the name handles of the items poked in the conversation
     };
     static void FillItemColumns(const std::vector<const SOrderBookRow*>& rows, int decimals,
                                 const std::string& today, SKvpExportJob& job);
@@ -134,11 +137,12 @@ private:
     // False when the sheet cannot be reached (the export has then stopped itself).
     bool Connect(SLink& link, const std::string& topic);
     static void Disconnect(SLink& link);
+    static void FreeItems(SLink& link);
     void WriteJob(const SKvpExportJob& job, SLink& link);
     // False when a transaction failed.
-    bool WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job, int block,
-                    std::size_t width, const SKvpExportSettings& settings);
-    bool Poke(DWORD instance, HCONV conversation, const std::string& item, const std::string& text);
+    bool WriteBlock(SLink& link, const SKvpExportJob& job, int block, std::size_t width,
+                    const SKvpExportSettings& settings);
+    bool Poke(SLink& link, const SItem& item, const std::string& text);
 
     COrderBookMonitor* m_monitor;
     SKvpExportServices m_services;
