@@ -61,8 +61,12 @@ std::string CComExcelExport::CellText(const CVarType& value, bool inBlock) {
 }
 
 void CComExcelExport::AppendCellText(const CVarType& value, bool inBlock, std::string& out) {
+    AppendCellText(value.GetStringView(), inBlock, out);
+}
+
+void CComExcelExport::AppendCellText(std::string_view text, bool inBlock, std::string& out) {
     const std::size_t start = out.size();
-    out += value.GetStringView();
+    out += text;
     if (inBlock)
         std::replace_if(
             out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),

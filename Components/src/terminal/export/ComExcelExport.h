@@ -102,6 +102,7 @@ public:
     static std::string CellText(const CVarType& value, bool inBlock);
     // The same text appended to `out`.
     static void AppendCellText(const CVarType& value, bool inBlock, std::string& out);
+    static void AppendCellText(std::string_view text, bool inBlock, std::string& out);
     // "R%dC%d" or "R%dC%d:R%dC%d".
     static std::string CellName(int row, int column);
     static std::string RangeName(int firstRow, int firstColumn, int lastRow, int lastColumn);

@@ -28,13 +28,17 @@ UINT DdeExecuteCommand(DWORD instance, HCONV conversation, const char* command) 
 
 UINT DdePoke(DWORD instance, HCONV conversation, const char* item, const char* text) {
     const HSZ name = DdeCreateStringHandleA(instance, item, CP_WINANSI);
-    if (!name) return Failure(instance);
+    const UINT error = DdePoke(instance, conversation, name, text);
+    if (name) DdeFreeStringHandle(instance, name);
+    return error;
+}
+
+UINT DdePoke(DWORD instance, HCONV conversation, HSZ item, const char* text) {
+    if (!item) return Failure(instance);
     const HDDEDATA done =
         DdeClientTransaction(reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1),
-                             conversation, name, CF_TEXT, XTYP_POKE, kDdePokeTimeoutMs, nullptr);
-    const UINT error = done ? DMLERR_NO_ERROR : Failure(instance);
-    DdeFreeStringHandle(instance, name);
-    return error;
+                             conversation, item, CF_TEXT, XTYP_POKE, kDdePokeTimeoutMs, nullptr);
+    return done ? DMLERR_NO_ERROR : Failure(instance);
 }
 
 const char* GetDdeErrorName(UINT code) {

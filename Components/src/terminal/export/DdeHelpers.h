@@ -13,6 +13,8 @@ UINT DdeExecuteCommand(DWORD instance, HCONV conversation, const char* command);
 
 // The text and its zero in CF_TEXT to the item; the peer has 3000 ms to acknowledge it.
 UINT DdePoke(DWORD instance, HCONV conversation, const char* item, const char* text);
+// The same to an item whose name handle the caller keeps.
+UINT DdePoke(DWORD instance, HCONV conversation, HSZ item, const char* text);
 constexpr DWORD kDdePokeTimeoutMs = 3000;
 
 // The library's name of an error code ("DMLERR_BUSY"); "UNKNOWN" for any other code.

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string_view>
 
 #include "terminal/export/ComExcelExport.h"
 #include "terminal/export/DdeHelpers.h"
@@ -23,6 +25,7 @@ constexpr char kKvpSaveError[] = "Ошибка сохранения настро
 constexpr int kKvpStopWaitMs = 3000;
 constexpr int kKvpIdleWaitMs = 3000;
 constexpr int kKvpLines = 8;
+constexpr std::size_t kKvpMaxItems = 4096;
 
 std::string Cut(std::string text) {
     if (text.size() > COrderBookExcelExportManager::kMaxCell)
@@ -206,22 +209,37 @@ void COrderBookExcelExportManager::FillItemColumns(const std::vector<SOrderBookR
 void COrderBookExcelExportManager::FillItemColumns(const std::vector<const SOrderBookRow*>& rows,
                                                    int decimals, const std::string& today,
                                                    SKvpExportJob& job) {
-    for (std::vector<CVarType>& line : job.lines) line.clear();
-    char price[64];
+    job.longestCell = 0;
+    for (SKvpExportJob::SLine& line : job.lines) {
+        line.text.clear();
+        line.cells = 0;
+    }
+    const auto add = [&job](std::size_t k, const auto& value) {
+        SKvpExportJob::SLine& line = job.lines[k];
+        if (line.cells++) line.text += '\t';
+        const std::size_t start = line.text.size();
+        CComExcelExport::AppendCellText(value, true, line.text);
+        job.longestCell = std::max(job.longestCell, line.text.size() - start);
+    };
+    char text[64];
     for (const SOrderBookRow* row : rows) {
         const std::size_t first = row->side == 0 ? 0 : 4;
         // The fixed form printf gives, without its formatting machinery; a price too long for the
         // buffer is cut as printf cuts it.
-        const std::to_chars_result end =
-            std::to_chars(price, price + sizeof price - 1, row->price, std::chars_format::fixed, decimals);
-        if (end.ec == std::errc())
-            *end.ptr = '\0';
+        std::to_chars_result end =
+            std::to_chars(text, text + sizeof text - 1, row->price, std::chars_format::fixed, decimals);
+        if (end.ec != std::errc()) {
+            std::snprintf(text, sizeof text, "%.*f", decimals, row->price);
+            end.ptr = text + std::strlen(text);
+        }
+        add(first, std::string_view(text, static_cast<std::size_t>(end.ptr - text)));
+        end = std::to_chars(text, text + sizeof text, row->volume);
+        add(first + 1, std::string_view(text, static_cast<std::size_t>(end.ptr - text)));
+        if (row->hasYield)
+            add(first + 2, CVarType(row->yield));
         else
-            std::snprintf(price, sizeof price, "%.*f", decimals, row->price);
-        job.lines[first].emplace_back(price);
-        job.lines[first + 1].emplace_back(static_cast<int>(row->volume));
-        job.lines[first + 2].push_back(row->hasYield ? CVarType(row->yield) : CVarType());
-        job.lines[first + 3].emplace_back(today == row->date ? row->time : row->date);
+            add(first + 2, std::string_view());
+        add(first + 3, std::string_view(today == row->date ? row->time : row->date));
     }
 }
 
@@ -276,8 +294,8 @@ bool COrderBookExcelExportManager::TakeJob(SKvpExportJob& job) {
 
 void COrderBookExcelExportManager::ThreadProc() {
     SLink link;
+    SKvpExportJob job;  // its lines keep their buffers from block to block
     while (m_running) {
-        SKvpExportJob job;
         if (TakeJob(job)) {
             WriteJob(job, link);
             continue;
@@ -304,12 +322,29 @@ void COrderBookExcelExportManager::MarkStopped() {
     if (m_services.stopped) m_services.stopped();
 }
 
-bool COrderBookExcelExportManager::Poke(DWORD instance, HCONV conversation, const std::string& item,
-                                        const std::string& text) {
-    const UINT error = DdePoke(instance, conversation, item.c_str(), text.c_str());
+bool COrderBookExcelExportManager::Poke(SLink& link, const SItem& item, const std::string& text) {
+    const auto name = [&item] {
+        return item[0] == 0 ? CComExcelExport::CellName(item[1], item[2])
+                            : CComExcelExport::RangeName(item[1], item[2], item[3], item[4]);
+    };
+    // A block's items come again with every change of its book: their names are made once a
+    // conversation, and a conversation that sees many widths does not keep them all.
+    auto found = link.items.find(item);
+    if (found == link.items.end()) {
+        if (link.items.size() >= kKvpMaxItems) FreeItems(link);
+        const HSZ handle = DdeCreateStringHandleA(link.instance, name().c_str(), CP_WINANSI);
+        if (handle) found = link.items.emplace(item, handle).first;
+    }
+    const UINT error = DdePoke(link.instance, link.conversation,
+                               found == link.items.end() ? nullptr : found->second, text.c_str());
     if (error != DMLERR_NO_ERROR && m_services.log)
-        m_services.log("Ошибка записи в Excel: " + item + ", " + GetDdeErrorName(error), true);
+        m_services.log("Ошибка записи в Excel: " + name() + ", " + GetDdeErrorName(error), true);
     return error == DMLERR_NO_ERROR;
+}
+
+void COrderBookExcelExportManager::FreeItems(SLink& link) {
+    for (const auto& [item, handle] : link.items) DdeFreeStringHandle(link.instance, handle);
+    link.items.clear();
 }
 
 bool COrderBookExcelExportManager::Connect(SLink& link, const std::string& topic) {
@@ -339,6 +374,7 @@ bool COrderBookExcelExportManager::Connect(SLink& link, const std::string& topic
 }
 
 void COrderBookExcelExportManager::Disconnect(SLink& link) {
+    FreeItems(link);
     if (link.conversation) DdeDisconnect(link.conversation);
     if (link.instance) DdeUninitialize(link.instance);
     link = SLink();
@@ -365,7 +401,7 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& lin
         const auto position = m_positions.find({job.board, job.code});
         if (position != m_positions.end()) {
             block = position->second;
-            for (const std::vector<CVarType>& line : job.lines) width = std::max(width, line.size());
+            for (const SKvpExportJob::SLine& line : job.lines) width = std::max(width, line.cells);
             // A book that shrank clears the cells its longer lines left.
             std::size_t& last = m_widths[block];
             std::swap(last, width);
@@ -376,7 +412,7 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& lin
     if (!Connect(link, "[" + settings.workbook + "]" + settings.sheet)) return;
     bool written = false;
     try {
-        written = WriteBlock(link.instance, link.conversation, job, block, width, settings);
+        written = WriteBlock(link, job, block, width, settings);
     } catch (const Win32::CException& e) {
         if (m_services.log) {
             m_services.log(kKvpWin32Error, true);
@@ -389,23 +425,21 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& lin
     if (!written) Disconnect(link);
 }
 
-bool COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job,
-                                              int block, std::size_t width,
-                                              const SKvpExportSettings& settings) {
+bool COrderBookExcelExportManager::WriteBlock(SLink& link, const SKvpExportJob& job, int block,
+                                              std::size_t width, const SKvpExportSettings& settings) {
     const int c = settings.startColumn;
     const int b = settings.startRow + (settings.rowLineSpacing + kKvpLines) * block;
-    bool written = Poke(instance, conversation, CComExcelExport::CellName(b, c), Cut(job.board));
+    bool written = Poke(link, {0, b, c}, Cut(job.board));
     const std::string command =
         "[Select(\"" + CComExcelExport::CellName(b, c + 1) + "\")][FORMAT.NUMBER(\"@\")]";
-    if (const UINT error = DdeExecuteCommand(instance, conversation, command.c_str());
+    if (const UINT error = DdeExecuteCommand(link.instance, link.conversation, command.c_str());
         error != DMLERR_NO_ERROR) {
         written = false;
         if (m_services.log)
             m_services.log("Ошибка команды Excel " + command + ", " + GetDdeErrorName(error), true);
     }
-    written &= Poke(instance, conversation, CComExcelExport::CellName(b, c + 1), Cut(job.code));
-    for (int k = 0; k < kKvpLines; ++k)
-        written &= Poke(instance, conversation, CComExcelExport::CellName(b + k, c + 2), kTitles[k]);
+    written &= Poke(link, {0, b, c + 1}, Cut(job.code));
+    for (int k = 0; k < kKvpLines; ++k) written &= Poke(link, {0, b + k, c + 2}, kTitles[k]);
     if (width == 0) return written;
     // Lines of `width` cells (the shorter padded with empty ones), in chunks under the buffer.
     const std::size_t limit = std::min(kMaxCell, (kBlockBuffer - width) / width);
@@ -415,17 +449,26 @@ bool COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation
     int lines = 0;
     for (int k = 0; k < kKvpLines; ++k) {
         if (lines) chunk += '\n';
-        const std::vector<CVarType>& line = job.lines[static_cast<std::size_t>(k)];
-        for (std::size_t j = 0; j < width; ++j) {
-            if (j) chunk += '\t';
-            if (j < line.size()) chunk += CComExcelExport::CellText(line[j], true).substr(0, limit);
+        const SKvpExportJob::SLine& line = job.lines[static_cast<std::size_t>(k)];
+        if (job.longestCell <= limit) {
+            chunk += line.text;
+        } else {
+            // Cell texts hold no TAB (a block's texts have them blanked), so the line splits back.
+            std::string_view rest = line.text;
+            for (std::size_t j = 0; j < line.cells; ++j) {
+                const std::size_t end = std::min(rest.find('\t'), rest.size());
+                if (j) chunk += '\t';
+                chunk += rest.substr(0, std::min(end, limit));
+                rest.remove_prefix(std::min(end + 1, rest.size()));
+            }
         }
+        // The shorter lines padded with empty cells.
+        for (std::size_t j = line.cells; j < width; ++j)
+            if (j) chunk += '\t';
         ++lines;
         if (static_cast<long>(chunk.size()) < threshold && k + 1 < kKvpLines) continue;
-        written &= Poke(
-            instance, conversation,
-            CComExcelExport::RangeName(first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1),
-            chunk);
+        written &=
+            Poke(link, {1, first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1}, chunk);
         first += lines;
         lines = 0;
         chunk.clear();

@@ -39,11 +39,16 @@ struct SKvpExportSettings {
 };
 
 // One book's block as the worker writes it: eight lines, price, volume, yield and time of the buy
-// side, then of the sell side.
+// side, then of the sell side, each its cells' texts as a block takes them, joined by TAB.
 struct SKvpExportJob {
+    struct SLine {
+        std::string text;
+        std::size_t cells = 0;
+    };
     std::string board;
     std::string code;
-    std::array<std::vector<CVarType>, 8> lines;
+    std::array<SLine, 8> lines;
+    std::size_t longestCell = 0;  // a wide block cuts its cells shorter than this
 };
 
 // What the manager takes of its connection and of the program.
@@ -93,8 +98,6 @@ public:
     // The job's eight lines from the sorted levels (buy side first).
     static void FillItemColumns(const std::vector<SOrderBookRow>& rows, int decimals,
                                 const std::string& today, SKvpExportJob& job);
-    static void FillItemColumns(const std::vector<const SOrderBookRow*>& rows, int decimals,
-                                const std::string& today, SKvpExportJob& job);
     bool SubscribeAll();
     void UnsubscribeAll();
     // The oldest queued book's job (the worker's step; tests call it themselves).
@@ -118,22 +121,28 @@ private:
         COrderBookSubscription* subscription = nullptr;
     };
     // The worker's conversation with the sheet's topic.
+    // A cell (0, row, column) or a range (1, first row and column, last row and column).
+    using SItem = std::array<int, 5>;
     struct SLink {
         DWORD instance = 0;
         HCONV conversation = nullptr;
         std::string topic;
+        std::map<SItem, HSZ> items;  // the name handles of the items poked in the conversation
     };
+    static void FillItemColumns(const std::vector<const SOrderBookRow*>& rows, int decimals,
+                                const std::string& today, SKvpExportJob& job);
     void ThreadProc();
     void MarkStopped();
     void JoinWorker();
     // False when the sheet cannot be reached (the export has then stopped itself).
     bool Connect(SLink& link, const std::string& topic);
     static void Disconnect(SLink& link);
+    static void FreeItems(SLink& link);
     void WriteJob(const SKvpExportJob& job, SLink& link);
     // False when a transaction failed.
-    bool WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job, int block,
-                    std::size_t width, const SKvpExportSettings& settings);
-    bool Poke(DWORD instance, HCONV conversation, const std::string& item, const std::string& text);
+    bool WriteBlock(SLink& link, const SKvpExportJob& job, int block, std::size_t width,
+                    const SKvpExportSettings& settings);
+    bool Poke(SLink& link, const SItem& item, const std::string& text);
 
     COrderBookMonitor* m_monitor;
     SKvpExportServices m_services;

@@ -240,8 +240,8 @@ TEST_F(OrderBookExportManagerTest, StopsAndSettingsDuringNoticesWhileTheWorkerWr
     for (int round = 0; round < 6; ++round) {
         ASSERT_TRUE(manager->Start()) << round;
         for (int i = 0; i < 40; ++i) {
-            monitor.UpdateRow("BOOK", "TQBR", i % 2 ? "SBER" : "GAZP", Quote(key++, 100 + i, 1 + i, i % 3 ? 0 : 1),
-                              true);
+            monitor.UpdateRow("BOOK", "TQBR", i % 2 ? "SBER" : "GAZP",
+                              Quote(key++, 100 + i, 1 + i, i % 3 ? 0 : 1), true);
             if (i == 20) {
                 SKvpExportSettings moved = settings;
                 moved.startRow = 3 + round;
@@ -272,26 +272,42 @@ TEST_F(OrderBookExportManagerTest, StopsAndSettingsDuringNoticesWhileTheWorkerWr
 }
 
 TEST(OrderBookExportItems, TheLinesHoldPricesWithTheDecimalsVolumesYieldsAndTheTimeOfToday) {
-    std::vector<SOrderBookRow> rows(2);
+    std::vector<SOrderBookRow> rows(3);
     rows[0].price = 101.25;
     rows[0].volume = 3;
     rows[0].hasYield = true;
     rows[0].yield = 7.5;
     std::strcpy(rows[0].time, "10:00:01");
     std::strcpy(rows[0].date, "16.12.2026");
-    rows[1].price = 99;
-    rows[1].side = 1;
-    std::strcpy(rows[1].time, "09:00:00");
-    std::strcpy(rows[1].date, "15.12.2026");
+    rows[1].price = -0.5;
+    rows[1].volume = 12;
+    std::strcpy(rows[1].time, "=1:00:02");
+    std::strcpy(rows[1].date, "16.12.2026");
+    rows[2].price = 99;
+    rows[2].side = 1;
+    std::strcpy(rows[2].time, "09:00:00");
+    std::strcpy(rows[2].date, "15.12.2026");
     SKvpExportJob job;
     COrderBookExcelExportManager::FillItemColumns(rows, 3, "16.12.2026", job);
-    EXPECT_EQ(job.lines[0].at(0).GetString(), std::string("101.250"));
-    EXPECT_EQ(job.lines[1].at(0).GetLong(), 3);
-    EXPECT_EQ(job.lines[2].at(0).GetDouble(), 7.5);
-    EXPECT_EQ(job.lines[3].at(0).GetString(), std::string("10:00:01"));
-    EXPECT_EQ(job.lines[4].at(0).GetString(), std::string("99.000"));
-    EXPECT_EQ(job.lines[6].at(0).GetType(), VT_EMPTY) << "no yield";
-    EXPECT_EQ(job.lines[7].at(0).GetString(), std::string("15.12.2026")) << "another day shows its date";
+    const struct {
+        const char* text;
+        std::size_t cells;
+        const char* what;
+    } lines[8] = {
+        {"101.250\t-0.500", 2, "prices with the decimals, a negative one unguarded"},
+        {"3\t12", 2, "volumes"},
+        {"7.5\t", 2, "a yield, then an empty cell for none"},
+        {"10:00:01\t =1:00:02", 2, "today's times, a formula-like one guarded"},
+        {"99.000", 1, "the sell side's price"},
+        {"0", 1, "its volume"},
+        {"", 1, "no yield"},
+        {"15.12.2026", 1, "another day shows its date"},
+    };
+    for (std::size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(job.lines[k].text, lines[k].text) << lines[k].what;
+        EXPECT_EQ(job.lines[k].cells, lines[k].cells) << lines[k].what;
+    }
+    EXPECT_EQ(job.longestCell, std::strlen("15.12.2026"));
 }
 
 TEST_F(OrderBookExportManagerTest, TheSettingsFileRoundTripsAndReadsAbsentAttributesAsTheirDefaults) {
