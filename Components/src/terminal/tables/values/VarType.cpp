@@ -596,7 +596,7 @@ ULONG CVarType::GetULong() const {
     }
 }
 
-std::int64_t CVarType::GetInt64() const {
+std::int64_t CVarType::ConvertToInt64() const {
     switch (m_type) {
         case VT_BSTR:
             if (IsSingleDigit(Text(), m_length)) return Text()[0] - '0';
