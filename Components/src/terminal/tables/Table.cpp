@@ -421,7 +421,7 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     }
     if (result && storedRow) *storedRow = stored;
     if (result && silent) m_silentChanges = true;
-    if (result && !silent && stored) NotifyRowChanged(*stored, row, oldRow);
+    if (result && !silent && stored && !m_representations.empty()) NotifyRowChanged(*stored, row, oldRow);
     return result;
 }
 

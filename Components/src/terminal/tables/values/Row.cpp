@@ -45,10 +45,7 @@ CRow::CRow(CRow&& other) noexcept {
 CRow& CRow::operator=(const CRow& other) {
     if (this == &other) return *this;
     if (m_count == other.m_count) {
-        // Through locals: a value's store could otherwise be the row's own count or pointer.
-        CVarType* to = m_fields;
-        const CVarType* from = other.m_fields;
-        for (unsigned i = 0, n = m_count; i < n; ++i) to[i] = from[i];
+        CVarType::AssignValues(m_fields, other.m_fields, m_count);
         return *this;
     }
     CVarType* fields = MakeFields(other.m_count, other.m_fields);

@@ -128,23 +128,36 @@ bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRo
     // Everything that can fail happens before the stored row changes: the index check, the old row's
     // copy and the copies of the texts (numbers are assigned without allocating). A text the row
     // already holds stays as it is: an index row's name and board come with each of its changes.
-    // Such texts among the first 64 fields are marked; a later one is copied as any other.
-    unsigned texts = 0;
-    std::uint64_t kept = 0;
-    // The fields among the first 64 that change: a change carries few, so the write visits only those.
+    // Such texts among the first 64 fields are marked; a later one is copied as any other. The
+    // fields among the first 64 that change are marked too: a change carries few, so the write
+    // visits only those.
     std::uint64_t written = 0;
-    for (unsigned i = 1; i < count; ++i) {
-        const CVarType& v = from[i];
-        if (v.IsEmpty()) continue;
-        if (i >= stored.m_count) stored.SetField(i, v);  // throws "Invalid set field index."
-        if (i < 64) written |= std::uint64_t{1} << i;
-        if (v.GetType() != VT_BSTR) continue;
-        if (i < 64 && SameText(stored.m_fields[i], v))
-            kept |= std::uint64_t{1} << i;
+    std::uint64_t textFields = 0;
+    const unsigned marked = std::min(count, 64u);
+    for (unsigned i = 1; i < marked; ++i) {
+        const VARTYPE type = from[i].GetType();
+        if (type == VT_EMPTY) continue;
+        written |= std::uint64_t{1} << i;
+        if (type == VT_BSTR) textFields |= std::uint64_t{1} << i;
+    }
+    // The highest written field decides: every field behind the stored row throws alike.
+    if (written != 0) {
+        const unsigned last = 63u - static_cast<unsigned>(std::countl_zero(written));
+        if (last >= stored.m_count) stored.SetField(last, from[last]);  // throws "Invalid set field index."
+    }
+    unsigned texts = 0;
+    for (unsigned i = 64; i < count; ++i) {
+        if (from[i].IsEmpty()) continue;
+        if (i >= stored.m_count) stored.SetField(i, from[i]);
+        if (from[i].GetType() == VT_BSTR) ++texts;
+    }
+    for (std::uint64_t bits = textFields; bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        if (SameText(stored.m_fields[i], from[i]))
+            written &= ~(std::uint64_t{1} << i);
         else
             ++texts;
     }
-    written &= ~kept;
     const auto changes = [&](unsigned i) { return i < 64 ? (written >> i & 1) != 0 : !from[i].IsEmpty(); };
     if (oldRow) *oldRow = stored;
     CVarType* to = stored.m_fields;

@@ -51,7 +51,7 @@ public:
     // A value without storage of its own takes a number or an inline text as its payload: stored rows
     // are copied into old rows at every change.
     CVarType& operator=(const CVarType& other) {
-        if (OwnsStorage() || (other.m_type == VT_BSTR && other.m_owned != kInline)) return AssignText(other);
+        if (OwnsStorage() || other.NeedsTextCopy()) return AssignText(other);
         m_ui8 = other.m_ui8;
         m_type = other.m_type;
         m_owned = other.m_owned;  // 0, or kInline for a text
@@ -68,6 +68,9 @@ public:
     ~CVarType() {
         if (m_owned) ReleaseText();
     }
+
+    // Assigns `count` values in turn, as operator= does each: a row's copy into a row of its width.
+    static void AssignValues(CVarType* to, const CVarType* from, std::size_t count);
 
     // Frees an owned text and zeroes the payload; the tag stays (a text becomes the empty text).
     void Clear();
@@ -189,6 +192,8 @@ private:
     }
     const char* Text() const { return m_owned == kInline ? m_inline : m_text; }
     bool OwnsStorage() const { return m_owned != 0 && m_owned != kInline; }
+    // A text whose characters lie outside the value: a copy makes storage of its own.
+    bool NeedsTextCopy() const { return m_type == VT_BSTR && m_owned != kInline; }
 
     VARTYPE m_type;
     // 0 for a text not owned; kInline for one of up to kInlineRoom characters in m_inline; else the
