@@ -382,6 +382,7 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     UpdateMaxTxId(row);
     const CRow* stored = nullptr;
     bool result = false;
+    CRow taken;
     if (!silent && !m_representations.empty()) {
         // The row's slot and the representations' entries are loaded side by side.
         const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
@@ -389,13 +390,11 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
         for (CTableRepresentationBase* r : m_representations) r->PrepareRowChange(key, *this);
         // The slot came while the representations looked their entries up: the row is next.
         if (m_rowSet) m_rowSet->PrefetchRow(key);
+        // The old row is copied for a representation only when one of them reads it.
+        if (!oldRow && std::any_of(m_representations.begin(), m_representations.end(),
+                                   [](const CTableRepresentationBase* r) { return r->TakesOldRow(); }))
+            oldRow = &taken;
     }
-    // The old row is copied for a representation only when one of them reads it.
-    CRow taken;
-    if (!oldRow && !silent &&
-        std::any_of(m_representations.begin(), m_representations.end(),
-                    [](const CTableRepresentationBase* r) { return r->TakesOldRow(); }))
-        oldRow = &taken;
     if (m_diskStored) {
         result = m_storedRows.Change(row, &stored, oldRow, [this](const CRow& current) {
             return !m_keepsFinalOrders || acceptsOrderChange(current);
@@ -422,11 +421,12 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     }
     if (result && storedRow) *storedRow = stored;
     if (result && silent) m_silentChanges = true;
-    if (result && !silent && stored) NotifyRowChanged(*stored, row, oldRow);
+    if (result && !silent && stored && !m_representations.empty()) NotifyRowChanged(*stored, row, oldRow);
     return result;
 }
 
 void CTable::NotifyRowChanged(const CRow& stored, const CRow& change, const CRow* oldRow) {
+    if (m_representations.empty()) return;
     // A representation may change another row of this table while it hears of this one: that change
     // is in progress until it has been told, then this one again.
     struct SInProgress {

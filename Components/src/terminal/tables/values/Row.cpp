@@ -45,7 +45,7 @@ CRow::CRow(CRow&& other) noexcept {
 CRow& CRow::operator=(const CRow& other) {
     if (this == &other) return *this;
     if (m_count == other.m_count) {
-        for (unsigned i = 0; i < m_count; ++i) m_fields[i] = other.m_fields[i];
+        CVarType::AssignValues(m_fields, other.m_fields, m_count);
         return *this;
     }
     CVarType* fields = MakeFields(other.m_count, other.m_fields);

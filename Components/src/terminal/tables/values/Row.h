@@ -24,7 +24,9 @@ public:
     CRow(CRow&& other) noexcept;
     CRow& operator=(const CRow& other);
     CRow& operator=(CRow&& other) noexcept;
-    ~CRow() { ReleaseFields(); }
+    ~CRow() {
+        if (m_fields && !m_borrowed) DestroyFields(m_fields, m_count);
+    }
 
     void Resize(int count);
     // Every value keeps its type; numbers become 0, texts the empty text.

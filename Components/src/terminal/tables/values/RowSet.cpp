@@ -31,7 +31,8 @@ CRowSet::SSlot* CRowSet::TakeSlot() {
     if (m_free.empty()) {
         // Room for every slot there will be, so that giving one back never allocates.
         m_free.reserve((m_pages.size() + 1) * kPageSlots);
-        auto page = std::make_unique_for_overwrite<unsigned char[]>(kPageSlots * m_slotSize);
+        SPage page(
+            static_cast<unsigned char*>(::operator new (kPageSlots* m_slotSize, std::align_val_t{kLine})));
         // Handed out from the page's start, so neighbouring inserts share cache lines.
         for (std::size_t i = kPageSlots; i-- > 0;)
             m_free.push_back(reinterpret_cast<SSlot*>(page.get() + i * m_slotSize));
@@ -66,7 +67,10 @@ bool CRowSet::AddRow(const CRow& row) {
     if (m_slotSize == 0) {
         m_stride = std::max<std::uint32_t>(static_cast<std::uint32_t>(m_table.GetColumnCount()),
                                            row.GetFieldCount());
-        m_slotSize = sizeof(SSlot) + m_stride * sizeof(CVarType);
+        // Slots of a half line's multiple on lines of their page: a row of up to four fields lies
+        // on two lines, as its header's line and its fields' line, not three.
+        m_slotSize =
+            (sizeof(SSlot) + m_stride * sizeof(CVarType) + kLine / 2 - 1) / (kLine / 2) * (kLine / 2);
     }
     SSlot* slot = TakeSlot();
     slot->fields = 0;
@@ -101,10 +105,6 @@ bool CRowSet::AddRow(const CRow& row) {
     return true;
 }
 
-bool CRowSet::UpdateRow(const CRow& row, CRow** storedRow, CRow* oldRow) {
-    return UpdateRow(row.GetFieldCount() > 0 ? row.m_fields[0].GetInt64() : 0, row, storedRow, oldRow);
-}
-
 namespace {
 
 // The same characters, byte for byte, of two texts.
@@ -121,50 +121,65 @@ bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRo
     CRow** found = m_byKey.Find(key);
     if (!found) return false;
     CRow& stored = **found;
+    // The fields' address is read from the row's header: without this their line (the slot's
+    // last) would be loaded only once the header's had come.
+    __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
+    const CVarType* from = row.m_fields;
     // Everything that can fail happens before the stored row changes: the index check, the old row's
     // copy and the copies of the texts (numbers are assigned without allocating). A text the row
     // already holds stays as it is: an index row's name and board come with each of its changes.
-    // Such texts among the first 64 fields are marked; a later one is copied as any other.
-    unsigned texts = 0;
-    std::uint64_t kept = 0;
-    // The fields among the first 64 that change: a change carries few, so the write visits only those.
+    // Such texts among the first 64 fields are marked; a later one is copied as any other. The
+    // fields among the first 64 that change are marked too: a change carries few, so the write
+    // visits only those.
     std::uint64_t written = 0;
-    for (unsigned i = 1; i < count; ++i) {
-        const CVarType& v = row.m_fields[i];
-        if (v.IsEmpty()) continue;
-        if (i >= stored.m_count) stored.SetField(i, v);  // throws "Invalid set field index."
-        if (i < 64) written |= std::uint64_t{1} << i;
-        if (v.GetType() != VT_BSTR) continue;
-        if (i < 64 && SameText(stored.m_fields[i], v))
-            kept |= std::uint64_t{1} << i;
+    std::uint64_t textFields = 0;
+    const unsigned marked = std::min(count, 64u);
+    for (unsigned i = 1; i < marked; ++i) {
+        const VARTYPE type = from[i].GetType();
+        if (type == VT_EMPTY) continue;
+        written |= std::uint64_t{1} << i;
+        if (type == VT_BSTR) textFields |= std::uint64_t{1} << i;
+    }
+    // The highest written field decides: every field behind the stored row throws alike.
+    if (written != 0) {
+        const unsigned last = 63u - static_cast<unsigned>(std::countl_zero(written));
+        if (last >= stored.m_count) stored.SetField(last, from[last]);  // throws "Invalid set field index."
+    }
+    unsigned texts = 0;
+    for (unsigned i = 64; i < count; ++i) {
+        if (from[i].IsEmpty()) continue;
+        if (i >= stored.m_count) stored.SetField(i, from[i]);
+        if (from[i].GetType() == VT_BSTR) ++texts;
+    }
+    for (std::uint64_t bits = textFields; bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        if (SameText(stored.m_fields[i], from[i]))
+            written &= ~(std::uint64_t{1} << i);
         else
             ++texts;
     }
-    written &= ~kept;
-    const auto changes = [&](unsigned i) {
-        return i < 64 ? (written >> i & 1) != 0 : !row.m_fields[i].IsEmpty();
-    };
+    const auto changes = [&](unsigned i) { return i < 64 ? (written >> i & 1) != 0 : !from[i].IsEmpty(); };
     if (oldRow) *oldRow = stored;
+    CVarType* to = stored.m_fields;
     if (texts == 0) {
         for (std::uint64_t bits = written; bits != 0; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
-            stored.m_fields[i] = row.m_fields[i];
+            to[i] = from[i];
         }
         for (unsigned i = 64; i < count; ++i)
-            if (changes(i)) stored.m_fields[i] = row.m_fields[i];
+            if (changes(i)) to[i] = from[i];
     } else {
         std::vector<CVarType> copies;
         copies.reserve(texts);
         for (unsigned i = 1; i < count; ++i)
-            if (changes(i) && row.m_fields[i].GetType() == VT_BSTR) copies.push_back(row.m_fields[i]);
+            if (changes(i) && from[i].GetType() == VT_BSTR) copies.push_back(from[i]);
         auto text = copies.begin();
         for (unsigned i = 1; i < count; ++i) {
             if (!changes(i)) continue;
-            const CVarType& v = row.m_fields[i];
-            if (v.GetType() == VT_BSTR)
-                stored.m_fields[i] = std::move(*text++);
+            if (from[i].GetType() == VT_BSTR)
+                to[i] = std::move(*text++);
             else
-                stored.m_fields[i] = v;
+                to[i] = from[i];
         }
     }
     if (storedRow) *storedRow = &stored;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "terminal/foundation/Exception.h"
@@ -41,7 +42,9 @@ public:
     // Merges the non-empty fields 1.. of `row` into the stored row with its key, whole or not at all
     // (a non-empty field beyond the stored row throws "Invalid set field index." before any change).
     // False, with neither output written, when the key is absent.
-    bool UpdateRow(const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr);
+    bool UpdateRow(const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr) {
+        return UpdateRow(row.GetFieldCount() > 0 ? row.m_fields[0].GetInt64() : 0, row, storedRow, oldRow);
+    }
     // The same into the row of `key`, whatever field 0 of `row` holds.
     bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr);
     bool DeleteRow(const CRow& row);
@@ -117,7 +120,12 @@ private:
     // Fields each slot has room for: the table's columns, or the first row's fields when more.
     std::uint32_t m_stride = 0;
     std::size_t m_slotSize = 0;
-    std::vector<std::unique_ptr<unsigned char[]>> m_pages;
+    static constexpr std::size_t kLine = 64;
+    struct SPageRelease {
+        void operator()(unsigned char* page) const { ::operator delete (page, std::align_val_t{kLine}); }
+    };
+    using SPage = std::unique_ptr<unsigned char, SPageRelease>;
+    std::vector<SPage> m_pages;
     std::vector<SSlot*> m_free;
 };
 

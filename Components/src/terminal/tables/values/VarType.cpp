@@ -438,6 +438,15 @@ void CVarType::TakeText(CVarType& other) noexcept {
     }
 }
 
+void CVarType::AssignValues(CVarType* to, const CVarType* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (to[i].OwnsStorage() || from[i].NeedsTextCopy())
+            to[i].AssignText(from[i]);
+        else
+            std::memcpy(static_cast<void*>(to + i), from + i, sizeof(CVarType));  // a number or inline text
+    }
+}
+
 CVarType& CVarType::AssignText(const CVarType& other) {
     if (this == &other) return *this;
     if (other.m_type == VT_BSTR && m_owned && m_owned != kInline && other.m_length > 0 &&
@@ -596,7 +605,7 @@ ULONG CVarType::GetULong() const {
     }
 }
 
-std::int64_t CVarType::GetInt64() const {
+std::int64_t CVarType::ConvertToInt64() const {
     switch (m_type) {
         case VT_BSTR:
             if (IsSingleDigit(Text(), m_length)) return Text()[0] - '0';

@@ -48,10 +48,13 @@ public:
         : m_ui8(other.m_ui8), m_type(other.m_type), m_owned(0), m_length(other.m_length) {
         if (m_type == VT_BSTR) TakeText(other);
     }
+    // A value without storage of its own takes a number or an inline text as its payload: stored rows
+    // are copied into old rows at every change.
     CVarType& operator=(const CVarType& other) {
-        if (m_owned || other.m_type == VT_BSTR) return AssignText(other);
+        if (OwnsStorage() || other.NeedsTextCopy()) return AssignText(other);
         m_ui8 = other.m_ui8;
         m_type = other.m_type;
+        m_owned = other.m_owned;  // 0, or kInline for a text
         m_length = other.m_length;
         return *this;
     }
@@ -65,6 +68,9 @@ public:
     ~CVarType() {
         if (m_owned) ReleaseText();
     }
+
+    // Assigns `count` values in turn, as operator= does each: a row's copy into a row of its width.
+    static void AssignValues(CVarType* to, const CVarType* from, std::size_t count);
 
     // Frees an owned text and zeroes the payload; the tag stays (a text becomes the empty text).
     void Clear();
@@ -88,7 +94,8 @@ public:
     // which the valuation reads at every row, without a call.
     LONG GetLong() const { return IsWhole() ? m_i4 : ConvertToLong(); }
     ULONG GetULong() const;
-    std::int64_t GetInt64() const;
+    // Keys are I8 almost always: read without a call.
+    std::int64_t GetInt64() const { return m_type == VT_I8 || m_type == VT_UI8 ? m_i8 : ConvertToInt64(); }
     std::uint64_t GetUInt64() const;
     double GetDouble() const { return m_type == VT_R8 ? m_r8 : ConvertToDouble(); }
     operator LONG() const { return GetLong(); }
@@ -153,6 +160,7 @@ private:
     bool IsWhole() const { return m_type == VT_I4 || (m_type >= VT_UI4 && m_type <= VT_UI8); }
     LONG ConvertToLong() const;
     double ConvertToDouble() const;
+    std::int64_t ConvertToInt64() const;
     const char* FormatText() const;
     static int Order(const CVarType& a, const CVarType& b);
     bool Less(const CVarType& other) const;
@@ -183,6 +191,9 @@ private:
         return m_owned == kExactRoom ? m_length : m_owned == kInline ? kInlineRoom : m_owned;
     }
     const char* Text() const { return m_owned == kInline ? m_inline : m_text; }
+    bool OwnsStorage() const { return m_owned != 0 && m_owned != kInline; }
+    // A text whose characters lie outside the value: a copy makes storage of its own.
+    bool NeedsTextCopy() const { return m_type == VT_BSTR && m_owned != kInline; }
 
     VARTYPE m_type;
     // 0 for a text not owned; kInline for one of up to kInlineRoom characters in m_inline; else the

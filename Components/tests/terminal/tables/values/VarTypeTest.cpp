@@ -145,6 +145,31 @@ TEST(VarTypeConstruction, ShortTextsTravelWithTheirValue) {
     EXPECT_DOUBLE_EQ(Text("1.25").GetDouble(), 1.25);
 }
 
+// A number assigned over a text of each kind leaves no characters behind, and a text of each kind
+// assigned over a number is the value's own (a referred one is copied: its buffer changes after).
+TEST(VarTypeConstruction, NumbersAndTextsAssignedOverEachOther) {
+    char buffer[] = "ref";
+    const CVarType numbers[] = {CVarType(7), CVarType(-3LL), CVarType(2.5), CVarType()};
+    for (const CVarType& number : numbers) {
+        const CVarType texts[] = {Text("SBER"), Text("a long text held outside"), CVarType(buffer, -1, false),
+                                  CVarType("")};
+        const char* const expected[] = {"SBER", "a long text held outside", "ref", ""};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::string(expected[i]) + " and " + number.GetString());
+            CVarType v = texts[i];
+            v = number;
+            EXPECT_EQ(v.GetType(), number.GetType());
+            EXPECT_EQ(v, number);
+            CVarType w = number;
+            w = texts[i];
+            std::memcpy(buffer, "XYZ", 3);
+            EXPECT_EQ(w.GetType(), VT_BSTR);
+            EXPECT_STREQ(w.GetString(), expected[i]);
+            std::memcpy(buffer, "ref", 3);
+        }
+    }
+}
+
 TEST(VarTypeConstruction, RawConstructorTakesTagAndPayload) {
     const std::int32_t i = -7;
     const CVarType a(VT_I4, &i, sizeof i);
