@@ -21,6 +21,7 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/SplitChildFrame.h"
 #include "terminal/program/Program.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/options/BlackScholes.h"
 #include "terminal/options/CalculationOption.h"
 #include "terminal/options/ui/OptionGraphWindow.h"
