@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QRegion>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -827,6 +828,124 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
     p.setPen(ToQColor(d->state.textColor));
     p.drawText(r, flags, s);
     return drawn.height();
+}
+
+namespace {
+
+// A text as Qt's text drawing wraps it for DrawText: carriage returns as blanks, line feeds as line
+// separators, tabs as blanks unless expanded, the mnemonic marks taken out ("&&" stands for one
+// '&', a last '&' is dropped). source[i] is where wrapped character i came from.
+struct SWrapText {
+    QString text;
+    std::vector<int> source;
+    bool tabs = false;
+};
+
+SWrapText ForWrapping(const QString& s, bool mnemonics, bool expandTabs) {
+    SWrapText wrap;
+    wrap.text.reserve(s.size());
+    wrap.source.reserve(static_cast<size_t>(s.size()));
+    for (int i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (mnemonics && c == u'&' && ++i == s.size()) break;
+        c = s[i];
+        if (c == u'\r') {
+            c = u' ';
+        } else if (c == u'\n') {
+            c = QChar::LineSeparator;
+        } else if (c == u'\t') {
+            if (expandTabs)
+                wrap.tabs = true;
+            else
+                c = u' ';
+        }
+        wrap.text += c;
+        wrap.source.push_back(i);
+    }
+    return wrap;
+}
+
+}  // namespace
+
+int DrawTextFittingLength(HDC dc, const char* text, int length, const RECT& rect, UINT format, int height,
+                          int* textHeight) {
+    if (textHeight) *textHeight = 0;
+    DeviceContext* d = Dc(dc);
+    if (!d || !text) return 0;
+    const QString s = Text(text, length);
+    const int size = static_cast<int>(s.size());
+    const SWrapText wrap = ForWrapping(s, !(format & DT_NOPREFIX), format & DT_EXPANDTABS);
+    const QFont& font = d->state.font->font;
+    const QPaintDevice* device = d->Device();
+    const QFontMetricsF metrics(font, device);
+    const auto rounded = [](qreal y) { return static_cast<int>(std::ceil(y)); };
+    if (wrap.text.isEmpty()) {
+        if (textHeight) *textHeight = rounded(metrics.height());
+        return height > rounded(metrics.height()) ? size : 0;
+    }
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    if (wrap.tabs) option.setTabStopDistance(qRound(metrics.horizontalAdvance(u'x') * 8));
+    const qreal lineWidth = std::max(0, rect.right - rect.left);
+    const qreal leading = metrics.leading();
+    // Each line's bottom as DrawText stacks the lines: one leading apart, each top on a whole pixel.
+    const auto layOut = [&](const QString& lines, std::vector<int>* starts) {
+        std::vector<qreal> bottoms;
+        QTextLayout layout(lines, font, device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = -leading;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            y = std::ceil(y + leading);
+            line.setPosition(QPointF(0, y));
+            y += line.ascent() + line.descent();
+            bottoms.push_back(y);
+            if (starts) starts->push_back(line.textStart());
+        }
+        layout.endLayout();
+        return bottoms;
+    };
+    std::vector<int> starts;
+    const std::vector<qreal> bottoms = layOut(wrap.text, &starts);
+    if (textHeight) *textHeight = rounded(bottoms.back());
+    const int count = static_cast<int>(wrap.text.size());
+    const int lines = static_cast<int>(bottoms.size());
+    // The longest original front that wraps as the first `q` wrapped characters: a mark before
+    // character q is dropped at the front's end.
+    const auto original = [&](int q) { return q < count ? wrap.source[static_cast<size_t>(q)] : size; };
+    int last = -1;
+    while (last + 1 < lines && rounded(bottoms[static_cast<size_t>(last + 1)]) < height) ++last;
+    if (last < 0) return 0;
+    if (last + 1 == lines) return size;
+    const int end = starts[static_cast<size_t>(last + 1)];
+    if (wrap.text[end - 1] == QChar::LineSeparator) {
+        // A front ending in a line feed opens an empty line under it.
+        const qreal below =
+            std::ceil(bottoms[static_cast<size_t>(last)] + leading) + metrics.ascent() + metrics.descent();
+        return original(rounded(below) < height ? end : end - 1);
+    }
+    // A front of the first word wrapped to the next line fits when the last fitting line and that
+    // front still make one line. Longer fronts are wider, so the fitting ones are one range.
+    const int lineStart = starts[static_cast<size_t>(last)];
+    const qreal top = last > 0 ? std::ceil(bottoms[static_cast<size_t>(last - 1)] + leading) : 0;
+    const auto fits = [&](int q) {
+        const std::vector<qreal> one = layOut(wrap.text.mid(lineStart, q - lineStart), nullptr);
+        return one.size() == 1 && rounded(top + one.front()) < height;
+    };
+    int low = end;
+    int high = (last + 2 < lines ? starts[static_cast<size_t>(last + 2)] : count) - 1;
+    if (low < high && fits(low + 1)) {
+        ++low;
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (fits(middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+    }
+    return original(low);
 }
 
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE* size) {

@@ -365,6 +365,69 @@ TEST(DeviceContext, DrawTextAlignsAndMeasures) {
     DeleteObject(font);
 }
 
+// The longest front under a height as found by dropping characters from the end until one fits.
+int FittingByDropping(HDC dc, const std::string& text, int width, UINT format, int height) {
+    for (int n = static_cast<int>(text.size()); n > 0; --n) {
+        RECT rect{0, 0, width, 0};
+        if (DrawText(dc, text.c_str(), n, &rect, DT_CALCRECT | DT_WORDBREAK | format) < height) return n;
+    }
+    return 0;
+}
+
+TEST(DeviceContext, FittingLengthFromOneLayoutIsTheFrontDroppingCharactersFinds) {
+    const LOGFONT lf = Font(12);
+    const HFONT font = CreateFontIndirect(&lf);
+    Canvas canvas(10, 10);
+    SelectObject(canvas.dc, font);
+    SIZE front{};
+    GetTextExtentPoint32(canvas.dc, "ааа бббб", 8, &front);
+    const int narrow = front.cx + 1;  // "ааа бббб" fills a line, the whole second word does not fit
+    std::string words;
+    while (words.size() < 300) words += "Цена заявки&& сделки\tобъём ";
+    std::string lines;
+    for (int i = 0; i < 8; ++i) lines += "строка " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    struct SCase {
+        const char* name;
+        std::string text;
+        int width;
+        UINT format;
+    };
+    const SCase cases[] = {
+        {"a cut word's front on the line before", "ааа бббббббб вв гггггггггг д", narrow, DT_NOPREFIX},
+        {"words, marks and tabs as text", words, 150, DT_NOPREFIX},
+        {"words with mnemonics and expanded tabs", words, 150, DT_EXPANDTABS},
+        {"a mark at a line's end", "ааа &бббббббб &&вв&", narrow, DT_EXPANDTABS},
+        {"line feeds", lines + "конец", 200, DT_EXPANDTABS},
+        {"ending in a line feed", lines, 200, DT_EXPANDTABS},
+        {"a word longer than the line", "а " + std::string(60, 'x') + " б " + std::string(60, 'y'), narrow,
+         DT_NOPREFIX},
+        {"one line", "Цена", 200, DT_NOPREFIX},
+        {"empty", "", 200, DT_NOPREFIX},
+    };
+    RECT one{0, 0, 200, 0};
+    const int lineHeight = DrawText(canvas.dc, "Ц", 1, &one, DT_CALCRECT | DT_WORDBREAK);
+    for (const SCase& c : cases) {
+        RECT whole{0, 0, c.width, 0};
+        const int wholeHeight = DrawText(canvas.dc, c.text.c_str(), static_cast<int>(c.text.size()), &whole,
+                                         DT_CALCRECT | DT_WORDBREAK | c.format);
+        for (const int height : {lineHeight, lineHeight + 1, 2 * lineHeight + 1,
+                                 3 * lineHeight + lineHeight / 2, 6 * lineHeight + 2, 40 * lineHeight}) {
+            SCOPED_TRACE(std::string(c.name) + ", under " + std::to_string(height));
+            int textHeight = -1;
+            const int fitting =
+                DrawTextFittingLength(canvas.dc, c.text.c_str(), static_cast<int>(c.text.size()),
+                                      RECT{0, 0, c.width, 0}, c.format, height, &textHeight);
+            EXPECT_EQ(fitting, FittingByDropping(canvas.dc, c.text, c.width, c.format, height));
+            EXPECT_EQ(textHeight, wholeHeight);
+        }
+    }
+    const int cut = DrawTextFittingLength(canvas.dc, cases[0].text.c_str(), -1, RECT{0, 0, narrow, 0},
+                                          DT_NOPREFIX, lineHeight + 1, nullptr);
+    EXPECT_EQ(cut, 8) << "the front of the second word stays on the first line";
+    SelectObject(canvas.dc, GetStockObject(DEFAULT_GUI_FONT));
+    DeleteObject(font);
+}
+
 TEST(DeviceContext, FontsFollowLogfontHeightAndWeight) {
     const LOGFONT normal = Font(20);
     const LOGFONT bold = Font(20, FW_BOLD);

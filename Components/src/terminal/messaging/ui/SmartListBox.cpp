@@ -79,46 +79,32 @@ int CSmartListBox::TextHeight(const std::string& text, int width) const {
     return WrappedHeight(text, width) + 2 * m_frameY;
 }
 
-std::string CSmartListBox::CutToFit(std::string& chunk, int height, int lineHeight, int width) const {
-    const int k = height / kCardHeight;
-    size_t length = k >= 1 ? chunk.size() / static_cast<size_t>(k) : chunk.size();
-    // The longest front up to that guess that fits. A longer front never wraps into fewer lines, so
-    // the fitting lengths are one range from 1: it is bracketed around the length the chunk's
-    // characters per line suggest, then halved, each probe a layout of the front.
-    const auto fits = [&](size_t n) { return TextHeight(chunk.substr(0, n), width) < kCardHeight; };
-    if (length > 1 && !fits(length)) {
-        size_t low = 1;  // taken even when it does not fit: every item holds at least a character
-        size_t high = length - 1;
-        const size_t lines = static_cast<size_t>(std::max(1, height / std::max(1, lineHeight)));
-        const size_t perLine = std::max<size_t>(1, chunk.size() / lines);
-        const size_t estimate = chunk.size() * static_cast<size_t>(kCardHeight) / static_cast<size_t>(height);
-        for (size_t probe : {estimate - std::min(estimate, perLine / 2), estimate + perLine / 2}) {
-            if (probe <= low || probe > high) continue;
-            if (fits(probe))
-                low = probe;
-            else
-                high = probe - 1;
-        }
-        while (low < high) {
-            const size_t middle = low + (high - low + 1) / 2;
-            if (fits(middle))
-                low = middle;
-            else
-                high = middle - 1;
-        }
-        length = low;
-    }
-    std::string segment = chunk.substr(0, length);
-    chunk.erase(0, length);
-    return segment;
+size_t CSmartListBox::FittingLength(const std::string& text, int width, int* height) const {
+    const HDC dc = GetDC(m_hWnd);
+    const HGDIOBJ old = m_normalFont ? SelectObject(dc, m_normalFont) : nullptr;
+    const RECT rect{m_frameX + 2, 0, width - m_frameX, 0};
+    const int fitting = DrawTextFittingLength(dc, text.c_str(), static_cast<int>(text.size()), rect,
+                                              kTextFormat, kCardHeight - 2 * m_frameY, height);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(m_hWnd, dc);
+    *height += 2 * m_frameY;
+    return static_cast<size_t>(fitting);
 }
 
 void CSmartListBox::AddMessage(const STSMessage& message) {
     const int width = m_client.right - m_client.left;
-    const int lineHeight = WrappedHeight("x", width);
     for (std::string chunk : SplitText(message.GetBody())) {
-        for (int height = 0; chunk.size() > 1 && (height = TextHeight(chunk, width)) >= kCardHeight;)
-            AppendItem(message, CutToFit(chunk, height, lineHeight, width));
+        while (chunk.size() > 1) {
+            int height = 0;
+            const size_t fitting = FittingLength(chunk, width, &height);
+            if (height < kCardHeight) break;
+            // The front is the longest one under a card's height among the first (size / k) characters,
+            // k the cards the chunk's height makes, and at least a character.
+            size_t length = chunk.size() / static_cast<size_t>(height / kCardHeight);
+            if (length > 1 && fitting < length) length = std::max<size_t>(1, fitting);
+            AppendItem(message, chunk.substr(0, length));
+            chunk.erase(0, length);
+        }
         AppendItem(message, std::move(chunk));
     }
 }

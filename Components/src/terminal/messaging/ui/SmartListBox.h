@@ -67,9 +67,9 @@ protected:
 private:
     const CTSMessageView* Selected() const;
     int WrappedHeight(const std::string& text, int width) const;
-    // The front of `chunk` (measuring `height`, lines of `lineHeight`) that measures under a card's
-    // height; the chunk keeps the rest.
-    std::string CutToFit(std::string& chunk, int height, int lineHeight, int width) const;
+    // From one layout of `text`: the length of its longest front whose text height is under a card's,
+    // and in *height the whole text's.
+    size_t FittingLength(const std::string& text, int width, int* height) const;
     void AppendItem(const STSMessage& message, std::string segment);
     void OnSize(int width);
 
