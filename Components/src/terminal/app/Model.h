@@ -11,6 +11,7 @@
 // nothing. Every query answers an unknown key with an empty record (ids -1, empty texts), an empty
 // container, -1, 0 or false, and changes nothing; only GetMarketRef throws.
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -145,6 +146,8 @@ public:
     // Whether AddInstrument of the short name and code would change nothing.
     bool HoldsInstrument(std::string_view marketCode, std::string_view shortName,
                          std::string_view name) const;
+    // Grows whenever a security code stops mapping to the short name it mapped to.
+    std::uint64_t GetInstrumentsRevision() const { return m_instrumentsRevision; }
     void SetInstrument(const std::string& m, const SSecurityInfo& i) { AddInstrument(m, i); }
     void SetInstrumentExtra(const std::string& shortName, const SInstrumentExtra& extra);
     void SetInstrumentValuation(const std::string& s, const SInstrumentExtra& e) { SetInstrumentExtra(s, e); }
@@ -272,6 +275,7 @@ private:
     // Every market's security codes with the short name each maps to, hashed: a change of a
     // securities row asks it whether the model holds the instrument as it is.
     std::unordered_map<SMarketCode, std::string, SMarketCodeHash, SMarketCodeEqual> m_shortNameByCode;
+    std::uint64_t m_instrumentsRevision = 1;
     std::map<std::string, SInstrumentExtra> m_instrumentExtras;
     std::map<std::string, double> m_currencyRates;
     bool m_clientsLoaded = false;

@@ -7,6 +7,7 @@
 // application controller.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ public:
                          std::string_view code) override {
         return m_model->HoldsInstrument(market, shortName, code);
     }
+    std::uint64_t GetInstrumentsRevision() override { return m_model->GetInstrumentsRevision(); }
     void SetInstrumentExtra(const std::string& shortName, const QvModel::SInstrumentExtra& extra) override {
         m_model->SetInstrumentExtra(shortName, extra);
     }

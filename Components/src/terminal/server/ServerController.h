@@ -25,6 +25,7 @@
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/CommMessage.h"
 #include "terminal/server/AlertList.h"
+#include "terminal/server/HeldSecurityRows.h"
 #include "terminal/server/RowAnswerWait.h"
 #include "terminal/server/ServerModel.h"
 #include "terminal/server/ServerRecords.h"
@@ -732,6 +733,7 @@ protected:
     CServerServiceFactories m_factories;
     std::array<TableRowHandler, static_cast<int>(ETableHandler::None)> m_tableHandlers;
     std::array<bool, static_cast<int>(ETableHandler::None)> m_handlerReadsOldRow{};
+    CHeldSecurityRows m_heldSecurities;
     std::map<SPlannedPortfolioKey, std::int64_t> m_plannedPortfolioRows;
     std::vector<QvModel::SClientInfo> m_pendingNewClients;
     std::unique_ptr<IDataSourceUpdater> m_updater;

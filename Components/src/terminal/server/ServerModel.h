@@ -3,6 +3,7 @@
 // owns the model through this interface; the program supplies the model.
 
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ public:
         (void)marketCode, (void)shortName, (void)code;
         return false;
     }
+    // A number that grows whenever an instrument the model held may stop being held (a code mapped to
+    // another short name, the records cleared): what HoldsInstrument said stays true while it is
+    // unchanged. 0 for a model that cannot say.
+    virtual std::uint64_t GetInstrumentsRevision() { return 0; }
     virtual void SetInstrumentExtra(const std::string& shortName, const QvModel::SInstrumentExtra& extra) = 0;
     // The empty market record for an unknown code.
     virtual QvModel::CMarket GetMarket(const std::string& code) = 0;

@@ -219,16 +219,29 @@ bool CServerController::OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& n
     info.board = m_model->GetTableMarketCode(name);
     if (info.board.empty()) return false;
     // Most changes of an instrument are of its prices: one whose short name and code the model
-    // holds already leaves the model as it is.
+    // holds already leaves the model as it is. The row's last names held are asked first.
+    const std::int64_t key = row.GetField(0).GetInt64();
+    const std::uint64_t revision = m_model->GetInstrumentsRevision();
     if (change == kRowChanged) {
         const int code = table.GetColumnIndex("I_NAME", -1);
         int shortName = table.GetColumnIndex("I_SHORTNAME", -1);
         if (shortName < 0) shortName = table.GetColumnIndex("I_SECCODE", -1);
         if (shortName < 0) shortName = code;
-        if (shortName >= 0 && code >= 0 &&
-            m_model->HoldsInstrument(info.board, row.GetField(static_cast<unsigned>(shortName)).GetString(),
-                                     row.GetField(static_cast<unsigned>(code)).GetString()))
-            return true;
+        if (shortName >= 0 && code >= 0) {
+            const CVarType& shortText = row.GetField(static_cast<unsigned>(shortName));
+            const CVarType& codeText = row.GetField(static_cast<unsigned>(code));
+            // Text forms of other values share one buffer: only texts are compared side by side.
+            if (shortText.GetType() == VT_BSTR && codeText.GetType() == VT_BSTR) {
+                const std::string_view shortView = shortText.GetStringView(),
+                                       codeView = codeText.GetStringView();
+                if (m_heldSecurities.Holds(table, info.board, key, shortView, codeView, revision))
+                    return true;
+                if (m_model->HoldsInstrument(info.board, shortView, codeView)) {
+                    m_heldSecurities.Note(table, info.board, key, shortView, codeView, revision);
+                    return true;
+                }
+            }
+        }
     }
     info.delta = 0;
     if (HasColumn(table, "I_DELTA")) {
@@ -263,5 +276,7 @@ bool CServerController::OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& n
     }
     info.name = Text(table, row, "I_NAME");
     m_model->AddInstrument(info.board, info);
+    m_heldSecurities.Note(table, info.board, key, info.shortName, info.name,
+                          m_model->GetInstrumentsRevision());
     return true;
 }

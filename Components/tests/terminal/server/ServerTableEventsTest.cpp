@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,49 @@ TEST_F(ServerTableEvents, SecuritiesRowsBecomeInstrumentsOfTheirMarket) {
     bench.model->tableMarkets.erase("IB");
     Source().StoreInsert(Table("IB"), MakeRow(Table("IB"), 5, {{"I_NAME", Text("OFZ 27")}}));
     EXPECT_TRUE(bench.model->added.empty());
+    EXPECT_TRUE(bench.host.errors.empty());
+}
+
+// The test model never says it holds an instrument: what is not added again, the handler knew.
+TEST_F(ServerTableEvents, AChangedSecuritiesRowGoesToTheModelOnlyWhenItsNamesOrTheModelMoved) {
+    bench.model->tableMarkets = {{"SECURITIES_TQBR", "TQBR"}};
+    bench.model->revision = 1;
+    QvDb2::CTable& table = Table("SECURITIES_TQBR");
+    const auto price = [](double value) {
+        return std::pair<const char*, CVarType>{"I_MINSTEP", CVarType(value)};
+    };
+    Source().StoreInsert(table, MakeRow(table, 1, {{"I_NAME", Text("SBER")}, {"I_SHORTNAME", Text("Sber")}}));
+    Source().StoreInsert(table,
+                         MakeRow(table, 2, {{"I_NAME", Text("GAZP")}, {"I_SHORTNAME", Text("Gazprom")}}));
+    const struct {
+        const char* label;
+        long long key;
+        std::vector<std::pair<const char*, CVarType>> values;
+        std::uint64_t revision;
+        const char* market;
+        const char* added;  // "" when the model is not asked to add
+    } cases[] = {
+        {"a price", 1, {price(0.01)}, 1, "TQBR", ""},
+        {"another row's price", 2, {price(0.5)}, 1, "TQBR", ""},
+        {"a new short name", 1, {{"I_SHORTNAME", Text("Sberbank")}}, 1, "TQBR", "Sberbank SBER TQBR"},
+        {"a price under it", 1, {price(0.02)}, 1, "TQBR", ""},
+        {"a new code", 2, {{"I_NAME", Text("GAZP2")}}, 1, "TQBR", "Gazprom GAZP2 TQBR"},
+        {"the same text written", 2, {{"I_NAME", Text("GAZP2")}}, 1, "TQBR", ""},
+        {"the model dropped instruments", 1, {price(0.03)}, 2, "TQBR", "Sberbank SBER TQBR"},
+        {"then a price", 1, {price(0.04)}, 2, "TQBR", ""},
+        {"the table's market moved", 2, {price(0.6)}, 2, "EQBR", "Gazprom GAZP2 EQBR"},
+        {"a model that cannot say", 2, {price(0.7)}, 0, "EQBR", "Gazprom GAZP2 EQBR"},
+    };
+    for (const auto& c : cases) {
+        bench.model->added.clear();
+        bench.model->revision = c.revision;
+        bench.model->tableMarkets["SECURITIES_TQBR"] = c.market;
+        Source().StoreUpdate(table, MakeRow(table, c.key, c.values));
+        std::string added;
+        for (const auto& [market, info] : bench.model->added)
+            added += info.shortName + " " + info.name + " " + market;
+        EXPECT_EQ(added, c.added) << c.label;
+    }
     EXPECT_TRUE(bench.host.errors.empty());
 }
 

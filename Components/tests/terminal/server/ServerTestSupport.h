@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -147,6 +148,9 @@ public:
         added.emplace_back(marketCode, instrument);
         instruments[marketCode].emplace(instrument.shortName, instrument);
     }
+    // 0: the model cannot say what it still holds.
+    std::uint64_t revision = 0;
+    std::uint64_t GetInstrumentsRevision() override { return revision; }
     void SetInstrumentExtra(const std::string& shortName, const QvModel::SInstrumentExtra& extra) override {
         extras.emplace_back(shortName, extra);
     }

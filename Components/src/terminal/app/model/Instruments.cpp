@@ -100,8 +100,11 @@ bool CModel::FindInstrumentExtra(const std::string& shortName, SInstrumentExtra&
 
 void CModel::AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument) {
     m_instruments[marketCode].byShortName.try_emplace(instrument.shortName, instrument);
-    std::string& shortName = m_shortNameByCode[SMarketCode{marketCode, instrument.name}];
-    if (shortName != instrument.shortName) shortName = instrument.shortName;
+    const auto [code, added] =
+        m_shortNameByCode.try_emplace(SMarketCode{marketCode, instrument.name}, instrument.shortName);
+    if (added || code->second == instrument.shortName) return;
+    code->second = instrument.shortName;
+    ++m_instrumentsRevision;
 }
 
 // A code maps only to a short name that AddInstrument put into the market's records with it.

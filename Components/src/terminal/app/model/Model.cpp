@@ -254,6 +254,7 @@ bool CModel::ClearUserData() {
     m_clients.clear();
     m_instruments.clear();
     m_shortNameByCode.clear();
+    ++m_instrumentsRevision;
     m_accounts.clear();
     m_instrumentExtras.clear();
     m_orderReserves.clear();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -231,10 +232,16 @@ TEST(ModelLimits, EveryBoardButCetsIsLookedUpAsTqbrAndDefaultsByBoard) {
 
 TEST(ModelInstruments, KeepTheFirstRecordOfAShortNameAndTheLastOfASecurityCode) {
     CModel model(nullptr);
+    // The revision moves only when a held code and short name stop being held.
+    const std::uint64_t revision = model.GetInstrumentsRevision();
     model.AddInstrument("TQBR", SSecurityInfo("SBER", "SBER03", "TQBR", 10, 1, 0.01, 0, "", "", "N", "", ""));
     model.AddInstrument("TQBR", SSecurityInfo("SBER", "OTHER", "TQBR", 1, 2, 0.01, 0, "", "", "N", "", ""));
+    model.AddInstrument("TQBR", SSecurityInfo("SBER", "OTHER", "TQBR", 1, 2, 0.01, 0, "", "", "N", "", ""));
+    EXPECT_EQ(model.GetInstrumentsRevision(), revision);
     model.AddInstrument("TQBR",
                         SSecurityInfo("SBERP", "SBER03", "TQBR", 10, 3, 0.01, 0, "", "", "N", "", ""));
+    EXPECT_GT(model.GetInstrumentsRevision(), revision);
+    const std::uint64_t remapped = model.GetInstrumentsRevision();
     EXPECT_EQ(model.GetInstrument("TQBR", "SBER").rowId, 1);
     EXPECT_EQ(model.GetInstrumentBySecCode("TQBR", "SBER03").shortName, "SBERP");
     EXPECT_EQ(model.GetInstrumentBySecCode("TQBR", "OTHER").rowId, 1) << "the code points at the kept record";
@@ -268,7 +275,9 @@ TEST(ModelInstruments, KeepTheFirstRecordOfAShortNameAndTheLastOfASecurityCode) 
     model.SetInstrumentExtra("SBER", QvModel::SInstrumentExtra{2, 1.5, "TQBR", "SBERP"});
     ASSERT_TRUE(model.FindInstrumentExtra("SBER", extra));
     EXPECT_EQ(extra.secCode, "SBERP");
+    EXPECT_EQ(model.GetInstrumentsRevision(), remapped);
     EXPECT_TRUE(model.ClearUserData());
+    EXPECT_GT(model.GetInstrumentsRevision(), remapped);
     EXPECT_EQ(model.GetInstrument("TQBR", "SBER").rowId, -1);
     EXPECT_FALSE(model.HoldsInstrument("TQBR", "SBER", "OTHER"));
     EXPECT_EQ(model.GetInstrumentBySecCode("TQBR", "SBER03").rowId, -1);
