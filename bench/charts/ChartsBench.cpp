@@ -125,11 +125,28 @@ void FeedFreshCharts(benchmark::State& state, const STicks& ticks, Feed feed) {
     state.SetItemsProcessed(state.iterations() * ticks.times.size());
 }
 
+// The row of the model's price and lots, as the chart window's feed hands it over.
+struct STickRow {
+    explicit STickRow(QvGraph::CGraph& chart)
+        : model(chart.FindGraphModel(kModel)),
+          values{{model->FindCalcFunData(kPrice), 0.0}, {model->FindCalcFunData(kLots), 0.0}} {}
+    bool Add(QvGraph::CGraph& chart, TimeValue time, double price, double lots) {
+        values[0].value = price;
+        values[1].value = lots;
+        return chart.AddModelRow(model, time, values);
+    }
+    QvGraph::CGraphModel* model;
+    QvGraph::SRowValue values[2];
+};
+
 void LiveTicks_Ours(benchmark::State& state) {
     const STicks& ticks = Ticks(state.range(0));
     FeedFreshCharts(state, ticks, [&](QvGraph::CGraph& chart) {
+        STickRow row(chart);
         for (std::size_t i = 0; i < ticks.times.size(); ++i)
-            chart.AddModelValue(kModel, ticks.times[i], {{kPrice, ticks.prices[i]}, {kLots, ticks.lots[i]}});
+            row.Add(chart, ticks.times[i], ticks.prices[i], ticks.lots[i]);
+        // What the next frame would collect.
+        chart.SettleAxes();
     });
 }
 
@@ -288,10 +305,11 @@ void AppendBar_Ours(benchmark::State& state) {
     frame.Paint(*chart);
     TimeValue t = MinuteBars().time.back();
     double price = MinuteBars().close.back();
+    STickRow row(*chart);
     for (auto _ : state) {
         t += 60;
         price += (std::rand() % 41 - 20) / 100.0;
-        chart->AddModelValue(kModel, t, {{kPrice, price}, {kLots, 10.0}});
+        row.Add(*chart, t, price, 10.0);
         ShowLast(*chart, 500);
         frame.Paint(*chart);
     }

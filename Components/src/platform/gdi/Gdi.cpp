@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "platform/gdi/Draw.h"
@@ -327,6 +329,26 @@ void LinePixels(QPoint from, QPoint to, F&& pixel) {
     }
 }
 
+// A patterned upright or level line of one pixel as Qt strokes it, kept by run, pattern and colour:
+// a chart's grid draws the same few lines at each paint, and stroking a pattern goes pixel by pixel.
+// Its pixels are opaque or untouched, so the image drawn over a device leaves what the stroke would.
+const QImage& PatternedRun(const QPen& pen, QPoint run) {
+    using Key = std::tuple<int, int, int, QRgb>;
+    thread_local std::map<Key, QImage> runs;
+    const Key key{run.x(), run.y(), static_cast<int>(pen.style()), pen.color().rgba()};
+    if (auto found = runs.find(key); found != runs.end()) return found->second;
+    if (runs.size() >= 64) runs.clear();
+    QImage image(std::abs(run.x()) + 1, std::abs(run.y()) + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setPen(pen);
+        const QPoint from(std::max(0, -run.x()), std::max(0, -run.y()));
+        p.drawLine(from, from + run);
+    }
+    return runs.emplace(key, std::move(image)).first->second;
+}
+
 // Draws a Windows line: the end point is left out, so joined segments do not overdraw.
 void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
     QPainter& p = dc.Painter();
@@ -347,7 +369,22 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
         return;
     }
     if (pen.style() != Qt::SolidLine) {
-        p.drawLine(from, to);
+        const QTransform& t = p.worldTransform();
+        const QPoint shift(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+        const auto inside = [&](QPoint point) {
+            point += shift;
+            return point.x() >= 0 && point.y() >= 0 && point.x() <= p.device()->width() &&
+                   point.y() <= p.device()->height();
+        };
+        const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::trunc(t.dx()) &&
+                           t.dy() == std::trunc(t.dy()) && p.device() && inside(from) && inside(to);
+        // Beyond the device's edges the stroke is clipped first, which may move its pattern.
+        if ((from.x() != to.x() && from.y() != to.y()) || !whole) {
+            p.drawLine(from, to);
+            return;
+        }
+        p.drawImage(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                    PatternedRun(pen, to - from));
         return;
     }
     // Upright and level lines are runs of pixels: a rectangle one pixel across, the end left out.
@@ -823,10 +860,15 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
         return bound.height();
     }
     QPainter& p = d->Painter();
-    QRect drawn = m.boundingRect(r, flags, s);
-    if (d->state.bkMode == OPAQUE) p.fillRect(drawn.intersected(r), ToQColor(d->state.bkColor));
+    // A transparent text is laid out once, its bounds coming with its drawing.
+    const bool opaque = d->state.bkMode == OPAQUE;
+    QRect drawn;
+    if (opaque) {
+        drawn = m.boundingRect(r, flags, s);
+        p.fillRect(drawn.intersected(r), ToQColor(d->state.bkColor));
+    }
     p.setPen(ToQColor(d->state.textColor));
-    p.drawText(r, flags, s);
+    p.drawText(r, flags, s, opaque ? nullptr : &drawn);
     return drawn.height();
 }
 

@@ -115,6 +115,7 @@ void CAxis::SetPrecision(int precision) {
 }
 
 int CAxis::GetRequiredWidth() {
+    Settle();
     int zeroWidth = 0;
     if (m_font.font) {
         const HWND window = m_chart ? m_chart->GetWindow() : nullptr;
@@ -147,6 +148,30 @@ int CAxis::GetRequiredWidth() {
 }
 
 // ---- ranges ----
+
+void CAxis::Settle() const {
+    if (m_chart) m_chart->SettleAxes();
+}
+
+double CAxis::GetMin() const {
+    Settle();
+    return m_min;
+}
+
+double CAxis::GetMax() const {
+    Settle();
+    return m_max;
+}
+
+double CAxis::GetTolerance() const {
+    Settle();
+    return m_tolerance;
+}
+
+const std::vector<SAxisMarker>& CAxis::GetMarkers() const {
+    Settle();
+    return m_markers;
+}
 
 void CAxis::Forget(std::uintptr_t key, bool series) {
     if (series && key == m_rememberedSeriesKey) {
@@ -279,12 +304,14 @@ void CAxis::RangeFor(RangeMap& ranges, std::uintptr_t key, std::uintptr_t& remem
 }
 
 double CAxis::GetPaddedLow(const CGraphDraw* draw) {
+    Settle();
     double low = 0, high = 0;
     RangeFor(m_seriesRanges, KeyOf(draw), m_rememberedSeriesKey, m_rememberedSeries, low, high);
     return low - (high - low) * 0.05;
 }
 
 double CAxis::GetPaddedHigh(const CGraphDraw* draw) {
+    Settle();
     double low = 0, high = 0;
     RangeFor(m_seriesRanges, KeyOf(draw), m_rememberedSeriesKey, m_rememberedSeries, low, high);
     return high + (high - low) * 0.05;
@@ -307,18 +334,21 @@ int CAxis::ToY(double value, double low, double high) const {
 }
 
 int CAxis::ValueToY(double value, const CGraphDraw* draw) {
+    Settle();
     double low = 0, high = 0;
     RangeFor(m_seriesRanges, KeyOf(draw), m_rememberedSeriesKey, m_rememberedSeries, low, high);
     return ToY(value, low, high);
 }
 
 int CAxis::IndicatorValueToY(double value, const CMathModelDraw* draw) {
+    Settle();
     double low = 0, high = 0;
     RangeFor(m_indicatorRanges, KeyOf(draw), m_rememberedIndicatorKey, m_rememberedIndicator, low, high);
     return ToY(value, low, high);
 }
 
 double CAxis::ValueAtFraction(double fraction, const CGraphDraw* draw) {
+    Settle();
     if (m_min == 0.0 && m_max == 0.0) return 0.0;
     double low = 0, high = 0;
     RangeFor(m_seriesRanges, KeyOf(draw), m_rememberedSeriesKey, m_rememberedSeries, low, high);
@@ -326,6 +356,7 @@ double CAxis::ValueAtFraction(double fraction, const CGraphDraw* draw) {
 }
 
 double CAxis::IndicatorValueAtFraction(double fraction, const CMathModelDraw* draw) {
+    Settle();
     if (m_min == 0.0 && m_max == 0.0) return 0.0;
     double low = 0, high = 0;
     RangeFor(m_indicatorRanges, KeyOf(draw), m_rememberedIndicatorKey, m_rememberedIndicator, low, high);
@@ -333,6 +364,7 @@ double CAxis::IndicatorValueAtFraction(double fraction, const CMathModelDraw* dr
 }
 
 bool CAxis::GetPaddedRange(double& low, double& high) const {
+    Settle();
     const int height = m_rect.bottom - m_rect.top;
     int top = m_zone ? m_zone->GetTopMargin() : 0;
     int bottom = m_zone ? m_zone->GetBottomMargin() : 0;
@@ -354,6 +386,7 @@ bool CAxis::GetPaddedRange(double& low, double& high) const {
 // ---- ticks and painting ----
 
 const std::map<int, double>& CAxis::ComputeTicks(HDC dc, double fixedStep, int precision) {
+    Settle();
     const HFONT font = m_chart ? m_chart->GetSettings().hFont : m_font.font;
     const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     m_labelHeight = MeasureText(dc, FormatAxisValue(m_format.c_str(), m_min)).cy + 5;
@@ -394,6 +427,7 @@ const std::map<int, double>& CAxis::ComputeTicks(HDC dc, double fixedStep, int p
 }
 
 bool CAxis::Draw(HDC dc) {
+    Settle();
     const SGraphSettings& look = m_chart->GetSettings();
     const RECT r = m_rect;
     HRGN clip = CreateRectRgnIndirect(&r);
@@ -481,6 +515,7 @@ bool CAxis::Draw(HDC dc) {
 // ---- scale drag ----
 
 bool CAxis::BeginDrag() {
+    Settle();
     const POINT p = m_chart ? m_chart->GetMousePoint() : POINT{0, 0};
     if (!PointInRect(p, m_rect)) {
         m_pressed = false;
@@ -497,6 +532,7 @@ bool CAxis::BeginDrag() {
 }
 
 bool CAxis::Drag(POINT p) {
+    Settle();
     if (!m_dragging || !m_zone) return false;
     double zoom = m_zone->GetValueZoom();
     if (p.y != m_dragPoint.y) {

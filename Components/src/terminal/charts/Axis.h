@@ -69,9 +69,10 @@ public:
     void UpdateIndicatorRange(double low, double high, const CMathModelDraw* draw);
     double GetPaddedLow(const CGraphDraw* draw);
     double GetPaddedHigh(const CGraphDraw* draw);
-    double GetMin() const { return m_min; }
-    double GetMax() const { return m_max; }
-    double GetTolerance() const { return m_tolerance; }
+    // The readers of the ranges and badges take what the chart left for them first (CGraph::SettleAxes).
+    double GetMin() const;
+    double GetMax() const;
+    double GetTolerance() const;
 
     // Null draws use the axis range; in a normalised zone each draw has its own.
     int ValueToY(double value, const CGraphDraw* draw);
@@ -86,7 +87,7 @@ public:
     // A value that is no finite number gets no badge.
     void AddSeriesMarker(const SAxisMarker& marker, const CGraphDraw*) { AddMarker(marker); }
     void AddIndicatorMarker(const SAxisMarker& marker, const CMathModelDraw*) { AddMarker(marker); }
-    const std::vector<SAxisMarker>& GetMarkers() const { return m_markers; }
+    const std::vector<SAxisMarker>& GetMarkers() const;
 
     // The ticks of this paint, row to value; a fixed step (point-and-figure boxes) makes the step a
     // whole multiple of it.
@@ -111,6 +112,7 @@ private:
     };
     using RangeMap = std::map<std::uintptr_t, SRange>;
 
+    void Settle() const;
     void RecomputeTolerance() { m_tolerance = (m_max - m_min) / 20; }
     void AddMarker(const SAxisMarker& marker) {
         if (std::isfinite(marker.value)) m_markers.push_back(marker);

@@ -268,22 +268,23 @@ bool CGraph::AddModelValues(CGraphModel* model, const std::vector<TimeValue>& ti
 }
 
 bool CGraph::AddModelValue(const std::string& name, TimeValue time, const Values& values) {
-    InvalidateAll();
     CGraphModel* model = FindGraphModel(name);
-    if (!model || !model->IsInRange(time)) return false;
-    std::vector<std::string> keys;
-    std::vector<double> numbers;
-    keys.reserve(values.size());
-    numbers.reserve(values.size());
-    for (const auto& [key, value] : values) {
-        keys.push_back(key);
-        numbers.push_back(value);
+    if (!model) {
+        InvalidateAll();
+        return false;
     }
-    if (!model->AppendRow(time, keys, numbers)) return false;
+    std::vector<SRowValue> row;
+    row.reserve(values.size());
+    for (const auto& [key, value] : values) row.push_back({model->FindCalcFunData(key), value});
+    return AddModelRow(model, time, row);
+}
+
+bool CGraph::AddModelRow(CGraphModel* model, TimeValue time, std::span<const SRowValue> row) {
+    InvalidateAll();
+    if (!model->IsInRange(time) || !model->AppendRow(time, row)) return false;
     if (m_timeAxis && !m_timeAxis->AddTime(time)) {
-        // Inside the newest bars the layout stands: only the value ranges and badges follow.
-        SetTimeRange(m_timeAxis->GetLeftTime(), m_timeAxis->GetRightTime());
-        UpdateAxisLabels();
+        // Inside the newest bars the layout stands.
+        m_rangesStale = m_badgesStale = true;
         return true;
     }
     RefitTimeAxis();
@@ -291,6 +292,7 @@ bool CGraph::AddModelValue(const std::string& name, TimeValue time, const Values
 }
 
 void CGraph::UpdateModelValueRanges(CGraphModel* model, TimeValue from, TimeValue to, int option) {
+    SettleAxes();
     for (auto& zone : m_zones) zone->CollectModelValueRanges(model, from, to, option);
 }
 
@@ -373,11 +375,19 @@ void CGraph::RefitTimeAxis() {
     UpdateAxisLabels();
 }
 
+void CGraph::CollectStaleAxes() {
+    if (m_rangesStale) SetTimeRange(m_timeAxis->GetLeftTime(), m_timeAxis->GetRightTime());
+    if (m_badgesStale) UpdateAxisLabels();
+}
+
 void CGraph::SetTimeRange(TimeValue first, TimeValue last) {
+    // Cleared first: a draw asking an axis while the ranges are collected must not collect them again.
+    m_rangesStale = false;
     for (auto& zone : m_zones) zone->CollectValueRanges(first, last);
 }
 
 void CGraph::UpdateAxisLabels() {
+    m_badgesStale = false;
     for (auto& zone : m_zones) zone->CollectAxisLabels();
 }
 

@@ -90,6 +90,8 @@ public:
     // A live row; false for an unknown model, a time outside the model's trading hours, or a row a
     // data set cannot take (see CGraphModel::AppendRow).
     bool AddModelValue(const std::string& name, TimeValue time, const Values& values);
+    // The same for a model and sets the feed found already (see CGraphModel::AppendRow).
+    bool AddModelRow(CGraphModel* model, TimeValue time, std::span<const SRowValue> row);
     void UpdateModelValueRanges(CGraphModel* model, TimeValue from, TimeValue to, int option);
 
     // ---- draws ----
@@ -117,6 +119,11 @@ public:
     void RefitTimeAxis();
     void SetTimeRange(TimeValue first, TimeValue last);
     void UpdateAxisLabels();
+    // A trade inside the newest bar leaves the value ranges and badges to whoever reads an axis next
+    // (the frame, as a rule), so a burst of trades between frames collects them once.
+    void SettleAxes() {
+        if (m_rangesStale || m_badgesStale) CollectStaleAxes();
+    }
     void GetTimeAxisView(std::int64_t& total, std::int64_t& viewWidth, std::int64_t& rightEdge) const;
     void SetVisibleRange(std::int64_t viewWidth, std::int64_t rightEdge, int ignored);
     void GetNonLinearAxisView(std::int64_t& viewWidth, std::int64_t& lastIndex) const;
@@ -254,6 +261,7 @@ public:
 
 private:
     CMarginAxis* MarginAxis() const;
+    void CollectStaleAxes();
     void DrawSeasonalPicture(HDC dc, const RECT& rect);
     void DrawEmptyHint(HDC dc, const RECT& rect);
     void DrawXAxis(HDC dc, const RECT& rect, CXAxisStrip& axis);
@@ -289,6 +297,8 @@ private:
     SGraphSettings m_settings;
     STradeInfoSettings m_tradeInfo;
     bool m_dirty = false;
+    bool m_rangesStale = false;
+    bool m_badgesStale = false;
     bool m_strategyChart = false;
     std::string m_strategyName;
     bool m_english = false;

@@ -68,6 +68,7 @@ CCalcFunData::CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, s
         m_tableName = m_key.substr(0, point);
         m_fieldName = m_key.substr(point + 1);
     }
+    m_lastPrice = m_fieldName == kLastField;
     m_times.reserve(256);
     m_values.reserve(256);
 }
@@ -345,15 +346,19 @@ int CGraphModel::GetCalcFunDataMap(std::map<std::string, CCalcFunData*>& out) co
 bool CGraphModel::AppendRow(TimeValue time, const std::vector<std::string>& keys,
                             const std::vector<double>& values) {
     if (keys.size() != values.size()) return false;
-    std::vector<CCalcFunData*> sets(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        sets[i] = FindCalcFunData(keys[i]);
-        if (!sets[i] || (!sets[i]->IsEmpty() && time < sets[i]->GetNewestTime())) return false;
-    }
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (sets[i]->GetFieldName() != kLastField) sets[i]->AppendValue(values[i], time);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (sets[i]->GetFieldName() == kLastField) sets[i]->AppendValue(values[i], time);
+    std::vector<SRowValue> row;
+    row.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) row.push_back({FindCalcFunData(keys[i]), values[i]});
+    return AppendRow(time, row);
+}
+
+bool CGraphModel::AppendRow(TimeValue time, std::span<const SRowValue> row) {
+    for (const SRowValue& item : row)
+        if (!item.data || (!item.data->IsEmpty() && time < item.data->GetNewestTime())) return false;
+    for (const SRowValue& item : row)
+        if (!item.data->IsLastPrice()) item.data->AppendValue(item.value, time);
+    for (const SRowValue& item : row)
+        if (item.data->IsLastPrice()) item.data->AppendValue(item.value, time);
     return true;
 }
 

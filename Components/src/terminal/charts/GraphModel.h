@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ public:
     const std::string& GetCaption() const { return m_caption; }
     const std::string& GetFieldName() const { return m_fieldName; }
     const std::string& GetTableName() const { return m_tableName; }
+    bool IsLastPrice() const { return m_lastPrice; }
     CGraphModel* GetGraphModel() const { return m_model; }
     bool SkipsZeros() const { return m_skipZeros; }
     // The instrument's change in percent; -101 until the chart window sets it.
@@ -139,6 +141,7 @@ private:
     std::string m_fieldName;
     std::string m_tableName;
     bool m_skipZeros;
+    bool m_lastPrice = false;
     bool m_rangeEmpty = true;
     bool m_live = false;
     double m_min = 0.0;
@@ -147,6 +150,12 @@ private:
     CGraphModel* m_model;
     CGraph* m_chart;
     SeriesCalcs m_seriesCalcs;
+};
+
+// One value of a live row and the data set it goes to.
+struct SRowValue {
+    CCalcFunData* data;
+    double value;
 };
 
 class CGraphModel {
@@ -177,6 +186,8 @@ public:
     // the row's; otherwise nothing is stored and the result is false. "I_LAST" sets take the point
     // after the others, so candles see their volume partner's row first.
     bool AppendRow(TimeValue time, const std::vector<std::string>& keys, const std::vector<double>& values);
+    // The same row for sets found already, each one of this model's (null: no such set).
+    bool AppendRow(TimeValue time, std::span<const SRowValue> row);
     // A history block: values[k] runs parallel to times for keys[k]. The result is the number of
     // points, after the trading-hours filter, of the last key handled.
     int AddValues(const std::vector<TimeValue>& times, const std::vector<std::string>& keys,

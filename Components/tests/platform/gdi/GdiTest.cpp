@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <QString>
 #include <QtGlobal>
 #include <cstring>
@@ -125,6 +127,62 @@ TEST(DeviceContext, LinesLeaveOutTheirEndPoint) {
         DeleteObject(pen);
         const std::set<std::pair<int, int>> expected(c.pixels.begin(), c.pixels.end());
         EXPECT_EQ(canvas.PixelsOf(kRed), expected)
+            << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+    }
+}
+
+// Dotted and dashed upright and level lines, drawn again and again as a grid is, leave the pixels
+// Qt's own stroke of the same pen leaves, in either direction, at any place, and near the edges.
+TEST(DeviceContext, PatternedLinesLeaveThePixelsOfQtsStroke) {
+    struct Case {
+        int style;
+        Qt::PenStyle qt;
+        POINT from, to;
+    };
+    const Case cases[] = {
+        {PS_DOT, Qt::DotLine, {3, 5}, {90, 5}},
+        {PS_DOT, Qt::DotLine, {90, 6}, {3, 6}},
+        {PS_DOT, Qt::DotLine, {7, 2}, {7, 57}},
+        {PS_DOT, Qt::DotLine, {8, 57}, {8, 2}},
+        {PS_DASH, Qt::DashLine, {4, 9}, {77, 9}},
+        {PS_DASHDOT, Qt::DashDotLine, {11, 58}, {11, 1}},
+        {PS_DASHDOTDOT, Qt::DashDotDotLine, {0, 0}, {99, 0}},
+        {PS_DOT, Qt::DotLine, {-5, 59}, {120, 59}},
+        {PS_DOT, Qt::DotLine, {5, 30}, {6, 30}},
+        {PS_DASH, Qt::DashLine, {12, 12}, {40, 35}},
+        {PS_DOT, Qt::DotLine, {100, 20}, {0, 20}},
+        {PS_DOT, Qt::DotLine, {0, 21}, {100, 21}},
+        {PS_DASH, Qt::DashLine, {50, 60}, {50, 0}},
+        {PS_DOT, Qt::DotLine, {51, 0}, {51, 60}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(100, 60);
+        const HPEN pen = CreatePen(c.style, 1, kBlue);
+        const HGDIOBJ old = SelectObject(canvas.dc, pen);
+        for (int twice = 0; twice < 2; ++twice) {
+            MoveToEx(canvas.dc, c.from.x, c.from.y, nullptr);
+            LineTo(canvas.dc, c.to.x, c.to.y);
+        }
+        SelectObject(canvas.dc, old);
+        DeleteObject(pen);
+        QImage expected(100, 60, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            QPen q(QColor(0, 0, 255));
+            q.setWidth(1);
+            q.setCapStyle(Qt::FlatCap);
+            q.setJoinStyle(Qt::MiterJoin);
+            q.setStyle(c.qt);
+            p.setPen(q);
+            p.drawLine(QPoint(c.from.x, c.from.y), QPoint(c.to.x, c.to.y));
+        }
+        std::set<std::pair<int, int>> stroked;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (QColor(expected.pixel(x, y)) == QColor(0, 0, 255)) stroked.insert({x, y});
+        EXPECT_GT(stroked.size(), 0u);
+        EXPECT_EQ(canvas.PixelsOf(kBlue), stroked)
             << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
     }
 }

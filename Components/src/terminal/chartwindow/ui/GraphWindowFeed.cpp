@@ -452,7 +452,7 @@ void CGraphWindow::OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CR
     const TimeValue time = FeedRowTime(row, timeColumn, dateColumn);
     if (time < 0) return;
 
-    QvGraph::CGraph::Values values;
+    std::vector<QvGraph::SRowValue> values;
     bool carriesData = false;
     // A trade the minute history counted, or one taken already, adds nothing to the candles.
     const bool minuteTrade =
@@ -491,11 +491,11 @@ void CGraphWindow::OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CR
         } else {
             continue;
         }
-        values.emplace_back(key, value);
+        values.push_back({data.get(), value});
     }
     if (!carriesData || values.empty()) return;
     try {
-        m_graph->AddModelValue(model->GetName(), time, values);
+        m_graph->AddModelRow(model, time, values);
         m_needRedraw = true;
         InvalidateRect(m_hWnd, nullptr, FALSE);
     } catch (...) {
