@@ -363,7 +363,8 @@ TEST(MarketMakerRun, ARobotStartedOutsideItsPeriodShowsThatItWaitsUntilItBegins)
         const auto caption = [&] { return platform::ui::WindowText(frame); };
         EXPECT_TRUE(program.PumpUntil(
             [&] {
-                return caption().rfind("Робот маркет-мейкера Робот ждет начала периода работы (с 10:00 до", 0) == 0;
+                return caption().rfind("Робот маркет-мейкера Робот ждет начала периода работы (с 10:00 до",
+                                       0) == 0;
             },
             5s))
             << caption();
