@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QToolButton>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -281,12 +282,21 @@ TEST(WindowMenuWalkRun, OptionDesk) {
             mainframe::CSplitChildFrame* desk = option_test::FindDesk(*program.GetFrame());
             ASSERT_NE(desk, nullptr);
             ::ShowWindow(desk->m_hWnd, SW_MAXIMIZE);
-            for (CTableView_OptionCalculator* pane : desk->CollectPaneViews()) {
+            CTableView_OptionCalculator* calls = option_test::Pane(*desk, kOptionViewCalls);
+            ASSERT_NE(calls, nullptr);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return calls->GetRepresentation()->GetCachedRowCount() > 0; }, 20s));
+            // The modulator first: what the other panes' commands open and close leaves it without its menu.
+            std::vector<CTableView_OptionCalculator*> panes = desk->CollectPaneViews();
+            std::stable_partition(panes.begin(), panes.end(),
+                                  [](auto* pane) { return pane->GetViewKind() == kOptionViewModulator; });
+            for (CTableView_OptionCalculator* pane : panes) {
                 const HWND list = pane->GetList();
                 program_test::Paint(list);
-                const POINT at = SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0
-                                     ? program_test::ListCellPoint(list, 0, 0)
-                                     : option_test::BelowRows(list);
+                // The modulator without a position has its menu below its rows.
+                const bool row = pane->GetViewKind() != kOptionViewModulator &&
+                                 SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0;
+                const POINT at = row ? program_test::ListCellPoint(list, 0, 0) : option_test::BelowRows(list);
                 walk.Walk(program, "the option desk's pane " + std::to_string(pane->GetViewKind()),
                           menu_walk_run::MenuAt(list, at), list);
             }
