@@ -46,75 +46,9 @@ QvDb2::CTable& DynamicOrders(program::CProgram& program) {
     return *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("DYNAMIC_ORDERS");
 }
 
-constexpr char kPosition[] = "Дин";
-
-// A point of the list below its rows.
-POINT BelowRows(HWND list) {
-    RECT client{};
-    ::GetClientRect(list, &client);
-    return POINT{40, client.bottom - 8};
-}
-
-// The view of the dynamic orders as the user opens it: "Менеджер опционов" from the menu bar unless
-// the desk is open, the position "Дин" made from the modulator's menu unless it is there, and
-// "Динамические заявки" from that position's row menu. The view already open is taken as it is; null,
-// with the failure told, when none opened.
-CTableView* DynamicOrdersList(program::CProgram& program) {
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    if (CTableView* open = program_test::FindTableView(frame, "DYNAMIC_ORDERS")) return open;
-    mainframe::CSplitChildFrame* desk = option_test::FindDesk(frame);
-    if (!desk) {
-        CCalculationOption* options = program.GetBinding(0)->GetController().GetCalculationOption();
-        EXPECT_TRUE(program.PumpUntil([&] { return options && options->IsReady(); }, 20s));
-        EXPECT_TRUE(option_test::OpenFirstIssuersDesk(program));
-        desk = option_test::FindDesk(frame);
-        if (!desk) {
-            ADD_FAILURE() << "no option desk";
-            return nullptr;
-        }
-        ::ShowWindow(desk->m_hWnd, SW_MAXIMIZE);
-    }
-    CTableView_OptionCalculator* modulator = option_test::Pane(*desk, kOptionViewModulator);
-    if (!modulator) {
-        ADD_FAILURE() << "no modulator";
-        return nullptr;
-    }
-    const HWND rows = modulator->GetList();
-    int position = option_test::RowOf(*modulator, "I_POSITION_NAME_CALCOPTION", kPosition, 0);
-    if (position < 0) {
-        EXPECT_TRUE(program_test::ActOnModal(
-            program, "Добавление позиции",
-            [&] {
-                std::string why;
-                EXPECT_TRUE(ui_input::RightClickAndChoose(rows, BelowRows(rows),
-                                                          {"Позиции", "Создать позицию"}, &why))
-                    << why;
-            },
-            [&](HWND dialog) {
-                program_test::Retype(::GetDlgItem(dialog, IDC_POSITION_NAME), kPosition);
-                program_test::ClickButton(dialog, IDOK);
-            }));
-        program.PumpUntil(
-            [&] {
-                return (position =
-                            option_test::RowOf(*modulator, "I_POSITION_NAME_CALCOPTION", kPosition, 0)) >= 0;
-            },
-            10s);
-        if (position < 0) {
-            ADD_FAILURE() << "the position did not show";
-            return nullptr;
-        }
-    }
-    std::string why;
-    EXPECT_TRUE(ui_input::RightClickAndChoose(rows, program_test::ListCellPoint(rows, position, 0),
-                                              {"Динамические заявки"}, &why))
-        << why;
-    CTableView* list = nullptr;
-    if (!program.PumpUntil(
-            [&] { return (list = program_test::FindTableView(frame, "DYNAMIC_ORDERS")) != nullptr; }, 10s))
-        ADD_FAILURE() << "no view of the dynamic orders";
-    return list;
-}
+using option_test::BelowRows;
+using option_test::DynamicOrdersList;
+using option_test::kDynamicPosition;
 
 int ListCount(CTableView& list) {
     platform::ui::FindWindow(list.GetList())->Client()->grab();
@@ -212,7 +146,7 @@ TEST(DynamicOrdersRun, TheEditorRefusesWithItsWindowOpenAndStoresTheRowTheManage
         // The position page offers the modulator's position; without a target the order is refused.
         program_test::ClickTab(::GetDlgItem(dialog, IDC_DYNAMIC_TABS + 1), 1);
         EXPECT_TRUE(::IsWindowVisible(editor->PositionPage().m_hWnd));
-        EXPECT_EQ(ItemText(editor->PositionPage().m_hWnd, IDC_DYNAMIC_POSITION), kPosition);
+        EXPECT_EQ(ItemText(editor->PositionPage().m_hWnd, IDC_DYNAMIC_POSITION), kDynamicPosition);
         program_test::ClickButton(dialog, IDOK);
         EXPECT_EQ(editor->GetRefusal(), "Укажите значение, к которому приводить");
         program_test::ClickTab(::GetDlgItem(dialog, IDC_DYNAMIC_TABS + 1), 0);
@@ -289,7 +223,8 @@ bool PlaceVolatilityBuy(program::CProgram& program) {
     TypeItem(volty, IDC_DYNAMIC_TOLERANCE, "0.5");
     program_test::ClickButton(volty, IDC_DYNAMIC_BUY);
     program_test::ClickButton(dialog, IDOK);
-    if (program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s)) return true;
+    if (program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s))
+        return true;
     ADD_FAILURE() << editor->GetRefusal() << " [" << ItemText(dialog, IDC_EDITOR_INSTRUMENT) << "] "
                   << ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0) << " "
                   << editor->GetModel()->GetCurrentMarketCode();

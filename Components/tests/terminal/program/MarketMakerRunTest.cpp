@@ -209,7 +209,7 @@ TEST(MarketMakerRun, ARobotQuotesTheShareAndRequotesOnlyOnceTheOldPairIsGone) {
         CMarketMakerView* view = OpenRobot(program);
         ASSERT_NE(view, nullptr) << "the menu command opens the robot's window";
         const HWND dialog = view->m_hWnd;
-        EXPECT_EQ(platform::ui::WindowText(GetParent(dialog)), "Робот маркет-мейкера ");
+        EXPECT_EQ(platform::ui::WindowText(GetParent(dialog)), "Робот маркет-мейкера");
         EXPECT_EQ(Shown(dialog, IDC_MMR_START), "Старт");
         SetUpRobot(program, dialog, "IFRM");
         EXPECT_EQ(Shown(dialog, IDC_MMR_MULTIPLIER), "1.000000") << "the source is the destination";
@@ -363,7 +363,8 @@ TEST(MarketMakerRun, ARobotStartedOutsideItsPeriodShowsThatItWaitsUntilItBegins)
         const auto caption = [&] { return platform::ui::WindowText(frame); };
         EXPECT_TRUE(program.PumpUntil(
             [&] {
-                return caption().find("Робот ждет начала периода работы (с 10:00 до") != std::string::npos;
+                return caption().rfind("Робот маркет-мейкера Робот ждет начала периода работы (с 10:00 до",
+                                       0) == 0;
             },
             5s))
             << caption();

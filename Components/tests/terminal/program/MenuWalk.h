@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -111,7 +113,8 @@ inline std::string TextFault(const std::string& text) {
     for (auto word = std::sregex_iterator(words.begin(), words.end(), latin); word != std::sregex_iterator();
          ++word) {
         const std::string found = word->str();
-        const auto lower = std::count_if(found.begin(), found.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        const auto lower =
+            std::count_if(found.begin(), found.end(), [](char c) { return c >= 'a' && c <= 'z'; });
         if (lower >= 2 && !AllowedLatin().count(found)) return "the English word \"" + found + "\"";
     }
     return {};
@@ -141,11 +144,12 @@ inline std::string FrameLook(mainframe::CMainFrame& frame) {
                              part->inherits("QStatusBar") || qobject_cast<QMdiSubWindow*>(part);
             if (!bar) continue;
             const QRect r = part->isVisible() ? part->geometry() : QRect();
-            look += std::to_string(reinterpret_cast<std::uintptr_t>(part)) + ":" + std::to_string(r.x()) + "," +
-                    std::to_string(r.y()) + "," + std::to_string(r.width()) + "," + std::to_string(r.height()) +
-                    ";";
+            look += std::to_string(reinterpret_cast<std::uintptr_t>(part)) + ":" + std::to_string(r.x()) +
+                    "," + std::to_string(r.y()) + "," + std::to_string(r.width()) + "," +
+                    std::to_string(r.height()) + ";";
         }
-    look += "|" + std::to_string(frame.GetDesks().GetCount()) + "/" + std::to_string(frame.GetCurrentWorkspace());
+    look +=
+        "|" + std::to_string(frame.GetDesks().GetCount()) + "/" + std::to_string(frame.GetCurrentWorkspace());
     look += frame.GetPrinting() && frame.GetPrinting()->GetPreviewWindow() ? "|preview" : "";
     return look;
 }
@@ -170,7 +174,8 @@ inline std::vector<std::string> ChildTexts(IChildWindowConfiguration& child) {
         if (auto* view = dynamic_cast<CTableView*>(frame->GetView())) {
             const HWND header = reinterpret_cast<HWND>(SendMessage(view->GetList(), LVM_GETHEADER, 0, 0));
             const int columns = static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
-            for (int k = 0; k < columns; ++k) texts.push_back(program_test::ListColumnCaption(view->GetList(), k));
+            for (int k = 0; k < columns; ++k)
+                texts.push_back(program_test::ListColumnCaption(view->GetList(), k));
         }
     return texts;
 }
@@ -197,12 +202,8 @@ public:
     // The items a walk leaves alone, each with why.
     using Reasons = std::map<std::string, std::string>;
 
-    CMenuWalk(CDemoRun& run, Reasons skipped, std::set<std::string> mayShowNothing,
-              std::set<std::string> expectedUntilFixed = {})
-        : m_run(run),
-          m_skipped(std::move(skipped)),
-          m_mayShowNothing(std::move(mayShowNothing)),
-          m_expected(std::move(expectedUntilFixed)) {
+    CMenuWalk(CDemoRun& run, Reasons skipped, std::set<std::string> mayShowNothing)
+        : m_run(run), m_skipped(std::move(skipped)), m_mayShowNothing(std::move(mayShowNothing)) {
         run.Peers().messageBox = [this](const std::string& text, const std::string& caption, UINT type) {
             m_run.boxes.push_back(caption + ": " + text);
             const UINT buttons = type & 0xF;
@@ -217,16 +218,19 @@ public:
         };
     }
 
-    // Every command of the menu `open` shows, walked; `where` names the menu in the findings. A greyed
-    // command is counted, and a fault only when `greyedIsFault` says so.
+    // Every command of the menu `open` shows, walked; `where` names the menu in the findings. A change of
+    // `window`'s picture, when given, is what a command may show. A greyed command is counted, and a
+    // fault only when `greyedIsFault` says so.
     void Walk(program::CProgram& program, const std::string& where, const std::function<void()>& open,
+              HWND window = nullptr,
               const std::function<bool(const std::vector<std::string>&)>& greyedIsFault = {}) {
-        m_walking = true;
         const std::vector<SMenuItem> items = ReadMenu(program, open);
         if (items.empty()) {
+            std::cout << where << ": no menu opened" << std::endl;
             m_faults.push_back(where + ": no menu opened");
             return;
         }
+        m_walking = true;
         for (const SMenuItem& item : items) {
             const std::string name = where + " > " + Joined(item.path);
             if (!item.enabled) {
@@ -234,23 +238,22 @@ public:
                 if (greyedIsFault && greyedIsFault(item.path)) m_faults.push_back(name + ": greyed");
                 continue;
             }
-            if (const auto skip = m_skipped.find(item.path.back()); skip != m_skipped.end()) {
+            if (std::any_of(item.path.begin(), item.path.end(),
+                            [&](const std::string& step) { return m_skipped.count(step); })) {
                 ++m_skippedCount;
                 continue;
             }
             std::cout << "walking " << name << std::flush;
-            const std::string fault = Step(program, open, item);
+            const std::string fault = Step(program, open, item, items, window);
             ++m_walked;
             if (fault.empty()) continue;
             std::cout << "  " << fault << std::endl;
-            (m_expected.count(item.path.back()) ? m_expectedFaults : m_faults).push_back(name + ": " + fault);
+            m_faults.push_back(name + ": " + fault);
         }
         m_walking = false;
     }
 
     const std::vector<std::string>& Faults() const { return m_faults; }
-    // What the walk reported in the commands named as expected to fail until fixed.
-    const std::vector<std::string>& ExpectedFaults() const { return m_expectedFaults; }
     int Walked() const { return m_walked; }
     int Greyed() const { return m_greyed; }
 
@@ -268,8 +271,10 @@ public:
         return false;
     }
 
-    // One command chosen, looked at and undone; what was wrong, empty when nothing.
-    std::string Step(program::CProgram& program, const std::function<void()>& open, const SMenuItem& item) {
+    // One command chosen, looked at and undone, `menu` the commands around it as the walk began; what was
+    // wrong, empty when nothing.
+    std::string Step(program::CProgram& program, const std::function<void()>& open, const SMenuItem& item,
+                     const std::vector<SMenuItem>& menu, HWND window) {
         const std::vector<std::string>& path = item.path;
         mainframe::CMainFrame& frame = *program.GetFrame();
         const SBefore before(program, m_run, m_documents.size());
@@ -280,7 +285,15 @@ public:
             if (fault.empty()) fault = TextFault(text);
             if (!fault.empty()) faults.push_back(what + " \"" + text + "\" holds " + fault);
         };
+        const auto picture = [window] {
+            QWidget* widget = window ? platform::ui::WidgetOf(window) : nullptr;
+            return widget && widget->isVisible() ? widget->grab().toImage() : QImage();
+        };
+        const QImage pictureBefore = picture();
         std::vector<IChildWindowConfiguration*> opened;
+        // The choice of a group (a chart's period) whose mark the one marked before gave up: that one
+        // chosen gives it back.
+        std::vector<std::string> back = path;
         std::string look;
         bool chosen = false;
         bool toggled = false;
@@ -296,7 +309,8 @@ public:
             };
             const auto anything = [&] {
                 return closer.Seen() || newChildren() || m_run.boxes.size() > before.boxes ||
-                       m_documents.size() > before.documents || program_test::Events(program).size() > before.events ||
+                       m_documents.size() > before.documents ||
+                       program_test::Events(program).size() > before.events ||
                        FrameLook(frame) != before.look;
             };
             program.PumpUntil(anything, 3s);
@@ -304,7 +318,8 @@ public:
             program.Pump(300ms);
             program.PumpUntil([&] { return !closer.Seen() || closer.Closed(); }, 10s);
             for (const std::string& title : closer.Titles()) told("the window", title, true);
-            if (closer.Seen() && !closer.Closed()) faults.push_back("its window \"" + closer.Title() + "\" did not close");
+            if (closer.Seen() && !closer.Closed())
+                faults.push_back("its window \"" + closer.Title() + "\" did not close");
             newChildren();
             for (IChildWindowConfiguration* child : opened)
                 for (const std::string& text : ChildTexts(*child)) told("the window of the desk", text, true);
@@ -313,7 +328,8 @@ public:
             for (const std::string& title : closer.Titles()) brought += " window \"" + title + "\"";
             for (IChildWindowConfiguration* child : opened)
                 brought += " desk window \"" + CaptionOf(child->GetWindowHandle()) + "\"";
-            for (size_t k = before.boxes; k < m_run.boxes.size(); ++k) brought += " box \"" + m_run.boxes[k] + "\"";
+            for (size_t k = before.boxes; k < m_run.boxes.size(); ++k)
+                brought += " box \"" + m_run.boxes[k] + "\"";
             if (m_documents.size() > before.documents) brought += " document";
             const size_t events = program_test::Events(program).size();
             if (events > before.events) brought += " events " + std::to_string(events - before.events);
@@ -323,11 +339,20 @@ public:
                 told("the status bar's message", status, false);
                 brought += " status \"" + status + "\"";
             }
+            if (brought.empty() && window && picture() != pictureBefore) brought = " its window's picture";
             if (brought.empty()) {
                 // A mode whose mark is all it shows: the menu read again shows the mark flipped.
-                if (Checked(program, open, path) != item.checked) {
+                const std::vector<SMenuItem> now = ReadMenu(program, open);
+                const auto marked = [&](const std::vector<std::string>& at) {
+                    return std::any_of(now.begin(), now.end(), [&](const SMenuItem& shown) {
+                        return shown.path == at && shown.checked;
+                    });
+                };
+                if (marked(path) != item.checked) {
                     brought = " its mark";
                     toggled = true;
+                    for (const SMenuItem& other : menu)
+                        if (other.checked && other.path != path && !marked(other.path)) back = other.path;
                 } else if (!m_mayShowNothing.count(path.back())) {
                     faults.push_back("nothing visible");
                 }
@@ -355,7 +380,7 @@ public:
         // once more, it gives the look back.
         if (toggled || (opened.empty() && look != before.look)) {
             program_test::CNewWindowCloser closer;
-            if (!ChooseByKeys(program, open, path, why))
+            if (!ChooseByKeys(program, open, back, why))
                 faults.push_back("chosen again: " + why);
             else if (!program.PumpUntil([&] { return FrameLook(frame) == before.look; }, 5s))
                 faults.push_back("chosen again, it did not give the main window's look back");
@@ -375,10 +400,8 @@ private:
     CDemoRun& m_run;
     Reasons m_skipped;
     std::set<std::string> m_mayShowNothing;
-    std::set<std::string> m_expected;
     std::vector<std::string> m_documents;
     std::vector<std::string> m_faults;
-    std::vector<std::string> m_expectedFaults;
     int m_walked = 0, m_greyed = 0, m_skippedCount = 0;
     bool m_walking = false;
 };

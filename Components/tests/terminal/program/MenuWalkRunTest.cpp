@@ -6,13 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <QToolButton>
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/UiInput.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/messaging/ui/NewsView.h"
+#include "terminal/messaging/ui/NewsWindow.h"
+#include "terminal/messaging/ui/TSContactListDlg.h"
+#include "terminal/options/CalculationOption.h"
+#include "terminal/program/BookTestSupport.h"
+#include "terminal/program/ChartTestSupport.h"
+#include "terminal/program/OptionTestSupport.h"
+#include "terminal/program/ProgramNews.h"
+#include "terminal/program/TalkingTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
 #include "terminal/program/MenuWalk.h"
 #include "terminal/program/ProgramTestSupport.h"
 
@@ -32,14 +45,10 @@ const CMenuWalk::Reasons kMainSkipped = {
 
 // With nothing open on the desk these have nothing to show.
 const std::set<std::string> kMainMayShowNothing = {
-    "Упорядочить каскадом", "Упорядочить по горизонтали", "Упорядочить по вертикали", "Закрыть все окна",
-};
-
-// Faults of these commands are being mended elsewhere: told, not failed, until then.
-const std::set<std::string> kMainExpectedUntilFixed = {
-    "Проверить обновления",
-    "Переименовать стол…",
-    "О программе…",
+    "Упорядочить каскадом",
+    "Упорядочить по горизонтали",
+    "Упорядочить по вертикали",
+    "Закрыть все окна",
 };
 
 // The menu bar's menu of that text opened by a click on its button.
@@ -52,14 +61,13 @@ std::function<void()> BarMenu(program::CProgram& program, const std::string& men
 
 void Report(const CMenuWalk& walk) {
     std::cout << "walked " << walk.Walked() << ", greyed " << walk.Greyed() << "\n";
-    for (const std::string& fault : walk.ExpectedFaults()) std::cout << "expected until fixed: " << fault << "\n";
     EXPECT_TRUE(walk.Faults().empty()) << testing::PrintToString(walk.Faults());
 }
 
 // The main menu's groups walked in one run of the demo.
 void WalkMainMenus(const std::vector<std::string>& menus) {
     CDemoRun run(program_test::DemoMarket({"--book-depth", "10"}));
-    CMenuWalk walk(run, kMainSkipped, kMainMayShowNothing, kMainExpectedUntilFixed);
+    CMenuWalk walk(run, kMainSkipped, kMainMayShowNothing);
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         ASSERT_TRUE(program_test::DismissNotices(program));
@@ -83,13 +91,19 @@ const CMenuWalk::Reasons kRowSkipped = {
 // A refresh shows the same rows; a template or desk that the window has already changes nothing.
 const std::set<std::string> kRowMayShowNothing = {"Обновить таблицу", "Исходный", "Основной"};
 
-// Faults of these commands are being mended elsewhere: told, not failed, until then.
-const std::set<std::string> kRowExpectedUntilFixed = {"Пересчет RUB оценок"};
+// The list a user right clicks a row of in a window of the desk: a table's or the news headlines'.
+HWND ListOf(IChildWindowConfiguration& child) {
+    const auto* frame = dynamic_cast<mainframe::CChildFrame*>(&child);
+    if (!frame) return nullptr;
+    if (auto* table = dynamic_cast<CTableView*>(frame->GetView())) return table->GetList();
+    if (auto* news = dynamic_cast<CNewsView*>(frame->GetView())) return news->GetList();
+    return nullptr;
+}
 
-// The table window the menu bar's path opens, once its list shows a row; null, with the failure told,
+// The list of the window the menu bar's path opens, once it shows a row; null, with the failure told,
 // else.
-CTableView* OpenFromMenuBar(program::CProgram& program, const std::string& menu,
-                            const std::vector<std::string>& path) {
+HWND OpenFromMenuBar(program::CProgram& program, const std::string& menu,
+                     const std::vector<std::string>& path) {
     mainframe::CMainFrame& frame = *program.GetFrame();
     const std::set<IChildWindowConfiguration*> before = menu_walk::Children(frame);
     std::string why;
@@ -97,29 +111,27 @@ CTableView* OpenFromMenuBar(program::CProgram& program, const std::string& menu,
         ADD_FAILURE() << menu << " > " << CMenuWalk::Joined(path) << ": " << why;
         return nullptr;
     }
-    CTableView* view = nullptr;
+    HWND list = nullptr;
     program.PumpUntil(
         [&] {
             for (IChildWindowConfiguration* child : menu_walk::Children(frame))
-                if (const auto* shown = dynamic_cast<mainframe::CChildFrame*>(child); shown && !before.count(child))
-                    view = dynamic_cast<CTableView*>(shown->GetView());
-            if (view) program_test::Paint(view->GetList());
-            return view && SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+                if (!before.count(child) && ListOf(*child)) list = ListOf(*child);
+            if (list) program_test::Paint(list);
+            return list && SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0;
         },
         20s);
-    if (!view || SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) == 0) {
+    if (!list || SendMessage(list, LVM_GETITEMCOUNT, 0, 0) == 0) {
         ADD_FAILURE() << menu << " > " << CMenuWalk::Joined(path) << ": no window with rows";
         return nullptr;
     }
-    return view;
+    return list;
 }
 
-// The first row's menu: the row clicked, then right clicked.
-std::function<void()> RowMenu(CTableView& view) {
-    return [&view] {
-        const HWND list = view.GetList();
-        ui_input::Click(list, program_test::ListCellPoint(list, 0, 0));
-        ui_input::RightClick(list, program_test::ListCellPoint(list, 0, 0));
+// The row's menu: the row clicked, then right clicked.
+std::function<void()> RowMenu(HWND list, int row = 0) {
+    return [list, row] {
+        ui_input::Click(list, program_test::ListCellPoint(list, row, 0));
+        ui_input::RightClick(list, program_test::ListCellPoint(list, row, 0));
     };
 }
 
@@ -132,17 +144,17 @@ struct STableWindow {
 void WalkRowMenus(const std::vector<STableWindow>& windows,
                   std::vector<std::string> market = program_test::DemoMarket({"--book-depth", "10"})) {
     CDemoRun run(std::move(market));
-    CMenuWalk walk(run, kRowSkipped, kRowMayShowNothing, kRowExpectedUntilFixed);
+    CMenuWalk walk(run, kRowSkipped, kRowMayShowNothing);
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         ASSERT_TRUE(program_test::DismissNotices(program));
         ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         for (const STableWindow& window : windows) {
-            CTableView* view = OpenFromMenuBar(program, window.menu, window.path);
-            if (!view) continue;
+            const HWND list = OpenFromMenuBar(program, window.menu, window.path);
+            if (!list) continue;
             const HWND child = program.GetFrame()->GetActiveChild();
             walk.Walk(program, window.menu + " > " + CMenuWalk::Joined(window.path) + ", its row",
-                      RowMenu(*view));
+                      RowMenu(list));
             program_test::CloseWindowByTab(child);
             program.PumpUntil([&] { return !IsWindow(child) || !IsWindowVisible(child); }, 10s);
         }
@@ -150,17 +162,200 @@ void WalkRowMenus(const std::vector<STableWindow>& windows,
     Report(walk);
 }
 
+// Commands of the windows' menus whose own run tests check them: they act on the server at once,
+// remove or send at once, or fill the clipboard only.
+CMenuWalk::Reasons WindowSkipped() {
+    CMenuWalk::Reasons skipped = kRowSkipped;
+    skipped.insert({
+        {"Удалить сообщение", "deletes the message on the server at once"},
+        {"Подписать", "signs the file on the server at once"},
+        {"Просмотреть и подписать", "signs the file on the server at once"},
+        {"Копировать текст", "fills the clipboard only"},
+        {"Копировать сообщение", "fills the clipboard only"},
+        {"Удалить график", "removes the chart's series at once"},
+    });
+    return skipped;
+}
+
+// A new chart already shows its whole period; with no position the modulator has none to remove.
+std::set<std::string> WindowMayShowNothing() {
+    std::set<std::string> nothing = kRowMayShowNothing;
+    nothing.insert({"Показать весь период", "Удалить позицию"});
+    return nothing;
+}
+
+// The menu a right click at that point of the window opens.
+std::function<void()> MenuAt(HWND window, POINT at) {
+    return [window, at] { ui_input::RightClick(window, at); };
+}
+
+// The windows `walkAll` opens in one run of the market, their menus walked.
+void WalkWindowMenus(std::vector<std::string> market,
+                     const std::function<void(program::CProgram&, CMenuWalk&)>& walkAll) {
+    CDemoRun run(std::move(market));
+    CMenuWalk walk(run, WindowSkipped(), WindowMayShowNothing());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        ASSERT_TRUE(program_test::DismissNotices(program));
+        walkAll(program, walk);
+    });
+    Report(walk);
+}
+
 }  // namespace menu_walk_run
 
-TEST(RowMenuWalkRun, Quotes) { menu_walk_run::WalkRowMenus({{"Котировки и новости", {"Текущие котировки"}}}); }
+TEST(RowMenuWalkRun, Quotes) {
+    menu_walk_run::WalkRowMenus({{"Котировки и новости", {"Текущие котировки"}}});
+}
 
 TEST(RowMenuWalkRun, Orders) { menu_walk_run::WalkRowMenus({{"Торговля", {"Список заявок"}}}); }
 
 TEST(RowMenuWalkRun, Portfolio) { menu_walk_run::WalkRowMenus({{"Торговля", {"Портфель"}}}); }
 
+TEST(RowMenuWalkRun, NewsAndTrades) {
+    menu_walk_run::WalkRowMenus({{"Котировки и новости", {"Новости"}}, {"Торговля", {"Список сделок"}}});
+}
+
+// The demo's own catalog has no table of the trading accounts' balances on TQBR, so the menu greys
+// the command there: the views' catalog adds it, with the trader's rows.
+TEST(RowMenuWalkRun, Positions) {
+    menu_walk_run::WalkRowMenus(
+        {{"Торговля", {"Позиции", "Позиции по бумагам на торговых счетах"}}},
+        program_test::DemoMarket({"--book-depth", "10", "--catalog",
+                                  program_test::Scenario("views-catalog.xml"), "--data",
+                                  program_test::Scenario("views-market.txt")}));
+}
+
 TEST(RowMenuWalkRun, StopsAndTakeProfits) {
     menu_walk_run::WalkRowMenus(
         {{"Торговля", {"Список стоп-лоссов/алертов"}}, {"Торговля", {"Список тейк-профитов"}}});
+}
+
+// The chart a double click on a quotes row opens, and the order book the row's «Стакан» opens.
+TEST(WindowMenuWalkRun, ChartAndOrderBook) {
+    menu_walk_run::WalkWindowMenus(
+        program_test::DemoMarket({"--book-depth", "10"}),
+        [](program::CProgram& program, menu_walk::CMenuWalk& walk) {
+            CGraphWindow* chart = program_test::OpenRowChart(program);
+            ASSERT_NE(chart, nullptr);
+            walk.Walk(program, "the chart",
+                      menu_walk_run::MenuAt(chart->m_hWnd, program_test::EmptyPoint(*chart)), chart->m_hWnd);
+
+            CTableView* quotes = program_test::FindView<CTableView>(program);
+            ASSERT_NE(quotes, nullptr);
+            std::string why;
+            ASSERT_TRUE(
+                menu_walk::ChooseByKeys(program, menu_walk_run::RowMenu(quotes->GetList()), {"Стакан"}, why))
+                << why;
+            COrderBookViewEx* book = nullptr;
+            ASSERT_TRUE(program.PumpUntil(
+                [&] {
+                    book = book_test::FindBook(*program.GetFrame());
+                    return book && SendMessage(book->GetBookList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+                },
+                20s));
+            const HWND levels = book->GetBookList();
+            walk.Walk(program, "the order book",
+                      menu_walk_run::MenuAt(levels, program_test::ListCellPoint(levels, 0, 2)), book->m_hWnd);
+        });
+}
+
+// The option desk of the first issuer, as the option manager opens it: each pane's menu on its first
+// row, or below the rows of an empty pane.
+TEST(WindowMenuWalkRun, OptionDesk) {
+    menu_walk_run::WalkWindowMenus(
+        program_test::OptionsMarket(), [](program::CProgram& program, menu_walk::CMenuWalk& walk) {
+            CCalculationOption* options = program.GetBinding(0)->GetController().GetCalculationOption();
+            ASSERT_TRUE(program.PumpUntil([&] { return options && options->IsReady(); }, 20s));
+            ASSERT_TRUE(option_test::OpenFirstIssuersDesk(program));
+            mainframe::CSplitChildFrame* desk = option_test::FindDesk(*program.GetFrame());
+            ASSERT_NE(desk, nullptr);
+            ::ShowWindow(desk->m_hWnd, SW_MAXIMIZE);
+            CTableView_OptionCalculator* calls = option_test::Pane(*desk, kOptionViewCalls);
+            ASSERT_NE(calls, nullptr);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return calls->GetRepresentation()->GetCachedRowCount() > 0; }, 20s));
+            // The modulator first: what the other panes' commands open and close leaves it without its menu.
+            std::vector<CTableView_OptionCalculator*> panes = desk->CollectPaneViews();
+            std::stable_partition(panes.begin(), panes.end(),
+                                  [](auto* pane) { return pane->GetViewKind() == kOptionViewModulator; });
+            for (CTableView_OptionCalculator* pane : panes) {
+                const HWND list = pane->GetList();
+                program_test::Paint(list);
+                // The modulator without a position has its menu below its rows.
+                const bool row = pane->GetViewKind() != kOptionViewModulator &&
+                                 SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0;
+                const POINT at = row ? program_test::ListCellPoint(list, 0, 0) : option_test::BelowRows(list);
+                walk.Walk(program, "the option desk's pane " + std::to_string(pane->GetViewKind()),
+                          menu_walk_run::MenuAt(list, at), list);
+            }
+        });
+}
+
+// The view of the dynamic orders, opened from a position of the option desk's modulator.
+TEST(WindowMenuWalkRun, DynamicOrders) {
+    menu_walk_run::WalkWindowMenus(
+        program_test::OptionsMarket(), [](program::CProgram& program, menu_walk::CMenuWalk& walk) {
+            CTableView* orders = option_test::DynamicOrdersList(program);
+            ASSERT_NE(orders, nullptr);
+            const HWND list = orders->GetList();
+            program_test::Paint(list);
+            const POINT at = SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0
+                                 ? program_test::ListCellPoint(list, 0, 0)
+                                 : option_test::BelowRows(list);
+            walk.Walk(program, "the dynamic orders", menu_walk_run::MenuAt(list, at), list);
+        });
+}
+
+// The talking system's contacts, files and log, and a news article opened from the headlines.
+TEST(WindowMenuWalkRun, TalkingSystemAndNews) {
+    menu_walk_run::WalkWindowMenus(program_test::DemoMarket(), [](program::CProgram& program,
+                                                                  menu_walk::CMenuWalk& walk) {
+        CTalkingSystemWindow* window = talking_test::OpenTalking(program);
+        ASSERT_NE(window, nullptr);
+        TSContactListDlg& contacts = *window->GetContactList();
+        const HWND tree = contacts.GetTree();
+        const auto root = [&] {
+            return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        };
+        ASSERT_TRUE(program.PumpUntil([&] { return root() != nullptr; }, 15s));
+        const std::optional<POINT> contact = program_test::TreeItemPoint(tree, root());
+        ASSERT_TRUE(contact);
+        walk.Walk(program, "the talking system's contact", menu_walk_run::MenuAt(tree, *contact));
+
+        const HWND log = window->GetLog().m_hWnd;
+        RECT client{};
+        GetClientRect(log, &client);
+        walk.Walk(program, "the talking system's log",
+                  menu_walk_run::MenuAt(log, POINT{10, client.bottom - 3}));
+
+        ASSERT_TRUE(program.PumpUntil([&] { return window->GetFileList().GetCount() > 0; }, 30s));
+        const HWND tabs = contacts.GetTabs();
+        RECT tab{};
+        SendMessage(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+        ui_input::Click(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+        const HWND files = contacts.GetFiles();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                program_test::Paint(files);
+                return IsWindowVisible(files) && SendMessage(files, LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            10s));
+        walk.Walk(program, "the talking system's file", menu_walk_run::RowMenu(files));
+
+        const HWND headlines = menu_walk_run::OpenFromMenuBar(program, "Котировки и новости", {"Новости"});
+        ASSERT_NE(headlines, nullptr);
+        ui_input::DoubleClick(headlines, program_test::ListCellPoint(headlines, 0, 1));
+        program::CProgramNews& news = *program.GetNews();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return news.NewsWindows().size() == 1 &&
+                       !news.NewsWindows()[0]->GetDialog().GetEditText().empty();
+            },
+            30s));
+        const HWND article = news.NewsWindows()[0]->GetDialog().GetEdit().m_hWnd;
+        walk.Walk(program, "the news article", menu_walk_run::MenuAt(article, POINT{20, 10}), article);
+    });
 }
 
 TEST(MainMenuWalkRun, FileWindowsAndHelp) { menu_walk_run::WalkMainMenus({"Файл", "Окна", "Помощь"}); }

@@ -2,6 +2,8 @@
 // What the run tests of the option windows share: the option desk opened as the user opens it, and the
 // trader's path through its panes' menus by the user's hand.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
@@ -28,12 +30,16 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/res/options/Resource.h"
+#include "terminal/server/ServerController.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
 #include "terminal/tableview/ui/OptionCalculatorView.h"
+#include "terminal/tableview/ui/TableView.h"
 
 namespace option_test {
+
+using namespace std::chrono_literals;
 
 // "Менеджер опционов" chosen from the menu bar, the first issuer clicked in its list and OK pressed;
 // `look`, when given, sees the dialog first. False when the dialog did not show.
@@ -303,6 +309,76 @@ inline COptionGraphWindow* GraphOfHeldCall(program::CProgram& program, const std
 // A click on the graph's tab of that chart, as the user switches to it.
 inline void ClickGraphTab(COptionGraphWindow& graph, int chart) {
     program_test::ClickTab(graph.GetTabPanel().GetTab(), chart);
+}
+
+// The position the view of the dynamic orders is opened from.
+inline constexpr char kDynamicPosition[] = "Дин";
+
+// A point of the list below its rows.
+inline POINT BelowRows(HWND list) {
+    RECT client{};
+    ::GetClientRect(list, &client);
+    return POINT{40, client.bottom - 8};
+}
+
+// The view of the dynamic orders as the user opens it: "Менеджер опционов" from the menu bar unless
+// the desk is open, the position "Дин" made from the modulator's menu unless it is there, and
+// "Динамические заявки" from that position's row menu. The view already open is taken as it is; null,
+// with the failure told, when none opened.
+inline CTableView* DynamicOrdersList(program::CProgram& program) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    if (CTableView* open = program_test::FindTableView(frame, "DYNAMIC_ORDERS")) return open;
+    mainframe::CSplitChildFrame* desk = FindDesk(frame);
+    if (!desk) {
+        CCalculationOption* options = program.GetBinding(0)->GetController().GetCalculationOption();
+        EXPECT_TRUE(program.PumpUntil([&] { return options && options->IsReady(); }, 20s));
+        EXPECT_TRUE(OpenFirstIssuersDesk(program));
+        desk = FindDesk(frame);
+        if (!desk) {
+            ADD_FAILURE() << "no option desk";
+            return nullptr;
+        }
+        ::ShowWindow(desk->m_hWnd, SW_MAXIMIZE);
+    }
+    CTableView_OptionCalculator* modulator = Pane(*desk, kOptionViewModulator);
+    if (!modulator) {
+        ADD_FAILURE() << "no modulator";
+        return nullptr;
+    }
+    const HWND rows = modulator->GetList();
+    int position = RowOf(*modulator, "I_POSITION_NAME_CALCOPTION", kDynamicPosition, 0);
+    if (position < 0) {
+        EXPECT_TRUE(program_test::ActOnModal(
+            program, "Добавление позиции",
+            [&] {
+                std::string why;
+                EXPECT_TRUE(ui_input::RightClickAndChoose(rows, BelowRows(rows),
+                                                          {"Позиции", "Создать позицию"}, &why))
+                    << why;
+            },
+            [&](HWND dialog) {
+                program_test::Retype(::GetDlgItem(dialog, IDC_POSITION_NAME), kDynamicPosition);
+                program_test::ClickButton(dialog, IDOK);
+            }));
+        program.PumpUntil(
+            [&] {
+                return (position = RowOf(*modulator, "I_POSITION_NAME_CALCOPTION", kDynamicPosition, 0)) >= 0;
+            },
+            10s);
+        if (position < 0) {
+            ADD_FAILURE() << "the position did not show";
+            return nullptr;
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(ui_input::RightClickAndChoose(rows, program_test::ListCellPoint(rows, position, 0),
+                                              {"Динамические заявки"}, &why))
+        << why;
+    CTableView* list = nullptr;
+    if (!program.PumpUntil(
+            [&] { return (list = program_test::FindTableView(frame, "DYNAMIC_ORDERS")) != nullptr; }, 10s))
+        ADD_FAILURE() << "no view of the dynamic orders";
+    return list;
 }
 
 }  // namespace option_test

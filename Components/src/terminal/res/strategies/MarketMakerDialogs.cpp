@@ -143,7 +143,7 @@ const DialogTemplate kJournal{
     }};
 
 const platform::ui::StringEntry kStrings[] = {
-    {IDS_MMR_TITLE, "Робот маркет-мейкера "},
+    {IDS_MMR_TITLE, "Робот маркет-мейкера"},
 };
 
 }  // namespace

@@ -66,5 +66,5 @@ constexpr int IDC_MMJ_TEXT = 1913;
 constexpr int IDC_MMJ_CLEAR = 1398;
 constexpr int IDC_MMJ_HIDDEN = 1912;
 
-// "Робот маркет-мейкера " (the trailing blank is the title's).
+// "Робот маркет-мейкера".
 constexpr unsigned IDS_MMR_TITLE = 40367;

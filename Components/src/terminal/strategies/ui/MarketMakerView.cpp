@@ -364,7 +364,8 @@ void CMarketMakerView::ShowNotice(const std::string& text) { Box(MB_OK, text, Ge
 
 // The frame's caption carries the wait after the window's title.
 void CMarketMakerView::ShowWaiting(const std::string& text) {
-    if (const HWND frame = ::GetParent(m_hWnd)) ::SetWindowText(frame, (GetTitle() + text).c_str());
+    const std::string caption = text.empty() ? GetTitle() : GetTitle() + " " + text;
+    if (const HWND frame = ::GetParent(m_hWnd)) ::SetWindowText(frame, caption.c_str());
 }
 
 // ---- actions ----
