@@ -190,6 +190,8 @@ TEST(History, FromTheFirstStreamedTradeOnTheHistoryHoldsOnlyTheRealTrades) {
     char date[16], time[16];
     std::strftime(date, sizeof date, "%d.%m.%Y", &parts);
     std::strftime(time, sizeof time, "%H:%M:%S", &parts);
+    // As a session does when its walk starts streaming.
+    demo.tables.NoteWalkStart(now);
     // ALL_TRADES_TQ: 1 code, 2 price, 3 lots, 4 direction, 5 time, 6 board, 7 date, 8 last, 9 lots.
     for (const auto& [key, lots] : {std::pair<std::int64_t, int>{market_sim::kLiveTradeKeys, 7},
                                     std::pair<std::int64_t, int>{market_sim::kLiveTradeKeys + 1, 5}})
