@@ -130,6 +130,10 @@ CTemplateStore* GetTemplateStore() { return g_store; }
 
 void SetTemplateStore(CTemplateStore* store) { g_store = store; }
 
+bool IsBuiltInTemplateName(const std::string& name) {
+    return g_store && name == g_store->GetDefaultTemplateName();
+}
+
 void GetTemplateNames(std::vector<std::string>& names, int kind) {
     if (g_store)
         g_store->GetTemplateNames(names, kind);

@@ -85,6 +85,8 @@ private:
 // The process's one store, which the templates load from and save into; null while there is none.
 CTemplateStore* GetTemplateStore();
 void SetTemplateStore(CTemplateStore* store);
+// Whether the name is the process's store's built-in look, which no file holds.
+bool IsBuiltInTemplateName(const std::string& name);
 
 // GetTemplateNames of the process's store; only the default name without one.
 void GetTemplateNames(std::vector<std::string>& names, int kind);

@@ -160,6 +160,13 @@ TEST(OptionGraphRun, TheMenuListsDesktopsAndTheLineDialogSaverAndManagerWork) {
         EXPECT_NE(std::find(templates.begin(), templates.end(), "Опционный|v"), templates.end());
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-graph-styled");
 
+        // "Исходный" is the built-in look, which no file holds: it is taken without a word of failure.
+        ASSERT_TRUE(ui_input::RightClickAndChoose(graph->m_hWnd, kCorner, {"Применить шаблон", "Исходный"}, &why))
+            << why;
+        program.Pump(300ms);
+        EXPECT_FALSE(program_test::Told(program, "Ошибка установления шаблона таблицы"));
+        EXPECT_NE(graph->GetPlot()->GetTemplate().GetName(), "Опционный");
+
         // "Управление шаблонами..." makes a new option graph template in the graph's own sheet.
         std::string proposed;
         ui_input::CWhenShown onSheetOfNew("Новый шаблон", [&](HWND sheet) {

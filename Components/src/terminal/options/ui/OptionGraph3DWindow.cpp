@@ -145,8 +145,7 @@ bool COptionGraph3DWindow::LoadState(const Win32::CConfigNode* node) {
 
 void COptionGraph3DWindow::ApplyTemplate(const std::string& name) {
     if (!m_look.LoadTemplate(kTemplateOption3DGraph, name)) {
-        CTemplateStore* store = GetTemplateStore();
-        const bool builtIn = store && name == store->GetDefaultTemplateName();
+        const bool builtIn = IsBuiltInTemplateName(name);
         m_look.ResetLook();
         m_look.SetName(name);
         // The stored template went: the default look, and the user hears why.

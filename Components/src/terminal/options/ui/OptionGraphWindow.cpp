@@ -19,6 +19,7 @@
 #include "terminal/res/options/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/templates/TemplateStore.h"
 
 namespace {
 
@@ -135,7 +136,9 @@ void COptionGraphWindow::ApplyTemplate(const std::string& name) {
     COptionGraphTemplateData& data = m_plot->GetTemplate();
     if (!data.LoadTemplate(kViewKind, name)) {
         data.ResetLook();
-        if (!name.empty() && m_services.logEvent) m_services.logEvent("Ошибка установления шаблона таблицы");
+        // The built-in look is no stored template: choosing it is no failure.
+        if (!name.empty() && !IsBuiltInTemplateName(name) && m_services.logEvent)
+            m_services.logEvent("Ошибка установления шаблона таблицы");
     }
     m_lookChanged = false;
     ApplyLook();
