@@ -203,9 +203,10 @@ TEST(OptionMenusRun, TheModulatorsMenuMakesPositionsFillsThemFromTheDeskAndOrder
         EXPECT_FALSE(Has(items, "Выставить заявку"));
         EXPECT_TRUE(Has(items, "Динамические заявки"));
 
-        // "Купить по рынку": one question for the basket, then each order at its side's bound (the
-        // option's offer, the futures' upper limit).
-        program.GetController()->GetSettings()->SetWarning("order", true);
+        // "Купить по рынку": one question for the basket, at a new profile's settings too (the order
+        // warning off), then each order at its side's bound (the option's offer, the futures' upper
+        // limit).
+        EXPECT_FALSE(program.GetController()->GetSettings()->IsWarningOn("order"));
         run.boxes.clear();
         ChooseOn(modulator, group, {"Купить по рынку"});
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "FUTADDORDER").size() == 1; }, 20s));

@@ -11,7 +11,6 @@
 #include "platform/ui/frame/Menu.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderPlacement.h"
@@ -222,12 +221,11 @@ void CTableViewContextCalculationDidedez::SendPositionOrders(const SEditRowReque
         basket.push_back(std::move(order));
     }
 
-    CSettings* settings = admin->GetSettings();
-    if (settings && settings->IsWarningOn("order")) {
-        std::string question = "Отправить заявки позиции " + position + "?";
-        for (const SBasketOrder& order : basket) question += "\n" + order.Describe();
-        if (ShowBox(owner, question, kOrdersCaption, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
-    }
+    // A basket of orders from one menu choice is always asked first: a new profile's order warning is
+    // off, and its page cannot tell that from a warning the trader turned off.
+    std::string question = "Отправить заявки позиции " + position + "?";
+    for (const SBasketOrder& order : basket) question += "\n" + order.Describe();
+    if (ShowBox(owner, question, kOrdersCaption, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     std::vector<std::string> sent, failed;
     for (const SBasketOrder& order : basket) {
         const bool went = orderbook::PlaceOrder(static_cast<int>(client), order.board, order.code, order.buy,
