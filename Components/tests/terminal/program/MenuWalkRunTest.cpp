@@ -18,7 +18,11 @@
 #include "terminal/messaging/ui/NewsView.h"
 #include "terminal/messaging/ui/NewsWindow.h"
 #include "terminal/messaging/ui/TSContactListDlg.h"
+#include "terminal/optionchart/Graph.h"
+#include "terminal/optionchart/Zone.h"
 #include "terminal/options/CalculationOption.h"
+#include "terminal/options/ui/OptionGraph3DWindow.h"
+#include "terminal/options/ui/OptionGraphWindow.h"
 #include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/OptionTestSupport.h"
@@ -177,10 +181,11 @@ CMenuWalk::Reasons WindowSkipped() {
     return skipped;
 }
 
-// A new chart already shows its whole period; with no position the modulator has none to remove.
+// A new chart already shows its whole period; with no position the modulator has none to remove; the
+// option graph refreshed over a still market draws the same curves.
 std::set<std::string> WindowMayShowNothing() {
     std::set<std::string> nothing = kRowMayShowNothing;
-    nothing.insert({"Показать весь период", "Удалить позицию"});
+    nothing.insert({"Показать весь период", "Удалить позицию", "Обновить"});
     return nothing;
 }
 
@@ -305,6 +310,45 @@ TEST(WindowMenuWalkRun, DynamicOrders) {
                                  : option_test::BelowRows(list);
             walk.Walk(program, "the dynamic orders", menu_walk_run::MenuAt(list, at), list);
         });
+}
+
+// The 2-D graph of a position modelled on the option desk, then the position's 3-D graph. The 2-D graph
+// builds the same menu over every tab's chart, so the first tab's is walked, off its curves.
+TEST(WindowMenuWalkRun, OptionGraphs) {
+    menu_walk_run::WalkWindowMenus(program_test::OptionsMarket(), [](program::CProgram& program,
+                                                                     menu_walk::CMenuWalk& walk) {
+        COptionGraphWindow* graph = option_test::GraphOfHeldCall(program, "Обход");
+        ASSERT_NE(graph, nullptr);
+        program.Pump(300ms);
+        QvOptionGraph::CGraph* chart = graph->GetCurrentGraph();
+        ASSERT_TRUE(chart && !chart->GetZones().empty());
+        // Below the plot, where no curve is under the pointer.
+        const RECT plot = chart->GetZones()[0]->GetPlotRect();
+        const POINT offCurves{plot.left + 20, plot.bottom + 10};
+        walk.Walk(program, "the option graph", menu_walk_run::MenuAt(graph->m_hWnd, offCurves),
+                  graph->m_hWnd);
+
+        mainframe::CSplitChildFrame* desk = option_test::FindDesk(*program.GetFrame());
+        ASSERT_NE(desk, nullptr);
+        ASSERT_TRUE(program_test::ClickWindowTab(desk->m_hWnd));
+        program.Pump(300ms);
+        CTableView_OptionCalculator& modulator = *option_test::Pane(*desk, kOptionViewModulator);
+        const int group = option_test::RowOf(modulator, "I_POSITION_NAME_CALCOPTION", "Обход", 0);
+        ASSERT_GE(group, 0);
+        std::string why;
+        ASSERT_TRUE(option_test::ChooseInPaneMenu(
+            modulator.GetList(), option_test::RowPoint(modulator, group), {"Построение 3D графиков"}, why))
+            << why;
+        COptionGraph3DWindow* surfaces = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                surfaces = program_test::FindView<COptionGraph3DWindow>(program);
+                return surfaces && surfaces->GetView(0).GetDrawCount() > 0;
+            },
+            20s));
+        walk.Walk(program, "the option 3-D graph",
+                  menu_walk_run::MenuAt(surfaces->GetView(0).m_hWnd, {80, 80}), surfaces->m_hWnd);
+    });
 }
 
 // The talking system's contacts, files and log, and a news article opened from the headlines.
