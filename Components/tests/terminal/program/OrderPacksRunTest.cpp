@@ -150,6 +150,7 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         EXPECT_EQ(edited->GetPackMode(), 1);
         EXPECT_EQ(edited->GetPackIndex(), 1);
         const HWND form = edited->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(form), "Редактирование заявки пакета") << "captioned as an edit";
         const auto text = [&](int id) {
             char buffer[64] = {};
             ::GetDlgItemText(form, id, buffer, sizeof buffer);

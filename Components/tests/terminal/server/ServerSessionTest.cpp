@@ -221,16 +221,20 @@ TEST(ServerSession, ADropOfAConnectionFoundDeadStillHandlesAndTellsItsLoss) {
     // The reconnect timer's attempt comes before the report is read: it waits for the loss.
     EXPECT_FALSE(controller.Connect());
     ASSERT_TRUE(controller.PumpUntil([&] { return !controller.IsLoggedIn(); }, 20000));
+    // A server message read before the drop may be told in the same pass: only the loss counts here.
+    const auto losses = [&] {
+        return std::count_if(demo.bench.host.errors.begin() + static_cast<std::ptrdiff_t>(before),
+                             demo.bench.host.errors.end(),
+                             [](const CTestHost::SError& error) { return error.caption == "Ошибка связи"; });
+    };
+    // On a busy machine the loss is told a moment after the login ends; then no second one comes.
+    controller.PumpUntil([&] { return losses() >= 1; }, 5000);
     controller.PumpUntil([] { return false; }, 300);
 
     EXPECT_EQ(controller.GetConnectionState(), CServerController::kLostWaitingToReconnect);
     EXPECT_FALSE(controller.IsReady());
     EXPECT_EQ(controller.GetCurrentClientId(), -1);
-    // A server message read before the drop may be told in the same pass: only the loss counts here.
-    const auto losses = std::count_if(
-        demo.bench.host.errors.begin() + static_cast<std::ptrdiff_t>(before), demo.bench.host.errors.end(),
-        [](const CTestHost::SError& error) { return error.caption == "Ошибка связи"; });
-    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(losses(), 1);
     // Once the loss is handled, the reconnect goes.
     ASSERT_TRUE(controller.Connect());
     EXPECT_TRUE(controller.PumpUntil([&] { return controller.IsLoggedIn(); }, 20000));

@@ -81,6 +81,7 @@ void CTabEdit_Order2::OnApplyFormState(WPARAM wParam, LPARAM mode) {
     if (!state) return;
     m_packMode = 1;
     m_packIndex = state->targetIndex;
+    ::SetWindowText(m_hWnd, platform::ui::LoadStringText(IDS_PACK_ORDER_EDIT_CAPTION).c_str());
     const HWND markets = GetDlgItem(IDC_EDITOR_MARKET);
     if (!state->market.empty() && markets &&
         ::SendMessage(markets, CB_SELECTSTRING, static_cast<WPARAM>(-1),

@@ -181,6 +181,7 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_ORDER_CANCEL_UNANSWERED, "Сервер не подтвердил снятие заявки: новую заявку отправить нельзя."},
     {IDS_ORDER_CANCEL_REFUSED, "Заявка %lld не снята: %s Она осталась как была, новая заявка не выставлена."},
     {IDS_ORDER_EDIT_CAPTION, "Редактирование заявки %lld"},
+    {IDS_PACK_ORDER_EDIT_CAPTION, "Редактирование заявки пакета"},
     {IDS_ORDER_FILLED_BEFORE_CANCEL, "Заявка %lld исполнена до снятия: новая заявка не выставлена."},
     {IDS_ORDER_NOT_EDITABLE, "Заявку в этом состоянии изменить нельзя."},
     {IDS_ORDER_CANCEL_NEEDS_REASON, "Снятие заявки другого участника требует причины: здесь оно недоступно."},

@@ -111,6 +111,7 @@ constexpr unsigned IDS_ORDER_NOT_EDITABLE = 40992;
 constexpr unsigned IDS_ORDER_CANCEL_NEEDS_REASON = 40993;
 constexpr unsigned IDS_ORDER_EDIT_CAPTION = 40994;  // the order editor's caption, with the order's number
 constexpr unsigned IDS_ORDER_FILLED_BEFORE_CANCEL = 40989;
+constexpr unsigned IDS_PACK_ORDER_EDIT_CAPTION = 40988;  // the ticket's caption over a pack's order
 constexpr unsigned IDS_ORDER_NEED_ACCOUNT = 40000;
 constexpr unsigned IDS_ORDER_NO_INSTRUMENT = 40002;
 constexpr unsigned IDS_ORDER_NO_ACCOUNT = 40003;
