@@ -1,9 +1,9 @@
 // The talking system in the running program against the demo server: "Отправить сообщение брокеру…"
-// opens its window with the demo's message as a card, Ctrl+Enter sends the typed text to the operator
-// and the operator's answer comes; long texts leave in 255-character blocks of one message number;
-// files reach the server whole in base64 slots, or fail without the end of their upload; a file
-// the server offers is saved where the user chooses; and the window's splitters come back from its
-// desktop node.
+// opens its window with the demo's message as a card, its panes filling the maximised frame from the
+// first show; Ctrl+Enter sends the typed text to the operator and the operator's answer comes; long
+// texts leave in 255-character blocks of one message number; files reach the server whole in base64
+// slots, or fail without the end of their upload; a file the server offers is saved where the user
+// chooses; and the window's splitters come back from its desktop node.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -113,6 +113,39 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
 // The edit's own keys: Shift+Tab keeps the focus and puts the caret after the text, Tab types nothing
 // and goes on to the send button, Ctrl+Enter on an empty edit sends nothing, and a click silences the
 // repeating new-message sound.
+// In a fresh program the window opens maximised, its frame sized while its view was still being made:
+// the panes span the frame's client all the same, with no resize after the first show.
+TEST(TalkingRun, ThePanesFillTheWindowFromItsFirstShow) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
+        ASSERT_NE(window, nullptr);
+        const HWND console = window->GetConsole()->m_hWnd;
+        ASSERT_TRUE(program.PumpUntil([&] { return ::IsWindowVisible(console) != FALSE; }, 5s));
+        program.Pump(200ms);
+        const HWND frame = ::GetParent(window->m_hWnd);
+        EXPECT_TRUE(::IsZoomed(frame));
+        RECT client{};
+        ::GetClientRect(frame, &client);
+        POINT topLeft{0, 0}, bottomRight{client.right, client.bottom};
+        ::ClientToScreen(frame, &topLeft);
+        ::ClientToScreen(frame, &bottomRight);
+        const auto screen = [](HWND pane) {
+            RECT rect{};
+            ::GetWindowRect(pane, &rect);
+            return rect;
+        };
+        const RECT contacts = screen(window->GetContactList()->m_hWnd);
+        EXPECT_NEAR(contacts.left, topLeft.x, 4);
+        EXPECT_NEAR(contacts.bottom, bottomRight.y, 4);
+        for (const HWND pane : {window->GetLogDialog()->m_hWnd, console}) {
+            SCOPED_TRACE(pane == console ? "console" : "log");
+            EXPECT_NEAR(screen(pane).right, bottomRight.x, 4);
+        }
+        EXPECT_NEAR(screen(console).bottom, bottomRight.y, 4);
+    });
+}
+
 TEST(TalkingRun, TheEditsKeysAndClick) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {

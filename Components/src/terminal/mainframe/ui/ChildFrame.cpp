@@ -239,6 +239,8 @@ LRESULT CChildFrame::OnCreate() {
         try {
             m_clientWindow = m_view->CreateViewWindow(m_hWnd, client, kViewStyle);
             if (!m_clientWindow) return -1;
+            // The frame may have been sized, maximised even, while its view was being made.
+            FitView();
             SetCaption(m_view->GetTitle().c_str());
         } catch (...) {
             m_createFailure = std::current_exception();
@@ -275,10 +277,7 @@ bool CChildFrame::OnSize(WPARAM type, LPARAM size) {
         RECT area{};
         if (m_mdiClient && GetClientRect(m_mdiClient, &area))
             SetWindowPos(m_hWnd, nullptr, 0, 0, area.right, area.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-        RECT client{};
-        if (m_clientWindow && GetClientRect(m_hWnd, &client))
-            SetWindowPos(m_clientWindow, nullptr, 0, 0, client.right, client.bottom,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+        FitView();
         return true;
     }
     if (type != SIZE_MINIMIZED && m_clientWindow)
@@ -288,6 +287,12 @@ bool CChildFrame::OnSize(WPARAM type, LPARAM size) {
     // minimised.
     if (type == SIZE_MINIMIZED && m_initialPlacement) SetWindowPlacement(m_hWnd, &*m_initialPlacement);
     return false;
+}
+
+void CChildFrame::FitView() {
+    RECT client{};
+    if (m_clientWindow && GetClientRect(m_hWnd, &client))
+        SetWindowPos(m_clientWindow, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CChildFrame::OnFinalMessage(HWND window) {

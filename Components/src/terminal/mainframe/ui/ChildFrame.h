@@ -175,6 +175,8 @@ private:
     void OnActivate(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL OnForwardMessage(MSG* message);
     bool OnSize(WPARAM type, LPARAM size);
+    // The view takes the frame's client area as it is now.
+    void FitView();
 
 public:
     // ILinkedWindowInterface: the frame's part in window linking, its colour on the caption's link
