@@ -350,7 +350,9 @@ public:
                 };
                 if (marked(path) != item.checked) {
                     brought = " its mark";
-                    toggled = true;
+                    // One that may show nothing (the look the window has already) only marks itself
+                    // where nothing was marked: there is nothing to give back.
+                    toggled = !m_mayShowNothing.count(path.back());
                     for (const SMenuItem& other : menu)
                         if (other.checked && other.path != path && !marked(other.path)) back = other.path;
                 } else if (!m_mayShowNothing.count(path.back())) {
