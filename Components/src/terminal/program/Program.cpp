@@ -10,6 +10,7 @@
 #include "terminal/app/ui/WindowProgramEntry.h"
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/program/ProgramParts.h"
+#include "terminal/program/ProgramServices.h"
 #include "terminal/protocol/comm/SSLLibrary.h"
 #include "terminal/server/ServerTableViewServer.h"
 
@@ -46,8 +47,11 @@ public:
 protected:
     std::unique_ptr<app::IProgramController> CreateController() override {
         m_windows = std::make_unique<CProgramWindowSystem>(GetApplication(), m_program.GetPeers());
-        return std::make_unique<CQvAdminController>(m_parts, *m_windows);
+        auto controller = std::make_unique<CQvAdminController>(m_parts, *m_windows);
+        SetAreaServices(controller.get());
+        return controller;
     }
+    void ReleaseController() override { SetAreaServices(nullptr); }
     void ShowRefusal(const std::string& caption, const std::string& text) override {
         if (m_program.GetPeers().messageBox)
             m_program.GetPeers().messageBox(text, caption, MB_ICONERROR | MB_OK);
