@@ -1,9 +1,11 @@
 #include "terminal/program/ProgramServices.h"
 
 #include "terminal/app/AdminController.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/charts/ui/ChartServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/export/ExportServices.h"
+#include "terminal/orders/OrderServices.h"
 
 namespace program {
 
@@ -17,6 +19,15 @@ void SetAreaServices(CQvAdminController* controller) {
     dynamicOrders.window = controller;
     dynamicOrders.servers = controller;
     app::AreaServices<DynamicOrdersArea>::set = dynamicOrders;
+
+    // The back office's editors and the order tickets use every service.
+    app::ServiceSet every;
+    every.messages = controller;
+    every.window = controller;
+    every.openers = controller;
+    every.servers = controller;
+    app::AreaServices<BackOfficeArea>::set = every;
+    app::AreaServices<OrdersArea>::set = every;
 }
 
 }  // namespace program
