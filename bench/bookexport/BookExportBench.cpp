@@ -15,13 +15,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,10 +72,16 @@ public:
     void Changed(int change) { m_changed[static_cast<std::size_t>(change)] = Clock::now(); }
 
     // A poke the stand-in acknowledged: a data line of a block ("R..C4:R..C..") or one of its cells.
-    void Acknowledged(const std::string& item, const std::string& text, Clock::time_point sent,
+    // Read with from_chars: what the probe costs is ours alone, the peer running without it.
+    void Acknowledged(std::string_view item, std::string_view text, Clock::time_point sent,
                       Clock::time_point at) {
         int row = 0, column = 0;
-        if (std::sscanf(item.c_str(), "R%dC%d", &row, &column) != 2 || row < 1) return;
+        if (item.size() < 4 || item[0] != 'R') return;
+        const char* end = item.data() + item.size();
+        const auto rowEnd = std::from_chars(item.data() + 1, end, row);
+        if (rowEnd.ec != std::errc() || rowEnd.ptr == end || *rowEnd.ptr != 'C' ||
+            std::from_chars(rowEnd.ptr + 1, end, column).ec != std::errc() || row < 1)
+            return;
         const int block = (row - 1) / kBlockRows;
         const int first = (row - 1) % kBlockRows;
         if (block >= kBooks) return;
@@ -83,18 +90,18 @@ public:
         if (column < 4) return;
         std::size_t at0 = 0;
         for (int line = first; at0 <= text.size(); ++line) {
-            const std::size_t end = std::min(text.find('\n', at0), text.size());
+            const std::size_t lineEnd = std::min(text.find('\n', at0), text.size());
             if (line == 1 || line == 5) {
-                for (const char* p = text.c_str() + at0; p < text.c_str() + end;) {
-                    char* next = nullptr;
-                    const long volume = std::strtol(p, &next, 10);
-                    if (next == p) break;
-                    m_newest[block] = std::max(m_newest[block], static_cast<int>(volume) - 2);
-                    p = next + (*next == '\t');
+                for (const char* p = text.data() + at0; p < text.data() + lineEnd;) {
+                    int volume = 0;
+                    const auto next = std::from_chars(p, text.data() + lineEnd, volume);
+                    if (next.ec != std::errc()) break;
+                    m_newest[block] = std::max(m_newest[block], volume - 2);
+                    p = next.ptr + (next.ptr < text.data() + lineEnd && *next.ptr == '\t');
                 }
             }
             if (line == kLines - 1) Delivered(block, at);
-            at0 = end + 1;
+            at0 = lineEnd + 1;
         }
     }
 
@@ -155,7 +162,6 @@ struct SFigures {
     std::size_t changes = 0;
 };
 SFigures g_ours;
-double g_peerBlocksPerSecond = 0;
 double g_fillUs = 0;
 double g_emptyNoticeUs = 0;
 
@@ -387,7 +393,7 @@ HDDEDATA DdeClientTransaction(const BYTE* data, DWORD size, HCONV conversation, 
     if (probe && answer && type == XTYP_POKE && item && data && size != static_cast<DWORD>(-1) && size > 0) {
         char name[64];
         DdeQueryStringA(0, item, name, sizeof name, CP_WINANSI);
-        probe->Acknowledged(name, std::string(reinterpret_cast<const char*>(data), size - 1), sent,
+        probe->Acknowledged(name, std::string_view(reinterpret_cast<const char*>(data), size - 1), sent,
                             Clock::now());
     }
     return answer;

@@ -260,9 +260,8 @@ void COrderBookExcelExportManager::OnOrderBookChanged(COrderBookSubscription* bo
         // A stop since the first look cleared the queue for good.
         if (!m_running) return;
         m_queue.push_back(SQueued{book, decimals});
-        // A worker that writes comes to the book without being woken.
-        if (!m_idle) return;
     }
+    // Wakes the worker only if it waits: one that writes comes to the book by itself.
     m_wake.notify_one();
 }
 
@@ -307,10 +306,8 @@ void COrderBookExcelExportManager::ThreadProc() {
         // Nothing waits: the conversation ends until the next change.
         Disconnect(link);
         std::unique_lock lock(m_lock);
-        m_idle = true;
         m_wake.wait_for(lock, std::chrono::milliseconds(kKvpIdleWaitMs),
                         [this] { return !m_running || !m_queue.empty(); });
-        m_idle = false;
     }
     Disconnect(link);
     m_workerDone = true;

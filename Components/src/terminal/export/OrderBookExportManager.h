@@ -153,7 +153,6 @@ private:
     std::map<std::pair<std::string, std::string>, int> m_positions;       // (board, code) -> block
     std::map<int, std::size_t> m_widths;  // the widest line last written to a block
     std::deque<SQueued> m_queue;
-    bool m_idle = false;                // the worker waits for the queue
     std::vector<SOrderBookRow> m_rows;  // the worker's: the levels of the book it takes
 };
 
