@@ -257,7 +257,7 @@ void COrderBookExcelExportManager::OnOrderBookChanged(COrderBookSubscription* bo
     const int decimals = m_services.decimals ? m_services.decimals(key.board, key.code) : 6;
     {
         std::lock_guard lock(m_lock);
-        // A stop since the first look cleared the queue for good.
+        // The export stopped meanwhile: its emptied queue takes nothing more.
         if (!m_running) return;
         m_queue.push_back(SQueued{book, decimals});
     }
