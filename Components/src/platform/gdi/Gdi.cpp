@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gdi/Draw.h"
+#include "platform/gdi/ImageDraw.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/text/Text.h"
 
@@ -50,6 +51,14 @@ struct Brush : Object {
         if (!pattern.isNull()) return QBrush(pattern);
         return QBrush(ToQColor(color));
     }
+    // A solid fill goes by colour, so that the painter makes no brush of its own for it.
+    void Fill(QPainter& p, const QRect& r) const {
+        if (null) return;
+        if (pattern.isNull())
+            p.fillRect(r, ToQColor(color));
+        else
+            p.fillRect(r, QBrush(pattern));
+    }
 };
 
 struct Region : Object {
@@ -68,6 +77,14 @@ struct Font : Object {
     const std::uint64_t serial = NextSerial();
     LOGFONT logFont{};
     QFont font;
+    // What tells the font apart from others of its kind among kept texts.
+    const QString& Key() {
+        if (key.isEmpty()) key = font.key();
+        return key;
+    }
+
+private:
+    QString key;
 };
 
 struct Bitmap : Object {
@@ -349,14 +366,30 @@ const QImage& PatternedRun(const QPen& pen, QPoint run) {
     return runs.emplace(key, std::move(image)).first->second;
 }
 
+// A pen that strokes solid lines one pixel wide.
+bool IsSolidHairline(const Pen& pen) {
+    return (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME) && pen.width <= 1;
+}
+
 // Draws a Windows line: the end point is left out, so joined segments do not overdraw.
 void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
     QPainter& p = dc.Painter();
+    const bool picture = p.device() && p.device()->devType() == QInternal::Picture;
+    // Upright and level solid lines are runs of pixels: a rectangle one pixel across, the end left out.
+    if (IsSolidHairline(*dc.state.pen) && !picture && (from.x() == to.x() || from.y() == to.y())) {
+        if (from == to) return;
+        const int x = from.x() == to.x() ? from.x() : std::min(from.x(), to.x() + 1);
+        const int y = from.y() == to.y() ? from.y() : std::min(from.y(), to.y() + 1);
+        const int w = from.x() == to.x() ? 1 : std::abs(to.x() - from.x());
+        const int h = from.y() == to.y() ? 1 : std::abs(to.y() - from.y());
+        p.fillRect(QRect(x, y, w, h), ToQColor(dc.state.pen->color));
+        return;
+    }
     const QPen pen = dc.MakePen();
     if (pen.style() == Qt::NoPen || from == to) return;
     // A picture is played back scaled, where a line of one pixel must stay one pixel, as the
     // system's lines do, rather than thin away.
-    if (p.device() && p.device()->devType() == QInternal::Picture && pen.width() <= 1) {
+    if (picture && pen.width() <= 1) {
         QPen cosmetic = pen;
         cosmetic.setCosmetic(true);
         p.setPen(cosmetic);
@@ -383,17 +416,12 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
             p.drawLine(from, to);
             return;
         }
-        p.drawImage(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
-                    PatternedRun(pen, to - from));
-        return;
-    }
-    // Upright and level lines are runs of pixels: a rectangle one pixel across, the end left out.
-    if (from.x() == to.x() || from.y() == to.y()) {
-        const int x = from.x() == to.x() ? from.x() : std::min(from.x(), to.x() + 1);
-        const int y = from.y() == to.y() ? from.y() : std::min(from.y(), to.y() + 1);
-        const int w = from.x() == to.x() ? 1 : std::abs(to.x() - from.x());
-        const int h = from.y() == to.y() ? 1 : std::abs(to.y() - from.y());
-        p.fillRect(QRect(x, y, w, h), pen.color());
+        const QPoint at(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
+        // A blit of a run one pixel across goes row by row through the painter: set its pixels.
+        if (const auto target = ImageTargetOf(p, dc.state.clip))
+            SetOpaquePixels(*target, at, PatternedRun(pen, to - from));
+        else
+            p.drawImage(at, PatternedRun(pen, to - from));
         return;
     }
     std::vector<QPoint> points;
@@ -730,6 +758,23 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (bottom < top) std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1) return TRUE;
     QPainter& p = d->Painter();
+    const bool picture = p.device() && p.device()->devType() == QInternal::Picture;
+    // A solid outline of one pixel around a solid inside is two fills, a fraction of a stroke's cost.
+    if (IsSolidHairline(*d->state.pen) && !picture && right - left > 1 && bottom - top > 1) {
+        const Brush& brush = *d->state.brush;
+        const QColor edge = ToQColor(d->state.pen->color);
+        const QRect inside(left + 1, top + 1, right - left - 2, bottom - top - 2);
+        if (brush.null && !inside.isEmpty()) {
+            p.fillRect(QRect(left, top, right - left, 1), edge);
+            p.fillRect(QRect(left, bottom - 1, right - left, 1), edge);
+            p.fillRect(QRect(left, top + 1, 1, bottom - top - 2), edge);
+            p.fillRect(QRect(right - 1, top + 1, 1, bottom - top - 2), edge);
+            return TRUE;
+        }
+        p.fillRect(QRect(left, top, right - left, bottom - top), edge);
+        if (!inside.isEmpty()) brush.Fill(p, inside);
+        return TRUE;
+    }
     const QPen pen = d->MakePen();
     const QBrush brush = d->MakeBrush();
     if (pen.style() == Qt::NoPen) {
@@ -765,7 +810,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     DeviceContext* d = Dc(dc);
     auto* b = As<Brush>(brush, Kind::Brush);
     if (!d || !rect || !b) return 0;
-    if (!b->null) d->Painter().fillRect(ToQRect(*rect), b->ToQBrush());
+    if (!b->null) b->Fill(d->Painter(), ToQRect(*rect));
     return 1;
 }
 
@@ -868,7 +913,13 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
         p.fillRect(drawn.intersected(r), ToQColor(d->state.bkColor));
     }
     p.setPen(ToQColor(d->state.textColor));
-    p.drawText(r, flags, s, opaque ? nullptr : &drawn);
+    QRect kept;
+    const auto target = ImageTargetOf(p, d->state.clip);
+    if (target && DrawKeptText(p, *target, r, flags, s, d->state.font->Key(), kept)) {
+        if (!opaque) drawn = kept;
+    } else {
+        p.drawText(r, flags, s, opaque ? nullptr : &drawn);
+    }
     return drawn.height();
 }
 
