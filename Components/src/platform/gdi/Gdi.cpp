@@ -51,14 +51,6 @@ struct Brush : Object {
         if (!pattern.isNull()) return QBrush(pattern);
         return QBrush(ToQColor(color));
     }
-    // A solid fill goes by colour, so that the painter makes no brush of its own for it.
-    void Fill(QPainter& p, const QRect& r) const {
-        if (null) return;
-        if (pattern.isNull())
-            p.fillRect(r, ToQColor(color));
-        else
-            p.fillRect(r, QBrush(pattern));
-    }
 };
 
 struct Region : Object {
@@ -312,6 +304,23 @@ namespace {
 
 DeviceContext* Dc(HDC h) { return reinterpret_cast<DeviceContext*>(h); }
 
+// A fill of one colour goes straight into a memory DC's image where it can.
+void FillColour(DeviceContext& dc, const QRect& r, COLORREF colour) {
+    QPainter& p = dc.Painter();
+    if (const auto target = ImageTargetOf(p, dc.state.clip))
+        FillOpaque(*target, r, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    else
+        p.fillRect(r, ToQColor(colour));
+}
+
+void FillBrush(DeviceContext& dc, const Brush& brush, const QRect& r) {
+    if (brush.null) return;
+    if (brush.pattern.isNull())
+        FillColour(dc, r, brush.color);
+    else
+        dc.Painter().fillRect(r, QBrush(brush.pattern));
+}
+
 QString Text(const char* text, int length) {
     if (!text) return {};
     return ToQString(length < 0 ? std::string_view(text)
@@ -382,7 +391,7 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
         const int y = from.y() == to.y() ? from.y() : std::min(from.y(), to.y() + 1);
         const int w = from.x() == to.x() ? 1 : std::abs(to.x() - from.x());
         const int h = from.y() == to.y() ? 1 : std::abs(to.y() - from.y());
-        p.fillRect(QRect(x, y, w, h), ToQColor(dc.state.pen->color));
+        FillColour(dc, QRect(x, y, w, h), dc.state.pen->color);
         return;
     }
     const QPen pen = dc.MakePen();
@@ -762,17 +771,17 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     // A solid outline of one pixel around a solid inside is two fills, a fraction of a stroke's cost.
     if (IsSolidHairline(*d->state.pen) && !picture && right - left > 1 && bottom - top > 1) {
         const Brush& brush = *d->state.brush;
-        const QColor edge = ToQColor(d->state.pen->color);
+        const COLORREF edge = d->state.pen->color;
         const QRect inside(left + 1, top + 1, right - left - 2, bottom - top - 2);
         if (brush.null && !inside.isEmpty()) {
-            p.fillRect(QRect(left, top, right - left, 1), edge);
-            p.fillRect(QRect(left, bottom - 1, right - left, 1), edge);
-            p.fillRect(QRect(left, top + 1, 1, bottom - top - 2), edge);
-            p.fillRect(QRect(right - 1, top + 1, 1, bottom - top - 2), edge);
+            FillColour(*d, QRect(left, top, right - left, 1), edge);
+            FillColour(*d, QRect(left, bottom - 1, right - left, 1), edge);
+            FillColour(*d, QRect(left, top + 1, 1, bottom - top - 2), edge);
+            FillColour(*d, QRect(right - 1, top + 1, 1, bottom - top - 2), edge);
             return TRUE;
         }
-        p.fillRect(QRect(left, top, right - left, bottom - top), edge);
-        if (!inside.isEmpty()) brush.Fill(p, inside);
+        FillColour(*d, QRect(left, top, right - left, bottom - top), edge);
+        if (!inside.isEmpty()) FillBrush(*d, brush, inside);
         return TRUE;
     }
     const QPen pen = d->MakePen();
@@ -810,7 +819,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     DeviceContext* d = Dc(dc);
     auto* b = As<Brush>(brush, Kind::Brush);
     if (!d || !rect || !b) return 0;
-    if (!b->null) b->Fill(d->Painter(), ToQRect(*rect));
+    FillBrush(*d, *b, ToQRect(*rect));
     return 1;
 }
 

@@ -51,16 +51,29 @@ std::optional<SImageTarget> ImageTargetOf(QPainter& painter, const std::optional
     QPaintDevice* device = painter.device();
     if (!device || device->devType() != QInternal::Image) return std::nullopt;
     auto* image = static_cast<QImage*>(device);
-    if (image->depth() != 32 || image->devicePixelRatio() != 1) return std::nullopt;
-    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1)
         return std::nullopt;
-    const QTransform& t = painter.worldTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()))
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.worldTransform().type() != QTransform::TxNone)
         return std::nullopt;
     if (clip && clip->rectCount() > 1) return std::nullopt;
-    SImageTarget target{image, QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy())), image->rect()};
-    if (clip) target.open &= clip->boundingRect().translated(target.shift);
+    SImageTarget target{image, image->rect()};
+    if (clip) target.open &= clip->boundingRect();
     return target;
+}
+
+void FillOpaque(const SImageTarget& target, const QRect& rect, QRgb colour) {
+    const int x1 = rect.x(), x2 = rect.x() + rect.width(), y1 = rect.y(), y2 = rect.y() + rect.height();
+    const QRect area =
+        QRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)) & target.open;
+    if (area.isEmpty()) return;
+    const qsizetype stride = target.image->bytesPerLine();
+    uchar* line = target.image->bits() + area.top() * stride + area.left() * 4;
+    for (int y = 0; y < area.height(); ++y, line += stride)
+        std::fill_n(reinterpret_cast<QRgb*>(line), area.width(), colour);
 }
 
 bool DrawKeptText(QPainter& painter, const SImageTarget& target, const QRect& rect, int flags,
@@ -78,7 +91,7 @@ bool DrawKeptText(QPainter& painter, const SImageTarget& target, const QRect& re
         found = kept.insert(key, k);
     }
     SKept& k = *found;
-    const QRect area = k.box.translated(rect.topLeft() + target.shift) & target.open;
+    const QRect area = k.box.translated(rect.topLeft()) & target.open;
     if (area.isEmpty()) return false;
     const std::optional<QRgb> background = PlainColour(image, area);
     if (!background || qAlpha(*background) != 255) return false;
@@ -111,24 +124,23 @@ bool DrawKeptText(QPainter& painter, const SImageTarget& target, const QRect& re
     }
     if (k.spills) return false;
     // The box is all one colour where it shows, so the kept pixels over that colour are the text's.
-    const QRect source = area.translated(-rect.topLeft() - target.shift - k.box.topLeft());
-    painter.drawImage(area.topLeft() - target.shift, k.pixels, source);
+    const QRect source = area.translated(-rect.topLeft() - k.box.topLeft());
+    painter.drawImage(area.topLeft(), k.pixels, source);
     drawn = k.drawn.translated(rect.topLeft());
     return true;
 }
 
 void SetOpaquePixels(const SImageTarget& target, QPoint at, const QImage& run) {
-    const QRect area = QRect(at + target.shift, run.size()) & target.open;
+    const QRect area = QRect(at, run.size()) & target.open;
     if (area.isEmpty()) return;
-    const QPoint from = area.topLeft() - at - target.shift;
+    const QPoint from = area.topLeft() - at;
     const qsizetype runStride = run.bytesPerLine(), stride = target.image->bytesPerLine();
     const uchar* source = run.constBits() + from.y() * runStride + from.x() * 4;
     uchar* line = target.image->bits() + area.top() * stride + area.left() * 4;
     for (int y = 0; y < area.height(); ++y, source += runStride, line += stride) {
         const QRgb* s = reinterpret_cast<const QRgb*>(source);
         QRgb* d = reinterpret_cast<QRgb*>(line);
-        for (int x = 0; x < area.width(); ++x)
-            if (qAlpha(s[x]) == 255) d[x] = s[x];
+        for (int x = 0; x < area.width(); ++x) d[x] = qAlpha(s[x]) == 255 ? s[x] : d[x];
     }
 }
 

@@ -229,4 +229,27 @@ TEST(ImageDraw, RectanglesOutlineTheirInsideAtEverySize) {
     }
 }
 
+// Fills of one colour set the image's pixels themselves: what they cover, with their edges either way
+// round, partly off the image or under a clip, is what the painter's fill covered.
+TEST(ImageDraw, FillsCoverWhatThePaintersFillCovers) {
+    const RECT rects[] = {{3, 4, 9, 8},   {9, 8, 3, 4},     {9, 2, 3, 6},
+                          {-5, -5, 4, 3}, {25, 27, 40, 40}, {5, 5, 5, 9}};
+    const QRect clips[] = {QRect(), QRect(4, 5, 20, 2)};
+    for (const RECT& r : rects)
+        for (const QRect& clip : clips) {
+            CPair pair(30, 30);
+            if (!clip.isEmpty())
+                IntersectClipRect(pair.dc, clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+            const HBRUSH brush = CreateSolidBrush(RGB(0, 120, 0));
+            FillRect(pair.dc, &r, brush);
+            DeleteObject(brush);
+            QPainter p(&pair.expected);
+            if (!clip.isEmpty()) p.setClipRect(clip);
+            p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), QColor(0, 120, 0));
+            p.end();
+            EXPECT_EQ(pair.Differing(), 0) << r.left << "," << r.top << " " << r.right << "," << r.bottom
+                                           << (clip.isEmpty() ? "" : " clipped");
+        }
+}
+
 }  // namespace
