@@ -235,11 +235,21 @@ public:
         }
         return p;
     }
-    // Whoever is handed the painter may change its clip and font.
+    // Whoever is handed the painter may change its clip, font and transform.
     QPainter& HandOutPainter() {
         QPainter& p = Painter();
-        m_appliedClip = m_appliedFont = ~0ULL;
+        m_appliedClip = m_appliedFont = m_targetClip = ~0ULL;
         return p;
+    }
+    // The image the painter draws into, for drawing straight into it; found again with a new clip.
+    std::optional<SImageTarget> Target() {
+        QPainter& p = Painter();
+        if (!m_own) return ImageTargetOf(p, state.clip);
+        if (m_targetClip != state.clipSerial) {
+            m_target = ImageTargetOf(p, state.clip);
+            m_targetClip = state.clipSerial;
+        }
+        return m_target;
     }
 
     QPen MakePen() const {
@@ -283,7 +293,7 @@ private:
         if (bitmap == DefaultBitmap() && m_scratch.isNull()) m_scratch = QImage(1, 1, QImage::Format_RGB32);
         m_own = std::make_unique<QPainter>(bitmap == DefaultBitmap() ? &m_scratch : &bitmap->image);
         m_painter = m_own.get();
-        m_appliedClip = m_appliedFont = ~0ULL;
+        m_appliedClip = m_appliedFont = m_targetClip = ~0ULL;
     }
     void End() {
         if (m_own) m_own->end();
@@ -295,6 +305,8 @@ private:
     QPainter* m_painter = nullptr;
     std::uint64_t m_appliedClip = ~0ULL;
     std::uint64_t m_appliedFont = ~0ULL;
+    std::uint64_t m_targetClip = ~0ULL;
+    std::optional<SImageTarget> m_target;
     QImage m_scratch;
     std::unique_ptr<QPainter> m_own;
     Bitmap* m_bitmap = nullptr;
@@ -304,13 +316,15 @@ namespace {
 
 DeviceContext* Dc(HDC h) { return reinterpret_cast<DeviceContext*>(h); }
 
-// A fill of one colour goes straight into a memory DC's image where it can.
+// A narrow fill of one colour goes straight into a memory DC's image where it can: the painter's
+// cost a call outweighs a few pixels a row, while its wide rows are filled faster than by a loop.
 void FillColour(DeviceContext& dc, const QRect& r, COLORREF colour) {
-    QPainter& p = dc.Painter();
-    if (const auto target = ImageTargetOf(p, dc.state.clip))
+    constexpr int kNarrow = 16;
+    const auto target = std::abs(r.width()) <= kNarrow ? dc.Target() : std::nullopt;
+    if (target)
         FillOpaque(*target, r, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
     else
-        p.fillRect(r, ToQColor(colour));
+        dc.Painter().fillRect(r, ToQColor(colour));
 }
 
 void FillBrush(DeviceContext& dc, const Brush& brush, const QRect& r) {
@@ -357,14 +371,22 @@ void LinePixels(QPoint from, QPoint to, F&& pixel) {
 
 // A patterned upright or level line of one pixel as Qt strokes it, kept by run, pattern and colour:
 // a chart's grid draws the same few lines at each paint, and stroking a pattern goes pixel by pixel.
-// Its pixels are opaque or untouched, so the image drawn over a device leaves what the stroke would.
-const QImage& PatternedRun(const QPen& pen, QPoint run) {
+// Its pixels are opaque or untouched, so the image drawn over a device leaves what the stroke would;
+// `on` holds where along the run they are opaque.
+struct SPatternedRun {
+    QImage image;
+    std::vector<int> on;
+};
+
+const SPatternedRun& PatternedRun(const QPen& pen, QPoint run) {
     using Key = std::tuple<int, int, int, QRgb>;
-    thread_local std::map<Key, QImage> runs;
+    thread_local std::map<Key, SPatternedRun> runs;
     const Key key{run.x(), run.y(), static_cast<int>(pen.style()), pen.color().rgba()};
     if (auto found = runs.find(key); found != runs.end()) return found->second;
     if (runs.size() >= 64) runs.clear();
-    QImage image(std::abs(run.x()) + 1, std::abs(run.y()) + 1, QImage::Format_ARGB32_Premultiplied);
+    SPatternedRun made;
+    QImage& image = made.image;
+    image = QImage(std::abs(run.x()) + 1, std::abs(run.y()) + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -372,7 +394,9 @@ const QImage& PatternedRun(const QPen& pen, QPoint run) {
         const QPoint from(std::max(0, -run.x()), std::max(0, -run.y()));
         p.drawLine(from, from + run);
     }
-    return runs.emplace(key, std::move(image)).first->second;
+    for (int i = 0; i < std::max(image.width(), image.height()); ++i)
+        if (qAlpha(image.width() > 1 ? image.pixel(i, 0) : image.pixel(0, i)) == 255) made.on.push_back(i);
+    return runs.emplace(key, std::move(made)).first->second;
 }
 
 // A pen that strokes solid lines one pixel wide.
@@ -427,10 +451,11 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
         }
         const QPoint at(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
         // A blit of a run one pixel across goes row by row through the painter: set its pixels.
-        if (const auto target = ImageTargetOf(p, dc.state.clip))
-            SetOpaquePixels(*target, at, PatternedRun(pen, to - from));
+        const SPatternedRun& run = PatternedRun(pen, to - from);
+        if (const auto target = dc.Target())
+            SetRunPixels(*target, at, from.x() == to.x(), run.on, pen.color().rgba());
         else
-            p.drawImage(at, PatternedRun(pen, to - from));
+            p.drawImage(at, run.image);
         return;
     }
     std::vector<QPoint> points;
@@ -923,7 +948,7 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
     }
     p.setPen(ToQColor(d->state.textColor));
     QRect kept;
-    const auto target = ImageTargetOf(p, d->state.clip);
+    const auto target = d->Target();
     if (target && DrawKeptText(p, *target, r, flags, s, d->state.font->Key(), kept)) {
         if (!opaque) drawn = kept;
     } else {

@@ -130,17 +130,20 @@ bool DrawKeptText(QPainter& painter, const SImageTarget& target, const QRect& re
     return true;
 }
 
-void SetOpaquePixels(const SImageTarget& target, QPoint at, const QImage& run) {
-    const QRect area = QRect(at, run.size()) & target.open;
-    if (area.isEmpty()) return;
-    const QPoint from = area.topLeft() - at;
-    const qsizetype runStride = run.bytesPerLine(), stride = target.image->bytesPerLine();
-    const uchar* source = run.constBits() + from.y() * runStride + from.x() * 4;
-    uchar* line = target.image->bits() + area.top() * stride + area.left() * 4;
-    for (int y = 0; y < area.height(); ++y, source += runStride, line += stride) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(source);
-        QRgb* d = reinterpret_cast<QRgb*>(line);
-        for (int x = 0; x < area.width(); ++x) d[x] = qAlpha(s[x]) == 255 ? s[x] : d[x];
+void SetRunPixels(const SImageTarget& target, QPoint at, bool upright, const std::vector<int>& on,
+                  QRgb colour) {
+    const QRect& open = target.open;
+    if (upright ? at.x() < open.left() || at.x() > open.right()
+                : at.y() < open.top() || at.y() > open.bottom())
+        return;
+    const int start = upright ? at.y() : at.x();
+    const int first = (upright ? open.top() : open.left()) - start;
+    const int last = (upright ? open.bottom() : open.right()) - start;
+    uchar* bits = target.image->bits();
+    const qsizetype stride = target.image->bytesPerLine();
+    for (auto i = std::lower_bound(on.begin(), on.end(), first); i != on.end() && *i <= last; ++i) {
+        const QPoint pixel = upright ? QPoint(at.x(), at.y() + *i) : QPoint(at.x() + *i, at.y());
+        reinterpret_cast<QRgb*>(bits + pixel.y() * stride)[pixel.x()] = colour;
     }
 }
 

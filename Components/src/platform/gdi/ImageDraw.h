@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace platform::gdi {
 
@@ -33,7 +34,8 @@ void FillOpaque(const SImageTarget& target, const QRect& rect, QRgb colour);
 bool DrawKeptText(QPainter& painter, const SImageTarget& target, const QRect& rect, int flags,
                   const QString& text, const QString& fontKey, QRect& drawn);
 
-// Sets the opaque pixels of `run` (an image of a line stroked from its top-left) at `at`.
-void SetOpaquePixels(const SImageTarget& target, QPoint at, const QImage& run);
+// Sets `colour` at the pixels `on` steps down (upright) or right of `at`.
+void SetRunPixels(const SImageTarget& target, QPoint at, bool upright, const std::vector<int>& on,
+                  QRgb colour);
 
 }  // namespace platform::gdi
