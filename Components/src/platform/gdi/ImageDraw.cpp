@@ -80,10 +80,15 @@ bool DrawKeptText(QPainter& painter, const SImageTarget& target, const QRect& re
                   const QString& text, const QString& fontKey, QRect& drawn) {
     const QImage& image = *target.image;
     const SKey key{text, fontKey, flags, rect.size(), painter.pen().color().rgba(), image.format()};
+    // Let go of all at once when full: a chart's labels come back at the next paint.
     thread_local QHash<SKey, SKept> kept;
+    thread_local qsizetype keptBytes = 0;
     auto found = kept.find(key);
     if (found == kept.end()) {
-        if (kept.size() >= 1024) kept.clear();
+        if (kept.size() >= 1024 || keptBytes >= (4 << 20)) {
+            kept.clear();
+            keptBytes = 0;
+        }
         const QFontMetrics metrics(painter.font(), painter.device());
         SKept k;
         k.ring = metrics.height();
@@ -111,7 +116,9 @@ bool DrawKeptText(QPainter& painter, const SImageTarget& target, const QRect& re
         }
         k.drawn.translate(canvasBox.topLeft());
         const QRect inside = k.box.translated(-canvasBox.topLeft());
+        keptBytes -= k.pixels.sizeInBytes();
         k.pixels = canvas.copy(inside);
+        keptBytes += k.pixels.sizeInBytes();
         // Outside the box the canvas must have kept its colour, else the kept pixels would miss some.
         const QRect strips[] = {
             QRect(0, 0, canvas.width(), inside.top()),
