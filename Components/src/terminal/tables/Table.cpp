@@ -106,6 +106,7 @@ int CTable::SetColumns(const CColumn* columns, int count) {
     }
     m_storedRows.SetColumns(m_columns);
     m_txIdColumn = GetColumnIndex("I_TXID", -1);
+    DecideChangePath();
     return GetColumnCount();
 }
 
@@ -175,6 +176,7 @@ bool CTable::Open() {
         if (m_dataSource->TakePendingRepresentations(*this, waiting))
             m_representations.insert(waiting.begin(), waiting.end());
     }
+    DecideChangePath();
     ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableOpened(*this); });
     return result;
 }
@@ -188,6 +190,7 @@ bool CTable::Close(bool deleteFile) {
         m_representations.erase(first);
     }
     m_rowSet.reset();
+    DecideChangePath();
     if (m_linked && !m_isIndexTable) {
         CTable* index = m_linked;
         UnlinkTable();
@@ -305,10 +308,12 @@ bool CTable::LoadFromDiskTable(const char* path) {
 
 void CTable::AddRepresentation(CTableRepresentationBase* representation) {
     if (representation) m_representations.insert(representation);
+    DecideChangePath();
 }
 
 void CTable::RemoveRepresentation(CTableRepresentationBase* representation) {
     m_representations.erase(representation);
+    DecideChangePath();
 }
 
 bool CTable::AddPendingRepresentation(CDataSource& dataSource, CTableRepresentationBase* representation,
@@ -338,6 +343,11 @@ bool CTable::UnlinkTable() {
 }
 
 // ---- row changes ----
+
+void CTable::DecideChangePath() {
+    m_plainChanges = m_keepsRows && m_rowSet && !m_isIndexTable && !m_diskStored && !m_keepsFinalOrders &&
+                     m_txIdColumn < 0 && m_representations.empty();
+}
 
 void CTable::UpdateMaxTxId(const CRow& row) {
     if (m_txIdColumn < 0 || static_cast<unsigned>(m_txIdColumn) >= row.GetFieldCount()) return;
@@ -372,7 +382,7 @@ bool CTable::insertRow(const CRow& row, bool silent) {
     return result;
 }
 
-bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent) {
+bool CTable::ChangeCheckedRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent) {
     if (m_isIndexTable) return false;
     if (!m_keepsRows) {
         if (storedRow) *storedRow = &row;
