@@ -96,12 +96,14 @@ int CTable::SetColumns(const CColumn* columns, int count) {
     m_columns.clear();
     m_dictionaries.clear();
     m_columnTypes.clear();
+    m_realColumns.clear();
     m_acronyms.clear();
     for (int i = 0; i < count; ++i) {
         const CColumn& c = columns[i];
         m_columns.push_back(c);
         m_dictionaries.push_back(c.GetProperty(COLUMN_LINKED).GetLong());
         m_columnTypes.push_back(static_cast<VARTYPE>(c.GetProperty(COLUMN_TYPE).GetULong()));
+        if (i > 0 && m_columnTypes.back() == VT_R8) m_realColumns.push_back(static_cast<unsigned>(i));
         m_acronyms[c.acronym] = i;
     }
     m_storedRows.SetColumns(m_columns);
@@ -467,6 +469,7 @@ bool CTable::clearRows() {
         if (m_changeValues) m_changeValues->Clear();
         if (m_changeMarks) m_changeMarks->Clear();
         m_indexKeys.Clear();
+        m_lastIndexKey = -1;
     }
     if (result) ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableCleared(*this); });
     if (m_linked && !m_isIndexTable) m_linked->clearRows();
@@ -528,10 +531,9 @@ void CTable::AddAuxRows(std::int64_t key) {
 
 void CTable::MakeAuxChanges(const CRow& change, const CRow& current) {
     m_auxChanges.clear();
-    const unsigned count =
-        std::min<unsigned>(change.GetFieldCount(), static_cast<unsigned>(m_columnTypes.size()));
-    for (unsigned m = 1; m < count; ++m) {
-        if (m_columnTypes[m] != VT_R8) continue;
+    const unsigned count = change.GetFieldCount();
+    for (const unsigned m : m_realColumns) {
+        if (m >= count) break;
         const CVarType& now = change.GetField(m);
         if (!now.HasValue()) continue;
         const CVarType* before = m < current.GetFieldCount() ? &current.GetField(m) : nullptr;
@@ -558,6 +560,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (!m_rowSet || !m_changeValues || !m_changeMarks) return false;
     bool isNew = false;
     const std::int32_t key = assignIndexKey(row, isNew);
+    m_lastIndexKey = key;
     if (key == -1) return false;
     const CRow* current = isNew ? nullptr : m_rowSet->FindRow(key);
     // A known name whose row was deleted gets its row back as a new one.

@@ -148,6 +148,9 @@ public:
     std::int32_t findIndexKey(const CRow& row) const;
     bool IsIndexTable() const { return m_isIndexTable; }
     std::int32_t FindIndexedKey(const char* name, const char* board) const;
+    // The key of the row this index table stored last, -1 for none: what a listener to the row's
+    // event may take as a hint of its key, and check.
+    std::int32_t GetLastIndexKey() const { return m_lastIndexKey; }
     // The change value of an R8 or integer column, and its change mark; empty values otherwise.
     CVarType GetAuxValue(std::int64_t key, int column, CVarType* mark) const;
     // Fills the empty fields 2.. of a base table's row from the latest row of its name.
@@ -236,6 +239,8 @@ private:
     std::vector<CColumn> m_columns;
     std::vector<std::int32_t> m_dictionaries;
     std::vector<VARTYPE> m_columnTypes;
+    // The R8 columns but the key's, in order: those with change values.
+    std::vector<unsigned> m_realColumns;
     // Hashed: every change that arrives by name looks its columns up here.
     struct SAcronymHash {
         using is_transparent = void;
@@ -249,6 +254,7 @@ private:
     CTable* m_linked = nullptr;
     bool m_isIndexTable;
     CIndexKeys m_indexKeys;
+    std::int32_t m_lastIndexKey = -1;
     // Per key of an index table: the last change of each R8 column, and whether its latest update
     // changed it.
     std::unique_ptr<CRowSet> m_changeValues;
