@@ -2,10 +2,10 @@
 // books of 50 levels a side whose volumes change 10^4 times a second in all through the order-book
 // monitor, written by the export manager's worker as blocks of eight lines, beside a plain client
 // poking the same blocks in one conversation (blocks per second); the time from a change going into
-// the monitor to the stand-in's acknowledgement of the block that holds it (p50, p99); and the
-// notice's time on the monitor's thread (the levels' copy, then the queue's replace, which alone
-// holds the manager's lock), FillItemColumns alone (the worker's, for the books it writes), and the
-// notice of a book without levels, which bounds the lock's hold.
+// the monitor to the stand-in's acknowledgement of the block that holds it (p50, p99); and a
+// change's time on the monitor's thread (the monitor's change and the export's notice, which queues
+// the book unless it waits already), FillItemColumns alone (the worker's, for the books it writes),
+// and the notice of a book without levels, which bounds the manager's lock's hold.
 //
 // A change's volume is its number plus 2, so the largest volume of a written block names the newest
 // change it holds; the acknowledgements are seen where this program hands its pokes to the library.
@@ -15,13 +15,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,10 +72,16 @@ public:
     void Changed(int change) { m_changed[static_cast<std::size_t>(change)] = Clock::now(); }
 
     // A poke the stand-in acknowledged: a data line of a block ("R..C4:R..C..") or one of its cells.
-    void Acknowledged(const std::string& item, const std::string& text, Clock::time_point sent,
+    // Read with from_chars: what the probe costs is ours alone, the peer running without it.
+    void Acknowledged(std::string_view item, std::string_view text, Clock::time_point sent,
                       Clock::time_point at) {
         int row = 0, column = 0;
-        if (std::sscanf(item.c_str(), "R%dC%d", &row, &column) != 2 || row < 1) return;
+        if (item.size() < 4 || item[0] != 'R') return;
+        const char* end = item.data() + item.size();
+        const auto rowEnd = std::from_chars(item.data() + 1, end, row);
+        if (rowEnd.ec != std::errc() || rowEnd.ptr == end || *rowEnd.ptr != 'C' ||
+            std::from_chars(rowEnd.ptr + 1, end, column).ec != std::errc() || row < 1)
+            return;
         const int block = (row - 1) / kBlockRows;
         const int first = (row - 1) % kBlockRows;
         if (block >= kBooks) return;
@@ -83,18 +90,18 @@ public:
         if (column < 4) return;
         std::size_t at0 = 0;
         for (int line = first; at0 <= text.size(); ++line) {
-            const std::size_t end = std::min(text.find('\n', at0), text.size());
+            const std::size_t lineEnd = std::min(text.find('\n', at0), text.size());
             if (line == 1 || line == 5) {
-                for (const char* p = text.c_str() + at0; p < text.c_str() + end;) {
-                    char* next = nullptr;
-                    const long volume = std::strtol(p, &next, 10);
-                    if (next == p) break;
-                    m_newest[block] = std::max(m_newest[block], static_cast<int>(volume) - 2);
-                    p = next + (*next == '\t');
+                for (const char* p = text.data() + at0; p < text.data() + lineEnd;) {
+                    int volume = 0;
+                    const auto next = std::from_chars(p, text.data() + lineEnd, volume);
+                    if (next.ec != std::errc()) break;
+                    m_newest[block] = std::max(m_newest[block], volume - 2);
+                    p = next.ptr + (next.ptr < text.data() + lineEnd && *next.ptr == '\t');
                 }
             }
             if (line == kLines - 1) Delivered(block, at);
-            at0 = end + 1;
+            at0 = lineEnd + 1;
         }
     }
 
@@ -155,7 +162,6 @@ struct SFigures {
     std::size_t changes = 0;
 };
 SFigures g_ours;
-double g_peerBlocksPerSecond = 0;
 double g_fillUs = 0;
 double g_emptyNoticeUs = 0;
 
@@ -200,15 +206,9 @@ void BM_BookBlocks_Ours(benchmark::State& state) {
     bench_books::CMonitor monitor(kTable);
     std::atomic<int> errors{0};
     std::atomic<bool> stopped{false};
-    Clock::time_point noticed;
     SKvpExportServices services = Services();
     services.log = [&](const std::string&, bool error) { errors += error; };
     services.stopped = [&] { stopped = true; };
-    // The notice's last call before it builds the job and takes the lock.
-    services.today = [&] {
-        noticed = Clock::now();
-        return kToday;
-    };
     COrderBookExcelExportManager manager(&monitor, std::move(services), path);
     manager.SetSettings(Settings());
     CProbe probe;
@@ -219,10 +219,12 @@ void BM_BookBlocks_Ours(benchmark::State& state) {
         return;
     }
     for (int b = 0; b < kBooks; ++b)
-        for (int level = 0; level < kLevels; ++level) monitor.UpdateRow(kTable, kBoard, Code(b), Level(b, level), true);
+        for (int level = 0; level < kLevels; ++level)
+            monitor.UpdateRow(kTable, kBoard, Code(b), Level(b, level), true);
     // The first fill written, the worker idle.
     const Clock::time_point filled = Clock::now();
-    while ((probe.Blocks() < kBooks || manager.GetQueuedCount() != 0) && Clock::now() - filled < std::chrono::seconds(30))
+    while ((probe.Blocks() < kBooks || manager.GetQueuedCount() != 0) &&
+           Clock::now() - filled < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     probe.Reset();
@@ -232,14 +234,16 @@ void BM_BookBlocks_Ours(benchmark::State& state) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         for (int change = 0; change < kChanges; ++change) {
-            if (change % 10 == 0) std::this_thread::sleep_until(start + std::chrono::microseconds(100) * change);
+            if (change % 10 == 0)
+                std::this_thread::sleep_until(start + std::chrono::microseconds(100) * change);
             const int book = change % kBooks;
             auto quote = std::make_unique<SOrderBookQuote>();
             quote->key = KeyOf(book, (change / kBooks * 37) % kLevels);
             quote->volume = CVarType(change + 2);
             probe.Changed(change);
+            const Clock::time_point changing = Clock::now();
             monitor.UpdateRow(kTable, kBoard, Code(book), std::move(quote), false);
-            notices.push_back(Us(Clock::now() - noticed));
+            notices.push_back(Us(Clock::now() - changing));
         }
         const Clock::time_point driven = Clock::now();
         while (!probe.AllDelivered() && !stopped && Clock::now() - driven < std::chrono::seconds(20))
@@ -293,14 +297,16 @@ void BM_BookBlocks_Peer(benchmark::State& state) {
     for (auto _ : state) {
         const int b = 1 + kBlockRows * block;
         DdePoke(instance, conversation, CComExcelExport::CellName(b, 1).c_str(), kBoard.c_str());
-        const std::string command = "[Select(\"" + CComExcelExport::CellName(b, 2) + "\")][FORMAT.NUMBER(\"@\")]";
+        const std::string command =
+            "[Select(\"" + CComExcelExport::CellName(b, 2) + "\")][FORMAT.NUMBER(\"@\")]";
         DdeExecuteCommand(instance, conversation, command.c_str());
         DdePoke(instance, conversation, CComExcelExport::CellName(b, 2).c_str(), Code(block).c_str());
         for (int k = 0; k < kLines; ++k)
             DdePoke(instance, conversation, CComExcelExport::CellName(b + k, 3).c_str(),
                     COrderBookExcelExportManager::kTitles[k]);
         for (int k = 0; k < kLines; ++k)
-            DdePoke(instance, conversation, CComExcelExport::RangeName(b + k, 4, b + k, 3 + kLevelsASide).c_str(),
+            DdePoke(instance, conversation,
+                    CComExcelExport::RangeName(b + k, 4, b + k, 3 + kLevelsASide).c_str(),
                     lines[static_cast<std::size_t>(k)].c_str());
         block = (block + 1) % kBooks;
     }
@@ -310,8 +316,8 @@ void BM_BookBlocks_Peer(benchmark::State& state) {
 }
 BENCHMARK(BM_BookBlocks_Peer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The notice of a book without levels, which the running manager watches but does not list (its job
-// is queued and dropped unwritten): what is left is the queue's replace under the lock.
+// The notice of a book without levels, which the running manager watches but does not list (it is
+// queued, read and dropped unwritten): what is left is the queue's look under the lock.
 void BM_NoticeOfAnEmptyBook(benchmark::State& state) {
     bench_books::CMonitor monitor(kTable);
     COrderBookExcelExportManager manager(&monitor, Services(), (Sheet().folder / "unused.xml").string());
@@ -365,7 +371,7 @@ public:
                 "200 ms); a block's write %.2f ms\n",
                 g_ours.changes, g_ours.p50, g_ours.p99, g_ours.write);
         std::printf(
-            "a notice (the levels' copy, then the queue's replace under the lock): p50 %.1f us, p99 %.1f us, "
+            "a change on the monitor's thread (with the notice): p50 %.1f us, p99 %.1f us, "
             "max %.1f us; FillItemColumns alone %.1f us; the notice of "
             "a book without levels, a bound of the lock's hold, %.2f us (target under 100 us an "
             "update)\n",
@@ -377,8 +383,8 @@ public:
 
 // The stand-in's acknowledgements, where this program hands a transaction to the DDE library: this
 // definition comes before the library's and passes every call on to it.
-HDDEDATA DdeClientTransaction(const BYTE* data, DWORD size, HCONV conversation, HSZ item, UINT format, UINT type,
-                              DWORD timeout, DWORD* result) {
+HDDEDATA DdeClientTransaction(const BYTE* data, DWORD size, HCONV conversation, HSZ item, UINT format,
+                              UINT type, DWORD timeout, DWORD* result) {
     using Real = HDDEDATA (*)(const BYTE*, DWORD, HCONV, HSZ, UINT, UINT, DWORD, DWORD*);
     static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "DdeClientTransaction"));
     const Clock::time_point sent = Clock::now();
@@ -387,7 +393,8 @@ HDDEDATA DdeClientTransaction(const BYTE* data, DWORD size, HCONV conversation, 
     if (probe && answer && type == XTYP_POKE && item && data && size != static_cast<DWORD>(-1) && size > 0) {
         char name[64];
         DdeQueryStringA(0, item, name, sizeof name, CP_WINANSI);
-        probe->Acknowledged(name, std::string(reinterpret_cast<const char*>(data), size - 1), sent, Clock::now());
+        probe->Acknowledged(name, std::string_view(reinterpret_cast<const char*>(data), size - 1), sent,
+                            Clock::now());
     }
     return answer;
 }

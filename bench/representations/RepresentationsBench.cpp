@@ -158,9 +158,12 @@ void Updates(benchmark::State& state, EKind kind) {
     CRow change(4);
     const bool notify = kind == EKind::TakingOldRow;
     SUpdates updates(perTable);
+    // The composite's tables in turn, chosen without a division that the peers' loops do not make.
+    std::size_t next = 0;
     for (auto _ : state) {
         updates.Next();
-        CTable& table = *tables[updates.x % tables.size()];
+        CTable& table = *tables[next];
+        if (++next == tables.size()) next = 0;
         change.SetField(KEY, CVarType(static_cast<long long>(updates.Key())));
         change.SetField(PRICE, CVarType(updates.Price()));
         benchmark::DoNotOptimize(source.StoreUpdatedRow(table, change, false, notify));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gdi/Draw.h"
+#include "platform/gdi/ImageDraw.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/text/Text.h"
 
@@ -68,6 +69,14 @@ struct Font : Object {
     const std::uint64_t serial = NextSerial();
     LOGFONT logFont{};
     QFont font;
+    // What tells the font apart from others of its kind among kept texts.
+    const QString& Key() {
+        if (key.isEmpty()) key = font.key();
+        return key;
+    }
+
+private:
+    QString key;
 };
 
 struct Bitmap : Object {
@@ -226,11 +235,21 @@ public:
         }
         return p;
     }
-    // Whoever is handed the painter may change its clip and font.
+    // Whoever is handed the painter may change its clip, font and transform.
     QPainter& HandOutPainter() {
         QPainter& p = Painter();
-        m_appliedClip = m_appliedFont = ~0ULL;
+        m_appliedClip = m_appliedFont = m_targetClip = ~0ULL;
         return p;
+    }
+    // The image the painter draws into, for drawing straight into it; found again with a new clip.
+    std::optional<SImageTarget> Target() {
+        QPainter& p = Painter();
+        if (!m_own) return ImageTargetOf(p, state.clip);
+        if (m_targetClip != state.clipSerial) {
+            m_target = ImageTargetOf(p, state.clip);
+            m_targetClip = state.clipSerial;
+        }
+        return m_target;
     }
 
     QPen MakePen() const {
@@ -274,7 +293,7 @@ private:
         if (bitmap == DefaultBitmap() && m_scratch.isNull()) m_scratch = QImage(1, 1, QImage::Format_RGB32);
         m_own = std::make_unique<QPainter>(bitmap == DefaultBitmap() ? &m_scratch : &bitmap->image);
         m_painter = m_own.get();
-        m_appliedClip = m_appliedFont = ~0ULL;
+        m_appliedClip = m_appliedFont = m_targetClip = ~0ULL;
     }
     void End() {
         if (m_own) m_own->end();
@@ -286,6 +305,8 @@ private:
     QPainter* m_painter = nullptr;
     std::uint64_t m_appliedClip = ~0ULL;
     std::uint64_t m_appliedFont = ~0ULL;
+    std::uint64_t m_targetClip = ~0ULL;
+    std::optional<SImageTarget> m_target;
     QImage m_scratch;
     std::unique_ptr<QPainter> m_own;
     Bitmap* m_bitmap = nullptr;
@@ -294,6 +315,25 @@ private:
 namespace {
 
 DeviceContext* Dc(HDC h) { return reinterpret_cast<DeviceContext*>(h); }
+
+// A narrow fill of one colour goes straight into a memory DC's image where it can: the painter's
+// cost a call outweighs a few pixels a row, while its wide rows are filled faster than by a loop.
+void FillColour(DeviceContext& dc, const QRect& r, COLORREF colour) {
+    constexpr int kNarrow = 16;
+    const auto target = std::abs(r.width()) <= kNarrow ? dc.Target() : std::nullopt;
+    if (target)
+        FillOpaque(*target, r, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    else
+        dc.Painter().fillRect(r, ToQColor(colour));
+}
+
+void FillBrush(DeviceContext& dc, const Brush& brush, const QRect& r) {
+    if (brush.null) return;
+    if (brush.pattern.isNull())
+        FillColour(dc, r, brush.color);
+    else
+        dc.Painter().fillRect(r, QBrush(brush.pattern));
+}
 
 QString Text(const char* text, int length) {
     if (!text) return {};
@@ -331,14 +371,22 @@ void LinePixels(QPoint from, QPoint to, F&& pixel) {
 
 // A patterned upright or level line of one pixel as Qt strokes it, kept by run, pattern and colour:
 // a chart's grid draws the same few lines at each paint, and stroking a pattern goes pixel by pixel.
-// Its pixels are opaque or untouched, so the image drawn over a device leaves what the stroke would.
-const QImage& PatternedRun(const QPen& pen, QPoint run) {
+// Its pixels are opaque or untouched, so the image drawn over a device leaves what the stroke would;
+// `on` holds where along the run they are opaque.
+struct SPatternedRun {
+    QImage image;
+    std::vector<int> on;
+};
+
+const SPatternedRun& PatternedRun(const QPen& pen, QPoint run) {
     using Key = std::tuple<int, int, int, QRgb>;
-    thread_local std::map<Key, QImage> runs;
+    thread_local std::map<Key, SPatternedRun> runs;
     const Key key{run.x(), run.y(), static_cast<int>(pen.style()), pen.color().rgba()};
     if (auto found = runs.find(key); found != runs.end()) return found->second;
     if (runs.size() >= 64) runs.clear();
-    QImage image(std::abs(run.x()) + 1, std::abs(run.y()) + 1, QImage::Format_ARGB32_Premultiplied);
+    SPatternedRun made;
+    QImage& image = made.image;
+    image = QImage(std::abs(run.x()) + 1, std::abs(run.y()) + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -346,17 +394,35 @@ const QImage& PatternedRun(const QPen& pen, QPoint run) {
         const QPoint from(std::max(0, -run.x()), std::max(0, -run.y()));
         p.drawLine(from, from + run);
     }
-    return runs.emplace(key, std::move(image)).first->second;
+    for (int i = 0; i < std::max(image.width(), image.height()); ++i)
+        if (qAlpha(image.width() > 1 ? image.pixel(i, 0) : image.pixel(0, i)) == 255) made.on.push_back(i);
+    return runs.emplace(key, std::move(made)).first->second;
+}
+
+// A pen that strokes solid lines one pixel wide.
+bool IsSolidHairline(const Pen& pen) {
+    return (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME) && pen.width <= 1;
 }
 
 // Draws a Windows line: the end point is left out, so joined segments do not overdraw.
 void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
     QPainter& p = dc.Painter();
+    const bool picture = p.device() && p.device()->devType() == QInternal::Picture;
+    // Upright and level solid lines are runs of pixels: a rectangle one pixel across, the end left out.
+    if (IsSolidHairline(*dc.state.pen) && !picture && (from.x() == to.x() || from.y() == to.y())) {
+        if (from == to) return;
+        const int x = from.x() == to.x() ? from.x() : std::min(from.x(), to.x() + 1);
+        const int y = from.y() == to.y() ? from.y() : std::min(from.y(), to.y() + 1);
+        const int w = from.x() == to.x() ? 1 : std::abs(to.x() - from.x());
+        const int h = from.y() == to.y() ? 1 : std::abs(to.y() - from.y());
+        FillColour(dc, QRect(x, y, w, h), dc.state.pen->color);
+        return;
+    }
     const QPen pen = dc.MakePen();
     if (pen.style() == Qt::NoPen || from == to) return;
     // A picture is played back scaled, where a line of one pixel must stay one pixel, as the
     // system's lines do, rather than thin away.
-    if (p.device() && p.device()->devType() == QInternal::Picture && pen.width() <= 1) {
+    if (picture && pen.width() <= 1) {
         QPen cosmetic = pen;
         cosmetic.setCosmetic(true);
         p.setPen(cosmetic);
@@ -383,17 +449,13 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
             p.drawLine(from, to);
             return;
         }
-        p.drawImage(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
-                    PatternedRun(pen, to - from));
-        return;
-    }
-    // Upright and level lines are runs of pixels: a rectangle one pixel across, the end left out.
-    if (from.x() == to.x() || from.y() == to.y()) {
-        const int x = from.x() == to.x() ? from.x() : std::min(from.x(), to.x() + 1);
-        const int y = from.y() == to.y() ? from.y() : std::min(from.y(), to.y() + 1);
-        const int w = from.x() == to.x() ? 1 : std::abs(to.x() - from.x());
-        const int h = from.y() == to.y() ? 1 : std::abs(to.y() - from.y());
-        p.fillRect(QRect(x, y, w, h), pen.color());
+        const QPoint at(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
+        // A blit of a run one pixel across goes row by row through the painter: set its pixels.
+        const SPatternedRun& run = PatternedRun(pen, to - from);
+        if (const auto target = dc.Target())
+            SetRunPixels(*target, at, from.x() == to.x(), run.on, pen.color().rgba());
+        else
+            p.drawImage(at, run.image);
         return;
     }
     std::vector<QPoint> points;
@@ -730,6 +792,23 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (bottom < top) std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1) return TRUE;
     QPainter& p = d->Painter();
+    const bool picture = p.device() && p.device()->devType() == QInternal::Picture;
+    // A solid outline of one pixel around a solid inside is two fills, a fraction of a stroke's cost.
+    if (IsSolidHairline(*d->state.pen) && !picture && right - left > 1 && bottom - top > 1) {
+        const Brush& brush = *d->state.brush;
+        const COLORREF edge = d->state.pen->color;
+        const QRect inside(left + 1, top + 1, right - left - 2, bottom - top - 2);
+        if (brush.null && !inside.isEmpty()) {
+            FillColour(*d, QRect(left, top, right - left, 1), edge);
+            FillColour(*d, QRect(left, bottom - 1, right - left, 1), edge);
+            FillColour(*d, QRect(left, top + 1, 1, bottom - top - 2), edge);
+            FillColour(*d, QRect(right - 1, top + 1, 1, bottom - top - 2), edge);
+            return TRUE;
+        }
+        FillColour(*d, QRect(left, top, right - left, bottom - top), edge);
+        if (!inside.isEmpty()) FillBrush(*d, brush, inside);
+        return TRUE;
+    }
     const QPen pen = d->MakePen();
     const QBrush brush = d->MakeBrush();
     if (pen.style() == Qt::NoPen) {
@@ -765,7 +844,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     DeviceContext* d = Dc(dc);
     auto* b = As<Brush>(brush, Kind::Brush);
     if (!d || !rect || !b) return 0;
-    if (!b->null) d->Painter().fillRect(ToQRect(*rect), b->ToQBrush());
+    FillBrush(*d, *b, ToQRect(*rect));
     return 1;
 }
 
@@ -868,7 +947,13 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
         p.fillRect(drawn.intersected(r), ToQColor(d->state.bkColor));
     }
     p.setPen(ToQColor(d->state.textColor));
-    p.drawText(r, flags, s, opaque ? nullptr : &drawn);
+    QRect kept;
+    const auto target = d->Target();
+    if (target && DrawKeptText(p, *target, r, flags, s, d->state.font->Key(), kept)) {
+        if (!opaque) drawn = kept;
+    } else {
+        p.drawText(r, flags, s, opaque ? nullptr : &drawn);
+    }
     return drawn.height();
 }
 

@@ -446,12 +446,11 @@ bool CGraphDraw::DrawVolumeColumns(HDC dc) {
     CAxis& axis = *m_zone->GetDrawerAxis(this);
     const CPaintObject upBrush(CreateSolidBrush(m_font.color1));
     const CPaintObject downBrush(CreateSolidBrush(m_font.color2));
-    const CPaintObject white(CreateSolidBrush(kWhite));
     const CPaintObject upPen(CreatePen(PS_SOLID, 1, ShiftColorBrightness(m_font.color1, -100)));
     const CPaintObject downPen(CreatePen(PS_SOLID, 1, ShiftColorBrightness(m_font.color2, -100)));
     const CPaintObject black(CreatePen(PS_SOLID, 1, kBlack));
     CSelection selection(dc);
-    selection.Brush(white);
+    selection.Brush(upBrush);
     selection.Pen(upPen);
     const int base = ValueToY(axis, 0.0);
     const int w = time->GetBarHalfWidth(m_params.interval);
@@ -472,9 +471,8 @@ bool CGraphDraw::DrawVolumeColumns(HDC dc) {
             const RECT r{x - w, top, x + w + 1, base};
             FillRect(dc, &r, brush);
         } else {
+            SelectObject(dc, brush);
             Rectangle(dc, x - w, top, x + w + 1, base);
-            const RECT inside{x - w + 1, top + 1, x + w, base - 1};
-            FillRect(dc, &inside, brush);
         }
         SelectObject(dc, black.get());
         DrawBarMarker(dc, x, top + (base - top) / 2, w, cursorX, lastX);

@@ -153,7 +153,6 @@ void COrderBookExcelExportManager::Stop() {
         m_queue.clear();
         m_positions.clear();
         m_widths.clear();
-        m_rows.clear();
     }
     m_wake.notify_all();
     // The worker may be inside a transaction that wants the lock: it is waited for without it.
@@ -244,51 +243,55 @@ void COrderBookExcelExportManager::FillItemColumns(const std::vector<const SOrde
 }
 
 void COrderBookExcelExportManager::OnOrderBookChanged(COrderBookSubscription* book) {
-    if (!book || !m_running) return;
-    SQueued entry;
-    entry.board = book->GetKey().board;
-    entry.code = book->GetKey().code;
-    entry.decimals = m_services.decimals ? m_services.decimals(entry.board, entry.code) : 6;
-    entry.today = m_services.today ? m_services.today() : std::string();
-    // The rows are this thread's alone (the monitor's, which Stop runs on too): they are taken before
-    // the lock, which the queue alone needs. The worker sorts them and makes the lines, only for the
-    // state it writes: a book changing faster than its blocks are written replaces its queued levels.
-    book->GetRows(m_rows);
-    entry.rows = std::move(m_rows);
+    if (!book || !m_monitor || !m_running) return;
+    // A queued book is read when the worker comes to it: its levels are copied once a block, however
+    // often it changes meanwhile.
     {
         std::lock_guard lock(m_lock);
-        const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const SQueued& other) {
-            return other.board == entry.board && other.code == entry.code;
-        });
-        if (queued != m_queue.end()) {
-            std::swap(*queued, entry);
-            m_rows = std::move(entry.rows);
-        } else {
-            m_queue.push_back(std::move(entry));
-        }
+        if (std::any_of(m_queue.begin(), m_queue.end(),
+                        [book](const SQueued& entry) { return entry.book == book; }))
+            return;
     }
-    m_wake.notify_all();
+    // Only this thread queues, so the book is still not queued once the model has answered.
+    const SOrderBookKey& key = book->GetKey();
+    const int decimals = m_services.decimals ? m_services.decimals(key.board, key.code) : 6;
+    {
+        std::lock_guard lock(m_lock);
+        // The export stopped meanwhile: its emptied queue takes nothing more.
+        if (!m_running) return;
+        m_queue.push_back(SQueued{book, decimals});
+    }
+    // Wakes the worker only if it waits: one that writes comes to the book by itself.
+    m_wake.notify_one();
 }
 
 bool COrderBookExcelExportManager::TakeJob(SKvpExportJob& job) {
-    SQueued entry;
+    int decimals = 6;
     {
-        std::lock_guard lock(m_lock);
-        if (m_queue.empty()) return false;
-        entry = std::move(m_queue.front());
-        m_queue.pop_front();
+        // The monitor's lock before the manager's, as a notice takes them: a book taken from the
+        // queue cannot go (a stop empties the queue before it unsubscribes) until its levels are read.
+        COrderBookMonitorLock books(*m_monitor);
+        COrderBookSubscription* book = nullptr;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_queue.empty()) return false;
+            book = m_queue.front().book;
+            decimals = m_queue.front().decimals;
+            m_queue.pop_front();
+        }
+        book->GetRows(m_rows);
+        job.board = book->GetKey().board;
+        job.code = book->GetKey().code;
     }
     // The levels are large: their order is sorted, not they.
     std::vector<const SOrderBookRow*> order;
-    order.reserve(entry.rows.size());
-    for (const SOrderBookRow& row : entry.rows) order.push_back(&row);
+    order.reserve(m_rows.size());
+    for (const SOrderBookRow& row : m_rows) order.push_back(&row);
     std::stable_sort(order.begin(), order.end(), [](const SOrderBookRow* a, const SOrderBookRow* b) {
         return OrderBookRowBefore(*a, *b);
     });
-    job.board = std::move(entry.board);
-    job.code = std::move(entry.code);
     // A book whose quotes all went gets its block emptied.
-    FillItemColumns(order, entry.decimals, entry.today, job);
+    FillItemColumns(order, decimals, m_services.today ? m_services.today() : std::string(), job);
     return true;
 }
 
@@ -378,12 +381,6 @@ void COrderBookExcelExportManager::Disconnect(SLink& link) {
     if (link.conversation) DdeDisconnect(link.conversation);
     if (link.instance) DdeUninitialize(link.instance);
     link = SLink();
-}
-
-void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job) {
-    SLink link;
-    WriteJob(job, link);
-    Disconnect(link);
 }
 
 void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& link) {

@@ -1,9 +1,9 @@
 #pragma once
 // The export of the listed order books of a server connection into one sheet of a workbook, over
-// DDE. The manager watches every listed book as a viewer of the connection's book monitor; each
-// change queues the book's levels (the newest replace the book's queued ones); the worker makes the
-// block's lines of them and writes while books wait, in one conversation it keeps until the queue
-// runs empty. Every book has a block of eight rows, in list order: board in column c,
+// DDE. The manager watches every listed book as a viewer of the connection's book monitor; a change
+// queues the book once until it is written; the worker reads its levels under the monitor's lock,
+// makes the block's lines of them and writes while books wait, in one conversation it keeps until
+// the queue runs empty. Every book has a block of eight rows, in list order: board in column c,
 // code in c + 1, the titles in c + 2 and the values from c + 3; blocks are RowLineSpacing rows apart.
 //
 // The user's ExportOn is kept apart from the running state: a lost connection or the program's end
@@ -65,7 +65,7 @@ struct SKvpExportServices {
     std::function<void(const std::string& caption, const std::string& text)> showError;
     // The export stopped itself: the main window hears of it (message 1432), from the worker.
     std::function<void()> stopped;
-    // Today's local date, "dd.mm.yyyy".
+    // Today's local date, "dd.mm.yyyy" (the worker's thread).
     std::function<std::string()> today;
 };
 
@@ -100,20 +100,14 @@ public:
                                 const std::string& today, SKvpExportJob& job);
     bool SubscribeAll();
     void UnsubscribeAll();
-    // The oldest queued book's job (the worker's step; tests call it themselves).
-    bool TakeJob(SKvpExportJob& job);
-    // The job in a conversation of its own.
-    void WriteJob(const SKvpExportJob& job);
     static const char* const kTitles[8];
 
 private:
-    // A changed book's levels as the notice took them, with what its lines need.
+    // A changed book not written since, with its instrument's decimals, which the model gives on the
+    // notice's thread.
     struct SQueued {
-        std::string board;
-        std::string code;
-        std::vector<SOrderBookRow> rows;
+        COrderBookSubscription* book = nullptr;
         int decimals = 6;
-        std::string today;
     };
     struct SBook {
         std::string board;
@@ -131,6 +125,8 @@ private:
     };
     static void FillItemColumns(const std::vector<const SOrderBookRow*>& rows, int decimals,
                                 const std::string& today, SKvpExportJob& job);
+    // The oldest queued book's job (the worker's step).
+    bool TakeJob(SKvpExportJob& job);
     void ThreadProc();
     void MarkStopped();
     void JoinWorker();
@@ -157,7 +153,7 @@ private:
     std::map<std::pair<std::string, std::string>, int> m_positions;       // (board, code) -> block
     std::map<int, std::size_t> m_widths;  // the widest line last written to a block
     std::deque<SQueued> m_queue;
-    std::vector<SOrderBookRow> m_rows;  // the notice's levels, the vector a replaced entry gave back
+    std::vector<SOrderBookRow> m_rows;  // the worker's: the levels of the book it takes
 };
 
 // The manager as its connection's service: made at the connection's start with its settings read,

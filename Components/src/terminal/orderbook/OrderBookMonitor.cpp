@@ -8,17 +8,6 @@
 
 namespace {
 
-class CMonitorLock {
-public:
-    explicit CMonitorLock(COrderBookMonitor& monitor) : m_monitor(monitor) { m_monitor.Lock(); }
-    ~CMonitorLock() { m_monitor.Unlock(); }
-    CMonitorLock(const CMonitorLock&) = delete;
-    CMonitorLock& operator=(const CMonitorLock&) = delete;
-
-private:
-    COrderBookMonitor& m_monitor;
-};
-
 template <std::size_t N>
 void CopyCut(char (&field)[N], const char* text) {
     std::size_t length = text ? std::strlen(text) : 0;
@@ -70,7 +59,7 @@ void COrderBookSubscription::NotifyViewers() {
 std::size_t COrderBookSubscription::GetRows(std::vector<SOrderBookRow>& out,
                                             const std::set<std::string>* marketMakers) {
     out.clear();
-    CMonitorLock lock(m_monitor);
+    COrderBookMonitorLock lock(m_monitor);
     out.reserve(m_quotes.size());
     for (const auto& quote : m_quotes)
         if (Passes(*quote, marketMakers)) Fill(out.emplace_back(), *quote);
@@ -105,7 +94,7 @@ bool COrderBookSubscription::Bounds(double& from, double& to, double step, std::
 }
 
 std::size_t COrderBookSubscription::GetLadderSize(double from, double to, double step) {
-    CMonitorLock lock(m_monitor);
+    COrderBookMonitorLock lock(m_monitor);
     std::size_t levels = 0;
     return Bounds(from, to, step, levels) ? levels : 0;
 }
@@ -113,7 +102,7 @@ std::size_t COrderBookSubscription::GetLadderSize(double from, double to, double
 std::size_t COrderBookSubscription::GetLadder(std::vector<SOrderBookRow>& out, double from, double to,
                                               double step, const std::set<std::string>* marketMakers) {
     out.clear();
-    CMonitorLock lock(m_monitor);
+    COrderBookMonitorLock lock(m_monitor);
     std::size_t levels = 0;
     if (!Bounds(from, to, step, levels) || levels >= COrderBookMonitor::kLadderLimit) return 0;
 
@@ -157,7 +146,7 @@ std::string COrderBookMonitor::BookBoard(const QvDb2::CTable& table, const SOrde
 }
 
 COrderBookSubscription* COrderBookMonitor::Subscribe(const SOrderBookKey& key, IOrderBookViewer* viewer) {
-    CMonitorLock lock(*this);
+    COrderBookMonitorLock lock(*this);
     const QvDb2::CTable* table = FindTable(key.tableName);
     if (!table) return nullptr;
     const BookKey bookKey{BookBoard(*table, key), key.code};
@@ -180,7 +169,7 @@ COrderBookSubscription* COrderBookMonitor::Subscribe(const SOrderBookKey& key, I
 // reload) must still leave, or a later change of the book would call a viewer that is gone.
 void COrderBookMonitor::Unsubscribe(COrderBookSubscription* book, IOrderBookViewer* viewer) {
     if (!book) return;
-    CMonitorLock lock(*this);
+    COrderBookMonitorLock lock(*this);
     const SOrderBookKey key = book->GetKey();
     const auto tableBooks = m_tables.find(key.tableName);
     if (tableBooks == m_tables.end()) return;
@@ -202,7 +191,7 @@ void COrderBookMonitor::Unsubscribe(COrderBookSubscription* book, IOrderBookView
 
 void COrderBookMonitor::UpdateRow(const std::string& table, const std::string& board, const std::string& code,
                                   std::unique_ptr<SOrderBookQuote> change, bool insertAllowed) {
-    CMonitorLock lock(*this);
+    COrderBookMonitorLock lock(*this);
     const auto tableBooks = m_tables.find(table);
     if (tableBooks == m_tables.end()) return;
     STableBooks& tableEntry = tableBooks->second;
@@ -232,7 +221,7 @@ void COrderBookMonitor::UpdateRow(const std::string& table, const std::string& b
 }
 
 void COrderBookMonitor::DeleteRow(const std::string& table, std::int64_t key) {
-    CMonitorLock lock(*this);
+    COrderBookMonitorLock lock(*this);
     const auto tableBooks = m_tables.find(table);
     if (tableBooks == m_tables.end()) return;
     auto& quotes = tableBooks->second.quotes;
@@ -246,7 +235,7 @@ void COrderBookMonitor::DeleteRow(const std::string& table, std::int64_t key) {
 }
 
 void COrderBookMonitor::ClearTable(const std::string& table) {
-    CMonitorLock lock(*this);
+    COrderBookMonitorLock lock(*this);
     const auto tableBooks = m_tables.find(table);
     if (tableBooks == m_tables.end()) return;
     tableBooks->second.quotes.clear();

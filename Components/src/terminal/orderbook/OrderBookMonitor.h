@@ -2,11 +2,13 @@
 // The live books of one server connection: the quotes of every instrument somebody watches, one book
 // per table, board and code, and the watchers of each, called after every change of their book. The
 // derived feed is told when a book comes and goes and brings the quotes in through UpdateRow,
-// DeleteRow and ClearTable. Everything runs on the GUI thread.
+// DeleteRow and ClearTable. Everything runs on the GUI thread, but for the workbook export's worker,
+// which reads the books it writes under the monitor's lock.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -93,8 +95,10 @@ public:
     void DeleteRow(const std::string& table, std::int64_t key);
     void ClearTable(const std::string& table);
 
-    virtual void Lock() {}
-    virtual void Unlock() {}
+    // Held around every operation and read of a book. Recursive: viewers read their book while they
+    // are told of its change.
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
 
 protected:
     // The table of that name of the connection; null when it has none.
@@ -116,4 +120,16 @@ private:
         std::unordered_map<std::int64_t, SOrderBookQuote> quotes;
     };
     std::map<std::string, STableBooks> m_tables;
+    std::recursive_mutex m_lock;
+};
+
+class COrderBookMonitorLock {
+public:
+    explicit COrderBookMonitorLock(COrderBookMonitor& monitor) : m_monitor(monitor) { m_monitor.Lock(); }
+    ~COrderBookMonitorLock() { m_monitor.Unlock(); }
+    COrderBookMonitorLock(const COrderBookMonitorLock&) = delete;
+    COrderBookMonitorLock& operator=(const COrderBookMonitorLock&) = delete;
+
+private:
+    COrderBookMonitor& m_monitor;
 };

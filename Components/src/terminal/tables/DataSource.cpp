@@ -168,22 +168,24 @@ bool CDataSource::StoreNewRow(CTable& table, const CRow& row, bool silent, bool 
 }
 
 bool CDataSource::StoreUpdatedRow(CTable& table, const CRow& row, bool silent, bool notify) {
-    // The old row is copied only for a sink that hears of the change and reads it.
+    if (!notify || !m_events) return table.changeRow(row, nullptr, nullptr, silent);
     const CRow* stored = nullptr;
-    const bool takesOld = notify && m_events && m_events->TakesOldRow(table);
-    if (!takesOld || m_oldRowTaken) {
-        CRow old;
-        const bool result = table.changeRow(row, &stored, takesOld ? &old : nullptr, silent);
-        if (result && notify && stored) RaiseRowChanged(table, *stored, old);
+    const bool takesOld = m_events->TakesOldRow(table);
+    if (takesOld && !m_oldRowTaken) {
+        m_oldRowTaken = true;
+        struct SRelease {
+            bool& taken;
+            ~SRelease() { taken = false; }
+        } release{m_oldRowTaken};
+        const bool result = table.changeRow(row, &stored, &m_oldRow, silent);
+        if (result && stored) RaiseRowChanged(table, *stored, m_oldRow);
         return result;
     }
-    m_oldRowTaken = true;
-    struct SRelease {
-        bool& taken;
-        ~SRelease() { taken = false; }
-    } release{m_oldRowTaken};
-    const bool result = table.changeRow(row, &stored, &m_oldRow, silent);
-    if (result && stored) RaiseRowChanged(table, *stored, m_oldRow);
+    // The old row for a sink that does not read it is empty; one of a sink storing a row while it
+    // hears of a change is its own.
+    CRow old;
+    const bool result = table.changeRow(row, &stored, takesOld ? &old : nullptr, silent);
+    if (result && stored) RaiseRowChanged(table, *stored, old);
     return result;
 }
 

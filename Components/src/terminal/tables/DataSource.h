@@ -126,7 +126,7 @@ private:
     std::uint64_t m_schemaVersion;
     std::map<std::string, RepresentationSet, std::less<>> m_pending;
     // The old row of a change whose sink reads it, kept between changes so that a row of the same
-    // width is copied into fields already there; a sink storing a row meanwhile takes one of its own.
+    // width is copied into fields already there; held while a change and its event run.
     CRow m_oldRow;
     bool m_oldRowTaken = false;
 };

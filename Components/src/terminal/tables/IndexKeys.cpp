@@ -1,34 +1,93 @@
 #include "terminal/tables/IndexKeys.h"
 
-#include <string_view>
+#include <algorithm>
+#include <cstring>
 
 namespace QvDb2 {
 
-bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, std::string& name, std::string& board) const {
+namespace {
+
+// FNV-1a over the name, a zero byte and the board: the hash of the joined pair without joining it.
+std::uint64_t PairHash(std::string_view name, std::string_view board) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](std::string_view bytes) {
+        for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    };
+    add(name);
+    hash *= 1099511628211ull;  // the zero byte
+    add(board);
+    return hash;
+}
+
+bool IsPair(const std::string& pair, std::string_view name, std::string_view board) {
+    return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
+           std::memcmp(pair.data(), name.data(), name.size()) == 0 &&
+           std::memcmp(pair.data() + name.size() + 1, board.data(), board.size()) == 0;
+}
+
+}  // namespace
+
+bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, SNamed& named) const {
     if (m_nameColumn < 0 || static_cast<unsigned>(m_nameColumn) >= row.GetFieldCount()) return false;
     const CVarType& nameField = row.GetField(static_cast<unsigned>(m_nameColumn));
-    if (nameField.GetType() != VT_BSTR && !(acceptI4 && nameField.GetType() == VT_I4)) return false;
-    name = nameField.GetString();
-    if (name.empty()) return false;
-    if (m_boardColumn >= 0 && static_cast<unsigned>(m_boardColumn) < row.GetFieldCount())
-        board = row.GetField(static_cast<unsigned>(m_boardColumn)).GetString();
+    if (nameField.GetType() == VT_BSTR) {
+        named.name = nameField.GetStringView();
+    } else if (acceptI4 && nameField.GetType() == VT_I4) {
+        named.nameText = nameField.GetString();
+        named.name = named.nameText;
+    } else {
+        return false;
+    }
+    if (named.name.empty()) return false;
+    if (m_boardColumn >= 0 && static_cast<unsigned>(m_boardColumn) < row.GetFieldCount()) {
+        const CVarType& boardField = row.GetField(static_cast<unsigned>(m_boardColumn));
+        // Another field's text form lies in the thread's buffer, which the next text form reuses.
+        if (boardField.GetType() == VT_BSTR) {
+            named.board = boardField.GetStringView();
+        } else {
+            named.boardText = boardField.GetString();
+            named.board = named.boardText;
+        }
+    }
     return true;
 }
 
-std::string CIndexKeys::PairOf(std::string_view name, std::string_view board) {
-    std::string pair;
+std::int32_t CIndexKeys::FindPair(std::string_view name, std::string_view board) const {
+    if (m_slots.empty()) return -1;
+    const std::uint64_t hash = PairHash(name, board);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t n = hash & mask;; n = (n + 1) & mask) {
+        const SSlot& slot = m_slots[n];
+        if (slot.key < 0) return -1;
+        if (slot.hash == hash && IsPair(m_pairs[slot.pair], name, board)) return slot.key;
+    }
+}
+
+void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int32_t key) {
+    const auto index = static_cast<std::uint32_t>(m_pairs.size());
+    std::string& pair = m_pairs.emplace_back();
     pair.reserve(name.size() + 1 + board.size());
     pair.append(name).push_back('\0');
     pair.append(board);
-    return pair;
+    if (m_pairs.size() * 2 > m_slots.size()) {
+        std::vector<SSlot> grown(std::max<std::size_t>(64, m_slots.size() * 2));
+        const std::size_t mask = grown.size() - 1;
+        for (const SSlot& slot : m_slots) {
+            if (slot.key < 0) continue;
+            std::size_t n = slot.hash & mask;
+            while (grown[n].key >= 0) n = (n + 1) & mask;
+            grown[n] = slot;
+        }
+        m_slots.swap(grown);
+    }
+    const std::uint64_t hash = PairHash(name, board);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t n = hash & mask;
+    while (m_slots[n].key >= 0) n = (n + 1) & mask;
+    m_slots[n] = {hash, key, index};
 }
 
-std::int32_t CIndexKeys::FindPair(std::string_view name, std::string_view board) const {
-    const auto found = m_pairs.find(std::string_view(PairOf(name, board)));
-    return found == m_pairs.end() ? -1 : found->second;
-}
-
-std::int32_t CIndexKeys::FindKnown(const std::string& name, const std::string& board) const {
+std::int32_t CIndexKeys::FindKnown(std::string_view name, std::string_view board) const {
     if (!board.empty()) return FindPair(name, board);
     const auto byName = m_keys.find(name);
     if (byName == m_keys.end()) return -1;
@@ -38,26 +97,30 @@ std::int32_t CIndexKeys::FindKnown(const std::string& name, const std::string& b
 }
 
 std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
-    std::string name;
-    std::string board;
-    if (!ReadName(row, true, name, board)) return -1;
-    const std::int32_t known = FindKnown(name, board);
+    SNamed named;
+    if (!ReadName(row, true, named)) return -1;
+    const std::int32_t known = FindKnown(named.name, named.board);
     isNew = known == -1;
     if (!isNew) return known;
     const std::int32_t key = m_nextKey++;
-    m_keys[name][board] = key;
-    m_pairs.emplace(PairOf(name, board), key);
+    m_keys[std::string(named.name)][std::string(named.board)] = key;
+    AddPair(named.name, named.board, key);
     return key;
 }
 
 std::int32_t CIndexKeys::Find(const CRow& row) const {
-    std::string name;
-    std::string board;
-    return ReadName(row, false, name, board) ? FindKnown(name, board) : -1;
+    SNamed named;
+    return ReadName(row, false, named) ? FindKnown(named.name, named.board) : -1;
 }
 
 std::int32_t CIndexKeys::Find(const char* name, const char* board) const {
     return FindPair(name ? name : "", m_boardColumn >= 0 && board ? board : "");
+}
+
+void CIndexKeys::Clear() {
+    m_keys.clear();
+    m_pairs.clear();
+    m_slots.clear();
 }
 
 }  // namespace QvDb2

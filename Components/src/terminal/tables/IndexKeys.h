@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "terminal/tables/values/Row.h"
 
@@ -27,31 +28,43 @@ public:
     std::int32_t Find(const CRow& row) const;
     // The key of exactly that name and board; the board counts only for a table with trade boards.
     std::int32_t Find(const char* name, const char* board) const;
-    void Clear() {
-        m_keys.clear();
-        m_pairs.clear();
-    }
+    void Clear();
 
 private:
+    // A row's name and board as read; the texts lie in the row's fields, or in the strings here for a
+    // field that is not a text.
+    struct SNamed {
+        std::string_view name;
+        std::string_view board;
+        std::string nameText;
+        std::string boardText;
+    };
     // False for a row without a name.
-    bool ReadName(const CRow& row, bool acceptI4, std::string& name, std::string& board) const;
-    std::int32_t FindKnown(const std::string& name, const std::string& board) const;
+    bool ReadName(const CRow& row, bool acceptI4, SNamed& named) const;
+    std::int32_t FindKnown(std::string_view name, std::string_view board) const;
     std::int32_t FindPair(std::string_view name, std::string_view board) const;
-    static std::string PairOf(std::string_view name, std::string_view board);
+    void AddPair(std::string_view name, std::string_view board, std::int32_t key);
 
     std::int32_t m_nameColumn;
     std::int32_t m_boardColumn = -1;
-    // Hashed by name, which every stored quote looks up; a name's boards stay in order for its first.
     struct SNameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
+    // A name's boards in order, for a row without a board.
     std::unordered_map<std::string, std::map<std::string, std::int32_t, std::less<>>, SNameHash,
                        std::equal_to<>>
         m_keys;
-    // The same keys by name and board joined by a zero byte: what a stored quote and a quote read
-    // look up, one node away.
-    std::unordered_map<std::string, std::int32_t, SNameHash, std::equal_to<>> m_pairs;
+    // What every stored quote and quote read looks up: the pairs (name, a zero byte, board) in the
+    // order they came and an open-addressed table of their hashes, a power of two in size and at most
+    // half full, so that a look-up touches a slot and its pair and never chases nodes.
+    struct SSlot {
+        std::uint64_t hash = 0;
+        std::int32_t key = -1;
+        std::uint32_t pair = 0;
+    };
+    std::vector<std::string> m_pairs;
+    std::vector<SSlot> m_slots;
     std::int32_t m_nextKey = 0;
 };
 

@@ -96,16 +96,19 @@ int CTable::SetColumns(const CColumn* columns, int count) {
     m_columns.clear();
     m_dictionaries.clear();
     m_columnTypes.clear();
+    m_realColumns.clear();
     m_acronyms.clear();
     for (int i = 0; i < count; ++i) {
         const CColumn& c = columns[i];
         m_columns.push_back(c);
         m_dictionaries.push_back(c.GetProperty(COLUMN_LINKED).GetLong());
         m_columnTypes.push_back(static_cast<VARTYPE>(c.GetProperty(COLUMN_TYPE).GetULong()));
+        if (i > 0 && m_columnTypes.back() == VT_R8) m_realColumns.push_back(static_cast<unsigned>(i));
         m_acronyms[c.acronym] = i;
     }
     m_storedRows.SetColumns(m_columns);
     m_txIdColumn = GetColumnIndex("I_TXID", -1);
+    DecideChangePath();
     return GetColumnCount();
 }
 
@@ -175,6 +178,7 @@ bool CTable::Open() {
         if (m_dataSource->TakePendingRepresentations(*this, waiting))
             m_representations.insert(waiting.begin(), waiting.end());
     }
+    DecideChangePath();
     ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableOpened(*this); });
     return result;
 }
@@ -188,6 +192,7 @@ bool CTable::Close(bool deleteFile) {
         m_representations.erase(first);
     }
     m_rowSet.reset();
+    DecideChangePath();
     if (m_linked && !m_isIndexTable) {
         CTable* index = m_linked;
         UnlinkTable();
@@ -305,10 +310,12 @@ bool CTable::LoadFromDiskTable(const char* path) {
 
 void CTable::AddRepresentation(CTableRepresentationBase* representation) {
     if (representation) m_representations.insert(representation);
+    DecideChangePath();
 }
 
 void CTable::RemoveRepresentation(CTableRepresentationBase* representation) {
     m_representations.erase(representation);
+    DecideChangePath();
 }
 
 bool CTable::AddPendingRepresentation(CDataSource& dataSource, CTableRepresentationBase* representation,
@@ -338,6 +345,11 @@ bool CTable::UnlinkTable() {
 }
 
 // ---- row changes ----
+
+void CTable::DecideChangePath() {
+    m_plainChanges = m_keepsRows && m_rowSet && !m_isIndexTable && !m_diskStored && !m_keepsFinalOrders &&
+                     m_txIdColumn < 0 && m_representations.empty();
+}
 
 void CTable::UpdateMaxTxId(const CRow& row) {
     if (m_txIdColumn < 0 || static_cast<unsigned>(m_txIdColumn) >= row.GetFieldCount()) return;
@@ -372,7 +384,7 @@ bool CTable::insertRow(const CRow& row, bool silent) {
     return result;
 }
 
-bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent) {
+bool CTable::ChangeCheckedRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent) {
     if (m_isIndexTable) return false;
     if (!m_keepsRows) {
         if (storedRow) *storedRow = &row;
@@ -457,6 +469,7 @@ bool CTable::clearRows() {
         if (m_changeValues) m_changeValues->Clear();
         if (m_changeMarks) m_changeMarks->Clear();
         m_indexKeys.Clear();
+        m_lastIndexKey = -1;
     }
     if (result) ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableCleared(*this); });
     if (m_linked && !m_isIndexTable) m_linked->clearRows();
@@ -518,10 +531,9 @@ void CTable::AddAuxRows(std::int64_t key) {
 
 void CTable::MakeAuxChanges(const CRow& change, const CRow& current) {
     m_auxChanges.clear();
-    const unsigned count =
-        std::min<unsigned>(change.GetFieldCount(), static_cast<unsigned>(m_columnTypes.size()));
-    for (unsigned m = 1; m < count; ++m) {
-        if (m_columnTypes[m] != VT_R8) continue;
+    const unsigned count = change.GetFieldCount();
+    for (const unsigned m : m_realColumns) {
+        if (m >= count) break;
         const CVarType& now = change.GetField(m);
         if (!now.HasValue()) continue;
         const CVarType* before = m < current.GetFieldCount() ? &current.GetField(m) : nullptr;
@@ -548,6 +560,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (!m_rowSet || !m_changeValues || !m_changeMarks) return false;
     bool isNew = false;
     const std::int32_t key = assignIndexKey(row, isNew);
+    m_lastIndexKey = key;
     if (key == -1) return false;
     const CRow* current = isNew ? nullptr : m_rowSet->FindRow(key);
     // A known name whose row was deleted gets its row back as a new one.

@@ -20,6 +20,7 @@
 #include "terminal/tables/storage/TableStore.h"
 #include "terminal/tables/values/Properties.h"
 #include "terminal/tables/values/Row.h"
+#include "terminal/tables/values/RowSet.h"
 
 namespace Win32 {
 class CLogFile;
@@ -28,7 +29,6 @@ class CLogFile;
 namespace QvDb2 {
 
 class CDataSource;
-class CRowSet;
 class CTableFilter;
 class CTableRepresentationBase;
 
@@ -110,7 +110,14 @@ public:
     bool insertRow(const CRow& row, bool silent);
     // `storedRow` receives the row as now stored (needed unless silent), `oldRow` (may be null) a
     // copy of it from before. A change that the table refuses is reported as false.
-    bool changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
+    bool changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent) {
+        if (!m_plainChanges) return ChangeCheckedRow(row, storedRow, oldRow, silent);
+        CRow* changed = nullptr;
+        if (!m_rowSet->UpdateRow(row, &changed, oldRow)) return false;
+        if (storedRow) *storedRow = changed;
+        if (silent) m_silentChanges = true;
+        return true;
+    }
     bool deleteRow(const CRow& row, bool silent);
     // The change the table is applying while its representations hear of it (OnTableRowChanged),
     // else null: its non-empty fields 1.. are the columns it writes, the others keep their values.
@@ -141,6 +148,9 @@ public:
     std::int32_t findIndexKey(const CRow& row) const;
     bool IsIndexTable() const { return m_isIndexTable; }
     std::int32_t FindIndexedKey(const char* name, const char* board) const;
+    // The key of the row this index table stored last, -1 for none: what a listener to the row's
+    // event may take as a hint of its key, and check.
+    std::int32_t GetLastIndexKey() const { return m_lastIndexKey; }
     // The change value of an R8 or integer column, and its change mark; empty values otherwise.
     CVarType GetAuxValue(std::int64_t key, int column, CVarType* mark) const;
     // Fills the empty fields 2.. of a base table's row from the latest row of its name.
@@ -213,6 +223,9 @@ private:
         }
     }
     void UpdateMaxTxId(const CRow& row);
+    // Called whenever one of the conditions of m_plainChanges may have changed.
+    void DecideChangePath();
+    bool ChangeCheckedRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
     bool InsertIndexRow(const CRow& row, bool silent);
     // The change values and marks of a change against the row as stored now, into m_auxChanges; a
     // column without a new change value keeps its old one. Stored once the change is.
@@ -226,6 +239,8 @@ private:
     std::vector<CColumn> m_columns;
     std::vector<std::int32_t> m_dictionaries;
     std::vector<VARTYPE> m_columnTypes;
+    // The R8 columns but the key's, in order: those with change values.
+    std::vector<unsigned> m_realColumns;
     // Hashed: every change that arrives by name looks its columns up here.
     struct SAcronymHash {
         using is_transparent = void;
@@ -239,6 +254,7 @@ private:
     CTable* m_linked = nullptr;
     bool m_isIndexTable;
     CIndexKeys m_indexKeys;
+    std::int32_t m_lastIndexKey = -1;
     // Per key of an index table: the last change of each R8 column, and whether its latest update
     // changed it.
     std::unique_ptr<CRowSet> m_changeValues;
@@ -251,6 +267,9 @@ private:
     std::vector<SAuxChange> m_auxChanges;
     std::uint32_t m_maxTxId = 0;
     const CRow* m_changeInProgress = nullptr;
+    // A row set in memory, and no index table, record store, final order states, transaction column
+    // or representations: a change is the row set's merge alone.
+    bool m_plainChanges = false;
     // What the representations have not heard of since notifyReloaded last ran: rows stored silently,
     // and the columns written in place.
     bool m_silentChanges = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -269,6 +270,37 @@ TEST_F(OrderBookExportManagerTest, StopsAndSettingsDuringNoticesWhileTheWorkerWr
     manager->Stop();  // the main window's answer to the worker's report
     EXPECT_EQ(manager->GetSubscriptionCount(), 0);
     EXPECT_EQ(manager->GetSettings().exportOn, 0);
+}
+
+// The worker reads a book's levels while this thread adds, changes, deletes and clears its quotes:
+// it never sees a quote that went, and the block ends as the book stands after its last change.
+TEST_F(OrderBookExportManagerTest, ABookChangingWhileTheWorkerReadsItEndsWrittenAsItStands) {
+    ASSERT_TRUE(sheet.Start());
+    ASSERT_TRUE(manager->Start());
+    for (int i = 0; i < 3000; ++i) {
+        const std::int64_t key = 1 + i % 20;
+        if (i % 600 == 599)
+            monitor.ClearTable("BOOK");
+        else if (i / 20 % 2)
+            monitor.DeleteRow("BOOK", key);
+        else
+            monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(key, 90 + i % 7, i, 0), true);
+    }
+    // Wider than any block before, so that its range is known.
+    monitor.ClearTable("BOOK");
+    std::array<std::string, 8> lines;
+    for (int k = 0; k < 25; ++k) {
+        monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(100 + k, 200 + k, k + 1, 0), true);
+        const std::string tab = k ? "\t" : "";
+        lines[0] += tab + std::to_string(200 + k) + ".00";
+        lines[1] += tab + std::to_string(k + 1);
+        lines[3] += tab + "10:00:01";
+        for (const int empty : {2, 4, 5, 6, 7}) lines[static_cast<std::size_t>(empty)] += tab;
+    }
+    std::string block;
+    for (const std::string& line : lines) block += (block.empty() ? "" : "\n") + line;
+    const auto cells = WaitFor("R3C5:R10C29", block);
+    EXPECT_EQ(cells.at("R3C5:R10C29"), block);
 }
 
 TEST(OrderBookExportItems, TheLinesHoldPricesWithTheDecimalsVolumesYieldsAndTheTimeOfToday) {

@@ -226,6 +226,35 @@ TEST_F(QuoteSnapshots, TheCacheFollowsTheQuoteRowsAndHoldsEachControllersOwn) {
     EXPECT_EQ(quote.last, 153);
 }
 
+TEST_F(QuoteSnapshots, ARowEventOutdatesTheSnapshotOfItsOwnCodeWhicheverRowTheIndexStoredLast) {
+    bench.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(150.0)}});
+    SQuoteInfo quote;
+    ASSERT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, true));
+    ASSERT_TRUE(Valuation().GetCachedFullQuote("TQBR", "SBER", quote, false));
+    ASSERT_EQ(quote.last, 1.5);
+    // SBER's row changes without its event; then an event of GMKN's row comes while the index's last
+    // stored row is SBER's.
+    QvController::CBaseDataSrc& dataSource = *bench.controller->GetDataSource();
+    QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
+    dataSource.StoreNewRow(
+        quotes,
+        server_test::MakeRow(
+            quotes, 0,
+            {{"I_NAME", CVarType("SBER")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(1.75)}}),
+        false, false);
+    dataSource.StoreDeletedRow(
+        quotes,
+        server_test::MakeRow(quotes, 0, {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}}),
+        false, true);
+    ASSERT_TRUE(Valuation().GetCachedFullQuote("TQBR", "SBER", quote, false));
+    EXPECT_EQ(quote.last, 1.5) << "SBER's snapshot is kept until an event of its own row";
+    bench.Quote("QUOTES_TQBR", {{"I_NAME", CVarType("SBER")}, {"TRADEBOARD", CVarType("TQBR")}});
+    ASSERT_TRUE(Valuation().GetCachedFullQuote("TQBR", "SBER", quote, false));
+    EXPECT_EQ(quote.last, 1.75);
+}
+
 TEST_F(QuoteSnapshots, AfterAChangeALookUpReadsTheFieldsItAsksForAndALaterOneTheRest) {
     SQuoteInfo quote;
     ASSERT_TRUE(Valuation().GetCachedFullQuote("TQBR", "SBER", quote, true));

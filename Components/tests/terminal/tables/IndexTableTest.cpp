@@ -103,6 +103,38 @@ TEST_F(IndexTableTest, BoardsSplitANameAndAnEmptyBoardJoinsTheFirst) {
     EXPECT_DOUBLE_EQ(index->GetRow(CVarType(1)).GetField(last).GetDouble(), 3.0) << "X sorts before Y";
 }
 
+TEST_F(IndexTableTest, EveryPairKeepsItsKeyAsTheKeysGrowAndAfterAClear) {
+    Make(true);
+    // Pairs whose name and board run together into the same text are still two.
+    ASSERT_TRUE(Store(1, "AB", "C", CVarType(1.0)));
+    ASSERT_TRUE(Store(2, "A", "BC", CVarType(2.0)));
+    EXPECT_EQ(index->FindIndexedKey("AB", "C"), 0);
+    EXPECT_EQ(index->FindIndexedKey("A", "BC"), 1);
+    EXPECT_EQ(index->FindIndexedKey("ABC", ""), -1);
+    EXPECT_EQ(index->FindIndexedKey("A", "B"), -1);
+    for (int round = 0; round < 2; ++round) {
+        const int first = index->FindIndexedKey("AB", "C") + 2;
+        constexpr int kNames = 3000;
+        for (int n = 0; n < kNames; ++n) {
+            const std::string name = "S" + std::to_string(n);
+            ASSERT_TRUE(Store(10 + 2 * n, name.c_str(), "TQBR", CVarType(1.0)));
+            ASSERT_TRUE(Store(11 + 2 * n, name.c_str(), "SMAL", CVarType(2.0)));
+        }
+        for (int n = 0; n < kNames; ++n) {
+            const std::string name = "S" + std::to_string(n);
+            ASSERT_EQ(index->FindIndexedKey(name.c_str(), "TQBR"), first + 2 * n) << name;
+            ASSERT_EQ(index->FindIndexedKey(name.c_str(), "SMAL"), first + 2 * n + 1) << name;
+        }
+        EXPECT_EQ(index->FindIndexedKey("S3000", "TQBR"), -1);
+        EXPECT_EQ(index->GetRowCount(), 2u + 2 * kNames);
+        // After a clear the names come back under new keys.
+        base->clearRows();
+        EXPECT_EQ(index->FindIndexedKey("S0", "TQBR"), -1);
+        ASSERT_TRUE(Store(1, "AB", "C", CVarType(1.0)));
+        ASSERT_TRUE(Store(2, "A", "BC", CVarType(2.0)));
+    }
+}
+
 TEST_F(IndexTableTest, ChangeValuesAndMarksFollowEachUpdate) {
     Make(false);
     const int volume = base->GetColumnIndex("I_VOLUME", -1);

@@ -117,6 +117,42 @@ TEST_F(TableTest, TheOldRowIsMadeOnlyWhenAListenerTakesIt) {
               (Journal{"A: changed 1 old e", "B: changed 1 old e", "sink: row changed DEALS 1 f was -"}));
 }
 
+// A table without representations changes its rows alone; one that arrives later, by being added or
+// by waiting for the table to open, hears of the next change, and one that left hears of none.
+TEST_F(TableTest, RepresentationsHearOfChangesFromWhenTheyArriveUntilTheyLeave) {
+    const auto columns = MakeColumns(VT_I4, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}});
+    CTable* table = source.CreateTable("DEALS", "", columns.data(), 3, false, false, true, false);
+    ASSERT_TRUE(CTable::AddPendingRepresentation(source, &first, "DEALS"));
+    table->Open();
+    ASSERT_TRUE(source.StoreNewRow(*table, MakeRow({CVarType(1), Text("a"), CVarType(1.5)}), false, false));
+    journal.clear();
+    const auto change = [&](const char* name) {
+        journal.clear();
+        EXPECT_TRUE(source.StoreUpdatedRow(*table, MakeRow({CVarType(1), Text(name)}), false, true));
+        Journal told = journal;
+        std::sort(told.begin(), told.end());
+        return told;
+    };
+    EXPECT_EQ(change("b"), (Journal{"A: changed 1 old a", "sink: row changed DEALS 1 b was a"}));
+    table->RemoveRepresentation(&first);
+    EXPECT_EQ(change("c"), (Journal{"sink: row changed DEALS 1 c was b"}));
+    table->AddRepresentation(&second);
+    EXPECT_EQ(change("d"), (Journal{"B: changed 1 old c", "sink: row changed DEALS 1 d was c"}));
+    table->RemoveRepresentation(&second);
+    EXPECT_EQ(change("e"), (Journal{"sink: row changed DEALS 1 e was d"}));
+    EXPECT_STREQ(table->GetRow(CVarType(1)).GetField(1).GetString(), "e");
+    EXPECT_DOUBLE_EQ(table->GetRow(CVarType(1)).GetField(2).GetDouble(), 1.5);
+    // Closed, the table stores nothing until it opens again.
+    table->AddRepresentation(&first);
+    ASSERT_TRUE(table->Close(false));
+    journal.clear();
+    EXPECT_FALSE(source.StoreUpdatedRow(*table, MakeRow({CVarType(1), Text("f")}), false, true));
+    EXPECT_TRUE(journal.empty()) << ::testing::PrintToString(journal);
+    table->Open();
+    ASSERT_TRUE(source.StoreNewRow(*table, MakeRow({CVarType(1), Text("g"), CVarType(2.5)}), false, false));
+    EXPECT_EQ(change("h"), (Journal{"sink: row changed DEALS 1 h was g"}));
+}
+
 TEST_F(TableTest, RefusedStoresTellNobody) {
     CTable& table = MakeTable("DEALS");
     table.AddRepresentation(&first);

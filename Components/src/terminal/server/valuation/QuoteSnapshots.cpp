@@ -266,6 +266,7 @@ const SQuoteInfo* CServerValuation::FindSnapshotQuote(const std::string& marketC
     }
     if (!kept) {
         kept = &entry.quotes.emplace_back();
+        kept->code = secCode;
         kept->market = marketCode;
     }
     SQuoteSnapshot& snapshot = *kept;
@@ -284,11 +285,18 @@ const SQuoteInfo* CServerValuation::FindSnapshotQuote(const std::string& marketC
         CServerDataSource* dataSource = GetDataSource();
         const QvDb2::CTable* rows = dataSource ? dataSource->GetTable(snapshot.rowTable.c_str()) : nullptr;
         if (rows) {
-            m_snapshotTables[table] = {rows->GetColumnIndex("I_NAME", -1),
-                                       rows->GetColumnIndex("TRADEBOARD", -1), nullptr, 0};
+            m_snapshotTables[table] = {
+                rows->GetColumnIndex("I_NAME", -1), rows->GetColumnIndex("TRADEBOARD", -1), nullptr, 0, {}};
             m_lastEventTable.clear();
         }
     }
+    if (snapshot.found && snapshot.rowKey >= 0)
+        if (const auto listed = m_snapshotTables.find(table); listed != m_snapshotTables.end()) {
+            std::vector<SQuoteSnapshot*>& byRowKey = listed->second.byRowKey;
+            const auto at = static_cast<std::size_t>(snapshot.rowKey);
+            if (at >= byRowKey.size()) byRowKey.resize(at + 1, nullptr);
+            byRowKey[at] = &snapshot;
+        }
     return snapshot.found ? &snapshot.quote : nullptr;
 }
 
@@ -315,11 +323,26 @@ void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow&
         ++m_quoteGeneration;
         return;
     }
-    SInstrumentEntry* entry = FindEntry(row.GetField(static_cast<unsigned>(columns.secCode)).GetString());
+    // A field that is not a text has its text form in the thread's buffer, which the board's reuses.
+    const CVarType& codeField = row.GetField(static_cast<unsigned>(columns.secCode));
+    std::string codeText;
+    const std::string_view code = codeField.GetType() == VT_BSTR
+                                      ? codeField.GetStringView()
+                                      : std::string_view(codeText = codeField.GetString());
+    const std::string_view board = row.GetField(static_cast<unsigned>(columns.board)).GetStringView();
+    // The index table has most likely just stored the row: the snapshot under its key, when it is of
+    // this code and board, is the one the look-up by code and board finds.
+    const QvDb2::CTable* index = table.IsIndexTable() ? &table : table.GetLinkedTable();
+    const std::int32_t hint = index ? index->GetLastIndexKey() : -1;
+    if (hint >= 0 && static_cast<std::size_t>(hint) < columns.byRowKey.size())
+        if (SQuoteSnapshot* snapshot = columns.byRowKey[static_cast<std::size_t>(hint)];
+            snapshot && snapshot->code == code && snapshot->market == board) {
+            snapshot->fresh = 0;
+            return;
+        }
+    SInstrumentEntry* entry = FindEntry(code);
     if (!entry) return;
-    if (SQuoteSnapshot* snapshot =
-            entry->FindQuote(row.GetField(static_cast<unsigned>(columns.board)).GetString()))
-        snapshot->fresh = 0;
+    if (SQuoteSnapshot* snapshot = entry->FindQuote(board)) snapshot->fresh = 0;
 }
 
 void CServerValuation::OnQuotesCleared(const QvDb2::CTable& table) {

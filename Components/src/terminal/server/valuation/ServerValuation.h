@@ -236,18 +236,22 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
-    // A quotes table whose rows have snapshots: where a row holds its security code and board, and its
-    // row store as last looked up, in that version of the schema.
+    struct SQuoteSnapshot;
+    // A quotes table whose rows have snapshots: where a row holds its security code and board, its row
+    // store as last looked up, in that version of the schema, and the snapshots read from its rows by
+    // the row's key, which a row event checks first.
     struct SSnapshotTable {
         int secCode = -1;
         int board = -1;
         QvDb2::CTable* rows = nullptr;
         std::uint64_t rowsSchema = 0;
+        std::vector<SQuoteSnapshot*> byRowKey;
     };
     // A quote snapshot kept until its row changes: found, or kept as a miss; out of date, its fields are
     // read again in place as they are asked for, from the row they were read from while that row is
     // still the instrument's.
     struct SQuoteSnapshot {
+        std::string code;
         std::string market;
         bool found = false;
         std::uint32_t fresh = 0;  // the fields read since the row last changed; all of them for a miss
@@ -300,7 +304,7 @@ private:
     std::unordered_map<std::string, SSnapshotTable, SCodeHash, std::equal_to<>> m_snapshotTables;
     // The table of the last row event, whether it has snapshots: a storm's rows come from few tables.
     std::string m_lastEventTable;
-    const SSnapshotTable* m_lastEventColumns = nullptr;
+    SSnapshotTable* m_lastEventColumns = nullptr;
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
     // The plan of the last quotes table read, with its name: a storm reads one table.
     const std::pair<const std::string, SQuotePlan>* m_lastQuotePlan = nullptr;

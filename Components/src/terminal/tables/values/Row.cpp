@@ -42,12 +42,7 @@ CRow::CRow(CRow&& other) noexcept {
     other.m_count = 0;
 }
 
-CRow& CRow::operator=(const CRow& other) {
-    if (this == &other) return *this;
-    if (m_count == other.m_count) {
-        CVarType::AssignValues(m_fields, other.m_fields, m_count);
-        return *this;
-    }
+CRow& CRow::AssignOtherWidth(const CRow& other) {
     CVarType* fields = MakeFields(other.m_count, other.m_fields);
     ReleaseFields();
     TakeFields(fields, other.m_count);

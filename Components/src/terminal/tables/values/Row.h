@@ -22,7 +22,13 @@ public:
     explicit CRow(const CRowSet& rowSet);
     CRow(const CRow& other);
     CRow(CRow&& other) noexcept;
-    CRow& operator=(const CRow& other);
+    // A row of the same width takes the values into the fields it has: an old row at every change.
+    CRow& operator=(const CRow& other) {
+        if (this == &other) return *this;
+        if (m_count != other.m_count) return AssignOtherWidth(other);
+        CVarType::AssignValues(m_fields, other.m_fields, m_count);
+        return *this;
+    }
     CRow& operator=(CRow&& other) noexcept;
     ~CRow() {
         if (m_fields && !m_borrowed) DestroyFields(m_fields, m_count);
@@ -55,6 +61,7 @@ private:
 
     // A row over `count` fields that its slot made and destroys.
     CRow(CVarType* fields, unsigned count) noexcept : m_fields(fields), m_count(count), m_borrowed(true) {}
+    CRow& AssignOtherWidth(const CRow& other);
     unsigned IndexOf(const CTable& table, const char* acronym) const;
     [[noreturn]] static void ThrowBadFieldIndex();
     // Owned fields: a copy of `count` values from `from`, or empty values when it is null.

@@ -1,7 +1,6 @@
 #include "terminal/tables/values/RowSet.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -117,73 +116,48 @@ bool SameText(const CVarType& a, const CVarType& b) {
 }  // namespace
 
 bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRow* oldRow) {
-    const unsigned count = row.GetFieldCount();
     CRow** found = m_byKey.Find(key);
     if (!found) return false;
     CRow& stored = **found;
     // The fields' address is read from the row's header: without this their line (the slot's
     // last) would be loaded only once the header's had come.
     __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
+    const unsigned count = row.m_count;
     const CVarType* from = row.m_fields;
     // Everything that can fail happens before the stored row changes: the index check, the old row's
-    // copy and the copies of the texts (numbers are assigned without allocating). A text the row
-    // already holds stays as it is: an index row's name and board come with each of its changes.
-    // Such texts among the first 64 fields are marked; a later one is copied as any other. The
-    // fields among the first 64 that change are marked too: a change carries few, so the write
-    // visits only those.
-    std::uint64_t written = 0;
-    std::uint64_t textFields = 0;
-    const unsigned marked = std::min(count, 64u);
-    for (unsigned i = 1; i < marked; ++i) {
+    // copy and the copies of the texts (numbers are assigned without allocating).
+    unsigned last = 0;
+    bool anyText = false;
+    for (unsigned i = 1; i < count; ++i) {
         const VARTYPE type = from[i].GetType();
         if (type == VT_EMPTY) continue;
-        written |= std::uint64_t{1} << i;
-        if (type == VT_BSTR) textFields |= std::uint64_t{1} << i;
+        last = i;
+        anyText |= type == VT_BSTR;
     }
-    // The highest written field decides: every field behind the stored row throws alike.
-    if (written != 0) {
-        const unsigned last = 63u - static_cast<unsigned>(std::countl_zero(written));
-        if (last >= stored.m_count) stored.SetField(last, from[last]);  // throws "Invalid set field index."
-    }
-    unsigned texts = 0;
-    for (unsigned i = 64; i < count; ++i) {
-        if (from[i].IsEmpty()) continue;
-        if (i >= stored.m_count) stored.SetField(i, from[i]);
-        if (from[i].GetType() == VT_BSTR) ++texts;
-    }
-    for (std::uint64_t bits = textFields; bits != 0; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        if (SameText(stored.m_fields[i], from[i]))
-            written &= ~(std::uint64_t{1} << i);
-        else
-            ++texts;
-    }
-    const auto changes = [&](unsigned i) { return i < 64 ? (written >> i & 1) != 0 : !from[i].IsEmpty(); };
-    if (oldRow) *oldRow = stored;
-    CVarType* to = stored.m_fields;
-    if (texts == 0) {
-        for (std::uint64_t bits = written; bits != 0; bits &= bits - 1) {
-            const int i = std::countr_zero(bits);
-            to[i] = from[i];
-        }
-        for (unsigned i = 64; i < count; ++i)
-            if (changes(i)) to[i] = from[i];
+    if (last >= stored.m_count) stored.SetField(last, from[last]);  // throws "Invalid set field index."
+    if (anyText) {
+        MergeWithTexts(stored, from, last, oldRow);
     } else {
-        std::vector<CVarType> copies;
-        copies.reserve(texts);
-        for (unsigned i = 1; i < count; ++i)
-            if (changes(i) && from[i].GetType() == VT_BSTR) copies.push_back(from[i]);
-        auto text = copies.begin();
-        for (unsigned i = 1; i < count; ++i) {
-            if (!changes(i)) continue;
-            if (from[i].GetType() == VT_BSTR)
-                to[i] = std::move(*text++);
-            else
-                to[i] = from[i];
-        }
+        if (oldRow) *oldRow = stored;
+        CVarType* to = stored.m_fields;
+        for (unsigned i = 1; i <= last; ++i)
+            if (!from[i].IsEmpty()) to[i] = from[i];
     }
     if (storedRow) *storedRow = &stored;
     return true;
+}
+
+void CRowSet::MergeWithTexts(CRow& stored, const CVarType* from, unsigned last, CRow* oldRow) {
+    // A text the row already holds stays as it is: an index row's name and board come with each of
+    // its changes.
+    CVarType* to = stored.m_fields;
+    std::vector<std::pair<unsigned, CVarType>> texts;
+    for (unsigned i = 1; i <= last; ++i)
+        if (from[i].GetType() == VT_BSTR && !SameText(to[i], from[i])) texts.emplace_back(i, from[i]);
+    if (oldRow) *oldRow = stored;
+    for (unsigned i = 1; i <= last; ++i)
+        if (!from[i].IsEmpty() && from[i].GetType() != VT_BSTR) to[i] = from[i];
+    for (auto& [i, text] : texts) to[i] = std::move(text);
 }
 
 bool CRowSet::DeleteRow(const CRow& row) {

@@ -107,6 +107,9 @@ private:
         CVarType* Fields() { return reinterpret_cast<CVarType*>(this + 1); }
     };
 
+    // UpdateRow's merge of fields 1..last, some of them texts, with the texts copied first.
+    [[gnu::noinline]] static void MergeWithTexts(CRow& stored, const CVarType* from, unsigned last,
+                                                 CRow* oldRow);
     SSlot* TakeSlot();
     // Destroys the row and its fields; the slot goes back to the free ones.
     void ReleaseSlot(SSlot* slot) noexcept;

@@ -438,15 +438,6 @@ void CVarType::TakeText(CVarType& other) noexcept {
     }
 }
 
-void CVarType::AssignValues(CVarType* to, const CVarType* from, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (to[i].OwnsStorage() || from[i].NeedsTextCopy())
-            to[i].AssignText(from[i]);
-        else
-            std::memcpy(static_cast<void*>(to + i), from + i, sizeof(CVarType));  // a number or inline text
-    }
-}
-
 CVarType& CVarType::AssignText(const CVarType& other) {
     if (this == &other) return *this;
     if (other.m_type == VT_BSTR && m_owned && m_owned != kInline && other.m_length > 0 &&

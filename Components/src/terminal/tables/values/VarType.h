@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/kernel/Types.h"
@@ -70,7 +71,14 @@ public:
     }
 
     // Assigns `count` values in turn, as operator= does each: a row's copy into a row of its width.
-    static void AssignValues(CVarType* to, const CVarType* from, std::size_t count);
+    static void AssignValues(CVarType* to, const CVarType* from, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (to[i].OwnsStorage() || from[i].NeedsTextCopy())
+                to[i].AssignText(from[i]);
+            else  // a number or an inline text, as it lies
+                std::memcpy(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+        }
+    }
 
     // Frees an owned text and zeroes the payload; the tag stays (a text becomes the empty text).
     void Clear();
