@@ -132,6 +132,7 @@ void Calc::ComputeIndicators(int from, int to) {
 
 void Calc::Append(double value, TimeValue time) {
     AddValue(value, time);
+    if (m_indicators.empty()) return;
     const int count = GetCount();
     ComputeIndicators(count - 1, count - 1);
 }
@@ -282,7 +283,7 @@ TimeValue CandleCalc::GetNextItemTime(TimeValue time) const {
 
 void CandleLastCalc::AccumulateTrades(TimeValue start, SCandle& candle) {
     candle.buyVolume = candle.sellVolume = 0;
-    if (!m_trades) return;
+    if (!m_trades || m_trades->empty()) return;
     const TimeValue end = BarEnd(start, GetInterval());
     for (auto it = FirstFrom(*m_trades, start); it != m_trades->end() && it->time < end; ++it)
         (it->buy ? candle.buyVolume : candle.sellVolume) += it->quantity;
