@@ -910,8 +910,9 @@ SWrapText ForWrapping(const QString& s, bool mnemonics, bool expandTabs) {
 }  // namespace
 
 int DrawTextFittingLength(HDC dc, const char* text, int length, const RECT& rect, UINT format, int height,
-                          int* textHeight) {
+                          int* textHeight, int* restHeight) {
     if (textHeight) *textHeight = 0;
+    if (restHeight) *restHeight = 0;
     DeviceContext* d = Dc(dc);
     if (!d || !text) return 0;
     const QString s = Text(text, length);
@@ -923,6 +924,7 @@ int DrawTextFittingLength(HDC dc, const char* text, int length, const RECT& rect
     const auto rounded = [](qreal y) { return static_cast<int>(std::ceil(y)); };
     if (wrap.text.isEmpty()) {
         if (textHeight) *textHeight = rounded(metrics.height());
+        if (restHeight) *restHeight = rounded(metrics.height());
         return height > rounded(metrics.height()) ? size : 0;
     }
     QTextOption option;
@@ -958,6 +960,20 @@ int DrawTextFittingLength(HDC dc, const char* text, int length, const RECT& rect
     const auto original = [&](int q) { return q < count ? wrap.source[static_cast<size_t>(q)] : size; };
     int last = -1;
     while (last + 1 < lines && rounded(bottoms[static_cast<size_t>(last + 1)]) < height) ++last;
+    if (restHeight) {
+        // Lines break greedily, so a text starting further on ends each line no earlier: the rest
+        // takes at most the lines below the fitting ones, and one more for the empty line that a
+        // front leaving its line feed behind opens. Stacked from the top as the rest's own layout is.
+        qreal tallest = metrics.ascent() + metrics.descent();
+        qreal y = -leading;
+        for (int i = last + 1; i < lines; ++i) {
+            const size_t line = static_cast<size_t>(i);
+            const qreal lineHeight = bottoms[line] - (i > 0 ? std::ceil(bottoms[line - 1] + leading) : 0);
+            tallest = std::max(tallest, lineHeight);
+            y = std::ceil(y + leading) + lineHeight;
+        }
+        *restHeight = rounded(std::ceil(y + leading) + tallest);
+    }
     if (last < 0) return 0;
     if (last + 1 == lines) return size;
     const int end = starts[static_cast<size_t>(last + 1)];

@@ -224,9 +224,9 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format);
 // longest front that DrawText measures under `height` pixels, 0 when none does; *textHeight gets
 // the whole text's height. A front measures as few lines as it fills, so this is where the height
 // is reached, except that the front of a word wrapped to the next line may still fit on the line
-// before.
+// before. *restHeight gets a height that the text after that front measures no more than.
 int DrawTextFittingLength(HDC dc, const char* text, int length, const RECT& rect, UINT format, int height,
-                          int* textHeight);
+                          int* textHeight, int* restHeight = nullptr);
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 

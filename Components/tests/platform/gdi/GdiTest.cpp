@@ -472,11 +472,18 @@ TEST(DeviceContext, FittingLengthFromOneLayoutIsTheFrontDroppingCharactersFinds)
                                  3 * lineHeight + lineHeight / 2, 6 * lineHeight + 2, 40 * lineHeight}) {
             SCOPED_TRACE(std::string(c.name) + ", under " + std::to_string(height));
             int textHeight = -1;
+            int restHeight = -1;
             const int fitting =
                 DrawTextFittingLength(canvas.dc, c.text.c_str(), static_cast<int>(c.text.size()),
-                                      RECT{0, 0, c.width, 0}, c.format, height, &textHeight);
+                                      RECT{0, 0, c.width, 0}, c.format, height, &textHeight, &restHeight);
             EXPECT_EQ(fitting, FittingByDropping(canvas.dc, c.text, c.width, c.format, height));
             EXPECT_EQ(textHeight, wholeHeight);
+            RECT rest{0, 0, c.width, 0};
+            const int restDrawn =
+                DrawText(canvas.dc, c.text.c_str() + fitting, static_cast<int>(c.text.size()) - fitting,
+                         &rest, DT_CALCRECT | DT_WORDBREAK | c.format);
+            EXPECT_GE(restHeight, restDrawn) << "the rest's height is never under what it measures";
+            EXPECT_LE(restHeight, restDrawn + 2 * (lineHeight + 1)) << "nor more than two lines over";
         }
     }
     const int cut = DrawTextFittingLength(canvas.dc, cases[0].text.c_str(), -1, RECT{0, 0, narrow, 0},

@@ -79,15 +79,16 @@ int CSmartListBox::TextHeight(const std::string& text, int width) const {
     return WrappedHeight(text, width) + 2 * m_frameY;
 }
 
-size_t CSmartListBox::FittingLength(const std::string& text, int width, int* height) const {
+size_t CSmartListBox::FittingLength(const std::string& text, int width, int* height, int* restHeight) const {
     const HDC dc = GetDC(m_hWnd);
     const HGDIOBJ old = m_normalFont ? SelectObject(dc, m_normalFont) : nullptr;
     const RECT rect{m_frameX + 2, 0, width - m_frameX, 0};
     const int fitting = DrawTextFittingLength(dc, text.c_str(), static_cast<int>(text.size()), rect,
-                                              kTextFormat, kCardHeight - 2 * m_frameY, height);
+                                              kTextFormat, kCardHeight - 2 * m_frameY, height, restHeight);
     if (old) SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
     *height += 2 * m_frameY;
+    *restHeight += 2 * m_frameY;
     return static_cast<size_t>(fitting);
 }
 
@@ -96,7 +97,8 @@ void CSmartListBox::AddMessage(const STSMessage& message) {
     for (std::string chunk : SplitText(message.GetBody())) {
         while (chunk.size() > 1) {
             int height = 0;
-            const size_t fitting = FittingLength(chunk, width, &height);
+            int restHeight = 0;
+            const size_t fitting = FittingLength(chunk, width, &height, &restHeight);
             if (height < kCardHeight) break;
             // The front is the longest one under a card's height among the first (size / k) characters,
             // k the cards the chunk's height makes, and at least a character.
@@ -104,6 +106,8 @@ void CSmartListBox::AddMessage(const STSMessage& message) {
             if (length > 1 && fitting < length) length = std::max<size_t>(1, fitting);
             AppendItem(message, chunk.substr(0, length));
             chunk.erase(0, length);
+            // A rest known to be under a card is the last card without a layout of its own.
+            if (length == fitting && restHeight < kCardHeight) break;
         }
         AppendItem(message, std::move(chunk));
     }

@@ -68,8 +68,8 @@ private:
     const CTSMessageView* Selected() const;
     int WrappedHeight(const std::string& text, int width) const;
     // From one layout of `text`: the length of its longest front whose text height is under a card's,
-    // and in *height the whole text's.
-    size_t FittingLength(const std::string& text, int width, int* height) const;
+    // in *height the whole text's and in *restHeight at least the rest's after that front.
+    size_t FittingLength(const std::string& text, int width, int* height, int* restHeight) const;
     void AppendItem(const STSMessage& message, std::string segment);
     void OnSize(int width);
 
