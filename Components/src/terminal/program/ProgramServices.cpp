@@ -2,8 +2,10 @@
 
 #include "terminal/app/AdminController.h"
 #include "terminal/charts/ui/ChartServices.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/export/ExportServices.h"
+#include "terminal/server/ServerAreaServices.h"
 
 namespace program {
 
@@ -17,6 +19,18 @@ void SetAreaServices(CQvAdminController* controller) {
     dynamicOrders.window = controller;
     dynamicOrders.servers = controller;
     app::AreaServices<DynamicOrdersArea>::set = dynamicOrders;
+
+    app::ServiceSet connectorServices;
+    connectorServices.messages = controller;
+    connectorServices.window = controller;
+    connectorServices.openers = controller;
+    app::AreaServices<ConnectorsArea>::set = connectorServices;
+
+    app::ServiceSet serverServices;
+    serverServices.messages = controller;
+    serverServices.window = controller;
+    serverServices.servers = controller;
+    app::AreaServices<ServerArea>::set = serverServices;
 }
 
 }  // namespace program
