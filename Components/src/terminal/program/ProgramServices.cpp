@@ -3,31 +3,23 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/charts/ui/ChartServices.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/export/ExportServices.h"
 #include "terminal/orders/OrderServices.h"
+#include "terminal/server/ServerAreaServices.h"
 
 namespace program {
 
-void SetAreaServices(CQvAdminController* controller) {
-    app::ServiceSet messages;
-    messages.messages = controller;
-    app::AreaServices<ChartsArea>::set = messages;
-    app::AreaServices<ExportArea>::set = messages;
-
-    app::ServiceSet dynamicOrders;
-    dynamicOrders.window = controller;
-    dynamicOrders.servers = controller;
-    app::AreaServices<DynamicOrdersArea>::set = dynamicOrders;
-
-    // The back office's editors and the order tickets use every service.
-    app::ServiceSet every;
-    every.messages = controller;
-    every.window = controller;
-    every.openers = controller;
-    every.servers = controller;
-    app::AreaServices<BackOfficeArea>::set = every;
-    app::AreaServices<OrdersArea>::set = every;
+// Each area's line names the services it uses: what a reader looks for before changing one.
+void SetAreaServices(CQvAdminController* c) {
+    app::AreaServices<BackOfficeArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
+    app::AreaServices<ChartsArea>::set = {.messages = c};
+    app::AreaServices<ConnectorsArea>::set = {.messages = c, .window = c, .openers = c};
+    app::AreaServices<DynamicOrdersArea>::set = {.window = c, .servers = c};
+    app::AreaServices<ExportArea>::set = {.messages = c};
+    app::AreaServices<OrdersArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
+    app::AreaServices<ServerArea>::set = {.messages = c, .window = c, .servers = c};
 }
 
 }  // namespace program
