@@ -16,11 +16,11 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
-#include "terminal/tableview/menus/TableMenuServices.h"
 #include "terminal/tableview/OptionDesk.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/menus/MenuSupport.h"
 #include "terminal/tableview/menus/PortfolioMenu.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 namespace calculator_menus {

@@ -9,10 +9,10 @@
 #include "terminal/res/tableview/TradingMenuTexts.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
-#include "terminal/tableview/menus/TableMenuServices.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/menus/OrderMenus.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 

@@ -11,11 +11,11 @@
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
-#include "terminal/tableview/menus/TableMenuServices.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/TableViewOptions.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 
