@@ -266,6 +266,8 @@ void COrderBookExcelExportManager::OnOrderBookChanged(COrderBookSubscription* bo
 }
 
 bool COrderBookExcelExportManager::TakeJob(SKvpExportJob& job) {
+    // Without a monitor nothing is ever queued.
+    if (!m_monitor) return false;
     int decimals = 6;
     {
         // The monitor's lock before the manager's, as a notice takes them: a book taken from the
