@@ -280,6 +280,14 @@ private:
     std::map<std::string, double> m_currencyRates;
     bool m_clientsLoaded = false;
     int m_activeClients = 0;
+    // The last table's first market, asked at every change of a securities row, while the catalog it
+    // was read from has the same revision (revisions are never given twice).
+    struct STableMarket {
+        std::string table;
+        std::uint64_t catalogRevision = 0;
+        std::string market;
+    };
+    mutable STableMarket m_lastTableMarket;
 };
 
 // "ALLM", the pseudo-market that stands for all markets.

@@ -734,6 +734,16 @@ protected:
     std::array<TableRowHandler, static_cast<int>(ETableHandler::None)> m_tableHandlers;
     std::array<bool, static_cast<int>(ETableHandler::None)> m_handlerReadsOldRow{};
     CHeldSecurityRows m_heldSecurities;
+    // The name columns of a securities table, kept while its columns stay as they were: rows come in
+    // runs of one table.
+    struct SSecurityColumns {
+        const QvDb2::CTable* table = nullptr;
+        std::uint64_t columnsStamp = 0;
+        int shortName = -1;  // I_SHORTNAME, else I_SECCODE, else I_NAME
+        int code = -1;       // I_NAME
+    };
+    SSecurityColumns m_securityColumns;
+    const SSecurityColumns& SecurityColumns(const QvDb2::CTable& table);
     std::map<SPlannedPortfolioKey, std::int64_t> m_plannedPortfolioRows;
     std::vector<QvModel::SClientInfo> m_pendingNewClients;
     std::unique_ptr<IDataSourceUpdater> m_updater;

@@ -193,16 +193,33 @@ bool CServerController::ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2:
     return true;
 }
 
+const CServerController::SSecurityColumns& CServerController::SecurityColumns(const QvDb2::CTable& table) {
+    SSecurityColumns& columns = m_securityColumns;
+    if (columns.table == &table && columns.columnsStamp == table.GetColumnsStamp()) return columns;
+    columns.table = &table;
+    columns.columnsStamp = table.GetColumnsStamp();
+    columns.code = table.GetColumnIndex("I_NAME", -1);
+    columns.shortName = table.GetColumnIndex("I_SHORTNAME", -1);
+    if (columns.shortName < 0) columns.shortName = table.GetColumnIndex("I_SECCODE", -1);
+    if (columns.shortName < 0) columns.shortName = columns.code;
+    return columns;
+}
+
 bool CServerController::OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
                                       int change) {
     if (change != kRowAdded && change != kRowChanged) return true;
     const QvDb2::CRow& row = newRow;
     const std::string& name = table.GetName();
-    SSecurityInfo info;
-    info.primary.clear();
-    info.rowId = static_cast<LONG>(row.GetField(0).GetULong());
+    // Made only for a row that goes to the model: most changes are told apart before.
+    const auto described = [&] {
+        SSecurityInfo info;
+        info.primary.clear();
+        info.rowId = static_cast<LONG>(row.GetField(0).GetULong());
+        return info;
+    };
 
     if (name == "SECURITIES_BROK") {
+        SSecurityInfo info = described();
         info.shortName = Text(table, row, "I_SHORTNAME");
         info.name = Text(table, row, "I_NAME");
         info.board = Text(table, row, "TRADEBOARD");
@@ -216,33 +233,31 @@ bool CServerController::OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& n
         return true;
     }
 
-    info.board = m_model->GetTableMarketCode(name);
-    if (info.board.empty()) return false;
+    const std::string board = m_model->GetTableMarketCode(name);
+    if (board.empty()) return false;
     // Most changes of an instrument are of its prices: one whose short name and code the model
     // holds already leaves the model as it is. The row's last names held are asked first.
     const std::int64_t key = row.GetField(0).GetInt64();
     const std::uint64_t revision = m_model->GetInstrumentsRevision();
     if (change == kRowChanged) {
-        const int code = table.GetColumnIndex("I_NAME", -1);
-        int shortName = table.GetColumnIndex("I_SHORTNAME", -1);
-        if (shortName < 0) shortName = table.GetColumnIndex("I_SECCODE", -1);
-        if (shortName < 0) shortName = code;
-        if (shortName >= 0 && code >= 0) {
-            const CVarType& shortText = row.GetField(static_cast<unsigned>(shortName));
-            const CVarType& codeText = row.GetField(static_cast<unsigned>(code));
+        const SSecurityColumns& columns = SecurityColumns(table);
+        if (columns.shortName >= 0 && columns.code >= 0) {
+            const CVarType& shortText = row.GetField(static_cast<unsigned>(columns.shortName));
+            const CVarType& codeText = row.GetField(static_cast<unsigned>(columns.code));
             // Text forms of other values share one buffer: only texts are compared side by side.
             if (shortText.GetType() == VT_BSTR && codeText.GetType() == VT_BSTR) {
                 const std::string_view shortView = shortText.GetStringView(),
                                        codeView = codeText.GetStringView();
-                if (m_heldSecurities.Holds(table, info.board, key, shortView, codeView, revision))
-                    return true;
-                if (m_model->HoldsInstrument(info.board, shortView, codeView)) {
-                    m_heldSecurities.Note(table, info.board, key, shortView, codeView, revision);
+                if (m_heldSecurities.Holds(table, board, key, shortView, codeView, revision)) return true;
+                if (m_model->HoldsInstrument(board, shortView, codeView)) {
+                    m_heldSecurities.Note(table, board, key, shortView, codeView, revision);
                     return true;
                 }
             }
         }
     }
+    SSecurityInfo info = described();
+    info.board = board;
     info.delta = 0;
     if (HasColumn(table, "I_DELTA")) {
         try {

@@ -1,6 +1,7 @@
 #include "terminal/tables/Table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -19,6 +20,8 @@ namespace QvDb2 {
 namespace {
 
 volatile LONG g_tableCount = 0;
+
+std::atomic<std::uint64_t> g_nextColumnsStamp{1};
 
 constexpr const char* kOrdersMark = "ORDERS_";
 
@@ -65,6 +68,7 @@ CTable::CTable(CDataSource* dataSource, const char* name, const char* directory,
                bool keepsRows, bool diskStored)
     : CNamedObject(name ? name : ""),
       m_dataSource(dataSource),
+      m_columnsStamp(g_nextColumnsStamp++),
       m_storedRows(GetName(), directory ? directory : ""),
       m_isIndexTable(indexKeyColumn != -1),
       m_indexKeys(indexKeyColumn),
@@ -109,6 +113,7 @@ int CTable::SetColumns(const CColumn* columns, int count) {
     m_storedRows.SetColumns(m_columns);
     m_txIdColumn = GetColumnIndex("I_TXID", -1);
     DecideChangePath();
+    m_columnsStamp = g_nextColumnsStamp++;
     return GetColumnCount();
 }
 

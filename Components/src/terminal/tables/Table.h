@@ -165,6 +165,9 @@ public:
     CColumn GetColumn(unsigned index) const;
     const CColumn& GetColumnRef(unsigned index) const;
     const std::vector<CColumn>& GetColumns() const { return m_columns; }
+    // A number given anew, never twice in the process, whenever the columns are set: a column index
+    // kept with it still names the same column while the stamp is the same.
+    std::uint64_t GetColumnsStamp() const { return m_columnsStamp; }
     // The first column of that name; throws when there is none.
     CColumn FindColumn(const char* name) const;
     // Unchecked: callers pass valid indexes.
@@ -248,6 +251,7 @@ private:
     };
     std::unordered_map<std::string, std::int32_t, SAcronymHash, std::equal_to<>> m_acronyms;
     std::int32_t m_txIdColumn = -1;
+    std::uint64_t m_columnsStamp;
     std::unique_ptr<CRowSet> m_rowSet;
     CStoredRows m_storedRows;
     std::set<CTableRepresentationBase*> m_representations;

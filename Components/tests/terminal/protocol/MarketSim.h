@@ -1,7 +1,9 @@
 #pragma once
 // tools/market-sim started for one test on a free port of the loopback. The test target defines
-// MARKET_SIM_PROGRAM as the simulator's path.
+// MARKET_SIM_PROGRAM as the simulator's path. With MARKET_SIM_CPUS set (a taskset list, "7" or
+// "6-7"), the simulator runs on those cores alone, whatever cores its starter is pinned to.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@ class CSimulator {
 public:
     explicit CSimulator(std::vector<std::string> args) {
         args.insert(args.begin(), MARKET_SIM_PROGRAM);
+        if (const char* cpus = std::getenv("MARKET_SIM_CPUS"); cpus && *cpus)
+            args.insert(args.begin(), {"taskset", "-c", cpus});
         m_process = std::make_unique<testing_support::CChildProcess>(args);
         const std::string line = m_process->ReadLine();
         const std::string prefix = "market-sim listening on ";

@@ -126,8 +126,14 @@ std::vector<std::string> CModel::TableMarkets(const std::string& table) const {
 }
 
 std::string CModel::GetTableMarketCode(const std::string& table) const {
+    QvController::CBaseController* controller = m_owner ? m_owner->GetModelController() : nullptr;
+    if (!controller) return {};
+    const std::uint64_t revision = controller->GetCatalog().GetRevision();
+    STableMarket& last = m_lastTableMarket;
+    if (last.catalogRevision == revision && last.table == table) return last.market;
     const std::vector<std::string> markets = TableMarkets(table);
-    return markets.empty() ? std::string() : markets.front();
+    last = {table, revision, markets.empty() ? std::string() : markets.front()};
+    return last.market;
 }
 
 void CModel::GetTableMarketCodes(const std::string& table, std::set<std::string>& codes) const {

@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kCheckWhere = "QvMeta::CCatalog::CheckCatalog";
 constexpr DWORD kReadBlock = 4096;
 
+std::atomic<std::uint64_t> g_nextRevision{1};
+
 bool HasParent(const CCatalogObject& object, const char* parent) {
     return !parent || object.GetParents().Contains(parent);
 }
@@ -55,7 +57,9 @@ private:
     std::vector<CTable*> m_ranked;
 };
 
-CCatalog::CCatalog() : m_version("000000.00") {}
+CCatalog::CCatalog() : m_version("000000.00") { Changed(); }
+
+void CCatalog::Changed() { m_revision = g_nextRevision++; }
 
 CCatalog::~CCatalog() { Clear(); }
 
@@ -65,6 +69,7 @@ void CCatalog::Clear() {
     m_kindTypeIndex.clear();
     m_nameIndex.clear();
     m_objects.clear();
+    Changed();
 }
 
 CCatalogObject* CCatalog::AddObject(std::unique_ptr<CCatalogObject> object) {
@@ -74,6 +79,7 @@ CCatalogObject* CCatalog::AddObject(std::unique_ptr<CCatalogObject> object) {
     m_objects.push_back(std::move(object));
     m_nameIndex.emplace(added->GetName(), added);
     m_kindTypeIndex[added->GetKind()][added->GetType()].push_back(added);
+    Changed();
     return added;
 }
 
@@ -87,6 +93,7 @@ void CCatalog::RemoveObject(const CCatalogObject* object) {
     sameType.erase(std::next(std::find(sameType.rbegin(), sameType.rend(), object)).base());
     m_tableCopies.erase(object);
     m_objects.erase(std::next(it).base());
+    Changed();
 }
 
 CCatalogObject* CCatalog::FindObject(const std::string& name, int kind) const {
@@ -168,6 +175,7 @@ void CCatalog::PostProcess(int firstIndex) {
             if (!dictionary->IsStatic()) object.GetDependencies().Add(dictionary->GetName());
         }
     }
+    Changed();
 }
 
 void CCatalog::CheckCatalog() const {
@@ -350,6 +358,8 @@ void CCatalog::TakeContents(CCatalog& other) {
     std::swap(m_kindTypeIndex, other.m_kindTypeIndex);
     std::swap(m_rankedTables, other.m_rankedTables);
     std::swap(m_tableCopies, other.m_tableCopies);
+    Changed();
+    other.Changed();
 }
 
 void CCatalog::ParseFile(const char* path) {
@@ -415,6 +425,8 @@ void CCatalog::AddDocument(const char* where, Win32::CExpatParser& parser, const
         if (postProcess) PostProcess(addition.GetFirstIndex());
         CheckCatalog();
         Rank();
+        // The parser fills an object in after adding it.
+        Changed();
     } catch (const Win32::CException& e) {
         addition.Undo();
         throw Win32::CException(where, e.GetMessage());

@@ -3,6 +3,7 @@
 // group it publishes, plus the terminal's own tables from the built-in catalog document.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -56,6 +57,10 @@ public:
     int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
     CCatalogObject* GetObjectAt(int index) const { return m_objects[index].get(); }
     const std::vector<CTable*>& GetRankedTables() const { return m_rankedTables; }
+    // A number that changes with every change of the catalog's objects (added, removed, loaded,
+    // cleared, post-processed) and is never given to another catalog of the process: what was worked
+    // out from the objects still holds while it is the same.
+    std::uint64_t GetRevision() const { return m_revision; }
 
     // Fieldtype of the dictionary's ids: static ones 9 for type 1 and 2 otherwise, sourced ones their
     // key field's in the source table (-1 when that table or field is missing).
@@ -90,6 +95,7 @@ private:
     class CAddition;
 
     void RemoveObject(const CCatalogObject* object);
+    void Changed();
     void TakeContents(CCatalog& other);
     void ParseFile(const char* path);
     void FinishFileLoad();
@@ -108,6 +114,7 @@ private:
     std::set<const CCatalogObject*> m_tableCopies;
     bool m_strictNumbering = true;
     int m_language = 0;
+    std::uint64_t m_revision = 0;
 };
 
 }  // namespace QvMeta

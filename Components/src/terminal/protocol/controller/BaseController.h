@@ -280,6 +280,16 @@ protected:
     // The table that a row or snapshot message names: the data source's and the catalog's, both
     // there or null.
     QvDb2::CTable* FindMessageTable(const QvComm2::CMessage& message, const QvMeta::CTable** catalogTable);
+    // The last table found, by the name as the message wrote it, while neither the data source's
+    // tables nor the catalog changed: row messages come in runs of one table.
+    struct SMessageTable {
+        std::string text;
+        std::uint64_t schemaVersion = 0;
+        std::uint64_t catalogRevision = 0;
+        QvDb2::CTable* table = nullptr;
+        const QvMeta::CTable* object = nullptr;
+    };
+    SMessageTable m_messageTable;
     bool UsesSsl() const;
     // Under the queue lock, on the connection thread: the queue the item joins.
     virtual std::deque<std::unique_ptr<CCommMessage>>& QueueFor(CCommMessage& item);

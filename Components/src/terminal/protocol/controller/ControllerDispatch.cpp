@@ -412,11 +412,19 @@ void CBaseController::OnEnvelope(QvComm2::CMessage& message) {
 QvDb2::CTable* CBaseController::FindMessageTable(const QvComm2::CMessage& message,
                                                  const QvMeta::CTable** catalogTable) {
     if (!m_dataSource) return nullptr;
+    SMessageTable& last = m_messageTable;
+    const std::string_view text(message.GetFieldText(1), static_cast<std::size_t>(message.GetFieldLength(1)));
+    if (last.table && last.text == text && last.schemaVersion == m_dataSource->GetSchemaVersion() &&
+        last.catalogRevision == m_catalog.GetRevision()) {
+        if (catalogTable) *catalogTable = last.object;
+        return last.table;
+    }
     const std::string name = QvComm2::GetTableName(message);
     QvDb2::CTable* table = m_dataSource->GetTable(name.c_str());
     if (!table) return nullptr;
     const auto* object = static_cast<const QvMeta::CTable*>(m_catalog.FindObject(name, QvMeta::kTable));
     if (!object) return nullptr;
+    last = {std::string(text), m_dataSource->GetSchemaVersion(), m_catalog.GetRevision(), table, object};
     if (catalogTable) *catalogTable = object;
     return table;
 }

@@ -82,6 +82,7 @@ void CDataConsumer::AddTable(const char* tableName) {
     if (!tableName) return;
     m_tables.emplace(tableName);
     m_lastTable = 0;
+    if (m_support) m_support->TablesChanged();
 }
 
 void CDataConsumer::RemoveTable(const char* tableName) {
@@ -92,6 +93,7 @@ void CDataConsumer::RemoveTable(const char* tableName) {
         m_tables.clear();
     }
     m_lastTable = 0;
+    if (m_support) m_support->TablesChanged();
 }
 
 bool CDataConsumer::HasTable(const char* tableName) const {
@@ -146,6 +148,56 @@ bool CDataConsumerSupport::StillRegistered(CDataConsumer* consumer, std::uint64_
     return version == m_version || m_consumers.count(consumer) != 0;
 }
 
+void CDataConsumerSupport::TablesChanged() {
+    Win32::CLock lock(m_lock);
+    ++m_tablesVersion;
+}
+
+CDataConsumerSupport::Positions CDataConsumerSupport::Receivers(const QvDb2::CTable& table,
+                                                                std::uint64_t generation,
+                                                                const Snapshot& consumers) const {
+    if (generation == 0) return nullptr;
+    if (m_receivers && m_receiversOf == generation && m_receiversTables == m_tablesVersion &&
+        m_receiversFrom == consumers)
+        return m_receivers;
+    auto places = std::make_shared<std::vector<std::uint32_t>>();
+    for (std::size_t at = 0; at < consumers->size(); ++at)
+        if ((*consumers)[at]->HasTable(table.GetName().c_str()))
+            places->push_back(static_cast<std::uint32_t>(at));
+    m_receiversFrom = consumers;
+    m_receiversOf = generation;
+    m_receiversTables = m_tablesVersion;
+    m_receivers = std::move(places);
+    return m_receivers;
+}
+
+template <class F>
+bool CDataConsumerSupport::ForEachReceiver(const QvDb2::CTable& table, F&& visit) const {
+    const std::uint64_t generation = GetTableGeneration(table);
+    Win32::CLock lock(m_lock);
+    const Snapshot consumers = TakeSnapshot();
+    const std::uint64_t version = m_version;
+    const std::uint64_t tables = m_tablesVersion;
+    const Positions receivers = Receivers(table, generation, consumers);
+    std::size_t next = 0;  // the first place not looked at yet
+    if (receivers) {
+        for (const std::uint32_t at : *receivers) {
+            if (m_tablesVersion != tables) break;
+            CDataConsumer* consumer = (*consumers)[at];
+            next = at + 1;
+            if (consumer->m_active && StillRegistered(consumer, version) && visit(*consumer)) return true;
+        }
+        if (m_tablesVersion == tables) return false;
+    }
+    for (; next < consumers->size(); ++next) {
+        CDataConsumer* consumer = (*consumers)[next];
+        if (consumer->m_active && StillRegistered(consumer, version) &&
+            consumer->Receives(table, generation) && visit(*consumer))
+            return true;
+    }
+    return false;
+}
+
 template <class F>
 void CDataConsumerSupport::ForEachConsumer(F&& visit) {
     Win32::CLock lock(m_lock);
@@ -171,26 +223,19 @@ void CDataConsumerSupport::ForEachCaught(const char* operation, QvDb2::CTable& t
 
 void CDataConsumerSupport::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                     const QvDb2::CRow& oldRow, bool changed) {
-    const std::uint64_t generation = GetTableGeneration(table);
-    ForEachConsumer([&](CDataConsumer& consumer) {
-        if (!consumer.m_active || !consumer.Receives(table, generation)) return;
+    ForEachReceiver(table, [&](CDataConsumer& consumer) {
         try {
             consumer.DoUpdate(table, newRow, oldRow, changed);
         } catch (...) {
             const std::string failure = DescribeCurrentException();
             WriteErrorLog(table, newRow, oldRow, failure.c_str());
         }
+        return false;
     });
 }
 
 bool CDataConsumerSupport::ConsumersTakeOldRow(const QvDb2::CTable& table) const {
-    const std::uint64_t generation = GetTableGeneration(table);
-    Win32::CLock lock(m_lock);
-    const Snapshot consumers = TakeSnapshot();
-    for (const CDataConsumer* consumer : *consumers)
-        if (consumer->m_active && consumer->Receives(table, generation) && consumer->TakesOldRow(table))
-            return true;
-    return false;
+    return ForEachReceiver(table, [&](const CDataConsumer& consumer) { return consumer.TakesOldRow(table); });
 }
 
 void CDataConsumerSupport::NotifyRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {

@@ -125,12 +125,25 @@ protected:
     bool m_loadComplete = false;
 
 private:
+    friend class CDataConsumer;
     using Snapshot = std::shared_ptr<const std::vector<CDataConsumer*>>;
+    // Places in a snapshot.
+    using Positions = std::shared_ptr<const std::vector<std::uint32_t>>;
     Snapshot TakeSnapshot() const;
     // Whether a consumer of the snapshot is still registered.
     bool StillRegistered(CDataConsumer* consumer, std::uint64_t version) const;
+    // A consumer's tables changed.
+    void TablesChanged();
+    // The places of the consumers that hold the table, kept for the last table asked while neither
+    // the consumers nor their tables change; null for a table without a generation.
+    Positions Receivers(const QvDb2::CTable& table, std::uint64_t generation,
+                        const Snapshot& consumers) const;
     template <class F>
     void ForEachConsumer(F&& visit);
+    // The active consumers that hold the table, in registry order; a visit that changes a
+    // consumer's tables has the rest asked one by one. Stops when `visit` returns true.
+    template <class F>
+    bool ForEachReceiver(const QvDb2::CTable& table, F&& visit) const;
     template <class F>
     void ForEachCaught(const char* operation, QvDb2::CTable& table, const QvDb2::CRow* newRow,
                        const QvDb2::CRow* oldRow, F&& visit);
@@ -141,6 +154,11 @@ private:
     // The consumers in order, made again after a change; a pass holds the one it began with.
     mutable Snapshot m_snapshot;
     std::uint64_t m_version = 0;
+    std::uint64_t m_tablesVersion = 0;
+    mutable Snapshot m_receiversFrom;
+    mutable std::uint64_t m_receiversOf = 0;
+    mutable std::uint64_t m_receiversTables = 0;
+    mutable Positions m_receivers;
 };
 
 }  // namespace QvController

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -447,6 +450,46 @@ TEST(Catalog, TableCopiesGetUniqueNamesAndGoAway) {
     const std::string next = other.MakeTableCopyName("ORDERS");
     EXPECT_NE(next, first);
     EXPECT_NE(next, second);
+}
+
+// What is worked out of the catalog's objects is kept by its revision.
+TEST(Catalog, TheRevisionMovesWithEveryChangeOfTheObjectsAndIsNeverAnotherCatalogs) {
+    CCatalog catalog;
+    std::vector<std::uint64_t> seen = {catalog.GetRevision()};
+    const std::string added =
+        "<catalog><tables><ADDED type=\"1\"><struct><I_RID num=\"0\"/></struct></ADDED></tables></catalog>";
+    const struct {
+        const char* label;
+        std::function<void()> step;
+        bool changes;
+    } steps[] = {
+        {"a load", [&] { Load(catalog, kRich); }, true},
+        {"looks",
+         [&] {
+             catalog.FindObject("ORDERS", kTable);
+             std::vector<CCatalogObject*> objects;
+             catalog.GetObjectsOfKind(kTable, objects);
+             catalog.MakeTableCopyName("ORDERS");
+         },
+         false},
+        {"a copy", [&] { catalog.AddTableCopy("ORDERS", "ORDERS_COPY", false); }, true},
+        {"its removal", [&] { catalog.RemoveTableCopy("ORDERS_COPY"); }, true},
+        {"a failed load", [&] { FailureOf([&] { Load(catalog, "<catalog><tables><bad"); }); }, false},
+        {"an added document", [&] { catalog.LoadBufferResource(added.data(), added.size()); }, true},
+        {"a load again", [&] { Load(catalog, kRich); }, true},
+        {"a clear", [&] { catalog.Clear(); }, true},
+    };
+    for (const auto& s : steps) {
+        const std::uint64_t before = catalog.GetRevision();
+        s.step();
+        EXPECT_EQ(catalog.GetRevision() != before, s.changes) << s.label;
+        if (s.changes) seen.push_back(catalog.GetRevision());
+    }
+    CCatalog other;
+    Load(other, kRich);
+    seen.push_back(other.GetRevision());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST(Catalog, ClearKeepsVersionAndSettings) {

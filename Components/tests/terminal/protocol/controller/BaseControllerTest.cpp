@@ -262,6 +262,21 @@ TEST_F(BaseController, TurnsRowAndTableMessagesIntoTableChanges) {
     EXPECT_EQ(consumer.Take(), (Events{"update SECURITIES 1 new", "update SECURITIES 1 new"}));
 }
 
+TEST_F(BaseController, ARowMessageReachesTheTableMadeAgainUnderItsName) {
+    using controller_test::Field;
+    Dispatch("|2^ORDERS^7~0`7~9`old|");
+    QvController::CBaseDataSrc& source = *controller.GetDataSource();
+    QvDb2::CTable* before = &controller.Table("ORDERS");
+    const std::vector<QvDb2::CColumn> columns = before->GetColumns();
+    ASSERT_TRUE(source.RemoveTable(before));
+    QvDb2::CTable* again = source.CreateTable("ORDERS", "", columns.data(), static_cast<int>(columns.size()),
+                                              false, false, true, false);
+    again->Open();
+    Dispatch("|2^ORDERS^8~0`8~9`new|");
+    EXPECT_EQ(Field(*again, 8, "I_NAME"), "new");
+    EXPECT_EQ(again->GetRowCount(), 1);
+}
+
 TEST_F(BaseController, ReadsStatusesAndEnvelopes) {
     CRecorder consumer(&controller, {"ORDERS"});
     Dispatch("|200^52^10:11:12^01.02.2025|");

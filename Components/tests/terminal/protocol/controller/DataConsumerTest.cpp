@@ -205,6 +205,33 @@ TEST_F(ConsumerRegistry, ConsumersMayComeAndGoDuringAPass) {
     for (CRecorder* c : left) support.Register(c);  // so that their destructors find them
 }
 
+TEST_F(ConsumerRegistry, AConsumerThatDropsTheTableDuringAPassIsNotToldOfIt) {
+    const auto table = MakeTable("A");
+    support.DoUpdate(*table, Row(1), Row(1), false);  // the holders of A are known before the pass
+    std::vector<std::unique_ptr<CRecorder>> consumers;
+    for (int i = 0; i < 4; ++i)
+        consumers.push_back(std::make_unique<CRecorder>(&support, std::vector<const char*>{"A"}));
+    support.DoUpdate(*table, Row(2), Row(2), false);
+    bool dropped = false;
+    for (auto& c : consumers) {
+        c->Take();
+        CRecorder* self = c.get();
+        c->onUpdate = [&, self](const QvDb2::CRow&) {
+            if (dropped) return;
+            dropped = true;
+            for (auto& o : consumers)
+                if (o.get() != self) o->RemoveTable("A");
+        };
+    }
+    support.DoUpdate(*table, Row(3), Row(3), false);
+    int served = 0;
+    for (auto& c : consumers) served += static_cast<int>(c->Take().size());
+    EXPECT_EQ(served, 1);
+    EXPECT_TRUE(support.ConsumersTakeOldRow(*table));
+    for (auto& c : consumers) c->RemoveTable("A");
+    EXPECT_FALSE(support.ConsumersTakeOldRow(*table));
+}
+
 TEST_F(ConsumerRegistry, TheLoadFlagChangesBeforeTheConsumersAreTold) {
     struct CWatch : QvController::CDataConsumer {
         using CDataConsumer::CDataConsumer;
