@@ -5,6 +5,8 @@
 #include "terminal/charts/ui/ChartServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/export/ExportServices.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/orders/OrderServices.h"
 
 namespace program {
@@ -20,7 +22,12 @@ void SetAreaServices(CQvAdminController* controller) {
     dynamicOrders.servers = controller;
     app::AreaServices<DynamicOrdersArea>::set = dynamicOrders;
 
-    // The back office's editors and the order tickets use every service.
+    app::ServiceSet messaging;
+    messaging.messages = controller;
+    messaging.window = controller;
+    app::AreaServices<MessagingArea>::set = messaging;
+
+    // The back office's editors, the order tickets and the main window use every service.
     app::ServiceSet every;
     every.messages = controller;
     every.window = controller;
@@ -28,6 +35,7 @@ void SetAreaServices(CQvAdminController* controller) {
     every.servers = controller;
     app::AreaServices<BackOfficeArea>::set = every;
     app::AreaServices<OrdersArea>::set = every;
+    app::AreaServices<MainFrameArea>::set = every;
 }
 
 }  // namespace program
