@@ -7,6 +7,8 @@
 #include "terminal/dialogs/DialogServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/export/ExportServices.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/orders/OrderServices.h"
 #include "terminal/server/ServerAreaServices.h"
 #include "terminal/strategies/StrategyServices.h"
@@ -24,6 +26,8 @@ void SetAreaServices(CQvAdminController* c) {
     app::AreaServices<DialogsArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<DynamicOrdersArea>::set = {.window = c, .servers = c};
     app::AreaServices<ExportArea>::set = {.messages = c};
+    app::AreaServices<MainFrameArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
+    app::AreaServices<MessagingArea>::set = {.messages = c, .window = c};
     app::AreaServices<OrdersArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<ServerArea>::set = {.messages = c, .window = c, .servers = c};
     app::AreaServices<StrategiesArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};

@@ -5,8 +5,8 @@
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/ListBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/SoundPlayer.h"
+#include "terminal/messaging/MessagingServices.h"
 
 namespace {
 
@@ -264,8 +264,8 @@ BOOL CSmartListBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPAR
             return TRUE;
         case WM_LBUTTONDOWN:
             // The click only silences the new-message sound; the selection stays where it was.
-            if (CQvAdminController* admin = GetAdminController())
-                if (CContinuousSoundController* player = admin->GetSoundPlayer()) player->StopSound(1, "");
+            if (app::IMainWindowServices* window = MessagingServices().window)
+                if (CContinuousSoundController* player = window->GetSoundPlayer()) player->StopSound(1, "");
             result = 0;
             return TRUE;
         case WM_SHOWWINDOW:
