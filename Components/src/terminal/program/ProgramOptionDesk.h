@@ -17,7 +17,7 @@ namespace program {
 std::vector<SQuoteMarket> OfferedMarkets(CServerControllerBinding* first, bool chosenOnly);
 
 // The user's margin library account, its empty codes filled.
-SGoLibrarySettings MarginAccount();
+SGoLibrarySettings MarginAccount(CQvAdminController* admin);
 
 // "Менеджер опционов": the issuer among those of the option securities, and the quotes its desk shows,
 // those of its futures and the extra ones chosen.

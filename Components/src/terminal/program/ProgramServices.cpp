@@ -1,6 +1,7 @@
 #include "terminal/program/ProgramServices.h"
 
 #include "terminal/app/AdminController.h"
+#include "terminal/app/AppServices.h"
 #include "terminal/charts/ui/ChartServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/export/ExportServices.h"
@@ -12,6 +13,11 @@ void SetAreaServices(CQvAdminController* controller) {
     messages.messages = controller;
     app::AreaServices<ChartsArea>::set = messages;
     app::AreaServices<ExportArea>::set = messages;
+
+    app::ServiceSet application;
+    application.messages = controller;
+    application.window = controller;
+    app::AreaServices<AppArea>::set = application;
 
     app::ServiceSet dynamicOrders;
     dynamicOrders.window = controller;
