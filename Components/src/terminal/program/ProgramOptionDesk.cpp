@@ -113,8 +113,8 @@ std::vector<SQuoteMarket> OfferedMarkets(CServerControllerBinding* first, bool c
 }
 
 // The user's margin library account, its empty codes filled.
-SGoLibrarySettings MarginAccount(CQvAdminController* admin) {
-    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+SGoLibrarySettings MarginAccount(app::IMainWindowServices* window) {
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     SGoLibrarySettings account = settings ? settings->m_goLibrary : SGoLibrarySettings{};
     account.FillEmptyCodes();
     return account;
