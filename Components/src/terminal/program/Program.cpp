@@ -48,10 +48,14 @@ protected:
     std::unique_ptr<app::IProgramController> CreateController() override {
         m_windows = std::make_unique<CProgramWindowSystem>(GetApplication(), m_program.GetPeers());
         auto controller = std::make_unique<CQvAdminController>(m_parts, *m_windows);
+        m_program.m_controller.Set(controller.get());
         SetAreaServices(controller.get());
         return controller;
     }
-    void ReleaseController() override { SetAreaServices(nullptr); }
+    void ReleaseController() override {
+        SetAreaServices(nullptr);
+        m_program.m_controller.Set(nullptr);
+    }
     void ShowRefusal(const std::string& caption, const std::string& text) override {
         if (m_program.GetPeers().messageBox)
             m_program.GetPeers().messageBox(text, caption, MB_ICONERROR | MB_OK);
@@ -114,7 +118,7 @@ void CProgram::Pump(std::chrono::milliseconds time) {
     PumpUntil([] { return false; }, time);
 }
 
-CQvAdminController* CProgram::GetController() const { return m_entry ? GetAdminController() : nullptr; }
+CQvAdminController* CProgram::GetController() const { return m_controller.Get(); }
 
 CServerControllerBinding* CProgram::GetBinding(int index) const {
     return m_entry ? m_entry->GetParts().GetBinding(index) : nullptr;

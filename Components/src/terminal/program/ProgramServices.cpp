@@ -1,6 +1,7 @@
 #include "terminal/program/ProgramServices.h"
 
 #include "terminal/app/AdminController.h"
+#include "terminal/app/AppServices.h"
 #include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/charts/ui/ChartServices.h"
 #include "terminal/connectors/ConnectorServices.h"
@@ -19,6 +20,7 @@ namespace program {
 
 // Each area's line names the services it uses: what a reader looks for before changing one.
 void SetAreaServices(CQvAdminController* c) {
+    app::AreaServices<AppArea>::set = {.messages = c, .window = c};
     app::AreaServices<AutoStrategiesArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<BackOfficeArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<ChartsArea>::set = {.messages = c};
