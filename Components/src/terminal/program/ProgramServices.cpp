@@ -3,6 +3,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/charts/ui/ChartServices.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/export/ExportServices.h"
 #include "terminal/orders/OrderServices.h"
@@ -20,7 +21,7 @@ void SetAreaServices(CQvAdminController* controller) {
     dynamicOrders.servers = controller;
     app::AreaServices<DynamicOrdersArea>::set = dynamicOrders;
 
-    // The back office's editors and the order tickets use every service.
+    // The back office's editors, the order tickets and the chart window use every service.
     app::ServiceSet every;
     every.messages = controller;
     every.window = controller;
@@ -28,6 +29,7 @@ void SetAreaServices(CQvAdminController* controller) {
     every.servers = controller;
     app::AreaServices<BackOfficeArea>::set = every;
     app::AreaServices<OrdersArea>::set = every;
+    app::AreaServices<ChartWindowArea>::set = every;
 }
 
 }  // namespace program

@@ -10,9 +10,9 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/property/Property.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/charts/ui/DialogLayout.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/ui/GraphColor.h"
 #include "terminal/chartwindow/ui/GraphSettingsLook.h"
 #include "terminal/charts/Graph.h"
@@ -70,11 +70,6 @@ void ApplyStyleRules(SGraphFieldEntry& entry, int interval) {
 // A leading decimal number of the text; false when there is none.
 bool ReadNumber(const std::string& text, int& value) { return std::sscanf(text.c_str(), "%d", &value) == 1; }
 
-int Language() {
-    const CQvAdminController* admin = GetAdminController();
-    return admin ? admin->GetLanguage() : 0;
-}
-
 }  // namespace
 
 FieldCaptions BuildFieldCaptions(CServerController& server) {
@@ -111,7 +106,7 @@ CGraphSettingsGraph::CGraphSettingsGraph(std::string& templateName, int mode, SG
       m_look(std::move(look)),
       m_captions(std::move(captions)) {
     res::RegisterAll();
-    const bool english = Language() == 1;
+    const bool english = ChartLanguage() == 1;
     const auto list = [english](std::vector<std::string> en, std::vector<std::string> ru,
                                 std::vector<int> codes) {
         return SChoices{english ? std::move(en) : std::move(ru), std::move(codes)};

@@ -6,12 +6,12 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/dialogs/FontDialog.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/charts/Zone.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/SettingsPageResource.h"
 
@@ -58,10 +58,10 @@ CChartPreviewPage::~CChartPreviewPage() {
 
 QvGraph::CGraphModel* CChartPreviewPage::NewPreview(int splitterHeight) {
     m_preview.reset();
-    CQvAdminController* admin = GetAdminController();
-    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, admin ? admin->GetIndicatorLibrary() : nullptr,
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, window ? window->GetIndicatorLibrary() : nullptr,
                                                   QvGraph::kTimeAxis, 0, splitterHeight, nullptr);
-    m_preview->SetEnglishUI(admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1);
+    m_preview->SetEnglishUI(ChartLanguage() == 1);
     m_preview->AddZone(std::make_unique<QvGraph::CZone>(m_preview.get()), true);
     m_preview->AddGraphModel("GROUPKEY", "SECCODE");
     QvGraph::CGraphModel* model = m_preview->FindGraphModel("GROUPKEY");
