@@ -7,8 +7,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/chartwindow/ChartWindowServices.h"

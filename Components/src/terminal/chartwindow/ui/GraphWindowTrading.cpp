@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/app/Model.h"
 #include "terminal/app/MainFrame.h"
+#include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/TradeTickets.h"
