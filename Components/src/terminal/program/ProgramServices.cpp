@@ -4,6 +4,7 @@
 #include "terminal/app/AppServices.h"
 #include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/charts/ui/ChartServices.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/connectors/ConnectorServices.h"
 #include "terminal/dialogs/DialogServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
@@ -23,6 +24,7 @@ void SetAreaServices(CQvAdminController* c) {
     app::AreaServices<AppArea>::set = {.messages = c, .window = c};
     app::AreaServices<AutoStrategiesArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<BackOfficeArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
+    app::AreaServices<ChartWindowArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<ChartsArea>::set = {.messages = c};
     app::AreaServices<ConnectorsArea>::set = {.messages = c, .window = c, .openers = c};
     app::AreaServices<DialogsArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
