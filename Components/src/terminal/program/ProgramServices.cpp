@@ -5,6 +5,7 @@
 #include "terminal/charts/ui/ChartServices.h"
 #include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/export/ExportServices.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orders/OrderServices.h"
 
 namespace program {
@@ -20,7 +21,7 @@ void SetAreaServices(CQvAdminController* controller) {
     dynamicOrders.servers = controller;
     app::AreaServices<DynamicOrdersArea>::set = dynamicOrders;
 
-    // The back office's editors and the order tickets use every service.
+    // The back office's editors, the order tickets and the order books use every service.
     app::ServiceSet every;
     every.messages = controller;
     every.window = controller;
@@ -28,6 +29,7 @@ void SetAreaServices(CQvAdminController* controller) {
     every.servers = controller;
     app::AreaServices<BackOfficeArea>::set = every;
     app::AreaServices<OrdersArea>::set = every;
+    app::AreaServices<OrderBookArea>::set = every;
 }
 
 }  // namespace program

@@ -11,7 +11,6 @@
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
@@ -21,7 +20,9 @@
 #include "terminal/controls/Colors.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/ui/BookGroupOperations.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
@@ -386,7 +387,7 @@ void COrderBookView::OnCreate() {
     BindPanels();
     BindOrdersTable();
     m_title = GetTitle();
-    if (CQvAdminController* admin = GetAdminController()) m_workspace = admin->GetCurrentWorkspace();
+    if (app::IMainWindowServices* window = OrderBookServices().window) m_workspace = window->GetCurrentWorkspace();
     SetTimer(m_hWnd, kRefreshTimer, 1000, nullptr);
 }
 
@@ -522,10 +523,10 @@ void COrderBookView::OnSize(int width, int height) {
 
 void COrderBookView::OnTimer() {
     const HWND frame = Frame();
-    CQvAdminController* admin = GetAdminController();
-    const HWND main = admin ? admin->GetMainWindow() : nullptr;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    const HWND main = window ? window->GetMainWindow() : nullptr;
     const bool hidden = (frame && IsIconic(frame)) || (main && IsIconic(main)) ||
-                        (admin && admin->GetCurrentWorkspace() != m_workspace);
+                        (window && window->GetCurrentWorkspace() != m_workspace);
     if (!hidden) return;
     m_changes.fetch_add(1);
     if (m_excel && m_excel->IsExportOn()) RefreshRows();
@@ -825,7 +826,7 @@ bool COrderBookView::MarketChosen() {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     const QvModel::CModel* model = services ? services->GetModel(0) : nullptr;
     if (!model || !model->IsMarketFilterOn() || model->IsMarketChosen(GetBoard())) return true;
-    if (CQvAdminController* admin = GetAdminController()) admin->WarnMarketNotChosen();
+    if (app::IMessages* messages = OrderBookServices().messages) messages->WarnMarketNotChosen();
     return false;
 }
 
@@ -856,7 +857,7 @@ void COrderBookView::OnDoubleClick(int item, int column) {
                                                                       static_cast<WPARAM>(-1), LVNI_SELECTED))
                                        : -1;
     const SEditRowRequest request = LevelRequest(11, 9, selected >= 0 ? item : -1, column);
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowRowEditor(request);
+    if (app::IWindowOpeners* openers = OrderBookServices().openers) openers->ShowRowEditor(request);
 }
 
 void COrderBookView::OnStopOrder(UINT command) {
@@ -869,20 +870,20 @@ void COrderBookView::OnStopOrder(UINT command) {
                                            command == kAlertCommand ? 6 : 9, item, m_selectedColumn);
     if (request.m_values.size() >= 5) {
         double first = 0, second = 0;
-        CQvAdminController* admin = GetAdminController();
-        if (!admin ||
-            !admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
+        app::IServerAccess* servers = OrderBookServices().servers;
+        if (!servers ||
+            !servers->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
             first = second = 0;
         request.m_values.emplace_back(request.m_values[1].GetInt64() != 0 ? second : first);
     }
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowRowEditor(request);
+    if (app::IWindowOpeners* openers = OrderBookServices().openers) openers->ShowRowEditor(request);
 }
 
 void COrderBookView::OnDeleteOrders() {
     const SOrderBookRow* level = LevelAt(m_selectedItem, m_selectedColumn);
     CServerController* server = Server();
-    CQvAdminController* admin = GetAdminController();
-    if (!level || level->ownOrders.empty() || !server || !admin) return;
+    app::IWindowOpeners* openers = OrderBookServices().openers;
+    if (!level || level->ownOrders.empty() || !server || !openers) return;
     SEditRowRequest request;
     request.m_nServer = GetServerIndex();
     request.m_nOperation = SEditRowRequest::kNew;
@@ -902,7 +903,7 @@ void COrderBookView::OnDeleteOrders() {
                             CVarType(static_cast<int>(model ? model->GetCurrentClientId() : -1)),
                             CVarType(GetCode().c_str()), CVarType(price)};
     }
-    admin->ShowRowEditor(request);
+    openers->ShowRowEditor(request);
 }
 
 // The group operation of the board and security goes to the main window for the trust manager, with
@@ -918,7 +919,7 @@ void COrderBookView::OnGroupOperation(UINT command) {
 }
 
 void COrderBookView::OnSettings() {
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     RunOrderBookSettings(m_template, kOrderBookSettingsView, owner);
     ApplyTemplate(&m_template);
     SelectLevel(m_selectedItem, m_selectedColumn);
@@ -951,8 +952,8 @@ void COrderBookView::ShowExportSettings() {
 }
 
 void COrderBookView::PostExportState() {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->PostToMainWindow(kClassicExportStateMessage, m_excel && m_excel->IsExportOn() ? 1 : 0,
+    if (app::IMainWindowServices* window = OrderBookServices().window)
+        window->PostToMainWindow(kClassicExportStateMessage, m_excel && m_excel->IsExportOn() ? 1 : 0,
                                 reinterpret_cast<LPARAM>(m_hWnd));
 }
 
@@ -1000,7 +1001,7 @@ HMENU COrderBookView::BuildContextMenu(int item, int column) {
     AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(templates), "Применить шаблон");
     HMENU desks = CreatePopupMenu();
     std::map<int, std::string> workspaces;
-    if (CQvAdminController* admin = GetAdminController()) admin->GetWorkspaceWindows(workspaces);
+    if (app::IMainWindowServices* window = OrderBookServices().window) window->GetWorkspaceWindows(workspaces);
     for (const auto& [number, name] : workspaces)
         if (number >= 0 && number <= kClassicWorkspaceLimit)
             append(desks, kFirstWorkspaceCommand + static_cast<UINT>(number), name.c_str(),
@@ -1034,8 +1035,8 @@ void COrderBookView::OnCommand(UINT command) {
     }
     if (command >= kFirstWorkspaceCommand && command <= kFirstWorkspaceCommand + kClassicWorkspaceLimit) {
         m_workspace = static_cast<int>(command - kFirstWorkspaceCommand);
-        if (CQvAdminController* admin = GetAdminController())
-            admin->PostToMainWindow(kClassicMoveToWorkspaceMessage, reinterpret_cast<WPARAM>(Frame()),
+        if (app::IMainWindowServices* window = OrderBookServices().window)
+            window->PostToMainWindow(kClassicMoveToWorkspaceMessage, reinterpret_cast<WPARAM>(Frame()),
                                     m_workspace);
         return;
     }
@@ -1058,10 +1059,10 @@ void COrderBookView::OnCommand(UINT command) {
             ShowExportSettings();
             return PostExportState();
         case kManageTemplatesCommand: {
-            CQvAdminController* admin = GetAdminController();
-            const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+            app::IMainWindowServices* window = OrderBookServices().window;
+            const HWND owner = ActiveWindowOr(m_hWnd);
             std::string name;
-            if (RunTemplateManager(kTemplateOrderBook, owner, admin ? admin->GetMainWindow() : nullptr,
+            if (RunTemplateManager(kTemplateOrderBook, owner, window ? window->GetMainWindow() : nullptr,
                                    name) &&
                 !name.empty())
                 ApplyTemplateByName(name);

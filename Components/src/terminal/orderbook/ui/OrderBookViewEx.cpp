@@ -14,7 +14,6 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
@@ -29,6 +28,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
@@ -122,8 +122,8 @@ CServerController* COrderBookViewEx::Server() const {
 // A view that cannot bind says why before it closes.
 bool COrderBookViewEx::Fail(const std::string& what) {
     m_bindFailure = what;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->GetEventLog().AddEvent(kEventWarning, std::string(kBookTitle) + " " + GetCode() + ": " + what,
+    if (app::IMessages* messages = OrderBookServices().messages)
+        messages->GetEventLog().AddEvent(kEventWarning, std::string(kBookTitle) + " " + GetCode() + ": " + what,
                                       kBookTitle);
     return false;
 }
@@ -615,7 +615,7 @@ void COrderBookViewEx::OnCreate() {
     }
     BindPanels();
     m_title = GetTitle();
-    if (CQvAdminController* admin = GetAdminController()) m_workspace = admin->GetActiveWorkspace();
+    if (app::IMainWindowServices* window = OrderBookServices().window) m_workspace = window->GetActiveWorkspace();
     SetTimer(m_hWnd, kRefreshTimer, 1000, nullptr);
     RegisterHotKeys(true);
     CServerController* server = Server();
@@ -692,8 +692,8 @@ bool COrderBookViewEx::ShowPanels() {
         ShowPanel(panel, COrderBookPanels::Flag(panels, panel));
     // Moving orders is the own server's: an outside connector's orders cannot be moved in place.
     if (panels.moveButtons && ConnectorsSettings::ConnectorsEnabled()) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowErrorById(IDS_BOOK_WARNING, IDS_NO_MOVE_PANEL, 2, 0, true, true);
+        if (app::IMessages* messages = OrderBookServices().messages)
+            messages->ShowErrorById(IDS_BOOK_WARNING, IDS_NO_MOVE_PANEL, 2, 0, true, true);
         panels.moveButtons = false;
     }
     ShowPanel(kPanelMove, panels.moveButtons);
@@ -846,8 +846,8 @@ bool COrderBookViewEx::ApplyPriceOffset(double& price, bool limitPart, bool buy,
     quote.last = row.GetField(static_cast<unsigned>(last)).GetDouble();
     quote.ask = row.GetField(static_cast<unsigned>(ask)).GetDouble();
     quote.bid = row.GetField(static_cast<unsigned>(bid)).GetDouble();
-    if (CQvAdminController* admin = GetAdminController())
-        if (!admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), quote.lower, quote.upper,
+    if (app::IServerAccess* servers = OrderBookServices().servers)
+        if (!servers->GetDerivativeQuoteValues(GetBoard(), GetCode(), quote.lower, quote.upper,
                                              GetServerIndex()))
             quote.lower = quote.upper = 0;
     SOrderPriceInstrument instrument;

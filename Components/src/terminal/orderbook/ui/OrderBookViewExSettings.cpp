@@ -12,7 +12,6 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
@@ -23,6 +22,8 @@
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/DialogOwner.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/orderbook/ui/PanelMove.h"
@@ -114,8 +115,8 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             result = 0;
             return TRUE;
         case WM_MDIACTIVATE:
-            if (CQvAdminController* admin = GetAdminController())
-                if (const HWND main = admin->GetMainWindow())
+            if (app::IMainWindowServices* window = OrderBookServices().window)
+                if (const HWND main = window->GetMainWindow())
                     PostMessage(main, kExportStateMessage, m_excel && m_excel->IsExportOn() ? 1 : 0,
                                 reinterpret_cast<LPARAM>(m_hWnd));
             result = 0;
@@ -213,9 +214,9 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
 
 // The manager of the books' templates; the one chosen at OK becomes the book's.
 void COrderBookViewEx::ManageTemplates() {
-    CQvAdminController* admin = GetAdminController();
-    const HWND main = admin ? admin->GetMainWindow() : nullptr;
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    const HWND main = window ? window->GetMainWindow() : nullptr;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     std::string name;
     if (!RunTemplateManager(kTemplateOrderBookEx, owner, main, name) || name.empty()) return;
     if (!m_template.LoadTemplate(kTemplateOrderBookEx, name)) m_template = CTemplateData_OrderBookEx();
@@ -231,7 +232,7 @@ void COrderBookViewEx::OpenSettings() {
         if (instrument.rowId != -1)
             span = OrderBookExPriceSteps(m_rows.front().price, m_rows.back().price, instrument.minStep);
     }
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     if (!EditOrderBookExSettings(m_template, kOrderBookExSettingsOwn, nullptr, owner, span, IsRepo())) return;
     ApplySettings();
     m_localSettings = true;
