@@ -118,16 +118,18 @@ bool CComExcelExport::IsExportOn() const {
     return m_settings.exportOn == 1;
 }
 
-void CComExcelExport::ShowSettings() {
+void EditExportSettings(IExcelExportHost& host, std::mutex& lock, SExcelExportSettings& settings) {
     SExcelExportSettings edited;
     {
-        std::lock_guard lock(m_lock);
-        edited = m_settings;
+        std::lock_guard hold(lock);
+        edited = settings;
     }
-    if (!m_host.EditSettings(edited)) return;
-    std::lock_guard lock(m_lock);
-    m_settings = edited;
+    if (!host.EditSettings(edited)) return;
+    std::lock_guard hold(lock);
+    settings = edited;
 }
+
+void CComExcelExport::ShowSettings() { EditExportSettings(m_host, m_lock, m_settings); }
 
 void CComExcelExport::SetNumberColumn(bool on) {
     std::lock_guard lock(m_lock);
@@ -145,18 +147,11 @@ bool CComExcelExport::StartWorker(Representation* representation) {
     JoinWorker();
     if (m_thread.joinable()) return false;
     Bind(representation);
-    m_running = true;
-    m_workerDone = false;
     ++m_workers;
-    try {
-        m_thread = std::thread([this] { ThreadProc(); });
-    } catch (const std::system_error&) {
-        --m_workers;
-        m_workerDone = true;
-        Stop(false);
-        return false;
-    }
-    return true;
+    if (StartExportWorker(m_thread, m_running, m_workerDone, [this] { ThreadProc(); })) return true;
+    --m_workers;
+    Stop(false);
+    return false;
 }
 
 void CComExcelExport::Bind(Representation* representation) {

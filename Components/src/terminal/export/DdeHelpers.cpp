@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -65,6 +67,19 @@ HCONV DdeConnectExcel(DWORD instance, const std::string& topic) {
     DdeFreeStringHandle(instance, service);
     DdeFreeStringHandle(instance, name);
     return conversation;
+}
+
+bool StartExportWorker(std::thread& worker, std::atomic<bool>& running, std::atomic<bool>& done,
+                       std::function<void()> body) {
+    running = true;
+    done = false;
+    try {
+        worker = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        done = true;
+        return false;
+    }
+    return true;
 }
 
 void JoinFinishedWorker(std::thread& worker, const std::atomic<bool>& done) {

@@ -4,6 +4,7 @@
 // peer took it), which their callers log.
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -38,6 +39,10 @@ inline constexpr std::size_t kMaxExcelTopic = 259;
 // A conversation with Excel on the topic ("[workbook]sheet"); null when none answers.
 HCONV DdeConnectExcel(DWORD instance, const std::string& topic);
 
+// Starts `body` on `worker` with `running` set and `done` cleared; false, with `done` set again, when
+// no thread could be made (the caller then stops its export).
+bool StartExportWorker(std::thread& worker, std::atomic<bool>& running, std::atomic<bool>& done,
+                       std::function<void()> body);
 // Joins the worker once it says it is done, waiting kExportStopWaitMs at the most; a worker still in
 // a slow transaction then is left to end by itself. Never from the worker itself.
 void JoinFinishedWorker(std::thread& worker, const std::atomic<bool>& done);

@@ -52,16 +52,7 @@ SOrderBookExExportSettings COrderBookExcelExport::GetSettings() const {
     return settings;
 }
 
-void COrderBookExcelExport::ShowSettings() {
-    SExcelExportSettings edited;
-    {
-        std::lock_guard lock(m_lock);
-        edited = m_settings;
-    }
-    if (!m_host.EditSettings(edited)) return;
-    std::lock_guard lock(m_lock);
-    m_settings = edited;
-}
+void COrderBookExcelExport::ShowSettings() { EditExportSettings(m_host, m_lock, m_settings); }
 
 void COrderBookExcelExport::JoinWorker() {
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
@@ -75,16 +66,9 @@ bool COrderBookExcelExport::StartWorker(SOrderBookExportData* snapshot) {
         std::lock_guard lock(m_lock);
         m_source = snapshot;
     }
-    m_running = true;
-    m_workerDone = false;
-    try {
-        m_thread = std::thread([this] { ThreadProc(); });
-    } catch (const std::system_error&) {
-        m_workerDone = true;
-        Stop(false);
-        return false;
-    }
-    return true;
+    if (StartExportWorker(m_thread, m_running, m_workerDone, [this] { ThreadProc(); })) return true;
+    Stop(false);
+    return false;
 }
 
 void COrderBookExcelExport::Stop(bool wait) {

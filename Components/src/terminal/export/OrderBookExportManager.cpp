@@ -126,12 +126,7 @@ bool COrderBookExcelExportManager::Start() {
     }
     // A worker still in a slow transaction after the last stop's wait ends first.
     JoinWorker();
-    m_running = true;
-    m_workerDone = false;
-    try {
-        m_thread = std::thread([this] { ThreadProc(); });
-    } catch (const std::system_error&) {
-        m_workerDone = true;
+    if (!StartExportWorker(m_thread, m_running, m_workerDone, [this] { ThreadProc(); })) {
         Stop();
         return false;
     }
