@@ -23,6 +23,7 @@
 #include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/orderbook/OrderBookServices.h"
+#include "terminal/orderbook/ui/BookConfiguration.h"
 #include "terminal/orderbook/ui/BookGroupOperations.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
@@ -43,8 +44,6 @@ constexpr UINT kClassicFrameCaptionMessage = WM_USER + 73;
 constexpr UINT kClassicExportStateMessage = WM_USER + 63;
 constexpr UINT kClassicMoveToWorkspaceMessage = WM_USER + 70;
 constexpr UINT kClassicRebindMessage = WM_USER + 82;
-constexpr UINT kClassicGetColorGroupMessage = WM_USER + 406;
-constexpr UINT kClassicSetColorGroupMessage = WM_USER + 407;
 constexpr UINT kClassicNoCommand = 32987;
 constexpr int kClassicTemplateLimit = 100;
 constexpr int kClassicWorkspaceLimit = 100;
@@ -691,19 +690,8 @@ void COrderBookView::DrawTotals(HDC dc) {
 // ---- configuration ----
 
 std::unique_ptr<Win32::CConfigNode> COrderBookView::SaveConfiguration(bool shortForm) {
-    std::unique_ptr<Win32::CConfigNode> node =
-        shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
-    if (!shortForm && m_excel) m_exportSettings = m_excel->GetSettings();
-    if (!shortForm)
-        SaveOrderBookExportAttributes(*node, m_template.GetName().c_str(), m_exportSettings.columnNum,
-                                      m_exportSettings.exportOn, m_exportSettings.rowNum,
-                                      m_exportSettings.sheet, m_exportSettings.title,
-                                      m_exportSettings.workbook);
-    int group = 0;
-    if (const HWND frame = Frame())
-        SendMessage(frame, kClassicGetColorGroupMessage, reinterpret_cast<WPARAM>(&group), 0);
-    SaveOrderBookWindowAttributes(*node, reinterpret_cast<std::uintptr_t>(m_hWnd), group);
-    return node;
+    return SaveBookConfiguration(shortForm ? nullptr : m_template.Save(), m_template.GetName(), m_excel.get(),
+                                 m_exportSettings, m_hWnd);
 }
 
 bool COrderBookView::RestoreConfiguration(const Win32::CConfigNode* element) {
@@ -725,25 +713,9 @@ bool COrderBookView::RestoreConfiguration(const Win32::CConfigNode* element) {
     }
     m_placed = true;
     if (!element) return false;
-    if (element->HasAttribute("linkedw_colorgroup"))
-        if (const HWND frame = Frame())
-            SendMessage(frame, kClassicSetColorGroupMessage,
-                        static_cast<WPARAM>(element->GetAttributeInt("linkedw_colorgroup", 0)), 0);
-    const std::pair<const char*, unsigned*> numbers[4] = {{"columnnum", &m_exportSettings.columnNum},
-                                                          {"exporton", &m_exportSettings.exportOn},
-                                                          {"rownum", &m_exportSettings.rowNum},
-                                                          {"title", &m_exportSettings.title}};
-    for (const auto& [name, into] : numbers)
-        if (element->HasAttribute(name)) *into = element->GetAttributeUInt(name, 0);
-    if (element->HasAttribute("sheet")) m_exportSettings.sheet = element->GetAttribute("sheet", "");
-    if (element->HasAttribute("workbook")) m_exportSettings.workbook = element->GetAttribute("workbook", "");
+    RestoreBookConfiguration(*element, m_hWnd, m_exportSettings);
     if (m_excel) m_excel->ApplySettings(m_exportSettings);
-    if (m_exportSettings.exportOn == 1 && m_excel) {
-        BuildExportData();
-        m_export.full = 1;
-        m_excel->Start(m_export);
-        m_excel->QueueBook();
-    }
+    if (m_exportSettings.exportOn == 1 && m_excel) StartBookExport(*m_excel, m_export, [this] { BuildExportData(); });
     const std::string name = element->GetAttribute("TemplateName", "");
     if (!name.empty()) {
         ApplyTemplateByName(name);
@@ -940,15 +912,7 @@ void COrderBookView::OnToggleFastPanel() {
 }
 
 void COrderBookView::ShowExportSettings() {
-    if (!m_excel) return;
-    m_excel->ShowSettings();
-    m_exportSettings = m_excel->GetSettings();
-    if (!m_excel->IsExportOn()) return;
-    m_excel->Stop();
-    BuildExportData();
-    m_export.full = 1;
-    m_excel->Start(m_export);
-    m_excel->QueueBook();
+    if (m_excel) EditBookExport(*m_excel, m_exportSettings, m_export, [this] { BuildExportData(); });
 }
 
 void COrderBookView::PostExportState() {

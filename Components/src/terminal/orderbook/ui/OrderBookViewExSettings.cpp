@@ -24,6 +24,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/orderbook/OrderBookServices.h"
+#include "terminal/orderbook/ui/BookConfiguration.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/orderbook/ui/PanelMove.h"
@@ -42,8 +43,6 @@ using bookex::TodayText;
 namespace {
 
 // The frame's link colour group read and set.
-constexpr UINT kGetColorGroupMessage = WM_USER + 406;
-constexpr UINT kSetColorGroupMessage = WM_USER + 407;
 // To the main window: whether the active view exports (wParam), the view (lParam).
 constexpr UINT kExportStateMessage = WM_USER + 63;
 constexpr UINT kRebindPanelsMessage = WM_USER + 82;
@@ -265,36 +264,15 @@ void COrderBookViewEx::ApplyTemplateMessage(const STemplateApply* record) {
 // ---- configuration ----
 
 std::unique_ptr<Win32::CConfigNode> COrderBookViewEx::SaveConfiguration(bool shortForm) {
-    std::unique_ptr<Win32::CConfigNode> node =
-        shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
-    if (!shortForm && m_excel) m_export = m_excel->GetSettings();
-    if (!shortForm)
-        SaveOrderBookExportAttributes(*node, m_localSettings ? "" : m_template.GetName().c_str(),
-                                      m_export.columnNum, m_export.exportOn, m_export.rowNum, m_export.sheet,
-                                      m_export.title, m_export.workbook);
-    int group = 0;
-    if (const HWND frame = Frame())
-        SendMessage(frame, kGetColorGroupMessage, reinterpret_cast<WPARAM>(&group), 0);
-    SaveOrderBookWindowAttributes(*node, reinterpret_cast<std::uintptr_t>(m_hWnd), group);
-    return node;
+    return SaveBookConfiguration(shortForm ? nullptr : m_template.Save(),
+                                 m_localSettings ? std::string() : m_template.GetName(), m_excel.get(), m_export,
+                                 m_hWnd);
 }
 
 bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {
     bool newlyOpened = element == nullptr;
     if (element) {
-        if (element->HasAttribute("linkedw_colorgroup"))
-            if (const HWND frame = Frame())
-                SendMessage(frame, kSetColorGroupMessage,
-                            static_cast<WPARAM>(element->GetAttributeInt("linkedw_colorgroup", 0)), 0);
-        const auto number = [&](const char* name, unsigned& into) {
-            if (element->HasAttribute(name)) into = element->GetAttributeUInt(name, 0);
-        };
-        number("columnnum", m_export.columnNum);
-        number("exporton", m_export.exportOn);
-        number("rownum", m_export.rowNum);
-        number("title", m_export.title);
-        if (element->HasAttribute("sheet")) m_export.sheet = element->GetAttribute("sheet", "");
-        if (element->HasAttribute("workbook")) m_export.workbook = element->GetAttribute("workbook", "");
+        RestoreBookConfiguration(*element, m_hWnd, m_export);
         const std::string name = element->GetAttribute("TemplateName", "");
         if (!name.empty()) {
             if (!m_template.LoadTemplate(kTemplateOrderBookEx, name))
@@ -312,12 +290,8 @@ bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {
     ApplySettings();
     SizeFrame(newlyOpened);
     if (m_excel) m_excel->ApplySettings(m_export);
-    if (m_excel && m_export.exportOn == 1) {
-        FillExportSnapshot();
-        m_exportSnapshot.full = 1;
-        m_excel->Start(m_exportSnapshot);
-        m_excel->QueueBook();
-    }
+    if (m_excel && m_export.exportOn == 1)
+        StartBookExport(*m_excel, m_exportSnapshot, [this] { FillExportSnapshot(); });
     return false;
 }
 
@@ -423,15 +397,7 @@ void COrderBookViewEx::SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exp
 }
 
 void COrderBookViewEx::ConfigureExport() {
-    if (!m_excel) return;
-    m_excel->ShowSettings();
-    m_export = m_excel->GetSettings();
-    if (!m_excel->IsExportOn()) return;
-    m_excel->Stop();
-    FillExportSnapshot();
-    m_exportSnapshot.full = 1;
-    m_excel->Start(m_exportSnapshot);
-    m_excel->QueueBook();
+    if (m_excel) EditBookExport(*m_excel, m_export, m_exportSnapshot, [this] { FillExportSnapshot(); });
 }
 
 void COrderBookViewEx::SizeFrame(bool newlyOpened) {
