@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -84,11 +83,7 @@ int ClassicColumn(const QvDb2::CTable& table, const char* acronym) {
 
 COrderBookView::COrderBookView(int serverIndex, std::string board, std::string code,
                                const std::map<int, int>* columnWidths)
-    : COrderBookViewBase(serverIndex, std::move(board), std::move(code)),
-      QvController::CDataConsumer([serverIndex]() -> QvController::CDataConsumerSupport* {
-          connectors::IRouteServices* services = connectors::GetRouteServices();
-          return services ? services->GetServerController(serverIndex) : nullptr;
-      }()),
+    : COrderBookWindow(serverIndex, std::move(board), std::move(code), kTemplateOrderBook, kClassicViewTitle),
       m_securityPanel(serverIndex) {
     if (columnWidths) m_columnWidths = *columnWidths;
 }
@@ -99,13 +94,6 @@ COrderBookView::~COrderBookView() {
     if (m_boldFont) DeleteObject(m_boldFont);
     if (m_hWnd) DestroyWindow();
 }
-
-CServerController* COrderBookView::Server() const {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    return services ? services->GetServerController(GetServerIndex()) : nullptr;
-}
-
-HWND COrderBookView::Frame() const { return m_hWnd ? GetParent(m_hWnd) : nullptr; }
 
 // ---- the book ----
 
@@ -198,16 +186,7 @@ void COrderBookView::BindPanels() {
     m_fastPanel.SetContext(context);
     m_securityPanel.SetContext(context);
     if (m_securitiesTable.empty()) return;
-    const QvMeta::CCatalog& catalog = server->GetCatalog();
-    const QvMeta::CTable* table = server->FindCatalogTable(m_securitiesTable);
-    const auto visible = [&](const char* acronym) {
-        if (!table || !table->GetStructure().FindField(acronym)) return false;
-        const auto* entry =
-            dynamic_cast<const QvMeta::CAcronym*>(catalog.FindObject(acronym, QvMeta::kAcronym));
-        return entry && entry->IsVisible();
-    };
-    m_totals.firstFromTable = visible("I_BIDTOTALSIZE");
-    m_totals.secondFromTable = visible("I_ASKTOTALSIZE");
+    FindTableTotals(*server, m_securitiesTable, m_totals.firstFromTable, m_totals.secondFromTable);
     if (!m_totals.firstFromTable && !m_totals.secondFromTable) return;
     std::vector<double> values;
     if (server->GetQuoteFields(GetBoard(), GetCode(), {"I_BIDTOTALSIZE", "I_ASKTOTALSIZE"}, values) &&
@@ -309,17 +288,6 @@ bool COrderBookView::GetWindowDescription(CViewConfig& config, DWORD shortForm) 
     return true;
 }
 
-LRESULT COrderBookView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The main window hands the template managers' record to both kinds of book: each takes its own.
-    if (message == kApplyTemplateMessage) {
-        if (lParam == kTemplateOrderBook)
-            ApplyTemplateMessage(reinterpret_cast<const STemplateApply*>(wParam));
-        return 0;
-    }
-    if (message != kLinkApplySelectionMessage || !wParam) return 0;
-    return ChangeInstrument(*reinterpret_cast<const SLinkedSelection*>(wParam));
-}
-
 LRESULT COrderBookView::ChangeInstrument(const SLinkedSelection& selection) {
     if (selection.board.empty() || selection.code.empty()) return 1;
     if (selection.board == GetBoard() && selection.code == GetCode()) return 0;
@@ -348,13 +316,6 @@ LRESULT COrderBookView::ChangeInstrument(const SLinkedSelection& selection) {
 }
 
 // ---- the window ----
-
-HWND COrderBookView::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
-    if (!style) style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    const HWND window = Create(parent, rect, kClassicViewTitle, style);
-    if (window) OnCreate();
-    return window;
-}
 
 void COrderBookView::OnCreate() {
     if (const HWND panel = m_fastPanel.Create(m_hWnd)) {
@@ -1097,17 +1058,10 @@ BOOL COrderBookView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
                 case NM_CUSTOMDRAW:
                     result = OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
                     return TRUE;
-                case LVN_GETDISPINFO: {
-                    auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
-                    if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
-                        m_cellText = CellText(info->item.iItem, info->item.iSubItem);
-                        std::strncpy(info->item.pszText, m_cellText.c_str(),
-                                     static_cast<size_t>(info->item.cchTextMax) - 1);
-                        info->item.pszText[info->item.cchTextMax - 1] = 0;
-                    }
+                case LVN_GETDISPINFO:
+                    PutCellText(*reinterpret_cast<NMLVDISPINFO*>(lParam));
                     result = 0;
                     return TRUE;
-                }
                 case LVN_ITEMCHANGED:
                     InvalidateRect(m_list.m_hWnd, nullptr, FALSE);
                     result = 0;

@@ -54,8 +54,6 @@ namespace {
 constexpr char kBookTitle[] = "Расширенные КВП";
 // The frame's caption.
 constexpr UINT kFrameCaptionMessage = WM_USER + 73;
-// From the main window: a template manager's "Применить ко всем окнам" (a record) or OK (none).
-constexpr UINT kApplyTemplateMessage = WM_USER + 76;
 
 // The instrument's quote row: through the index of an index table (by code and board), else by a
 // filter on its code and board.
@@ -90,11 +88,7 @@ SOrderBookStaticData::~SOrderBookStaticData() = default;
 
 COrderBookViewEx::COrderBookViewEx(int serverIndex, std::string board, std::string code,
                                    const std::map<int, int>* columnWidths)
-    : COrderBookViewBase(serverIndex, std::move(board), std::move(code)),
-      QvController::CDataConsumer([serverIndex]() -> QvController::CDataConsumerSupport* {
-          connectors::IRouteServices* services = connectors::GetRouteServices();
-          return services ? services->GetServerController(serverIndex) : nullptr;
-      }()) {
+    : COrderBookWindow(serverIndex, std::move(board), std::move(code), kTemplateOrderBookEx, kBookTitle) {
     if (columnWidths && columnWidths != &m_columnWidths) m_columnWidths = *columnWidths;
     // The panels report to the book through whichever of their interfaces it takes.
     SOrderBookPanelEvents events;
@@ -112,11 +106,6 @@ COrderBookViewEx::~COrderBookViewEx() {
     m_customTable.reset();
     Unsubscribe();
     if (m_hWnd) DestroyWindow();
-}
-
-CServerController* COrderBookViewEx::Server() const {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    return services ? services->GetServerController(GetServerIndex()) : nullptr;
 }
 
 // A view that cannot bind says why before it closes.
@@ -305,16 +294,7 @@ void COrderBookViewEx::BindPanels() {
     m_panels->Bind(context, model ? static_cast<int>(model->GetCurrentClientId()) : -1, &panels.font,
                    &panels.fontColor);
     if (quoteTableName.empty()) return;
-    const QvMeta::CCatalog& catalog = server->GetCatalog();
-    const QvMeta::CTable* table = server->FindCatalogTable(quoteTableName);
-    const auto visible = [&](const char* acronym) {
-        if (!table || !table->GetStructure().FindField(acronym)) return false;
-        const auto* entry =
-            dynamic_cast<const QvMeta::CAcronym*>(catalog.FindObject(acronym, QvMeta::kAcronym));
-        return entry && entry->IsVisible();
-    };
-    m_totals.firstFromTable = visible("I_BIDTOTALSIZE");
-    m_totals.secondFromTable = visible("I_ASKTOTALSIZE");
+    FindTableTotals(*server, quoteTableName, m_totals.firstFromTable, m_totals.secondFromTable);
 }
 
 // ---- refresh ----
@@ -514,22 +494,10 @@ bool COrderBookViewEx::GetWindowDescription(CViewConfig& config, DWORD shortForm
     return true;
 }
 
-HWND COrderBookViewEx::Frame() const { return m_hWnd ? GetParent(m_hWnd) : nullptr; }
-
 void COrderBookViewEx::CloseFrame() {
     const HWND frame = Frame();
     const HWND client = frame ? GetParent(frame) : nullptr;
     if (client) PostMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
-}
-
-LRESULT COrderBookViewEx::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kApplyTemplateMessage) {
-        if (lParam == kTemplateOrderBookEx)
-            ApplyTemplateMessage(reinterpret_cast<const STemplateApply*>(wParam));
-        return 0;
-    }
-    if (message != kInstrumentChangeMessage || !wParam) return 0;
-    return ChangeInstrument(*reinterpret_cast<const SLinkedSelection*>(wParam));
 }
 
 LRESULT COrderBookViewEx::ChangeInstrument(const SLinkedSelection& selection) {
@@ -565,13 +533,6 @@ LRESULT COrderBookViewEx::ChangeInstrument(const SLinkedSelection& selection) {
 }
 
 // ---- the window ----
-
-HWND COrderBookViewEx::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
-    if (!style) style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    const HWND window = Create(parent, rect, kBookTitle, style);
-    if (window) OnCreate();
-    return window;
-}
 
 void COrderBookViewEx::OnCreate() {
     if (CServerController* server = Server())

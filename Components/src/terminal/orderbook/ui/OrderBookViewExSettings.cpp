@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -181,13 +180,7 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                 return TRUE;
             }
             if (header->code == LVN_GETDISPINFO) {
-                auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
-                if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
-                    m_cellText = CellText(info->item.iItem, info->item.iSubItem);
-                    std::strncpy(info->item.pszText, m_cellText.c_str(),
-                                 static_cast<size_t>(info->item.cchTextMax) - 1);
-                    info->item.pszText[info->item.cchTextMax - 1] = 0;
-                }
+                PutCellText(*reinterpret_cast<NMLVDISPINFO*>(lParam));
                 result = 0;
                 return TRUE;
             }
