@@ -28,8 +28,10 @@ const char* GetDdeErrorName(UINT code);
 // What the live exports log when a conversation cannot start or a write throws.
 inline constexpr char kExcelInitError[] = "Ошибка инициализации экспорта в Excel";
 inline constexpr char kExcelConnectError[] = "Ошибка подключения к Excel";
-inline constexpr char kExcelWin32Error[] = "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение Win32";
-inline constexpr char kExcelOtherError[] = "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение ...";
+inline constexpr char kExcelWin32Error[] =
+    "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение Win32";
+inline constexpr char kExcelOtherError[] =
+    "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение ...";
 // How long a stop waits for the worker, and how long an idle worker sleeps before it looks again.
 inline constexpr int kExportStopWaitMs = 3000;
 inline constexpr int kExportIdleWaitMs = 3000;

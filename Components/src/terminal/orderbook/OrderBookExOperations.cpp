@@ -16,8 +16,8 @@ bool RefuseForOutsideConnector() {
     if (!ConnectorsManager::IsExternalConnectorActive()) return false;
     if (app::IMessages* messages = OrderBookServices().messages)
         messages->ShowError("Внимание, пользователь!",
-                         "Использован механизм внешних коннекторов, в котором данное действие недоступно!", 0,
-                         0, true, true);
+                            "Использован механизм внешних коннекторов, в котором данное действие недоступно!",
+                            0, 0, true, true);
     return true;
 }
 

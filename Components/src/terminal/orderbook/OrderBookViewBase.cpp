@@ -31,4 +31,3 @@ void COrderBookViewBase::ResetPriceFormat() { m_priceFormat.clear(); }
 const char* TimeOrDate(const SOrderBookRow& row, const std::string& today) {
     return today == row.date ? row.time : row.date;
 }
-

@@ -241,8 +241,8 @@ void AddLine(std::string& text, const std::string& label, const std::string& val
 bool AskYesNo(app::IMessages& messages, const std::string& text) {
     const app::IMainWindowServices* window = OrderBookServices().window;
     return messages.MessageBoxText(window ? window->GetMainWindow() : nullptr, text,
-                                     Load(messages, IDS_ORDER_CONFIRMATION),
-                                     MB_ICONQUESTION | MB_YESNO) == IDYES;
+                                   Load(messages, IDS_ORDER_CONFIRMATION),
+                                   MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 std::string ClientName(CServerController* server, int clientId) {
@@ -294,7 +294,7 @@ bool ReadLastPrice(SPlacementContext& context, const std::string& board, const s
     if (!first || !first->GetQuoteFields(board, secCode, {"I_LAST"}, values) || values.empty() ||
         !(values[0] > 0)) {
         Refuse(*context.messages, std::string("Нет котировки инструмента ") + secCode + ". Выставление " +
-                                        what + " невозможно.");
+                                      what + " невозможно.");
         return false;
     }
     last = values[0];
@@ -327,8 +327,8 @@ bool AddExecutionPrice(SPlacementContext& context, QvDb2::CRow& row, const QvDb2
     row.TrySetField(table, "I_ORDER_REMAINDER_EXECUTION", CVarType(kNotCounterPrice));
     double lower = 0, upper = 0;
     if (!context.servers->GetDerivativeQuoteValues(board, secCode, lower, upper, serverIndex)) {
-        Refuse(*context.messages, std::string("Нет лимитов цены инструмента ") + secCode +
-                                        ". Выставление " + what + " невозможно.");
+        Refuse(*context.messages, std::string("Нет лимитов цены инструмента ") + secCode + ". Выставление " +
+                                      what + " невозможно.");
         return false;
     }
     figure(direction == kStopBuy ? upper : lower);
@@ -396,14 +396,13 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
     app::IMessages* messages = OrderBookServices().messages;
     if (!messages) return false;
     if (takeProfit ? IsTakeProfitUnavailable() : IsStopLossUnavailable()) {
-        messages->MessageBoxById(
-            MB_OK, takeProfit ? IDS_STOP_NO_TAKEPROFIT_HERE : IDS_STOP_NO_STOPLOSS_HERE, IDS_STOP_ATTENTION);
+        messages->MessageBoxById(MB_OK, takeProfit ? IDS_STOP_NO_TAKEPROFIT_HERE : IDS_STOP_NO_STOPLOSS_HERE,
+                                 IDS_STOP_ATTENTION);
         return false;
     }
     connectors::IRouteServices* services = connectors::GetRouteServices();
     if (services && services->IsExternalConnectorActive()) {
-        Refuse(*messages,
-               "Использован механизм внешних коннекторов, в котором данное действие недоступно!");
+        Refuse(*messages, "Использован механизм внешних коннекторов, в котором данное действие недоступно!");
         return false;
     }
     SPlacementContext context;
@@ -412,8 +411,8 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
     if (!ReadLastPrice(context, board, secCode, what, last)) return false;
     if (IsDoubleEqual(last, level)) {
         Refuse(*messages, std::string("Уровень ") +
-                                QvOrder::FormatStepPrice(level, context.instrument.minStep) +
-                                " равен цене последней сделки. Выставление " + what + " невозможно.");
+                              QvOrder::FormatStepPrice(level, context.instrument.minStep) +
+                              " равен цене последней сделки. Выставление " + what + " невозможно.");
         return false;
     }
     const int direction = givenDirection != 0 ? givenDirection : (level <= last ? kStopSell : kStopBuy);

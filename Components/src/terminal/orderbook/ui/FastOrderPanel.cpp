@@ -344,7 +344,8 @@ bool CFastOrderPanel::ConfirmOrder() {
     text += "\nИсполнение остатка: разрешить по разным";
     text += "\nУсловие исполнения: поставить в очередь";
     app::IMessages* messages = OrderBookServices().messages;
-    return messages && messages->MessageBoxText(m_hWnd, text, PanelText(IDS_PANEL_CONFIRMATION), MB_YESNO) == IDYES;
+    return messages &&
+           messages->MessageBoxText(m_hWnd, text, PanelText(IDS_PANEL_CONFIRMATION), MB_YESNO) == IDYES;
 }
 
 // ---- the extended panel ----

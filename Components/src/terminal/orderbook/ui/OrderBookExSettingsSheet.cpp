@@ -21,7 +21,8 @@ std::string OrderBookExItemText(HWND dialog, int id) {
 }
 
 int OrderBookExSettingsBox(UINT type, UINT text, UINT caption) {
-    if (app::IMessages* messages = OrderBookServices().messages) return messages->MessageBoxById(type, text, caption);
+    if (app::IMessages* messages = OrderBookServices().messages)
+        return messages->MessageBoxById(type, text, caption);
     return ::MessageBox(nullptr, platform::ui::LoadStringText(text).c_str(),
                         platform::ui::LoadStringText(caption).c_str(), type);
 }

@@ -215,9 +215,7 @@ void COrderBookSettingsDlg::OnOK() {
 
 void COrderBookSettingsDlg::SaveAsTemplate() {
     std::string name;
-    if (!RunTemplateSaver(kTemplateOrderBook, m_working, 0, ActiveWindowOr(m_hWnd),
-                          name))
-        return;
+    if (!RunTemplateSaver(kTemplateOrderBook, m_working, 0, ActiveWindowOr(m_hWnd), name)) return;
     m_working.SetName(name);
     const bool filling = m_filling;
     m_filling = true;

@@ -347,7 +347,8 @@ void COrderBookView::OnCreate() {
     BindPanels();
     BindOrdersTable();
     m_title = GetTitle();
-    if (app::IMainWindowServices* window = OrderBookServices().window) m_workspace = window->GetCurrentWorkspace();
+    if (app::IMainWindowServices* window = OrderBookServices().window)
+        m_workspace = window->GetCurrentWorkspace();
     SetTimer(m_hWnd, kRefreshTimer, 1000, nullptr);
 }
 
@@ -676,7 +677,8 @@ bool COrderBookView::RestoreConfiguration(const Win32::CConfigNode* element) {
     if (!element) return false;
     RestoreBookConfiguration(*element, m_hWnd, m_exportSettings);
     if (m_excel) m_excel->ApplySettings(m_exportSettings);
-    if (m_exportSettings.exportOn == 1 && m_excel) StartBookExport(*m_excel, m_export, [this] { BuildExportData(); });
+    if (m_exportSettings.exportOn == 1 && m_excel)
+        StartBookExport(*m_excel, m_export, [this] { BuildExportData(); });
     const std::string name = element->GetAttribute("TemplateName", "");
     if (!name.empty()) {
         ApplyTemplateByName(name);
@@ -879,7 +881,7 @@ void COrderBookView::ShowExportSettings() {
 void COrderBookView::PostExportState() {
     if (app::IMainWindowServices* window = OrderBookServices().window)
         window->PostToMainWindow(kClassicExportStateMessage, m_excel && m_excel->IsExportOn() ? 1 : 0,
-                                reinterpret_cast<LPARAM>(m_hWnd));
+                                 reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 HMENU COrderBookView::BuildContextMenu(int item, int column) {
@@ -926,7 +928,8 @@ HMENU COrderBookView::BuildContextMenu(int item, int column) {
     AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(templates), "Применить шаблон");
     HMENU desks = CreatePopupMenu();
     std::map<int, std::string> workspaces;
-    if (app::IMainWindowServices* window = OrderBookServices().window) window->GetWorkspaceWindows(workspaces);
+    if (app::IMainWindowServices* window = OrderBookServices().window)
+        window->GetWorkspaceWindows(workspaces);
     for (const auto& [number, name] : workspaces)
         if (number >= 0 && number <= kClassicWorkspaceLimit)
             append(desks, kFirstWorkspaceCommand + static_cast<UINT>(number), name.c_str(),
@@ -962,7 +965,7 @@ void COrderBookView::OnCommand(UINT command) {
         m_workspace = static_cast<int>(command - kFirstWorkspaceCommand);
         if (app::IMainWindowServices* window = OrderBookServices().window)
             window->PostToMainWindow(kClassicMoveToWorkspaceMessage, reinterpret_cast<WPARAM>(Frame()),
-                                    m_workspace);
+                                     m_workspace);
         return;
     }
     switch (command) {

@@ -112,8 +112,8 @@ COrderBookViewEx::~COrderBookViewEx() {
 bool COrderBookViewEx::Fail(const std::string& what) {
     m_bindFailure = what;
     if (app::IMessages* messages = OrderBookServices().messages)
-        messages->GetEventLog().AddEvent(kEventWarning, std::string(kBookTitle) + " " + GetCode() + ": " + what,
-                                      kBookTitle);
+        messages->GetEventLog().AddEvent(kEventWarning,
+                                         std::string(kBookTitle) + " " + GetCode() + ": " + what, kBookTitle);
     return false;
 }
 
@@ -576,7 +576,8 @@ void COrderBookViewEx::OnCreate() {
     }
     BindPanels();
     m_title = GetTitle();
-    if (app::IMainWindowServices* window = OrderBookServices().window) m_workspace = window->GetActiveWorkspace();
+    if (app::IMainWindowServices* window = OrderBookServices().window)
+        m_workspace = window->GetActiveWorkspace();
     SetTimer(m_hWnd, kRefreshTimer, 1000, nullptr);
     RegisterHotKeys(true);
     CServerController* server = Server();
@@ -809,7 +810,7 @@ bool COrderBookViewEx::ApplyPriceOffset(double& price, bool limitPart, bool buy,
     quote.bid = row.GetField(static_cast<unsigned>(bid)).GetDouble();
     if (app::IServerAccess* servers = OrderBookServices().servers)
         if (!servers->GetDerivativeQuoteValues(GetBoard(), GetCode(), quote.lower, quote.upper,
-                                             GetServerIndex()))
+                                               GetServerIndex()))
             quote.lower = quote.upper = 0;
     SOrderPriceInstrument instrument;
     if (const QvModel::CModel* model = GetModel()) {

@@ -258,8 +258,8 @@ void COrderBookViewEx::ApplyTemplateMessage(const STemplateApply* record) {
 
 std::unique_ptr<Win32::CConfigNode> COrderBookViewEx::SaveConfiguration(bool shortForm) {
     return SaveBookConfiguration(shortForm ? nullptr : m_template.Save(),
-                                 m_localSettings ? std::string() : m_template.GetName(), m_excel.get(), m_export,
-                                 m_hWnd);
+                                 m_localSettings ? std::string() : m_template.GetName(), m_excel.get(),
+                                 m_export, m_hWnd);
 }
 
 bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {

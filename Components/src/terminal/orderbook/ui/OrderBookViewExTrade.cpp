@@ -480,7 +480,7 @@ void COrderBookViewEx::OpenCancelEditor() {
         return;
     }
     openers->ShowRowEditor(orderbook::MakeCancelAtPriceRequest(GetBoard(), GetCode(), level->side != 0,
-                                                             level->price, GetServerIndex()));
+                                                               level->price, GetServerIndex()));
 }
 
 void COrderBookViewEx::CancelByCondition() {
@@ -579,8 +579,7 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
         case kCmdSaveTemplate: {
             CTemplateData_OrderBookEx copy = m_template;
             CTemplateSaverDlg saver(kTemplateOrderBookEx, copy, 0);
-            if (saver.DoModal(ActiveWindowOr(m_hWnd)) == IDOK)
-                ApplyTemplateByName(saver.GetName());
+            if (saver.DoModal(ActiveWindowOr(m_hWnd)) == IDOK) ApplyTemplateByName(saver.GetName());
             return true;
         }
         case kKeyPanels:
@@ -636,7 +635,7 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
         m_workspace = static_cast<int>(command - kCmdDesktopFirst);
         if (app::IMainWindowServices* window = OrderBookServices().window)
             window->PostToMainWindow(kMoveToDesktopMessage, reinterpret_cast<WPARAM>(Frame()),
-                                    static_cast<LPARAM>(m_workspace));
+                                     static_cast<LPARAM>(m_workspace));
         return true;
     }
     return false;
@@ -806,9 +805,9 @@ bool COrderBookViewEx::BestPrice(bool bid, double& price) const {
     }
     if (app::IMessages* messages = OrderBookServices().messages)
         messages->ShowError("Внимание, пользователь!",
-                         bid ? "В стакане нет заявок на покупку: цена покупателя не известна."
-                             : "В стакане нет заявок на продажу: цена продавца не известна.",
-                         0, 0, true, true);
+                            bid ? "В стакане нет заявок на покупку: цена покупателя не известна."
+                                : "В стакане нет заявок на продажу: цена продавца не известна.",
+                            0, 0, true, true);
     return false;
 }
 
@@ -842,7 +841,7 @@ void COrderBookViewEx::PlaceStairs(bool buy, int count, double step) {
     if (count > 5) {
         if (messages)
             messages->ShowError("Внимание, пользователь!",
-                             "Вы пытаетесь выставить лестницу более чем из 5 заявок.", 0, 0, true, true);
+                                "Вы пытаетесь выставить лестницу более чем из 5 заявок.", 0, 0, true, true);
         return;
     }
     // The ladder is one action: every stair checked before the one question, then each placed unasked.
@@ -937,5 +936,5 @@ void COrderBookViewEx::EndMoveOnTimeout() {
     ShowMoveState();
     if (app::IMessages* messages = OrderBookServices().messages)
         messages->ShowError("Внимание, пользователь!",
-                         "Перемещение заявок не завершено: сервер не ответил вовремя.", 0, 0, true, true);
+                            "Перемещение заявок не завершено: сервер не ответил вовремя.", 0, 0, true, true);
 }

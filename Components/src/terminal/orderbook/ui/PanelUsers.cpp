@@ -150,7 +150,8 @@ BOOL CPanelUsers::OnCommand(WORD id, WORD code, HWND) {
     for (const auto& [id, client] : clients)
         if (client.login == login) {
             if (client.id != model->GetCurrentClientId())
-                if (app::IServerAccess* servers = OrderBookServices().servers) servers->SetCurrentClient(client.id);
+                if (app::IServerAccess* servers = OrderBookServices().servers)
+                    servers->SetCurrentClient(client.id);
             break;
         }
     SelectClient();

@@ -170,7 +170,8 @@ void CPanelPosition::SendClose(bool reverse) {
     // The panel's order asks no confirmation of its own; the "order" warning asks here.
     if (window->GetSettings()->IsWarningOn("order")) {
         const std::string text = BuildOrderConfirmText(*services, description, false);
-        if (messages->MessageBoxText(m_hWnd, text, PanelText(IDS_PANEL_CONFIRMATION), MB_YESNO) != IDYES) return;
+        if (messages->MessageBoxText(m_hWnd, text, PanelText(IDS_PANEL_CONFIRMATION), MB_YESNO) != IDYES)
+            return;
     }
     EnableButtons(false);
     COrder* order = CreatePanelPosOrder(description);
