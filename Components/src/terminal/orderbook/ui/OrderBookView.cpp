@@ -14,7 +14,6 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/app/TrustGroupOperation.h"
-#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/controls/Colors.h"
 #include "terminal/controls/NumericText.h"
@@ -272,20 +271,7 @@ std::string COrderBookView::GetTitle() {
 }
 
 bool COrderBookView::GetWindowDescription(CViewConfig& config, DWORD shortForm) {
-    config.atype = kWindowKind;
-    config.srvtype = static_cast<DWORD>(GetServerIndex());
-    config.sec = GetCode().substr(0, 63);
-    config.market = GetBoard().substr(0, 7);
-    config.columnSizes = g_classic_columnWidths;
-    config.privateNode = SaveConfiguration(shortForm != 0);
-    if (m_excel) m_exportSettings = m_excel->GetSettings();
-    config.exportOn = m_exportSettings.exportOn;
-    config.workbook = m_exportSettings.workbook;
-    config.sheet = m_exportSettings.sheet;
-    config.rowNum = m_exportSettings.rowNum;
-    config.columnNum = m_exportSettings.columnNum;
-    config.exportTitle = m_exportSettings.title;
-    return true;
+    return DescribeBook(config, shortForm, kWindowKind, g_classic_columnWidths, m_excel.get(), m_exportSettings);
 }
 
 LRESULT COrderBookView::ChangeInstrument(const SLinkedSelection& selection) {

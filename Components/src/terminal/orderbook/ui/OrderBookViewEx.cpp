@@ -20,7 +20,6 @@
 #include "terminal/app/StartupDefaults.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
-#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/controls/Colors.h"
 #include "terminal/controls/GDIManager.h"
 #include "terminal/controls/NumericText.h"
@@ -478,20 +477,7 @@ std::string COrderBookViewEx::GetTitle() {
 }
 
 bool COrderBookViewEx::GetWindowDescription(CViewConfig& config, DWORD shortForm) {
-    config.atype = kWindowKind;
-    config.srvtype = static_cast<DWORD>(GetServerIndex());
-    config.sec = GetCode().substr(0, CViewConfig::kMaxSec);
-    config.market = GetBoard().substr(0, CViewConfig::kMaxMarket);
-    config.columnSizes = OrderBookExColumnWidths;
-    config.privateNode = SaveConfiguration(shortForm != 0);
-    if (m_excel) m_export = m_excel->GetSettings();
-    config.exportOn = m_export.exportOn;
-    config.workbook = m_export.workbook;
-    config.sheet = m_export.sheet;
-    config.rowNum = m_export.rowNum;
-    config.columnNum = m_export.columnNum;
-    config.exportTitle = m_export.title;
-    return true;
+    return DescribeBook(config, shortForm, kWindowKind, OrderBookExColumnWidths, m_excel.get(), m_export);
 }
 
 void COrderBookViewEx::CloseFrame() {

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/ui/Styles.h"
+#include "terminal/app/ui/ViewConfig.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/CatalogObject.h"
 #include "terminal/protocol/catalog/Table.h"
@@ -42,6 +44,25 @@ HWND COrderBookWindow::CreateViewWindow(HWND parent, const RECT& rect, DWORD sty
     const HWND window = Create(parent, rect, m_title, style);
     if (window) OnCreate();
     return window;
+}
+
+bool COrderBookWindow::DescribeBook(CViewConfig& config, DWORD shortForm, int kind,
+                                    const std::map<int, int>& widths, const IOrderBookExcelExport* excel,
+                                    SOrderBookExExportSettings& exported) {
+    config.atype = kind;
+    config.srvtype = static_cast<DWORD>(GetServerIndex());
+    config.sec = GetCode().substr(0, CViewConfig::kMaxSec);
+    config.market = GetBoard().substr(0, CViewConfig::kMaxMarket);
+    config.columnSizes = widths;
+    config.privateNode = SaveConfiguration(shortForm != 0);
+    if (excel) exported = excel->GetSettings();
+    config.exportOn = exported.exportOn;
+    config.workbook = exported.workbook;
+    config.sheet = exported.sheet;
+    config.rowNum = exported.rowNum;
+    config.columnNum = exported.columnNum;
+    config.exportTitle = exported.title;
+    return true;
 }
 
 void COrderBookWindow::FindTableTotals(CServerController& server, const std::string& quoteTable, bool& bid,

@@ -4,18 +4,21 @@
 // and taking the template managers' records of its own kind; a viewer of its book and a consumer of
 // its connection's tables. GUI thread only, but OnOrderBookChanged.
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/controls/ChildFrameView.h"
+#include "terminal/orderbook/OrderBookExcelExport.h"
 #include "terminal/orderbook/OrderBookRecords.h"
 #include "terminal/orderbook/OrderBookViewBase.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/templates/TemplateApply.h"
 
 class CServerController;
+class CViewConfig;
 namespace Win32 {
 class CConfigNode;
 }
@@ -63,6 +66,10 @@ protected:
     virtual LRESULT ChangeInstrument(const SLinkedSelection& selection) = 0;
     // The window was made.
     virtual void OnCreate() = 0;
+    // The frame's record of the book: `kind`, the instrument, the books' shared column widths, the
+    // element and the export's settings as the exporter holds them, which `exported` then takes.
+    bool DescribeBook(CViewConfig& config, DWORD shortForm, int kind, const std::map<int, int>& widths,
+                      const IOrderBookExcelExport* excel, SOrderBookExExportSettings& exported);
     // Whether the quote table's catalog shows the bid and ask totals: a book shows those then instead of
     // summing its levels.
     static void FindTableTotals(CServerController& server, const std::string& quoteTable, bool& bid,
