@@ -11,6 +11,7 @@
 #include "terminal/export/ExportServices.h"
 #include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/messaging/MessagingServices.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orders/OrderServices.h"
 #include "terminal/server/ServerAreaServices.h"
 #include "terminal/strategies/StrategyServices.h"
@@ -32,6 +33,7 @@ void SetAreaServices(CQvAdminController* c) {
     app::AreaServices<ExportArea>::set = {.messages = c};
     app::AreaServices<MainFrameArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<MessagingArea>::set = {.messages = c, .window = c};
+    app::AreaServices<OrderBookArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<OrdersArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
     app::AreaServices<ServerArea>::set = {.messages = c, .window = c, .servers = c};
     app::AreaServices<StrategiesArea>::set = {.messages = c, .window = c, .openers = c, .servers = c};
