@@ -72,13 +72,19 @@ private:
     CSettings& m_settings;
 };
 
+// The bench runs the host without an application controller.
+const program::CControllerSlot& NoController() {
+    static const program::CControllerSlot slot;
+    return slot;
+}
+
 // The program's host with what this bench has no part for: the instruments (no account model), the
 // connection's state, the messages.
 class CBenchHost : public program::CProgramAutoTrading {
 public:
     // `logFolder` empty: the log does not open, and its writers skip their lines.
     CBenchHost(connectors::IRouteServices& routes, const std::string& logFolder)
-        : CProgramAutoTrading(routes), m_logFolder(logFolder) {}
+        : CProgramAutoTrading(routes, NoController()), m_logFolder(logFolder) {}
     bool IsAutoTradingServer() override { return true; }
     std::unique_ptr<Win32::CLogFile> OpenLog() override {
         if (m_logFolder.empty()) return nullptr;

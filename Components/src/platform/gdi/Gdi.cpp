@@ -994,48 +994,69 @@ SWrapText ForWrapping(const QString& s, bool mnemonics, bool expandTabs) {
 
 }  // namespace
 
-int DrawTextFittingLength(HDC dc, const char* text, int length, const RECT& rect, UINT format, int height,
-                          int* textHeight) {
-    if (textHeight) *textHeight = 0;
+SFittingFront DrawTextFittingFront(HDC dc, std::string_view text, const RECT& rect, UINT format, int height,
+                                   std::string_view prefix) {
+    SFittingFront result;
     DeviceContext* d = Dc(dc);
-    if (!d || !text) return 0;
-    const QString s = Text(text, length);
+    if (!d) return result;
+    const QString s = ToQString(text);
     const int size = static_cast<int>(s.size());
-    const SWrapText wrap = ForWrapping(s, !(format & DT_NOPREFIX), format & DT_EXPANDTABS);
+    const bool mnemonics = !(format & DT_NOPREFIX);
+    const bool expandTabs = format & DT_EXPANDTABS;
+    const SWrapText wrap = ForWrapping(s, mnemonics, expandTabs);
     const QFont& font = d->state.font->font;
     const QPaintDevice* device = d->Device();
     const QFontMetricsF metrics(font, device);
     const auto rounded = [](qreal y) { return static_cast<int>(std::ceil(y)); };
-    if (wrap.text.isEmpty()) {
-        if (textHeight) *textHeight = rounded(metrics.height());
-        return height > rounded(metrics.height()) ? size : 0;
-    }
+    const qreal emptyLine = metrics.ascent() + metrics.descent();
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
-    if (wrap.tabs) option.setTabStopDistance(qRound(metrics.horizontalAdvance(u'x') * 8));
+    if (expandTabs) option.setTabStopDistance(qRound(metrics.horizontalAdvance(u'x') * 8));
     const qreal lineWidth = std::max(0, rect.right - rect.left);
     const qreal leading = metrics.leading();
-    // Each line's bottom as DrawText stacks the lines: one leading apart, each top on a whole pixel.
-    const auto layOut = [&](const QString& lines, std::vector<int>* starts) {
-        std::vector<qreal> bottoms;
+    struct SLines {
+        std::vector<int> starts;
+        std::vector<qreal> heights;
+    };
+    const auto layOut = [&](const QString& lines) {
+        SLines out;
         QTextLayout layout(lines, font, device);
         layout.setTextOption(option);
         layout.beginLayout();
-        qreal y = -leading;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(lineWidth);
-            y = std::ceil(y + leading);
-            line.setPosition(QPointF(0, y));
-            y += line.ascent() + line.descent();
-            bottoms.push_back(y);
-            if (starts) starts->push_back(line.textStart());
+            out.starts.push_back(line.textStart());
+            out.heights.push_back(line.ascent() + line.descent());
         }
         layout.endLayout();
+        if (out.heights.empty()) out.heights.push_back(emptyLine);
+        return out;
+    };
+    // Each line's bottom as DrawText stacks the lines: one leading apart, each top on a whole pixel.
+    const auto stack = [&](const std::vector<qreal>& heights) {
+        std::vector<qreal> bottoms;
+        qreal y = -leading;
+        for (const qreal lineHeight : heights) {
+            y = std::ceil(y + leading) + lineHeight;
+            bottoms.push_back(y);
+        }
         return bottoms;
     };
-    std::vector<int> starts;
-    const std::vector<qreal> bottoms = layOut(wrap.text, &starts);
-    if (textHeight) *textHeight = rounded(bottoms.back());
+    const auto prefixed = [&](int end) {
+        return ForWrapping(
+            ToQString(std::string(prefix) + std::string(text.substr(0, static_cast<size_t>(end)))), mnemonics,
+            expandTabs);
+    };
+    if (wrap.text.isEmpty()) {
+        result.textHeight = result.restHeight = rounded(emptyLine);
+        result.length = height > rounded(emptyLine) ? size : 0;
+        result.prefixedHeight = rounded(stack(layOut(prefixed(size).text).heights).back());
+        return result;
+    }
+    const SLines chunk = layOut(wrap.text);
+    const std::vector<qreal> bottoms = stack(chunk.heights);
+    const std::vector<int>& starts = chunk.starts;
+    result.textHeight = rounded(bottoms.back());
     const int count = static_cast<int>(wrap.text.size());
     const int lines = static_cast<int>(bottoms.size());
     // The longest original front that wraps as the first `q` wrapped characters: a mark before
@@ -1043,36 +1064,85 @@ int DrawTextFittingLength(HDC dc, const char* text, int length, const RECT& rect
     const auto original = [&](int q) { return q < count ? wrap.source[static_cast<size_t>(q)] : size; };
     int last = -1;
     while (last + 1 < lines && rounded(bottoms[static_cast<size_t>(last + 1)]) < height) ++last;
-    if (last < 0) return 0;
-    if (last + 1 == lines) return size;
-    const int end = starts[static_cast<size_t>(last + 1)];
-    if (wrap.text[end - 1] == QChar::LineSeparator) {
+    // Lines break greedily, so a text starting further on ends each line no earlier: the rest takes
+    // at most the lines below the fitting ones, and one more for the empty line that a front leaving
+    // its line feed behind opens.
+    std::vector<qreal> below(chunk.heights.begin() + (last + 1), chunk.heights.end());
+    below.push_back(std::max(emptyLine, *std::max_element(chunk.heights.begin(), chunk.heights.end())));
+    result.restHeight = rounded(stack(below).back());
+    if (last < 0) {
+        result.prefixedHeight = rounded(stack(layOut(prefixed(0).text).heights).back());
+        return result;
+    }
+    // The front's own lines: the fitting ones, the last of them as the front ends it.
+    std::vector<qreal> front(chunk.heights.begin(), chunk.heights.begin() + (last + 1));
+    int q = count;
+    if (last + 1 == lines) {
+        front = chunk.heights;
+    } else if (const int end = starts[static_cast<size_t>(last + 1)];
+               wrap.text[end - 1] == QChar::LineSeparator) {
         // A front ending in a line feed opens an empty line under it.
-        const qreal below =
-            std::ceil(bottoms[static_cast<size_t>(last)] + leading) + metrics.ascent() + metrics.descent();
-        return original(rounded(below) < height ? end : end - 1);
-    }
-    // A front of the first word wrapped to the next line fits when the last fitting line and that
-    // front still make one line. Longer fronts are wider, so the fitting ones are one range.
-    const int lineStart = starts[static_cast<size_t>(last)];
-    const qreal top = last > 0 ? std::ceil(bottoms[static_cast<size_t>(last - 1)] + leading) : 0;
-    const auto fits = [&](int q) {
-        const std::vector<qreal> one = layOut(wrap.text.mid(lineStart, q - lineStart), nullptr);
-        return one.size() == 1 && rounded(top + one.front()) < height;
-    };
-    int low = end;
-    int high = (last + 2 < lines ? starts[static_cast<size_t>(last + 2)] : count) - 1;
-    if (low < high && fits(low + 1)) {
-        ++low;
-        while (low < high) {
-            const int middle = low + (high - low + 1) / 2;
-            if (fits(middle))
-                low = middle;
-            else
-                high = middle - 1;
+        const bool opens =
+            rounded(std::ceil(bottoms[static_cast<size_t>(last)] + leading) + emptyLine) < height;
+        q = opens ? end : end - 1;
+        if (opens)
+            front.push_back(emptyLine);
+        else if (starts[static_cast<size_t>(last)] == q &&
+                 (q == 0 || wrap.text[q - 1] != QChar::LineSeparator))
+            front.pop_back();  // a wrapped line of the line feed alone goes with it
+    } else {
+        // A front of the first word wrapped to the next line fits when the last fitting line and that
+        // front still make one line. Longer fronts are wider, so the fitting ones are one range.
+        const int lineStart = starts[static_cast<size_t>(last)];
+        const qreal top = last > 0 ? std::ceil(bottoms[static_cast<size_t>(last - 1)] + leading) : 0;
+        qreal lastLine = front.back();
+        const auto fits = [&](int end) {
+            const SLines one = layOut(wrap.text.mid(lineStart, end - lineStart));
+            if (one.heights.size() != 1 || rounded(top + one.heights.front()) >= height) return false;
+            lastLine = one.heights.front();
+            return true;
+        };
+        // The whole word did not fit, so no front reaching its first blank does.
+        const auto blank = std::find_if(wrap.text.begin() + end, wrap.text.end(), [](QChar c) {
+            return c == u' ' || c == u'\t' || c == QChar::LineSeparator;
+        });
+        int low = end;
+        int high = std::min(static_cast<int>(blank - wrap.text.begin()),
+                            last + 2 < lines ? starts[static_cast<size_t>(last + 2)] : count) -
+                   1;
+        if (low < high && fits(low + 1)) {
+            ++low;
+            while (low < high) {
+                const int middle = low + (high - low + 1) / 2;
+                if (fits(middle))
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            fits(low);
         }
+        front.back() = lastLine;
+        q = low;
     }
-    return original(low);
+    result.length = original(q);
+    // With the prefix in front only the lines up to the front's first line feed change: the lines
+    // after it start where they did and break as they did.
+    const int feed = static_cast<int>(
+        std::find(wrap.text.begin(), wrap.text.begin() + q, QChar::LineSeparator) - wrap.text.begin());
+    const int feedSource = feed < q ? wrap.source[static_cast<size_t>(feed)] : size;
+    SWrapText head = prefixed(feed < q ? feedSource + 1 : result.length);
+    const bool synced = feed < q && !head.text.isEmpty() && head.text.back() == QChar::LineSeparator &&
+                        head.source.back() == static_cast<int>(prefix.size()) + feedSource;
+    if (feed < q && !synced) head = prefixed(result.length);
+    std::vector<qreal> heights = layOut(head.text).heights;
+    if (synced) {
+        const size_t next =
+            static_cast<size_t>(std::find(starts.begin(), starts.end(), feed + 1) - starts.begin());
+        heights.pop_back();
+        heights.insert(heights.end(), front.begin() + static_cast<std::ptrdiff_t>(next), front.end());
+    }
+    result.prefixedHeight = rounded(stack(heights).back());
+    return result;
 }
 
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE* size) {

@@ -3,6 +3,8 @@
 // of the terminal goes only through these calls, so it can draw into a window or into a memory bitmap
 // (and so into an image in a test) alike. COLORREF is 0x00BBGGRR.
 
+#include <string_view>
+
 #include "platform/kernel/Types.h"
 
 using HDC = struct HDC__*;
@@ -219,14 +221,19 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int length);
 // length -1: the text is zero-terminated. Returns the height of the text drawn (or measured with
 // DT_CALCRECT, which also widens or narrows the rectangle to the text).
 int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format);
-// From one layout of text[0, length) wrapped as DrawText(DT_CALCRECT | DT_WORDBREAK | format) wraps
-// it in the rectangle's width (format: DT_EXPANDTABS and the prefix flags): the length of its
-// longest front that DrawText measures under `height` pixels, 0 when none does; *textHeight gets
-// the whole text's height. A front measures as few lines as it fills, so this is where the height
-// is reached, except that the front of a word wrapped to the next line may still fit on the line
-// before.
-int DrawTextFittingLength(HDC dc, const char* text, int length, const RECT& rect, UINT format, int height,
-                          int* textHeight);
+// What one layout of a text wrapped as DrawText(DT_CALCRECT | DT_WORDBREAK | format) wraps it in the
+// rectangle's width (format: DT_EXPANDTABS and the prefix flags) says of its longest front that
+// DrawText measures under `height` pixels. A front measures as few lines as it fills, so this is
+// where the height is reached, except that the front of a word wrapped to the next line may still
+// fit on the line before.
+struct SFittingFront {
+    int length = 0;          // the front's, 0 when none fits
+    int textHeight = 0;      // the whole text's
+    int restHeight = 0;      // a height that the text after the front measures no more than
+    int prefixedHeight = 0;  // what DrawText measures for `prefix` followed by the front
+};
+SFittingFront DrawTextFittingFront(HDC dc, std::string_view text, const RECT& rect, UINT format, int height,
+                                   std::string_view prefix = {});
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 

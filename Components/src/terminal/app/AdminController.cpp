@@ -88,6 +88,8 @@ CQvAdminController::CQvAdminController(app::IControllerParts& parts, app::IWindo
 
 CQvAdminController::~CQvAdminController() {
     SEditRowRequest::s_serverSource = nullptr;
+    if (CPostMessageTimer* timer = GetPostMessageTimer(); timer && timer->GetTarget() == this)
+        timer->SetTarget(nullptr);
     if (m_mainFrame && m_openEditor) {
         app::IRowEditor* open = m_openEditor;
         app::IRowEditor* second = m_secondEditor;

@@ -1,10 +1,10 @@
 #pragma once
 // The application controller, the program's one root object: it owns the settings, the event log,
 // the two server controllers and the program-wide stores; Init loads them, Run makes the main frame
-// and runs the GUI thread's loop, Exit stops the servers and saves the stores. Between its
-// construction and its deletion every part reaches it through GetAdminController and uses its
-// services: texts, error reports, message boxes, the windows of the main frame, the current server,
-// market and client, the client filter, the values order forms share, the open dialogs.
+// and runs the GUI thread's loop, Exit stops the servers and saves the stores. It implements the
+// program's services (Services.h: texts, error reports and message boxes; the main window and its
+// desks; the windows and editors it opens; the servers, the current market and client, the client
+// filter and the values order forms share), which the composition hands each area.
 //
 // Everything that needs the window layer goes through IWindowSystem; the parts above this area
 // (server controllers, main frame, stores, connectors) come from IControllerParts. GUI thread only,
@@ -28,6 +28,7 @@
 #include "terminal/app/OpenDialogs.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/app/ResourceInstances.h"
+#include "terminal/app/Services.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/TransactionForms.h"
@@ -70,6 +71,10 @@ protected:
 };
 
 class CQvAdminController : public app::IProgramController,
+                           public app::IMessages,
+                           public app::IMainWindowServices,
+                           public app::IWindowOpeners,
+                           public app::IServerAccess,
                            public ISettingsHost,
                            public IFormulaReports,
                            protected CShowErrorHelper {
@@ -95,11 +100,11 @@ public:
     // controller then learns whether the second language is on. A missing second-language library
     // leaves the first language, with a message.
     void SetLanguage(int language);
-    bool IsSecondLanguage() const { return m_resources.IsSecondLanguage(); }
+    bool IsSecondLanguage() const override { return m_resources.IsSecondLanguage(); }
     // Any thread: resource text `id` in the language in use (at most 1023 characters); empty when
     // there is none.
-    std::string LoadString(UINT id) const { return m_resources.LoadString(id); }
-    std::string& LoadString(std::string& text, UINT id) const { return text = LoadString(id); }
+    using app::IMessages::LoadString;
+    std::string LoadString(UINT id) const override { return m_resources.LoadString(id); }
     std::string LoadResourceText(UINT id) const override { return LoadString(id); }
 
     // ---- errors and messages ----
@@ -109,59 +114,56 @@ public:
     LRESULT ShowError(const std::string& caption, const std::string& text, int kind, DWORD reporterValue,
                       bool show, bool log);
     // The same with resource texts.
-    LRESULT ShowErrorById(UINT captionId, UINT textId, int kind, DWORD reporterValue, bool show, bool log);
+    LRESULT ShowErrorById(UINT captionId, UINT textId, int kind, DWORD reporterValue, bool show, bool log) override;
     // Kind 9 puts "Системное сообщение " and kind 10 "Сообщение коннектора " before the caption; shown
     // and logged.
-    LRESULT ShowPrefixedMessage(const std::string& text, const std::string& caption, int kind);
+    LRESULT ShowPrefixedMessage(const std::string& text, const std::string& caption, int kind) override;
     // Kind 2, shown and logged; then a line in the active connector's log when there is one.
-    void ShowConnectorMessage(const std::string& caption, const std::string& text);
+    void ShowConnectorMessage(const std::string& caption, const std::string& text) override;
     // The chosen-markets warning of resource texts 121 and 122.
-    void WarnMarketNotChosen();
+    void WarnMarketNotChosen() override;
     // An event of the log shown again: the last-error record takes the event (and its time).
     void ShowEvent(const SLogEvent& event, int eventIndex);
     void ShowLoggedEvent(const SLogEvent& event, int eventIndex) { ShowEvent(event, eventIndex); }
     // The reports that waited for the main window, in the order they were made.
     void ShowPendingReports();
-    const SLastError& GetLastErrorRecord() const { return m_lastError; }
+    const SLastError& GetLastErrorRecord() const override { return m_lastError; }
     const std::deque<SPendingReport>& GetPendingReports() const { return m_pendingReports; }
-    CEventLogController& GetEventLog() { return m_eventLog; }
+    CEventLogController& GetEventLog() override { return m_eventLog; }
     // The text a main-window command shows; nothing in the controller sets it.
     std::string GetLastMessageText() const { return m_noticeText; }
     void SetLastMessageText(const std::string& text) { m_noticeText = text; }
 
     // Message boxes from resource texts (each cut to 255 characters); the button pressed.
-    int MessageBoxByIdEx(HWND owner, UINT type, UINT textId, UINT captionId);
-    app::IWindowSystem& GetWindowSystem() { return m_windows; }
+    int MessageBoxByIdEx(HWND owner, UINT type, UINT textId, UINT captionId) override;
+    app::IWindowSystem& GetWindowSystem() override { return m_windows; }
     int MessageBoxById(UINT type, UINT textId, UINT captionId) override {
         return MessageBoxByIdEx(nullptr, type, textId, captionId);
     }
     // A message box of given texts through the window system; the button pressed.
-    int MessageBoxText(HWND owner, const std::string& text, const std::string& caption, UINT type);
+    int MessageBoxText(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
     // The text of the main menu's item (menu 489) with that command, at most 254 characters.
-    std::string GetMenuItemText(UINT command);
+    std::string GetMenuItemText(UINT command) override;
 
     // ---- the main window ----
     // Null while there is no main frame or no server controller. Any thread.
     HWND GetMainWindow() const override;
-    app::IMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
-    BOOL PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam);
+    app::IMainFrame* GetMainFrame() const override { return m_mainFrame.get(); }
+    BOOL PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Queues the message for the delayed-post timer (id 17), which posts it to the main window ten
     // seconds later. 1 when it was queued; 0 without a main window or while the timer does not run.
-    int PostDelayedMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    int PostDelayedMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
     int PostDelayedToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
         return PostDelayedMessage(message, wParam, lParam);
     }
-    int PostToMainWindowLater(UINT message) { return PostDelayedMessage(message, 0, 0); }
     static CPostMessageTimer* GetPostMessageTimer();
     void RefreshMarketsView();
-    void RegisterChildWindow(IChildWindowConfiguration* window);
-    void UnregisterChildWindow(IChildWindowConfiguration* window);
-    int GetWorkspaceWindows(std::map<int, std::string>& windows);
-    int GetActiveWorkspace();
-    int GetCurrentWorkspace() { return GetActiveWorkspace(); }
+    void RegisterChildWindow(IChildWindowConfiguration* window) override;
+    void UnregisterChildWindow(IChildWindowConfiguration* window) override;
+    int GetWorkspaceWindows(std::map<int, std::string>& windows) override;
+    int GetActiveWorkspace() override;
     // The status bar shows the command's prompt, or its idle text once the menu closed.
-    void ShowMenuPrompt(UINT command, bool menuClosed);
-    void ShowCommandPrompt(UINT command, bool menuClosed) { ShowMenuPrompt(command, menuClosed); }
+    void ShowMenuPrompt(UINT command, bool menuClosed) override;
     // The main window's progress window: opened, at done × 100 / total percent (truncated), closed.
     void BeginProgress();
     void ReportProgress(int total, int done);
@@ -173,59 +175,53 @@ public:
     // ---- opening windows ----
     // A chart, or the extended order book, of the instrument; the chosen-markets warning instead when
     // server 0's model says the market is not chosen.
-    void OpenChart(const std::string& market, const std::string& instrument, int serverIndex);
+    void OpenChart(const std::string& market, const std::string& instrument, int serverIndex) override;
     HWND OpenChartWithOptions(const app::TableViewOptions& options, Win32::CConfigNode* node, bool first,
                               bool second);
-    void OpenOrderBookEx(const std::string& market, const std::string& instrument, int serverIndex);
+    void OpenOrderBookEx(const std::string& market, const std::string& instrument, int serverIndex) override;
     void OpenOrderBook(const std::string& market, const std::string& instrument, int serverIndex) {
         OpenOrderBookEx(market, instrument, serverIndex);
     }
     // The chart of a saved data request; nothing for a number the settings do not hold.
     void OpenRequestDataChart(int request);
     void OpenDataRequestChart(int request) { OpenRequestDataChart(request); }
-    HWND OpenTableView(const app::TableViewOptions& options, Win32::CConfigNode* node);
+    HWND OpenTableView(const app::TableViewOptions& options, Win32::CConfigNode* node) override;
     // The client's FEV portfolio (every client's for a client of broker status 4) in the server's
     // table of it, of FEV's own board alone when FEV is traded through the broker.
-    void OpenFevPortfolio(int server, const QvDb2::CTable& table, const QvModel::CModel& model, LONG client);
-    void OpenManual(int topic, bool showManual);
+    void OpenFevPortfolio(int server, const QvDb2::CTable& table, const QvModel::CModel& model, LONG client) override;
+    void OpenManual(int topic, bool showManual) override;
 
     // ---- servers, current market and client ----
-    size_t GetServerControllerCount() const { return m_servers.size(); }
+    size_t GetServerControllerCount() const override { return m_servers.size(); }
     // Null for an index outside the list.
-    app::IServerController* GetServerController(int index) const;
-    int GetCurrentServerIndex() const { return m_currentServer; }
-    app::IServerController* GetCurrentServerController() const {
-        return GetServerController(m_currentServer);
-    }
+    app::IServerController* GetServerController(int index) const override;
+    int GetCurrentServerIndex() const override { return m_currentServer; }
     // Server 1 while the own-server trading connector is active, else server 0.
-    app::IServerController* GetTradingServerController() const;
-    const std::string& GetCurrentMarketCode() const { return m_currentMarket; }
+    app::IServerController* GetTradingServerController() const override;
+    const std::string& GetCurrentMarketCode() const override { return m_currentMarket; }
     // True when something changed. A null code for the current server is a caller's error.
-    bool SetCurrentMarket(int serverIndex, const char* code);
+    bool SetCurrentMarket(int serverIndex, const char* code) override;
     // True when the id differed from the current client's.
-    bool SetCurrentClient(int clientId);
+    bool SetCurrentClient(int clientId) override;
     // The account text account lists start from (the first item beginning with it); null while none
     // is remembered.
-    const std::string* GetRememberedAccount() const {
+    const std::string* GetRememberedAccount() const override {
         return m_hasRememberedAccount ? &m_rememberedAccount : nullptr;
     }
-    void SetRememberedAccount(const std::string* text) {
+    void SetRememberedAccount(const std::string* text) override {
         m_hasRememberedAccount = text != nullptr;
         m_rememberedAccount = text ? *text : std::string();
     }
     // The first market of the external systems manager's list whose instrument of that security code
     // the current model knows; empty when none.
-    std::string& FindMarketForSecCode(std::string& market, const std::string& secCode);
-    std::string& FindBoardOfSecurity(std::string& market, const std::string& secCode) {
-        return FindMarketForSecCode(market, secCode);
-    }
+    std::string& FindMarketForSecCode(std::string& market, const std::string& secCode) override;
     // On a derivatives market: bid and ask on "PSOP", the price limits elsewhere, read through server
     // 0; false, the values untouched, on other markets.
     bool GetDerivativeQuoteValues(const std::string& market, const std::string& secCode, double& first,
                                   double& second, int serverIndex);
     bool AreAllServersReady() const;
     // The connector manager's flag that allows the trading connectors.
-    bool& AllowConnectors();
+    bool& AllowConnectors() override;
     // A connection the user asked for once without the login dialog (the one-time flag of a server's
     // connection record, kept here and not stored): taking it clears it.
     void SetConnectWithoutLoginDialog(int serverIndex, bool skip);
@@ -234,37 +230,31 @@ public:
     void SetMarketsDialogOpen(bool open) { m_marketsDialogOpen = open; }
     bool IsMarketsDialogOpen() const { return m_marketsDialogOpen; }
     void SetRiskControl(bool on) { m_riskControl = on; }
-    bool IsRiskControl() const { return m_riskControl; }
-    int GetLanguage() const { return m_settings.m_general.Language; }
+    bool IsRiskControl() const override { return m_riskControl; }
+    int GetLanguage() const override { return m_settings.m_general.Language; }
 
     // ---- the view mode and the client filter ----
-    bool IsSingleWindowMode() const { return m_singleWindowMode; }
-    bool ToggleSingleWindowMode();
-    bool ApplySingleWindowFilter(const std::string& table, QvDb2::CTableFilter& filter);
-    bool ApplySingleWindowClientFilter(const std::string& table, QvDb2::CTableFilter& filter) {
-        return ApplySingleWindowFilter(table, filter);
-    }
+    bool IsSingleWindowMode() const override { return m_singleWindowMode; }
+    bool ToggleSingleWindowMode() override;
+    bool ApplySingleWindowFilter(const std::string& table, QvDb2::CTableFilter& filter) override;
     // Filters a client table on the current client's column; false (the filter untouched) when there
     // is no current client, the table has no client column or is not a client table.
     bool ApplyCurrentClientFilter(const std::string& table, QvDb2::CTableFilter& filter,
                                   int* field = nullptr);
-    bool ApplyClientFilter(const std::string& table, QvDb2::CTableFilter& filter, int* field = nullptr) {
-        return ApplyCurrentClientFilter(table, filter, field);
-    }
 
     // ---- values the order forms share ----
-    void SetStickyOrderValue(int value) {
+    void SetStickyOrderValue(int value) override {
         m_stickyValue = value;
         m_hasStickyValue = true;
     }
-    void ClearStickyOrderValue() {
+    void ClearStickyOrderValue() override {
         m_hasStickyValue = false;
         m_stickyValue = 0;
     }
-    bool HasStickyOrderValue() const { return m_hasStickyValue; }
-    int GetStickyOrderValue() const { return m_stickyValue; }
-    void SetOrderFormCheck(bool checked) { m_orderFormCheck = checked; }
-    bool GetOrderFormCheck() const { return m_orderFormCheck; }
+    bool HasStickyOrderValue() const override { return m_hasStickyValue; }
+    int GetStickyOrderValue() const override { return m_stickyValue; }
+    void SetOrderFormCheck(bool checked) override { m_orderFormCheck = checked; }
+    bool GetOrderFormCheck() const override { return m_orderFormCheck; }
 
     // ---- open dialogs ----
     // The row editor factory. Delete asks and deletes the row; any other operation opens the editor
@@ -272,24 +262,23 @@ public:
     // or, with `secondary`, beside an open primary one. A request for the open primary editor's
     // table and class re-targets it; any other closes it and opens the new one in its place. True
     // when the delete was sent or answered No, or when the slot asked for holds an editor it opened.
-    bool ShowRowEditor(const SEditRowRequest& request, bool secondary = false);
+    bool ShowRowEditor(const SEditRowRequest& request, bool secondary = false) override;
     // The cancel of an order (kind 1) by its row editor, which asks and tells as it does from a menu:
     // true only when the cancel went; declined, refused or not made, false.
-    bool SendCancelRow(const SEditRowRequest& request);
+    bool SendCancelRow(const SEditRowRequest& request) override;
     // The HTML form of a TRANSACTIONS or RUR_TRANSACTIONS request: operation 5 shows the row's filled
     // form, any other opens the table's editor (for RUR_TRANSACTIONS operation 1 a copy of the row).
     // False when the transfer editor's template or working copy could not be read (the user is told);
     // true otherwise, also for other tables (nothing opens) and after an error (logged).
-    bool ShowTransactionForm(const SEditRowRequest& request);
+    bool ShowTransactionForm(const SEditRowRequest& request) override;
     // The windows of the forms; null: none, and the user is told so.
     void SetTransactionFormDialogs(app::ITransactionFormDialogs* dialogs);
     // Stop-loss and take-profit functions are not there while an external connector is in use: shown
     // and logged, with "Внимание, пользователь!" as caption.
-    void ShowExternalConnectorStopsWarning();
-    void ShowStopOrdersUnavailable() { ShowExternalConnectorStopsWarning(); }
+    void ShowExternalConnectorStopsWarning() override;
     // The program's editors, by class; a second creator of a class replaces the first.
-    void RegisterRowEditor(const std::string& editorClass, app::RowEditorCreator creator);
-    bool HasRowEditor(const std::string& editorClass) const {
+    void RegisterRowEditor(const std::string& editorClass, app::RowEditorCreator creator) override;
+    bool HasRowEditor(const std::string& editorClass) const override {
         return m_editorCreators.count(editorClass) != 0;
     }
     // The row editor factory keeps the editors it opened here.
@@ -298,7 +287,7 @@ public:
     app::IRowEditor* GetOpenEditor() const { return m_openEditor; }
     app::IRowEditor* GetSecondEditor() const { return m_secondEditor; }
     // Called by every editor as it goes: its slot is cleared.
-    void OnRowEditorDestroyed(app::IRowEditor* editor);
+    void OnRowEditorDestroyed(app::IRowEditor* editor) override;
     void ReleaseEditor(app::IRowEditor* editor) { OnRowEditorDestroyed(editor); }
     void CloseRowEditors();
     void PassToOpenEditor(const std::string& table, DWORD keyLow, DWORD keyHigh, const QvDb2::CRow* row);
@@ -311,21 +300,18 @@ public:
     }
     // A modal window that sent a row (a transaction form) hears the server's answers as the open editor
     // does, while it waits; an empty listener: none.
-    using RowAnswerListener = std::function<void(int server, const std::string& table, std::int64_t key,
-                                                 const QvDb2::CRow* row, const std::string& refusal)>;
-    void SetRowAnswerListener(RowAnswerListener listener) { m_rowAnswerListener = std::move(listener); }
+    void SetRowAnswerListener(RowAnswerListener listener) override { m_rowAnswerListener = std::move(listener); }
     void NotifyEditedRowChanged(const std::string& table, DWORD keyLow, DWORD keyHigh,
                                 const QvDb2::CRow* row) {
         PassToOpenEditor(table, keyLow, keyHigh, row);
     }
     // Closes the dialog open for the same order and shows the new one; false when the request made
     // none, else what showing returned.
-    int ShowOrderConfirmDialog(app::IOrderConfirmRequest& request);
-    int ConfirmOrder(app::IOrderConfirmRequest& request) { return ShowOrderConfirmDialog(request); }
+    int ShowOrderConfirmDialog(app::IOrderConfirmRequest& request) override;
     // Closes the first open dialog of that order as cancelled; false for an empty key.
     bool CloseOrderConfirmDialog(const std::string& key);
     bool CloseConfirmationWithKey(const std::string& key) { return CloseOrderConfirmDialog(key); }
-    void OnOrderConfirmDialogClosed(const app::IOrderConfirmDialog* dialog);
+    void OnOrderConfirmDialogClosed(const app::IOrderConfirmDialog* dialog) override;
     const std::vector<std::shared_ptr<app::IOrderConfirmDialog>>& GetOrderConfirmDialogs() const {
         return m_confirmDialogs;
     }
@@ -336,11 +322,11 @@ public:
     // The log clean-up with the General settings' retention days.
     CLogManager& GetLogManager() { return m_logManager; }
     CFormulaSettings& GetFormulaSettings() { return *m_formulas; }
-    CGDIManager& GetGDIManager() { return m_gdi; }
+    CGDIManager& GetGDIManager() override { return m_gdi; }
     // The one indicator library every chart and indicator configuration of the program uses.
-    CIndicatorLibrary* GetIndicatorLibrary() const { return m_indicatorLibrary.get(); }
+    CIndicatorLibrary* GetIndicatorLibrary() const override { return m_indicatorLibrary.get(); }
     // The sound player, from Init to the controller's deletion; null outside.
-    CContinuousSoundController* GetSoundPlayer() const { return m_soundPlayer.get(); }
+    CContinuousSoundController* GetSoundPlayer() const override { return m_soundPlayer.get(); }
     std::string GetConnectionHost() const override;
     std::string GetConnectionUser() const override;
 
@@ -354,7 +340,7 @@ public:
     void SelectDefaultClient(const std::string& fullName) override;
     void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items, bool recalculate) override;
     bool ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
-                                   const SDataOnDemandSettings& after) override;
+                                   const SDataOnDemandSettings& after);
     IMarginLibraryClient* GetMarginLibraryClient() override;
 
     // ---- the formula store's reports ----

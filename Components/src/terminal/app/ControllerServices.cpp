@@ -106,6 +106,7 @@ int CQvAdminController::PostDelayedMessage(UINT message, WPARAM wParam, LPARAM l
     if (!m_mainFrame) return 0;
     CPostMessageTimer* timer = GetPostMessageTimer();
     if (!timer) return 0;
+    timer->SetTarget(this);
     timer->Append({message, wParam, lParam, GetTickCount64Safe() + CPostMessageTimer::kDelay});
     return 1;
 }

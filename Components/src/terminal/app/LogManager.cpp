@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/text/Text.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
 
 namespace {
@@ -57,9 +56,4 @@ void CLogManager::DeleteOldSecurityLogs() {
 void CLogManager::DeleteOldLogFiles() {
     if (m_logDays > 0) DeleteOldLogs();
     if (m_securityLogDays > 0) DeleteOldSecurityLogs();
-}
-
-void DeleteOldLogFiles() {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->GetLogManager().DeleteOldLogFiles();
 }

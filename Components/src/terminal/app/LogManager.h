@@ -40,6 +40,3 @@ private:
     std::string m_logFolder;
     std::string m_securityLogFolder;
 };
-
-// The application controller's clean-up, with its retention days.
-void DeleteOldLogFiles();

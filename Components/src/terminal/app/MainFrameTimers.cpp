@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "platform/kernel/Time.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/Services.h"
 
 std::map<UINT, std::shared_ptr<CMainFrameTimer>> MainFrameTimers;
 
@@ -30,6 +30,5 @@ void CPostMessageTimer::OnTimer() {
     const SPost post = m_queue.front();
     if (GetTickCount64Safe() <= post.due) return;
     m_queue.pop_front();
-    if (CQvAdminController* controller = GetAdminController())
-        controller->PostToMainWindow(post.message, post.wParam, post.lParam);
+    if (m_target) m_target->PostToMainWindow(post.message, post.wParam, post.lParam);
 }

@@ -11,6 +11,10 @@
 
 #include "platform/kernel/Types.h"
 
+namespace app {
+class IMainWindowServices;
+}  // namespace app
+
 class CMainFrameTimer {
 public:
     CMainFrameTimer(UINT id, int period) : m_id(id), m_period(period) {}
@@ -53,6 +57,9 @@ public:
     };
 
     void Append(const SPost& post) { m_queue.push_back(post); }
+    // Where the due entries go; null drops them. The controller names itself as it queues.
+    void SetTarget(app::IMainWindowServices* target) { m_target = target; }
+    app::IMainWindowServices* GetTarget() const { return m_target; }
     size_t GetQueueLength() const { return m_queue.size(); }
     // Posts the first entry to the main window once its due time has passed: one entry per tick, in
     // the order they were queued, so a due entry waits behind an earlier one that is not.
@@ -60,6 +67,7 @@ public:
 
 private:
     std::deque<SPost> m_queue;  // dropped unposted with the timer
+    app::IMainWindowServices* m_target = nullptr;
 };
 
 // The timer of an id in the table; null when the main window has not started it.

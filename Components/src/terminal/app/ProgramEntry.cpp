@@ -94,6 +94,7 @@ void CProgramEntry::ReportCrash(const char* where, const char* text) {
 }
 
 void CProgramEntry::DeleteController() {
+    if (m_controller) ReleaseController();
     SetProgramController(nullptr);
     m_controller.reset();
 }

@@ -29,6 +29,8 @@ public:
 
 protected:
     virtual std::unique_ptr<IProgramController> CreateController() = 0;
+    // Before the controller CreateController made is deleted: what was given its services lets go.
+    virtual void ReleaseController() {}
     // The window layer, up before the controller is made and down after the controller is gone.
     virtual void InitWindowing(HINSTANCE instance) { (void)instance; }
     virtual void TermWindowing() {}

@@ -6,7 +6,8 @@
 #include "platform/kernel/Error.h"
 #include "platform/kernel/Module.h"
 #include "platform/ui/Messages.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/AppServices.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/res/app/Resource.h"
@@ -14,7 +15,7 @@
 namespace {
 
 int CloseMainWindow() {
-    if (CQvAdminController* controller = GetAdminController()) controller->PostToMainWindow(WM_CLOSE, 0, 0);
+    if (app::IMainWindowServices* window = AppServices().window) window->PostToMainWindow(WM_CLOSE, 0, 0);
     return 1;
 }
 
@@ -72,11 +73,11 @@ void CQvUpdaterDll::Bind(std::string& resolving) {
 }
 
 void CQvUpdaterDll::ReportUnusable(const std::string& path, const std::string& reason) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return;
-    controller->ShowError(controller->LoadString(IDS_UPDATER_CAPTION),
-                          Format(controller->LoadString(IDS_UPDATER_UNUSABLE), path, reason), kEventWarning,
-                          0, false, true);
+    app::IMessages* messages = AppServices().messages;
+    if (!messages) return;
+    messages->ShowError(messages->LoadString(IDS_UPDATER_CAPTION),
+                        Format(messages->LoadString(IDS_UPDATER_UNUSABLE), path, reason), kEventWarning, 0,
+                        false, true);
 }
 
 int CQvUpdaterDll::Init(const std::vector<int>& kinds, const std::vector<std::string>& versions,
@@ -106,8 +107,8 @@ int CQvUpdaterDll::Init(const std::vector<int>& kinds, const std::vector<std::st
         versionTexts.push_back(versions[i].c_str());
         folderTexts.push_back(folders[i].c_str());
     }
-    const CQvAdminController* controller = GetAdminController();
-    const int language = controller ? controller->GetLanguage() : 0;
+    const app::IMessages* messages = AppServices().messages;
+    const int language = messages ? messages->GetLanguage() : 0;
     return m_init(&CloseMainWindow, static_cast<int>(kinds.size()), kinds.data(), versionTexts.data(),
                   folderTexts.data(), language);
 }

@@ -23,9 +23,25 @@ typename std::vector<Item>::const_iterator FirstFrom(const std::vector<Item>& it
                             [](const Item& item, TimeValue time) { return item.time < time; });
 }
 
+// At least the number of bars the first n values make: bars are cut at every interval and at each
+// local midnight. A bound, so that a series is built in one allocation; pages it leaves untouched cost
+// nothing.
+std::size_t BarsBound(const std::vector<TimeValue>& times, std::size_t n, int interval) {
+    // Without an interval every value falls in one bar.
+    if (n == 0 || interval <= 0) return std::min<std::size_t>(n, 1);
+    const TimeValue shortest = interval == kMonthPeriod ? 28 * kSecondsPerDay : interval;
+    const TimeValue span = std::max<TimeValue>(0, times[n - 1] - times[0]);
+    return std::min(n, static_cast<std::size_t>(span / shortest + span / kSecondsPerDay + 3));
+}
+
 }  // namespace
 
 // ---- bar series ----
+
+void CandleData::Reserve(std::size_t bars) {
+    for (std::vector<double>* v : {&m_high, &m_low, &m_open, &m_close, &m_volume}) v->reserve(bars);
+    m_times.reserve(bars);
+}
 
 void CandleData::Append(const SCandle& c) {
     m_high.push_back(c.high);
@@ -81,11 +97,6 @@ void Calc::SetData(const std::vector<TimeValue>& times, const std::vector<double
     Reload(times, values);
 }
 
-void Calc::UpdateRange(double x) {
-    m_min = std::min(m_min, x);
-    m_max = std::max(m_max, x);
-}
-
 bool Calc::GetLastValue(double*, TimeValue*) const { return false; }
 
 void Calc::SBarSpan::Set(TimeValue barStart, int interval) {
@@ -121,6 +132,7 @@ void Calc::ComputeIndicators(int from, int to) {
 
 void Calc::Append(double value, TimeValue time) {
     AddValue(value, time);
+    if (m_indicators.empty()) return;
     const int count = GetCount();
     ComputeIndicators(count - 1, count - 1);
 }
@@ -220,6 +232,10 @@ void CandleCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<
     m_candles.clear();
     m_newest.clear();
     const std::size_t n = std::min(times.size(), values.size());
+    const std::size_t bars = BarsBound(times, n, m_interval);
+    m_data.Reserve(bars);
+    m_candles.reserve(bars);
+    m_newest.reserve(bars);
     for (std::size_t j = 0; j < n; ++j) {
         const double v = values[j];
         const TimeValue t = times[j];
@@ -267,7 +283,7 @@ TimeValue CandleCalc::GetNextItemTime(TimeValue time) const {
 
 void CandleLastCalc::AccumulateTrades(TimeValue start, SCandle& candle) {
     candle.buyVolume = candle.sellVolume = 0;
-    if (!m_trades) return;
+    if (!m_trades || m_trades->empty()) return;
     const TimeValue end = BarEnd(start, GetInterval());
     for (auto it = FirstFrom(*m_trades, start); it != m_trades->end() && it->time < end; ++it)
         (it->buy ? candle.buyVolume : candle.sellVolume) += it->quantity;
@@ -320,6 +336,9 @@ void VolumeCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<
     if (m_volumes.capacity() == 0) m_volumes.reserve(64);
     const std::size_t n = std::min(times.size(), values.size());
     if (n == 0) return;
+    const std::size_t bars = BarsBound(times, n, m_interval);
+    m_bars.reserve(bars);
+    m_volumes.reserve(bars);
     TimeValue currentStart = BarStart(times[0], m_interval);
     m_newestSpan.Set(currentStart, m_interval);
     m_bars.push_back({currentStart, static_cast<std::int64_t>(values[0])});

@@ -5,6 +5,7 @@
 // calculator. Bar starts follow RoundTimeToPeriod: local midnight cut into intervals, weeks from
 // Monday, calendar months.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -92,6 +93,7 @@ public:
     void SetTimes(const std::vector<TimeValue>& v) override { m_times = v; }
 
     void Append(const SCandle& candle);
+    void Reserve(std::size_t bars);
     // After the bars of equal time.
     void Insert(const SCandle& candle);
     void Clear();
@@ -131,7 +133,10 @@ public:
     virtual const void* GetItems() const = 0;
     virtual int GetCount() const = 0;
     virtual const TimeValue* GetItemTimes() const = 0;
-    virtual void UpdateRange(double x);
+    void UpdateRange(double x) {
+        m_min = std::min(m_min, x);
+        m_max = std::max(m_max, x);
+    }
     double GetMin() const { return m_min; }
     double GetMax() const { return m_max; }
     virtual bool GetRange(TimeValue from, TimeValue to, double* low, double* high) const = 0;

@@ -280,7 +280,7 @@ bool CGraph::AddModelValue(const std::string& name, TimeValue time, const Values
 }
 
 bool CGraph::AddModelRow(CGraphModel* model, TimeValue time, std::span<const SRowValue> row) {
-    InvalidateAll();
+    m_drawsStale = true;
     if (!model->IsInRange(time) || !model->AppendRow(time, row)) return false;
     if (m_timeAxis && !m_timeAxis->AddTime(time)) {
         // Inside the newest bars the layout stands.
@@ -480,6 +480,7 @@ void CGraph::DeselectZoneModelDraws() {
 }
 
 void CGraph::InvalidateAll() {
+    m_drawsStale = false;
     for (auto& zone : m_zones) zone->Invalidate();
     for (CGraphModelDraw* figure : m_chartFigures) figure->SetRecalculate(true);
 }
@@ -535,6 +536,7 @@ void CGraph::DrawXAxis(HDC dc, const RECT& rect, CXAxisStrip& axis) {
 }
 
 void CGraph::DrawBackground(HDC dc, const RECT& rect) {
+    if (m_drawsStale) InvalidateAll();
     m_chartRect = rect;
     if (m_settings.bgcolor == m_settings.gradientcolor) {
         const HBRUSH brush = CreateSolidBrush(m_settings.bgcolor);

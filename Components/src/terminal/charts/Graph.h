@@ -299,6 +299,8 @@ private:
     bool m_dirty = false;
     bool m_rangesStale = false;
     bool m_badgesStale = false;
+    // A live row leaves the draws to the next paint, so a burst of rows between frames marks them once.
+    bool m_drawsStale = false;
     bool m_strategyChart = false;
     std::string m_strategyName;
     bool m_english = false;

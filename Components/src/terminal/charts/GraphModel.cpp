@@ -13,13 +13,14 @@ namespace {
 
 constexpr std::size_t kMaxTimes = 1073741823;
 
-// Room for `needed` elements and a fifth more, when the vector would otherwise grow on its own.
+// Room for `needed` elements, at least twice the present room, so that a series filled block by block
+// is copied a bounded number of times over.
 template <class T>
 void Grow(std::vector<T>& v, std::size_t needed) {
     if (v.capacity() > needed) return;
-    const auto room = static_cast<std::size_t>(static_cast<double>(needed) * 1.2);
-    if (room > kMaxTimes) throw std::length_error("vector<T> too long");
-    if (room > v.capacity()) v.reserve(room);
+    const std::size_t room = std::max(needed + 1, 2 * v.capacity());
+    if (needed > kMaxTimes) throw std::length_error("vector<T> too long");
+    v.reserve(std::min(room, kMaxTimes));
 }
 
 // Widens [min, max] by a value; the first value sets both. A value that is no finite number is left out.

@@ -142,7 +142,7 @@ TimeValue CTimeAxis::PeriodStart(TimeValue t) const {
 bool CTimeAxis::AddTime(TimeValue t) {
     if (m_knownTimes.empty() || t > m_knownTimes.back()) {
         m_knownTimes.push_back(t);
-    } else {
+    } else if (t != m_knownTimes.back()) {
         const auto at = std::lower_bound(m_knownTimes.begin(), m_knownTimes.end(), t);
         if (*at != t) m_knownTimes.insert(at, t);
     }

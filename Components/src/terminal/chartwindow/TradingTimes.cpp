@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/kernel/File.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 
@@ -51,14 +51,14 @@ bool CTradingTimes::Save(const std::string& path) const {
         root.Save(path.c_str());
         return true;
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError(e.GetWhere(),
-                             std::string("Error while saving time intervals in graph: ") + e.GetMessage(), 0,
-                             0, true, true);
+        if (app::IMessages* messages = ChartWindowServices().messages)
+            messages->ShowError(e.GetWhere(),
+                                std::string("Error while saving time intervals in graph: ") + e.GetMessage(),
+                                0, 0, true, true);
     } catch (...) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError("CTradingTimes::Save", "Error while saving time intervals in graph", 0, 0, true,
-                             true);
+        if (app::IMessages* messages = ChartWindowServices().messages)
+            messages->ShowError("CTradingTimes::Save", "Error while saving time intervals in graph", 0, 0,
+                                true, true);
     }
     return false;
 }

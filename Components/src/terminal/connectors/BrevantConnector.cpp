@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/StartupDefaults.h"
@@ -284,8 +284,8 @@ bool CRouter_Brevant::ConnectSlot(bool derivatives) {
             message.Text());
     if (connected == Korvex::kConnected) {
         if (derivatives)
-            if (CQvAdminController* admin = GetAdminController())
-                admin->PostToMainWindowLater(kBrevantConnectCheckMessage);
+            if (app::IMainWindowServices* window = ConnectorServices().window)
+                window->PostToMainWindowLater(kBrevantConnectCheckMessage);
         return true;
     }
     TellBrevant(

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "platform/com/ComError.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
@@ -54,7 +54,7 @@ CServerController* TradingServer() {
 }
 
 void LogEvent(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(kEventError, text, "");
+    if (app::IMessages* messages = ConnectorServices().messages) messages->AddEvent(kEventError, text);
 }
 
 bool ActiveIdIs(const char* id) {
@@ -106,8 +106,8 @@ ConnectorsSettings::BaseSettings* QueryRecord() {
 void WarnTooManyStrategies(ConnectorsSettings::BaseSettings& record, int market, const std::string& text) {
     SendAllDeals(record, market) = 0;
     LoadDeals(record, market) = 0;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(kSendAllDealsCaption, text, 0, 0, true, true);
+    if (connectors::IRouteServices* services = connectors::GetRouteServices())
+        services->ShowError(kSendAllDealsCaption, text, 0, true, true);
 }
 
 // The active strategies of the client on the trading server, as S_STRATEGIES lists them.
@@ -234,8 +234,8 @@ CRouter* ConnectorInfo::StartRouter() {
         text = "Неизвестное исключение.";
     }
     m_router.reset();
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowPrefixedMessage(text, caption, kConnectorMessage);
+    if (app::IMessages* messages = ConnectorServices().messages)
+        messages->ShowPrefixedMessage(text, caption, kConnectorMessage);
     return nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/OrderDescription.h"
 #include "terminal/connectors/RouteServices.h"
@@ -11,13 +11,8 @@
 
 namespace {
 
-std::string Text(UINT id) {
-    CQvAdminController* admin = GetAdminController();
-    return admin ? admin->LoadString(id) : std::string();
-}
-
 void Line(std::string& text, UINT label, const std::string& value) {
-    text += "\n" + Text(label) + ": " + value;
+    text += "\n" + ConnectorText(label) + ": " + value;
 }
 
 long StrategyOf(const SOrderDescription& order) {
@@ -44,9 +39,9 @@ std::string BuildOrderConfirmText(connectors::IRouteServices& services, SOrderDe
                 "s_strategies_dict", CVarType(static_cast<LONG>(StrategyOf(order))));
             if (const char* value = shown.GetString()) name = value;
         }
-        text = Text(IDS_CONFIRM_STRATEGY_ORDER) + " " + name + ":\n";
+        text = ConnectorText(IDS_CONFIRM_STRATEGY_ORDER) + " " + name + ":\n";
     } else {
-        text = Text(IDS_CONFIRM_QUESTION);
+        text = ConnectorText(IDS_CONFIRM_QUESTION);
     }
     Line(text, IDS_CONFIRM_MARKET, model ? model->GetMarket(order.board).name : order.board);
     if (!strategyForm) {
@@ -58,20 +53,21 @@ std::string BuildOrderConfirmText(connectors::IRouteServices& services, SOrderDe
     if (!strategyForm) {
         const SSecurityInfo instrument =
             model ? model->GetInstrumentBySecCode(order.board, order.secCode) : SSecurityInfo();
-        CQvAdminController* admin = GetAdminController();
-        const bool english = admin && admin->IsSecondLanguage();
+        const app::IMessages* messages = ConnectorServices().messages;
+        const bool english = messages && messages->IsSecondLanguage();
         char code[200];
         std::snprintf(code, sizeof code, "%s (%s = %d%s)",
                       instrument.name.empty() ? order.secCode.c_str() : instrument.name.c_str(),
-                      Text(IDS_CONFIRM_LOT).c_str(), static_cast<int>(instrument.lotSize),
+                      ConnectorText(IDS_CONFIRM_LOT).c_str(), static_cast<int>(instrument.lotSize),
                       english ? "" : " шт.");
         Line(text, IDS_CONFIRM_CODE, code);
     }
-    Line(text, IDS_CONFIRM_DIRECTION, Text(order.direction == 1 ? IDS_CONFIRM_BUY : IDS_CONFIRM_SELL));
+    Line(text, IDS_CONFIRM_DIRECTION,
+         ConnectorText(order.direction == 1 ? IDS_CONFIRM_BUY : IDS_CONFIRM_SELL));
     if (order.destination)
         Line(text, IDS_CONFIRM_DESTINATION,
-             Text(order.destination == 1 ? IDS_CONFIRM_TO_SYSTEM : IDS_CONFIRM_TO_TRADER));
-    std::string price = Text(IDS_CONFIRM_AT_MARKET);
+             ConnectorText(order.destination == 1 ? IDS_CONFIRM_TO_SYSTEM : IDS_CONFIRM_TO_TRADER));
+    std::string price = ConnectorText(IDS_CONFIRM_AT_MARKET);
     if (order.orderType == 2) {
         char number[64];
         std::snprintf(number, sizeof number, "%f", order.price);
@@ -82,15 +78,17 @@ std::string BuildOrderConfirmText(connectors::IRouteServices& services, SOrderDe
     if (order.remainderMode >= 1 && order.remainderMode <= 4) {
         static constexpr UINT kModes[] = {IDS_CONFIRM_QUEUE, IDS_CONFIRM_IMMEDIATE, IDS_CONFIRM_CANCEL_REST,
                                           IDS_CONFIRM_COUNTER};
-        Line(text, IDS_CONFIRM_CONDITION, Text(kModes[order.remainderMode - 1]));
+        Line(text, IDS_CONFIRM_CONDITION, ConnectorText(kModes[order.remainderMode - 1]));
     }
     if (order.crossTrades)
-        Line(text, IDS_CONFIRM_NO_CROSS, Text(order.crossTrades == 1 ? IDS_CONFIRM_YES : IDS_CONFIRM_NO));
+        Line(text, IDS_CONFIRM_NO_CROSS,
+             ConnectorText(order.crossTrades == 1 ? IDS_CONFIRM_YES : IDS_CONFIRM_NO));
     if (!strategyForm)
-        Line(text, IDS_CONFIRM_USE_MARGIN, Text(order.useMargin == 1 ? IDS_CONFIRM_YES : IDS_CONFIRM_NO));
+        Line(text, IDS_CONFIRM_USE_MARGIN,
+             ConnectorText(order.useMargin == 1 ? IDS_CONFIRM_YES : IDS_CONFIRM_NO));
     if (!order.hiddenQuantity.empty()) Line(text, IDS_CONFIRM_HIDDEN, order.hiddenQuantity);
     if (!order.validUntil.empty()) Line(text, IDS_CONFIRM_VALID_UNTIL, order.validUntil);
     if (!order.comment.empty()) Line(text, IDS_CONFIRM_COMMENT, order.comment);
-    if (strategyForm) text += "\n\n" + Text(IDS_CONFIRM_SEND_QUESTION);
+    if (strategyForm) text += "\n\n" + ConnectorText(IDS_CONFIRM_SEND_QUESTION);
     return text;
 }

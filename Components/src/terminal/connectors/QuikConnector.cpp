@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/Module.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
@@ -93,7 +93,8 @@ ConnectorSettings_Quik* QuikSettings() {
 }
 
 void Show(const std::string& text, int kind) {
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowPrefixedMessage(text, "QUIK", kind);
+    if (app::IMessages* messages = ConnectorServices().messages)
+        messages->ShowPrefixedMessage(text, "QUIK", kind);
 }
 
 long CurrentClient() {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
@@ -27,17 +27,16 @@ constexpr int kOrdersTableKind = 11;
 constexpr int kMultiLegSettleType = 205;
 
 void ShowConnectorMessage(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowPrefixedMessage(text, "Tessamar", kQvConnectorMessage);
+    if (app::IMessages* messages = ConnectorServices().messages)
+        messages->ShowPrefixedMessage(text, "Tessamar", kQvConnectorMessage);
 }
 
 void LogError(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(kEventError, text, "");
+    if (app::IMessages* messages = ConnectorServices().messages) messages->AddEvent(kEventError, text);
 }
 
 std::string LoadText(UINT id, const char* fallback) {
-    CQvAdminController* admin = GetAdminController();
-    const std::string text = admin ? admin->LoadString(id) : std::string();
+    const std::string text = ConnectorText(id);
     return text.empty() ? fallback : text;
 }
 
@@ -236,13 +235,13 @@ bool CRouter_QV::order_cancel(COrder* order) {
     request.m_nOperation = SEditRowRequest::kNew;
     request.m_nKind = 1;
     if (!d->mayConfirm) request.m_values = {CVarType(kCancelAskedAlready)};
-    CQvAdminController* admin = GetAdminController();
-    if (!admin || request.m_strTable.empty()) {
+    app::IWindowOpeners* openers = ConnectorServices().openers;
+    if (!openers || request.m_strTable.empty()) {
         ShowConnectorMessage("Не удалось открыть заявку " + std::to_string(d->orderNumber) + " для снятия.");
         return false;
     }
     // The cancel's editor asks and tells; a declined or refused cancel has not gone.
-    return admin->SendCancelRow(request);
+    return openers->SendCancelRow(request);
 }
 
 // ---- settings ----

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
@@ -300,9 +300,9 @@ bool SendPreparedOrder(CRouter& router, COrder* order, const char* routerName) {
         if (!order || !router.order_prepare(order)) return false;
         return QvOrder::SendReadyOrders(*order->GetReadyAction());
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->AddEvent(kEventError, e.GetMessage(),
-                            std::string("Exception in ") + routerName + "::order_send.");
+        if (app::IMessages* messages = ConnectorServices().messages)
+            messages->GetEventLog().AddEvent(kEventError, e.GetMessage(),
+                                             std::string("Exception in ") + routerName + "::order_send.");
     }
     return false;
 }

@@ -8,7 +8,7 @@
 #include "platform/kernel/Error.h"
 #include "platform/kernel/Module.h"
 #include "platform/text/Text.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/Strings.h"
 #include "terminal/app/settings/Settings.h"
@@ -35,7 +35,7 @@ constexpr UINT kIdsMissingLibrary =
 connectors::IRouteServices* BinderServices() { return connectors::GetRouteServices(); }
 
 std::string TxmlResourceText(UINT id) {
-    if (CQvAdminController* admin = GetAdminController()) return admin->LoadString(id);
+    if (const app::IMessages* messages = ConnectorServices().messages) return messages->LoadString(id);
     return app::LoadProgramString(id);
 }
 

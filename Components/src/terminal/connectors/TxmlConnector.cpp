@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
@@ -40,13 +40,13 @@ QvDb2::CTable* ServerTable(const char* name) {
 }
 
 void Tell(const std::string& text, int kind) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowPrefixedMessage(text, kZeredICaption, kind);
+    if (app::IMessages* messages = ConnectorServices().messages)
+        messages->ShowPrefixedMessage(text, kZeredICaption, kind);
 }
 
 void TellConnector(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowConnectorMessage(kConnectorMessageCaption, text);
+    if (app::IMessages* messages = ConnectorServices().messages)
+        messages->ShowConnectorMessage(kConnectorMessageCaption, text);
 }
 
 bool BeginsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }

@@ -219,6 +219,12 @@ CDynamicOrdersManager::CDynamicOrdersManager(CServerController& controller, SDyn
 
 CDynamicOrdersManager::~CDynamicOrdersManager() = default;
 
+void CDynamicOrdersManager::Post(std::function<void()> work) {
+    m_gate.post([alive = std::weak_ptr<int>(m_alive), work = std::move(work)] {
+        if (!alive.expired()) work();
+    });
+}
+
 // ---- life ----
 
 void CDynamicOrdersManager::OnInitialLoadComplete() {
@@ -264,7 +270,7 @@ void CDynamicOrdersManager::TellUnmanagedOrders() {
             ", заявка " + std::to_string(OrderCodeOf(*orders, order)) + ", ссылка " + reference;
     });
     if (listed.empty()) return;
-    m_gate.post([show = m_gate.showError,
+    Post([show = m_gate.showError,
                  text = "Эти заявки выставлены динамическими заявками, но ни одна динамическая заявка "
                         "их не сопровождает; снимите или измените их сами:" +
                         listed] { show(kErrorCaption, text); });
@@ -323,7 +329,7 @@ void CDynamicOrdersManager::SaveRows() {
     } catch (const Win32::CException& e) {
         if (m_saveFailureTold || !m_gate.showError) return;
         m_saveFailureTold = true;
-        m_gate.post([show = m_gate.showError,
+        Post([show = m_gate.showError,
                      text = std::string("Динамические заявки не сохранены (") + e.GetMessage() +
                             "): после переподключения их строк не будет."] { show(kErrorCaption, text); });
     }
@@ -338,7 +344,7 @@ void CDynamicOrdersManager::RestoreRows() {
         root = Win32::CConfigNode::Load(path.c_str());
     } catch (const Win32::CException& e) {
         if (m_gate.showError)
-            m_gate.post([show = m_gate.showError,
+            Post([show = m_gate.showError,
                          text = "Динамические заявки не прочитаны из " + path + ": " + e.GetMessage()] {
                 show(kErrorCaption, text);
             });
@@ -426,7 +432,7 @@ void CDynamicOrdersManager::Relink(std::int64_t key) {
 
 void CDynamicOrdersManager::PostCancel(const QvDb2::CRow& dynamic, std::int64_t orderCode) {
     const QvDb2::CTable& table = *Find(kDynamicOrders);
-    m_gate.post([this, board = TextOf(table, dynamic, "TRADEBOARD"),
+    Post([this, board = TextOf(table, dynamic, "TRADEBOARD"),
                  code = TextOf(table, dynamic, "I_SHORTNAME"), orderCode,
                  server = m_controller.GetIndex()] { m_gate.cancel(board, code, orderCode, server); });
 }
@@ -502,7 +508,7 @@ void CDynamicOrdersManager::Store(std::int64_t key,
 void CDynamicOrdersManager::Fail(std::int64_t key, const std::string& why) {
     if (!m_gate.showError) return;
     // Posted: a message box never opens inside a table notification.
-    m_gate.post([show = m_gate.showError, text = "Динамическая заявка " + std::to_string(key) + ": " + why] {
+    Post([show = m_gate.showError, text = "Динамическая заявка " + std::to_string(key) + ": " + why] {
         show(kErrorCaption, text);
     });
 }
@@ -583,7 +589,7 @@ void CDynamicOrdersManager::ProcessVolatilityOrder(const QvDb2::CRow& row, bool 
     const int condition = static_cast<int>(WholeOf(table, row, "I_ORDER_CONDITION", 0));
     if (!changed && condition == kNew) {
         // Placed after the notification: the gate may ask the user.
-        m_gate.post([this, key] { PlaceFirstOrder(key); });
+        Post([this, key] { PlaceFirstOrder(key); });
         return;
     }
     // The manager's own stores copy the order's condition, whose cancelled code may be 16 too: only
@@ -652,7 +658,7 @@ void CDynamicOrdersManager::OnOrderChanged(const QvDb2::CRow& order) {
         m_repricing.erase(awaited);
         m_retired.insert({key, now.code});
         m_linked.erase(key);
-        if (now.remainder > 0) m_gate.post([this, key, now] { PlaceReplacement(key, now); });
+        if (now.remainder > 0) Post([this, key, now] { PlaceReplacement(key, now); });
     }
 }
 
@@ -734,7 +740,7 @@ void CDynamicOrdersManager::OnUnderlyingQuote(const QvDb2::CRow& quote) {
     const int server = m_controller.GetIndex();
     for (SCancel& cancel : cancels) {
         m_repricing[cancel.key] = cancel.orderCode;
-        m_gate.post([this, cancel = std::move(cancel), server] {
+        Post([this, cancel = std::move(cancel), server] {
             if (!m_gate.cancel(cancel.board, cancel.code, cancel.orderCode, server))
                 m_repricing.erase(cancel.key);
         });
@@ -806,7 +812,7 @@ void CDynamicOrdersManager::ProcessPositionOrder(const QvDb2::CRow& row, bool ch
 void CDynamicOrdersManager::PostPositionRun(std::int64_t key) {
     if (m_runPosted[key]) return;
     m_runPosted[key] = true;
-    m_gate.post([this, key] {
+    Post([this, key] {
         m_runPosted.erase(key);
         RunPositionOrder(key);
     });

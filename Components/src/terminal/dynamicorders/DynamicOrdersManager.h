@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -126,6 +127,8 @@ private:
     void OnUnderlyingQuote(const QvDb2::CRow& quote);
     void OnModelledPositionChanged(const QvDb2::CRow& row);
 
+    // Through the gate's queue, which outlives the manager: work still queued when it goes is dropped.
+    void Post(std::function<void()> work);
     void PlaceFirstOrder(std::int64_t key);
     void PlaceReplacement(std::int64_t key, const SLinked& replaced);
     void RunPositionOrder(std::int64_t key);
@@ -153,6 +156,8 @@ private:
 
     CServerController& m_controller;
     SDynamicOrderGate m_gate;
+    // Held while the manager lives; what it posted asks it before running.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     CServerDataSource* m_dataSource = nullptr;
     // The tables by name and the instruments' price steps by "board code", as first found.
     mutable std::map<std::string, QvDb2::CTable*, std::less<>> m_tables;

@@ -13,13 +13,9 @@
 namespace {
 
 constexpr char kNumberTitle[] = "№";
-constexpr char kInitError[] = "Ошибка инициализации экспорта в Excel";
-constexpr char kConnectError[] = "Ошибка подключения к Excel";
 constexpr char kTooManyRowsCaption[] = "Ошибка!";
 constexpr char kTooManyRows[] = "Нельзя экспортировать больше 100 000 строк";
 constexpr int kRowsSpacingSeconds = 5;
-constexpr int kStopWaitMs = 3000;
-constexpr int kIdleWaitMs = 3000;
 
 bool IsPlainNumber(const std::string& text) {
     std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -122,16 +118,18 @@ bool CComExcelExport::IsExportOn() const {
     return m_settings.exportOn == 1;
 }
 
-void CComExcelExport::ShowSettings() {
+void EditExportSettings(IExcelExportHost& host, std::mutex& lock, SExcelExportSettings& settings) {
     SExcelExportSettings edited;
     {
-        std::lock_guard lock(m_lock);
-        edited = m_settings;
+        std::lock_guard hold(lock);
+        edited = settings;
     }
-    if (!m_host.EditSettings(edited)) return;
-    std::lock_guard lock(m_lock);
-    m_settings = edited;
+    if (!host.EditSettings(edited)) return;
+    std::lock_guard hold(lock);
+    settings = edited;
 }
+
+void CComExcelExport::ShowSettings() { EditExportSettings(m_host, m_lock, m_settings); }
 
 void CComExcelExport::SetNumberColumn(bool on) {
     std::lock_guard lock(m_lock);
@@ -149,18 +147,11 @@ bool CComExcelExport::StartWorker(Representation* representation) {
     JoinWorker();
     if (m_thread.joinable()) return false;
     Bind(representation);
-    m_running = true;
-    m_workerDone = false;
     ++m_workers;
-    try {
-        m_thread = std::thread([this] { ThreadProc(); });
-    } catch (const std::system_error&) {
-        --m_workers;
-        m_workerDone = true;
-        Stop(false);
-        return false;
-    }
-    return true;
+    if (StartExportWorker(m_thread, m_running, m_workerDone, [this] { ThreadProc(); })) return true;
+    --m_workers;
+    Stop(false);
+    return false;
 }
 
 void CComExcelExport::Bind(Representation* representation) {
@@ -180,7 +171,7 @@ void CComExcelExport::Stop(bool wait) {
     if (wait) {
         if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
             std::unique_lock lock(m_lock);
-            const bool done = m_wake.wait_for(lock, std::chrono::milliseconds(kStopWaitMs),
+            const bool done = m_wake.wait_for(lock, std::chrono::milliseconds(kExportStopWaitMs),
                                               [this] { return m_workerDone.load(); });
             lock.unlock();
             if (done) m_thread.join();
@@ -327,7 +318,7 @@ void CComExcelExport::ThreadProc() {
             Pause(20);
         }
         std::unique_lock lock(m_lock);
-        m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs),
+        m_wake.wait_for(lock, std::chrono::milliseconds(kExportIdleWaitMs),
                         [this] { return !m_running || !m_queue.empty(); });
     }
     --m_workers;
@@ -353,18 +344,13 @@ void CComExcelExport::RunJob(const SExcelExportJob& job) {
     if (settings.exportOn != 1) return;
     DWORD instance = 0;
     if (DdeInitializeA(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
-        m_host.LogError(kInitError);
+        m_host.LogError(kExcelInitError);
         Stop(false);
         return;
     }
-    const HSZ service = DdeCreateStringHandleA(instance, "EXCEL", CP_WINANSI);
-    const std::string topicName = "[" + settings.workbook + "]" + settings.sheet;
-    const HSZ topic = DdeCreateStringHandleA(instance, topicName.c_str(), CP_WINANSI);
-    const HCONV conversation = DdeConnect(instance, service, topic, nullptr);
-    DdeFreeStringHandle(instance, service);
-    DdeFreeStringHandle(instance, topic);
+    const HCONV conversation = DdeConnectExcel(instance, "[" + settings.workbook + "]" + settings.sheet);
     if (!conversation) {
-        m_host.LogError(kConnectError);
+        m_host.LogError(kExcelConnectError);
         DdeUninitialize(instance);
         Stop(false);
         return;

@@ -54,6 +54,10 @@ public:
     virtual void ExportSwitchedOff(HWND view) = 0;
 };
 
+// The settings dialog over a copy of `settings`, taken and put back under `lock` so that a worker
+// writing meanwhile reads a whole set; unchanged after Cancel.
+void EditExportSettings(IExcelExportHost& host, std::mutex& lock, SExcelExportSettings& settings);
+
 class CComExcelExport : public ITableViewExcelExport {
 public:
     using Representation = std::unique_ptr<QvDb2::CTableRepresentationBase>;

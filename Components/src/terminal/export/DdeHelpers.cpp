@@ -1,6 +1,9 @@
 #include "terminal/export/DdeHelpers.h"
 
+#include <chrono>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -55,4 +58,34 @@ const char* GetDdeErrorName(UINT code) {
     };
     if (code < DMLERR_ADVACKTIMEOUT || code > DMLERR_UNFOUNDQUEUEID) return "UNKNOWN";
     return kNames[code - DMLERR_ADVACKTIMEOUT];
+}
+
+HCONV DdeConnectExcel(DWORD instance, const std::string& topic) {
+    const HSZ service = DdeCreateStringHandleA(instance, "EXCEL", CP_WINANSI);
+    const HSZ name = DdeCreateStringHandleA(instance, topic.c_str(), CP_WINANSI);
+    const HCONV conversation = DdeConnect(instance, service, name, nullptr);
+    DdeFreeStringHandle(instance, service);
+    DdeFreeStringHandle(instance, name);
+    return conversation;
+}
+
+bool StartExportWorker(std::thread& worker, std::atomic<bool>& running, std::atomic<bool>& done,
+                       std::function<void()> body) {
+    running = true;
+    done = false;
+    try {
+        worker = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        done = true;
+        return false;
+    }
+    return true;
+}
+
+void JoinFinishedWorker(std::thread& worker, const std::atomic<bool>& done) {
+    if (!worker.joinable() || worker.get_id() == std::this_thread::get_id()) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExportStopWaitMs);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done) worker.join();
 }

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/kernel/Time.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/export/ExportServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -670,7 +670,7 @@ ServerServiceFactory MakeExportDBFactory() {
             return source ? source->GetTable(name.c_str()) : nullptr;
         };
         host.log = [](int kind, const std::string& text) {
-            if (CQvAdminController* admin = GetAdminController()) admin->GetEventLog().AddEvent(kind, text, "");
+            if (app::IMessages* messages = ExportServices().messages) messages->GetEventLog().AddEvent(kind, text, "");
         };
         return std::make_unique<CExportDB>(std::move(host));
     };

@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr char kBookInitError[] = "Ошибка инициализации экспорта в Excel";
-constexpr char kBookConnectError[] = "Ошибка подключения к Excel";
-constexpr char kBookWin32Error[] = "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение Win32";
-constexpr char kBookOtherError[] = "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение ...";
-constexpr int kBookStopWaitMs = 3000;
-constexpr int kBookIdleWaitMs = 3000;
 constexpr int kBookRestMs = 30;
 
 }  // namespace
@@ -58,16 +52,7 @@ SOrderBookExExportSettings COrderBookExcelExport::GetSettings() const {
     return settings;
 }
 
-void COrderBookExcelExport::ShowSettings() {
-    SExcelExportSettings edited;
-    {
-        std::lock_guard lock(m_lock);
-        edited = m_settings;
-    }
-    if (!m_host.EditSettings(edited)) return;
-    std::lock_guard lock(m_lock);
-    m_settings = edited;
-}
+void COrderBookExcelExport::ShowSettings() { EditExportSettings(m_host, m_lock, m_settings); }
 
 void COrderBookExcelExport::JoinWorker() {
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
@@ -81,16 +66,9 @@ bool COrderBookExcelExport::StartWorker(SOrderBookExportData* snapshot) {
         std::lock_guard lock(m_lock);
         m_source = snapshot;
     }
-    m_running = true;
-    m_workerDone = false;
-    try {
-        m_thread = std::thread([this] { ThreadProc(); });
-    } catch (const std::system_error&) {
-        m_workerDone = true;
-        Stop(false);
-        return false;
-    }
-    return true;
+    if (StartExportWorker(m_thread, m_running, m_workerDone, [this] { ThreadProc(); })) return true;
+    Stop(false);
+    return false;
 }
 
 void COrderBookExcelExport::Stop(bool wait) {
@@ -98,13 +76,7 @@ void COrderBookExcelExport::Stop(bool wait) {
     ClearQueue();
     m_wake.notify_all();
     if (wait) {
-        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
-            const auto deadline =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(kBookStopWaitMs);
-            while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (m_workerDone) m_thread.join();
-        }
+        JoinFinishedWorker(m_thread, m_workerDone);
         return;
     }
     m_host.ExportSwitchedOff(m_owner ? m_owner() : nullptr);
@@ -149,7 +121,7 @@ void COrderBookExcelExport::ThreadProc() {
             std::this_thread::sleep_for(std::chrono::milliseconds(kBookRestMs));
         }
         std::unique_lock lock(m_lock);
-        m_wake.wait_for(lock, std::chrono::milliseconds(kBookIdleWaitMs),
+        m_wake.wait_for(lock, std::chrono::milliseconds(kExportIdleWaitMs),
                         [this] { return !m_running || !m_queue.empty(); });
     }
     m_workerDone = true;
@@ -185,22 +157,15 @@ void COrderBookExcelExport::ExportBook(const SOrderBookExportData& book) {
     if (settings.exportOn != 1) return;
     DWORD instance = 0;
     if (DdeInitializeA(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
-        m_host.LogError(kBookInitError);
+        m_host.LogError(kExcelInitError);
         Stop(false);
         return;
     }
     const std::string topicName = "[" + settings.workbook + "]" + settings.sheet;
     HCONV conversation = nullptr;
-    // A topic longer than the sheet takes names no sheet: it cannot be reached.
-    if (topicName.size() <= kMaxTopic) {
-        const HSZ service = DdeCreateStringHandleA(instance, "EXCEL", CP_WINANSI);
-        const HSZ topic = DdeCreateStringHandleA(instance, topicName.c_str(), CP_WINANSI);
-        conversation = DdeConnect(instance, service, topic, nullptr);
-        DdeFreeStringHandle(instance, service);
-        DdeFreeStringHandle(instance, topic);
-    }
+    if (topicName.size() <= kMaxExcelTopic) conversation = DdeConnectExcel(instance, topicName);
     if (!conversation) {
-        m_host.LogError(kBookConnectError);
+        m_host.LogError(kExcelConnectError);
         DdeUninitialize(instance);
         Stop(false);
         return;
@@ -208,10 +173,10 @@ void COrderBookExcelExport::ExportBook(const SOrderBookExportData& book) {
     try {
         WriteBook(instance, conversation, book, settings);
     } catch (const Win32::CException& e) {
-        m_host.LogError(kBookWin32Error);
+        m_host.LogError(kExcelWin32Error);
         m_host.LogError(std::string(e.GetWhere()) + ": " + e.GetMessage());
     } catch (const std::exception&) {
-        m_host.LogError(kBookOtherError);
+        m_host.LogError(kExcelOtherError);
     }
     DdeDisconnect(conversation);
     DdeUninitialize(instance);

@@ -49,7 +49,6 @@ public:
     // The format command of a whole column of that kind ("" for a kind that keeps its format).
     static std::string ColumnFormatCommand(int column, int kind, int decimals);
     static constexpr std::size_t kBlockBuffer = 10000;
-    static constexpr std::size_t kMaxTopic = 259;
     static constexpr std::size_t kMaxTitle = 99;
     static constexpr std::size_t kMaxCell = 255;
 

@@ -15,15 +15,9 @@
 
 namespace {
 
-constexpr char kKvpInitError[] = "Ошибка инициализации экспорта в Excel";
-constexpr char kKvpConnectError[] = "Ошибка подключения к Excel";
-constexpr char kKvpWin32Error[] = "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение Win32";
-constexpr char kKvpOtherError[] = "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение ...";
 constexpr char kKvpStarted[] = "Экспорт стаканов в Excel запущен";
 constexpr char kKvpStopped[] = "Экспорт стаканов в Excel остановлен";
 constexpr char kKvpSaveError[] = "Ошибка сохранения настроек экспорта в эксель для стакана";
-constexpr int kKvpStopWaitMs = 3000;
-constexpr int kKvpIdleWaitMs = 3000;
 constexpr int kKvpLines = 8;
 constexpr std::size_t kKvpMaxItems = 4096;
 
@@ -132,12 +126,7 @@ bool COrderBookExcelExportManager::Start() {
     }
     // A worker still in a slow transaction after the last stop's wait ends first.
     JoinWorker();
-    m_running = true;
-    m_workerDone = false;
-    try {
-        m_thread = std::thread([this] { ThreadProc(); });
-    } catch (const std::system_error&) {
-        m_workerDone = true;
+    if (!StartExportWorker(m_thread, m_running, m_workerDone, [this] { ThreadProc(); })) {
         Stop();
         return false;
     }
@@ -156,12 +145,7 @@ void COrderBookExcelExportManager::Stop() {
     }
     m_wake.notify_all();
     // The worker may be inside a transaction that wants the lock: it is waited for without it.
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKvpStopWaitMs);
-        while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (m_workerDone) m_thread.join();
-    }
+    JoinFinishedWorker(m_thread, m_workerDone);
     UnsubscribeAll();
     if (wasRunning && m_services.log) m_services.log(kKvpStopped, false);
 }
@@ -308,7 +292,7 @@ void COrderBookExcelExportManager::ThreadProc() {
         // Nothing waits: the conversation ends until the next change.
         Disconnect(link);
         std::unique_lock lock(m_lock);
-        m_wake.wait_for(lock, std::chrono::milliseconds(kKvpIdleWaitMs),
+        m_wake.wait_for(lock, std::chrono::milliseconds(kExportIdleWaitMs),
                         [this] { return !m_running || !m_queue.empty(); });
     }
     Disconnect(link);
@@ -357,19 +341,13 @@ bool COrderBookExcelExportManager::Connect(SLink& link, const std::string& topic
     Disconnect(link);
     if (DdeInitializeA(&link.instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
         link.instance = 0;
-        if (m_services.log) m_services.log(kKvpInitError, true);
+        if (m_services.log) m_services.log(kExcelInitError, true);
         MarkStopped();
         return false;
     }
-    if (topic.size() <= 259) {
-        const HSZ service = DdeCreateStringHandleA(link.instance, "EXCEL", CP_WINANSI);
-        const HSZ name = DdeCreateStringHandleA(link.instance, topic.c_str(), CP_WINANSI);
-        link.conversation = DdeConnect(link.instance, service, name, nullptr);
-        DdeFreeStringHandle(link.instance, service);
-        DdeFreeStringHandle(link.instance, name);
-    }
+    if (topic.size() <= kMaxExcelTopic) link.conversation = DdeConnectExcel(link.instance, topic);
     if (!link.conversation) {
-        if (m_services.log) m_services.log(kKvpConnectError, true);
+        if (m_services.log) m_services.log(kExcelConnectError, true);
         Disconnect(link);
         MarkStopped();
         return false;
@@ -414,11 +392,11 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job, SLink& lin
         written = WriteBlock(link, job, block, width, settings);
     } catch (const Win32::CException& e) {
         if (m_services.log) {
-            m_services.log(kKvpWin32Error, true);
+            m_services.log(kExcelWin32Error, true);
             m_services.log(std::string(e.GetWhere()) + ": " + e.GetMessage(), true);
         }
     } catch (const std::exception&) {
-        if (m_services.log) m_services.log(kKvpOtherError, true);
+        if (m_services.log) m_services.log(kExcelOtherError, true);
     }
     // After a failure the next block connects anew, and stops the export if the sheet went.
     if (!written) Disconnect(link);

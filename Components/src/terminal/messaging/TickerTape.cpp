@@ -7,11 +7,11 @@
 #include "platform/kernel/Error.h"
 #include "platform/kernel/Module.h"
 #include "platform/ui/Messages.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
@@ -145,8 +145,8 @@ void CQvTickerTapeManager::ShowTop(bool top) {
 }
 
 void CQvTickerTapeManager::PostToMainWindow(UINT command, WORD code) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->PostToMainWindow(WM_COMMAND, MAKEWPARAM(command, code), 0);
+    if (app::IMainWindowServices* window = MessagingServices().window)
+        window->PostToMainWindow(WM_COMMAND, MAKEWPARAM(command, code), 0);
 }
 
 // ---- pushing ----
@@ -390,7 +390,7 @@ void CQvTickerTapeManager::LoadSettings() {
     s.posY = root->GetAttributeInt("PosY", s.posY);
     s.height = root->GetAttributeInt("Height", s.height);
     s.width = root->GetAttributeInt("Width", s.width);
-    if (CQvAdminController* admin = GetAdminController()) s.language = admin->GetLanguage();
+    if (const app::IMessages* messages = MessagingServices().messages) s.language = messages->GetLanguage();
     ReadLogFont(s.font, root.get());
     for (int i = 0; i < root->GetChildCount(); ++i) {
         const Win32::CConfigNode* market = root->GetChild(i);
@@ -428,8 +428,8 @@ void CQvTickerTapeManager::SaveSettings() {
         }
         root->Save(m_settingsFile.c_str());
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError("Error while saving qvtickertape params", e.GetMessage(), 0, 0, true, true);
+        if (app::IMessages* messages = MessagingServices().messages)
+            messages->ShowError("Error while saving qvtickertape params", e.GetMessage(), 0, 0, true, true);
     }
 }
 

@@ -11,12 +11,12 @@
 
 #include "platform/kernel/Error.h"
 #include "platform/kernel/Module.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/StartupDefaults.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/OrderGate.h"
@@ -218,8 +218,8 @@ int CTrustManagerDll::Release() {
 int CTrustManagerDll::OpenForm(TrustActivateFormFn form, const char* unsupported,
                                const STrustGroupOperation& operation) {
     if (!form) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError("Групповые операции", unsupported, 0, 0, true, true);
+        if (app::IMessages* messages = MessagingServices().messages)
+            messages->ShowError("Групповые операции", unsupported, 0, 0, true, true);
         return 0;
     }
     const SGroupOperation record{operation.first.c_str(), operation.second.c_str(), operation.side,
@@ -245,8 +245,8 @@ int CTrustManagerDll::Activate(int kind, const STrustGroupOperation& operation) 
                 "Операция выставления группового тейк-профита не поддерживается используемой версией ДУ.",
                 operation);
         default:
-            if (CQvAdminController* admin = GetAdminController())
-                admin->GetEventLog().AddEvent(0, "Неизвестный вид групповой операции", "");
+            if (app::IMessages* messages = MessagingServices().messages)
+                messages->GetEventLog().AddEvent(0, "Неизвестный вид групповой операции", "");
             return 0;
     }
 }
@@ -393,8 +393,8 @@ std::string ReadTrustOrder(CServerController& server, const std::string& text, Q
 int CTrustManagerDll::OnSendText(const char* text) {
     const std::string body = text ? text : "";
     // Logged: what leaves in the user's name is on record.
-    if (CQvAdminController* admin = GetAdminController())
-        admin->GetEventLog().AddEvent(kEventInfo, "Доверительное управление отправило: " + body, "");
+    if (app::IMessages* messages = MessagingServices().messages)
+        messages->GetEventLog().AddEvent(kEventInfo, "Доверительное управление отправило: " + body, "");
     // The library's text is outside input: it goes as the order it names, through the gate, or not at all.
     QvOrder::SOrderAction action;
     action.server = &m_server;
@@ -402,9 +402,9 @@ int CTrustManagerDll::OnSendText(const char* text) {
     QvOrder::SGateOrder& order = action.orders.emplace_back();
     order.name = "доверительного управления";
     if (const std::string refusal = ReadTrustOrder(m_server, body, order); !refusal.empty()) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError(action.caption, "Заявка доверительного управления не отправлена: " + refusal,
-                             kEventError, 0, true, true);
+        if (app::IMessages* messages = MessagingServices().messages)
+            messages->ShowError(action.caption, "Заявка доверительного управления не отправлена: " + refusal,
+                                kEventError, 0, true, true);
         return 0;
     }
     return QvOrder::SendOrders(action) ? 1 : 0;

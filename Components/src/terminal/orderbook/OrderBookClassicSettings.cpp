@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/templates/TemplateStore.h"
 
 using Win32::CConfigNode;
@@ -187,8 +187,8 @@ void COrderBookViewSettings::Load(const CConfigNode* tree) {
         }
     }
     if (IsValid()) return;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->GetEventLog().AddEvent(
+    if (app::IMessages* messages = OrderBookServices().messages)
+        messages->GetEventLog().AddEvent(
             kEventError, "Не удалось открыть шаблон " + GetName() + ". Файл повреждён.", "Ошибка.");
     SetDefaults();
 }

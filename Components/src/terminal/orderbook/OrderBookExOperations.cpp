@@ -1,10 +1,10 @@
 #include "terminal/orderbook/OrderBookExOperations.h"
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/orderbook/OrderBookEx.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/server/ServerController.h"
 
 namespace orderbook {
@@ -14,10 +14,10 @@ namespace {
 // While an outside connector routes the orders, the server's editors cannot act for it.
 bool RefuseForOutsideConnector() {
     if (!ConnectorsManager::IsExternalConnectorActive()) return false;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError("Внимание, пользователь!",
-                         "Использован механизм внешних коннекторов, в котором данное действие недоступно!", 0,
-                         0, true, true);
+    if (app::IMessages* messages = OrderBookServices().messages)
+        messages->ShowError("Внимание, пользователь!",
+                            "Использован механизм внешних коннекторов, в котором данное действие недоступно!",
+                            0, 0, true, true);
     return true;
 }
 
@@ -25,8 +25,8 @@ bool RefuseForOutsideConnector() {
 bool RemoveRow(const std::string& board, std::int64_t rowKey, int tableKind, int serverIndex) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     CServerController* server = services ? services->GetServerController(0) : nullptr;
-    CQvAdminController* admin = GetAdminController();
-    if (!server || !admin) return false;
+    app::IWindowOpeners* openers = OrderBookServices().openers;
+    if (!server || !openers) return false;
     SEditRowRequest request;
     request.m_nServer = serverIndex;
     request.m_strTable = server->GetMarketTableName(board, tableKind);
@@ -35,7 +35,7 @@ bool RemoveRow(const std::string& board, std::int64_t rowKey, int tableKind, int
     request.m_strMarket = board;
     request.m_nKind = kRemoveStoredOrderKind;
     if (request.m_strTable.empty()) return false;
-    admin->ShowRowEditor(request);
+    openers->ShowRowEditor(request);
     return true;
 }
 
@@ -44,10 +44,10 @@ bool RemoveRow(const std::string& board, std::int64_t rowKey, int tableKind, int
 SEditRowRequest MakeCancelAtPriceRequest(const std::string& board, const std::string& secCode, bool sell,
                                          double price, int serverIndex) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    CQvAdminController* admin = GetAdminController();
+    const app::IServerAccess* servers = OrderBookServices().servers;
     QvModel::CModel* model = services ? services->GetModel(serverIndex) : nullptr;
     QvModel::CModel* current =
-        services ? services->GetModel(admin ? admin->GetCurrentServerIndex() : 0) : nullptr;
+        services ? services->GetModel(servers ? servers->GetCurrentServerIndex() : 0) : nullptr;
     SEditRowRequest request;
     request.m_nServer = serverIndex;
     request.m_strTable = "DEL_ORDERS";
@@ -63,9 +63,9 @@ SEditRowRequest MakeCancelAtPriceRequest(const std::string& board, const std::st
 bool CancelOrdersAtPrice(const std::string& board, const std::string& secCode, bool sell, double price,
                          int serverIndex) {
     if (RefuseForOutsideConnector()) return false;
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return false;
-    admin->ShowRowEditor(MakeCancelAtPriceRequest(board, secCode, sell, price, serverIndex));
+    app::IWindowOpeners* openers = OrderBookServices().openers;
+    if (!openers) return false;
+    openers->ShowRowEditor(MakeCancelAtPriceRequest(board, secCode, sell, price, serverIndex));
     return true;
 }
 

@@ -15,9 +15,6 @@
 namespace QvModel {
 class CModel;
 }
-namespace Win32 {
-class CConfigNode;
-}
 
 class COrderBookViewBase {
 public:
@@ -56,14 +53,6 @@ private:
 // The text a time column shows for a level: its time when its date is `today` (FormatLocalDate of
 // now), else its date.
 const char* TimeOrDate(const SOrderBookRow& row, const std::string& today);
-
-// What a book window saves beside its template (not in the short form): the template's name (empty
-// for settings of its own) and the live export's settings.
-void SaveOrderBookExportAttributes(Win32::CConfigNode& node, const char* templateName, unsigned columnNum,
-                                   unsigned exportOn, unsigned rowNum, const std::string& sheet,
-                                   unsigned title, const std::string& workbook);
-// What every saved book window carries: its window handle and its frame's link colour group.
-void SaveOrderBookWindowAttributes(Win32::CConfigNode& node, std::uintptr_t window, int colorGroup);
 
 struct SOrderBookExportColumn {
     enum : std::int32_t { kGeneral = 1, kPrice = 2, kDateTime = 3 };

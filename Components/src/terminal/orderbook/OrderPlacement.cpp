@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/kernel/MessageBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
@@ -17,6 +16,7 @@
 #include "terminal/foundation/DoubleCompare.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderBookEx.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/res/orders/StopResource.h"
 #include "terminal/server/OrderGate.h"
@@ -228,20 +228,21 @@ constexpr int kSystemAlert = 2;
 constexpr int kStopTableKind = 14;
 constexpr int kTakeProfitTableKind = 15;
 
-std::string Load(CQvAdminController& controller, unsigned id) { return controller.LoadString(id); }
+std::string Load(app::IMessages& messages, unsigned id) { return messages.LoadString(id); }
 
-void Refuse(CQvAdminController& controller, const std::string& text) {
-    controller.ShowError(Load(controller, IDS_STOP_ATTENTION_USER), text, kEventError, 0, true, true);
+void Refuse(app::IMessages& messages, const std::string& text) {
+    messages.ShowError(Load(messages, IDS_STOP_ATTENTION_USER), text, kEventError, 0, true, true);
 }
 
 void AddLine(std::string& text, const std::string& label, const std::string& value) {
     text += "\n" + label + ": " + value;
 }
 
-bool AskYesNo(CQvAdminController& controller, const std::string& text) {
-    return controller.MessageBoxText(controller.GetMainWindow(), text,
-                                     Load(controller, IDS_ORDER_CONFIRMATION),
-                                     MB_ICONQUESTION | MB_YESNO) == IDYES;
+bool AskYesNo(app::IMessages& messages, const std::string& text) {
+    const app::IMainWindowServices* window = OrderBookServices().window;
+    return messages.MessageBoxText(window ? window->GetMainWindow() : nullptr, text,
+                                   Load(messages, IDS_ORDER_CONFIRMATION),
+                                   MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 std::string ClientName(CServerController* server, int clientId) {
@@ -253,7 +254,8 @@ std::string ClientName(CServerController* server, int clientId) {
 // What every placement reads first: the server, its model's market, instrument and the client's first
 // account on the board.
 struct SPlacementContext {
-    CQvAdminController* controller = nullptr;
+    app::IMessages* messages = nullptr;
+    app::IServerAccess* servers = nullptr;
     CServerController* server = nullptr;
     QvModel::CModel* model = nullptr;
     QvModel::CMarket market;
@@ -261,17 +263,18 @@ struct SPlacementContext {
     QvModel::CAccount account;
 };
 
-// False, the refusal shown, without an account; the controller is there when this returns true.
+// False, the refusal shown, without an account; the services are there when this returns true.
 bool ReadPlacementContext(int clientId, const std::string& board, const std::string& secCode, int serverIndex,
                           const char* what, SPlacementContext& context) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    context.controller = GetAdminController();
-    if (!services || !context.controller) return false;
+    context.messages = OrderBookServices().messages;
+    context.servers = OrderBookServices().servers;
+    if (!services || !context.messages || !context.servers) return false;
     context.server = services->GetServerController(serverIndex);
     context.model = services->GetModel(serverIndex);
     std::vector<QvModel::CAccount> accounts;
     if (!context.server || !context.model || context.model->GetAccounts(clientId, board, accounts) == 0) {
-        Refuse(*context.controller,
+        Refuse(*context.messages,
                std::string("Отсутствует счет у клиента. Выставление ") + what + " невозможно.");
         return false;
     }
@@ -290,8 +293,8 @@ bool ReadLastPrice(SPlacementContext& context, const std::string& board, const s
     std::vector<double> values;
     if (!first || !first->GetQuoteFields(board, secCode, {"I_LAST"}, values) || values.empty() ||
         !(values[0] > 0)) {
-        Refuse(*context.controller, std::string("Нет котировки инструмента ") + secCode + ". Выставление " +
-                                        what + " невозможно.");
+        Refuse(*context.messages, std::string("Нет котировки инструмента ") + secCode + ". Выставление " +
+                                      what + " невозможно.");
         return false;
     }
     last = values[0];
@@ -323,9 +326,9 @@ bool AddExecutionPrice(SPlacementContext& context, QvDb2::CRow& row, const QvDb2
     if (!derivatives) return true;
     row.TrySetField(table, "I_ORDER_REMAINDER_EXECUTION", CVarType(kNotCounterPrice));
     double lower = 0, upper = 0;
-    if (!context.controller->GetDerivativeQuoteValues(board, secCode, lower, upper, serverIndex)) {
-        Refuse(*context.controller, std::string("Нет лимитов цены инструмента ") + secCode +
-                                        ". Выставление " + what + " невозможно.");
+    if (!context.servers->GetDerivativeQuoteValues(board, secCode, lower, upper, serverIndex)) {
+        Refuse(*context.messages, std::string("Нет лимитов цены инструмента ") + secCode + ". Выставление " +
+                                      what + " невозможно.");
         return false;
     }
     figure(direction == kStopBuy ? upper : lower);
@@ -345,15 +348,15 @@ bool SendConditional(SPlacementContext& context, QvOrder::SGateOrder order, cons
                      const std::function<bool(const QvOrder::SGateOrder&)>& confirm) {
     QvOrder::SOrderAction action;
     action.server = context.server;
-    action.caption = Load(*context.controller, IDS_STOP_ATTENTION_USER);
+    action.caption = Load(*context.messages, IDS_STOP_ATTENTION_USER);
     action.warning = warning ? warning : "";
     action.orders.push_back(std::move(order));
     action.ask = [&] { return confirm(action.orders.front()); };
     return QvOrder::SendOrders(action);
 }
 
-void ReportFailure(CQvAdminController* controller, const std::string& text) {
-    if (controller) controller->ShowError("", text, kEventError, 0, true, true);
+void ReportFailure(app::IMessages* messages, const std::string& text) {
+    if (messages) messages->ShowError("", text, kEventError, 0, true, true);
 }
 
 // The order half of the stop-loss and take-profit summaries, from "Выставить заявку" to the quantity;
@@ -362,24 +365,24 @@ bool AppendOrderBlock(std::string& text, int clientId, const std::string& board,
                       bool buy, const std::string& price, int quantity, bool margin, bool marketOrder,
                       int serverIndex) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderBookServices().messages;
     QvModel::CModel* model = services ? services->GetModel(serverIndex) : nullptr;
-    if (!controller || !model) return false;
-    text += "\n\n" + Load(*controller, IDS_STOP_PLACE_ORDER);
-    AddLine(text, Load(*controller, IDS_STOP_MARKET), board);
-    AddLine(text, Load(*controller, IDS_STOP_CLIENT),
+    if (!messages || !model) return false;
+    text += "\n\n" + Load(*messages, IDS_STOP_PLACE_ORDER);
+    AddLine(text, Load(*messages, IDS_STOP_MARKET), board);
+    AddLine(text, Load(*messages, IDS_STOP_CLIENT),
             ClientName(services->GetServerController(serverIndex), clientId));
     std::vector<QvModel::CAccount> accounts;
     if (model->GetAccounts(clientId, board, accounts) == 0) return false;
-    AddLine(text, Load(*controller, IDS_STOP_ACCOUNT), accounts.front().accountCode);
+    AddLine(text, Load(*messages, IDS_STOP_ACCOUNT), accounts.front().accountCode);
     const SSecurityInfo instrument = model->GetInstrumentBySecCode(board, secCode);
-    AddLine(text, Load(*controller, IDS_STOP_INSTRUMENT), secCode);
-    AddLine(text, Load(*controller, IDS_STOP_NAME), instrument.rowId != -1 ? instrument.shortName : "");
+    AddLine(text, Load(*messages, IDS_STOP_INSTRUMENT), secCode);
+    AddLine(text, Load(*messages, IDS_STOP_NAME), instrument.rowId != -1 ? instrument.shortName : "");
     AddLine(text, "Размер лота", std::to_string(instrument.rowId != -1 ? instrument.lotSize : 0));
-    AddLine(text, Load(*controller, IDS_STOP_DIRECTION), buy ? "Покупка" : "Продажа");
-    AddLine(text, "Тип заявки", Load(*controller, marketOrder ? IDS_ORDER_BEX_MARKET : IDS_ORDER_BEX_LIMIT));
-    AddLine(text, Load(*controller, IDS_ORDER_PRICE_TIP), price);
-    AddLine(text, Load(*controller, IDS_ORDER_QUANTITY_TIP), std::to_string(quantity));
+    AddLine(text, Load(*messages, IDS_STOP_DIRECTION), buy ? "Покупка" : "Продажа");
+    AddLine(text, "Тип заявки", Load(*messages, marketOrder ? IDS_ORDER_BEX_MARKET : IDS_ORDER_BEX_LIMIT));
+    AddLine(text, Load(*messages, IDS_ORDER_PRICE_TIP), price);
+    AddLine(text, Load(*messages, IDS_ORDER_QUANTITY_TIP), std::to_string(quantity));
     AddLine(text, "Использовать маржинальный кредит", margin ? "Да" : "Нет");
     return true;
 }
@@ -390,17 +393,16 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
                            bool margin, const std::string& expiry, int serverIndex, bool priceGiven,
                            double price, int givenDirection, bool asked) {
     const char* what = takeProfit ? "тейк-профита" : "стоп-лосса";
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return false;
+    app::IMessages* messages = OrderBookServices().messages;
+    if (!messages) return false;
     if (takeProfit ? IsTakeProfitUnavailable() : IsStopLossUnavailable()) {
-        controller->MessageBoxById(
-            MB_OK, takeProfit ? IDS_STOP_NO_TAKEPROFIT_HERE : IDS_STOP_NO_STOPLOSS_HERE, IDS_STOP_ATTENTION);
+        messages->MessageBoxById(MB_OK, takeProfit ? IDS_STOP_NO_TAKEPROFIT_HERE : IDS_STOP_NO_STOPLOSS_HERE,
+                                 IDS_STOP_ATTENTION);
         return false;
     }
     connectors::IRouteServices* services = connectors::GetRouteServices();
     if (services && services->IsExternalConnectorActive()) {
-        Refuse(*controller,
-               "Использован механизм внешних коннекторов, в котором данное действие недоступно!");
+        Refuse(*messages, "Использован механизм внешних коннекторов, в котором данное действие недоступно!");
         return false;
     }
     SPlacementContext context;
@@ -408,9 +410,9 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
     double last = 0;
     if (!ReadLastPrice(context, board, secCode, what, last)) return false;
     if (IsDoubleEqual(last, level)) {
-        Refuse(*controller, std::string("Уровень ") +
-                                QvOrder::FormatStepPrice(level, context.instrument.minStep) +
-                                " равен цене последней сделки. Выставление " + what + " невозможно.");
+        Refuse(*messages, std::string("Уровень ") +
+                              QvOrder::FormatStepPrice(level, context.instrument.minStep) +
+                              " равен цене последней сделки. Выставление " + what + " невозможно.");
         return false;
     }
     const int direction = givenDirection != 0 ? givenDirection : (level <= last ? kStopSell : kStopBuy);
@@ -472,9 +474,9 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
                                                     margin, levelText, !derivatives, serverIndex);
             });
     } catch (const Win32::CException& e) {
-        ReportFailure(controller, e.GetMessage());
+        ReportFailure(messages, e.GetMessage());
     } catch (...) {
-        ReportFailure(controller, "Unknown error accessing table");
+        ReportFailure(messages, "Unknown error accessing table");
     }
     return false;
 }
@@ -568,9 +570,9 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
                                                        Written(checked, "I_ALERT_LEVEL"), serverIndex);
                                });
     } catch (const Win32::CException& e) {
-        ReportFailure(context.controller, e.GetMessage());
+        ReportFailure(context.messages, e.GetMessage());
     } catch (...) {
-        ReportFailure(context.controller, "Unknown error accessing table");
+        ReportFailure(context.messages, "Unknown error accessing table");
     }
     return false;
 }
@@ -578,51 +580,51 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
 bool ConfirmStopLoss(int clientId, const std::string& board, const std::string& secCode, bool buy,
                      const std::string& price, int quantity, bool margin, const std::string& level,
                      bool marketOrder, int serverIndex) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return false;
+    app::IMessages* messages = OrderBookServices().messages;
+    if (!messages) return false;
     std::string text = "Вы уверены, что хотите выставить стоплосс с параметрами:\n";
-    AddLine(text, Load(*controller, IDS_STOP_CONDITION),
-            Load(*controller, buy ? IDS_STOP_LEVEL_ABOVE : IDS_STOP_LEVEL_BELOW));
-    AddLine(text, Load(*controller, IDS_STOP_MARKET), board);
-    AddLine(text, Load(*controller, IDS_STOP_INSTRUMENT), secCode);
-    AddLine(text, Load(*controller, IDS_STOP_MARKET_LEVEL), level);
+    AddLine(text, Load(*messages, IDS_STOP_CONDITION),
+            Load(*messages, buy ? IDS_STOP_LEVEL_ABOVE : IDS_STOP_LEVEL_BELOW));
+    AddLine(text, Load(*messages, IDS_STOP_MARKET), board);
+    AddLine(text, Load(*messages, IDS_STOP_INSTRUMENT), secCode);
+    AddLine(text, Load(*messages, IDS_STOP_MARKET_LEVEL), level);
     if (!AppendOrderBlock(text, clientId, board, secCode, buy, price, quantity, margin, marketOrder,
                           serverIndex))
         return false;
     AddLine(text, "Заблокировать снятие клиентом", "Нет");
-    return AskYesNo(*controller, text);
+    return AskYesNo(*messages, text);
 }
 
 bool ConfirmTakeProfit(int clientId, const std::string& board, const std::string& secCode, bool buy,
                        const std::string& price, int quantity, const std::string& pullback, bool margin,
                        const std::string& level, bool marketOrder, int serverIndex) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return false;
+    app::IMessages* messages = OrderBookServices().messages;
+    if (!messages) return false;
     std::string text = "Вы уверены, что хотите выставить тейкпрофит с параметрами:\n";
-    AddLine(text, Load(*controller, IDS_STOP_MARKET), board);
-    AddLine(text, Load(*controller, IDS_STOP_INSTRUMENT), secCode);
-    AddLine(text, Load(*controller, IDS_STOP_MARKET_LEVEL), level);
+    AddLine(text, Load(*messages, IDS_STOP_MARKET), board);
+    AddLine(text, Load(*messages, IDS_STOP_INSTRUMENT), secCode);
+    AddLine(text, Load(*messages, IDS_STOP_MARKET_LEVEL), level);
     AddLine(text, "Откат (%)", pullback);
     if (!AppendOrderBlock(text, clientId, board, secCode, buy, price, quantity, margin, marketOrder,
                           serverIndex))
         return false;
-    return AskYesNo(*controller, text);
+    return AskYesNo(*messages, text);
 }
 
 bool ConfirmAlert(int clientId, const std::string& board, const std::string& secCode, bool buy,
                   const std::string& level, int serverIndex) {
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderBookServices().messages;
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    if (!controller || !services) return false;
+    if (!messages || !services) return false;
     std::string text = "Вы уверены, что хотите выставить алерт с параметрами:\n";
-    AddLine(text, Load(*controller, IDS_STOP_CLIENT),
+    AddLine(text, Load(*messages, IDS_STOP_CLIENT),
             ClientName(services->GetServerController(serverIndex), clientId));
     text += std::string("\nПри достижении ценового уровня ") + (buy ? "Выше или равно" : "Ниже или равно");
     text += ": " + level;
-    AddLine(text, Load(*controller, IDS_STOP_MARKET), board);
-    AddLine(text, Load(*controller, IDS_STOP_INSTRUMENT), secCode);
+    AddLine(text, Load(*messages, IDS_STOP_MARKET), board);
+    AddLine(text, Load(*messages, IDS_STOP_INSTRUMENT), secCode);
     AddLine(text, "Заблокировать снятие клиентом", "Нет");
-    return AskYesNo(*controller, text);
+    return AskYesNo(*messages, text);
 }
 
 }  // namespace orderbook

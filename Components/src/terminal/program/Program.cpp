@@ -10,6 +10,7 @@
 #include "terminal/app/ui/WindowProgramEntry.h"
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/program/ProgramParts.h"
+#include "terminal/program/ProgramServices.h"
 #include "terminal/protocol/comm/SSLLibrary.h"
 #include "terminal/server/ServerTableViewServer.h"
 
@@ -46,7 +47,14 @@ public:
 protected:
     std::unique_ptr<app::IProgramController> CreateController() override {
         m_windows = std::make_unique<CProgramWindowSystem>(GetApplication(), m_program.GetPeers());
-        return std::make_unique<CQvAdminController>(m_parts, *m_windows);
+        auto controller = std::make_unique<CQvAdminController>(m_parts, *m_windows);
+        m_program.m_controller.Set(controller.get());
+        SetAreaServices(controller.get());
+        return controller;
+    }
+    void ReleaseController() override {
+        SetAreaServices(nullptr);
+        m_program.m_controller.Set(nullptr);
     }
     void ShowRefusal(const std::string& caption, const std::string& text) override {
         if (m_program.GetPeers().messageBox)
@@ -110,7 +118,7 @@ void CProgram::Pump(std::chrono::milliseconds time) {
     PumpUntil([] { return false; }, time);
 }
 
-CQvAdminController* CProgram::GetController() const { return m_entry ? GetAdminController() : nullptr; }
+CQvAdminController* CProgram::GetController() const { return m_controller.Get(); }
 
 CServerControllerBinding* CProgram::GetBinding(int index) const {
     return m_entry ? m_entry->GetParts().GetBinding(index) : nullptr;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/kernel/Types.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CQvAdminController;
 class CServerControllerBinding;
@@ -96,6 +97,8 @@ public:
     void Pump(std::chrono::milliseconds time);
     // Null outside a run.
     CQvAdminController* GetController() const;
+    // The same, as the program's parts hold it to reach the controller while it lasts.
+    const CControllerSlot& GetControllerSlot() const { return m_controller; }
     // The server controller of that index as the application controller holds it; null without one.
     CServerControllerBinding* GetBinding(int index) const;
     // Its account and market model.
@@ -131,6 +134,7 @@ private:
     int* m_argc;
     char** m_argv;
     SProgramPeers m_peers;
+    CControllerSlot m_controller;
     std::unique_ptr<CEntry> m_entry;
     std::function<void(CProgram&)> m_whileRunning;
 };

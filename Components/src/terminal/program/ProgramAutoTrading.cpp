@@ -56,8 +56,9 @@ std::vector<QvDb2::CRow> LastOfEachKey(std::vector<QvDb2::CRow> rows) {
 
 }  // namespace
 
-CProgramAutoTrading::CProgramAutoTrading(connectors::IRouteServices& routes)
-    : m_routes(routes), m_manager(std::make_unique<CExtSystemsManager>(*this)) {
+CProgramAutoTrading::CProgramAutoTrading(connectors::IRouteServices& routes,
+                                         const CControllerSlot& controller)
+    : m_routes(routes), m_controller(controller), m_manager(std::make_unique<CExtSystemsManager>(*this)) {
     m_manager->Init();
 }
 
@@ -299,13 +300,13 @@ double CProgramAutoTrading::GetMinimumStep(const std::string& board, const std::
 
 bool CProgramAutoTrading::GetPriceLimits(const std::string& board, const std::string& shortName,
                                          double& upper, double& lower) {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     return admin && admin->GetDerivativeQuoteValues(board, SecCodeOf(board, shortName), lower, upper, 0);
 }
 
 bool CProgramAutoTrading::GetBidOffer(const std::string& board, const std::string& shortName, double& bid,
                                       double& offer) {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     return admin && admin->GetDerivativeQuoteValues(board, SecCodeOf(board, shortName), bid, offer, 0);
 }
 
@@ -428,7 +429,7 @@ bool CProgramAutoTrading::IsLoadDealsOnConnect(const std::string& board) {
 }
 
 void CProgramAutoTrading::NotifySignal(long strategy) {
-    if (CQvAdminController* admin = GetAdminController())
+    if (CQvAdminController* admin = m_controller.Get())
         admin->PostToMainWindow(WM_USER + 92, static_cast<WPARAM>(strategy), 0);
 }
 

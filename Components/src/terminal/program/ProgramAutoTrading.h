@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "terminal/program/ControllerSlot.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/strategies/auto/TmDataConsumer.h"
 
@@ -13,7 +14,7 @@ namespace program {
 
 class CProgramAutoTrading : public IAutoTradingHost {
 public:
-    explicit CProgramAutoTrading(connectors::IRouteServices& routes);
+    CProgramAutoTrading(connectors::IRouteServices& routes, const CControllerSlot& controller);
     ~CProgramAutoTrading() override;
     CProgramAutoTrading(const CProgramAutoTrading&) = delete;
     CProgramAutoTrading& operator=(const CProgramAutoTrading&) = delete;
@@ -93,6 +94,7 @@ private:
     std::string SecCodeOf(const std::string& board, const std::string& shortName);
 
     connectors::IRouteServices& m_routes;
+    const CControllerSlot& m_controller;
     std::unique_ptr<CTmDataConsumer> m_orderConsumer;
     std::unique_ptr<CTmDataConsumer> m_tradingConsumer;
     std::unique_ptr<CExtSystemsManager> m_manager;

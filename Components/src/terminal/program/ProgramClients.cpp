@@ -6,6 +6,7 @@
 #include "terminal/clients/ui/MarketScannersView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/clients/ui/ScannerPropertyDlg.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 
@@ -17,15 +18,20 @@ constexpr UINT kScannerPropertyCommand = 33423;
 
 }  // namespace
 
-CProgramClients::CProgramClients(CServerControllerParts& parts, clients::CMarketScanners& scanners,
-                                 clients::IScannerValues& values, const SProgramPeers& peers,
-                                 mainframe::CMainFrame& frame)
-    : m_parts(parts), m_scanners(scanners), m_values(values), m_peers(peers), m_frame(frame) {
+CProgramClients::CProgramClients(CServerControllerParts& parts, const CControllerSlot& controller,
+                                 clients::CMarketScanners& scanners, clients::IScannerValues& values,
+                                 const SProgramPeers& peers, mainframe::CMainFrame& frame)
+    : m_parts(parts),
+      m_controller(controller),
+      m_scanners(scanners),
+      m_values(values),
+      m_peers(peers),
+      m_frame(frame) {
     // A scanner that cannot be read any more is said once, in the frame's error window.
     mainframe::SetMainFrameTimerJob(clients::CMarketScannerTimer::kId, [this] {
         return std::make_shared<clients::CMarketScannerTimer>(
-            m_scanners, m_values, [](const std::string& text) {
-                if (CQvAdminController* admin = GetAdminController())
+            m_scanners, m_values, [this](const std::string& text) {
+                if (CQvAdminController* admin = m_controller.Get())
                     admin->ShowError("Сканер рынка", text, 0, 0, true, true);
             });
     });
@@ -35,7 +41,7 @@ CProgramClients::CProgramClients(CServerControllerParts& parts, clients::CMarket
     m_frame.SetCommandHandler(kClientTreeLookCommand, [this] { OpenLookDialog(); });
     m_frame.SetCommandHandler(kScannerPropertyCommand, [this] {
         clients::CMarketScanner ignored;
-        EditScanner(GetActiveWindow() ? GetActiveWindow() : m_frame.m_hWnd, nullptr, ignored);
+        EditScanner(ActiveWindowOr(m_frame.m_hWnd), nullptr, ignored);
     });
 }
 
@@ -45,7 +51,7 @@ CProgramClients::~CProgramClients() {
 }
 
 CServerControllerBinding* CProgramClients::Current() const {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     return m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
 }
 
@@ -66,19 +72,19 @@ void CProgramClients::AttachPane() {
         CServerControllerBinding* binding = Current();
         return binding ? &binding->GetModel() : nullptr;
     };
-    services.setCurrentClient = [](LONG id) {
-        CQvAdminController* admin = GetAdminController();
+    services.setCurrentClient = [this](LONG id) {
+        CQvAdminController* admin = m_controller.Get();
         return admin && admin->SetCurrentClient(id);
     };
     services.postToMainWindow = [this](UINT message, WPARAM wParam, LPARAM lParam) {
         ::PostMessage(m_frame.m_hWnd, message, wParam, lParam);
     };
-    services.singleWindowMode = [] {
-        CQvAdminController* admin = GetAdminController();
+    services.singleWindowMode = [this] {
+        CQvAdminController* admin = m_controller.Get();
         return admin && admin->IsSingleWindowMode();
     };
-    services.firstServerCurrent = [] {
-        CQvAdminController* admin = GetAdminController();
+    services.firstServerCurrent = [this] {
+        CQvAdminController* admin = m_controller.Get();
         return admin && admin->GetCurrentServerIndex() == 0;
     };
     services.mainWindow = [this] { return m_frame.m_hWnd; };
@@ -95,7 +101,7 @@ void CProgramClients::OnCurrentClientChanged() {
 void CProgramClients::OpenLookDialog() {
     if (!m_view || !m_view->GetTree()) return;
     clients::CSettingsClientTree dialog(m_view->GetTree(), m_view->GetLook());
-    const INT_PTR result = dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame.m_hWnd);
+    const INT_PTR result = dialog.DoModal(ActiveWindowOr(m_frame.m_hWnd));
     if (result != IDOK) return;
     // The pane's own font replaces the preview's before the dialog frees it.
     m_view->ApplyLook();

@@ -12,14 +12,15 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/program/ControllerSlot.h"
 
 namespace program {
 
 class CProgramClients {
 public:
-    CProgramClients(CServerControllerParts& parts, clients::CMarketScanners& scanners,
-                    clients::IScannerValues& values, const SProgramPeers& peers,
-                    mainframe::CMainFrame& frame);
+    CProgramClients(CServerControllerParts& parts, const CControllerSlot& controller,
+                    clients::CMarketScanners& scanners, clients::IScannerValues& values,
+                    const SProgramPeers& peers, mainframe::CMainFrame& frame);
     ~CProgramClients();
 
     // Once the frame's window and panes exist.
@@ -39,6 +40,7 @@ private:
     int MessageBox(const std::string& text, const std::string& caption, UINT type) const;
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     clients::CMarketScanners& m_scanners;
     clients::IScannerValues& m_values;
     const SProgramPeers& m_peers;

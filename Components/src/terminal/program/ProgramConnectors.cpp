@@ -15,26 +15,27 @@
 
 namespace program {
 
-CProgramConnectors::CProgramConnectors()
-    : m_qvInfo([this] {
-          CQvAdminController* admin = GetAdminController();
+CProgramConnectors::CProgramConnectors(const CControllerSlot& controller)
+    : m_controller(controller),
+      m_qvInfo([this] {
+          CQvAdminController* admin = m_controller.Get();
           connectors_ui::RunQvSettingsDialog(m_qvSettings, admin ? admin->GetMainWindow() : nullptr);
       }),
       m_txmlInfo([this] {
-          CQvAdminController* admin = GetAdminController();
+          CQvAdminController* admin = m_controller.Get();
           connectors_ui::RunTxmlSettingsDialog(m_txmlSettings, admin ? admin->GetMainWindow() : nullptr);
       }),
       m_brevantInfo([this] {
-          CQvAdminController* admin = GetAdminController();
+          CQvAdminController* admin = m_controller.Get();
           connectors_ui::RunBrevantSettingsDialog(m_brevantSettings,
                                                   admin ? admin->GetMainWindow() : nullptr);
       }),
       m_zerediInfo([this] {
-          CQvAdminController* admin = GetAdminController();
+          CQvAdminController* admin = m_controller.Get();
           connectors_ui::RunZeredISettingsDialog(m_zerediSettings, admin ? admin->GetMainWindow() : nullptr);
       }),
       m_quikInfo([this] {
-          CQvAdminController* admin = GetAdminController();
+          CQvAdminController* admin = m_controller.Get();
           connectors_ui::RunQuikSettingsDialog(m_quikSettings, admin ? admin->GetMainWindow() : nullptr);
       }) {
     ConnectorsManager::Reset();
@@ -49,7 +50,7 @@ CProgramConnectors::CProgramConnectors()
 
 // The router goes with its connector's description.
 CProgramConnectors::~CProgramConnectors() {
-    if (CQvAdminController* admin = GetAdminController())
+    if (CQvAdminController* admin = m_controller.Get())
         if (CSettings* settings = admin->GetSettings()) settings->SetConnectorsSection(nullptr);
     ConnectorsManager::Reset();
     CoUninitialize();
@@ -67,7 +68,7 @@ void CProgramConnectors::RegisterConnectors() {
     ConnectorsSettings::RegisterSettings(&m_brevantSettings);
     ConnectorsSettings::RegisterSettings(&m_zerediSettings);
     ConnectorsSettings::RegisterSettings(&m_quikSettings);
-    if (CQvAdminController* admin = GetAdminController())
+    if (CQvAdminController* admin = m_controller.Get())
         if (CSettings* settings = admin->GetSettings()) settings->SetConnectorsSection(&m_section);
 }
 

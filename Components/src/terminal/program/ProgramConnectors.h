@@ -15,13 +15,14 @@
 #include "terminal/connectors/QvConnector.h"
 #include "terminal/connectors/TxmlConnector.h"
 #include "terminal/connectors/ZeredIConnector.h"
+#include "terminal/program/ControllerSlot.h"
 #include "terminal/server/orders/ServerOrders.h"
 
 namespace program {
 
 class CProgramConnectors : public app::IConnectorServices, public IOrderRouting {
 public:
-    CProgramConnectors();
+    explicit CProgramConnectors(const CControllerSlot& controller);
     ~CProgramConnectors() override;
     CProgramConnectors(const CProgramConnectors&) = delete;
     CProgramConnectors& operator=(const CProgramConnectors&) = delete;
@@ -52,6 +53,7 @@ public:
     void SetZeredIGatewayPort(int port) { m_zerediInfo.SetPort(port); }
 
 private:
+    const CControllerSlot& m_controller;
     QV_connector_info m_qvInfo;
     CQvConnectorSettings m_qvSettings;
     TXML_connector_info m_txmlInfo;

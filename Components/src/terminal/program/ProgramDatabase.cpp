@@ -4,24 +4,21 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/export/ExportDB.h"
 #include "terminal/export/ui/ExportDBDialogs.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tableview/ui/CompositeTableDlg.h"
 
 namespace program {
-namespace {
 
-void LogEvent(int kind, const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController()) admin->GetEventLog().AddEvent(kind, text, "");
-}
-
-}  // namespace
-
-CProgramDatabase::CProgramDatabase(CServerControllerParts& parts, ViewServer viewServer)
-    : m_parts(parts), m_viewServer(std::move(viewServer)) {
+CProgramDatabase::CProgramDatabase(CServerControllerParts& parts, const CControllerSlot& controller,
+                                   ViewServer viewServer)
+    : m_parts(parts), m_controller(controller), m_viewServer(std::move(viewServer)) {
     SImportOrdersHost host;
     host.server = [this] { return Server(0); };
-    host.log = LogEvent;
+    host.log = [this](int kind, const std::string& text) {
+        if (CQvAdminController* admin = m_controller.Get()) admin->GetEventLog().AddEvent(kind, text, "");
+    };
     m_import = std::make_unique<CImportOrders>(std::move(host));
 }
 
@@ -35,7 +32,7 @@ CServerController* CProgramDatabase::Server(int index) const {
 HWND CProgramDatabase::MainWindow() const { return m_frame ? m_frame->m_hWnd : nullptr; }
 
 CExportDB* CProgramDatabase::GetExport() const {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CServerController* server = Server(admin ? admin->GetCurrentServerIndex() : 0);
     if (!server) server = Server(0);
     return server ? server->FindService<CExportDB>(EServerService::DatabaseExport) : nullptr;
@@ -99,7 +96,7 @@ void CProgramDatabase::OpenExportList() {
         return true;
     };
     CExportDBListDlg dialog(*exportDB, std::move(services));
-    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : MainWindow());
+    dialog.DoModal(ActiveWindowOr(MainWindow()));
 }
 
 void CProgramDatabase::OpenImportSettings() {
@@ -109,7 +106,7 @@ void CProgramDatabase::OpenImportSettings() {
         std::string best;
         dialog.SetImportOnceOnly(first->GetServerParameter("QV_BEST", best) && best == "1");
     }
-    if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : MainWindow()) != IDOK) return;
+    if (dialog.DoModal(ActiveWindowOr(MainWindow())) != IDOK) return;
     m_import->Stop();
     m_import->AssignSettings(dialog.GetSettings());
     if (dialog.GetSettings().Active || dialog.IsImportOnce()) m_import->Start();

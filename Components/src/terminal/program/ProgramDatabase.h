@@ -9,6 +9,7 @@
 #include "terminal/export/ImportOrders.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CExportDB;
 class ITableViewServer;
@@ -22,7 +23,7 @@ public:
     static constexpr UINT kImportTimer = 1;
 
     using ViewServer = std::function<ITableViewServer*(int index)>;
-    CProgramDatabase(CServerControllerParts& parts, ViewServer viewServer);
+    CProgramDatabase(CServerControllerParts& parts, const CControllerSlot& controller, ViewServer viewServer);
     ~CProgramDatabase();
 
     // The frame's desktop hooks, the retry tick and the import's timer job.
@@ -43,6 +44,7 @@ private:
     HWND MainWindow() const;
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     ViewServer m_viewServer;
     std::unique_ptr<CImportOrders> m_import;
     mainframe::CMainFrame* m_frame = nullptr;

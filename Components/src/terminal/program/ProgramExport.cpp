@@ -62,8 +62,9 @@ private:
 // runs after the program's export went (an exporter's last, as the program closes) is dropped.
 class CViewExportHost : public IExcelExportHost {
 public:
-    CViewExportHost(ITableViewServer& server, HWND mainWindow, std::weak_ptr<char> alive)
-        : m_server(server), m_mainWindow(mainWindow), m_alive(std::move(alive)) {}
+    CViewExportHost(ITableViewServer& server, HWND mainWindow, std::weak_ptr<char> alive,
+                    const CControllerSlot& controller)
+        : m_server(server), m_mainWindow(mainWindow), m_alive(std::move(alive)), m_controller(controller) {}
     void LogError(const std::string& text) override {
         CCustomCallbackQueue::Instance().Post(new CReport(m_server, m_alive, "", text, false));
     }
@@ -72,8 +73,8 @@ public:
     }
     bool EditSettings(SExcelExportSettings& settings) override {
         CComExcelExportSettingsDlg dialog(settings);
-        dialog.SetManual([](int topic) {
-            if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+        dialog.SetManual([this](int topic) {
+            if (CQvAdminController* admin = m_controller.Get()) admin->OpenManual(topic, false);
         });
         return dialog.DoModal(m_mainWindow) == IDOK;
     }
@@ -86,13 +87,15 @@ private:
     ITableViewServer& m_server;
     HWND m_mainWindow;
     std::weak_ptr<char> m_alive;
+    const CControllerSlot& m_controller;
 };
 
 // The exporter with the host it reports to.
 class CViewExport : public CViewExportHost, public CComExcelExport {
 public:
-    CViewExport(ITableViewServer& server, HWND mainWindow, std::weak_ptr<char> alive)
-        : CViewExportHost(server, mainWindow, std::move(alive)),
+    CViewExport(ITableViewServer& server, HWND mainWindow, std::weak_ptr<char> alive,
+                const CControllerSlot& controller)
+        : CViewExportHost(server, mainWindow, std::move(alive), controller),
           CComExcelExport(static_cast<IExcelExportHost&>(*this)) {}
 };
 
@@ -101,8 +104,8 @@ public:
 class CBookExport : public CViewExportHost, public COrderBookExcelExport {
 public:
     CBookExport(ITableViewServer& server, HWND mainWindow, std::weak_ptr<char> alive,
-                std::function<HWND()> owner)
-        : CViewExportHost(server, mainWindow, std::move(alive)),
+                const CControllerSlot& controller, std::function<HWND()> owner)
+        : CViewExportHost(server, mainWindow, std::move(alive), controller),
           COrderBookExcelExport(static_cast<IExcelExportHost&>(*this), std::move(owner)) {}
     void ExportSwitchedOff(HWND view) override {
         if (view && ::IsWindow(view)) CViewExportHost::ExportSwitchedOff(view);
@@ -128,8 +131,8 @@ QvModel::CModel* ModelOf(int index) {
 
 }  // namespace
 
-ServerServiceFactory MakeBookExportFactory() {
-    return [](CServerController& owner) -> std::unique_ptr<IServerService> {
+ServerServiceFactory MakeBookExportFactory(const CControllerSlot& controller) {
+    return [&controller](CServerController& owner) -> std::unique_ptr<IServerService> {
         const int index = owner.GetIndex();
         SKvpExportServices services;
         services.bookTable = [&owner](const std::string& market) {
@@ -161,8 +164,8 @@ ServerServiceFactory MakeBookExportFactory() {
         services.showError = [&owner](const std::string& caption, const std::string& text) {
             owner.GetHost().ShowError(caption, text, kEventError, true, true);
         };
-        services.stopped = [] {
-            if (CQvAdminController* admin = GetAdminController())
+        services.stopped = [&controller] {
+            if (CQvAdminController* admin = controller.Get())
                 admin->PostToMainWindow(mainframe::kStopOrderBookExportMessage, 0, 0);
         };
         services.today = [] {
@@ -182,7 +185,8 @@ ServerServiceFactory MakeBookExportFactory() {
     };
 }
 
-CProgramExport::CProgramExport(ViewServer viewServer) : m_viewServer(std::move(viewServer)) {
+CProgramExport::CProgramExport(ViewServer viewServer, const CControllerSlot& controller)
+    : m_viewServer(std::move(viewServer)), m_controller(controller) {
     m_timer = std::make_unique<QTimer>();
     m_timer->setInterval(kLinkTickMs);
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { OnLinkTick(); });
@@ -196,12 +200,12 @@ CProgramExport::~CProgramExport() {
 }
 
 std::unique_ptr<ITableViewExcelExport> CProgramExport::CreateExcelExport(ITableViewServer& server) {
-    return std::make_unique<CViewExport>(server, m_mainWindow, m_alive);
+    return std::make_unique<CViewExport>(server, m_mainWindow, m_alive, m_controller);
 }
 
 std::unique_ptr<IOrderBookExcelExport> CProgramExport::CreateBookExport(ITableViewServer& server,
                                                                         std::function<HWND()> owner) {
-    return std::make_unique<CBookExport>(server, m_mainWindow, m_alive, std::move(owner));
+    return std::make_unique<CBookExport>(server, m_mainWindow, m_alive, m_controller, std::move(owner));
 }
 
 void CProgramExport::OnLinkTick() {

@@ -12,6 +12,7 @@
 #include "terminal/server/ServerServices.h"
 #include "terminal/tableview/DdeCSVManager.h"
 #include "terminal/tableview/TableViewExcelExport.h"
+#include "terminal/program/ControllerSlot.h"
 
 class ITableViewServer;
 class QSocketNotifier;
@@ -21,12 +22,12 @@ namespace program {
 
 // The order-book workbook export of every server connection (kvp_exports.xml in the user's
 // configuration folder); its reports reach the event log on the GUI thread.
-ServerServiceFactory MakeBookExportFactory();
+ServerServiceFactory MakeBookExportFactory(const CControllerSlot& controller);
 
 class CProgramExport {
 public:
     using ViewServer = std::function<ITableViewServer*(int index)>;
-    explicit CProgramExport(ViewServer viewServer);
+    CProgramExport(ViewServer viewServer, const CControllerSlot& controller);
     ~CProgramExport();
     CProgramExport(const CProgramExport&) = delete;
     CProgramExport& operator=(const CProgramExport&) = delete;
@@ -45,6 +46,7 @@ private:
     void WatchServer();
 
     ViewServer m_viewServer;
+    const CControllerSlot& m_controller;
     HWND m_mainWindow = nullptr;
     CDdeCSVManagerUse m_manager;
     std::unique_ptr<QTimer> m_timer;

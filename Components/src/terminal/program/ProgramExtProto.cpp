@@ -10,6 +10,7 @@
 #include "terminal/extproto/ui/OwnOperationsDlg.h"
 #include "terminal/extproto/ui/RequestDataDlg.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -46,14 +47,11 @@ void SetExtProtoFactories(CServerServiceFactories& services) {
                  });
 }
 
-CProgramExtProto::CProgramExtProto(CServerControllerParts& parts,
+CProgramExtProto::CProgramExtProto(CServerControllerParts& parts, const CControllerSlot& controller,
                                    std::function<void(CSettings&)> saveSettings)
-    : m_parts(parts), m_saveSettings(std::move(saveSettings)) {}
+    : m_parts(parts), m_controller(controller), m_saveSettings(std::move(saveSettings)) {}
 
-HWND CProgramExtProto::Owner() const {
-    const HWND active = GetActiveWindow();
-    return active ? active : (m_frame ? m_frame->m_hWnd : nullptr);
-}
+HWND CProgramExtProto::Owner() const { return ActiveWindowOr(m_frame ? m_frame->m_hWnd : nullptr); }
 
 void CProgramExtProto::AddTo(mainframe::SFrameServices& services) {
     services.timerJobs.externalProtocol = [this] {
@@ -75,7 +73,7 @@ void CProgramExtProto::Attach(mainframe::CMainFrame& frame) {
 }
 
 void CProgramExtProto::OpenDataRequests() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CServerControllerBinding* first = First();
     CRequestData* requests = first ? first->GetController().GetRequestData() : nullptr;
     if (!admin || !requests) return;
@@ -99,7 +97,7 @@ void CProgramExtProto::OpenDataRequests() {
 }
 
 void CProgramExtProto::OpenArchive() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CServerControllerBinding* first = First();
     CRequestData* requests = first ? first->GetController().GetRequestData() : nullptr;
     if (!admin || !requests) return;

@@ -8,6 +8,7 @@
 
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CSettings;
 
@@ -21,7 +22,8 @@ public:
     static constexpr UINT kArchiveCommand = 33161;
 
     // `saveSettings` writes the settings file as the program does.
-    CProgramExtProto(CServerControllerParts& parts, std::function<void(CSettings&)> saveSettings);
+    CProgramExtProto(CServerControllerParts& parts, const CControllerSlot& controller,
+                     std::function<void(CSettings&)> saveSettings);
 
     // The timer job and the service's port for the messenger command.
     void AddTo(mainframe::SFrameServices& services);
@@ -35,6 +37,7 @@ private:
     HWND Owner() const;
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     std::function<void(CSettings&)> m_saveSettings;
     mainframe::CMainFrame* m_frame = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "terminal/backoffice/ui/TickersDlg.h"
 #include "terminal/backoffice/ui/TrafficControlDlg.h"
 #include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/history/HistoryProvider.h"
 #include "terminal/backoffice/ui/RowEditors.h"
@@ -124,8 +125,9 @@ constexpr int kChartKind = 3;
 // What the formula master takes of the application controller and of the first server.
 class CProgramFrame::CFormulaServices : public IFormulaMasterServices {
 public:
-    CFormulaServices(CServerControllerParts& parts, const SProgramPeers& peers)
-        : m_parts(parts), m_peers(peers) {}
+    CFormulaServices(CServerControllerParts& parts, const CControllerSlot& controller,
+                     const SProgramPeers& peers)
+        : m_parts(parts), m_controller(controller), m_peers(peers) {}
 
     CFormulaSettings& GetFormulaSettings() override { return Admin().GetFormulaSettings(); }
     void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -155,7 +157,7 @@ public:
 
 private:
     // The master opens only from the frame, while both exist.
-    static CQvAdminController& Admin() { return *GetAdminController(); }
+    CQvAdminController& Admin() const { return *m_controller.Get(); }
     CServerControllerBinding& First() { return *m_parts.GetBinding(0); }
     static std::vector<std::string> Codes(const QvModel::CMarketMap& markets) {
         std::vector<std::string> codes;
@@ -164,24 +166,29 @@ private:
     }
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     const SProgramPeers& m_peers;
 };
 
 CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
-                             CServerControllerParts& parts, const SProgramPeers& peers,
-                             bool closeWhenOffscreen, clients::CMarketScanners& scanners,
-                             clients::IScannerValues& scannerValues, COrderPacksModel& orderPacks)
+                             CServerControllerParts& parts, const CControllerSlot& controller,
+                             const SProgramPeers& peers, bool closeWhenOffscreen,
+                             clients::CMarketScanners& scanners, clients::IScannerValues& scannerValues,
+                             COrderPacksModel& orderPacks)
     : m_parts(parts),
+      m_controller(controller),
       m_peers(peers),
       m_closeWhenOffscreen(closeWhenOffscreen),
-      m_formulaServices(std::make_unique<CFormulaServices>(parts, peers)),
+      m_formulaServices(std::make_unique<CFormulaServices>(parts, controller, peers)),
       m_export(std::make_unique<CProgramExport>(
-          [this](int index) -> ITableViewServer* { return GetTableViewServer(index); })) {
+          [this](int index) -> ITableViewServer* { return GetTableViewServer(index); }, controller)) {
     mainframe::SFrameServices services;
     services.servers = std::move(servers);
     services.messageBox = peers.messageBox;
     services.restartProgram = peers.restart;
-    services.timerJobs.deleteOldLogFiles = [] { DeleteOldLogFiles(); };
+    services.timerJobs.deleteOldLogFiles = [this] {
+        if (CQvAdminController* admin = m_controller.Get()) admin->GetLogManager().DeleteOldLogFiles();
+    };
     // The broker's terminal is pinged while its connector's router runs.
     services.timerJobs.pingConnector = [] {
         if (!ConnectorsManager::IsRouterCreated() || !ConnectorsManager::IsBrevantConnectorActive()) return;
@@ -224,7 +231,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.makeChart = [this, &parts](int index, bool askForSeries) -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* binding = parts.GetBinding(index);
         CServerController* server = binding ? &binding->GetController() : nullptr;
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         const bool cached = admin && admin->GetSettings() && admin->GetSettings()->m_general.CachingEnabled;
         CHistoryProvider* history = nullptr;
         if (server && cached) history = server->GetHistoryCache();
@@ -234,15 +241,16 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     // The option graph reads the first server's calculator tables and draws its margin tab through the
     // program's margin library, under the firm of the user's margin settings.
     if (auto* library = dynamic_cast<CGoLibraryClient*>(parts.GetMarginLibraryClient()))
-        m_marginCurve = std::make_unique<CGoMarginCurveClient>(*library, MarginAccount);
+        m_marginCurve = std::make_unique<CGoMarginCurveClient>(
+            *library, [this] { return MarginAccount(m_controller.Get()); });
     services.makeOptionGraph = [this, &parts]() -> std::unique_ptr<IChildFrameView> {
         CServerControllerBinding* first = parts.GetBinding(0);
         if (!first) return nullptr;
         COptionGraphWindow::SServices graph =
-            MakeOptionGraphServices(m_frame->m_hWnd, &m_menus->GetHotKeys());
+            MakeOptionGraphServices(m_controller, m_frame->m_hWnd, &m_menus->GetHotKeys());
         return std::make_unique<COptionGraphWindow>(
             std::make_unique<CServerOptionGraphSources>(first->GetController(), m_marginCurve.get(),
-                                                        MarginAccount().firmcode),
+                                                        MarginAccount(m_controller.Get()).firmcode),
             std::move(graph));
     };
     services.optionDesk = [&parts]() -> IOptionDesk* {
@@ -273,9 +281,9 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? static_cast<int>(binding->GetController().GetCurrentClientId()) : -1;
     };
-    services.askTradesHistory = [&parts](const std::string& board, const std::string& instrument,
-                                         backoffice::SAllTradesHistoryRequest& answer) {
-        CQvAdminController* admin = GetAdminController();
+    services.askTradesHistory = [this, &parts](const std::string& board, const std::string& instrument,
+                                               backoffice::SAllTradesHistoryRequest& answer) {
+        CQvAdminController* admin = m_controller.Get();
         CServerControllerBinding* binding = parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
         if (!binding) return false;
         SAllTradesHistoryServices dialogServices;
@@ -325,8 +333,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
                        : nullptr;
         };
     }
-    services.takeConnectWithoutLoginDialog = [](int index) {
-        CQvAdminController* admin = GetAdminController();
+    services.takeConnectWithoutLoginDialog = [this](int index) {
+        CQvAdminController* admin = m_controller.Get();
         return admin && admin->TakeConnectWithoutLoginDialog(index);
     };
     services.isQvConnectorActive = [&parts] {
@@ -334,8 +342,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         return connectors && connectors->IsQvConnectorActive();
     };
     // The controllers always exist; a trading system is active when its controller was started.
-    services.currentServerIndex = [] {
-        CQvAdminController* admin = GetAdminController();
+    services.currentServerIndex = [this] {
+        CQvAdminController* admin = m_controller.Get();
         if (!admin) return 0;
         for (size_t i = 0; i < admin->GetServerControllerCount(); ++i)
             if (app::IServerController* server = admin->GetServerController(static_cast<int>(i));
@@ -364,9 +372,9 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding && binding->GetController().GetAlertList().GetCount() > 0;
     };
-    services.remindAlarm = [&parts](int index) {
+    services.remindAlarm = [this, &parts](int index) {
         CServerControllerBinding* binding = index >= 0 ? parts.GetBinding(index) : nullptr;
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         std::string name, wavePath;
         if (!binding || !admin || !admin->GetSoundPlayer() ||
             !binding->GetController().GetAlertList().FindAlarm(name, wavePath, nullptr))
@@ -386,8 +394,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         connectorName = connector->GetDisplayName();
         return true;
     };
-    services.eventLog = []() -> CEventLogController* {
-        CQvAdminController* admin = GetAdminController();
+    services.eventLog = [this]() -> CEventLogController* {
+        CQvAdminController* admin = m_controller.Get();
         return admin ? &admin->GetEventLog() : nullptr;
     };
     services.trafficCounters = [&parts](int index, unsigned& received, unsigned& sent) {
@@ -414,8 +422,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     };
     // The alert lists of the servers the frame knows, in index order.
     const size_t serverCount = services.servers.size();
-    services.showAlertWindow = [&parts, serverCount] {
-        const CQvAdminController* admin = GetAdminController();
+    services.showAlertWindow = [this, &parts, serverCount] {
+        const CQvAdminController* admin = m_controller.Get();
         CAlertMessageDlg::ShowAlertWindow(
             [&parts, serverCount] {
                 std::vector<CAlertController*> lists(serverCount, nullptr);
@@ -431,22 +439,22 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         const CErrorMessageDlg* window = CErrorMessageDlg::Current();
         return window ? window->m_hWnd : nullptr;
     };
-    services.singleWindowMode = [] {
-        CQvAdminController* admin = GetAdminController();
+    services.singleWindowMode = [this] {
+        CQvAdminController* admin = m_controller.Get();
         return admin && admin->IsSingleWindowMode();
     };
-    services.openManual = [](int topic, bool show) {
-        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, show);
+    services.openManual = [this](int topic, bool show) {
+        if (CQvAdminController* admin = m_controller.Get()) admin->OpenManual(topic, show);
     };
-    services.closeRowEditors = [] {
-        if (CQvAdminController* admin = GetAdminController()) admin->CloseRowEditors();
+    services.closeRowEditors = [this] {
+        if (CQvAdminController* admin = m_controller.Get()) admin->CloseRowEditors();
     };
-    services.lastMessageText = [] {
-        CQvAdminController* admin = GetAdminController();
+    services.lastMessageText = [this] {
+        CQvAdminController* admin = m_controller.Get();
         return admin ? admin->GetLastMessageText() : std::string();
     };
     services.saveSettings = [this] {
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         CSettings* current = admin ? admin->GetSettings() : nullptr;
         if (!current) return;
         if (m_saveSettings)
@@ -454,9 +462,9 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         else
             current->Save();
     };
-    services.defaultMarketAndClient = [] {
+    services.defaultMarketAndClient = [this] {
         mainframe::SDefaultMarketAndClient defaults;
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         const CSettings* current = admin ? admin->GetSettings() : nullptr;
         if (!current) return defaults;
         const STradeSettings& trade = current->m_trade;
@@ -467,9 +475,9 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         return defaults;
     };
     // The default market is named as the dictionary "markets" shows it.
-    services.setCurrentMarket = [&parts](const std::string& text) {
+    services.setCurrentMarket = [this, &parts](const std::string& text) {
         CServerControllerBinding* first = parts.GetBinding(0);
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         if (!first || !admin) return;
         std::string code = first->GetMarketCodeByText(text);
         if (code.empty()) code = text;
@@ -483,9 +491,9 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetTableCategoryName(category) : std::string();
     };
-    services.strategyWarnings = [] {
+    services.strategyWarnings = [this] {
         std::map<int, mainframe::SStrategyWarning> warnings;
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         if (CSettings* current = admin ? admin->GetSettings() : nullptr)
             for (const auto& [id, params] : current->GetStrategyTradeSettingsMap())
                 warnings[static_cast<int>(id)] = {params.AutoSignal, params.AutoSynch};
@@ -501,9 +509,9 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (ConnectorsSettings::ConnectorsEnabled() && ConnectorsManager::IsRouterCreated())
             ConnectorsManager::ReleaseRouter();
     };
-    services.setCurrentClientByLogin = [&parts](const std::string& login) {
+    services.setCurrentClientByLogin = [this, &parts](const std::string& login) {
         CServerControllerBinding* first = parts.GetBinding(0);
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         if (!first || !admin) return;
         const QvModel::SClientInfo client = first->GetModel().FindClientByLogin(login);
         if (client.id != -1) admin->SetCurrentClient(static_cast<int>(client.id));
@@ -525,25 +533,25 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* first = parts.GetBinding(0);
         return !first || !first->GetModel().IsMarketFilterOn() || first->GetModel().IsMarketChosen(market);
     };
-    m_menus = std::make_unique<CProgramMenus>(services.servers, settings, parts);
+    m_menus = std::make_unique<CProgramMenus>(services.servers, settings, parts, m_controller);
     m_menus->AddTo(services);
     m_database = std::make_unique<CProgramDatabase>(
-        parts, [this](int index) -> ITableViewServer* { return GetTableViewServer(index); });
+        parts, m_controller, [this](int index) -> ITableViewServer* { return GetTableViewServer(index); });
     m_database->AddTo(services);
-    m_extProto = std::make_unique<CProgramExtProto>(parts, [this](CSettings& saved) {
+    m_extProto = std::make_unique<CProgramExtProto>(parts, m_controller, [this](CSettings& saved) {
         if (m_saveSettings)
             m_saveSettings(saved);
         else
             saved.Save();
     });
     m_extProto->AddTo(services);
-    m_techAnalysis = std::make_unique<CProgramTechAnalysis>(parts, [this](CSettings& saved) {
+    m_techAnalysis = std::make_unique<CProgramTechAnalysis>(parts, m_controller, [this](CSettings& saved) {
         if (m_saveSettings)
             m_saveSettings(saved);
         else
             saved.Save();
     });
-    m_tickerTrust = std::make_unique<CProgramTickerTrust>(parts);
+    m_tickerTrust = std::make_unique<CProgramTickerTrust>(parts, m_controller);
     m_tickerTrust->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_database->Attach(*m_frame);
@@ -560,24 +568,25 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame->SetCommandHandler(kOptionDeskCommand, [this] { m_frame->OnOptionManager(); });
     m_frame->SetCommandHandler(kAboutCommand, [this] {
         CAboutDlg about;
-        about.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+        about.DoModal(ActiveWindowOr(m_frame->m_hWnd));
     });
-    m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
-    m_packs = std::make_unique<CProgramPacks>(orderPacks, peers, *m_frame);
-    m_panes = std::make_unique<CProgramPanes>(parts, *m_frame);
-    m_news = std::make_unique<CProgramNews>(parts, *m_frame);
+    m_clients =
+        std::make_unique<CProgramClients>(parts, m_controller, scanners, scannerValues, peers, *m_frame);
+    m_packs = std::make_unique<CProgramPacks>(orderPacks, m_controller, peers, *m_frame);
+    m_panes = std::make_unique<CProgramPanes>(parts, m_controller, *m_frame);
+    m_news = std::make_unique<CProgramNews>(parts, m_controller, *m_frame);
     m_talking = std::make_unique<CProgramTalking>(parts, *m_frame);
-    m_marketMaker = std::make_unique<CProgramMarketMaker>(parts, *m_frame, settings, [this, settings] {
-        if (!settings) return;
-        if (m_saveSettings)
-            m_saveSettings(*settings);
-        else
-            settings->Save();
-    });
+    m_marketMaker =
+        std::make_unique<CProgramMarketMaker>(parts, m_controller, *m_frame, settings, [this, settings] {
+            if (!settings) return;
+            if (m_saveSettings)
+                m_saveSettings(*settings);
+            else
+                settings->Save();
+        });
     RegisterWindowRestorers();
-    m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
-        m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
-    });
+    m_frame->SetCommandHandler(kHotKeySettingsCommand,
+                               [this] { m_menus->OpenHotKeySettings(ActiveWindowOr(m_frame->m_hWnd)); });
     if (CServerControllerBinding* first = parts.GetBinding(0))
         m_serverTime = std::make_unique<CServerTimeConsumer>(first->GetController(), *m_frame);
 }
@@ -621,7 +630,9 @@ void CProgramFrame::RegisterWindowRestorers() {
         COptionGraph3DWindow::kViewKind,
         [this](const CViewConfig& record, bool visible) -> HWND {
             CServerControllerBinding* first = m_parts.GetBinding(0);
-            return first ? RestoreOptionGraph3DWindow(*m_frame, first->GetController(), record, visible) : nullptr;
+            return first ? RestoreOptionGraph3DWindow(m_controller, *m_frame, first->GetController(), record,
+                                                      visible)
+                         : nullptr;
         },
         deskReady, "3D График");
     for (const int kind : {kOrderBookExKind, kOldOrderBookKind})
@@ -637,16 +648,16 @@ void CProgramFrame::RegisterWindowRestorers() {
 }
 
 void CProgramFrame::OpenChangePassword() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     if (!admin) return;
     const int index = admin->GetCurrentServerIndex();
     CChangePasswordDlg dialog(index, admin->GetServerController(index));
-    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+    dialog.DoModal(ActiveWindowOr(m_frame->m_hWnd));
 }
 
 // Not while a row editor is open: its market selector lists the markets the choice changes.
 void CProgramFrame::OpenMarketsChoice() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CServerControllerBinding* first = m_parts.GetBinding(0);
     if (!first || (admin && admin->GetOpenEditor())) return;
     SMarketsDlgServices services;
@@ -660,12 +671,12 @@ void CProgramFrame::OpenMarketsChoice() {
         if (admin) admin->RefreshMarketsView();
     };
     CTab_View_Markets dialog(std::move(services));
-    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+    dialog.DoModal(ActiveWindowOr(m_frame->m_hWnd));
 }
 
 // Once the first server's initial load has ended: its blocks, boards and instruments are known then.
 void CProgramFrame::OpenBookExportSettings() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CServerControllerBinding* binding = m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
     if (!binding) binding = m_parts.GetBinding(0);
     if (!binding) return;
@@ -690,11 +701,11 @@ void CProgramFrame::OpenBookExportSettings() {
     CComKVPExcelExportSettingsDlg dialog(
         service ? &service->GetManager() : nullptr, std::move(available),
         [&model](const std::string& code) { return model.GetMarket(code).name; });
-    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+    dialog.DoModal(ActiveWindowOr(m_frame->m_hWnd));
 }
 
 void CProgramFrame::OpenTrafficControl() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CSettings* settings = admin ? admin->GetSettings() : nullptr;
     CServerControllerBinding* first = m_parts.GetBinding(0);
     if (!settings || !first || !first->GetController().IsReady()) return;
@@ -747,11 +758,11 @@ void CProgramFrame::OpenTrafficControl() {
     };
     services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
     Tab_Traffic_Control dialog(std::move(services));
-    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+    dialog.DoModal(ActiveWindowOr(m_frame->m_hWnd));
 }
 
 void CProgramFrame::OpenTickers(const std::string& table) {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CSettings* settings = admin ? admin->GetSettings() : nullptr;
     CServerControllerBinding* first = m_parts.GetBinding(0);
     if (!settings || !first) return;
@@ -784,11 +795,11 @@ void CProgramFrame::OpenTickers(const std::string& table) {
     };
     services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
     Tab_Tickers dialog(table, std::move(services));
-    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+    dialog.DoModal(ActiveWindowOr(m_frame->m_hWnd));
 }
 
 void CProgramFrame::OpenSettings() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CSettings* settings = admin ? admin->GetSettings() : nullptr;
     if (!settings) return;
     SSettingsSheetServices services;
@@ -826,7 +837,7 @@ void CProgramFrame::OpenSettings() {
         services.pageMakers.push_back(
             [settings](bool compact) { return std::make_unique<CSettingsGOLibrary>(*settings, compact); });
     CSettingsSheet sheet(std::move(services));
-    if (sheet.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd) != IDOK) return;
+    if (sheet.DoModal(ActiveWindowOr(m_frame->m_hWnd)) != IDOK) return;
     sheet.SaveSettings();
     m_frame->BuildMenus(15);
     m_frame->ApplyUserLayout(false);
@@ -907,12 +918,12 @@ STradePageServices CProgramFrame::MakeTradePageServices(CSettings& settings) {
     };
     trade.checkSendAllDeals = [] { ConnectorsSettings::CheckSendAllDealsStrategies(); };
     trade.checkBrevantComServer = [] { return CheckBrevantComServer(); };
-    trade.showError = [](const std::string& caption, const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController())
+    trade.showError = [this](const std::string& caption, const std::string& text) {
+        if (CQvAdminController* admin = m_controller.Get())
             admin->ShowError(caption, text, kEventError, 0, true, true);
     };
-    trade.text = [](UINT id) {
-        CQvAdminController* admin = GetAdminController();
+    trade.text = [this](UINT id) {
+        CQvAdminController* admin = m_controller.Get();
         return admin ? admin->LoadString(id) : std::string();
     };
     return trade;
@@ -920,7 +931,7 @@ STradePageServices CProgramFrame::MakeTradePageServices(CSettings& settings) {
 
 // Over the main window, modal; the views take changed formulas from the message the master posts.
 void CProgramFrame::OpenFormulaMaster() {
-    if (!GetAdminController() || !m_parts.GetBinding(0)) return;
+    if (!m_controller.Get() || !m_parts.GetBinding(0)) return;
     CPropertySheet_FormulaMaster sheet(*m_formulaServices);
     sheet.DoModal(m_frame->m_hWnd);
 }
@@ -940,34 +951,35 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
     std::unique_ptr<CServerTableViewServer>& server = m_viewServers[index];
     if (!server) {
         server = std::make_unique<CServerTableViewServer>(binding->GetController());
-        server->SetClientFilter([](const std::string& table, QvDb2::CTableFilter& filter) {
-            CQvAdminController* admin = GetAdminController();
+        server->SetClientFilter([this](const std::string& table, QvDb2::CTableFilter& filter) {
+            CQvAdminController* admin = m_controller.Get();
             return admin && admin->ApplyClientFilter(table, filter);
         });
         CServerTableViewServer::SApplication application;
-        application.showRowEditor = [](const SEditRowRequest& request) {
-            CQvAdminController* admin = GetAdminController();
+        application.showRowEditor = [this](const SEditRowRequest& request) {
+            CQvAdminController* admin = m_controller.Get();
             return admin && admin->ShowRowEditor(request, false);
         };
-        application.warnMarketNotChosen = [] {
-            if (CQvAdminController* admin = GetAdminController()) admin->WarnMarketNotChosen();
+        application.warnMarketNotChosen = [this] {
+            if (CQvAdminController* admin = m_controller.Get()) admin->WarnMarketNotChosen();
         };
-        application.workspaces = [](std::map<int, std::string>& workspaces) {
-            CQvAdminController* admin = GetAdminController();
+        application.workspaces = [this](std::map<int, std::string>& workspaces) {
+            CQvAdminController* admin = m_controller.Get();
             if (!admin) return 0;
             admin->GetWorkspaceWindows(workspaces);
             return admin->GetCurrentWorkspace();
         };
-        application.riskControl = [] {
-            CQvAdminController* admin = GetAdminController();
+        application.riskControl = [this] {
+            CQvAdminController* admin = m_controller.Get();
             return admin && admin->IsRiskControl();
         };
-        application.openOrderBook = [](int serverIndex, const std::string& board, const std::string& code) {
-            if (CQvAdminController* admin = GetAdminController())
+        application.openOrderBook = [this](int serverIndex, const std::string& board,
+                                           const std::string& code) {
+            if (CQvAdminController* admin = m_controller.Get())
                 admin->OpenOrderBookEx(board, code, serverIndex);
         };
-        application.openChart = [](int serverIndex, const std::string& board, const std::string& code) {
-            if (CQvAdminController* admin = GetAdminController()) admin->OpenChart(board, code, serverIndex);
+        application.openChart = [this](int serverIndex, const std::string& board, const std::string& code) {
+            if (CQvAdminController* admin = m_controller.Get()) admin->OpenChart(board, code, serverIndex);
         };
         // The option desk's cells say why an implied volatility was not found.
         application.cellHint = [this, index](const std::string& table, const std::string& code,
@@ -1028,7 +1040,7 @@ HWND CProgramFrame::OpenChart(const app::TableViewOptions& options, Win32::CConf
                     WriteDefaultGraphConfig(server, options.instrument, options.market, instrument, *node,
                                             options.serverIndex);
                 } catch (const Win32::CException& e) {
-                    if (CQvAdminController* admin = GetAdminController())
+                    if (CQvAdminController* admin = m_controller.Get())
                         admin->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, true, true);
                 }
             }

@@ -56,24 +56,24 @@ std::unique_ptr<Win32::CConfigNode> DefaultLookNode() {
     return node;
 }
 
-HWND OpenGraph3D(mainframe::CMainFrame* frame, CServerController& server, const std::string& position,
-                 bool visible, const CViewConfig* record) {
+HWND OpenGraph3D(const CControllerSlot& controller, mainframe::CMainFrame* frame, CServerController& server,
+                 const std::string& position, bool visible, const CViewConfig* record) {
     SOptionGraph3DServices services;
     services.graphs = server.GetQv3DGraph();
     services.underlying = [&server](const std::string& name) { return PositionUnderlying(server, name); };
-    services.reportError = [](const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController())
+    services.reportError = [&controller](const std::string& text) {
+        if (CQvAdminController* admin = controller.Get())
             admin->GetEventLog().AddEvent(kEventError, text, "");
     };
-    services.showError = [](const std::string& where, const std::string& what) {
-        if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, what, 0, 0, true, true);
+    services.showError = [&controller](const std::string& where, const std::string& what) {
+        if (CQvAdminController* admin = controller.Get()) admin->ShowError(where, what, 0, 0, true, true);
     };
-    services.desks = [](std::map<int, std::string>& desks) {
-        CQvAdminController* admin = GetAdminController();
+    services.desks = [&controller](std::map<int, std::string>& desks) {
+        CQvAdminController* admin = controller.Get();
         return admin ? admin->GetWorkspaceWindows(desks) : -1;
     };
-    services.moveToDesk = [](HWND child, int desk) {
-        if (CQvAdminController* admin = GetAdminController())
+    services.moveToDesk = [&controller](HWND child, int desk) {
+        if (CQvAdminController* admin = controller.Get())
             admin->PostToMainWindow(kViewMoveToDeskMessage, reinterpret_cast<WPARAM>(child), desk);
     };
     services.manageTemplates = [mainWindow = frame->m_hWnd](HWND owner, std::string& name) {
@@ -105,14 +105,15 @@ HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, boo
     mainframe::CMainFrame* frame = program.GetFrame();
     CServerControllerBinding* first = program.GetBinding(0);
     if (!frame || !first) return nullptr;
-    return OpenGraph3D(frame, first->GetController(), position, visible, nullptr);
+    return OpenGraph3D(program.GetControllerSlot(), frame, first->GetController(), position, visible,
+                       nullptr);
 }
 
-HWND RestoreOptionGraph3DWindow(mainframe::CMainFrame& frame, CServerController& server, const CViewConfig& record,
-                                bool visible) {
+HWND RestoreOptionGraph3DWindow(const CControllerSlot& controller, mainframe::CMainFrame& frame,
+                                CServerController& server, const CViewConfig& record, bool visible) {
     const std::string position = record.privateNode ? record.privateNode->GetAttribute("position", "") : "";
     if (position.empty()) return nullptr;
-    return OpenGraph3D(&frame, server, position, visible, &record);
+    return OpenGraph3D(controller, &frame, server, position, visible, &record);
 }
 
 }  // namespace program

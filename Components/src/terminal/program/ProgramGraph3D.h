@@ -13,6 +13,7 @@ class CMainFrame;
 
 namespace program {
 
+class CControllerSlot;
 class CProgram;
 
 // The frame, or null when the program has no main window or first server. A frame whose graphs the
@@ -20,7 +21,7 @@ class CProgram;
 HWND OpenOptionGraph3DWindow(CProgram& program, const std::string& position, bool visible = true);
 // The window a desktop record describes (its position, look, desk and placement); null when the record
 // names no position.
-HWND RestoreOptionGraph3DWindow(mainframe::CMainFrame& frame, CServerController& server, const CViewConfig& record,
-                                bool visible);
+HWND RestoreOptionGraph3DWindow(const CControllerSlot& controller, mainframe::CMainFrame& frame,
+                                CServerController& server, const CViewConfig& record, bool visible);
 
 }  // namespace program

@@ -12,11 +12,13 @@
 namespace program {
 namespace {
 
-MarketmakerFactoryImpl::SServices MakeServices(CServerControllerParts& parts, IMarketMakerWindows& windows,
-                                               CSettings* settings, std::function<void()> saveSettings) {
+MarketmakerFactoryImpl::SServices MakeServices(CServerControllerParts& parts,
+                                               const CControllerSlot& controller,
+                                               IMarketMakerWindows& windows, CSettings* settings,
+                                               std::function<void()> saveSettings) {
     MarketmakerFactoryImpl::SServices services;
-    services.currentMarket = [&parts]() -> std::unique_ptr<IMarketMakerMarket> {
-        CQvAdminController* admin = GetAdminController();
+    services.currentMarket = [&parts, &controller]() -> std::unique_ptr<IMarketMakerMarket> {
+        CQvAdminController* admin = controller.Get();
         CServerControllerBinding* binding = parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
         if (!binding) return nullptr;
         return std::make_unique<CServerMarketMakerMarket>(binding->GetController());
@@ -29,13 +31,14 @@ MarketmakerFactoryImpl::SServices MakeServices(CServerControllerParts& parts, IM
 
 }  // namespace
 
-CProgramMarketMaker::CProgramMarketMaker(CServerControllerParts& parts, mainframe::CMainFrame& frame,
-                                         CSettings* settings, std::function<void()> saveSettings)
+CProgramMarketMaker::CProgramMarketMaker(CServerControllerParts& parts, const CControllerSlot& controller,
+                                         mainframe::CMainFrame& frame, CSettings* settings,
+                                         std::function<void()> saveSettings)
     : m_windows([&frame](std::unique_ptr<IChildFrameView> view, HWND parent) {
           auto child = std::make_unique<mainframe::CChildFrame>(std::move(view), nullptr, -1, &frame);
           return mainframe::CChildFrame::Open(std::move(child), parent);
       }),
-      m_factory(MakeServices(parts, m_windows, settings, std::move(saveSettings))) {
+      m_factory(MakeServices(parts, controller, m_windows, settings, std::move(saveSettings))) {
     frame.SetCommandHandler(kRobotCommand, [this, &frame] { m_factory.OpenRobot(frame.GetMdiClient()); });
 }
 

@@ -8,6 +8,7 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/strategies/MarketmakerFactory.h"
 #include "terminal/strategies/ui/MarketMakerWindows.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CServerControllerParts;
 class CSettings;
@@ -18,7 +19,8 @@ class CProgramMarketMaker {
 public:
     static constexpr UINT kRobotCommand = 33547;
 
-    CProgramMarketMaker(CServerControllerParts& parts, mainframe::CMainFrame& frame, CSettings* settings,
+    CProgramMarketMaker(CServerControllerParts& parts, const CControllerSlot& controller,
+                        mainframe::CMainFrame& frame, CSettings* settings,
                         std::function<void()> saveSettings);
 
     MarketmakerFactoryImpl& GetFactory() { return m_factory; }

@@ -24,25 +24,23 @@
 namespace program {
 
 CProgramMenus::CProgramMenus(std::vector<app::IServerController*> servers, CSettings* settings,
-                             CServerControllerParts& parts)
-    : m_servers(std::move(servers)),
-      m_settings(settings),
-      m_parts(parts) {
+                             CServerControllerParts& parts, const CControllerSlot& controller)
+    : m_servers(std::move(servers)), m_settings(settings), m_parts(parts), m_controller(controller) {
     // The texts of the commands come from the main menu, read afresh each time.
     app::ui::SetMenuResourceLoader(
         [](UINT id) { return ::LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id))); });
     mainframe::CHotKeys::SReports reports;
-    reports.eventLogError = [](const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController())
+    reports.eventLogError = [this](const std::string& text) {
+        if (CQvAdminController* admin = m_controller.Get())
             admin->GetEventLog().AddEvent(kEventError, text, "");
     };
-    reports.showError = [](const std::string& caption, const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController())
+    reports.showError = [this](const std::string& caption, const std::string& text) {
+        if (CQvAdminController* admin = m_controller.Get())
             admin->ShowError(caption, text, 0, 0, false, true);
     };
     m_hotKeys = std::make_unique<mainframe::CHotKeysManager>(
-        [](bool menu, UINT id) {
-            CQvAdminController* admin = GetAdminController();
+        [this](bool menu, UINT id) {
+            CQvAdminController* admin = m_controller.Get();
             if (!admin) return std::string();
             return menu ? admin->GetMenuItemText(id) : admin->LoadString(id);
         },
@@ -74,7 +72,7 @@ void CProgramMenus::AddTo(mainframe::SFrameServices& services) {
         return false;
     };
     const auto current = [this] {
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         return m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
     };
     services.menus.ownBrokerStatus = [current] {
@@ -103,8 +101,8 @@ void CProgramMenus::AddTo(mainframe::SFrameServices& services) {
         const CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
         return desk && desk->IsReady();
     };
-    services.menus.showError = [](const std::string& caption, const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController())
+    services.menus.showError = [this](const std::string& caption, const std::string& text) {
+        if (CQvAdminController* admin = m_controller.Get())
             admin->ShowError(caption, text, 0, 0, false, true);
     };
     services.menus.hotKeys = m_hotKeys.get();

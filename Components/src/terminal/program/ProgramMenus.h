@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CSettings;
 class CServerControllerParts;
@@ -19,7 +20,7 @@ namespace program {
 class CProgramMenus {
 public:
     CProgramMenus(std::vector<app::IServerController*> servers, CSettings* settings,
-                  CServerControllerParts& parts);
+                  CServerControllerParts& parts, const CControllerSlot& controller);
     ~CProgramMenus();
 
     // Fills the frame's menu services; the frame must go before this object.
@@ -34,6 +35,7 @@ private:
     std::vector<app::IServerController*> m_servers;
     CSettings* m_settings;
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     std::unique_ptr<mainframe::CHotKeysManager> m_hotKeys;
 };
 

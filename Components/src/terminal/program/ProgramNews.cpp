@@ -12,9 +12,11 @@
 
 namespace program {
 
-CProgramNews::CProgramNews(CServerControllerParts& parts, mainframe::CMainFrame& frame)
+CProgramNews::CProgramNews(CServerControllerParts& parts, const CControllerSlot& controller,
+                           mainframe::CMainFrame& frame)
     : CDataConsumer(parts.GetBinding(0) ? &parts.GetBinding(0)->GetController() : nullptr),
       m_parts(parts),
+      m_controller(controller),
       m_frame(frame) {
     m_frame.SetCommandHandler(kNewsCommand, [this] { OpenNewsView(); });
     m_frame.SetWindowRestorer(CNewsView::kViewKind, [this](const CViewConfig& record, bool) {
@@ -82,8 +84,8 @@ SNewsEditServices CProgramNews::EditServices() {
     services.postToMainWindow = [main](UINT message, WPARAM wParam, LPARAM lParam) {
         ::PostMessage(main, message, wParam, lParam);
     };
-    services.workspaces = [](std::map<int, std::string>& workspaces) {
-        CQvAdminController* admin = GetAdminController();
+    services.workspaces = [this](std::map<int, std::string>& workspaces) {
+        CQvAdminController* admin = m_controller.Get();
         if (!admin) return -1;
         admin->GetWorkspaceWindows(workspaces);
         return admin->GetCurrentWorkspace();
@@ -98,7 +100,7 @@ SNewsEditServices CProgramNews::EditServices() {
 }
 
 HWND CProgramNews::OpenNewsWindow(const Win32::CConfigNode& node, bool visible) {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     const bool single = admin && admin->GetSettings()->m_general.NewsSingleDialog;
     if (const std::vector<CNewsWindow*> open = NewsWindows(); single && !open.empty()) {
         CNewsWindow* window = open.front();

@@ -12,6 +12,7 @@
 #include "terminal/program/Program.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/program/ControllerSlot.h"
 
 namespace program {
 
@@ -19,7 +20,8 @@ class CProgramNews : public QvController::CDataConsumer {
 public:
     static constexpr UINT kNewsCommand = 33111;
 
-    CProgramNews(CServerControllerParts& parts, mainframe::CMainFrame& frame);
+    CProgramNews(CServerControllerParts& parts, const CControllerSlot& controller,
+                 mainframe::CMainFrame& frame);
     ~CProgramNews() override;
 
     HWND OpenNewsView();
@@ -41,6 +43,7 @@ private:
     static void SetNewsIcon(HWND frame, const SLogNews& item);
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     mainframe::CMainFrame& m_frame;
 };
 

@@ -58,6 +58,7 @@
 #include "terminal/export/ExportDB.h"
 #include "terminal/export/OrderBookExportManager.h"
 #include "terminal/foundation/System.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/mainframe/settings/ui/SettingsTradePage.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
@@ -112,9 +113,8 @@ std::vector<SQuoteMarket> OfferedMarkets(CServerControllerBinding* first, bool c
 }
 
 // The user's margin library account, its empty codes filled.
-SGoLibrarySettings MarginAccount() {
-    CQvAdminController* admin = GetAdminController();
-    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+SGoLibrarySettings MarginAccount(app::IMainWindowServices* window) {
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     SGoLibrarySettings account = settings ? settings->m_goLibrary : SGoLibrarySettings{};
     account.FillEmptyCodes();
     return account;
@@ -131,9 +131,7 @@ bool ChooseOptionIssuer(CServerControllerParts& parts, mainframe::CMainFrame& fr
     for (SQuoteMarket& offered : OfferedMarkets(first, false))
         markets.push_back({offered.code, offered.name, std::move(offered.instruments)});
     CEmitentSelectionDlg dialog(OptionIssuers(*desk->optionSecurities), std::move(markets));
-    if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : frame.m_hWnd) != IDOK ||
-        dialog.GetIssuer().empty())
-        return false;
+    if (dialog.DoModal(ActiveWindowOr(frame.m_hWnd)) != IDOK || dialog.GetIssuer().empty()) return false;
     issuer = dialog.GetIssuer();
     instruments.clear();
     if (QvDb2::CTable* futures = desk->futuresQuotesIndex) {
@@ -168,7 +166,7 @@ void CProgram::CParts::RegisterModulatorMenu() {
         SOptionGraphPositions chosen;
         chosen.names = positions;
         CServerControllerBinding* first = GetBinding(0);
-        const HWND owner = GetActiveWindow() ? GetActiveWindow() : frame->GetFrame().m_hWnd;
+        const HWND owner = ActiveWindowOr(frame->GetFrame().m_hWnd);
         if (!EditOptionGraphSettings(kTemplateSheetOwn, platform::ui::LoadStringText(IDS_OPTGRAPH_SETTINGS),
                                      &chosen, first ? first->GetController().GetDataSource() : nullptr, look,
                                      nullptr, owner))
@@ -183,8 +181,8 @@ void CProgram::CParts::RegisterModulatorMenu() {
     };
     openers.graph3D = [this](const std::string& position) { OpenOptionGraph3DWindow(m_program, position); };
     RegisterOptionGraphTemplateEditor();
-    COptionGraphSettingsSheet::HelpOpener() = [](int topic) {
-        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+    COptionGraphSettingsSheet::HelpOpener() = [&controller = m_controller](int topic) {
+        if (CQvAdminController* admin = controller.Get()) admin->OpenManual(topic, false);
     };
     openers.canGraph3D = [this] {
         CServerControllerBinding* first = GetBinding(0);
@@ -220,8 +218,8 @@ void CProgram::CParts::RegisterModulatorMenu() {
         return std::make_unique<tablemenus::CTableViewContextCalculationQuotes>();
     });
 
-    COptCalcSettingsSheet::HelpOpener() = [](int topic) {
-        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+    COptCalcSettingsSheet::HelpOpener() = [&controller = m_controller](int topic) {
+        if (CQvAdminController* admin = controller.Get()) admin->OpenManual(topic, false);
     };
     // The modulator's position dialogs, the second asked while the settings say so.
     CTableView_OptionCalculator::SDeskOpeners& desk = CTableView_OptionCalculator::DeskOpeners();
@@ -231,8 +229,9 @@ void CProgram::CParts::RegisterModulatorMenu() {
         name = dialog.GetPositionName();
         return true;
     };
-    desk.messageBox = [](HWND owner, const std::string& text, const std::string& caption, UINT type) {
-        CQvAdminController* admin = GetAdminController();
+    desk.messageBox = [&controller = m_controller](HWND owner, const std::string& text,
+                                                   const std::string& caption, UINT type) {
+        CQvAdminController* admin = controller.Get();
         return admin ? admin->MessageBoxText(owner, text, caption, type)
                      : MessageBox(owner, text.c_str(), caption.c_str(), type);
     };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/app/Services.h"
 #include "terminal/app/settings/SettingsRecords.h"
 #include "terminal/program/ProgramParts.h"
 #include "terminal/server/ServerBinding.h"
@@ -17,7 +18,7 @@ namespace program {
 std::vector<SQuoteMarket> OfferedMarkets(CServerControllerBinding* first, bool chosenOnly);
 
 // The user's margin library account, its empty codes filled.
-SGoLibrarySettings MarginAccount();
+SGoLibrarySettings MarginAccount(app::IMainWindowServices* window);
 
 // "Менеджер опционов": the issuer among those of the option securities, and the quotes its desk shows,
 // those of its futures and the extra ones chosen.

@@ -4,12 +4,14 @@
 // a curve's line and a text.
 
 #include "terminal/options/ui/OptionGraphWindow.h"
+#include "terminal/program/ControllerSlot.h"
 
 class IHotKeysManager;
 
 namespace program {
 
 // Message boxes go over the active window, else over the main frame.
-COptionGraphWindow::SServices MakeOptionGraphServices(HWND mainFrame, IHotKeysManager* hotKeys);
+COptionGraphWindow::SServices MakeOptionGraphServices(const CControllerSlot& controller, HWND mainFrame,
+                                                      IHotKeysManager* hotKeys);
 
 }  // namespace program

@@ -19,7 +19,8 @@ constexpr UINT kNewOrderAccelerator = 32987;
 
 }  // namespace
 
-SOrderPacksServices MakeOrderPacksServices(CServerControllerParts& parts, const SProgramPeers& peers) {
+SOrderPacksServices MakeOrderPacksServices(CServerControllerParts& parts, const CControllerSlot& controller,
+                                           const SProgramPeers& peers) {
     SOrderPacksServices services;
     services.server = [&parts](int index) -> CServerController* {
         CServerControllerBinding* binding = parts.GetBinding(index);
@@ -34,28 +35,27 @@ SOrderPacksServices MakeOrderPacksServices(CServerControllerParts& parts, const 
         return binding ? binding->GetModel().GetCurrentClient().id : 0;
     };
     services.signTemplatePath = GetAssignmentTemplatePath();
-    services.report = [](const std::string& caption, const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError(caption, text, 0, 0, true, true);
+    services.report = [&controller](const std::string& caption, const std::string& text) {
+        if (CQvAdminController* admin = controller.Get()) admin->ShowError(caption, text, 0, 0, true, true);
     };
-    services.ask = [&peers](const std::string& caption, const std::string& text) {
+    services.ask = [&peers, &controller](const std::string& caption, const std::string& text) {
         const UINT type = MB_YESNO | MB_ICONQUESTION;
         if (peers.messageBox) return peers.messageBox(text, caption, type) == IDYES;
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = controller.Get();
         return admin &&
                admin->GetWindowSystem().MessageBox(admin->GetMainWindow(), text, caption, type) == IDYES;
     };
-    services.confirmOrders = [] {
-        CQvAdminController* admin = GetAdminController();
+    services.confirmOrders = [&controller] {
+        CQvAdminController* admin = controller.Get();
         CSettings* settings = admin ? admin->GetSettings() : nullptr;
         return !settings || settings->IsWarningOn("order");
     };
     return services;
 }
 
-CProgramPacks::CProgramPacks(COrderPacksModel& model, const SProgramPeers& peers,
-                             mainframe::CMainFrame& frame)
-    : m_model(model), m_peers(peers), m_frame(frame) {
+CProgramPacks::CProgramPacks(COrderPacksModel& model, const CControllerSlot& controller,
+                             const SProgramPeers& peers, mainframe::CMainFrame& frame)
+    : m_model(model), m_controller(controller), m_peers(peers), m_frame(frame) {
     CTabEdit_Order2::SetOrderPacks(&m_model);
     m_frame.SetCommandHandler(kOrderPacksCommand, [this] { OpenOrderPacksView(); });
     m_frame.SetOrderToPackHandler([this](WPARAM wParam, LPARAM lParam) { OnOrderToPack(wParam, lParam); });
@@ -98,7 +98,7 @@ SOrderPacksViewServices CProgramPacks::MakeViewServices() {
     // the pack its "В пакет" puts a new order in. Sent, not posted: the order lives only this call.
     services.openTicket = [this](const SOrderFormState* order, const std::string& packName) {
         ::SendMessage(m_frame.m_hWnd, WM_COMMAND, MAKEWPARAM(kNewOrderAccelerator, 0), 0);
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         app::IRowEditor* editor = admin ? admin->GetOpenEditor() : nullptr;
         const HWND ticket =
             editor && dynamic_cast<CTabEdit_Order2*>(editor) ? editor->GetEditorWindow() : nullptr;

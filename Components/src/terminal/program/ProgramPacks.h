@@ -8,17 +8,20 @@
 #include "terminal/orders/OrderPacks.h"
 #include "terminal/orders/ui/OrderPacksView.h"
 #include "terminal/program/Program.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CServerControllerParts;
 
 namespace program {
 
 // The model's services over the program's servers and the application controller.
-SOrderPacksServices MakeOrderPacksServices(CServerControllerParts& parts, const SProgramPeers& peers);
+SOrderPacksServices MakeOrderPacksServices(CServerControllerParts& parts, const CControllerSlot& controller,
+                                           const SProgramPeers& peers);
 
 class CProgramPacks {
 public:
-    CProgramPacks(COrderPacksModel& model, const SProgramPeers& peers, mainframe::CMainFrame& frame);
+    CProgramPacks(COrderPacksModel& model, const CControllerSlot& controller, const SProgramPeers& peers,
+                  mainframe::CMainFrame& frame);
     ~CProgramPacks();
 
     // The open view comes to the front; null when the frame could not make one.
@@ -35,6 +38,7 @@ private:
     SOrderPacksViewServices MakeViewServices();
 
     COrderPacksModel& m_model;
+    const CControllerSlot& m_controller;
     const SProgramPeers& m_peers;
     mainframe::CMainFrame& m_frame;
 };

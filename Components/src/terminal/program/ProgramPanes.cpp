@@ -17,8 +17,9 @@ private:
     CProgramPanes& m_panes;
 };
 
-CProgramPanes::CProgramPanes(CServerControllerParts& parts, mainframe::CMainFrame& frame)
-    : m_parts(parts), m_frame(frame) {
+CProgramPanes::CProgramPanes(CServerControllerParts& parts, const CControllerSlot& controller,
+                             mainframe::CMainFrame& frame)
+    : m_parts(parts), m_controller(controller), m_frame(frame) {
     for (int index = 0; index < 2; ++index)
         if (CServerControllerBinding* binding = m_parts.GetBinding(index))
             m_watches.push_back(std::make_unique<CConnectionWatch>(binding->GetController(), *this));
@@ -27,7 +28,7 @@ CProgramPanes::CProgramPanes(CServerControllerParts& parts, mainframe::CMainFram
 CProgramPanes::~CProgramPanes() { DetachPanes(); }
 
 CServerController* CProgramPanes::CurrentServer() const {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CServerControllerBinding* binding = m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
     return binding ? &binding->GetController() : nullptr;
 }
@@ -40,11 +41,11 @@ void CProgramPanes::AttachPanes() {
         m_files = std::make_unique<CFilesDockingWindow>(std::move(services));
         m_files->Create(files);
     }
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     if (const HWND events = m_frame.GetDockingPane(mainframe::kEventsPane); events && admin && !m_events) {
         m_events = std::make_unique<CEventsDockingWindow>(
-            admin->GetEventLog(), [](const SLogEvent& event, int index) {
-                if (CQvAdminController* controller = GetAdminController())
+            admin->GetEventLog(), [this](const SLogEvent& event, int index) {
+                if (CQvAdminController* controller = m_controller.Get())
                     controller->ShowLoggedEvent(event, index);
             });
         m_events->Create(events);
@@ -77,7 +78,7 @@ void CProgramPanes::FollowConnection() {
         m_info->SetOffline();
         return;
     }
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     const CSettings* settings = admin ? admin->GetSettings() : nullptr;
     const size_t index = static_cast<size_t>(admin ? admin->GetCurrentServerIndex() : 0);
     SInfoConnection info;

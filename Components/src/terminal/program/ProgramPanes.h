@@ -14,12 +14,14 @@
 #include "terminal/program/Program.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/program/ControllerSlot.h"
 
 namespace program {
 
 class CProgramPanes : public platform::ui::IdleHandler {
 public:
-    CProgramPanes(CServerControllerParts& parts, mainframe::CMainFrame& frame);
+    CProgramPanes(CServerControllerParts& parts, const CControllerSlot& controller,
+                  mainframe::CMainFrame& frame);
     CProgramPanes(const CProgramPanes&) = delete;
     CProgramPanes& operator=(const CProgramPanes&) = delete;
     ~CProgramPanes() override;
@@ -42,6 +44,7 @@ private:
     class CConnectionWatch;
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     mainframe::CMainFrame& m_frame;
     std::unique_ptr<CFilesDockingWindow> m_files;
     std::unique_ptr<CEventsDockingWindow> m_events;

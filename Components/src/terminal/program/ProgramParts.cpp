@@ -155,14 +155,16 @@ void DropShowsWaitingForDialogs() {
 CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     : m_program(program),
       m_closeWhenOffscreen(closeWhenOffscreen),
-      m_routes([this](int index) { return GetBinding(index); }),
+      m_controller(program.GetControllerSlot()),
+      m_routes([this](int index) { return GetBinding(index); }, m_controller),
+      m_connectors(m_controller),
       m_scannerValues([this]() -> CServerController* {
           CServerControllerBinding* first = GetBinding(0);
           return first ? &first->GetController() : nullptr;
       }),
       m_goLibrary(GetProgramFolder() + "fo2ls_dll.so"),
-      m_modelatorPoints([](const std::string& caption, const std::string& text) {
-          if (CQvAdminController* admin = GetAdminController())
+      m_modelatorPoints([this](const std::string& caption, const std::string& text) {
+          if (CQvAdminController* admin = m_controller.Get())
               admin->ShowError(caption, text, 0, 0, true, true);
       }) {
     if (m_program.GetPeers().zerediGatewayPort > 0)
@@ -173,8 +175,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     // Each scanner's alert window, over the main window; the program's message boxes answer it.
     m_scanners.SetAlertFactory([this]() -> std::unique_ptr<clients::IScannerAlert> {
         clients::SScannerAlertServices services;
-        services.mainWindow = [] {
-            CQvAdminController* admin = GetAdminController();
+        services.mainWindow = [this] {
+            CQvAdminController* admin = m_controller.Get();
             return admin ? admin->GetMainWindow() : nullptr;
         };
         services.messageBox = m_program.GetPeers().messageBox;
@@ -182,19 +184,19 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     });
     // The program has no view of the talking system yet: it is never the one in front.
     SMessageLogServices messaging;
-    messaging.mainWindow = [] {
-        CQvAdminController* admin = GetAdminController();
+    messaging.mainWindow = [this] {
+        CQvAdminController* admin = m_controller.Get();
         return admin ? admin->GetMainWindow() : nullptr;
     };
     // The demo server's address never reaches the user's file.
     messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
-    m_services.Set(EServerService::OrderBookExcelExport, MakeBookExportFactory());
+    m_services.Set(EServerService::OrderBookExcelExport, MakeBookExportFactory(m_controller));
     m_services.Set(EServerService::DatabaseExport, MakeExportDBFactory());
     m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory(&m_modelatorPoints));
     // The daily cap of a position order's drift runs is the user's setting.
-    m_services.Set(EServerService::DynamicOrders, MakeDynamicOrdersFactory(MakeProgramOrderGate, [] {
-                       CQvAdminController* admin = GetAdminController();
+    m_services.Set(EServerService::DynamicOrders, MakeDynamicOrdersFactory(MakeProgramOrderGate, [this] {
+                       CQvAdminController* admin = m_controller.Get();
                        return admin ? admin->GetSettings()->GetDynamicOrderDriftRuns()
                                     : CSettings::kDefaultDynamicOrderDriftRuns;
                    }));
@@ -204,13 +206,13 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
         MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
     // A received file opens in another program only when the user says so.
     SFileLogServices files;
-    files.ask = [](const std::string& question) {
-        CQvAdminController* admin = GetAdminController();
+    files.ask = [this](const std::string& question) {
+        CQvAdminController* admin = m_controller.Get();
         return admin && admin->GetWindowSystem().MessageBox(admin->GetMainWindow(), question, "Файл",
                                                             MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
-    files.openDocument = [](const std::string& path) {
-        CQvAdminController* admin = GetAdminController();
+    files.openDocument = [this](const std::string& path) {
+        CQvAdminController* admin = m_controller.Get();
         return admin && admin->GetWindowSystem().OpenDocument(path);
     };
     SetPortraitServices(files);
@@ -236,7 +238,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     // The first server's export to analysis programs.
     SetTechAnalysisFactory(m_services);
     // The first server's ticker tape and trust manager.
-    SetTickerTrustFactories(m_services);
+    SetTickerTrustFactories(m_services, m_controller);
     m_strategyBoxes = std::make_unique<CStrategyBoxes>();
     SetStrategyBoxes(m_strategyBoxes.get());
     m_strategyEditor = std::make_unique<CProgramStrategyEditor>();
@@ -267,7 +269,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     CSettings* settings = m_host.GetSettings();
     if (settings) m_demo.Apply(*settings, m_program.GetPeers(), &m_connectors.GetQvSettings());
     // The row editors open over the main frame: their factory learns them with it.
-    if (CQvAdminController* admin = GetAdminController()) {
+    if (CQvAdminController* admin = m_controller.Get()) {
         const SProgramFolderTightening folders = TightenProgramFolders();
         for (const std::string& folder : folders.tightened)
             admin->AddEvent(
@@ -302,7 +304,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         return first ? first->GetController().GetQv3DGraph() : nullptr;
     });
     auto frame =
-        std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
+        std::make_unique<CProgramFrame>(m_servers, settings, *this, m_controller, m_program.GetPeers(),
                                         m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
@@ -312,20 +314,20 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
                                            if (CProgramFrame* shown = GetFrame())
                                                shown->GetFrame().SaveExitDesktop();
                                        },
-                                       [](const std::string& text) {
-                                           if (CQvAdminController* admin = GetAdminController())
+                                       [this](const std::string& text) {
+                                           if (CQvAdminController* admin = m_controller.Get())
                                                admin->GetEventLog().AddEvent(kEventWarning, text,
                                                                              "HTML-формы");
                                        }});
     // "Запросить вывод ден. средств…" and "Перечислить денежные средства": a new request in its form.
     for (const auto& [command, table] :
          {std::pair<UINT, const char*>{33437, "TRANSACTIONS"}, {33586, "RUR_TRANSACTIONS"}})
-        frame->GetFrame().SetCommandHandler(command, [table = std::string(table)] {
+        frame->GetFrame().SetCommandHandler(command, [this, table = std::string(table)] {
             SEditRowRequest request;
             request.m_nServer = 0;
             request.m_strTable = table;
             request.m_nOperation = SEditRowRequest::kNew;
-            if (CQvAdminController* admin = GetAdminController()) admin->ShowTransactionForm(request);
+            if (CQvAdminController* admin = m_controller.Get()) admin->ShowTransactionForm(request);
         });
     return frame;
 }
@@ -336,7 +338,7 @@ void CProgram::CParts::SaveSettings(CSettings& settings) {
 }
 
 void CProgram::CParts::OnLanguageSet(int) {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CSettings* settings = admin ? admin->GetSettings() : nullptr;
     if (!settings) return;
     settings_pages::KeepCursorOrder(settings->m_trade.Controls,
@@ -347,9 +349,9 @@ void CProgram::CParts::OnLanguageSet(int) {
 // windows that come up by themselves; the dialog over the main window, each picture in a child frame
 // centred in the MDI client.
 void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
-    files.askPortrait = [](std::function<std::string()> question, std::function<void(bool)> answered) {
-        ShowAfterGathering([question, answered](std::function<void()> ended) {
-            CQvAdminController* admin = GetAdminController();
+    files.askPortrait = [this](std::function<std::string()> question, std::function<void(bool)> answered) {
+        ShowAfterGathering([this, question, answered](std::function<void()> ended) {
+            CQvAdminController* admin = m_controller.Get();
             const bool yes =
                 admin && admin->GetWindowSystem().MessageBox(nullptr, question(), "Открытие портрета рынка",
                                                              MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -357,15 +359,15 @@ void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
             answered(yes);
         });
     };
-    files.tell = [](const std::string& text, const std::string& caption) {
-        ShowWhenNoDialogIsActive([text, caption](std::function<void()> ended) {
-            if (CQvAdminController* admin = GetAdminController())
+    files.tell = [this](const std::string& text, const std::string& caption) {
+        ShowWhenNoDialogIsActive([this, text, caption](std::function<void()> ended) {
+            if (CQvAdminController* admin = m_controller.Get())
                 admin->GetWindowSystem().MessageBox(nullptr, text, caption, MB_OK | MB_ICONINFORMATION);
             ended();
         });
     };
     files.showPortraits = [this](std::vector<SPatternEntry> entries, const std::string& path) {
-        CQvAdminController* admin = GetAdminController();
+        CQvAdminController* admin = m_controller.Get();
         CMarketPortraits::Show(
             std::move(entries), path,
             [this](const SPatternEntry& entry, const std::string& portraitPath) {
@@ -396,7 +398,7 @@ void CProgram::CParts::SetPortraitServices(SFileLogServices& files) {
 }
 
 CProgramFrame* CProgram::CParts::GetFrame() const {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     return admin ? dynamic_cast<CProgramFrame*>(admin->GetMainFrame()) : nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/options/GoLibraryClient.h"
 #include "terminal/options/ModelatorPoints.h"
+#include "terminal/program/ControllerSlot.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramAutoTrading.h"
 #include "terminal/program/ProgramClients.h"
@@ -50,9 +51,9 @@ class CServerTimeConsumer;
 class CProgramFrame : public app::IMainFrame {
 public:
     CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
-                  CServerControllerParts& parts, const SProgramPeers& peers, bool closeWhenOffscreen,
-                  clients::CMarketScanners& scanners, clients::IScannerValues& scannerValues,
-                  COrderPacksModel& orderPacks);
+                  CServerControllerParts& parts, const CControllerSlot& controller,
+                  const SProgramPeers& peers, bool closeWhenOffscreen, clients::CMarketScanners& scanners,
+                  clients::IScannerValues& scannerValues, COrderPacksModel& orderPacks);
     ~CProgramFrame() override;
 
     mainframe::CMainFrame& GetFrame() { return *m_frame; }
@@ -110,6 +111,7 @@ private:
     STradePageServices MakeTradePageServices(CSettings& settings);
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     const SProgramPeers& m_peers;
     bool m_closeWhenOffscreen;
     std::unique_ptr<CFormulaServices> m_formulaServices;
@@ -243,11 +245,12 @@ private:
     void RegisterModulatorMenu();
     CProgram& m_program;
     bool m_closeWhenOffscreen;
+    const CControllerSlot& m_controller;
     CDemoServer m_demo;
     CProgramRoutes m_routes;
     CProgramConnectors m_connectors;
     // The routes hand it out as their strategies; it goes before them.
-    CProgramAutoTrading m_autoTrading{m_routes};
+    CProgramAutoTrading m_autoTrading{m_routes, m_controller};
     std::vector<app::IServerController*> m_servers;  // owned by the application controller
     // The user's market scanners, read by the first server; loaded and saved as scanners.xml.
     clients::CMarketScanners m_scanners;

@@ -33,7 +33,8 @@ private:
 
 }  // namespace
 
-CProgramRoutes::CProgramRoutes(BindingLookup bindings) : m_bindings(std::move(bindings)) {
+CProgramRoutes::CProgramRoutes(BindingLookup bindings, const CControllerSlot& controller)
+    : m_bindings(std::move(bindings)), m_controller(controller) {
     connectors::SetRouteServices(this);
 }
 
@@ -109,7 +110,7 @@ CServerController* CProgramRoutes::GetServerController(int index) {
 }
 
 CServerController* CProgramRoutes::GetCurrentServerController() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     return GetServerController(admin ? admin->GetCurrentServerIndex() : 0);
 }
 
@@ -119,7 +120,7 @@ QvModel::CModel* CProgramRoutes::GetModel(int index) {
 }
 
 QvModel::CModel* CProgramRoutes::GetCurrentModel() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     return GetModel(admin ? admin->GetCurrentServerIndex() : 0);
 }
 
@@ -142,12 +143,12 @@ void CProgramRoutes::DisconnectAll() {
 }
 
 CSettings* CProgramRoutes::GetSettings() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     return admin ? admin->GetSettings() : nullptr;
 }
 
 bool CProgramRoutes::ConfirmOrder(COrder& order) {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     return admin && admin->ConfirmOrder(order) != 0;
 }
 
@@ -159,7 +160,7 @@ std::shared_ptr<app::IOrderConfirmDialog> CProgramRoutes::MakeConfirmDialog(COrd
 
 void CProgramRoutes::ShowError(const std::string& caption, const std::string& text, int kind, bool log,
                                bool show) {
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text, kind, 0, show, log);
+    if (CQvAdminController* admin = m_controller.Get()) admin->ShowError(caption, text, kind, 0, show, log);
 }
 
 void CProgramRoutes::PostToGui(std::function<void()> work) {

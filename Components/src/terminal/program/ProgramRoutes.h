@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "terminal/connectors/RouteServices.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CServerControllerBinding;
 
@@ -15,7 +16,7 @@ class CProgramRoutes : public connectors::IRouteServices {
 public:
     // The bindings of the server controllers by index; null without one.
     using BindingLookup = std::function<CServerControllerBinding*(int index)>;
-    explicit CProgramRoutes(BindingLookup bindings);
+    CProgramRoutes(BindingLookup bindings, const CControllerSlot& controller);
     ~CProgramRoutes() override;
     CProgramRoutes(const CProgramRoutes&) = delete;
     CProgramRoutes& operator=(const CProgramRoutes&) = delete;
@@ -52,6 +53,7 @@ public:
 
 private:
     BindingLookup m_bindings;
+    const CControllerSlot& m_controller;
     std::unique_ptr<CRouter> m_router;
     connectors::IStrategyOrders* m_strategies = nullptr;
 };

@@ -69,15 +69,17 @@ private:
 // first connection record.
 class CSettingsStore : public app::IProgramStore {
 public:
-    explicit CSettingsStore(CDemoServer& demo) : m_demo(demo) {}
+    CSettingsStore(const CControllerSlot& controller, CDemoServer& demo)
+        : m_controller(controller), m_demo(demo) {}
     std::string GetName() const override { return "config.xml"; }
     void Load() override {}
     void Save() override {
-        CSettings* settings = GetAdminController() ? GetAdminController()->GetSettings() : nullptr;
+        CSettings* settings = m_controller.Get() ? m_controller.Get()->GetSettings() : nullptr;
         if (settings) m_demo.Save(*settings);
     }
 
 private:
+    const CControllerSlot& m_controller;
     CDemoServer& m_demo;
 };
 
@@ -87,8 +89,8 @@ private:
 // come from the settings, the catalog from the first server.
 class CTemplatesStore : public app::IProgramStore, private ITemplateStoreHost {
 public:
-    CTemplatesStore(CServerControllerParts& parts, CDemoServer& demo)
-        : m_parts(parts), m_demo(demo), m_store(GetTemplatesFolder(), "", *this) {
+    CTemplatesStore(CServerControllerParts& parts, const CControllerSlot& controller, CDemoServer& demo)
+        : m_parts(parts), m_controller(controller), m_demo(demo), m_store(GetTemplatesFolder(), "", *this) {
         SetTemplateStore(&m_store);
     }
     ~CTemplatesStore() override {
@@ -102,15 +104,12 @@ public:
     }
 
 private:
-    static CSettings* Settings() {
-        return GetAdminController() ? GetAdminController()->GetSettings() : nullptr;
-    }
+    CSettings* Settings() const { return m_controller.Get() ? m_controller.Get()->GetSettings() : nullptr; }
     void LogError(const std::string& text) override {
-        if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(0, text, "");
+        if (CQvAdminController* admin = m_controller.Get()) admin->AddEvent(0, text, "");
     }
     void ShowError(const std::string& caption, const std::string& text) override {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError(caption, text, 0, 0, true, true);
+        if (CQvAdminController* admin = m_controller.Get()) admin->ShowError(caption, text, 0, 0, true, true);
     }
     std::string GetDefaultTemplateName(int kind, int tableType) override {
         CSettings* settings = Settings();
@@ -129,6 +128,7 @@ private:
     }
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     CDemoServer& m_demo;
     CTemplateStore m_store;
 };
@@ -139,13 +139,13 @@ private:
 std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores() {
     std::vector<std::unique_ptr<app::IProgramStore>> stores;
     stores.push_back(std::make_unique<CMarketsStore>());
-    stores.push_back(std::make_unique<CSettingsStore>(m_demo));
-    stores.push_back(std::make_unique<CTemplatesStore>(*this, m_demo));
-    m_orderPacks.SetServices(MakeOrderPacksServices(*this, m_program.GetPeers()));
+    stores.push_back(std::make_unique<CSettingsStore>(m_controller, m_demo));
+    stores.push_back(std::make_unique<CTemplatesStore>(*this, m_controller, m_demo));
+    m_orderPacks.SetServices(MakeOrderPacksServices(*this, m_controller, m_program.GetPeers()));
     stores.push_back(std::make_unique<COrderPacksStore>(m_orderPacks));
     stores.push_back(std::make_unique<clients::CMarketScannersStore>(
-        m_scanners, [](const std::string& caption, const std::string& text) {
-            if (CQvAdminController* admin = GetAdminController())
+        m_scanners, [this](const std::string& caption, const std::string& text) {
+            if (CQvAdminController* admin = m_controller.Get())
                 admin->ShowError(caption, text, 0, 0, true, true);
         }));
     stores.push_back(std::make_unique<CModelatorPointsStore>(m_modelatorPoints));

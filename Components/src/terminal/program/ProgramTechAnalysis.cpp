@@ -10,6 +10,7 @@
 #include "terminal/export/ExportTechAnalysis.h"
 #include "terminal/export/ui/SettingsExportTADlg.h"
 #include "terminal/extproto/ui/RenameDlg.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/res/export/Resource.h"
 
 namespace program {
@@ -18,14 +19,11 @@ void SetTechAnalysisFactory(CServerServiceFactories& services) {
     services.Set(EServerService::TechAnalysisExport, MakeTechAnalysisExportFactory());
 }
 
-CProgramTechAnalysis::CProgramTechAnalysis(CServerControllerParts& parts,
+CProgramTechAnalysis::CProgramTechAnalysis(CServerControllerParts& parts, const CControllerSlot& controller,
                                            std::function<void(CSettings&)> saveSettings)
-    : m_parts(parts), m_saveSettings(std::move(saveSettings)) {}
+    : m_parts(parts), m_controller(controller), m_saveSettings(std::move(saveSettings)) {}
 
-HWND CProgramTechAnalysis::Owner() const {
-    const HWND active = GetActiveWindow();
-    return active ? active : (m_frame ? m_frame->m_hWnd : nullptr);
-}
+HWND CProgramTechAnalysis::Owner() const { return ActiveWindowOr(m_frame ? m_frame->m_hWnd : nullptr); }
 
 void CProgramTechAnalysis::Attach(mainframe::CMainFrame& frame) {
     m_frame = &frame;
@@ -34,7 +32,7 @@ void CProgramTechAnalysis::Attach(mainframe::CMainFrame& frame) {
 
 bool CProgramTechAnalysis::TellStatus(int status) const {
     if (status == kExportTARunning) return false;
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     if (!admin) return true;
     const UINT text = status == kExportTALibraryMissing ? IDS_EXPORT_TA_NO_LIBRARY : IDS_EXPORT_TA_NO_STUB;
     ::MessageBox(Owner(), admin->LoadString(text).c_str(), admin->LoadString(IDS_EXPORT_TA_CAPTION).c_str(),
@@ -43,7 +41,7 @@ bool CProgramTechAnalysis::TellStatus(int status) const {
 }
 
 void CProgramTechAnalysis::OpenExportSettings() {
-    CQvAdminController* admin = GetAdminController();
+    CQvAdminController* admin = m_controller.Get();
     CServerControllerBinding* first = m_parts.GetBinding(0);
     CSettings* settings = admin ? admin->GetSettings() : nullptr;
     if (!first || !settings) return;

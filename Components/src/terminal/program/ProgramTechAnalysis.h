@@ -7,6 +7,7 @@
 
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CSettings;
 
@@ -19,7 +20,8 @@ public:
     static constexpr UINT kExportCommand = 33109;
 
     // `saveSettings` writes the settings file as the program does.
-    CProgramTechAnalysis(CServerControllerParts& parts, std::function<void(CSettings&)> saveSettings);
+    CProgramTechAnalysis(CServerControllerParts& parts, const CControllerSlot& controller,
+                         std::function<void(CSettings&)> saveSettings);
 
     void Attach(mainframe::CMainFrame& frame);
     void OpenExportSettings();
@@ -30,6 +32,7 @@ private:
     bool TellStatus(int status) const;
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     std::function<void(CSettings&)> m_saveSettings;
     mainframe::CMainFrame* m_frame = nullptr;
 };

@@ -12,9 +12,9 @@
 
 namespace program {
 
-void SetTickerTrustFactories(CServerServiceFactories& services) {
-    services.Set(EServerService::TickerTape, MakeTickerTapeFactory([] {
-                     CQvAdminController* admin = GetAdminController();
+void SetTickerTrustFactories(CServerServiceFactories& services, const CControllerSlot& controller) {
+    services.Set(EServerService::TickerTape, MakeTickerTapeFactory([&controller] {
+                     CQvAdminController* admin = controller.Get();
                      const HWND main = admin ? admin->GetMainWindow() : nullptr;
                      return main && ::IsIconic(main);
                  }));
@@ -36,9 +36,8 @@ const char* StartFailure(int kind) {
     }
 }
 
-void LogError(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->GetEventLog().AddEvent(kEventError, text, "");
+void LogError(const CControllerSlot& controller, const std::string& text) {
+    if (CQvAdminController* admin = controller.Get()) admin->GetEventLog().AddEvent(kEventError, text, "");
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ int CProgramTickerTrust::StartTrustManager() {
         if (started) server.SetTrustManagement(true);
         return started;
     } catch (const Win32::CException& e) {
-        LogError(e.GetMessage());
+        LogError(m_controller, e.GetMessage());
         return 0;
     }
 }
@@ -75,7 +74,7 @@ void CProgramTickerTrust::OnGroupOperation(std::unique_ptr<STrustGroupOperation>
         return;
     }
     if (!StartTrustManager()) {
-        LogError(StartFailure(kind));
+        LogError(m_controller, StartFailure(kind));
         return;
     }
     trust->SetPendingOperation(kind, std::move(operation));
@@ -95,7 +94,7 @@ bool CProgramTickerTrust::RetryGroupOperations(bool giveUp) {
     }
     if (!giveUp) return false;
     trust->DropPendingOperations();
-    LogError(StartFailure(kTrustGroupOrder));
+    LogError(m_controller, StartFailure(kTrustGroupOrder));
     return true;
 }
 

@@ -6,13 +6,14 @@
 // строку" adds a row's instrument to the tape.
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/program/ControllerSlot.h"
 
 class CQvTickerTapeManager;
 class CTrustManagerDll;
 
 namespace program {
 
-void SetTickerTrustFactories(CServerServiceFactories& services);
+void SetTickerTrustFactories(CServerServiceFactories& services, const CControllerSlot& controller);
 
 class CProgramTickerTrust {
 public:
@@ -21,7 +22,8 @@ public:
     // The frame timer that tries the pending group operations again.
     static constexpr UINT kGroupOrderTimer = 10;
 
-    explicit CProgramTickerTrust(CServerControllerParts& parts) : m_parts(parts) {}
+    CProgramTickerTrust(CServerControllerParts& parts, const CControllerSlot& controller)
+        : m_parts(parts), m_controller(controller) {}
     ~CProgramTickerTrust();
 
     void AddTo(mainframe::SFrameServices& services);
@@ -39,6 +41,7 @@ private:
     CTrustManagerDll* TrustManager() const;
 
     CServerControllerParts& m_parts;
+    const CControllerSlot& m_controller;
     mainframe::CMainFrame* m_frame = nullptr;
 };
 

@@ -7,7 +7,6 @@
 #include <map>
 
 #include "platform/kernel/MessageBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
@@ -16,6 +15,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/comm/RequestText.h"
+#include "terminal/server/ServerAreaServices.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -245,8 +245,8 @@ constexpr UINT kErrorCaption = 40001;         // "Ошибка"
 constexpr UINT kConfirmationCaption = 40036;  // "Подтверждение"
 
 std::string LoadCaption(UINT id, const char* fallback) {
-    CQvAdminController* controller = GetAdminController();
-    const std::string text = controller ? controller->LoadString(id) : std::string();
+    const app::IMessages* messages = ServerAreaServices().messages;
+    const std::string text = messages ? messages->LoadString(id) : std::string();
     return text.empty() ? fallback : text;
 }
 
@@ -262,8 +262,8 @@ void Tell(const SOrderAction& action, const std::string& text) {
         action.caption.empty() ? LoadCaption(kErrorCaption, "Ошибка") : action.caption;
     if (action.tell)
         action.tell(caption, text);
-    else if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(caption, text, kEventError, 0, true, true);
+    else if (app::IMessages* messages = ServerAreaServices().messages)
+        messages->ShowError(caption, text, kEventError, 0, true, true);
 }
 
 CServerController* ServerOf(const SOrderAction& action, const SGateOrder& order) {
@@ -282,17 +282,18 @@ void Fail(SOrderAction& action, SGateOrder& order, const std::string& why) {
 }
 
 bool WarningOn(const std::string& name) {
-    CQvAdminController* controller = GetAdminController();
-    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    app::IMainWindowServices* window = ServerAreaServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     return !settings || settings->IsWarningOn(name);
 }
 
 // `noFirst`: "Нет" is the default button, so that Enter alone does not send.
 bool AskYesNo(HWND owner, const std::string& text, const std::string& caption, bool noFirst = false) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return false;
-    return controller->MessageBoxText(owner ? owner : controller->GetMainWindow(), text, caption,
-                                      MB_ICONQUESTION | MB_YESNO | (noFirst ? MB_DEFBUTTON2 : 0)) == IDYES;
+    const app::ServiceSet& services = ServerAreaServices();
+    if (!services.messages) return false;
+    if (!owner && services.window) owner = services.window->GetMainWindow();
+    return services.messages->MessageBoxText(
+               owner, text, caption, MB_ICONQUESTION | MB_YESNO | (noFirst ? MB_DEFBUTTON2 : 0)) == IDYES;
 }
 
 bool AskYesNo(const SOrderAction& action, const std::string& text) {

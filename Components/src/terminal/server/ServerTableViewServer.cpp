@@ -4,12 +4,12 @@
 
 #include "terminal/app/settings/Settings.h"
 #include "terminal/formulas/columns/FormulaFields.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/DataOnDemand.h"
+#include "terminal/server/ServerAreaServices.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerModel.h"
 #include "terminal/server/valuation/ServerValuation.h"
@@ -159,9 +159,10 @@ bool CServerTableViewServer::IsTradingBlocked() {
 }
 
 bool CServerTableViewServer::OffersTrustOperations() {
-    CQvAdminController* admin = GetAdminController();
+    const app::IServerAccess* servers = ServerAreaServices().servers;
     CServerController* current =
-        admin ? m_controller.GetHost().GetServerController(admin->GetCurrentServerIndex()) : MainController();
+        servers ? m_controller.GetHost().GetServerController(servers->GetCurrentServerIndex())
+                : MainController();
     return current && current->IsConnected() && current->GetService(EServerService::TrustManager);
 }
 

@@ -6,9 +6,9 @@
 #include <exception>
 #include <set>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/strategies/IndicatorCalculator.h"
 #include "terminal/strategies/Strategy.h"
+#include "terminal/strategies/StrategyServices.h"
 
 namespace {
 
@@ -178,8 +178,8 @@ public:
     }
     int GetType() const override { return kOperatorDoNothing; }
     std::string GetText() const override {
-        CQvAdminController* admin = GetAdminController();
-        std::string text = admin ? admin->LoadString(kDoNothingText) : std::string();
+        app::IMessages* messages = StrategyServices().messages;
+        std::string text = messages ? messages->LoadString(kDoNothingText) : std::string();
         return text.empty() ? "Не используется" : text;
     }
 };

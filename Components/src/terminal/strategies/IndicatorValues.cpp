@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/strategies/StrategyServices.h"
 
 CIndicatorLibrary* GetProgramIndicatorLibrary() {
-    CQvAdminController* admin = GetAdminController();
-    return admin ? admin->GetIndicatorLibrary() : nullptr;
+    app::IMainWindowServices* window = StrategyServices().window;
+    return window ? window->GetIndicatorLibrary() : nullptr;
 }
 
 bool IsIntegerOptInput(const TA_OptInputParameterInfo* info) {

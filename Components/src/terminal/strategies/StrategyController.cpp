@@ -2,31 +2,32 @@
 
 #include "terminal/foundation/Exception.h"
 #include "platform/kernel/MessageBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/foundation/FileNames.h"
 #include "terminal/strategies/StrategyMarket.h"
+#include "terminal/strategies/StrategyServices.h"
 
 namespace {
 
 SStrategyStorageReports ProgramReports() {
     SStrategyStorageReports reports;
     reports.logError = [](const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(kEventError, text);
+        if (app::IMessages* messages = StrategyServices().messages) messages->AddEvent(kEventError, text);
     };
     reports.showError = [](const std::string& caption, const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text);
+        if (app::IMessages* messages = StrategyServices().messages)
+            messages->ShowError(caption, text, kEventError, 0, true, true);
     };
     return reports;
 }
 
 bool AskProgram(const CStrategy& strategy) {
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return false;
+    app::IMessages* messages = StrategyServices().messages;
+    if (!messages) return false;
     const std::string text = "Стратегия \"" + strategy.GetName() +
                              "\" загружена из файла и будет выставлять заявки.\nРазрешить ей торговать?";
-    return admin->MessageBoxText(nullptr, text, "Работа стратегии", MB_ICONQUESTION | MB_YESNO) == IDYES;
+    return messages->MessageBoxText(nullptr, text, "Работа стратегии", MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 }  // namespace
@@ -50,8 +51,8 @@ void CStrategyController::DeleteAll() {
             m_unasked.erase(at->second.get());
             at->second.reset();
         } catch (const Win32::CException& e) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
+            if (app::IMessages* messages = StrategyServices().messages)
+                messages->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
             return;
         } catch (...) {
             return;
@@ -120,8 +121,8 @@ void CStrategyController::RecalculateAll(StrategySource window) {
         try {
             strategy->Recalculate(window);
         } catch (const Win32::CException& e) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
+            if (app::IMessages* messages = StrategyServices().messages)
+                messages->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
         } catch (const std::exception&) {
         }
     }

@@ -1,6 +1,5 @@
 #include "terminal/strategies/StrategyMarket.h"
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/orderbook/OrderPlacement.h"
@@ -8,6 +7,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerHost.h"
+#include "terminal/strategies/StrategyServices.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/strategies/StrategyController.h"
 
@@ -98,8 +98,8 @@ double CServerStrategyMarket::GetQuote(const std::string& market, const std::str
 
 bool CServerStrategyMarket::GetDerivativeLimits(const std::string& market, const std::string& security,
                                                 double& low, double& high) const {
-    CQvAdminController* admin = GetAdminController();
-    return admin && admin->GetDerivativeQuoteValues(market, security, low, high, m_server.GetIndex());
+    app::IServerAccess* servers = StrategyServices().servers;
+    return servers && servers->GetDerivativeQuoteValues(market, security, low, high, m_server.GetIndex());
 }
 
 bool CServerStrategyMarket::HasActiveOrder(const std::string& market, const std::string& security,

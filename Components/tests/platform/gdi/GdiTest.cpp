@@ -457,6 +457,8 @@ TEST(DeviceContext, FittingLengthFromOneLayoutIsTheFrontDroppingCharactersFinds)
         {"a mark at a line's end", "ааа &бббббббб &&вв&", narrow, DT_EXPANDTABS},
         {"line feeds", lines + "конец", 200, DT_EXPANDTABS},
         {"ending in a line feed", lines, 200, DT_EXPANDTABS},
+        {"a line feed after a tab to the line's end", "а\t\nаа\t\nааа\t\nаааа\t\nааааа\t\nаааааа\t\nб",
+         narrow, DT_EXPANDTABS},
         {"a word longer than the line", "а " + std::string(60, 'x') + " б " + std::string(60, 'y'), narrow,
          DT_NOPREFIX},
         {"one line", "Цена", 200, DT_NOPREFIX},
@@ -471,17 +473,29 @@ TEST(DeviceContext, FittingLengthFromOneLayoutIsTheFrontDroppingCharactersFinds)
         for (const int height : {lineHeight, lineHeight + 1, 2 * lineHeight + 1,
                                  3 * lineHeight + lineHeight / 2, 6 * lineHeight + 2, 40 * lineHeight}) {
             SCOPED_TRACE(std::string(c.name) + ", under " + std::to_string(height));
-            int textHeight = -1;
-            const int fitting =
-                DrawTextFittingLength(canvas.dc, c.text.c_str(), static_cast<int>(c.text.size()),
-                                      RECT{0, 0, c.width, 0}, c.format, height, &textHeight);
-            EXPECT_EQ(fitting, FittingByDropping(canvas.dc, c.text, c.width, c.format, height));
-            EXPECT_EQ(textHeight, wholeHeight);
+            const auto measured = [&](const std::string& text) {
+                RECT rect{0, 0, c.width, 0};
+                return DrawText(canvas.dc, text.c_str(), static_cast<int>(text.size()), &rect,
+                                DT_CALCRECT | DT_WORDBREAK | c.format);
+            };
+            // A prefix ending in a mark takes the text's first character as its mnemonic.
+            for (const std::string prefix : {"", "12:00:00 Оператор: ", "Оп&"}) {
+                SCOPED_TRACE("after \"" + prefix + "\"");
+                const SFittingFront fit =
+                    DrawTextFittingFront(canvas.dc, c.text, RECT{0, 0, c.width, 0}, c.format, height, prefix);
+                EXPECT_EQ(fit.length, FittingByDropping(canvas.dc, c.text, c.width, c.format, height));
+                EXPECT_EQ(fit.textHeight, wholeHeight);
+                const int restDrawn = measured(c.text.substr(static_cast<size_t>(fit.length)));
+                EXPECT_GE(fit.restHeight, restDrawn) << "the rest's height is never under what it measures";
+                EXPECT_LE(fit.restHeight, restDrawn + 2 * (lineHeight + 1)) << "nor more than two lines over";
+                EXPECT_EQ(fit.prefixedHeight,
+                          measured(prefix + c.text.substr(0, static_cast<size_t>(fit.length))));
+            }
         }
     }
-    const int cut = DrawTextFittingLength(canvas.dc, cases[0].text.c_str(), -1, RECT{0, 0, narrow, 0},
-                                          DT_NOPREFIX, lineHeight + 1, nullptr);
-    EXPECT_EQ(cut, 8) << "the front of the second word stays on the first line";
+    const SFittingFront cut =
+        DrawTextFittingFront(canvas.dc, cases[0].text, RECT{0, 0, narrow, 0}, DT_NOPREFIX, lineHeight + 1);
+    EXPECT_EQ(cut.length, 8) << "the front of the second word stays on the first line";
     SelectObject(canvas.dc, GetStockObject(DEFAULT_GUI_FONT));
     DeleteObject(font);
 }

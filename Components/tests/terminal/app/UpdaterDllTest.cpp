@@ -6,6 +6,7 @@
 
 #include "TestParts.h"
 #include "platform/ui/Messages.h"
+#include "terminal/app/AppServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/res/app/Resource.h"
 
@@ -41,6 +42,11 @@ protected:
     void SetUp() override {
         ControllerTest::SetUp();
         MakeController();
+        app::AreaServices<AppArea>::set = {controller.get(), controller.get(), nullptr, nullptr};
+    }
+    void TearDown() override {
+        app::AreaServices<AppArea>::set = {};
+        ControllerTest::TearDown();
     }
     std::vector<std::string> Reports() {
         std::vector<std::string> texts;

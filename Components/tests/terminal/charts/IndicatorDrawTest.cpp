@@ -177,6 +177,21 @@ TEST_F(ChartIndicatorsTest, AnAverageDrawsOverThePriceAndAnOscillatorInItsOwnPan
     EXPECT_TRUE(listed);
 }
 
+// Live trades between two paints are taken up by the second, with nothing else told: the average
+// ends lower once the newest bar's close falls.
+TEST_F(ChartIndicatorsTest, ALiveTradeMovesTheAverageAtTheNextPaint) {
+    MakeDay(40);
+    CMathModelDraw* sma = Add(0, "SMA", {CVarType(5.0)}, kAverage);
+    ASSERT_NE(sma, nullptr);
+    Paint();
+    ASSERT_EQ(sma->GetLines().size(), 1u);
+    const POINT before = sma->GetLines()[0].back();
+    chart->AddModelValue(kModel, Minute(39) + 30, {{kPrice, 95.0}, {kLots, 1.0}});
+    chart->DrawBackground(canvas.dc(), RECT{0, 0, canvas.image().width(), canvas.image().height()});
+    ASSERT_EQ(sma->GetLines().size(), 1u);
+    EXPECT_GT(sma->GetLines()[0].back().y, before.y + 5);
+}
+
 TEST_F(ChartIndicatorsTest, APriceAndAnIndicatorThatAreNoNumberLeaveTheAxesTheirFiniteRanges) {
     // The first print is no number; the arc cosine of every price is none either.
     std::vector<std::pair<TimeValue, SBar>> bars;

@@ -210,6 +210,17 @@ TEST(DynamicOrdersManager, AVolatilityOrderIsPlacedOnceAfterTheNotificationAndLi
     EXPECT_EQ(b.placed.size(), 1u) << "the linked row places nothing more";
 }
 
+// The queue the manager posts to outlives it (the program runs again in the same process): work still
+// queued when the server stops does nothing.
+TEST(DynamicOrdersManager, WorkStillQueuedWhenTheServerStopsDoesNothing) {
+    SDynamicBench b;
+    b.NewVolatilityOrder(0, "WR100C", 30.05, 2, 5);
+    ASSERT_FALSE(b.posted.empty());
+    b.bench.controller->Stop();
+    b.RunPosted();
+    EXPECT_TRUE(b.placed.empty());
+}
+
 // After a restart the table's keys begin at 0 again, while the server still holds the earlier run's
 // orders "do0" and "do7": a new dynamic order is keyed after them, so a change of an old order (its
 // cancel at the session's end) is never taken for the new one's, whose own echo links it.

@@ -115,20 +115,27 @@ TEST(SmartListSplit, CutsAtAThousandCharactersOrTheTenthLineFeed) {
 }
 
 TEST_F(SmartList, LongMessageBecomesCardsUnderACardHeightThatJoinBackToItsBody) {
-    const STSMessage message = Message(Words(2500));
-    host.list.AddMessage(message);
-    const std::vector<CTSMessageView>& views = host.list.GetViews();
-    ASSERT_GT(views.size(), 3u) << "every 1000-character chunk is taller than a card at this width";
-    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(views.size()));
-    std::string joined;
-    for (size_t i = 0; i < views.size(); ++i) {
-        joined += views[i].GetText();
-        EXPECT_LT(host.list.TextHeight(views[i].GetText(), ClientWidth()), CSmartListBox::kCardHeight) << i;
-        const LRESULT height = SendMessage(list, LB_GETITEMHEIGHT, i, 0);
-        EXPECT_EQ(height, host.list.ItemHeight(i, ClientWidth())) << i;
-        EXPECT_LE(height, CSmartListBox::kMaxItemHeight) << i;
+    std::string paragraphs;
+    while (paragraphs.size() < 2500) paragraphs += Words(150) + "\n";
+    for (const std::string& body : {Words(2500), paragraphs}) {
+        SCOPED_TRACE(body.substr(0, 160));
+        const STSMessage message = Message(body);
+        host.list.Clear();
+        host.list.AddMessage(message);
+        const std::vector<CTSMessageView>& views = host.list.GetViews();
+        ASSERT_GT(views.size(), 3u) << "every 1000-character chunk is taller than a card at this width";
+        EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(views.size()));
+        std::string joined;
+        for (size_t i = 0; i < views.size(); ++i) {
+            joined += views[i].GetText();
+            EXPECT_LT(host.list.TextHeight(views[i].GetText(), ClientWidth()), CSmartListBox::kCardHeight)
+                << i;
+            const LRESULT height = SendMessage(list, LB_GETITEMHEIGHT, i, 0);
+            EXPECT_EQ(height, host.list.ItemHeight(i, ClientWidth())) << i;
+            EXPECT_LE(height, CSmartListBox::kMaxItemHeight) << i;
+        }
+        EXPECT_EQ(joined, message.GetBody());
     }
-    EXPECT_EQ(joined, message.GetBody());
 }
 
 TEST_F(SmartList, ItemIsCappedAtClientHeightAndAtTheRowLimit) {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/app/AppServices.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/System.h"
 #include "terminal/res/app/Resource.h"
@@ -130,20 +132,21 @@ bool CDesktopConfig::Load(const std::string& path) {
         }
     }
 
-    CQvAdminController* controller = GetAdminController();
-    if (controller) {
-        controller->GetSettings()->SetDataOnDemandSettings(ReadDataOnDemand(root->FindChild("DataOnDemand")),
-                                                           true);
-        const std::string pattern = controller->LoadString(IDS_CONFIG_ENTRY_SKIPPED);
+    const app::ServiceSet& services = AppServices();
+    if (services.window && services.messages) {
+        services.window->GetSettings()->SetDataOnDemandSettings(
+            ReadDataOnDemand(root->FindChild("DataOnDemand")), true);
+        app::IMessages& messages = *services.messages;
+        const std::string pattern = messages.LoadString(IDS_CONFIG_ENTRY_SKIPPED);
         for (const std::string& problem : m_problems)
-            controller->ShowError(controller->LoadString(IDS_CONFIG_CAPTION),
-                                  Describe(pattern, path, problem), kEventWarning, 0, false, true);
+            messages.ShowError(messages.LoadString(IDS_CONFIG_CAPTION), Describe(pattern, path, problem),
+                               kEventWarning, 0, false, true);
     }
     return true;
 }
 
 bool CDesktopConfig::Save(const std::string& path) const {
-    CQvAdminController* controller = GetAdminController();
+    const app::ServiceSet& services = AppServices();
     try {
         CConfigNode root("config");
         root.SetAttribute("program_name", kProgramName);
@@ -164,7 +167,7 @@ bool CDesktopConfig::Save(const std::string& path) const {
             entry.SetAttributeUInt("hidden", band.hidden ? 1 : 0);
         }
         const SDataOnDemandSettings dataOnDemand =
-            controller ? controller->GetSettings()->m_dataOnDemand : SDataOnDemandSettings{};
+            services.window ? services.window->GetSettings()->m_dataOnDemand : SDataOnDemandSettings{};
         WriteDataOnDemand(dataOnDemand, *root.AddChild("DataOnDemand"));
         if (importSettings)
             root.AppendChild(importSettings->Clone());
@@ -172,9 +175,9 @@ bool CDesktopConfig::Save(const std::string& path) const {
             root.AddChild("import");
         root.Save(path.c_str());
     } catch (const Win32::CException& e) {
-        if (controller)
-            controller->ShowError("Ошибка сохранения конфигурации", e.GetMessage(), kEventError, 0, true,
-                                  true);
+        if (services.messages)
+            services.messages->ShowError("Ошибка сохранения конфигурации", e.GetMessage(), kEventError, 0,
+                                         true, true);
         return false;
     }
     return true;

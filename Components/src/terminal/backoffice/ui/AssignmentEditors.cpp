@@ -8,8 +8,9 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListBox.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -140,8 +141,8 @@ void CTabEdit_Traders::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable
                                   : std::string();
     const bool trader = SelectExact(GetDlgItem(IDC_TRADERS_TRADER), login);
     if (!trader && !SelectExact(GetDlgItem(IDC_TRADERS_TRUSTED), login)) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->MessageBoxText(m_hWnd, platform::ui::LoadStringText(IDS_NO_RIGHTS), "ошибка", MB_OK);
+        if (app::IMessages* messages = BackOfficeServices().messages)
+            messages->MessageBoxText(m_hWnd, platform::ui::LoadStringText(IDS_NO_RIGHTS), "ошибка", MB_OK);
         CloseDialog();
         return;
     }
@@ -484,8 +485,8 @@ std::vector<QvDb2::CRow> CTabEdit_Users::BrokerRows(const std::string& board, co
             found.push_back(row);
         }
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError("CTabEdit_Users", e.GetMessage(), kEventError, 0, false, true);
+        if (app::IMessages* messages = BackOfficeServices().messages)
+            messages->ShowError("CTabEdit_Users", e.GetMessage(), kEventError, 0, false, true);
     }
     return found;
 }

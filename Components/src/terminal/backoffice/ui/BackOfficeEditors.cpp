@@ -6,7 +6,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/foundation/Exception.h"

@@ -10,8 +10,9 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Notify.h"
 #include "platform/ui/controls/Tab.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TimeHelpers.h"
@@ -202,9 +203,9 @@ bool CTabEdit_OrderBEX::OnClientChanged(const QvModel::SClientInfo& client) {
         for (const QvModel::CAccount& account : list)
             ::SendMessage(accounts, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(account.accountCode.c_str()));
         ::SendMessage(accounts, CB_SETCURSEL, 0, 0);
-        CQvAdminController* controller = GetAdminController();
-        SelectDefaultAccount(accounts, controller ? controller->GetSettings() : nullptr,
-                             model->GetMarket("BEX").name, client.fullName);
+        app::IMainWindowServices* window = BackOfficeServices().window;
+        SelectDefaultAccount(accounts, window ? window->GetSettings() : nullptr, model->GetMarket("BEX").name,
+                             client.fullName);
         m_hasAccounts = true;
         FillBrokerRefs("BEX", client.id, Text(IDC_BEX_ACCOUNT));
     } else {
@@ -242,12 +243,12 @@ void CTabEdit_OrderBEX::OnBrokerRefEdited() {
 }
 
 void CTabEdit_OrderBEX::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = BackOfficeServices().servers;
     QvModel::CModel* model = GetModel();
     const std::string board = QvOrder::RowFieldText(row, table, "TRADEBOARD");
-    if (controller && !board.empty()) controller->SetCurrentMarket(0, board.c_str());
+    if (servers && !board.empty()) servers->SetCurrentMarket(0, board.c_str());
     const std::string client = QvOrder::RowFieldText(row, table, "I_CLIENT_NAME");
-    if (controller && !client.empty()) controller->SetCurrentClient(std::atol(client.c_str()));
+    if (servers && !client.empty()) servers->SetCurrentClient(std::atol(client.c_str()));
     std::string brokerRef = QvOrder::RowFieldText(row, table, "I_BROKERREF");
     if (model && model->GetMarket(board).kind == 0 && !brokerRef.empty()) {
         const size_t first = brokerRef.find('/');
@@ -296,9 +297,9 @@ void CTabEdit_OrderBEX::OnRequestedRow(const std::string& table, DWORD keyLow, D
         m_replace.OnTimeout();
         m_sendOnCancel = false;
         if (m_replace.GetState() == QvOrder::CReplaceGate::kTimedOut)
-            if (CQvAdminController* controller = GetAdminController())
-                controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_BEX_CANCEL_UNANSWERED), kEventError, 0,
-                                      true, true);
+            if (app::IMessages* messages = BackOfficeServices().messages)
+                messages->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_BEX_CANCEL_UNANSWERED), kEventError, 0,
+                                    true, true);
     } else {
         try {
             OnEditedRow(*row, FindEditedTable());
@@ -333,8 +334,8 @@ void CTabEdit_OrderBEX::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow
 bool CTabEdit_OrderBEX::SendOrder() {
     CServerController* server = ServerAt(0);
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
-    if (!server || !controller) return false;
+    app::IMessages* messages = BackOfficeServices().messages;
+    if (!server || !messages) return false;
     try {
         CTab_Order_BEX_BuySell& page = GetPage(m_tab);
         const std::string name = server->GetCatalogTransactionName(1, "BEX");
@@ -383,7 +384,7 @@ bool CTabEdit_OrderBEX::SendOrder() {
         // Checked, signed when the server lists it, asked by the "order" switch, sent once.
         return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
-        controller->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, true, true);
+        messages->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, true, true);
     }
     return false;
 }
@@ -467,8 +468,8 @@ UINT CTabEdit_LimitRequest::GetDialogId() const { return IDD_BEX_LIMIT_REQUEST; 
 BOOL CTabEdit_LimitRequest::OnInitDialog(HWND, LPARAM) {
     FillDictionaryCombo(GetDlgItem(IDC_LIMIT_REQUEST_ASSET), "assets_dict", true);
     ::CheckDlgButton(m_hWnd, IDC_LIMIT_REQUEST_RAISE, BST_CHECKED);
-    CQvAdminController* controller = GetAdminController();
-    platform::ui::CenterWindow(m_hWnd, controller ? controller->GetMainWindow() : nullptr);
+    app::IMainWindowServices* window = BackOfficeServices().window;
+    platform::ui::CenterWindow(m_hWnd, window ? window->GetMainWindow() : nullptr);
     ::ShowWindow(m_hWnd, SW_SHOW);
     InitDialogControls();
     return TRUE;
@@ -494,8 +495,8 @@ void CTabEdit_LimitRequest::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::C
 
 bool CTabEdit_LimitRequest::Send() {
     CServerController* server = ServerAt(GetEditContext().m_nServer);
-    CQvAdminController* controller = GetAdminController();
-    if (!server || !controller) return false;
+    app::IMessages* messages = BackOfficeServices().messages;
+    if (!server || !messages) return false;
     try {
         // The request names its board; a balance table's editor opened without one is on the board
         // whose balances it shows.
@@ -523,10 +524,10 @@ bool CTabEdit_LimitRequest::Send() {
         request.row = std::move(row);
         return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
-        controller->ShowError(Load(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
+        messages->ShowError(Load(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
     } catch (...) {
-        controller->ShowError(Load(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0, true,
-                              true);
+        messages->ShowError(Load(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0, true,
+                            true);
     }
     return false;
 }

@@ -15,10 +15,10 @@
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Tab.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -135,8 +135,8 @@ long CTabEdit_Clients3::UserStatus() const {
 }
 
 bool CTabEdit_Clients3::ExternalSystemMode() const {
-    CQvAdminController* admin = GetAdminController();
-    app::IServerController* main = admin ? admin->GetServerController(0) : nullptr;
+    app::IServerAccess* servers = BackOfficeServices().servers;
+    app::IServerController* main = servers ? servers->GetServerController(0) : nullptr;
     std::string value;
     return main && main->GetServerParameter("QV_VELMORAN", value) && std::atoi(value.c_str()) == 1;
 }
@@ -351,8 +351,8 @@ void CTabEdit_Clients3::OnPageCommand(WORD id, WORD code) {
     if (code == BN_CLICKED) {
         switch (id) {
             case IDC_CARD_RESET: {
-                CQvAdminController* admin = GetAdminController();
-                CSettings* settings = admin ? admin->GetSettings() : nullptr;
+                app::IMainWindowServices* window = BackOfficeServices().window;
+                CSettings* settings = window ? window->GetSettings() : nullptr;
                 Enable(Basic(IDC_CARD_PASSWORD), true);
                 ::SetWindowText(Basic(IDC_CARD_PASSWORD),
                                 settings ? settings->m_clientInitialPassword.c_str() : "");
@@ -458,8 +458,8 @@ void CTabEdit_Clients3::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTabl
     FieldToControl(Basic(IDC_CARD_FULLNAME), row, table, "I_CLIENT_FULLNAME", nullptr);
     FieldToControl(Basic(IDC_CARD_LOGIN), row, table, "I_LOGIN", nullptr);
     // The stored password never comes into the card: an edit shows none, a copy the initial one.
-    CQvAdminController* admin = GetAdminController();
-    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    app::IMainWindowServices* window = BackOfficeServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     ::SetWindowText(Basic(IDC_CARD_PASSWORD), operation == SEditRowRequest::kEdit || !settings
                                                   ? ""
                                                   : settings->m_clientInitialPassword.c_str());

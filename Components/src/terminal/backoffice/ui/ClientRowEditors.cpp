@@ -7,8 +7,8 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
@@ -287,8 +287,8 @@ BOOL CTabEdit_CommonLimits::OnCommand(WORD id, WORD code, HWND control) {
 
 void CTabEdit_CommonLimits::OnOK() {
     if (!IsDecimalNumberText(platform::ui::WindowText(GetDlgItem(IDC_LIMIT_PER_ORDER)))) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_BAD_ORDER_LIMIT, IDS_REFERENCE_ERROR);
+        if (app::IMessages* messages = BackOfficeServices().messages)
+            messages->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_BAD_ORDER_LIMIT, IDS_REFERENCE_ERROR);
         return;
     }
     const std::string market = MarketToSave();

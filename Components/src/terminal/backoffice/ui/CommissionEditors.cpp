@@ -4,8 +4,8 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/ComboBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
@@ -153,10 +153,10 @@ void CTabEdit_XCommissions::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::C
 }
 
 void CTabEdit_XCommissions::OnOK() {
-    CQvAdminController* admin = GetAdminController();
+    app::IMessages* messages = BackOfficeServices().messages;
     const std::string size = platform::ui::WindowText(GetDlgItem(IDC_XCOMMISSION_SIZE));
     if (size.empty()) {
-        if (admin) admin->MessageBoxById(MB_OK, IDS_XCOMMISSION_EMPTY, IDS_XCOMMISSION_ATTENTION);
+        if (messages) messages->MessageBoxById(MB_OK, IDS_XCOMMISSION_EMPTY, IDS_XCOMMISSION_ATTENTION);
         return;
     }
     const std::string chosen = GetMarketSelector().GetSelectedText();
@@ -182,7 +182,8 @@ void CTabEdit_XCommissions::OnOK() {
             CVarType key = row.GetField(0);
             const bool other = adds || !key.ChangeType(VT_I8) || key.GetInt64() != context.m_nRowKey;
             if (board >= 0 && other && ReferenceText(row.GetField(static_cast<unsigned>(board))) == code) {
-                if (admin) admin->MessageBoxById(MB_OK, IDS_XCOMMISSION_EXISTS, IDS_XCOMMISSION_ATTENTION);
+                if (messages)
+                    messages->MessageBoxById(MB_OK, IDS_XCOMMISSION_EXISTS, IDS_XCOMMISSION_ATTENTION);
                 return;
             }
         }

@@ -7,8 +7,9 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -193,8 +194,8 @@ void CTabEdit_Deals::OnOK() {
     const std::optional<std::int32_t> quantity = ParseDealQuantity(quantityText);
     if (!quantity) return refuse("Количество задано неверно");
     const bool buy = Checked(m_hWnd, IDC_DEAL_BUY);
-    CQvAdminController* controller = GetAdminController();
-    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    app::IMainWindowServices* window = BackOfficeServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     if (settings && settings->IsWarningOn("order") &&
         ::MessageBox(m_hWnd, Confirmation().c_str(), "Подтверждение", MB_YESNO) != IDYES)
         return;
@@ -211,13 +212,12 @@ void CTabEdit_Deals::OnOK() {
 
 void CTabEdit_Deals::OnPortfolioClicked() {
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
+    app::IWindowOpeners* openers = BackOfficeServices().openers;
     QvController::CBaseController* server = GetController();
     QvDb2::CDataSource* source = server ? server->GetDataSource() : nullptr;
     const std::string table =
         model && model->GetOwner() ? model->GetOwner()->GetMarketTableName(kForex, 10) : "";
     const QvDb2::CTable* shown = source && !table.empty() ? source->GetTable(table.c_str()) : nullptr;
-    if (!shown || !controller) return;
-    controller->OpenFevPortfolio(GetEditContext().m_nServer, *shown, *model,
-                                 static_cast<LONG>(ClientToSave()));
+    if (!shown || !openers) return;
+    openers->OpenFevPortfolio(GetEditContext().m_nServer, *shown, *model, static_cast<LONG>(ClientToSave()));
 }

@@ -5,8 +5,9 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -192,9 +193,9 @@ void CTabEdit_Discount::CheckAcronyms() {
         for (const SEditedField& column : kOptionalColumns)
             if (table.GetColumnIndex(column.field, -1) < 0) ::EnableWindow(GetDlgItem(column.id), FALSE);
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError("Exception in CTabEdit_Discount::CheckAcronyms", e.GetMessage(),
-                                  kEventError, 0, false, true);
+        if (app::IMessages* messages = BackOfficeServices().messages)
+            messages->ShowError("Exception in CTabEdit_Discount::CheckAcronyms", e.GetMessage(), kEventError,
+                                0, false, true);
     }
 }
 

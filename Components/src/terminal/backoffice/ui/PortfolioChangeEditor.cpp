@@ -7,8 +7,10 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -84,8 +86,8 @@ BOOL CTabEdit_QvChangePortfolio::OnInitDialog(HWND, LPARAM) {
         ::SendDlgItemMessage(m_hWnd, id, EM_LIMITTEXT, 15, 0);
     FillReasons();
     FillSpotInstruments();
-    CQvAdminController* controller = GetAdminController();
-    platform::ui::CenterWindow(m_hWnd, controller ? controller->GetMainWindow() : nullptr);
+    app::IMainWindowServices* window = BackOfficeServices().window;
+    platform::ui::CenterWindow(m_hWnd, window ? window->GetMainWindow() : nullptr);
     ::ShowWindow(m_hWnd, SW_SHOW);
     InitDialogControls();
     // A shown row arranged the dialog for its own market already.
@@ -139,9 +141,9 @@ void CTabEdit_QvChangePortfolio::FillReasons() {
             ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError("Исключение при работе с CHANGE_PORTF_REASONS", e.GetMessage(), kEventError, 0,
-                             false, false);
+        if (app::IMessages* messages = BackOfficeServices().messages)
+            messages->ShowError("Исключение при работе с CHANGE_PORTF_REASONS", e.GetMessage(), kEventError,
+                                0, false, false);
     }
     ::SendMessage(combo, CB_SETCURSEL, 0, 0);
 }
@@ -168,9 +170,9 @@ void CTabEdit_QvChangePortfolio::FillSpotInstruments() {
             }
         }
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError("Исключение при работе с QUOTES_PSFU", e.GetMessage(), kEventError, 0, false,
-                             false);
+        if (app::IMessages* messages = BackOfficeServices().messages)
+            messages->ShowError("Исключение при работе с QUOTES_PSFU", e.GetMessage(), kEventError, 0, false,
+                                false);
     }
     ::SendMessage(combo, CB_SETCURSEL, 0, 0);
 }

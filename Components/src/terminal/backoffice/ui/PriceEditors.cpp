@@ -5,9 +5,10 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/ComboBox.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/backoffice/PercentText.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -104,11 +105,11 @@ void CTabEdit_PriceLimit::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTa
 void CTabEdit_PriceLimit::OnOK() {
     for (const SPercentField& percent : kPercentFields)
         if (!backoffice::IsPercentText(platform::ui::WindowText(GetDlgItem(percent.id)))) {
-            if (CQvAdminController* controller = GetAdminController())
-                controller->MessageBoxText(m_hWnd,
-                                           std::string("Неверное значение поля \"") + percent.label +
-                                               "\": нужно число от 0 до 100 с точкой.",
-                                           "Ошибка", MB_OK);
+            if (app::IMessages* messages = BackOfficeServices().messages)
+                messages->MessageBoxText(m_hWnd,
+                                         std::string("Неверное значение поля \"") + percent.label +
+                                             "\": нужно число от 0 до 100 с точкой.",
+                                         "Ошибка", MB_OK);
             return;
         }
     const std::string market = MarketToSave();
@@ -146,9 +147,9 @@ void CTabEdit_ExpireTariffs::FillIssuers(const std::string& board, HWND combo) {
     if (!table) return;
     const int emitent = table->GetColumnIndex("I_EMITENT", -1);
     if (emitent < 0) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError("Ошибка структуры таблицы", "Не определен I_EMITENT в " + name, kEventError, 0,
-                             true, true);
+        if (app::IMessages* messages = BackOfficeServices().messages)
+            messages->ShowError("Ошибка структуры таблицы", "Не определен I_EMITENT в " + name, kEventError,
+                                0, true, true);
         return;
     }
     QvModel::CModel* model = GetModel();

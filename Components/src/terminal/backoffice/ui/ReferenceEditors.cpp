@@ -9,9 +9,10 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/ListBox.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -164,9 +165,9 @@ void CTabEdit_DiscountPlan::checkAcronyms() {
         for (const SEditedField& minimum : kPlanMinimums)
             if (table.GetColumnIndex(minimum.field, -1) < 0) ::EnableWindow(GetDlgItem(minimum.id), FALSE);
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError("CTabEdit_DiscountPlan::checkAcronyms", e.GetMessage(), kEventError, 0,
-                                  false, true);
+        if (app::IMessages* messages = BackOfficeServices().messages)
+            messages->ShowError("CTabEdit_DiscountPlan::checkAcronyms", e.GetMessage(), kEventError, 0, false,
+                                true);
     }
 }
 
@@ -417,10 +418,10 @@ void CTabEdit_NonTradingTime::OnOK() {
         if (from >= 0 && to >= 0 &&
             ReferenceText(row.GetField(static_cast<unsigned>(from))) >
                 ReferenceText(row.GetField(static_cast<unsigned>(to))))
-            if (CQvAdminController* controller = GetAdminController())
-                controller->ShowError("CTabEdit_NonTradingTime",
-                                      "Начало интервала позже его конца; интервал отправлен.", kEventWarning,
-                                      0, false, true);
+            if (app::IMessages* messages = BackOfficeServices().messages)
+                messages->ShowError("CTabEdit_NonTradingTime",
+                                    "Начало интервала позже его конца; интервал отправлен.", kEventWarning, 0,
+                                    false, true);
     });
 }
 

@@ -5,9 +5,9 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/backoffice/RejectListDiff.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/res/backoffice/ReferenceResource.h"
@@ -93,10 +93,10 @@ void CTabEdit_RejectListContent::RefreshListContent() {
 void CTabEdit_RejectListContent::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
     FieldToControl(GetDlgItem(IDC_REJECT_LIST), row, table, "I_REJECT_LIST", backoffice::kRejectLists);
     const std::string board = ReferenceText(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = BackOfficeServices().servers;
     // A board that becomes current lists its instruments and the list's again.
-    if (!board.empty() && board != Board() && controller)
-        controller->SetCurrentMarket(GetEditContext().m_nServer, board.c_str());
+    if (!board.empty() && board != Board() && servers)
+        servers->SetCurrentMarket(GetEditContext().m_nServer, board.c_str());
     RefreshListContent();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The back office's row editors, registered with the application controller's factory by class.
 
-class CQvAdminController;
+namespace app {
+class IWindowOpeners;
+}  // namespace app
 
-void RegisterBackOfficeEditors(CQvAdminController& controller);
+void RegisterBackOfficeEditors(app::IWindowOpeners& openers);

@@ -10,9 +10,12 @@
 #include "platform/kernel/File.h"
 #include "platform/viewers/PdfView.h"
 #include "platform/viewers/WebBrowser.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/ServerControllers.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/backoffice/ui/TransactionForms.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/messaging/FileLog.h"
 #include "terminal/protocol/controller/BaseSecurity.h"
 #include "terminal/res/backoffice/FormResource.h"
@@ -30,8 +33,8 @@ bool ReadWhole(const std::string& path, std::vector<BYTE>& content) {
 
 // The server controller whose FILES_INFO listed the document: its security signs, it gets the answer.
 CServerController* ServerOf(const SLogFile& file) {
-    CQvAdminController* admin = GetAdminController();
-    app::IServerController* server = admin ? admin->GetServerController(file.serverIndex) : nullptr;
+    app::IServerAccess* servers = BackOfficeServices().servers;
+    app::IServerController* server = servers ? servers->GetServerController(file.serverIndex) : nullptr;
     return server ? dynamic_cast<CServerController*>(server->GetBaseController()) : nullptr;
 }
 
@@ -66,8 +69,8 @@ CSignatureDialogBase::CSignatureDialogBase(UINT templateId, const SLogFile& file
     : Dialog(templateId), m_file(file), m_content(std::move(content)) {}
 
 void CSignatureDialogBase::Tell(const std::string& text, UINT icon) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->MessageBoxText(m_hWnd, text, kErrorCaption, icon | MB_OK);
+    if (app::IMessages* messages = BackOfficeServices().messages)
+        messages->MessageBoxText(m_hWnd, text, kErrorCaption, icon | MB_OK);
 }
 
 BOOL CSignatureDialogBase::OnCommand(WORD id, WORD code, HWND) {
@@ -156,13 +159,13 @@ BOOL CTabEdit_Signature::OnInitDialog(HWND, LPARAM) {
         !platform::viewers::LoadPdf(GetDlgItem(IDC_SIGNATURE_VIEW), Content())) {
         // Nothing shows it: it would only take room under the downloads' limit.
         ::DeleteFile(GetFile().localPath.c_str());
-        if (CQvAdminController* admin = GetAdminController()) {
-            admin->AddEvent(kEventWarning,
-                            "Документ \"" + GetFile().name + "\" не может быть открыт и удален: " +
-                                GetFile().localPath,
-                            "Подпись");
-            admin->MessageBoxText(m_hWnd, "Документ не может быть открыт.", "Внимание, пользователь!",
-                                  MB_ICONINFORMATION | MB_OK);
+        if (app::IMessages* messages = BackOfficeServices().messages) {
+            messages->GetEventLog().AddEvent(
+                kEventWarning,
+                "Документ \"" + GetFile().name + "\" не может быть открыт и удален: " + GetFile().localPath,
+                "Подпись");
+            messages->MessageBoxText(m_hWnd, "Документ не может быть открыт.", "Внимание, пользователь!",
+                                     MB_ICONINFORMATION | MB_OK);
         }
         if (onEnd) std::exchange(onEnd, nullptr)(IDCANCEL);
         EndDialog(IDCANCEL);
@@ -214,13 +217,13 @@ std::function<void(const SLogFile& file, std::function<void()> done)> MakeSignin
     std::function<void(HWND dialog)> onShown) {
     return [onShown](const SLogFile& file, std::function<void()> done) {
         RunSoon([file, done, onShown] {
-            CQvAdminController* admin = GetAdminController();
-            const HWND main = admin ? admin->GetMainWindow() : nullptr;
+            app::IMainWindowServices* window = BackOfficeServices().window;
+            const HWND main = window ? window->GetMainWindow() : nullptr;
             if (CFileLogController::ChooseSigningDialog(file.localPath) ==
                 CFileLogController::ESigningDialog::Document) {
                 CTabEdit_Signature dialog(file);
                 dialog.onShown = onShown;
-                dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : main);
+                dialog.DoModal(ActiveWindowOr(main));
                 if (done) done();
                 return;
             }

@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListView.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/backoffice/Resource.h"
 
@@ -129,8 +130,7 @@ BOOL Tab_Tickers::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
 
 void Tab_Tickers::OnAdd() {
     Tab_Add_Tickers dialog(m_block, m_table, this, m_services.instruments);
-    if (dialog.DoModal(::GetActiveWindow() ? ::GetActiveWindow() : m_hWnd) == IDOK)
-        UpdateTickers(dialog.GetPicked());
+    if (dialog.DoModal(ActiveWindowOr(m_hWnd)) == IDOK) UpdateTickers(dialog.GetPicked());
 }
 
 void Tab_Tickers::OnRemove() {

@@ -13,11 +13,13 @@
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/viewers/BrowserEngine.h"
 #include "platform/viewers/WebBrowser.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/res/backoffice/FormResource.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
@@ -26,11 +28,9 @@
 namespace backoffice {
 namespace {
 
-CQvAdminController& Admin() { return *GetAdminController(); }
-
 int Tell(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-    CQvAdminController* admin = GetAdminController();
-    return admin ? admin->MessageBoxText(owner, text, caption, type) : 0;
+    app::IMessages* messages = BackOfficeServices().messages;
+    return messages ? messages->MessageBoxText(owner, text, caption, type) : 0;
 }
 
 std::string Today() {
@@ -72,10 +72,7 @@ bool WritePrivateFile(const std::string& path, const std::string& text) {
     return ok;
 }
 
-HWND Owner() {
-    const HWND active = GetActiveWindow();
-    return active ? active : Admin().GetMainWindow();
-}
+HWND Owner() { return ActiveWindowOr(BackOfficeServices().window->GetMainWindow()); }
 
 // The page's process has gone with what it held: the form ends, the user told.
 void EndOnPageFailure(HWND dialog) {
@@ -100,14 +97,15 @@ constexpr char kNoAnswer[] = "Сервер не ответил за 30 секу�
 bool CFormAnswerWait::Start(HWND window, int server, const std::string& table, std::int64_t key,
                             const QvDb2::CRow& awaited, Answered answered) {
     Cancel();
-    app::IServerController* binding = Admin().GetServerController(server);
+    app::IServerController* binding = BackOfficeServices().servers->GetServerController(server);
     if (!binding || !binding->AwaitRowAnswer(table, key, awaited)) return false;
     m_window = window;
     m_server = server;
     m_table = table;
     m_answered = std::move(answered);
-    Admin().SetRowAnswerListener([this](int from, const std::string& name, std::int64_t,
-                                        const QvDb2::CRow* row, const std::string& refusal) {
+    BackOfficeServices().openers->SetRowAnswerListener([this](int from, const std::string& name, std::int64_t,
+                                                              const QvDb2::CRow* row,
+                                                              const std::string& refusal) {
         if (from != m_server || name != m_table || !m_answered) return;
         const Answered answered = std::move(m_answered);
         Stop(false);
@@ -120,10 +118,12 @@ bool CFormAnswerWait::Start(HWND window, int server, const std::string& table, s
 void CFormAnswerWait::Stop(bool cancelWait) {
     if (!m_answered && m_table.empty()) return;
     if (m_window && ::IsWindow(m_window)) ::KillTimer(m_window, kAnswerTimer);
-    if (CQvAdminController* admin = GetAdminController()) {
-        if (app::IServerController* binding = cancelWait ? admin->GetServerController(m_server) : nullptr)
+    const app::ServiceSet& services = BackOfficeServices();
+    if (services.servers && services.openers) {
+        if (app::IServerController* binding =
+                cancelWait ? services.servers->GetServerController(m_server) : nullptr)
             binding->CancelRowAnswer();
-        admin->SetRowAnswerListener({});
+        services.openers->SetRowAnswerListener({});
     }
     m_answered = {};
     m_table.clear();
@@ -139,8 +139,8 @@ bool CFormAnswerWait::OnTimer(WPARAM id) {
 }
 
 CServerController* GetServerOf(int index) {
-    CQvAdminController* admin = GetAdminController();
-    app::IServerController* server = admin ? admin->GetServerController(index) : nullptr;
+    app::IServerAccess* servers = BackOfficeServices().servers;
+    app::IServerController* server = servers ? servers->GetServerController(index) : nullptr;
     return server ? dynamic_cast<CServerController*>(server->GetBaseController()) : nullptr;
 }
 
@@ -251,7 +251,8 @@ bool CTransactionFormHost::ReadSourceRow(QvDb2::CRow& row) {
         row = m_table->GetRow(CVarType(static_cast<long long>(m_request.m_nRowKey)));
         return row.GetFieldCount() > 0;
     } catch (const Win32::CException& error) {
-        Admin().ShowError(error.GetWhere(), error.GetMessage(), kEventError, 0, false, true);
+        BackOfficeServices().messages->ShowError(error.GetWhere(), error.GetMessage(), kEventError, 0, false,
+                                                 true);
         return false;
     }
 }
@@ -292,7 +293,8 @@ void CTransactionFormHost::OnAdd() {
             read = ReadForm(page, row);
         } catch (const Win32::CException& error) {
             // A field the form cannot send as typed: said by its name, the form kept.
-            Admin().ShowError(error.GetWhere(), error.GetMessage(), kEventError, 0, false, true);
+            BackOfficeServices().messages->ShowError(error.GetWhere(), error.GetMessage(), kEventError, 0,
+                                                     false, true);
             read = false;
             refusal = error.GetMessage();
         }
@@ -367,7 +369,7 @@ bool CTabEdit_RurTransactionsHtml::ReadForm(const std::vector<SHtmlElement>& pag
     QvDb2::CRow source;
     const bool copy = m_request.m_nOperation == kCopyMode;
     if (copy && !ReadSourceRow(source)) return false;
-    app::IServerController* binding = Admin().GetServerController(m_request.m_nServer);
+    app::IServerController* binding = BackOfficeServices().servers->GetServerController(m_request.m_nServer);
     QvModel::CModel* model = binding ? binding->GetAccountModel() : nullptr;
     const BoardAccount account = [&](const std::string& board, std::string& code, std::string& reference) {
         std::vector<QvModel::CAccount> held;
@@ -404,7 +406,7 @@ bool CTabEdit_Transactions2::LoadFormData(std::string& missing) {
         missing = "нет записи клиента " + std::to_string(m_clientId);
     if (!missing.empty()) return false;
 
-    app::IServerController* binding = Admin().GetServerController(m_request.m_nServer);
+    app::IServerController* binding = BackOfficeServices().servers->GetServerController(m_request.m_nServer);
     QvModel::CModel* model = binding ? binding->GetAccountModel() : nullptr;
     std::vector<QvModel::CAccount> accounts;
     if (model) model->GetAccounts(static_cast<LONG>(m_clientId), model->GetCurrentMarketCode(), accounts);
@@ -492,8 +494,9 @@ void CTabEdit_Transactions2::OnEcho() { ::unlink(app::GetTransEditWorkingCopyPat
 CPrintSink::CPrintSink(const SEditRowRequest& request, std::string formHtml)
     : Dialog(IDD_FORM_VIEWER),
       CDataConsumer([&request]() -> QvController::CDataConsumerSupport* {
-          CQvAdminController* admin = GetAdminController();
-          app::IServerController* server = admin ? admin->GetServerController(request.m_nServer) : nullptr;
+          app::IServerAccess* servers = BackOfficeServices().servers;
+          app::IServerController* server =
+              servers ? servers->GetServerController(request.m_nServer) : nullptr;
           return server ? server->GetBaseController() : nullptr;
       }()),
       m_request(request),
@@ -598,7 +601,7 @@ void CPrintSink::SetCondition(LONG condition, INT_PTR closeCode) {
         fault = "Unknown error accessing table";
     }
     if (!fault.empty()) {
-        Admin().GetEventLog().AddEvent(kEventError, fault, "");
+        BackOfficeServices().messages->GetEventLog().AddEvent(kEventError, fault, "");
         Tell(fault);
         return;
     }

@@ -12,9 +12,9 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/backoffice/ui/BackOfficeServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -416,8 +416,8 @@ bool CTabEdit_RemittanceBig::CheckAgreement() {
         const size_t length = Text(m_hWnd, check.id).size();
         const int limit = ColumnLimit(check.field);
         if ((limit >= 0 && length > static_cast<size_t>(limit)) || (length == 0 && !check.emptyPasses)) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->MessageBoxById(MB_OK, static_cast<UINT>(check.message), IDS_REMIT_ERROR);
+            if (app::IMessages* messages = BackOfficeServices().messages)
+                messages->MessageBoxById(MB_OK, static_cast<UINT>(check.message), IDS_REMIT_ERROR);
             return false;
         }
     }

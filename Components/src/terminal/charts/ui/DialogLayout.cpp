@@ -2,7 +2,7 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/charts/ui/ChartServices.h"
 #include "terminal/res/charts/DialogResource.h"
 
 namespace chartdlg {
@@ -48,8 +48,8 @@ std::string ControlText(HWND control) {
 }
 
 void ShowErrorById(HWND owner, UINT textId) {
-    if (CQvAdminController* admin = GetAdminController()) {
-        admin->MessageBoxByIdEx(owner, MB_ICONERROR, textId, IDS_CHART_ERROR);
+    if (app::IMessages* messages = ChartServices().messages) {
+        messages->MessageBoxByIdEx(owner, MB_ICONERROR, textId, IDS_CHART_ERROR);
         return;
     }
     MessageBox(owner, platform::ui::LoadStringText(textId).c_str(),

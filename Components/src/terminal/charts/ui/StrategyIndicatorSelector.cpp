@@ -7,7 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/charts/ui/ChartServices.h"
 #include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/charts/ui/GraphSettingsIndicators.h"
 #include "terminal/charts/ui/MathModelSettings.h"
@@ -19,8 +19,8 @@ using chartdlg::TreeItemData;
 namespace {
 
 int ShowBox(HWND owner, UINT type, UINT textId, UINT captionId) {
-    if (CQvAdminController* admin = GetAdminController())
-        return admin->MessageBoxByIdEx(owner, type, textId, captionId);
+    if (app::IMessages* messages = ChartServices().messages)
+        return messages->MessageBoxByIdEx(owner, type, textId, captionId);
     return MessageBox(owner, platform::ui::LoadStringText(textId).c_str(),
                       platform::ui::LoadStringText(captionId).c_str(), type);
 }
@@ -191,10 +191,10 @@ LRESULT CStrategyEditIndicatorSelectorDlg::OnWizardNext() {
     }
     // A name that cannot name the strategy's file, or that another strategy holds, would lose one.
     if (const char* refusal = m_wizard.CheckName(name)) {
-        CQvAdminController* admin = GetAdminController();
+        app::IMessages* messages = ChartServices().messages;
         const std::string caption = platform::ui::LoadStringText(IDS_SIS_EDITING);
-        if (admin)
-            admin->MessageBoxText(m_hWnd, refusal, caption, MB_ICONINFORMATION | MB_OK);
+        if (messages)
+            messages->MessageBoxText(m_hWnd, refusal, caption, MB_ICONINFORMATION | MB_OK);
         else
             MessageBox(m_hWnd, refusal, caption.c_str(), MB_ICONINFORMATION | MB_OK);
         ::SetFocus(GetDlgItem(IDC_SIS_NAME));

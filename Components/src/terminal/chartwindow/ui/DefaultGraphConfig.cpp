@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/model/Records.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/ConfigWriters.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/formulas/columns/FormulaFields.h"
@@ -17,14 +18,6 @@
 #include "terminal/tables/Table.h"
 
 namespace {
-
-std::string ResourceText(UINT id, const char* fallback) {
-    if (CQvAdminController* admin = GetAdminController()) {
-        std::string text = admin->LoadString(id);
-        if (!text.empty()) return text;
-    }
-    return fallback;
-}
 
 // A default font style: all colours 0 and the chart's default font.
 void WriteDefaultFontStyle(Win32::CConfigNode& node) { WriteFontStyleConfig(node, QvGraph::SFontInfo()); }
@@ -120,7 +113,7 @@ void WriteDefaultZoneGraphConfig(CServerController& broker, int index, const std
     auto zone = Win32::CConfigNode::Create("zone");
     zone->SetAttributeUInt("index", static_cast<unsigned>(index));
     char name[16];
-    std::snprintf(name, sizeof name, ResourceText(IDS_CHART_ZONE_NAME, "[%d] Область").c_str(), index);
+    std::snprintf(name, sizeof name, ChartText(IDS_CHART_ZONE_NAME, "[%d] Область").c_str(), index);
     zone->SetAttribute("name", name);
     zone->SetAttributeUInt("servertype", static_cast<unsigned>(serverNumber));
     Win32::CConfigNode* entry = zone->AddChild("instrument");
@@ -148,8 +141,9 @@ void WriteDefaultZoneGraphConfig(CServerController& broker, int index, const std
         try {
             if (data) AddDefaultFieldParams(*catalog, *data, colours, instrument, *entry, table.prefix);
         } catch (const Win32::CException& e) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->GetEventLog().AddEvent(kEventWarning, tableName + ": " + e.GetMessage(), e.GetWhere());
+            if (app::IMessages* messages = ChartWindowServices().messages)
+                messages->GetEventLog().AddEvent(kEventWarning, tableName + ": " + e.GetMessage(),
+                                                 e.GetWhere());
         }
     }
     if (minutes) {
@@ -167,7 +161,7 @@ void WriteDefaultZoneGraphConfig(CServerController& broker, int index, const std
 
 void WriteDefaultGraphConfig(CServerController& broker, const std::string& code, const std::string& market,
                              const SSecurityInfo& instrument, Win32::CConfigNode& graph, int serverNumber) {
-    graph.SetAttribute("name", ResourceText(IDS_CHART_TITLE, "График").c_str());
+    graph.SetAttribute("name", ChartText(IDS_CHART_TITLE, "График").c_str());
     graph.SetAttributeInt("cursortype", 0);
     Win32::CConfigNode* axis = graph.AddChild("timeaxis");
     axis->SetAttributeInt("marginsteps", 0);

@@ -13,9 +13,9 @@
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/property/Property.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/model/Records.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/SeriesLists.h"
 #include "terminal/chartwindow/SourceKeys.h"
@@ -38,11 +38,6 @@ constexpr const char* kMultipliers[] = {"1", "5", "10", "15", "20", "30", "60"};
 constexpr UINT kIntervalTexts[] = {IDS_GD_TICKS, IDS_GD_MINUTES, IDS_GD_DAYS, IDS_GD_WEEKS, IDS_GD_MONTHS};
 
 int UnitOf(int type) { return type >= 1 && type <= 5 ? kMultiplierUnits[type - 1] : 1; }
-
-int LanguageSetting() {
-    const CQvAdminController* admin = GetAdminController();
-    return admin ? admin->GetLanguage() : 0;
-}
 
 // The pickers hold local time.
 SYSTEMTIME ToLocal(TimeValue t) {
@@ -189,7 +184,7 @@ CGraphDlg::CGraphDlg(int mode, GraphConfig& zones, bool chooseInstrument, bool p
       m_shownZone(mode == kAdding ? -1 : 0),
       m_timesPath(timeIntervalsPath.empty() ? GetTimeIntervalsFilePath() : std::move(timeIntervalsPath)),
       m_server(server),
-      m_grid(LanguageSetting(), pointFigure, mode == kAdding) {
+      m_grid(ChartLanguage(), pointFigure, mode == kAdding) {
     res::RegisterAll();
     m_clock = [] { return static_cast<TimeValue>(std::time(nullptr)); };
     m_times.Load(m_timesPath);

@@ -10,9 +10,9 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/property/Property.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/charts/ui/DialogLayout.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/ui/GraphColor.h"
 #include "terminal/chartwindow/ui/GraphSettingsLook.h"
 #include "terminal/charts/Graph.h"
@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr unsigned kNameNoPunctuation = 16;
 constexpr unsigned kDepthStyle = kEditNumeric | kEditInteger | kEditNotNegative;
 constexpr int kTicks = 1, kMinutes = 2, kDays = 3;
 
@@ -70,11 +69,6 @@ void ApplyStyleRules(SGraphFieldEntry& entry, int interval) {
 // A leading decimal number of the text; false when there is none.
 bool ReadNumber(const std::string& text, int& value) { return std::sscanf(text.c_str(), "%d", &value) == 1; }
 
-int Language() {
-    const CQvAdminController* admin = GetAdminController();
-    return admin ? admin->GetLanguage() : 0;
-}
-
 }  // namespace
 
 FieldCaptions BuildFieldCaptions(CServerController& server) {
@@ -103,15 +97,13 @@ FieldCaptions BuildFieldCaptions(CServerController& server) {
 
 CGraphSettingsGraph::CGraphSettingsGraph(std::string& templateName, int mode, SGraphFieldSettings& fields,
                                          LookSource look, FieldCaptions captions)
-    : CChartPreviewPage(IDD_GRAPH_SETTINGS_GRAPH, IDC_GSG_PREVIEW),
-      m_templateName(templateName),
-      m_mode(mode),
+    : CChartPreviewPage(IDD_GRAPH_SETTINGS_GRAPH, IDC_GSG_PREVIEW, IDC_GSG_NAME, templateName, mode),
       m_target(fields),
       m_working(fields),
       m_look(std::move(look)),
       m_captions(std::move(captions)) {
     res::RegisterAll();
-    const bool english = Language() == 1;
+    const bool english = ChartLanguage() == 1;
     const auto list = [english](std::vector<std::string> en, std::vector<std::string> ru,
                                 std::vector<int> codes) {
         return SChoices{english ? std::move(en) : std::move(ru), std::move(codes)};
@@ -131,10 +123,7 @@ int CGraphSettingsGraph::GetPreviewPointCount() const {
 }
 
 BOOL CGraphSettingsGraph::OnInitDialog(HWND, LPARAM) {
-    m_nameEdit.SubclassWindow(GetDlgItem(IDC_GSG_NAME));
-    m_nameEdit.SetEditStyle(0, kNameNoPunctuation);
-    SetDlgItemText(m_hWnd, IDC_GSG_NAME, m_templateName.c_str());
-    EnableWindow(GetDlgItem(IDC_GSG_NAME), m_mode != 0);
+    InitNameField();
     m_depthEdit.ModifyEditStyle(0, kDepthStyle);
     m_depthEdit.SubclassWindow(GetDlgItem(IDC_GSG_DEPTH));
     m_depthEdit.SetStep(1);
@@ -386,11 +375,8 @@ BOOL CGraphSettingsGraph::OnCommand(WORD id, WORD code, HWND control) {
                 RebuildPreview();
             }
             return TRUE;
-        case IDC_GSG_NAME:
-            if (code == EN_CHANGE) m_templateName = chartdlg::ControlText(GetDlgItem(IDC_GSG_NAME));
-            return TRUE;
         default:
-            return PropertyPage::OnCommand(id, code, control);
+            return CGraphSettingsPage::OnCommand(id, code, control);
     }
 }
 
@@ -407,7 +393,7 @@ BOOL CGraphSettingsGraph::OnNotify(int, NMHDR* header, LRESULT& result) {
 }
 
 bool CGraphSettingsGraph::OnSetActive() {
-    SetDlgItemText(m_hWnd, IDC_GSG_NAME, m_templateName.c_str());
+    CGraphSettingsPage::OnSetActive();
     if (const QvGraph::SGraphSettings* look = m_look ? m_look() : nullptr)
         if (m_preview) {
             m_preview->SetSettings(*look);

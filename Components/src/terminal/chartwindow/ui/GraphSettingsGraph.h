@@ -77,8 +77,6 @@ private:
     void OnPeriodText(const std::string& text);
     void RebuildPreview();
 
-    std::string& m_templateName;
-    int m_mode;
     SGraphFieldSettings& m_target;
     SGraphFieldSettings m_working;
     LookSource m_look;
@@ -86,6 +84,6 @@ private:
     bool m_allFields = false;
     SChoices m_volumeStyles, m_lineStyles, m_barStyles, m_axes;
     std::vector<SRow> m_rows;
-    CEditEx m_nameEdit, m_depthEdit;
+    CEditEx m_depthEdit;
     CPropertyGridCtrl m_grid;
 };

@@ -4,20 +4,17 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
-#include "platform/ui/controls/Edit.h"
 #include "platform/ui/dialogs/FontDialog.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"
-#include "terminal/charts/ui/DialogLayout.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/charts/Zone.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/SettingsPageResource.h"
 
 namespace {
 
-constexpr unsigned kLookNameNoPunctuation = 16;
 constexpr int kNoGridLine = 5;
 
 // The grid pickers' items from the top: pen styles 4, 3, 2, 1, 0, then no line.
@@ -49,8 +46,9 @@ int BoxState(HWND page, int id) {
 
 }  // namespace
 
-CChartPreviewPage::CChartPreviewPage(UINT templateId, int areaId)
-    : PropertyPage(templateId), m_areaId(areaId) {}
+CChartPreviewPage::CChartPreviewPage(UINT templateId, int areaId, int nameId, std::string& templateName,
+                                     int mode)
+    : CGraphSettingsPage(templateId, nameId, templateName, mode), m_areaId(areaId) {}
 
 CChartPreviewPage::~CChartPreviewPage() {
     if (m_bitmap) DeleteObject(m_bitmap);
@@ -58,10 +56,10 @@ CChartPreviewPage::~CChartPreviewPage() {
 
 QvGraph::CGraphModel* CChartPreviewPage::NewPreview(int splitterHeight) {
     m_preview.reset();
-    CQvAdminController* admin = GetAdminController();
-    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, admin ? admin->GetIndicatorLibrary() : nullptr,
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    m_preview = std::make_unique<QvGraph::CGraph>(m_hWnd, window ? window->GetIndicatorLibrary() : nullptr,
                                                   QvGraph::kTimeAxis, 0, splitterHeight, nullptr);
-    m_preview->SetEnglishUI(admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1);
+    m_preview->SetEnglishUI(ChartLanguage() == 1);
     m_preview->AddZone(std::make_unique<QvGraph::CZone>(m_preview.get()), true);
     m_preview->AddGraphModel("GROUPKEY", "SECCODE");
     QvGraph::CGraphModel* model = m_preview->FindGraphModel("GROUPKEY");
@@ -114,9 +112,7 @@ BOOL CChartPreviewPage::ProcessWindowMessage(HWND window, UINT message, WPARAM w
 
 CGraphSettingsWindow::CGraphSettingsWindow(std::string& templateName, int mode, QvGraph::SGraphSettings& look,
                                            bool hideTemplate)
-    : CChartPreviewPage(IDD_GRAPH_SETTINGS_WINDOW, IDC_GSW_PREVIEW),
-      m_templateName(templateName),
-      m_mode(mode),
+    : CChartPreviewPage(IDD_GRAPH_SETTINGS_WINDOW, IDC_GSW_PREVIEW, IDC_GSW_NAME, templateName, mode),
       m_hideTemplate(hideTemplate),
       m_target(look),
       m_working(look),
@@ -149,14 +145,11 @@ BOOL CGraphSettingsWindow::OnInitDialog(HWND, LPARAM) {
     FillGridStyles(GetDlgItem(IDC_GSW_HGRID_STYLE), m_working.hgridstyle);
     FillGridStyles(GetDlgItem(IDC_GSW_VGRID_STYLE), m_working.vgridstyle);
 
-    m_nameEdit.SubclassWindow(GetDlgItem(IDC_GSW_NAME));
-    m_nameEdit.SetEditStyle(0, kLookNameNoPunctuation);
+    InitNameField();
     if (m_hideTemplate) {
         ShowWindow(GetDlgItem(IDC_GSW_NAME_LABEL), SW_HIDE);
         ShowWindow(GetDlgItem(IDC_GSW_NAME), SW_HIDE);
     }
-    SetDlgItemText(m_hWnd, IDC_GSW_NAME, m_templateName.c_str());
-    EnableWindow(GetDlgItem(IDC_GSW_NAME), m_mode == 1 || m_mode == 2);
     ShowWindow(GetDlgItem(IDC_GSW_PREVIEW), SW_HIDE);
 
     const bool gradient = m_working.gradientcolor != m_working.bgcolor;
@@ -296,17 +289,9 @@ BOOL CGraphSettingsWindow::OnCommand(WORD id, WORD code, HWND control) {
         case IDC_GSW_HEADER_FONT:
             if (code == BN_CLICKED) ChooseFontFor(m_headerFont, m_headerColour);
             return TRUE;
-        case IDC_GSW_NAME:
-            if (code == EN_CHANGE) m_templateName = chartdlg::ControlText(GetDlgItem(IDC_GSW_NAME));
-            return TRUE;
         default:
-            return PropertyPage::OnCommand(id, code, control);
+            return CGraphSettingsPage::OnCommand(id, code, control);
     }
-}
-
-bool CGraphSettingsWindow::OnSetActive() {
-    SetDlgItemText(m_hWnd, IDC_GSW_NAME, m_templateName.c_str());
-    return true;
 }
 
 LRESULT CGraphSettingsWindow::OnApply() {

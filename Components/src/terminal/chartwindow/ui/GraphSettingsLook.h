@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/charts/Glyph.h"
+#include "terminal/chartwindow/ui/GraphSettingsPage.h"
 #include "terminal/controls/ui/ColoredButton.h"
-#include "terminal/controls/ui/EditEx.h"
 
 namespace QvGraph {
 class CGraph;
@@ -20,12 +19,12 @@ class CGraphModel;
 // A settings page with a preview chart over its area control (which stays hidden): the chart draws
 // into a memory picture, kept until the next paint, that is copied to the page. The chart and the
 // picture go with the page's window.
-class CChartPreviewPage : public platform::ui::PropertyPage {
+class CChartPreviewPage : public CGraphSettingsPage {
 public:
     QvGraph::CGraph* GetPreview() const { return m_preview.get(); }
 
 protected:
-    CChartPreviewPage(UINT templateId, int areaId);
+    CChartPreviewPage(UINT templateId, int areaId, int nameId, std::string& templateName, int mode);
     ~CChartPreviewPage() override;
     // A new preview chart of one pane with the sample model "GROUPKEY" and its data set "CURVEKEY",
     // which is returned; the old chart goes.
@@ -54,7 +53,6 @@ public:
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
-    bool OnSetActive() override;
     LRESULT OnApply() override;
 
 private:
@@ -66,13 +64,10 @@ private:
     // A click that would leave a header or legend box mixed where mixed cannot be chosen unchecks it.
     void FixThreeState(int id, int initial);
 
-    std::string& m_templateName;
-    int m_mode;
     bool m_hideTemplate;
     QvGraph::SGraphSettings& m_target;
     QvGraph::SGraphSettings m_working;
     CColorSelectControl m_background, m_gradient, m_surround, m_hgrid, m_vgrid, m_haxis, m_vaxis, m_tools;
-    CEditEx m_nameEdit;
     LOGFONT m_font{}, m_legendFont{}, m_headerFont{};
     COLORREF m_fontColour = 0, m_legendColour = 0, m_headerColour = 0;
     int m_legendInitial = 0, m_headerInitial = 0;

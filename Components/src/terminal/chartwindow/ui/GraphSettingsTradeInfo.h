@@ -6,24 +6,18 @@
 
 #include <string>
 
-#include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/charts/Glyph.h"
-#include "terminal/controls/ui/EditEx.h"
+#include "terminal/chartwindow/ui/GraphSettingsPage.h"
 
-class CGraphSettingsTradeInfo : public platform::ui::PropertyPage {
+class CGraphSettingsTradeInfo : public CGraphSettingsPage {
 public:
     // `templateName` is the sheet's; it is edited here only for a stored or new template (mode 1, 2).
     CGraphSettingsTradeInfo(std::string& templateName, int mode, QvGraph::STradeInfoSettings& flags);
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
-    bool OnSetActive() override;
     LRESULT OnApply() override;
 
 private:
-    std::string& m_templateName;
-    int m_mode;
     QvGraph::STradeInfoSettings& m_flags;
-    CEditEx m_nameEdit;
 };

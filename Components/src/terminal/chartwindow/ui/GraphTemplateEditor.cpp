@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/ui/GraphSettingsGraph.h"
 #include "terminal/charts/ui/GraphSettingsIndicators.h"
 #include "terminal/chartwindow/ui/GraphSettingsLook.h"
@@ -21,9 +21,9 @@ CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIn
         return std::make_unique<CGraphSettingsWindow>(sheet.EditedName(), mode, data.GetGraphSettings());
     };
     pages.graph = [&data](CGraphSettingsSheet& sheet, int mode) {
-        CQvAdminController* admin = GetAdminController();
+        app::IServerAccess* servers = ChartWindowServices().servers;
         auto* first =
-            admin ? dynamic_cast<CServerControllerBinding*>(admin->GetServerController(0)) : nullptr;
+            servers ? dynamic_cast<CServerControllerBinding*>(servers->GetServerController(0)) : nullptr;
         return std::make_unique<CGraphSettingsGraph>(
             sheet.EditedName(), mode, data.GetFieldSettings(),
             [&sheet]() -> const QvGraph::SGraphSettings* {
@@ -49,11 +49,11 @@ CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIn
 bool EditGraphTemplate(CGraphTemplateData& data, int mode, const std::vector<std::string>* names,
                        HWND owner) {
     res::RegisterAll();
-    CQvAdminController* admin = GetAdminController();
+    app::IMainWindowServices* window = ChartWindowServices().window;
     const std::string caption = platform::ui::LoadStringText(
         mode == kTemplateSheetNew ? IDS_CHART_NEW_TEMPLATE : IDS_CHART_EDIT_TEMPLATE);
     CGraphSettingsSheet sheet(mode, data, names, caption.c_str(), false,
-                              MakeGraphTemplatePages(data, admin ? admin->GetIndicatorLibrary() : nullptr));
+                              MakeGraphTemplatePages(data, window ? window->GetIndicatorLibrary() : nullptr));
     sheet.DoModal(owner);
     return sheet.GetResult() == 1;
 }
@@ -61,8 +61,8 @@ bool EditGraphTemplate(CGraphTemplateData& data, int mode, const std::vector<std
 void RegisterGraphTemplateEditor() {
     STemplateKindEditor editor;
     editor.create = [] {
-        CQvAdminController* admin = GetAdminController();
-        return std::make_unique<CGraphTemplateData>(admin ? admin->GetIndicatorLibrary() : nullptr);
+        app::IMainWindowServices* window = ChartWindowServices().window;
+        return std::make_unique<CGraphTemplateData>(window ? window->GetIndicatorLibrary() : nullptr);
     };
     editor.edit = [](CTemplateData& data, int mode, const std::vector<std::string>& names, HWND owner) {
         auto* chart = dynamic_cast<CGraphTemplateData*>(&data);

@@ -3,8 +3,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/dialogs/FontDialog.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/charts/ui/DialogLayout.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/DialogResource.h"
 
@@ -71,8 +71,8 @@ void CGraphModelSettingsWindowText::OnFont() {
     if (!chosen) return;
     font.lfCharSet = kCyrillic;
     // The shared cache keeps its font; the style makes its own from it.
-    if (CQvAdminController* admin = GetAdminController()) {
-        m_style.SetFont(admin->GetGDIManager().CreateFont(font));
+    if (app::IMainWindowServices* window = ChartWindowServices().window) {
+        m_style.SetFont(window->GetGDIManager().CreateFont(font));
     } else {
         const HFONT made = CreateFontIndirect(&font);
         m_style.SetFont(made);

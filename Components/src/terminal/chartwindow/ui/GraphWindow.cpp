@@ -11,8 +11,9 @@
 
 #include "platform/ui/controls/ScrollBar.h"
 #include "platform/ui/controls/ToolTip.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/app/ui/ViewConfig.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/Queries.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
@@ -38,16 +39,9 @@ constexpr UINT kAddZoneMessage = WM_USER + 74;
 constexpr UINT kPrintMessage = WM_USER + 62;
 constexpr UINT kClientChangedMessage = WM_USER + 82;
 
-std::string LoadText(UINT id, const char* fallback) {
-    if (CQvAdminController* admin = GetAdminController()) {
-        std::string text = admin->LoadString(id);
-        if (!text.empty()) return text;
-    }
-    return fallback;
-}
-
 void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (CQvAdminController* admin = GetAdminController()) admin->PostToMainWindow(message, wParam, lParam);
+    if (app::IMainWindowServices* window = ChartWindowServices().window)
+        window->PostToMainWindow(message, wParam, lParam);
 }
 
 }  // namespace
@@ -109,7 +103,7 @@ CGraphWindow::CGraphWindow(CServerController* server, CHistoryProvider* history,
     : CHistoryConsumer(history),
       QvController::CDataConsumer(server),
       m_askForSeries(askForSeries),
-      m_title(LoadText(IDS_CHART_TITLE, "График")),
+      m_title(ChartText(IDS_CHART_TITLE, "График")),
       m_frameTitle(m_title),
       m_serverIndex(server ? server->GetIndex() : 0),
       m_hotKeysManager(hotKeys) {
@@ -153,14 +147,14 @@ bool CGraphWindow::LoadState(const Win32::CConfigNode* element) {
 }
 
 void CGraphWindow::MakeChart(int axisKind, int tool, int splitterHeight) {
-    CQvAdminController* admin = GetAdminController();
+    app::IMainWindowServices* window = ChartWindowServices().window;
     m_selSeries = nullptr;
     m_selDrawing = nullptr;
     m_selIndicator = nullptr;
     m_selTradeItem = nullptr;
-    m_graph = std::make_unique<QvGraph::CGraph>(m_hWnd, admin ? admin->GetIndicatorLibrary() : nullptr,
+    m_graph = std::make_unique<QvGraph::CGraph>(m_hWnd, window ? window->GetIndicatorLibrary() : nullptr,
                                                 axisKind, tool, splitterHeight, nullptr);
-    m_graph->SetEnglishUI(admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1);
+    m_graph->SetEnglishUI(ChartLanguage() == 1);
     m_graph->SetFaultSink([](const char* where, const char* message) { ShowError(where, message); });
 }
 
@@ -193,7 +187,8 @@ void CGraphWindow::RegisterHotKeys(bool on) {
 }
 
 void CGraphWindow::ShowError(const char* where, const char* message) {
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, message, 0, 0, true, true);
+    if (app::IMessages* messages = ChartWindowServices().messages)
+        messages->ShowError(where, message, 0, 0, true, true);
 }
 
 void CGraphWindow::InvalidateChart() {
@@ -224,7 +219,7 @@ std::string CGraphWindow::MakeZoneName() const {
     for (const SGraphConfigZone& zone : m_graphConfig)
         if (zone.name.size() > 2 && zone.name[0] == '[')
             next = std::max(next, std::atoi(zone.name.c_str() + 1) + 1);
-    const std::string format = LoadText(IDS_CHART_ZONE_NAME, "[%d] Область");
+    const std::string format = ChartText(IDS_CHART_ZONE_NAME, "[%d] Область");
     char name[128];
     std::snprintf(name, sizeof name, format.c_str(), next);
     return name;
@@ -418,7 +413,7 @@ bool CGraphWindow::PassesMarketFilter(POINT point) const {
     if (!model.IsMarketFilterOn()) return true;
     for (const SGraphConfigInstrument& instrument : m_graphConfig[static_cast<size_t>(zone)].instruments)
         if (!model.IsMarketChosen(instrument.market)) {
-            if (CQvAdminController* admin = GetAdminController()) admin->WarnMarketNotChosen();
+            if (app::IMessages* messages = ChartWindowServices().messages) messages->WarnMarketNotChosen();
             return false;
         }
     return true;
@@ -578,9 +573,9 @@ BOOL CGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
 // ---- the time scroll bar ----
 
 bool CGraphWindow::NeedsScrollBar() const {
-    CQvAdminController* admin = GetAdminController();
+    app::IMainWindowServices* window = ChartWindowServices().window;
     const bool hideInactive =
-        admin && admin->GetSettings() && admin->GetSettings()->m_general.HideGraphScrollbar;
+        window && window->GetSettings() && window->GetSettings()->m_general.HideGraphScrollbar;
     if (!hideInactive) return true;
     return m_graph && m_graph->IsScrollable() && m_active;
 }

@@ -2,9 +2,10 @@
 // operation, and the commands it passes on to the main window.
 #include <string>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/templates/ui/TemplateDialogs.h"
 
 namespace {
@@ -86,8 +87,8 @@ bool CGraphWindow::OnCommand(UINT id, LRESULT& result) {
             return true;
         case kPrint:
             // The main window prints; the command still goes on to the default processing.
-            if (CQvAdminController* admin = GetAdminController())
-                admin->PostToMainWindow(WM_COMMAND, MAKEWPARAM(kPrint, 0), 0);
+            if (app::IMainWindowServices* window = ChartWindowServices().window)
+                window->PostToMainWindow(WM_COMMAND, MAKEWPARAM(kPrint, 0), 0);
             return false;
         default:
             return false;
@@ -135,14 +136,14 @@ void CGraphWindow::CancelMouseOperation() {
 
 // The chart templates' manager; the main window tells the charts about what it saved.
 void CGraphWindow::ManageTemplates() {
-    CQvAdminController* admin = GetAdminController();
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    app::IMainWindowServices* window = ChartWindowServices().window;
     std::string name;
-    RunTemplateManager(kTemplateGraph, owner, admin ? admin->GetMainWindow() : nullptr, name);
+    RunTemplateManager(kTemplateGraph, ActiveWindowOr(m_hWnd), window ? window->GetMainWindow() : nullptr,
+                       name);
 }
 
 void CGraphWindow::MoveToDesk(int desk) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->PostToMainWindow(kViewMoveToDeskMessage, reinterpret_cast<WPARAM>(GetParent(m_hWnd)),
-                                static_cast<LPARAM>(desk));
+    if (app::IMainWindowServices* window = ChartWindowServices().window)
+        window->PostToMainWindow(kViewMoveToDeskMessage, reinterpret_cast<WPARAM>(GetParent(m_hWnd)),
+                                 static_cast<LPARAM>(desk));
 }

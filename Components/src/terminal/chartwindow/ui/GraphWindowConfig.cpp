@@ -7,9 +7,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/ConfigWriters.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -45,8 +47,8 @@ bool StartsWith(const char* text, const char* prefix) {
 }
 
 void LogWarning(const std::string& text, const char* where) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->GetEventLog().AddEvent(kEventWarning, text, where);
+    if (app::IMessages* messages = ChartWindowServices().messages)
+        messages->GetEventLog().AddEvent(kEventWarning, text, where);
 }
 
 // Seconds of one bar of an instrument's interval; ticks count one second. The period is in minutes
@@ -266,9 +268,9 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
     }
     if (!look || (!m_noTemplate && !ignoreCache)) {
         std::string name = m_templateName;
-        CQvAdminController* admin = GetAdminController();
-        if (name.empty() && admin && admin->GetSettings())
-            if (const CTemplateInfo* info = admin->GetSettings()->FindTemplateInfo(kTemplateGraph))
+        app::IMainWindowServices* window = ChartWindowServices().window;
+        if (name.empty() && window && window->GetSettings())
+            if (const CTemplateInfo* info = window->GetSettings()->FindTemplateInfo(kTemplateGraph))
                 name = info->GetDefaultTemplateName(0);
         // A chart of no zones yet takes the template's indicators over its first series later; so does
         // a new chart, whose series are there but not its history: it takes the template it names whole.
@@ -297,8 +299,7 @@ void CGraphWindow::ReadZoneEntries(const Win32::CConfigNode& graphConfig) {
     const size_t panes = m_graph->GetZones().size();
     m_graphConfig.assign(panes, SGraphConfigZone());
     auto* server = static_cast<CServerController*>(GetSupport());
-    CQvAdminController* admin = GetAdminController();
-    const bool english = admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1;
+    const bool english = ChartLanguage() == 1;
     SInstrumentReadContext context;
     context.today = GetDayStart(std::time(nullptr));
     if (server && english)

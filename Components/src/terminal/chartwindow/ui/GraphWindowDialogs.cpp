@@ -9,10 +9,10 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/MainFrame.h"
 #include "terminal/app/model/Records.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/ui/GraphDlg.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
@@ -20,6 +20,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TimeHelpers.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/charts/Resource.h"
 #include "terminal/server/ServerController.h"
@@ -28,11 +29,6 @@ namespace {
 
 // Message 1098 of the chart frame: the zone the new chart adds.
 constexpr UINT kDialogZoneMessage = WM_USER + 74;
-
-HWND DialogOwner(HWND window) {
-    const HWND active = GetActiveWindow();
-    return active ? active : window;
-}
 
 // Every instrument and series look as the template has it.
 bool FollowsTemplate(const GraphConfig& config, const SGraphFieldSettings& fields) {
@@ -116,7 +112,7 @@ LRESULT CGraphWindow::OnAddGraph() {
         CGraphDlg dialog(CGraphDlg::kAdding, m_graphConfig, true, m_pointAndFigure, false, server);
         dialog.SetFieldDefaults(m_template.GetFieldSettings());
         dialog.SetZoneIndex(m_iContextMenuZone);
-        if (dialog.DoModal(DialogOwner(m_hWnd)) == IDCANCEL) {
+        if (dialog.DoModal(ActiveWindowOr(m_hWnd)) == IDCANCEL) {
             if (m_graphConfig.empty())
                 if (const HWND frame = GetParent(m_hWnd))
                     if (const HWND client = GetParent(frame))
@@ -139,10 +135,10 @@ LRESULT CGraphWindow::OnAddGraph() {
 
 bool CGraphWindow::OpenDataRequestChart(int request) {
     auto* server = static_cast<CServerController*>(GetSupport());
-    CQvAdminController* admin = GetAdminController();
-    if (!m_graph || !server || !admin || !admin->GetSettings()) return false;
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    if (!m_graph || !server || !window || !window->GetSettings()) return false;
     try {
-        const auto& requests = admin->GetSettings()->m_requestData;
+        const auto& requests = window->GetSettings()->m_requestData;
         const auto kept = requests.find(request);
         if (kept == requests.end()) return false;
         const SRequestDataItem item = kept->second;
@@ -182,7 +178,7 @@ bool CGraphWindow::OpenDataRequestChart(int request) {
         }
         CGraphDlg dialog(CGraphDlg::kAdding, m_graphConfig, true, false, false, server);
         dialog.SetFieldDefaults(m_template.GetFieldSettings());
-        if (dialog.DoModal(DialogOwner(m_hWnd)) == IDCANCEL) return false;
+        if (dialog.DoModal(ActiveWindowOr(m_hWnd)) == IDCANCEL) return false;
         ApplyDialogResult(dialog, EDialogSource::kDataRequest);
         UpdateTitle();
     } catch (const Win32::CException& error) {
@@ -194,16 +190,16 @@ bool CGraphWindow::OpenDataRequestChart(int request) {
 
 void CGraphWindow::AskNormalise(QvGraph::CZone& zone) {
     if (zone.GetNorm()) return;
-    if (CQvAdminController* admin = GetAdminController())
-        if (admin->MessageBoxByIdEx(DialogOwner(m_hWnd), MB_ICONQUESTION | MB_YESNO, IDS_CHART_NORM_QUESTION,
-                                    IDS_CHART_NORM_CAPTION) == IDYES)
+    if (app::IMessages* messages = ChartWindowServices().messages)
+        if (messages->MessageBoxByIdEx(ActiveWindowOr(m_hWnd), MB_ICONQUESTION | MB_YESNO,
+                                       IDS_CHART_NORM_QUESTION, IDS_CHART_NORM_CAPTION) == IDYES)
             zone.SetNorm(true);
 }
 
 void CGraphWindow::WarnStrategyZone() {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->MessageBoxByIdEx(DialogOwner(m_hWnd), MB_ICONWARNING | MB_OK, IDS_CHART_STRATEGY_ZONE,
-                                IDS_CHART_STRATEGY_ZONE_CAPTION);
+    if (app::IMessages* messages = ChartWindowServices().messages)
+        messages->MessageBoxByIdEx(ActiveWindowOr(m_hWnd), MB_ICONWARNING | MB_OK, IDS_CHART_STRATEGY_ZONE,
+                                   IDS_CHART_STRATEGY_ZONE_CAPTION);
 }
 
 void CGraphWindow::BuildDialogZone(size_t zone, size_t instrument, bool newEngineZone, EDialogSource source) {
@@ -239,13 +235,13 @@ void CGraphWindow::ApplyDialogResult(CGraphDlg& dialog, EDialogSource source) {
                 for (const SGraphConfigZone& zone : split) AddZoneNow(zone);
                 return;
             }
-            CQvAdminController* admin = GetAdminController();
-            if (!admin) return;
+            app::IWindowOpeners* openers = ChartWindowServices().openers;
+            if (!openers) return;
             app::TableViewOptions options;
             options.serverIndex = m_serverIndex;
             Win32::CConfigNode graph("graph");
             graph.SetAttribute("xaxistype", dialog.IsPointAndFigure() ? "1" : "0");
-            if (const HWND frame = admin->OpenChartWithOptions(options, &graph, true, false))
+            if (const HWND frame = openers->OpenChartWithOptions(options, &graph, true, false))
                 for (const SGraphConfigZone& zone : split)
                     SendMessage(frame, kDialogZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
             return;
@@ -301,7 +297,7 @@ void CGraphWindow::EditZoneWithDialog(int zone, int instrument) {
         dialog.SetFieldDefaults(m_template.GetFieldSettings());
         dialog.SetZoneIndex(zone);
         if (instrument != -1) dialog.SetInstrumentIndex(instrument);
-        result = dialog.DoModal(DialogOwner(m_hWnd));
+        result = dialog.DoModal(ActiveWindowOr(m_hWnd));
         chosen = dialog.GetZoneIndex();
     }
     if (result == IDCANCEL) return;
@@ -313,7 +309,7 @@ void CGraphWindow::EditZoneWithDialog(int zone, int instrument) {
         adding.SetZoneIndex(m_iContextMenuZone);
         adding.SetNewWindow(true);
         SGraphConfigZone* newZone = nullptr;
-        if (adding.DoModal(DialogOwner(m_hWnd)) != IDCANCEL && adding.GetNewZone(newZone) && newZone)
+        if (adding.DoModal(ActiveWindowOr(m_hWnd)) != IDCANCEL && adding.GetNewZone(newZone) && newZone)
             OpenChartWithConfig(*newZone, 1);
         // The point-and-figure chart is a window of its own: this one keeps what it shows, so that
         // its configuration still describes it.
@@ -327,12 +323,12 @@ void CGraphWindow::EditZoneWithDialog(int zone, int instrument) {
 }
 
 void CGraphWindow::OpenChartWithConfig(const SGraphConfigZone& zone, int axisKind) {
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return;
+    app::IWindowOpeners* openers = ChartWindowServices().openers;
+    if (!openers) return;
     app::TableViewOptions options;
     options.serverIndex = m_serverIndex;
     Win32::CConfigNode graph("graph");
     graph.SetAttribute("xaxistype", axisKind == 1 ? "1" : "0");
-    if (const HWND frame = admin->OpenChartWithOptions(options, &graph, true, false))
+    if (const HWND frame = openers->OpenChartWithOptions(options, &graph, true, false))
         SendMessage(frame, kDialogZoneMessage, reinterpret_cast<WPARAM>(&zone), 0);
 }

@@ -11,7 +11,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/ui/GraphDlg.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"

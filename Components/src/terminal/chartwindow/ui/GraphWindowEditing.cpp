@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/MessageBox.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
@@ -71,11 +71,11 @@ void CGraphWindow::OnSetPeriod(UINT id) {
     int newType = 0, newPeriod = 0;
     if (!PeriodOfCommand(id, newType, newPeriod) || !m_graph || m_graphConfig.empty()) return;
     if (m_isStrategyChart || m_graph->IsStrategyChart()) {
-        CQvAdminController* admin = GetAdminController();
-        const std::string text = admin ? admin->LoadString(IDS_CHART_PERIOD_STRATEGY) : std::string();
-        const std::string caption = admin ? admin->LoadString(IDS_CHART_PERIOD_CAPTION) : std::string();
-        if (admin)
-            admin->MessageBoxText(
+        app::IMessages* messages = ChartWindowServices().messages;
+        const std::string text = messages ? messages->LoadString(IDS_CHART_PERIOD_STRATEGY) : std::string();
+        const std::string caption = messages ? messages->LoadString(IDS_CHART_PERIOD_CAPTION) : std::string();
+        if (messages)
+            messages->MessageBoxText(
                 m_hWnd, text.empty() ? "На графике работает стратегия, изменение периода невозможно." : text,
                 caption.empty() ? "Изменение периода" : caption, MB_OK | MB_ICONINFORMATION);
         return;
@@ -418,8 +418,8 @@ void CGraphWindow::OnTemplateChanged(const std::string* name) {
         m_noTemplate = false;
         return;
     }
-    CQvAdminController* admin = GetAdminController();
-    CGraphTemplateData stored(admin ? admin->GetIndicatorLibrary() : nullptr);
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    CGraphTemplateData stored(window ? window->GetIndicatorLibrary() : nullptr);
     const std::string own = m_template.GetName();
     if (own.empty()) return;
     if (!stored.LoadTemplate(kTemplateGraph, own)) {
@@ -439,9 +439,9 @@ LRESULT CGraphWindow::OnPrintRequest(WPARAM wParam, LPARAM lParam) {
         wParam == 0   ? (lParam == kPrintActionPreviewAgain ? kPrintActionPreviewAgain : kPrintActionPreview)
         : wParam == 1 ? kPrintActionPrint
                       : kPrintActionPreviewAgain;
-    CQvAdminController* admin = GetAdminController();
-    if (!admin || !admin->GetMainWindow() ||
-        !PostMessage(admin->GetMainWindow(), kEditPrintJobMessage, reinterpret_cast<WPARAM>(request.get()),
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    if (!window || !window->GetMainWindow() ||
+        !PostMessage(window->GetMainWindow(), kEditPrintJobMessage, reinterpret_cast<WPARAM>(request.get()),
                      action))
         return 0;
     request.release();

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/Helpers.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -33,19 +33,6 @@ constexpr std::uint32_t kEquityHistoryKind = 7;
 constexpr const char* kFeedEquityTable = "S_EQUITY";
 // Catalog types of the tables a chart follows.
 constexpr int kQuotesType = 1, kTradesType = 2, kMinutesType = 7, kBarsType = 8;
-
-std::string TitleText(UINT id, const char* fallback) {
-    if (CQvAdminController* admin = GetAdminController()) {
-        std::string text = admin->LoadString(id);
-        if (!text.empty()) return text;
-    }
-    return fallback;
-}
-
-void LogFeedError(const Win32::CException& e) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, false, true);
-}
 
 int FeedTableType(CServerController& server, const std::string& table) {
     const QvMeta::CTable* catalog = server.FindCatalogTable(table);
@@ -399,7 +386,7 @@ void CGraphWindow::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, con
         else if (table.GetName() == kFeedEquityTable)
             OnEquityRow(table, newRow);
     } catch (const Win32::CException& e) {
-        LogFeedError(e);
+        LogChartError(e);
     } catch (...) {
     }
 }
@@ -512,7 +499,7 @@ void CGraphWindow::OnDataLoadComplete() {
             try {
                 m_scaleState.Rescale(m_graph.get(), 1, 1);
             } catch (const Win32::CException& e) {
-                LogFeedError(e);
+                LogChartError(e);
             }
             // The rows that came while the window was not told are in the server's tables.
             QvController::CDataConsumer::Activate();
@@ -538,7 +525,7 @@ void CGraphWindow::OnDataLoadComplete() {
         m_needRedraw = true;
         InvalidateRect(m_hWnd, nullptr, FALSE);
     } catch (const Win32::CException& e) {
-        LogFeedError(e);
+        LogChartError(e);
     } catch (...) {
     }
 }
@@ -552,7 +539,7 @@ void CGraphWindow::OnDisconnected() {
         for (QvGraph::CGraphModel* model : models) model->SetLoading(false);
         Deactivate();
     } catch (const Win32::CException& e) {
-        LogFeedError(e);
+        LogChartError(e);
     } catch (...) {
     }
 }
@@ -562,7 +549,7 @@ void CGraphWindow::OnDisconnected() {
 void CGraphWindow::UpdateTitle() {
     const HWND frame = m_hWnd ? GetParent(m_hWnd) : nullptr;
     if (!m_graph || m_graph->GetZones().empty()) {
-        m_frameTitle = TitleText(IDS_CHART_TITLE, "График");
+        m_frameTitle = ChartText(IDS_CHART_TITLE, "График");
         if (frame)
             SendMessage(frame, kChartFrameCaptionMessage, reinterpret_cast<WPARAM>(m_frameTitle.c_str()), 0);
         return;
@@ -572,8 +559,7 @@ void CGraphWindow::UpdateTitle() {
         if (!first && !zone.instruments.empty()) first = &zone.instruments.front();
     if (!first) return;
     auto* server = static_cast<CServerController*>(GetSupport());
-    CQvAdminController* admin = GetAdminController();
-    const bool english = admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1;
+    const bool english = ChartLanguage() == 1;
     const auto shown = [&](const std::string& code) {
         return !server ? code : english ? server->ImportCode(code) : server->ExportCode(code);
     };
@@ -588,18 +574,18 @@ void CGraphWindow::UpdateTitle() {
     char title[512];
     if (m_isStrategyChart) {
         std::snprintf(title, sizeof title,
-                      TitleText(IDS_CHART_STRATEGY_TITLE, "График доходности стратегии \"%s\"").c_str(),
+                      ChartText(IDS_CHART_STRATEGY_TITLE, "График доходности стратегии \"%s\"").c_str(),
                       names.c_str());
     } else {
         const char* market = first->market.c_str();
         switch (first->intervalType) {
             case kIntervalTicks:
-                std::snprintf(title, sizeof title, TitleText(IDS_CHART_TICKS_TITLE, "%s %s, Тики %s").c_str(),
+                std::snprintf(title, sizeof title, ChartText(IDS_CHART_TICKS_TITLE, "%s %s, Тики %s").c_str(),
                               names.c_str(), market, "");
                 break;
             case kIntervalDays:
                 std::snprintf(title, sizeof title,
-                              TitleText(IDS_CHART_DAYS_TITLE, "%s %s, Дневки %s").c_str(), names.c_str(),
+                              ChartText(IDS_CHART_DAYS_TITLE, "%s %s, Дневки %s").c_str(), names.c_str(),
                               market, "");
                 break;
             case kIntervalWeeks:
@@ -610,7 +596,7 @@ void CGraphWindow::UpdateTitle() {
                 break;
             default:
                 std::snprintf(title, sizeof title,
-                              TitleText(IDS_CHART_MINUTES_TITLE, "%s %s, %d мин %s").c_str(), names.c_str(),
+                              ChartText(IDS_CHART_MINUTES_TITLE, "%s %s, %d мин %s").c_str(), names.c_str(),
                               market, first->intervalPeriod, "");
                 break;
         }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/Helpers.h"
 #include "terminal/chartwindow/ui/GraphMathModelDlg.h"
@@ -26,6 +26,7 @@
 #include "terminal/charts/Zone.h"
 #include "terminal/controls/ChartFields.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/res/charts/Resource.h"
 
 namespace {
@@ -62,8 +63,8 @@ void CGraphWindow::ApplyTemplateIndicators(const std::vector<QvGraph::CMathModel
         return;
     }
     m_templateIndicatorsPending = false;
-    CQvAdminController* admin = GetAdminController();
-    CIndicatorLibrary* library = admin ? admin->GetIndicatorLibrary() : nullptr;
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    CIndicatorLibrary* library = window ? window->GetIndicatorLibrary() : nullptr;
     if (!library) return;
     int period = 1, type = kIntervalMinutes;
     GetInterval(m_graphConfig, period, type);
@@ -146,8 +147,8 @@ void CGraphWindow::showMathModelSettings(QvGraph::CMathModelDraw* draw) {
     if (entry == models.end())
         throw Win32::CException("CGraphWindow::showMathModelSettings",
                                 "Cannot find selected math model. Invalid config.");
-    CQvAdminController* admin = GetAdminController();
-    CIndicatorLibrary* library = admin ? admin->GetIndicatorLibrary() : nullptr;
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    CIndicatorLibrary* library = window ? window->GetIndicatorLibrary() : nullptr;
     if (!library) return;
     // The draw's look as it is now, the entry's parameters.
     QvGraph::CMathModelConfig config = entry->config;
@@ -166,7 +167,7 @@ void CGraphWindow::showMathModelSettings(QvGraph::CMathModelDraw* draw) {
     config.linewidth2 = look.linewidth2;
     config.linewidth3 = look.linewidth3;
     draw->GetDisplacement(config.displacementOX, config.displacementOY);
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     if (!RunMathModelSettings(owner, config, *library, "Параметры математической модели", true)) return;
     int inputPrice = config.inputPriceType;
     draw->SetParameters(config.parameters, config.settlementEmaType, inputPrice);
@@ -193,7 +194,7 @@ void CGraphWindow::showMathModelSettings(QvGraph::CMathModelDraw* draw) {
 
 void CGraphWindow::showGraphModelSettings(QvGraph::CGraphModelDraw* drawing) {
     if (!drawing) throw Win32::CException("CGraphWindow::showGraphModelSettings", "NULL parameter");
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     QvGraph::SFontInfo look = drawing->GetFont();
     if (drawing->GetGraphModelType() == kTextDrawing) {
         CGraphModelSettingsWindowText window(look);
@@ -259,10 +260,10 @@ void CGraphWindow::SetMathModelDrawLegendShow(QvGraph::CMathModelDraw* draw) {
 
 void CGraphWindow::OnAddIndicator() {
     if (!m_graph) return;
-    CQvAdminController* admin = GetAdminController();
-    QvGraph::CMathModelConfig config(admin ? admin->GetIndicatorLibrary() : nullptr);
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    QvGraph::CMathModelConfig config(window ? window->GetIndicatorLibrary() : nullptr);
     CGraphMathModelDlg dialog(m_graphConfig, config);
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     if (dialog.DoModal(owner) != IDOK) return;
     AddIndicator(dialog.m_zoneIndex, dialog.m_instrumentIndex, dialog.m_seriesIndex, dialog.m_inNewArea,
                  config);

@@ -9,9 +9,10 @@
 #include "platform/kernel/Resource.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ReducedMenus.h"
+#include "terminal/app/ServerControllers.h"
 #include "terminal/app/ui/ReducedMenus.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/Queries.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
@@ -123,8 +124,8 @@ void ReplaceInSubMenu(CIconedMenu& menu, const std::string& title, UINT removed,
 }
 
 bool ReducedMode() {
-    CQvAdminController* admin = GetAdminController();
-    app::IServerController* server = admin ? admin->GetServerController(0) : nullptr;
+    app::IServerAccess* servers = ChartWindowServices().servers;
+    app::IServerController* server = servers ? servers->GetServerController(0) : nullptr;
     std::string value;
     const bool present = server && server->GetServerParameter("QV_BEST", value);
     return app::IsReducedMenuMode(present, value);
@@ -235,11 +236,9 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
             m_menu.AddItemText(kSellColour, kMenuSell);
         }
         m_menu.SetItemIconFromResource(kOrderBookIcon, kMenuOrderBook);
-        m_menu.SetItemIconsFromBitmap(kOrdersBarBitmap, {{kMenuBuy, 0},
-                                                         {kMenuSell, 0},
-                                                         {kMenuStopLoss, 1},
-                                                         {kMenuTakeProfit, 2},
-                                                         {kMenuAlert, 3}});
+        m_menu.SetItemIconsFromBitmap(
+            kOrdersBarBitmap,
+            {{kMenuBuy, 0}, {kMenuSell, 0}, {kMenuStopLoss, 1}, {kMenuTakeProfit, 2}, {kMenuAlert, 3}});
     }
 
     if (m_selTradeItem) {
@@ -407,8 +406,8 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         const HMENU desks = CreatePopupMenu();
         std::map<int, std::string> workspaces;
         int current = -1;
-        if (CQvAdminController* admin = GetAdminController())
-            current = admin->GetWorkspaceWindows(workspaces);
+        if (app::IMainWindowServices* window = ChartWindowServices().window)
+            current = window->GetWorkspaceWindows(workspaces);
         for (const auto& [number, name] : workspaces)
             if (number >= 0 && static_cast<std::size_t>(number) <= kMenuRangeLast)
                 AppendMenu(desks, MF_STRING | (number == current ? MF_CHECKED : MF_UNCHECKED),

@@ -10,9 +10,10 @@
 #include "platform/kernel/Resource.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/app/MainFrame.h"
 #include "terminal/app/ui/ViewConfig.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/ui/GraphModelSettingsWindow.h"
 #include "terminal/chartwindow/ui/GraphTemplateEditor.h"
@@ -26,6 +27,7 @@
 #include "terminal/charts/ModelDraw.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/res/charts/MenuResource.h"
 #include "terminal/res/charts/Resource.h"
 #include "terminal/templates/TemplateStore.h"
@@ -198,7 +200,7 @@ void CGraphWindow::EditEquitySeries() {
     SGraphConfigParam& series = equity != params.end() ? *equity : params.front();
     // Type 15 shows the line's colour and width alone.
     CGraphModelSettingsWindow window(series.color1, series.linewidth, 15, 0, 0, 0);
-    if (window.DoModal(GetActiveWindow() ? GetActiveWindow() : m_hWnd) != IDOK) return;
+    if (window.DoModal(ActiveWindowOr(m_hWnd)) != IDOK) return;
     series.color1 = window.m_lineColor;
     series.linewidth = window.m_lineWidth >= 1 && window.m_lineWidth <= 15 ? window.m_lineWidth : 1;
     series.changed = true;
@@ -286,11 +288,11 @@ void CGraphWindow::DeleteZone() {
     const int index = m_iContextMenuZone;
     const std::string question =
         "Вы действительно хотите удалить область '" + m_graph->GetZones()[index]->GetTitle() + "' ?";
-    CQvAdminController* admin = GetAdminController();
+    app::IMessages* messages = ChartWindowServices().messages;
     const int answer =
-        admin ? admin->MessageBoxText(m_hWnd, question, platform::ui::LoadStringText(IDS_CHART_WARNING),
-                                      MB_YESNO | MB_ICONQUESTION)
-              : IDYES;
+        messages ? messages->MessageBoxText(m_hWnd, question, platform::ui::LoadStringText(IDS_CHART_WARNING),
+                                            MB_YESNO | MB_ICONQUESTION)
+                 : IDYES;
     if (answer != IDYES) return;
     RemoveZoneAt(index);
     UpdateWindow(m_hWnd);
@@ -375,18 +377,17 @@ void CGraphWindow::FillTemplateData(CGraphTemplateData& data) const {
 
 void CGraphWindow::SaveAsTemplate() {
     if (!m_graph) return;
-    CQvAdminController* admin = GetAdminController();
-    CGraphTemplateData data(admin ? admin->GetIndicatorLibrary() : nullptr);
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    CGraphTemplateData data(window ? window->GetIndicatorLibrary() : nullptr);
     FillTemplateData(data);
     std::string name;
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
-    if (RunTemplateSaver(kTemplateGraph, data, 0, owner, name)) ApplyTemplate(name, true);
+    if (RunTemplateSaver(kTemplateGraph, data, 0, ActiveWindowOr(m_hWnd), name)) ApplyTemplate(name, true);
 }
 
 void CGraphWindow::OpenSimilarWindow() {
     if (!m_graph) return;
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return;
+    app::IWindowOpeners* openers = ChartWindowServices().openers;
+    if (!openers) return;
     std::unique_ptr<Win32::CConfigNode> copy = GetConfiguration(false);
     app::TableViewOptions options;
     options.serverIndex = m_serverIndex;
@@ -394,14 +395,14 @@ void CGraphWindow::OpenSimilarWindow() {
         options.market = m_graphConfig.front().instruments.front().market;
         options.instrument = m_graphConfig.front().instruments.front().seccode;
     }
-    admin->OpenChartWithOptions(options, copy.get(), true, false);
+    openers->OpenChartWithOptions(options, copy.get(), true, false);
 }
 
 // The look and trade information of the chart itself (mode 0), through the chart settings sheet.
 void CGraphWindow::EditWindowSettings() {
     if (!m_graph) return;
-    CQvAdminController* admin = GetAdminController();
-    CIndicatorLibrary* library = admin ? admin->GetIndicatorLibrary() : nullptr;
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    CIndicatorLibrary* library = window ? window->GetIndicatorLibrary() : nullptr;
     // 0 when no pane shows its title (or legend), 1 when all do, 2 when they differ.
     const auto agreement = [&](bool (QvGraph::CZone::*shown)() const) {
         int on = 0, off = 0;
@@ -417,7 +418,7 @@ void CGraphWindow::EditWindowSettings() {
     const std::string caption = platform::ui::LoadStringText(IDS_CHART_WINDOW_SETTINGS);
     CGraphSettingsSheet sheet(kTemplateSheetOwn, record, nullptr, caption.c_str(), m_isStrategyChart,
                               MakeGraphTemplatePages(record, library));
-    sheet.DoModal(GetActiveWindow() ? GetActiveWindow() : m_hWnd);
+    sheet.DoModal(ActiveWindowOr(m_hWnd));
     if (sheet.GetResult() == 1) {
         m_graph->SetSettings(record.GetGraphSettings());
         m_graph->SetTradeInfoFlags(record.GetTradeInfoFlags());

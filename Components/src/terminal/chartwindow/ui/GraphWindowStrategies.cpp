@@ -8,11 +8,11 @@
 
 #include "platform/kernel/File.h"
 #include "platform/kernel/MessageBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/Helpers.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
@@ -45,13 +45,13 @@ constexpr UINT kFirstStrategyItem = 46000, kLastStrategyItem = 46100;
 constexpr COLORREF kInfoColour = 0x00000000;
 
 int Ask(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-    CQvAdminController* admin = GetAdminController();
-    return admin ? admin->MessageBoxText(owner, text, caption, type) : IDCANCEL;
+    app::IMessages* messages = ChartWindowServices().messages;
+    return messages ? messages->MessageBoxText(owner, text, caption, type) : IDCANCEL;
 }
 
 void ReportStrategyError(const Win32::CException& e) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, true, false);
+    if (app::IMessages* messages = ChartWindowServices().messages)
+        messages->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, true, false);
 }
 
 bool SameIndicator(const QvGraph::CMathModelConfig& a, const QvGraph::CMathModelConfig& b) {
@@ -63,8 +63,8 @@ bool IsDrawOf(const QvGraph::CMathModelDraw& draw, const QvGraph::CMathModelConf
 }
 
 void LogStrategyError(const Win32::CException& e) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
+    if (app::IMessages* messages = ChartWindowServices().messages)
+        messages->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
 }
 
 }  // namespace
@@ -274,8 +274,8 @@ int CGraphWindow::ShowStrategyIndicators() {
     if (m_strategies.size() != 1 || !m_graph) return 1;
     CStrategyController* controller = GetStrategyController();
     CStrategy* strategy = controller ? controller->FindStrategy(m_strategies.front().name) : nullptr;
-    CQvAdminController* admin = GetAdminController();
-    CIndicatorLibrary* library = admin ? admin->GetIndicatorLibrary() : nullptr;
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    CIndicatorLibrary* library = window ? window->GetIndicatorLibrary() : nullptr;
     if (!strategy || !library) return 0;
     strategy->BindTradeMarks(m_hWnd);
     const auto binding = strategy->GetBindings().find(m_hWnd);
@@ -440,8 +440,8 @@ void CGraphWindow::OnStrategyDataLoaded() {
 }
 
 bool CGraphWindow::IsLogging() const {
-    CQvAdminController* admin = GetAdminController();
-    const CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    const CSettings* settings = window ? window->GetSettings() : nullptr;
     return settings && settings->m_strategyJournal;
 }
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "terminal/app/AdminController.h"
+#include "terminal/app/MainFrame.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/TradeTickets.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
@@ -89,9 +91,9 @@ bool CGraphWindow::OpenOrderTicket(bool buy) {
     }
     request.m_values.emplace_back(0);
     request.m_values.emplace_back(0xFFFFFFFFu);
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return false;
-    admin->ShowRowEditor(request);
+    app::IWindowOpeners* openers = ChartWindowServices().openers;
+    if (!openers) return false;
+    openers->ShowRowEditor(request);
     return true;
 }
 
@@ -142,9 +144,9 @@ int CGraphWindow::GetPositionSign(const std::string& market, const std::string& 
 
 void CGraphWindow::OpenLevelTicket(int tableKind, bool alert) {
     auto* server = static_cast<CServerController*>(GetSupport());
-    CQvAdminController* admin = GetAdminController();
+    const app::ServiceSet& services = ChartWindowServices();
     std::string market, code;
-    if (!server || !admin || !FindTicketInstrument(market, code)) return;
+    if (!server || !services.openers || !services.servers || !FindTicketInstrument(market, code)) return;
     SEditRowRequest request;
     request.m_nServer = m_serverIndex;
     request.m_strTable = server->GetMarketTableName(market, tableKind);
@@ -178,11 +180,12 @@ void CGraphWindow::OpenLevelTicket(int tableKind, bool alert) {
     request.m_values.emplace_back(0xFFFFFFFFu);
     if (!alert) {
         double first = 0, second = 0;
-        if (!admin->GetDerivativeQuoteValues(market, code, first, second, m_serverIndex)) first = second = 0;
+        if (!services.servers->GetDerivativeQuoteValues(market, code, first, second, m_serverIndex))
+            first = second = 0;
         request.m_values.emplace_back(request.m_values[1].GetInt64() != 0 ? second : first);
         if (tableKind == CTradeInfoOverlay::kTakeProfits) request.m_values.emplace_back(kTakeProfitRollback);
     }
-    admin->ShowRowEditor(request);
+    services.openers->ShowRowEditor(request);
 }
 
 void CGraphWindow::OpenZoneOrderBook() {
@@ -192,23 +195,25 @@ void CGraphWindow::OpenZoneOrderBook() {
         zone.instruments.size() == 1 || (zone.instruments.empty() && zone.mathmodels.size() == 1);
     std::string market, code;
     if (!one || !FindTicketInstrument(market, code) || market.empty()) return;
-    if (CQvAdminController* admin = GetAdminController()) admin->OpenOrderBookEx(market, code, m_serverIndex);
+    if (app::IWindowOpeners* openers = ChartWindowServices().openers)
+        openers->OpenOrderBookEx(market, code, m_serverIndex);
 }
 
 void CGraphWindow::OpenStrategyTable() {
     if (m_graphConfig.empty() || !m_selSeries || m_iContextMenuZone < 0 ||
         m_iContextMenuZone >= static_cast<int>(m_graphConfig.size()))
         return;
-    CQvAdminController* admin = GetAdminController();
-    app::IServerController* current = admin ? admin->GetCurrentServerController() : nullptr;
-    app::IServerController* trading = admin ? admin->GetTradingServerController() : nullptr;
+    const app::ServiceSet& services = ChartWindowServices();
+    app::IServerAccess* servers = services.servers;
+    app::IServerController* current = servers ? servers->GetCurrentServerController() : nullptr;
+    app::IServerController* trading = servers ? servers->GetTradingServerController() : nullptr;
     QvController::CBaseController* base = trading ? trading->GetBaseController() : nullptr;
     QvDb2::CTable* table =
         base && base->GetDataSource() ? base->GetDataSource()->GetTable(kStrategiesTable) : nullptr;
-    if (!current || !table) return;
+    if (!current || !table || !services.openers) return;
     app::TableViewOptions options;
-    for (size_t i = 0; i < admin->GetServerControllerCount(); ++i)
-        if (admin->GetServerController(static_cast<int>(i)) == trading)
+    for (size_t i = 0; i < servers->GetServerControllerCount(); ++i)
+        if (servers->GetServerController(static_cast<int>(i)) == trading)
             options.serverIndex = static_cast<int>(i);
     options.table = kStrategiesTable;
     options.market = current->GetCurrentMarketCode();
@@ -217,15 +222,14 @@ void CGraphWindow::OpenStrategyTable() {
     QvDb2::CTableFilter filter;
     filter.SetFilterValue(*table, "I_STRATEGYID", CVarType(static_cast<int>(m_strategyId)));
     options.filter = &filter;
-    admin->OpenTableView(options, nullptr);
+    services.openers->OpenTableView(options, nullptr);
 }
 
 void CGraphWindow::OnLevelMoved(std::int64_t rowKey, const std::string& modelName, double level) {
     try {
         if (m_markMover) m_markMover->Move(rowKey, modelName, level, true);
     } catch (const Win32::CException& error) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError(error.GetWhere(), error.GetMessage(), 0, 0, false, true);
+        LogChartError(error);
     } catch (...) {
     }
 }

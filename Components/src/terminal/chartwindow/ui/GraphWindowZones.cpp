@@ -2,8 +2,8 @@
 // the chart brought in line with the graph configuration after an edit.
 #include <algorithm>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/model/Records.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -279,8 +279,8 @@ void CGraphWindow::ApplyTemplateLook(const QvGraph::SGraphSettings& look) {
 
 void CGraphWindow::ApplyTemplate(const std::string& name, bool withIndicators) {
     if (!m_graph) return;
-    CQvAdminController* admin = GetAdminController();
-    CGraphTemplateData stored(admin ? admin->GetIndicatorLibrary() : nullptr);
+    app::IMainWindowServices* window = ChartWindowServices().window;
+    CGraphTemplateData stored(window ? window->GetIndicatorLibrary() : nullptr);
     if (!name.empty() && stored.LoadTemplate(kTemplateGraph, name)) stored.SetName(name);
     m_template = stored;
     m_templateName = stored.GetName();

@@ -4,9 +4,9 @@
 #include <map>
 #include <utility>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/model/Records.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphDraw.h"
@@ -107,11 +107,6 @@ bool IsLiveOrder(LONG condition) { return condition == 13 || condition == 15; }
 void SplitKey(std::int64_t key, int& low, int& high) {
     low = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(key) & 0xFFFFFFFFu));
     high = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(key) >> 32));
-}
-
-void LogError(const Win32::CException& error) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(error.GetWhere(), error.GetMessage(), 0, 0, false, true);
 }
 
 }  // namespace
@@ -246,7 +241,7 @@ void CTradeInfoOverlay::Rebuild() {
             }
         for (const std::string& market : markets) RebuildMarket(*chart, market);
     } catch (const Win32::CException& error) {
-        LogError(error);
+        LogChartError(error);
     } catch (...) {
     }
     m_rebuildModels = nullptr;
@@ -316,14 +311,14 @@ void CTradeInfoOverlay::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow
     try {
         if (m_onRow) m_onRow(table, newRow);
     } catch (const Win32::CException& error) {
-        LogError(error);
+        LogChartError(error);
     }
     const QvMeta::CTable* catalog = m_server->FindCatalogTable(table.GetName());
     if (!catalog) return;
     try {
         OnRow(catalog->GetType(), table, newRow, changed);
     } catch (const Win32::CException& error) {
-        LogError(error);
+        LogChartError(error);
     }
 }
 

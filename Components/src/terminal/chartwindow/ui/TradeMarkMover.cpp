@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/chartwindow/ChartWindowServices.h"
 #include "terminal/chartwindow/TradeTickets.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/SetCommandLevelDlg.h"
@@ -90,12 +90,13 @@ CTradeMarkMover::CTradeMarkMover(CGraphWindow& window, CServerController* server
 CTradeMarkMover::~CTradeMarkMover() {
     if (m_timer && m_window.m_hWnd) KillTimer(m_window.m_hWnd, kTimerId);
     // A chart closed mid-move places nothing; the log says so, a box would outlive the window.
-    if (CQvAdminController* admin = m_pending.empty() ? nullptr : GetAdminController())
+    if (app::IMessages* messages = m_pending.empty() ? nullptr : ChartWindowServices().messages)
         for (const auto& [key, pending] : m_pending)
-            admin->ShowError("Ошибка",
-                             MarkTitleOf(pending.mark.kind, key) +
-                                 ": окно графика закрыто до подтверждения снятия, новый приказ не выставлен.",
-                             kEventError, 0, false, true);
+            messages->ShowError(
+                "Ошибка",
+                MarkTitleOf(pending.mark.kind, key) +
+                    ": окно графика закрыто до подтверждения снятия, новый приказ не выставлен.",
+                kEventError, 0, false, true);
 }
 
 bool CTradeMarkMover::FindMarkRow(std::int64_t key, const std::string& modelName, SMarkRow& found) const {
@@ -167,20 +168,21 @@ std::string CTradeMarkMover::PriceFormat(const SMarkRow& mark) const {
 }
 
 bool CTradeMarkMover::AskMove(const SMarkRow& mark, double level, bool dropped) const {
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return false;
+    const app::ServiceSet& services = ChartWindowServices();
+    if (!services.window || !services.messages) return false;
     // The one question stands for the level's own summary too: the new level goes unasked.
     const char* own = mark.kind == QvGraph::kMarkTakeProfit ? "takeprofit"
                       : mark.kind == QvGraph::kMarkOrder    ? "order"
                                                             : "stoploss";
-    const CSettings* settings = admin->GetSettings();
+    const CSettings* settings = services.window->GetSettings();
     if (!dropped && settings && !settings->IsWarningOn("order") && !settings->IsWarningOn(own)) return true;
     char price[64];
     std::snprintf(price, sizeof price, PriceFormat(mark).c_str(), level);
     const std::string text = "Перенести " + MarkNameOf(mark.kind, mark.key) + " на " + price + "?\n" +
                              mark.secCode + (mark.buy ? " Покупка " : " Продажа ") +
                              std::to_string(mark.quantity);
-    return admin->MessageBoxText(m_window.m_hWnd, text, "Подтверждение", MB_ICONQUESTION | MB_YESNO) == IDYES;
+    return services.messages->MessageBoxText(m_window.m_hWnd, text, "Подтверждение",
+                                             MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 bool CTradeMarkMover::SendCancel(const SMarkRow& mark, bool asked) const {
@@ -190,9 +192,9 @@ bool CTradeMarkMover::SendCancel(const SMarkRow& mark, bool asked) const {
         Tell("Использован механизм внешних коннекторов, в котором данное действие недоступно!");
         return false;
     }
-    CQvAdminController* admin = GetAdminController();
+    app::IMessages* messages = ChartWindowServices().messages;
     QvDb2::CTable* table = m_server->GetDataSource()->GetTable(mark.table.c_str());
-    if (!admin || !table) return false;
+    if (!messages || !table) return false;
     // A level goes as its row taken to the removed state, as its own editor removes it.
     QvOrder::SOrderAction action;
     action.server = m_server;
@@ -203,8 +205,8 @@ bool CTradeMarkMover::SendCancel(const SMarkRow& mark, bool asked) const {
                    : QvOrder::StopRemovalQuestion(mark.kind == QvGraph::kMarkAlert, mark.key);
     action.warning = asked ? "" : takeProfit ? "del_takeprofit" : "del_stoploss";
     action.ask = [&] {
-        return admin->MessageBoxText(m_window.m_hWnd, question, "Подтверждение",
-                                     MB_ICONQUESTION | MB_YESNO) == IDYES;
+        return messages->MessageBoxText(m_window.m_hWnd, question, "Подтверждение",
+                                        MB_ICONQUESTION | MB_YESNO) == IDYES;
     };
     QvOrder::SGateOrder& order = action.orders.emplace_back();
     order.transaction = mark.table;
@@ -275,10 +277,10 @@ bool CTradeMarkMover::Move(std::int64_t key, const std::string& modelName, doubl
             pending.executionPrice =
                 MovedExecutionPrice(rowPrice, MarkReal(table, mark.row, "I_MARKET_LEVEL"), level);
             double lower = 0, upper = 0;
-            CQvAdminController* admin = GetAdminController();
-            if (QvModel::CModel::IsDerivativesMarket(mark.market) && admin &&
-                admin->GetDerivativeQuoteValues(mark.market, mark.secCode, lower, upper,
-                                                m_window.GetServerIndex()))
+            app::IServerAccess* servers = ChartWindowServices().servers;
+            if (QvModel::CModel::IsDerivativesMarket(mark.market) && servers &&
+                servers->GetDerivativeQuoteValues(mark.market, mark.secCode, lower, upper,
+                                                  m_window.GetServerIndex()))
                 pending.executionPrice =
                     BoundedStopPrice(pending.executionPrice, level, mark.buy, lower, upper);
         }
@@ -387,23 +389,23 @@ void CTradeMarkMover::OnTimer() {
 void CTradeMarkMover::EditLevel(std::int64_t key, const std::string& modelName) {
     SMarkRow mark;
     if (!FindMarkRow(key, modelName, mark)) return;
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return;
+    app::IMessages* messages = ChartWindowServices().messages;
+    if (!messages) return;
     CDlg_SetCommandLevel dialog(mark.price, mark.minStep);
     const bool chartOwned = mark.kind == QvGraph::kMarkStopLoss || mark.kind == QvGraph::kMarkAlert;
     if (dialog.DoModal(chartOwned ? m_window.m_hWnd : GetActiveWindow()) != CDlg_SetCommandLevel::kResultOk)
         return;
     // The dialog ran the message loop: the order may have ended meanwhile.
     if (!FindMarkRow(key, modelName, mark) || !IsLive(mark)) {
-        admin->MessageBoxById(MB_ICONERROR, IDS_CHART_LEVEL_INACTIVE, IDS_CHART_LEVEL_INACTIVE_CAPTION);
+        messages->MessageBoxById(MB_ICONERROR, IDS_CHART_LEVEL_INACTIVE, IDS_CHART_LEVEL_INACTIVE_CAPTION);
         return;
     }
     Move(key, modelName, dialog.GetLevel(), false);
 }
 
 void CTradeMarkMover::Tell(const std::string& text) const {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError("Ошибка", text, kEventError, 0, true, true);
+    if (app::IMessages* messages = ChartWindowServices().messages)
+        messages->ShowError("Ошибка", text, kEventError, 0, true, true);
 }
 
 void CTradeMarkMover::StartTimer() {

@@ -1,10 +1,11 @@
 #include "terminal/connectors/ui/OrderConfirmDlg.h"
 
 #include "platform/ui/Window.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/connectors/OrderConfirmText.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/RouterOrders.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/foundation/TimeHelpers.h"
 #include "terminal/res/Resource.h"
@@ -14,13 +15,13 @@ namespace {
 
 constexpr char kLogPrefix[] = "TmOrderConfirmDlg. ";
 
-
 // The controller drops its entry once the window's messages are over: the entry may be what keeps
 // the dialog alive.
 void ForgetLater(const app::IOrderConfirmDialog* dialog) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     const auto forget = [dialog] {
-        if (CQvAdminController* admin = GetAdminController()) admin->OnOrderConfirmDialogClosed(dialog);
+        if (app::IWindowOpeners* openers = ConnectorServices().openers)
+            openers->OnOrderConfirmDialogClosed(dialog);
     };
     if (services)
         services->PostToGui(forget);
@@ -41,9 +42,7 @@ std::string COrderConfirmDlg::GetCaption() {
         m_captionSet = false;
         return m_caption;
     }
-    CQvAdminController* admin = GetAdminController();
-    const std::string warning = admin ? admin->LoadString(IDS_CONFIRM_WARNING) : std::string();
-    return warning + " " + m_key + " (" + FormatCurrentTime(0) + ")";
+    return ConnectorText(IDS_CONFIRM_WARNING) + " " + m_key + " (" + FormatCurrentTime(0) + ")";
 }
 
 BOOL COrderConfirmDlg::OnInitDialog(HWND, LPARAM) {
@@ -104,13 +103,12 @@ BOOL COrderConfirmDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
 }
 
 int COrderConfirmDlg::ShowModal() {
-    CQvAdminController* admin = GetAdminController();
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : admin ? admin->GetMainWindow() : nullptr;
-    DoModal(owner);
+    const app::ServiceSet& services = ConnectorServices();
+    DoModal(ActiveWindowOr(services.window ? services.window->GetMainWindow() : nullptr));
     // A dialog that never showed was not answered "Да" either.
     const bool confirmed = m_answered && m_confirmed;
     m_key.clear();
-    if (admin) admin->OnOrderConfirmDialogClosed(this);
+    if (services.openers) services.openers->OnOrderConfirmDialogClosed(this);
     return confirmed ? TRUE : FALSE;
 }
 
@@ -129,8 +127,8 @@ void CTmOrderConfirmDlg::Log(const std::string& text) {
 }
 
 int CTmOrderConfirmDlg::Show() {
-    CQvAdminController* admin = GetAdminController();
-    const HWND main = admin ? admin->GetMainWindow() : nullptr;
+    app::IMainWindowServices* window = ConnectorServices().window;
+    const HWND main = window ? window->GetMainWindow() : nullptr;
     if (!main || !Create(main)) return FALSE;
     ::ShowWindow(m_hWnd, SW_SHOW);
     return TRUE;

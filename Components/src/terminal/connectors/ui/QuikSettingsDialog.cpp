@@ -4,7 +4,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/dialogs/FileDialog.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
@@ -103,11 +103,10 @@ BOOL ConnectorSettingsDlg_Quik::OnInitDialog(HWND, LPARAM) {
     }
 
     ::SetFocus(GetDlgItem(IDOK));
-    CQvAdminController* admin = GetAdminController();
     m_tipTexts[0] =
         "Некоторые брокеры могут требовать указание полного биржевого кода инструмента при выставлении "
         "заявки.";
-    m_tipTexts[1] = admin ? admin->LoadString(IDS_QV_LOAD_DEALS_TIP) : std::string();
+    m_tipTexts[1] = ConnectorText(IDS_QV_LOAD_DEALS_TIP);
     m_tips[0] = CreateControlTip(m_hWnd, GetDlgItem(IDC_QUIK_SHORTNAME_F), m_tipTexts[0], 300, WS_POPUP,
                                  WS_EX_TOPMOST, 0);
     m_tips[1] = CreateControlTip(m_hWnd, GetDlgItem(IDC_QUIK_LOAD_DEALS), m_tipTexts[1], 400, WS_POPUP,

@@ -4,7 +4,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ToolTip.h"
 #include "terminal/foundation/ui/ToolTipControls.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
@@ -61,8 +61,7 @@ BOOL ConnectorSettingsDlg_QV::OnInitDialog(HWND, LPARAM) {
         EnableWindow(GetDlgItem(IDC_QV_LOAD_DEALS), FALSE);
         CheckDlgButton(m_hWnd, IDC_QV_LOAD_DEALS, BST_UNCHECKED);
     }
-    CQvAdminController* admin = GetAdminController();
-    m_tip = admin ? admin->LoadString(IDS_QV_LOAD_DEALS_TIP) : std::string();
+    m_tip = ConnectorText(IDS_QV_LOAD_DEALS_TIP);
     m_toolTip =
         CreateControlTip(m_hWnd, GetDlgItem(IDC_QV_LOAD_DEALS), m_tip, 400, WS_POPUP, WS_EX_TOPMOST, 0);
     return TRUE;

@@ -8,7 +8,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Static.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
@@ -119,8 +119,7 @@ BOOL ConnectorSettingsDlg_TXML::OnInitDialog(HWND, LPARAM) {
         }
     }
     RefillAccounts();
-    CQvAdminController* admin = GetAdminController();
-    m_tipText = admin ? admin->LoadString(IDS_QV_LOAD_DEALS_TIP) : std::string();
+    m_tipText = ConnectorText(IDS_QV_LOAD_DEALS_TIP);
     for (int m = 0; m < 3; ++m)
         m_tips[m] = CreateControlTip(m_hWnd, GetDlgItem(kTxmlMarkets[m].loadDeals), m_tipText, 400, WS_POPUP,
                                      WS_EX_TOPMOST, 0);
@@ -208,8 +207,8 @@ void ConnectorSettingsDlg_TXML::ChangePassword() {
     if (dialog.DoModal(m_hWnd) == IDOK) {
         TXML::OutputNewPswd command(dialog.GetNewPassword(), m_settings.password);
         if (TransaqDll::Instance().Send(command)) {
-            if (CQvAdminController* admin = GetAdminController())
-                admin->ShowConnectorMessage(kAttention, "Смена пароля прошла успешно.");
+            if (app::IMessages* messages = ConnectorServices().messages)
+                messages->ShowConnectorMessage(kAttention, "Смена пароля прошла успешно.");
             else
                 services->ShowError(kAttention, "Смена пароля прошла успешно.", kEventWarning, true, true);
             m_settings.password = dialog.GetNewPassword();

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/connectors/ConnectorServices.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/ui/ToolTipControls.h"
 #include "terminal/res/Resource.h"
@@ -65,8 +65,7 @@ BOOL ConnectorSettingsDlg_ZeredI::OnInitDialog(HWND, LPARAM) {
         for (int id : {c.sendAll, c.loadDeals, c.strategy}) EnableWindow(GetDlgItem(id), FALSE);
     }
 
-    CQvAdminController* admin = GetAdminController();
-    m_tipText = admin ? admin->LoadString(IDS_QV_LOAD_DEALS_TIP) : std::string();
+    m_tipText = ConnectorText(IDS_QV_LOAD_DEALS_TIP);
     for (int m = 0; m < 2; ++m) {
         m_tips[m] = CreateControlTip(m_hWnd, GetDlgItem(kZeredIMarkets[m].loadDeals), m_tipText, 400,
                                      WS_POPUP, WS_EX_TOPMOST, 0);

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/ui/controls/ComboBox.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/ServerControllers.h"
+#include "terminal/dialogs/DialogServices.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/orders/StopResource.h"
@@ -14,8 +15,8 @@ CAskCommentDlg::CAskCommentDlg(int serverIndex) : CFormDialog(IDD_ASK_COMMENT), 
 BOOL CAskCommentDlg::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd, ::GetParent(m_hWnd));
     m_combo = GetDlgItem(IDC_ASK_COMMENT);
-    CQvAdminController* controller = GetAdminController();
-    app::IServerController* server = controller ? controller->GetServerController(m_serverIndex) : nullptr;
+    app::IServerAccess* servers = DialogServices().servers;
+    app::IServerController* server = servers ? servers->GetServerController(m_serverIndex) : nullptr;
     QvController::CBaseController* base = server ? server->GetBaseController() : nullptr;
     QvDb2::CDataSource* source = base ? base->GetDataSource() : nullptr;
     QvDb2::CTable* reasons = source ? source->GetTable("DEL_ORDER_REASONS") : nullptr;

@@ -5,10 +5,10 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/kernel/MessageBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/dialogs/DialogServices.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/dialogs/Resource.h"
 
@@ -110,9 +110,9 @@ void CChangePasswordDlg::OnOK() {
     // controller stores it then, and saves the settings.
     // A request that could not go changed nothing: the dialog says so and stays for another try.
     if (!m_controller || !m_controller->ChangePassword(ItemText(IDC_PASSWORD_NEW))) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->MessageBoxText(m_hWnd, "Пароль не изменен: запрос не удалось отправить на сервер.",
-                                  "Изменение пароля", MB_ICONERROR | MB_OK);
+        if (app::IMessages* messages = DialogServices().messages)
+            messages->MessageBoxText(m_hWnd, "Пароль не изменен: запрос не удалось отправить на сервер.",
+                                     "Изменение пароля", MB_ICONERROR | MB_OK);
         return;
     }
     EndDialog(IDOK);

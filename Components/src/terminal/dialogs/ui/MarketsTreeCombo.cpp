@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/dialogs/DialogServices.h"
 #include "terminal/foundation/Exception.h"
 
 namespace {
@@ -308,8 +308,8 @@ void CMarketsTreeCombo::FillMarkets() {
             SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selected));
             InvalidateRect(m_hWnd, nullptr, TRUE);
             // The market shown is the one the commands work with.
-            if (CQvAdminController* controller = GetAdminController())
-                controller->SetCurrentMarket(services->GetCurrentServerIndex(), selectedCode.c_str());
+            if (app::IServerAccess* servers = DialogServices().servers)
+                servers->SetCurrentMarket(services->GetCurrentServerIndex(), selectedCode.c_str());
         }
     }
     SendMessage(m_hWnd, WM_SETREDRAW, TRUE, 0);

@@ -15,6 +15,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/dialogs/DialogServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -64,14 +65,14 @@ CQvDlgBase::CQvDlgBase() : Dialog(0) {}
 
 CQvDlgBase::~CQvDlgBase() {
     RemoveMessageFilter();
-    if (CQvAdminController* controller = GetAdminController()) controller->OnRowEditorDestroyed(this);
+    if (app::IWindowOpeners* openers = DialogServices().openers) openers->OnRowEditorDestroyed(this);
 }
 
 // ---- the dialog's server ----
 
 app::IServerController* CQvDlgBase::GetServer() const {
-    CQvAdminController* controller = GetAdminController();
-    return controller ? controller->GetServerController(m_context.m_nServer) : nullptr;
+    app::IServerAccess* servers = DialogServices().servers;
+    return servers ? servers->GetServerController(m_context.m_nServer) : nullptr;
 }
 
 QvController::CBaseController* CQvDlgBase::GetController() const {
@@ -118,8 +119,8 @@ HWND CQvDlgBase::Create(HWND parent) {
 void CQvDlgBase::CloseDialog() {
     if (m_closing || !m_hWnd) return;
     m_closing = true;
-    if (CQvAdminController* controller = GetAdminController())
-        controller->PostToMainWindow(kReactivateChildMessage, 0, 0);
+    if (app::IMainWindowServices* window = DialogServices().window)
+        window->PostToMainWindow(kReactivateChildMessage, 0, 0);
     // Last: the window's end deletes this object.
     ::DestroyWindow(m_hWnd);
 }
@@ -188,8 +189,8 @@ void CQvDlgBase::ApplyViewMode() {
 }
 
 void CQvDlgBase::ReportError(const std::string& text, bool show) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError("", text, kEventError, 0, show, true);
+    if (app::IMessages* messages = DialogServices().messages)
+        messages->ShowError("", text, kEventError, 0, show, true);
 }
 
 // ---- binding ----
@@ -618,8 +619,8 @@ std::string CQvDlgBase::ClientSelectorText(const QvModel::SClientInfo& client) c
 
 void CQvDlgBase::OnClientSelChange() {
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
-    if (!model || !controller) return;
+    app::IServerAccess* servers = DialogServices().servers;
+    if (!model || !servers) return;
     const std::string text = platform::ui::WindowText(m_clientSelector.m_hWnd);
     QvModel::SClientInfo chosen;
     if (ClientSelectorShowsLogins()) {
@@ -630,7 +631,7 @@ void CQvDlgBase::OnClientSelChange() {
     } else {
         chosen = model->FindClientByFullName(text);
     }
-    if (chosen.id != -1 && chosen.id != model->GetCurrentClient().id) controller->SetCurrentClient(chosen.id);
+    if (chosen.id != -1 && chosen.id != model->GetCurrentClient().id) servers->SetCurrentClient(chosen.id);
 }
 
 void CQvDlgBase::OnMarketSelChange() {
@@ -638,14 +639,14 @@ void CQvDlgBase::OnMarketSelChange() {
     if (m_context.m_nServer != 0 && m_context.m_nServer != 1) return;
     QvModel::CModel* model = GetModel();
     QvController::CBaseController* server = GetController();
-    CQvAdminController* controller = GetAdminController();
-    if (!model || !server || !controller) return;
+    app::IServerAccess* servers = DialogServices().servers;
+    if (!model || !server || !servers) return;
     const std::string text = m_hasMarketSelector
                                  ? m_marketSelector.GetSelectedText()
                                  : platform::ui::WindowText(GetDlgItem(IDC_EDITOR_MARKET_COMBO));
     if (text == model->GetCurrentMarket().name) return;
     const std::string code = Text(server->DictionaryCode("markets", CVarType(text.c_str())));
-    if (!code.empty()) controller->SetCurrentMarket(m_context.m_nServer, code.c_str());
+    if (!code.empty()) servers->SetCurrentMarket(m_context.m_nServer, code.c_str());
 }
 
 // ---- messages ----
@@ -719,7 +720,7 @@ void CQvDlgBase::SetEditorIcon(UINT iconId) {
 bool OpenHelpOnRequest(UINT message, WPARAM wParam, int topic) {
     constexpr WPARAM kContextHelp = 0xF180;  // SC_CONTEXTHELP
     if (message != WM_HELP && !(message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelp)) return false;
-    if (CQvAdminController* controller = GetAdminController()) controller->OpenManual(topic, false);
+    if (app::IWindowOpeners* openers = DialogServices().openers) openers->OpenManual(topic, false);
     return true;
 }
 
@@ -731,8 +732,8 @@ BOOL CQvDlgBase::PreTranslateMessage(MSG* message) {
         if (m_hasClientSelector && m_clientSelector.m_hWnd) {
             ::SetFocus(m_clientSelector.m_hWnd);
             ::SendMessage(m_clientSelector.m_hWnd, CB_SHOWDROPDOWN, TRUE, 0);
-        } else if (CQvAdminController* controller = GetAdminController()) {
-            controller->PostToMainWindow(kEditorKeyMessage, kF11, 0);
+        } else if (app::IMainWindowServices* window = DialogServices().window) {
+            window->PostToMainWindow(kEditorKeyMessage, kF11, 0);
         }
         return TRUE;
     }

@@ -10,10 +10,10 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
+#include "terminal/dynamicorders/DynamicOrderServices.h"
 #include "terminal/dynamicorders/DynamicOrdersManager.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TypedNumber.h"
@@ -174,8 +174,8 @@ BOOL CTabEdit_DynamicOrder::OnInitDialog(HWND, LPARAM) {
         ::SendMessage(tree, WM_SETREDRAW, TRUE, 0);
         const std::string futures = model->GetMarket("PSFU").name;
         GetMarketSelector().SelectMarket(futures.empty() ? "PSFU" : futures.c_str());
-        if (CQvAdminController* admin = GetAdminController())
-            admin->SetCurrentMarket(GetEditContext().m_nServer, "PSFU");
+        if (app::IServerAccess* servers = DynamicOrderServices().servers)
+            servers->SetCurrentMarket(GetEditContext().m_nServer, "PSFU");
     }
     SelectTab(0);
     OnInstrumentChanged();
@@ -229,8 +229,8 @@ bool CTabEdit_DynamicOrder::OnClientChanged(const QvModel::SClientInfo& client) 
         return false;
     }
     int chosen = 0;
-    CQvAdminController* admin = GetAdminController();
-    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    app::IMainWindowServices* window = DynamicOrderServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     if (settings && settings->m_trade.UseDefaultAccount && !settings->m_trade.DefaultAccount.empty()) {
         const LRESULT found =
             ::SendMessage(accounts, CB_FINDSTRING, static_cast<WPARAM>(-1),
@@ -371,8 +371,8 @@ BOOL CTabEdit_DynamicOrder::ProcessWindowMessage(HWND window, UINT message, WPAR
     return CQvDlgBase::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
-void RegisterDynamicOrderEditor(CQvAdminController& controller) {
-    controller.RegisterRowEditor("CTabEdit_DynamicOrder", [](const SEditRowRequest&) {
+void RegisterDynamicOrderEditor(app::IWindowOpeners& openers) {
+    openers.RegisterRowEditor("CTabEdit_DynamicOrder", [](const SEditRowRequest&) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_DynamicOrder>());
     });
 }

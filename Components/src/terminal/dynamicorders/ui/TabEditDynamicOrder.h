@@ -12,7 +12,9 @@
 #include "terminal/controls/ui/EditEx.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 
-class CQvAdminController;
+namespace app {
+class IWindowOpeners;
+}  // namespace app
 
 class CTabEdit_DynamicOrderVolty : public platform::ui::Dialog {
 public:
@@ -79,4 +81,4 @@ private:
     std::string m_refusal;
 };
 
-void RegisterDynamicOrderEditor(CQvAdminController& controller);
+void RegisterDynamicOrderEditor(app::IWindowOpeners& openers);

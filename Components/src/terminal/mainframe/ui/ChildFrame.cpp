@@ -3,9 +3,9 @@
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/frame/Frame.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/controls/GDIManager.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/res/mainframe/Resource.h"
 #include "terminal/tableview/TableViewMessages.h"
 
@@ -19,14 +19,16 @@ constexpr int kDefaultChildIcon = 129;
 class CApplicationChildFrameHost : public IChildFrameHost {
 public:
     void RegisterChildWindow(IChildWindowConfiguration* window) override {
-        if (CQvAdminController* controller = GetAdminController()) controller->RegisterChildWindow(window);
+        if (app::IMainWindowServices* services = MainFrameServices().window)
+            services->RegisterChildWindow(window);
     }
     void UnregisterChildWindow(IChildWindowConfiguration* window) override {
-        if (CQvAdminController* controller = GetAdminController()) controller->UnregisterChildWindow(window);
+        if (app::IMainWindowServices* services = MainFrameServices().window)
+            services->UnregisterChildWindow(window);
     }
     BOOL PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
-        CQvAdminController* controller = GetAdminController();
-        return controller ? controller->PostToMainWindow(message, wParam, lParam) : FALSE;
+        app::IMainWindowServices* services = MainFrameServices().window;
+        return services ? services->PostToMainWindow(message, wParam, lParam) : FALSE;
     }
     // A frame's last message is its own last code: with nobody to post to it can go at once.
     void PostForDeletion(CPostedObject* object) override {
@@ -493,8 +495,8 @@ bool CChildFrame::IsOverLinkButton(LPARAM screenPoint) const {
 }
 
 void CChildFrame::ShowLinkPrompt(bool shown) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowCommandPrompt(shown ? IDS_LINK_BUTTON_PROMPT : 0, !shown);
+    if (app::IMainWindowServices* window = MainFrameServices().window)
+        window->ShowCommandPrompt(shown ? IDS_LINK_BUTTON_PROMPT : 0, !shown);
 }
 
 // A tracking tip centred over the button, 10 pixels above it.

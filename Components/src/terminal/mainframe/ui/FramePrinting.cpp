@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/dialogs/FontDialog.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 
 namespace mainframe {
 namespace {
@@ -161,8 +162,7 @@ void CFramePrinting::Print() {
     }
     PRINTDLG dialog{};
     dialog.lStructSize = sizeof dialog;
-    const HWND active = GetActiveWindow();
-    dialog.hwndOwner = active ? active : m_host.frame;
+    dialog.hwndOwner = ActiveWindowOr(m_host.frame);
     dialog.devMode = m_devMode;
     dialog.deviceName = m_printer;
     dialog.Flags = PD_NOSELECTION;

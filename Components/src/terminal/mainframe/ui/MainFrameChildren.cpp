@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/controls/GDIManager.h"
@@ -17,6 +16,7 @@
 #include "terminal/foundation/FileNames.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/templates/TemplateApply.h"
@@ -233,8 +233,8 @@ void CMainFrame::NotifyCurrentClientChanged() {
 
 bool CMainFrame::IsSingleWindowMode() const {
     if (m_services.singleWindowMode) return m_services.singleWindowMode();
-    const CQvAdminController* controller = GetAdminController();
-    return controller && controller->IsSingleWindowMode();
+    const app::IMainWindowServices* window = MainFrameServices().window;
+    return window && window->IsSingleWindowMode();
 }
 
 // A controller that was never started has nothing to load.
@@ -320,8 +320,8 @@ HWND CMainFrame::OpenView(const TableViewOptions& options, bool visible, const W
         if (copy.table != "PORTFOLIO_PSFU" || copy.title != kRiskParametersTitle) {
             if (m_services.clientFilter)
                 m_services.clientFilter(copy.table, filter);
-            else if (CQvAdminController* controller = GetAdminController())
-                controller->ApplySingleWindowClientFilter(copy.table, filter);
+            else if (app::IServerAccess* servers = MainFrameServices().servers)
+                servers->ApplySingleWindowClientFilter(copy.table, filter);
         }
         std::unique_ptr<CTableView> view = make(copy, *server);
         if (!view) return nullptr;
@@ -358,10 +358,10 @@ HWND CMainFrame::OpenTableViewByName(const std::string& table, QvDb2::CTableFilt
 }
 
 int CMainFrame::TradingServerIndex() const {
-    const CQvAdminController* controller = GetAdminController();
-    if (!controller) return 0;
+    const app::IServerAccess* servers = MainFrameServices().servers;
+    if (!servers) return 0;
     const auto found = std::find(m_services.servers.begin(), m_services.servers.end(),
-                                 controller->GetTradingServerController());
+                                 servers->GetTradingServerController());
     return found == m_services.servers.end() ? -1 : static_cast<int>(found - m_services.servers.begin());
 }
 

@@ -13,6 +13,7 @@
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/dialogs/ui/ConnectionDlg.h"
 #include "terminal/foundation/LogFile.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/mainframe/Resource.h"
@@ -94,8 +95,7 @@ bool CMainFrame::AskLoginIfNeeded(int serverIndex) {
         ((connection.SavePasswd != 0 && connection.AutoConnection != 0) || settings->Security.UseSSL != 0))
         return true;
     if (lost) Ask(settings->LostPasswordWarning, app::LoadText(app::IDS_ATTENTION), MB_ICONWARNING | MB_OK);
-    HWND owner = GetActiveWindow();
-    if (!owner) owner = m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     INT_PTR answer = IDCANCEL;
     if (m_services.loginDialog) {
         answer = m_services.loginDialog(serverIndex, owner);

@@ -12,15 +12,17 @@
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/frame/Frame.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/FileNames.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -59,20 +61,20 @@ constexpr char kStartFailureText[] =
 
 // Logged, not shown.
 void LogFailure(const std::string& caption, const std::string& text) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(caption, text, 0, 0, false, true);
+    if (app::IMessages* messages = MainFrameServices().messages)
+        messages->ShowError(caption, text, 0, 0, false, true);
 }
 
 SGeneralSettings* GeneralSettings() {
-    CQvAdminController* controller = GetAdminController();
-    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    app::IMainWindowServices* window = MainFrameServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     return settings ? &settings->m_general : nullptr;
 }
 
 // The profile had no settings file at this start.
 bool IsNewProfile() {
-    CQvAdminController* controller = GetAdminController();
-    const CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    app::IMainWindowServices* window = MainFrameServices().window;
+    const CSettings* settings = window ? window->GetSettings() : nullptr;
     return settings && settings->GetLoadState() == ESettingsLoad::Missing;
 }
 
@@ -324,8 +326,8 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     }
     SetChosenMarket(record.chosenMarket);
     if (!record.chosenMarket.empty() && Server(0) && Server(0)->IsReady())
-        if (CQvAdminController* controller = GetAdminController())
-            controller->SetCurrentMarket(0, record.chosenMarket.c_str());
+        if (app::IServerAccess* servers = MainFrameServices().servers)
+            servers->SetCurrentMarket(0, record.chosenMarket.c_str());
     BuildMenus(7);
 
     // The leading desk records; the windows then join their desks, the current one shown.
@@ -445,8 +447,8 @@ void CMainFrame::RestoreWindows(const SDesktopConfig& record) {
         }
     }
     if (marketWarning)
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(kMarketWarningCaption, kMarketWarningText, 0, 0, true, true);
+        if (app::IMessages* messages = MainFrameServices().messages)
+            messages->ShowError(kMarketWarningCaption, kMarketWarningText, 0, 0, true, true);
 }
 
 void CMainFrame::RestoreWindow(const CViewConfig& entry, bool& marketWarning) {
@@ -625,7 +627,7 @@ bool CMainFrame::OnDesktopCommand(UINT id) {
 bool CMainFrame::ChooseConfigFile(bool save, std::string& path) {
     if (m_services.chooseConfigFile) return m_services.chooseConfigFile(save, path);
     const FileFilter filter = {{kConfigFilterName, "*.xml"}};
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     return save ? ChooseSaveFile(owner, filter, path, "xml") : ChooseOpenFile(owner, filter, path);
 }
 

@@ -9,7 +9,6 @@
 #include "platform/kernel/File.h"
 #include "platform/kernel/Process.h"
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
@@ -17,6 +16,7 @@
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
@@ -116,8 +116,8 @@ bool CMainFrame::OnEditorCommand(UINT id) {
 void CMainFrame::ShowRowEditor(const SEditRowRequest& request) {
     if (m_services.showRowEditor)
         m_services.showRowEditor(request, false);
-    else if (CQvAdminController* controller = GetAdminController())
-        controller->ShowRowEditor(request, false);
+    else if (app::IWindowOpeners* openers = MainFrameServices().openers)
+        openers->ShowRowEditor(request, false);
 }
 
 // The active child (an order book, a chart, a table view of instruments) may open a ticket of its own
@@ -285,9 +285,9 @@ LRESULT CMainFrame::OnOpenStrategyChart(WPARAM key, LPARAM, BOOL&) {
 }
 
 void CMainFrame::ReportSignalError(const Win32::CException& e) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError("Exception in CExtSystemsManager::PrepareSignal.", e.GetMessage(), 0, 0, true,
-                              false);
+    if (app::IMessages* messages = MainFrameServices().messages)
+        messages->ShowError("Exception in CExtSystemsManager::PrepareSignal.", e.GetMessage(), 0, 0, true,
+                            false);
 }
 
 // ---- companion programs ----
@@ -345,8 +345,8 @@ LRESULT CMainFrame::OnEditCurrentClient(WPARAM, LPARAM, BOOL&) {
 // Timer 5 has the portfolio views value the ruble portfolio again each period of the trade settings.
 void CMainFrame::ApplyPortfolioTimer() {
     if (!m_hWnd) return;
-    CQvAdminController* admin = GetAdminController();
-    const CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    app::IMainWindowServices* window = MainFrameServices().window;
+    const CSettings* settings = window ? window->GetSettings() : nullptr;
     const int seconds =
         settings && settings->m_trade.UsePortfolio ? settings->m_trade.TimerRubPortfolioEstimate : 0;
     if (seconds > 0)

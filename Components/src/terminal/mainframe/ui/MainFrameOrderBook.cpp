@@ -4,7 +4,6 @@
 // "graph" element, from a desktop and for a completed data request.
 #include <algorithm>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/ui/ViewConfig.h"
@@ -13,6 +12,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/tableview/ui/TableView.h"
 #include "terminal/tables/Table.h"
 
@@ -173,10 +173,10 @@ HWND CMainFrame::OpenStrategyChart(std::int64_t strategyKey) {
         if (m_services.showStrategyChart)
             m_services.showStrategyChart(chart, text(nameColumn), text(clientColumn), id);
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(0, e.GetMessage());
+        if (app::IMessages* messages = MainFrameServices().messages) messages->AddEvent(0, e.GetMessage());
     } catch (...) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->AddEvent(0, "Unknown error accessing table");
+        if (app::IMessages* messages = MainFrameServices().messages)
+            messages->AddEvent(0, "Unknown error accessing table");
     }
     if (const HICON handle = GetGDIManager().GetIcon(kChartIcon, 16, 16))
         SendMessage(childFrame->m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(handle));
@@ -187,9 +187,9 @@ HWND CMainFrame::OpenStrategyChart(std::int64_t strategyKey) {
 }
 
 void CMainFrame::OnNewChart() {
-    CQvAdminController* admin = GetAdminController();
+    const app::IServerAccess* servers = MainFrameServices().servers;
     SChildPlacement placement;
-    OpenChartWindow(admin ? admin->GetCurrentServerIndex() : 0, nullptr, placement, true);
+    OpenChartWindow(servers ? servers->GetCurrentServerIndex() : 0, nullptr, placement, true);
 }
 
 }  // namespace mainframe

@@ -4,9 +4,10 @@
 #include <memory>
 
 #include "platform/ui/frame/Frame.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/mainframe/ui/FramePrinting.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 
 namespace mainframe {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 constexpr int kPageCounterId = 1371;
 
 CSettings* PrintSettings() {
-    CQvAdminController* controller = GetAdminController();
-    return controller ? controller->GetSettings() : nullptr;
+    app::IMainWindowServices* window = MainFrameServices().window;
+    return window ? window->GetSettings() : nullptr;
 }
 
 }  // namespace

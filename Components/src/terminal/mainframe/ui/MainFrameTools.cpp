@@ -8,17 +8,18 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/Restart.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/res/mainframe/DeskResource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -55,8 +56,8 @@ UINT ConnectPrompt(int state) {
 }
 
 void LogMarginFailure(const std::string& text) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->GetEventLog().AddEvent(kEventError, text, "");
+    if (app::IMessages* messages = MainFrameServices().messages)
+        messages->GetEventLog().AddEvent(kEventError, text, "");
 }
 
 }  // namespace
@@ -99,8 +100,8 @@ bool CMainFrame::OnLanguageCommand(UINT id) {
 
 // The program starts again in the other language; the desktop goes to the new language's exit file.
 void CMainFrame::SwitchLanguage(int language) {
-    CQvAdminController* controller = GetAdminController();
-    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    app::IMainWindowServices* window = MainFrameServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     if (!settings || settings->m_general.Language == language) return;
     if (Ask(platform::ui::LoadStringText(IDS_LANGUAGE_RESTART),
             platform::ui::LoadStringText(IDS_LANGUAGE_CAPTION), MB_YESNO) != IDYES)
@@ -214,8 +215,8 @@ void CMainFrame::ChangeMargin() {
         request.m_nRowKey = row.GetField(static_cast<unsigned>(keyColumn)).GetInt64();
         if (m_services.showRowEditor)
             m_services.showRowEditor(request, false);
-        else if (CQvAdminController* controller = GetAdminController())
-            controller->ShowRowEditor(request, false);
+        else if (app::IWindowOpeners* openers = MainFrameServices().openers)
+            openers->ShowRowEditor(request, false);
     } catch (const Win32::CException& e) {
         LogMarginFailure(e.GetMessage());
     } catch (...) {

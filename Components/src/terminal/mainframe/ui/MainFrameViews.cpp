@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
@@ -17,6 +16,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/mainframe/ui/ViewCommands.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -501,8 +501,8 @@ void CMainFrame::OpenOrdersMonitor() {
         options.filter = &filter;
         OpenTableView(options, true);
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, false, true);
+        if (app::IMessages* messages = MainFrameServices().messages)
+            messages->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, false, true);
     } catch (...) {
     }
 }
@@ -575,8 +575,8 @@ bool CMainFrame::OnWindowCommand(UINT id) {
             bool on = false;
             if (m_services.toggleSingleWindowMode)
                 on = m_services.toggleSingleWindowMode();
-            else if (CQvAdminController* controller = GetAdminController())
-                on = controller->ToggleSingleWindowMode();
+            else if (app::IMainWindowServices* window = MainFrameServices().window)
+                on = window->ToggleSingleWindowMode();
             UISetCheck(32971, on);
             return true;
         }

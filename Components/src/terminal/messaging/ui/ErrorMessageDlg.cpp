@@ -10,7 +10,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/RichEdit.h"
 #include "platform/ui/dialogs/Modality.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 
@@ -230,7 +230,7 @@ void ShowErrorWindow(const SLastError& message, HWND owner) {
 }
 
 void ShowErrorWindow() {
-    const CQvAdminController* controller = GetAdminController();
-    if (!controller) return;
-    ShowErrorWindow(controller->GetLastErrorRecord(), controller->GetMainWindow());
+    const app::ServiceSet& services = MessagingServices();
+    if (!services.messages || !services.window) return;
+    ShowErrorWindow(services.messages->GetLastErrorRecord(), services.window->GetMainWindow());
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/Menu.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/ui/ReportList.h"
@@ -118,8 +119,7 @@ void CFilesDockingWindow::OnSave() {
     std::string path = CFileLogController::ProposedSavePath(m_selected);
     const bool chosen = m_services.chooseSaveFile
                             ? m_services.chooseSaveFile(m_hWnd, path)
-                            : ChooseSaveFile(GetActiveWindow() ? GetActiveWindow() : m_hWnd,
-                                             {{"Все файлы (*.*)", "*.*"}}, path);
+                            : ChooseSaveFile(ActiveWindowOr(m_hWnd), {{"Все файлы (*.*)", "*.*"}}, path);
     if (!chosen) return;
     SLogFile copy = m_selected;
     copy.localPath = path;

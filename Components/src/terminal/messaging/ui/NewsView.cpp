@@ -9,10 +9,10 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/messaging/ui/ColoredEdit.h"
 #include "terminal/messaging/ui/ReportList.h"
 #include "terminal/templates/LogFontAttributes.h"
@@ -200,10 +200,10 @@ void CNewsView::ShowMenu(LPARAM point) {
     const HMENU menu = CreatePopupMenu();
     AppendMenu(menu, MF_STRING, kFontCommand, platform::ui::LoadStringText(IDS_NEWS_FONT).c_str());
     const HMENU desks = CreatePopupMenu();
-    if (CQvAdminController* admin = GetAdminController()) {
+    if (app::IMainWindowServices* window = MessagingServices().window) {
         std::map<int, std::string> workspaces;
-        admin->GetWorkspaceWindows(workspaces);
-        const int current = admin->GetCurrentWorkspace();
+        window->GetWorkspaceWindows(workspaces);
+        const int current = window->GetCurrentWorkspace();
         int position = 0;
         for (const auto& [number, name] : workspaces)
             AppendMenu(desks, MF_STRING | (number == current ? MF_CHECKED : 0),

@@ -2,8 +2,8 @@
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/SoundPlayer.h"
+#include "terminal/messaging/MessagingServices.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ BOOL CSendEdit::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, L
             if ((wParam == 'C' || wParam == 3) && Held(VK_CONTROL)) PostMessage(window, WM_COPY, 0, 0);
             return FALSE;
         case WM_LBUTTONDOWN:
-            if (CQvAdminController* admin = GetAdminController())
-                if (CContinuousSoundController* player = admin->GetSoundPlayer()) player->StopSound(1, "");
+            if (app::IMainWindowServices* window = MessagingServices().window)
+                if (CContinuousSoundController* player = window->GetSoundPlayer()) player->StopSound(1, "");
             SetFocus(window);
             result = 0;
             return TRUE;

@@ -1,11 +1,12 @@
 #include "terminal/messaging/ui/SmartListBox.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/ListBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/SoundPlayer.h"
+#include "terminal/messaging/MessagingServices.h"
 
 namespace {
 
@@ -79,40 +80,52 @@ int CSmartListBox::TextHeight(const std::string& text, int width) const {
     return WrappedHeight(text, width) + 2 * m_frameY;
 }
 
-size_t CSmartListBox::FittingLength(const std::string& text, int width, int* height) const {
+SFittingFront CSmartListBox::FittingFront(const std::string& text, const std::string& header,
+                                          int width) const {
     const HDC dc = GetDC(m_hWnd);
     const HGDIOBJ old = m_normalFont ? SelectObject(dc, m_normalFont) : nullptr;
     const RECT rect{m_frameX + 2, 0, width - m_frameX, 0};
-    const int fitting = DrawTextFittingLength(dc, text.c_str(), static_cast<int>(text.size()), rect,
-                                              kTextFormat, kCardHeight - 2 * m_frameY, height);
+    SFittingFront fit =
+        DrawTextFittingFront(dc, text, rect, kTextFormat, kCardHeight - 2 * m_frameY, header + " ");
     if (old) SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
-    *height += 2 * m_frameY;
-    return static_cast<size_t>(fitting);
+    fit.textHeight += 2 * m_frameY;
+    fit.restHeight += 2 * m_frameY;
+    return fit;
 }
 
 void CSmartListBox::AddMessage(const STSMessage& message) {
     const int width = m_client.right - m_client.left;
+    const std::string header = message.GetHeader();
     for (std::string chunk : SplitText(message.GetBody())) {
+        std::optional<int> wrapped;
         while (chunk.size() > 1) {
-            int height = 0;
-            const size_t fitting = FittingLength(chunk, width, &height);
-            if (height < kCardHeight) break;
+            const SFittingFront fit = FittingFront(chunk, header, width);
+            if (fit.textHeight < kCardHeight) {
+                wrapped = fit.prefixedHeight;
+                break;
+            }
             // The front is the longest one under a card's height among the first (size / k) characters,
             // k the cards the chunk's height makes, and at least a character.
-            size_t length = chunk.size() / static_cast<size_t>(height / kCardHeight);
+            const size_t fitting = static_cast<size_t>(fit.length);
+            size_t length = chunk.size() / static_cast<size_t>(fit.textHeight / kCardHeight);
             if (length > 1 && fitting < length) length = std::max<size_t>(1, fitting);
-            AppendItem(message, chunk.substr(0, length));
+            AppendItem(message, chunk.substr(0, length),
+                       length == fitting ? std::optional<int>(fit.prefixedHeight) : std::nullopt);
             chunk.erase(0, length);
+            // A rest known to be under a card is the last card without a layout of its own.
+            if (length == fitting && fit.restHeight < kCardHeight) break;
         }
-        AppendItem(message, std::move(chunk));
+        AppendItem(message, std::move(chunk), wrapped);
     }
 }
 
-void CSmartListBox::AppendItem(const STSMessage& message, std::string segment) {
+void CSmartListBox::AppendItem(const STSMessage& message, std::string segment, std::optional<int> wrapped) {
     m_views.emplace_back(&message, std::move(segment));
+    m_appendedWrapped = wrapped;
     SendMessage(m_hWnd, LB_INSERTSTRING, SendMessage(m_hWnd, LB_GETCOUNT, 0, 0),
                 reinterpret_cast<LPARAM>(""));
+    m_appendedWrapped.reset();
 }
 
 int CSmartListBox::SelectItem(int index) {
@@ -159,12 +172,19 @@ int CSmartListBox::ItemHeight(size_t index, int width) const {
     std::string text;
     if (index < m_views.size())
         text = m_views[index].GetMessage()->GetHeader() + " " + m_views[index].GetText();
-    const int height = std::min(WrappedHeight(text, width), m_clientHeight) + 2 * m_frameY;
-    return std::min(height, kMaxItemHeight);
+    return RowHeight(WrappedHeight(text, width));
+}
+
+int CSmartListBox::RowHeight(int wrapped) const {
+    return std::min(std::min(wrapped, m_clientHeight) + 2 * m_frameY, kMaxItemHeight);
 }
 
 void CSmartListBox::OnMeasureItem(MEASUREITEMSTRUCT& measure) {
-    measure.itemHeight = static_cast<UINT>(ItemHeight(measure.itemID, m_client.right - m_client.left));
+    // A card just cut knows its height from the cut's layout.
+    const bool appended = m_appendedWrapped && measure.itemID + 1 == m_views.size();
+    measure.itemHeight =
+        static_cast<UINT>(appended ? RowHeight(*m_appendedWrapped)
+                                   : ItemHeight(measure.itemID, m_client.right - m_client.left));
 }
 
 BOOL CSmartListBox::ForwardOwnerDraw(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -244,8 +264,8 @@ BOOL CSmartListBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPAR
             return TRUE;
         case WM_LBUTTONDOWN:
             // The click only silences the new-message sound; the selection stays where it was.
-            if (CQvAdminController* admin = GetAdminController())
-                if (CContinuousSoundController* player = admin->GetSoundPlayer()) player->StopSound(1, "");
+            if (app::IMainWindowServices* window = MessagingServices().window)
+                if (CContinuousSoundController* player = window->GetSoundPlayer()) player->StopSound(1, "");
             result = 0;
             return TRUE;
         case WM_SHOWWINDOW:

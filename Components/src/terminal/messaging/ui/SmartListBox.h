@@ -3,6 +3,7 @@
 // into segments that each fit one list item (a list box row is at most 255 pixels tall), and every
 // item draws its message's header in colour over the start of its text. The list box it takes over
 // is an LBS_OWNERDRAWVARIABLE one; its parent hands on WM_MEASUREITEM and WM_DRAWITEM.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,12 @@ protected:
 private:
     const CTSMessageView* Selected() const;
     int WrappedHeight(const std::string& text, int width) const;
-    // From one layout of `text`: the length of its longest front whose text height is under a card's,
-    // and in *height the whole text's.
-    size_t FittingLength(const std::string& text, int width, int* height) const;
-    void AppendItem(const STSMessage& message, std::string segment);
+    // From one layout of `text`: its longest front whose text height is under a card's, the heights
+    // with the frame margins, and the front's wrapped height with the header in front.
+    SFittingFront FittingFront(const std::string& text, const std::string& header, int width) const;
+    // wrapped: the segment's height with its header in front where the cut already knows it.
+    void AppendItem(const STSMessage& message, std::string segment, std::optional<int> wrapped);
+    int RowHeight(int wrapped) const;
     void OnSize(int width);
 
     std::vector<CTSMessageView> m_views;
@@ -81,4 +84,5 @@ private:
     int m_frameY = 0;
     RECT m_client{};
     int m_clientHeight = 0;
+    std::optional<int> m_appendedWrapped;
 };

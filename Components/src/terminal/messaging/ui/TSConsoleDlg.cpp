@@ -12,10 +12,10 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/messaging/ui/ImageStrip.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -354,8 +354,8 @@ void TSConsoleDlg::SendTyped() {
 
 void TSConsoleDlg::SendFileToCurrent() {
     if (m_current == kEverybody) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->MessageBoxById(MB_OK, IDS_TALK_NO_CLIENT, IDS_TALK_ATTENTION);
+        if (app::IMessages* messages = MessagingServices().messages)
+            messages->MessageBoxById(MB_OK, IDS_TALK_NO_CLIENT, IDS_TALK_ATTENTION);
         return;
     }
     m_owner.SendFile(m_current);
@@ -574,7 +574,8 @@ BOOL TSConsoleDlg::OnCommand(WORD id, WORD code, HWND control) {
             if (code == BN_CLICKED) SendFileToCurrent();
             return TRUE;
         case kPrintCommand:
-            if (CQvAdminController* admin = GetAdminController()) admin->PostToMainWindow(kPrintRequest, 0, 0);
+            if (app::IMainWindowServices* window = MessagingServices().window)
+                window->PostToMainWindow(kPrintRequest, 0, 0);
             return TRUE;
         default:
             return Dialog::OnCommand(id, code, control);

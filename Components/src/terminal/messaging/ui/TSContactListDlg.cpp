@@ -10,10 +10,10 @@
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/messaging/FileLog.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/messaging/ui/FilesPane.h"
 #include "terminal/messaging/ui/ImageStrip.h"
 #include "terminal/messaging/ui/ReportList.h"
@@ -135,8 +135,8 @@ void TSContactListDlg::GetSelectedContactIds(std::vector<int>& ids) {
     for (HTREEITEM item = m_tree.GetFirstSelectedItem(); item; item = m_tree.GetNextSelectedItem(item))
         if (const auto found = m_items.find(item); found != m_items.end()) ids.push_back(found->second);
     if (!ids.empty()) return;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->MessageBoxById(MB_OK | MB_ICONWARNING, IDS_TALK_NO_ADDRESSEE, IDS_TALK_USER_ATTENTION);
+    if (app::IMessages* messages = MessagingServices().messages)
+        messages->MessageBoxById(MB_OK | MB_ICONWARNING, IDS_TALK_NO_ADDRESSEE, IDS_TALK_USER_ATTENTION);
 }
 
 HTREEITEM TSContactListDlg::FindItem(int id) const {

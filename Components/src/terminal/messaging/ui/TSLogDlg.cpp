@@ -4,9 +4,9 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/messaging/ui/TalkingSystemWindow.h"
 #include "terminal/res/messaging/Resource.h"
@@ -145,10 +145,10 @@ void TSLogDlg::OnMenuCommand(UINT command) {
         case kDeleteHistory: {
             const std::vector<CTSMessageView>& views = m_list.GetViews();
             if (views.empty()) break;
-            CQvAdminController* admin = GetAdminController();
-            if (!admin ||
-                admin->MessageBoxText(m_hWnd, "Удалить всю историю переписки? Ее нельзя будет восстановить.",
-                                      "Переговорная система", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            app::IMessages* messages = MessagingServices().messages;
+            if (!messages || messages->MessageBoxText(
+                                 m_hWnd, "Удалить всю историю переписки? Ее нельзя будет восстановить.",
+                                 "Переговорная система", MB_YESNO | MB_ICONQUESTION) != IDYES)
                 break;
             // Copies: deleting rows draws nothing, but the views point into the store.
             std::vector<STSMessage> held;

@@ -13,13 +13,14 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Splitter.h"
 #include "platform/ui/dialogs/FileDialog.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/Base64.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/messaging/FileLog.h"
+#include "terminal/messaging/MessagingServices.h"
 #include "terminal/messaging/ui/TSConsoleDlg.h"
 #include "terminal/messaging/ui/TSContactListDlg.h"
 #include "terminal/messaging/ui/TSLogDlg.h"
@@ -176,8 +177,8 @@ QvDb2::CTable* CTalkingSystemWindow::ServerTable(const char* name) const {
 }
 
 void CTalkingSystemWindow::StopNewMessageSound() {
-    if (CQvAdminController* admin = GetAdminController())
-        if (CContinuousSoundController* player = admin->GetSoundPlayer()) player->StopSound(1, "");
+    if (app::IMainWindowServices* window = MessagingServices().window)
+        if (CContinuousSoundController* player = window->GetSoundPlayer()) player->StopSound(1, "");
 }
 
 void CTalkingSystemWindow::Repaint(HWND control) {
@@ -233,7 +234,7 @@ void CTalkingSystemWindow::MarkMessageRead(STSMessage& message) {
 
 void CTalkingSystemWindow::SendFile(int addressee) {
     std::string path;
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     if (!ChooseOpenFile(owner, kAllFiles, path, "Выбор файла для отправки...")) return;
     RegisterUpload(addressee, path);
 }
@@ -382,7 +383,7 @@ void CTalkingSystemWindow::FailUpload(const std::string& text) {
 void CTalkingSystemWindow::SaveSelectedFile() {
     if (m_selected.id < 0) return;
     std::string path = CFileLogController::ProposedSavePath(m_selected);
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     if (!ChooseSaveFile(owner, kAllFiles, path)) return;
     m_selected.localPath = path;
     m_server.RequestFile(m_selected);

@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ui/TrustGroupPost.h"
 #include "terminal/connectors/RouteServices.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/OrderBookViewBase.h"
 #include "terminal/server/ServerController.h"
 
 bool CurrentServerOffersGroupOperations() {
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    CQvAdminController* admin = GetAdminController();
+    app::IServerAccess* servers = OrderBookServices().servers;
     const CServerController* current =
-        services ? services->GetServerController(admin ? admin->GetCurrentServerIndex() : 0) : nullptr;
+        services ? services->GetServerController(servers ? servers->GetCurrentServerIndex() : 0) : nullptr;
     return current && current->OffersGroupOperations();
 }
 
@@ -22,6 +22,6 @@ void PostBookGroupOperation(const COrderBookViewBase& book, int kind, char side,
     operation->second = book.GetCode();
     operation->side = side;
     operation->price = price;
-    CQvAdminController* admin = GetAdminController();
-    PostTrustGroupOperation(admin ? admin->GetMainWindow() : nullptr, std::move(operation), kind);
+    app::IMainWindowServices* window = OrderBookServices().window;
+    PostTrustGroupOperation(window ? window->GetMainWindow() : nullptr, std::move(operation), kind);
 }

@@ -9,7 +9,6 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/TypedNumber.h"

@@ -11,13 +11,14 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/FastOrderRules.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/server/OrderGate.h"
@@ -144,8 +145,8 @@ BOOL CFastOrderPanelBase::OnCommand(WORD id, WORD code, HWND) {
             return TRUE;
         case IDC_PANEL_QUANTITY:
             if (code == EN_CHANGE && m_sticky.IsOn())
-                if (CQvAdminController* admin = GetAdminController())
-                    admin->SetStickyOrderValue(ReadStickyQuantity(QuantityText()));
+                if (app::IServerAccess* servers = OrderBookServices().servers)
+                    servers->SetStickyOrderValue(ReadStickyQuantity(QuantityText()));
             if (code == EN_CHANGE || code == EN_KILLFOCUS) UpdateButtons();
             return TRUE;
         case IDC_PANEL_BUY:
@@ -183,7 +184,7 @@ bool CFastOrderPanelBase::CheckOrder(SCheckedOrder& order) {
     QvModel::CModel* model = Model();
     if (!model) return false;
     if (model->IsMarketFilterOn() && !model->IsMarketChosen(m_context.m_strMarket)) {
-        if (CQvAdminController* admin = GetAdminController()) admin->WarnMarketNotChosen();
+        if (app::IMessages* messages = OrderBookServices().messages) messages->WarnMarketNotChosen();
         return false;
     }
     order.market = model->GetMarket(m_context.m_strMarket);
@@ -243,8 +244,8 @@ bool CFastOrderPanel::IsSettleType205(const std::string& board) {
         return server->GetQuoteFields(board, name.empty() ? SecCode() : name, {"I_SETTLETYPE"}, values) &&
                !values.empty() && values[0] == 205;
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->GetEventLog().AddEvent(0, e.GetMessage(), "");
+        if (app::IMessages* messages = OrderBookServices().messages)
+            messages->GetEventLog().AddEvent(0, e.GetMessage(), "");
         return false;
     }
 }
@@ -342,8 +343,9 @@ bool CFastOrderPanel::ConfirmOrder() {
     text += "\n" + PanelText(IDS_ORDER_TYPE) + ": " + PanelText(IDS_LIMIT_ORDER);
     text += "\nИсполнение остатка: разрешить по разным";
     text += "\nУсловие исполнения: поставить в очередь";
-    CQvAdminController* admin = GetAdminController();
-    return admin && admin->MessageBoxText(m_hWnd, text, PanelText(IDS_PANEL_CONFIRMATION), MB_YESNO) == IDYES;
+    app::IMessages* messages = OrderBookServices().messages;
+    return messages &&
+           messages->MessageBoxText(m_hWnd, text, PanelText(IDS_PANEL_CONFIRMATION), MB_YESNO) == IDYES;
 }
 
 // ---- the extended panel ----

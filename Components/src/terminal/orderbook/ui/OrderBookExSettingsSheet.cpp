@@ -5,8 +5,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/kernel/MessageBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/ui/OrderBookExColorPage.h"
 #include "terminal/orderbook/ui/OrderBookExTradePage.h"
 #include "terminal/orderbook/ui/OrderBookExViewPages.h"
@@ -21,7 +21,8 @@ std::string OrderBookExItemText(HWND dialog, int id) {
 }
 
 int OrderBookExSettingsBox(UINT type, UINT text, UINT caption) {
-    if (CQvAdminController* admin = GetAdminController()) return admin->MessageBoxById(type, text, caption);
+    if (app::IMessages* messages = OrderBookServices().messages)
+        return messages->MessageBoxById(type, text, caption);
     return ::MessageBox(nullptr, platform::ui::LoadStringText(text).c_str(),
                         platform::ui::LoadStringText(caption).c_str(), type);
 }
@@ -67,8 +68,8 @@ void CPropertySheet_OrderBookExSettings::SetRepo(bool repo) { m_color->SetRepo(r
 
 bool CPropertySheet_OrderBookExSettings::BeforeApply() {
     if (m_span <= kMaxOrderBookExStepsWithEmptyRows || m_view->GetHideRows()) return true;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowErrorById(IDS_OBEX_WARNING, IDS_OBEX_SPAN_TOO_WIDE, kEventWarning, 0, true, true);
+    if (app::IMessages* messages = OrderBookServices().messages)
+        messages->ShowErrorById(IDS_OBEX_WARNING, IDS_OBEX_SPAN_TOO_WIDE, kEventWarning, 0, true, true);
     else
         OrderBookExSettingsBox(MB_OK | MB_ICONWARNING, IDS_OBEX_SPAN_TOO_WIDE, IDS_OBEX_WARNING);
     m_view->SetHideRows(true);

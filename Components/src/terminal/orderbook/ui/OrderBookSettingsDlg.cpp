@@ -12,8 +12,8 @@
 #include "platform/ui/controls/Static.h"
 #include "platform/gdi/Icons.h"
 #include "platform/kernel/Resource.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/templates/TemplateStore.h"
@@ -215,9 +215,7 @@ void COrderBookSettingsDlg::OnOK() {
 
 void COrderBookSettingsDlg::SaveAsTemplate() {
     std::string name;
-    if (!RunTemplateSaver(kTemplateOrderBook, m_working, 0, GetActiveWindow() ? GetActiveWindow() : m_hWnd,
-                          name))
-        return;
+    if (!RunTemplateSaver(kTemplateOrderBook, m_working, 0, ActiveWindowOr(m_hWnd), name)) return;
     m_working.SetName(name);
     const bool filling = m_filling;
     m_filling = true;

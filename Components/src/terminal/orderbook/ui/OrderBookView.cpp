@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -11,17 +10,18 @@
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/app/TrustGroupOperation.h"
-#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/controls/Colors.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/OrderBookServices.h"
+#include "terminal/orderbook/ui/BookConfiguration.h"
 #include "terminal/orderbook/ui/BookGroupOperations.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
@@ -42,8 +42,6 @@ constexpr UINT kClassicFrameCaptionMessage = WM_USER + 73;
 constexpr UINT kClassicExportStateMessage = WM_USER + 63;
 constexpr UINT kClassicMoveToWorkspaceMessage = WM_USER + 70;
 constexpr UINT kClassicRebindMessage = WM_USER + 82;
-constexpr UINT kClassicGetColorGroupMessage = WM_USER + 406;
-constexpr UINT kClassicSetColorGroupMessage = WM_USER + 407;
 constexpr UINT kClassicNoCommand = 32987;
 constexpr int kClassicTemplateLimit = 100;
 constexpr int kClassicWorkspaceLimit = 100;
@@ -84,11 +82,7 @@ int ClassicColumn(const QvDb2::CTable& table, const char* acronym) {
 
 COrderBookView::COrderBookView(int serverIndex, std::string board, std::string code,
                                const std::map<int, int>* columnWidths)
-    : COrderBookViewBase(serverIndex, std::move(board), std::move(code)),
-      QvController::CDataConsumer([serverIndex]() -> QvController::CDataConsumerSupport* {
-          connectors::IRouteServices* services = connectors::GetRouteServices();
-          return services ? services->GetServerController(serverIndex) : nullptr;
-      }()),
+    : COrderBookWindow(serverIndex, std::move(board), std::move(code), kTemplateOrderBook, kClassicViewTitle),
       m_securityPanel(serverIndex) {
     if (columnWidths) m_columnWidths = *columnWidths;
 }
@@ -99,13 +93,6 @@ COrderBookView::~COrderBookView() {
     if (m_boldFont) DeleteObject(m_boldFont);
     if (m_hWnd) DestroyWindow();
 }
-
-CServerController* COrderBookView::Server() const {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    return services ? services->GetServerController(GetServerIndex()) : nullptr;
-}
-
-HWND COrderBookView::Frame() const { return m_hWnd ? GetParent(m_hWnd) : nullptr; }
 
 // ---- the book ----
 
@@ -198,16 +185,7 @@ void COrderBookView::BindPanels() {
     m_fastPanel.SetContext(context);
     m_securityPanel.SetContext(context);
     if (m_securitiesTable.empty()) return;
-    const QvMeta::CCatalog& catalog = server->GetCatalog();
-    const QvMeta::CTable* table = server->FindCatalogTable(m_securitiesTable);
-    const auto visible = [&](const char* acronym) {
-        if (!table || !table->GetStructure().FindField(acronym)) return false;
-        const auto* entry =
-            dynamic_cast<const QvMeta::CAcronym*>(catalog.FindObject(acronym, QvMeta::kAcronym));
-        return entry && entry->IsVisible();
-    };
-    m_totals.firstFromTable = visible("I_BIDTOTALSIZE");
-    m_totals.secondFromTable = visible("I_ASKTOTALSIZE");
+    FindTableTotals(*server, m_securitiesTable, m_totals.firstFromTable, m_totals.secondFromTable);
     if (!m_totals.firstFromTable && !m_totals.secondFromTable) return;
     std::vector<double> values;
     if (server->GetQuoteFields(GetBoard(), GetCode(), {"I_BIDTOTALSIZE", "I_ASKTOTALSIZE"}, values) &&
@@ -293,31 +271,7 @@ std::string COrderBookView::GetTitle() {
 }
 
 bool COrderBookView::GetWindowDescription(CViewConfig& config, DWORD shortForm) {
-    config.atype = kWindowKind;
-    config.srvtype = static_cast<DWORD>(GetServerIndex());
-    config.sec = GetCode().substr(0, 63);
-    config.market = GetBoard().substr(0, 7);
-    config.columnSizes = g_classic_columnWidths;
-    config.privateNode = SaveConfiguration(shortForm != 0);
-    if (m_excel) m_exportSettings = m_excel->GetSettings();
-    config.exportOn = m_exportSettings.exportOn;
-    config.workbook = m_exportSettings.workbook;
-    config.sheet = m_exportSettings.sheet;
-    config.rowNum = m_exportSettings.rowNum;
-    config.columnNum = m_exportSettings.columnNum;
-    config.exportTitle = m_exportSettings.title;
-    return true;
-}
-
-LRESULT COrderBookView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The main window hands the template managers' record to both kinds of book: each takes its own.
-    if (message == kApplyTemplateMessage) {
-        if (lParam == kTemplateOrderBook)
-            ApplyTemplateMessage(reinterpret_cast<const STemplateApply*>(wParam));
-        return 0;
-    }
-    if (message != kLinkApplySelectionMessage || !wParam) return 0;
-    return ChangeInstrument(*reinterpret_cast<const SLinkedSelection*>(wParam));
+    return DescribeBook(config, shortForm, kWindowKind, g_classic_columnWidths, m_excel.get(), m_exportSettings);
 }
 
 LRESULT COrderBookView::ChangeInstrument(const SLinkedSelection& selection) {
@@ -349,13 +303,6 @@ LRESULT COrderBookView::ChangeInstrument(const SLinkedSelection& selection) {
 
 // ---- the window ----
 
-HWND COrderBookView::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
-    if (!style) style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    const HWND window = Create(parent, rect, kClassicViewTitle, style);
-    if (window) OnCreate();
-    return window;
-}
-
 void COrderBookView::OnCreate() {
     if (const HWND panel = m_fastPanel.Create(m_hWnd)) {
         ShowWindow(panel, SW_HIDE);
@@ -386,7 +333,8 @@ void COrderBookView::OnCreate() {
     BindPanels();
     BindOrdersTable();
     m_title = GetTitle();
-    if (CQvAdminController* admin = GetAdminController()) m_workspace = admin->GetCurrentWorkspace();
+    if (app::IMainWindowServices* window = OrderBookServices().window)
+        m_workspace = window->GetCurrentWorkspace();
     SetTimer(m_hWnd, kRefreshTimer, 1000, nullptr);
 }
 
@@ -522,10 +470,10 @@ void COrderBookView::OnSize(int width, int height) {
 
 void COrderBookView::OnTimer() {
     const HWND frame = Frame();
-    CQvAdminController* admin = GetAdminController();
-    const HWND main = admin ? admin->GetMainWindow() : nullptr;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    const HWND main = window ? window->GetMainWindow() : nullptr;
     const bool hidden = (frame && IsIconic(frame)) || (main && IsIconic(main)) ||
-                        (admin && admin->GetCurrentWorkspace() != m_workspace);
+                        (window && window->GetCurrentWorkspace() != m_workspace);
     if (!hidden) return;
     m_changes.fetch_add(1);
     if (m_excel && m_excel->IsExportOn()) RefreshRows();
@@ -690,19 +638,8 @@ void COrderBookView::DrawTotals(HDC dc) {
 // ---- configuration ----
 
 std::unique_ptr<Win32::CConfigNode> COrderBookView::SaveConfiguration(bool shortForm) {
-    std::unique_ptr<Win32::CConfigNode> node =
-        shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
-    if (!shortForm && m_excel) m_exportSettings = m_excel->GetSettings();
-    if (!shortForm)
-        SaveOrderBookExportAttributes(*node, m_template.GetName().c_str(), m_exportSettings.columnNum,
-                                      m_exportSettings.exportOn, m_exportSettings.rowNum,
-                                      m_exportSettings.sheet, m_exportSettings.title,
-                                      m_exportSettings.workbook);
-    int group = 0;
-    if (const HWND frame = Frame())
-        SendMessage(frame, kClassicGetColorGroupMessage, reinterpret_cast<WPARAM>(&group), 0);
-    SaveOrderBookWindowAttributes(*node, reinterpret_cast<std::uintptr_t>(m_hWnd), group);
-    return node;
+    return SaveBookConfiguration(shortForm ? nullptr : m_template.Save(), m_template.GetName(), m_excel.get(),
+                                 m_exportSettings, m_hWnd);
 }
 
 bool COrderBookView::RestoreConfiguration(const Win32::CConfigNode* element) {
@@ -724,25 +661,10 @@ bool COrderBookView::RestoreConfiguration(const Win32::CConfigNode* element) {
     }
     m_placed = true;
     if (!element) return false;
-    if (element->HasAttribute("linkedw_colorgroup"))
-        if (const HWND frame = Frame())
-            SendMessage(frame, kClassicSetColorGroupMessage,
-                        static_cast<WPARAM>(element->GetAttributeInt("linkedw_colorgroup", 0)), 0);
-    const std::pair<const char*, unsigned*> numbers[4] = {{"columnnum", &m_exportSettings.columnNum},
-                                                          {"exporton", &m_exportSettings.exportOn},
-                                                          {"rownum", &m_exportSettings.rowNum},
-                                                          {"title", &m_exportSettings.title}};
-    for (const auto& [name, into] : numbers)
-        if (element->HasAttribute(name)) *into = element->GetAttributeUInt(name, 0);
-    if (element->HasAttribute("sheet")) m_exportSettings.sheet = element->GetAttribute("sheet", "");
-    if (element->HasAttribute("workbook")) m_exportSettings.workbook = element->GetAttribute("workbook", "");
+    RestoreBookConfiguration(*element, m_hWnd, m_exportSettings);
     if (m_excel) m_excel->ApplySettings(m_exportSettings);
-    if (m_exportSettings.exportOn == 1 && m_excel) {
-        BuildExportData();
-        m_export.full = 1;
-        m_excel->Start(m_export);
-        m_excel->QueueBook();
-    }
+    if (m_exportSettings.exportOn == 1 && m_excel)
+        StartBookExport(*m_excel, m_export, [this] { BuildExportData(); });
     const std::string name = element->GetAttribute("TemplateName", "");
     if (!name.empty()) {
         ApplyTemplateByName(name);
@@ -825,7 +747,7 @@ bool COrderBookView::MarketChosen() {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     const QvModel::CModel* model = services ? services->GetModel(0) : nullptr;
     if (!model || !model->IsMarketFilterOn() || model->IsMarketChosen(GetBoard())) return true;
-    if (CQvAdminController* admin = GetAdminController()) admin->WarnMarketNotChosen();
+    if (app::IMessages* messages = OrderBookServices().messages) messages->WarnMarketNotChosen();
     return false;
 }
 
@@ -856,7 +778,7 @@ void COrderBookView::OnDoubleClick(int item, int column) {
                                                                       static_cast<WPARAM>(-1), LVNI_SELECTED))
                                        : -1;
     const SEditRowRequest request = LevelRequest(11, 9, selected >= 0 ? item : -1, column);
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowRowEditor(request);
+    if (app::IWindowOpeners* openers = OrderBookServices().openers) openers->ShowRowEditor(request);
 }
 
 void COrderBookView::OnStopOrder(UINT command) {
@@ -869,20 +791,20 @@ void COrderBookView::OnStopOrder(UINT command) {
                                            command == kAlertCommand ? 6 : 9, item, m_selectedColumn);
     if (request.m_values.size() >= 5) {
         double first = 0, second = 0;
-        CQvAdminController* admin = GetAdminController();
-        if (!admin ||
-            !admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
+        app::IServerAccess* servers = OrderBookServices().servers;
+        if (!servers ||
+            !servers->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
             first = second = 0;
         request.m_values.emplace_back(request.m_values[1].GetInt64() != 0 ? second : first);
     }
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowRowEditor(request);
+    if (app::IWindowOpeners* openers = OrderBookServices().openers) openers->ShowRowEditor(request);
 }
 
 void COrderBookView::OnDeleteOrders() {
     const SOrderBookRow* level = LevelAt(m_selectedItem, m_selectedColumn);
     CServerController* server = Server();
-    CQvAdminController* admin = GetAdminController();
-    if (!level || level->ownOrders.empty() || !server || !admin) return;
+    app::IWindowOpeners* openers = OrderBookServices().openers;
+    if (!level || level->ownOrders.empty() || !server || !openers) return;
     SEditRowRequest request;
     request.m_nServer = GetServerIndex();
     request.m_nOperation = SEditRowRequest::kNew;
@@ -902,7 +824,7 @@ void COrderBookView::OnDeleteOrders() {
                             CVarType(static_cast<int>(model ? model->GetCurrentClientId() : -1)),
                             CVarType(GetCode().c_str()), CVarType(price)};
     }
-    admin->ShowRowEditor(request);
+    openers->ShowRowEditor(request);
 }
 
 // The group operation of the board and security goes to the main window for the trust manager, with
@@ -918,7 +840,7 @@ void COrderBookView::OnGroupOperation(UINT command) {
 }
 
 void COrderBookView::OnSettings() {
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     RunOrderBookSettings(m_template, kOrderBookSettingsView, owner);
     ApplyTemplate(&m_template);
     SelectLevel(m_selectedItem, m_selectedColumn);
@@ -939,21 +861,13 @@ void COrderBookView::OnToggleFastPanel() {
 }
 
 void COrderBookView::ShowExportSettings() {
-    if (!m_excel) return;
-    m_excel->ShowSettings();
-    m_exportSettings = m_excel->GetSettings();
-    if (!m_excel->IsExportOn()) return;
-    m_excel->Stop();
-    BuildExportData();
-    m_export.full = 1;
-    m_excel->Start(m_export);
-    m_excel->QueueBook();
+    if (m_excel) EditBookExport(*m_excel, m_exportSettings, m_export, [this] { BuildExportData(); });
 }
 
 void COrderBookView::PostExportState() {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->PostToMainWindow(kClassicExportStateMessage, m_excel && m_excel->IsExportOn() ? 1 : 0,
-                                reinterpret_cast<LPARAM>(m_hWnd));
+    if (app::IMainWindowServices* window = OrderBookServices().window)
+        window->PostToMainWindow(kClassicExportStateMessage, m_excel && m_excel->IsExportOn() ? 1 : 0,
+                                 reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 HMENU COrderBookView::BuildContextMenu(int item, int column) {
@@ -1000,7 +914,8 @@ HMENU COrderBookView::BuildContextMenu(int item, int column) {
     AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(templates), "Применить шаблон");
     HMENU desks = CreatePopupMenu();
     std::map<int, std::string> workspaces;
-    if (CQvAdminController* admin = GetAdminController()) admin->GetWorkspaceWindows(workspaces);
+    if (app::IMainWindowServices* window = OrderBookServices().window)
+        window->GetWorkspaceWindows(workspaces);
     for (const auto& [number, name] : workspaces)
         if (number >= 0 && number <= kClassicWorkspaceLimit)
             append(desks, kFirstWorkspaceCommand + static_cast<UINT>(number), name.c_str(),
@@ -1034,9 +949,9 @@ void COrderBookView::OnCommand(UINT command) {
     }
     if (command >= kFirstWorkspaceCommand && command <= kFirstWorkspaceCommand + kClassicWorkspaceLimit) {
         m_workspace = static_cast<int>(command - kFirstWorkspaceCommand);
-        if (CQvAdminController* admin = GetAdminController())
-            admin->PostToMainWindow(kClassicMoveToWorkspaceMessage, reinterpret_cast<WPARAM>(Frame()),
-                                    m_workspace);
+        if (app::IMainWindowServices* window = OrderBookServices().window)
+            window->PostToMainWindow(kClassicMoveToWorkspaceMessage, reinterpret_cast<WPARAM>(Frame()),
+                                     m_workspace);
         return;
     }
     switch (command) {
@@ -1058,10 +973,10 @@ void COrderBookView::OnCommand(UINT command) {
             ShowExportSettings();
             return PostExportState();
         case kManageTemplatesCommand: {
-            CQvAdminController* admin = GetAdminController();
-            const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+            app::IMainWindowServices* window = OrderBookServices().window;
+            const HWND owner = ActiveWindowOr(m_hWnd);
             std::string name;
-            if (RunTemplateManager(kTemplateOrderBook, owner, admin ? admin->GetMainWindow() : nullptr,
+            if (RunTemplateManager(kTemplateOrderBook, owner, window ? window->GetMainWindow() : nullptr,
                                    name) &&
                 !name.empty())
                 ApplyTemplateByName(name);
@@ -1132,17 +1047,10 @@ BOOL COrderBookView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
                 case NM_CUSTOMDRAW:
                     result = OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
                     return TRUE;
-                case LVN_GETDISPINFO: {
-                    auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
-                    if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
-                        m_cellText = CellText(info->item.iItem, info->item.iSubItem);
-                        std::strncpy(info->item.pszText, m_cellText.c_str(),
-                                     static_cast<size_t>(info->item.cchTextMax) - 1);
-                        info->item.pszText[info->item.cchTextMax - 1] = 0;
-                    }
+                case LVN_GETDISPINFO:
+                    PutCellText(*reinterpret_cast<NMLVDISPINFO*>(lParam));
                     result = 0;
                     return TRUE;
-                }
                 case LVN_ITEMCHANGED:
                     InvalidateRect(m_list.m_hWnd, nullptr, FALSE);
                     result = 0;

@@ -24,6 +24,7 @@
 #include "terminal/orderbook/OrderBookExcelExport.h"
 #include "terminal/orderbook/OrderBookViewBase.h"
 #include "terminal/orderbook/ui/FastOrderPanel.h"
+#include "terminal/orderbook/ui/OrderBookWindow.h"
 #include "terminal/orderbook/ui/SecurityPanel.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/tables/RowEditRequest.h"
@@ -37,11 +38,7 @@ namespace Win32 {
 class CConfigNode;
 }
 
-class COrderBookView : public COrderBookViewBase,
-                       public platform::ui::WindowImpl,
-                       public IChildFrameView,
-                       public IOrderBookViewer,
-                       public QvController::CDataConsumer {
+class COrderBookView : public COrderBookWindow {
 public:
     static constexpr int kWindowKind = 1;
     static constexpr int kListId = 830;
@@ -60,7 +57,6 @@ public:
     static constexpr UINT kFirstWorkspaceCommand = 41000;
     static constexpr UINT kFirstTemplateCommand = 43000;
     static constexpr UINT kManageTemplatesCommand = 43201;
-    static constexpr UINT kApplyTemplateMessage = WM_USER + 76;
 
     // Registers with the consumers of the current server; widths, when given, are copied.
     COrderBookView(int serverIndex, std::string board, std::string code,
@@ -70,12 +66,6 @@ public:
     // ---- IChildFrameView ----
     std::string GetTitle() override;
     bool GetWindowDescription(CViewConfig& config, DWORD shortForm) override;
-    bool LoadState(const Win32::CConfigNode* element) override { return RestoreConfiguration(element); }
-    LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
-    void Activate(bool) override {}
-    int GetViewType() const override { return kViewOrderBook; }
-    int GetLinkMode() const override { return kLinkReceiver; }
 
     // ---- IOrderBookViewer ----
     void OnOrderBookChanged(COrderBookSubscription* book) override;
@@ -83,8 +73,6 @@ public:
     // ---- CDataConsumer ----
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                   bool changed) override;
-    void OnRowDeleted(QvDb2::CTable&, const QvDb2::CRow&) override {}
-    void OnTableCleared(QvDb2::CTable&) override {}
     void OnDataLoadComplete() override;
     void OnDisconnected() override;
 
@@ -108,13 +96,13 @@ public:
     void ApplyTemplateByName(const std::string& name);
     // WM_USER+76 of the classic books' template manager: the record's settings under its name, or
     // the template of its name; without a record the book's own template again by name.
-    void ApplyTemplateMessage(const STemplateApply* record);
+    void ApplyTemplateMessage(const STemplateApply* record) override;
     void BuildColumns();
     COrderBookViewSettings& GetTemplate() { return m_template; }
 
     // ---- configuration ----
-    std::unique_ptr<Win32::CConfigNode> SaveConfiguration(bool shortForm);
-    bool RestoreConfiguration(const Win32::CConfigNode* element);
+    std::unique_ptr<Win32::CConfigNode> SaveConfiguration(bool shortForm) override;
+    bool RestoreConfiguration(const Win32::CConfigNode* element) override;
 
     // ---- mouse, menu, commands ----
     void SelectLevel(int item, int column);
@@ -137,7 +125,7 @@ public:
     COrderBookSubscription* GetSubscription() const { return m_book; }
     int GetSelectedItem() const { return m_selectedItem; }
     // The list's cell text (list column 0 is the hidden one).
-    std::string CellText(int item, int column);
+    std::string CellText(int item, int column) override;
     // The kind of list column `column` (from 1); 0 for none.
     int ColumnId(int column) const { return m_template.GetVisibleFieldId(column - 1); }
     static void GetLastFrameSize(int& width, int& height);
@@ -149,9 +137,7 @@ protected:
                               LRESULT& result) override;
 
 private:
-    CServerController* Server() const;
-    HWND Frame() const;
-    void OnCreate();
+    void OnCreate() override;
     void Subscribe();
     void Unsubscribe();
     void OnPaint();
@@ -161,7 +147,7 @@ private:
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void DrawGrid(HDC dc);
     void DrawTotals(HDC dc);
-    LRESULT ChangeInstrument(const SLinkedSelection& selection);
+    LRESULT ChangeInstrument(const SLinkedSelection& selection) override;
     bool MarketChosen();
     SEditRowRequest LevelRequest(int tableKind, int kind, int item, int column);
     void OnStopOrder(UINT command);
@@ -206,7 +192,6 @@ private:
     int m_workspace = -1;
     bool m_placed = false;  // the configuration has sized the frame
     std::string m_title;
-    std::string m_cellText;
     // The cells of the paint in progress, for the grid drawn after it.
     std::vector<RECT> m_cells;
 };

@@ -14,14 +14,12 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/StartupDefaults.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
-#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/controls/Colors.h"
 #include "terminal/controls/GDIManager.h"
 #include "terminal/controls/NumericText.h"
@@ -29,6 +27,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
@@ -54,8 +53,6 @@ namespace {
 constexpr char kBookTitle[] = "Расширенные КВП";
 // The frame's caption.
 constexpr UINT kFrameCaptionMessage = WM_USER + 73;
-// From the main window: a template manager's "Применить ко всем окнам" (a record) or OK (none).
-constexpr UINT kApplyTemplateMessage = WM_USER + 76;
 
 // The instrument's quote row: through the index of an index table (by code and board), else by a
 // filter on its code and board.
@@ -90,11 +87,7 @@ SOrderBookStaticData::~SOrderBookStaticData() = default;
 
 COrderBookViewEx::COrderBookViewEx(int serverIndex, std::string board, std::string code,
                                    const std::map<int, int>* columnWidths)
-    : COrderBookViewBase(serverIndex, std::move(board), std::move(code)),
-      QvController::CDataConsumer([serverIndex]() -> QvController::CDataConsumerSupport* {
-          connectors::IRouteServices* services = connectors::GetRouteServices();
-          return services ? services->GetServerController(serverIndex) : nullptr;
-      }()) {
+    : COrderBookWindow(serverIndex, std::move(board), std::move(code), kTemplateOrderBookEx, kBookTitle) {
     if (columnWidths && columnWidths != &m_columnWidths) m_columnWidths = *columnWidths;
     // The panels report to the book through whichever of their interfaces it takes.
     SOrderBookPanelEvents events;
@@ -114,17 +107,12 @@ COrderBookViewEx::~COrderBookViewEx() {
     if (m_hWnd) DestroyWindow();
 }
 
-CServerController* COrderBookViewEx::Server() const {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    return services ? services->GetServerController(GetServerIndex()) : nullptr;
-}
-
 // A view that cannot bind says why before it closes.
 bool COrderBookViewEx::Fail(const std::string& what) {
     m_bindFailure = what;
-    if (CQvAdminController* admin = GetAdminController())
-        admin->GetEventLog().AddEvent(kEventWarning, std::string(kBookTitle) + " " + GetCode() + ": " + what,
-                                      kBookTitle);
+    if (app::IMessages* messages = OrderBookServices().messages)
+        messages->GetEventLog().AddEvent(kEventWarning,
+                                         std::string(kBookTitle) + " " + GetCode() + ": " + what, kBookTitle);
     return false;
 }
 
@@ -305,16 +293,7 @@ void COrderBookViewEx::BindPanels() {
     m_panels->Bind(context, model ? static_cast<int>(model->GetCurrentClientId()) : -1, &panels.font,
                    &panels.fontColor);
     if (quoteTableName.empty()) return;
-    const QvMeta::CCatalog& catalog = server->GetCatalog();
-    const QvMeta::CTable* table = server->FindCatalogTable(quoteTableName);
-    const auto visible = [&](const char* acronym) {
-        if (!table || !table->GetStructure().FindField(acronym)) return false;
-        const auto* entry =
-            dynamic_cast<const QvMeta::CAcronym*>(catalog.FindObject(acronym, QvMeta::kAcronym));
-        return entry && entry->IsVisible();
-    };
-    m_totals.firstFromTable = visible("I_BIDTOTALSIZE");
-    m_totals.secondFromTable = visible("I_ASKTOTALSIZE");
+    FindTableTotals(*server, quoteTableName, m_totals.firstFromTable, m_totals.secondFromTable);
 }
 
 // ---- refresh ----
@@ -498,38 +477,13 @@ std::string COrderBookViewEx::GetTitle() {
 }
 
 bool COrderBookViewEx::GetWindowDescription(CViewConfig& config, DWORD shortForm) {
-    config.atype = kWindowKind;
-    config.srvtype = static_cast<DWORD>(GetServerIndex());
-    config.sec = GetCode().substr(0, CViewConfig::kMaxSec);
-    config.market = GetBoard().substr(0, CViewConfig::kMaxMarket);
-    config.columnSizes = OrderBookExColumnWidths;
-    config.privateNode = SaveConfiguration(shortForm != 0);
-    if (m_excel) m_export = m_excel->GetSettings();
-    config.exportOn = m_export.exportOn;
-    config.workbook = m_export.workbook;
-    config.sheet = m_export.sheet;
-    config.rowNum = m_export.rowNum;
-    config.columnNum = m_export.columnNum;
-    config.exportTitle = m_export.title;
-    return true;
+    return DescribeBook(config, shortForm, kWindowKind, OrderBookExColumnWidths, m_excel.get(), m_export);
 }
-
-HWND COrderBookViewEx::Frame() const { return m_hWnd ? GetParent(m_hWnd) : nullptr; }
 
 void COrderBookViewEx::CloseFrame() {
     const HWND frame = Frame();
     const HWND client = frame ? GetParent(frame) : nullptr;
     if (client) PostMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
-}
-
-LRESULT COrderBookViewEx::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kApplyTemplateMessage) {
-        if (lParam == kTemplateOrderBookEx)
-            ApplyTemplateMessage(reinterpret_cast<const STemplateApply*>(wParam));
-        return 0;
-    }
-    if (message != kInstrumentChangeMessage || !wParam) return 0;
-    return ChangeInstrument(*reinterpret_cast<const SLinkedSelection*>(wParam));
 }
 
 LRESULT COrderBookViewEx::ChangeInstrument(const SLinkedSelection& selection) {
@@ -565,13 +519,6 @@ LRESULT COrderBookViewEx::ChangeInstrument(const SLinkedSelection& selection) {
 }
 
 // ---- the window ----
-
-HWND COrderBookViewEx::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
-    if (!style) style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    const HWND window = Create(parent, rect, kBookTitle, style);
-    if (window) OnCreate();
-    return window;
-}
 
 void COrderBookViewEx::OnCreate() {
     if (CServerController* server = Server())
@@ -615,7 +562,8 @@ void COrderBookViewEx::OnCreate() {
     }
     BindPanels();
     m_title = GetTitle();
-    if (CQvAdminController* admin = GetAdminController()) m_workspace = admin->GetActiveWorkspace();
+    if (app::IMainWindowServices* window = OrderBookServices().window)
+        m_workspace = window->GetActiveWorkspace();
     SetTimer(m_hWnd, kRefreshTimer, 1000, nullptr);
     RegisterHotKeys(true);
     CServerController* server = Server();
@@ -692,8 +640,8 @@ bool COrderBookViewEx::ShowPanels() {
         ShowPanel(panel, COrderBookPanels::Flag(panels, panel));
     // Moving orders is the own server's: an outside connector's orders cannot be moved in place.
     if (panels.moveButtons && ConnectorsSettings::ConnectorsEnabled()) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowErrorById(IDS_BOOK_WARNING, IDS_NO_MOVE_PANEL, 2, 0, true, true);
+        if (app::IMessages* messages = OrderBookServices().messages)
+            messages->ShowErrorById(IDS_BOOK_WARNING, IDS_NO_MOVE_PANEL, 2, 0, true, true);
         panels.moveButtons = false;
     }
     ShowPanel(kPanelMove, panels.moveButtons);
@@ -846,9 +794,9 @@ bool COrderBookViewEx::ApplyPriceOffset(double& price, bool limitPart, bool buy,
     quote.last = row.GetField(static_cast<unsigned>(last)).GetDouble();
     quote.ask = row.GetField(static_cast<unsigned>(ask)).GetDouble();
     quote.bid = row.GetField(static_cast<unsigned>(bid)).GetDouble();
-    if (CQvAdminController* admin = GetAdminController())
-        if (!admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), quote.lower, quote.upper,
-                                             GetServerIndex()))
+    if (app::IServerAccess* servers = OrderBookServices().servers)
+        if (!servers->GetDerivativeQuoteValues(GetBoard(), GetCode(), quote.lower, quote.upper,
+                                               GetServerIndex()))
             quote.lower = quote.upper = 0;
     SOrderPriceInstrument instrument;
     if (const QvModel::CModel* model = GetModel()) {

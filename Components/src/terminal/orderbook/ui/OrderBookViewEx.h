@@ -28,6 +28,7 @@
 #include "terminal/orderbook/OrderBookExcelExport.h"
 #include "terminal/orderbook/OrderBookViewBase.h"
 #include "terminal/orderbook/ui/OrderBookPanels.h"
+#include "terminal/orderbook/ui/OrderBookWindow.h"
 #include "terminal/orderbook/ui/PositionPanel.h"
 #include "terminal/orderbook/ui/PanelBase.h"
 #include "terminal/protocol/controller/DataConsumer.h"
@@ -47,7 +48,6 @@ namespace Win32 {
 class CConfigNode;
 }
 
-// The live export's settings as the view saves and restores them; the export itself is not started.
 // What the bound tables are: names, the columns read (-1 missing), the own-data representations.
 struct SOrderBookStaticData {
     SOrderBookStaticData();
@@ -69,11 +69,7 @@ struct SOrderBookStaticData {
     double lastPrice = 0;
 };
 
-class COrderBookViewEx : public COrderBookViewBase,
-                         public platform::ui::WindowImpl,
-                         public IChildFrameView,
-                         public IOrderBookViewer,
-                         public QvController::CDataConsumer,
+class COrderBookViewEx : public COrderBookWindow,
                          public IPanelPositionHost,
                          public IKeyHookHandler,
                          public IEvents_PanelCommandByMarket,
@@ -106,12 +102,6 @@ public:
     // ---- IChildFrameView ----
     std::string GetTitle() override;
     bool GetWindowDescription(CViewConfig& config, DWORD shortForm) override;
-    bool LoadState(const Win32::CConfigNode* element) override { return RestoreConfiguration(element); }
-    LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
-    void Activate(bool) override {}
-    int GetViewType() const override { return kViewOrderBook; }
-    int GetLinkMode() const override { return kLinkReceiver; }
 
     bool PreTranslateMessage(MSG* message) override;
 
@@ -165,8 +155,6 @@ public:
     // ---- CDataConsumer ----
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                   bool changed) override;
-    void OnRowDeleted(QvDb2::CTable&, const QvDb2::CRow&) override {}
-    void OnTableCleared(QvDb2::CTable&) override {}
     void OnDataLoadComplete() override;
     void OnDisconnected() override;
 
@@ -223,9 +211,9 @@ public:
 
     // ---- configuration ----
     // The "orderbook" element of the view; the short form carries only the window and colour group.
-    std::unique_ptr<Win32::CConfigNode> SaveConfiguration(bool shortForm);
+    std::unique_ptr<Win32::CConfigNode> SaveConfiguration(bool shortForm) override;
     // Null: a new window with the default template. Always false, as the frame expects.
-    bool RestoreConfiguration(const Win32::CConfigNode* element);
+    bool RestoreConfiguration(const Win32::CConfigNode* element) override;
 
     // ---- pricing ----
     // The order price by the template's trade parameters (see ApplyOrderPriceRule); false, the price
@@ -253,7 +241,7 @@ public:
     const SOrderBookExExportSettings& GetExportSettings() const { return m_export; }
     HWND GetBookList() const { return m_bookList.m_hWnd; }
     // The list's cell text (a list row, a list column: 0 is the hidden one).
-    std::string CellText(int row, int column);
+    std::string CellText(int row, int column) override;
     // The cell's colours and font; false, the row's, where the template styles nothing.
     bool CellStyle(int row, int column, SOrderBookExCellStyle& style);
     // What a click on the cell would do.
@@ -273,15 +261,14 @@ protected:
                               LRESULT& result) override;
 
 private:
-    CServerController* Server() const;
     bool Fail(const std::string& what);
     void Unsubscribe();
     void ClearBindings();
-    void OnCreate();
+    void OnCreate() override;
     void Layout(int width, int height);
     void OnTimer();
     // The instrument of a linked window: 0 when it is the one shown, 1 otherwise.
-    LRESULT ChangeInstrument(const SLinkedSelection& selection);
+    LRESULT ChangeInstrument(const SLinkedSelection& selection) override;
     // The frame closes (a binding failed).
     void CloseFrame();
     void ResizeFrameToRows(int itemCount);
@@ -290,7 +277,7 @@ private:
     // "Настройки..." of the menu: the settings sheet on the book's template.
     void OpenSettings();
     // WM_USER+76 of the template managers.
-    void ApplyTemplateMessage(const STemplateApply* record);
+    void ApplyTemplateMessage(const STemplateApply* record) override;
     void SizeFrame(bool newlyOpened);
     int ItemCount() const;
     bool IsOwnRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int clientColumn, int nameColumn) const;
@@ -305,7 +292,6 @@ private:
     SOrderBookExQuoteMarks QuoteMarks() const;
     void SetHeaderText(HWND list, int column, const std::string& text);
     void ApplyFonts();
-    HWND Frame() const;
 
     // ---- trading (OrderBookViewExTrade.cpp) ----
     // Whether the view's board may be traded; the warning otherwise.
@@ -373,7 +359,6 @@ private:
     // The instrument's latest quote row, as found or as its changes came.
     QvDb2::CRow m_quoteRow;
     bool m_hasQuoteRow = false;
-    std::string m_cellText;
     CHeaderCtrlEx m_bookHeader, m_topHeader, m_bottomHeader;
     bool m_topVisible = false;
     bool m_centreAlways = false;

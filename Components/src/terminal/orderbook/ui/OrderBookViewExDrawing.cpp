@@ -13,11 +13,11 @@
 #include "platform/gdi/Icons.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/controls/Colors.h"
 #include "terminal/controls/GDIManager.h"
 #include "terminal/connectors/RouteServices.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/PanelMove.h"
@@ -278,10 +278,10 @@ void COrderBookViewEx::DrawGrid(HDC dc) {
 
 void COrderBookViewEx::OnTimer() {
     const HWND frame = Frame();
-    CQvAdminController* admin = GetAdminController();
-    const HWND main = admin ? admin->GetMainWindow() : nullptr;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    const HWND main = window ? window->GetMainWindow() : nullptr;
     const bool hidden = (frame && IsIconic(frame)) || (main && IsIconic(main)) ||
-                        (admin && admin->GetActiveWorkspace() != m_workspace);
+                        (window && window->GetActiveWorkspace() != m_workspace);
     // A view that cannot paint is still counted as changed; the export it would feed is not kept yet.
     if (hidden) m_changes.Bump();
 }

@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
@@ -23,6 +21,9 @@
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/DialogOwner.h"
+#include "terminal/orderbook/OrderBookServices.h"
+#include "terminal/orderbook/ui/BookConfiguration.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/orderbook/ui/PanelMove.h"
@@ -41,8 +42,6 @@ using bookex::TodayText;
 namespace {
 
 // The frame's link colour group read and set.
-constexpr UINT kGetColorGroupMessage = WM_USER + 406;
-constexpr UINT kSetColorGroupMessage = WM_USER + 407;
 // To the main window: whether the active view exports (wParam), the view (lParam).
 constexpr UINT kExportStateMessage = WM_USER + 63;
 constexpr UINT kRebindPanelsMessage = WM_USER + 82;
@@ -114,8 +113,8 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             result = 0;
             return TRUE;
         case WM_MDIACTIVATE:
-            if (CQvAdminController* admin = GetAdminController())
-                if (const HWND main = admin->GetMainWindow())
+            if (app::IMainWindowServices* window = OrderBookServices().window)
+                if (const HWND main = window->GetMainWindow())
                     PostMessage(main, kExportStateMessage, m_excel && m_excel->IsExportOn() ? 1 : 0,
                                 reinterpret_cast<LPARAM>(m_hWnd));
             result = 0;
@@ -181,13 +180,7 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                 return TRUE;
             }
             if (header->code == LVN_GETDISPINFO) {
-                auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
-                if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
-                    m_cellText = CellText(info->item.iItem, info->item.iSubItem);
-                    std::strncpy(info->item.pszText, m_cellText.c_str(),
-                                 static_cast<size_t>(info->item.cchTextMax) - 1);
-                    info->item.pszText[info->item.cchTextMax - 1] = 0;
-                }
+                PutCellText(*reinterpret_cast<NMLVDISPINFO*>(lParam));
                 result = 0;
                 return TRUE;
             }
@@ -213,9 +206,9 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
 
 // The manager of the books' templates; the one chosen at OK becomes the book's.
 void COrderBookViewEx::ManageTemplates() {
-    CQvAdminController* admin = GetAdminController();
-    const HWND main = admin ? admin->GetMainWindow() : nullptr;
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    const HWND main = window ? window->GetMainWindow() : nullptr;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     std::string name;
     if (!RunTemplateManager(kTemplateOrderBookEx, owner, main, name) || name.empty()) return;
     if (!m_template.LoadTemplate(kTemplateOrderBookEx, name)) m_template = CTemplateData_OrderBookEx();
@@ -231,7 +224,7 @@ void COrderBookViewEx::OpenSettings() {
         if (instrument.rowId != -1)
             span = OrderBookExPriceSteps(m_rows.front().price, m_rows.back().price, instrument.minStep);
     }
-    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    const HWND owner = ActiveWindowOr(m_hWnd);
     if (!EditOrderBookExSettings(m_template, kOrderBookExSettingsOwn, nullptr, owner, span, IsRepo())) return;
     ApplySettings();
     m_localSettings = true;
@@ -264,36 +257,15 @@ void COrderBookViewEx::ApplyTemplateMessage(const STemplateApply* record) {
 // ---- configuration ----
 
 std::unique_ptr<Win32::CConfigNode> COrderBookViewEx::SaveConfiguration(bool shortForm) {
-    std::unique_ptr<Win32::CConfigNode> node =
-        shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
-    if (!shortForm && m_excel) m_export = m_excel->GetSettings();
-    if (!shortForm)
-        SaveOrderBookExportAttributes(*node, m_localSettings ? "" : m_template.GetName().c_str(),
-                                      m_export.columnNum, m_export.exportOn, m_export.rowNum, m_export.sheet,
-                                      m_export.title, m_export.workbook);
-    int group = 0;
-    if (const HWND frame = Frame())
-        SendMessage(frame, kGetColorGroupMessage, reinterpret_cast<WPARAM>(&group), 0);
-    SaveOrderBookWindowAttributes(*node, reinterpret_cast<std::uintptr_t>(m_hWnd), group);
-    return node;
+    return SaveBookConfiguration(shortForm ? nullptr : m_template.Save(),
+                                 m_localSettings ? std::string() : m_template.GetName(), m_excel.get(),
+                                 m_export, m_hWnd);
 }
 
 bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {
     bool newlyOpened = element == nullptr;
     if (element) {
-        if (element->HasAttribute("linkedw_colorgroup"))
-            if (const HWND frame = Frame())
-                SendMessage(frame, kSetColorGroupMessage,
-                            static_cast<WPARAM>(element->GetAttributeInt("linkedw_colorgroup", 0)), 0);
-        const auto number = [&](const char* name, unsigned& into) {
-            if (element->HasAttribute(name)) into = element->GetAttributeUInt(name, 0);
-        };
-        number("columnnum", m_export.columnNum);
-        number("exporton", m_export.exportOn);
-        number("rownum", m_export.rowNum);
-        number("title", m_export.title);
-        if (element->HasAttribute("sheet")) m_export.sheet = element->GetAttribute("sheet", "");
-        if (element->HasAttribute("workbook")) m_export.workbook = element->GetAttribute("workbook", "");
+        RestoreBookConfiguration(*element, m_hWnd, m_export);
         const std::string name = element->GetAttribute("TemplateName", "");
         if (!name.empty()) {
             if (!m_template.LoadTemplate(kTemplateOrderBookEx, name))
@@ -311,12 +283,8 @@ bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {
     ApplySettings();
     SizeFrame(newlyOpened);
     if (m_excel) m_excel->ApplySettings(m_export);
-    if (m_excel && m_export.exportOn == 1) {
-        FillExportSnapshot();
-        m_exportSnapshot.full = 1;
-        m_excel->Start(m_exportSnapshot);
-        m_excel->QueueBook();
-    }
+    if (m_excel && m_export.exportOn == 1)
+        StartBookExport(*m_excel, m_exportSnapshot, [this] { FillExportSnapshot(); });
     return false;
 }
 
@@ -422,15 +390,7 @@ void COrderBookViewEx::SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exp
 }
 
 void COrderBookViewEx::ConfigureExport() {
-    if (!m_excel) return;
-    m_excel->ShowSettings();
-    m_export = m_excel->GetSettings();
-    if (!m_excel->IsExportOn()) return;
-    m_excel->Stop();
-    FillExportSnapshot();
-    m_exportSnapshot.full = 1;
-    m_excel->Start(m_exportSnapshot);
-    m_excel->QueueBook();
+    if (m_excel) EditBookExport(*m_excel, m_export, m_exportSnapshot, [this] { FillExportSnapshot(); });
 }
 
 void COrderBookViewEx::SizeFrame(bool newlyOpened) {

@@ -9,15 +9,16 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/app/TrustGroupOperation.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/DialogOwner.h"
 #include "terminal/orderbook/OrderBookExOperations.h"
 #include "terminal/orderbook/OrderBookExTrading.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/BookGroupOperations.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
@@ -87,8 +88,8 @@ constexpr int kPartlyFilledCondition = 15;
 constexpr int kCancelledCondition = 16;
 
 std::string Text(UINT id) {
-    CQvAdminController* admin = GetAdminController();
-    return admin ? admin->LoadString(id) : std::string();
+    app::IMessages* messages = OrderBookServices().messages;
+    return messages ? messages->LoadString(id) : std::string();
 }
 
 // Whether an order row is one of the current client's active orders of the instrument.
@@ -126,7 +127,7 @@ bool COrderBookViewEx::CheckMarketChosen() const {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     const QvModel::CModel* first = services ? services->GetModel(0) : nullptr;
     if (!first || !first->IsMarketFilterOn() || first->IsMarketChosen(GetBoard())) return true;
-    if (CQvAdminController* admin = GetAdminController()) admin->WarnMarketNotChosen();
+    if (app::IMessages* messages = OrderBookServices().messages) messages->WarnMarketNotChosen();
     return false;
 }
 
@@ -215,8 +216,8 @@ LRESULT COrderBookViewEx::OnClick(int item, int subItem) {
                 break;
         }
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, true, false);
+        if (app::IMessages* messages = OrderBookServices().messages)
+            messages->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, true, false);
     } catch (...) {
     }
     return 1;
@@ -244,12 +245,13 @@ SEditRowRequest COrderBookViewEx::LevelRequest(const SOrderBookRow* level, int d
 
 void COrderBookViewEx::OpenEditorAtLevel(EOrderBookExAction action, const SOrderBookRow* level,
                                          int direction) {
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return;
+    app::IWindowOpeners* openers = OrderBookServices().openers;
+    app::IServerAccess* servers = OrderBookServices().servers;
+    if (!openers || !servers) return;
     if (action == EOrderBookExAction::kOrder) {
         SEditRowRequest request = LevelRequest(level, direction, 11, 9);
         if (request.m_strTable == "ORDERS_BEX") AdjustBexRequest(request);
-        admin->ShowRowEditor(request);
+        openers->ShowRowEditor(request);
         return;
     }
     if (action != EOrderBookExAction::kStopLoss && action != EOrderBookExAction::kTakeProfit) return;
@@ -263,14 +265,14 @@ void COrderBookViewEx::OpenEditorAtLevel(EOrderBookExAction action, const SOrder
             ApplyPriceOffset(execution, false, sideValue, request.m_values[2].GetDouble());
         } else {
             double first = 0.0, second = 0.0;
-            if (!admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
+            if (!servers->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
                 first = second = 0.0;
             execution = sideValue ? second : first;
         }
         request.m_values.emplace_back(execution);
         if (take) request.m_values.emplace_back(TakeProfitRollback());
     }
-    admin->ShowRowEditor(request);
+    openers->ShowRowEditor(request);
 }
 
 LRESULT COrderBookViewEx::OnDoubleClick(int item, int subItem) {
@@ -358,8 +360,8 @@ void COrderBookViewEx::ShowCustomTable() {
         m_customTable.reset();
     }
     m_customTable = std::make_unique<CTableCustom>(m_rows);
-    CQvAdminController* admin = GetAdminController();
-    const HWND main = admin ? admin->GetMainWindow() : nullptr;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    const HWND main = window ? window->GetMainWindow() : nullptr;
     if (m_customTable->Create(main ? main : m_hWnd)) ShowWindow(m_customTable->m_hWnd, SW_SHOW);
 }
 
@@ -427,8 +429,8 @@ void COrderBookViewEx::BuildContextMenu(CIconedMenu& menu) {
     if (GetMenuItemCount(popup) > 0) AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     const HMENU desktops = CreatePopupMenu();
     std::map<int, std::string> windows;
-    CQvAdminController* admin = GetAdminController();
-    const int currentDesktop = admin ? admin->GetWorkspaceWindows(windows) : -1;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    const int currentDesktop = window ? window->GetWorkspaceWindows(windows) : -1;
     for (const auto& [key, title] : windows)
         if (key >= 0 && key <= static_cast<int>(kCmdDesktopLast - kCmdDesktopFirst))
             AppendMenu(desktops, MF_STRING | (key == currentDesktop ? MF_CHECKED : 0),
@@ -462,8 +464,8 @@ void COrderBookViewEx::OpenCancelEditor() {
     const SOrderBookRow* level = m_selectedRow >= 0 && m_selectedColumn >= 0
                                      ? LevelAt(m_selectedRow, m_selectedColumn, kind)
                                      : nullptr;
-    CQvAdminController* admin = GetAdminController();
-    if (!level || level->ownOrders.empty() || !admin) return;
+    app::IWindowOpeners* openers = OrderBookServices().openers;
+    if (!level || level->ownOrders.empty() || !openers) return;
     if (level->ownOrders.size() == 1) {
         // Kind 1 on the order's row: the ticket cancels it without showing itself.
         SEditRowRequest request;
@@ -474,16 +476,17 @@ void COrderBookViewEx::OpenCancelEditor() {
         request.m_nOperation = SEditRowRequest::kNew;
         request.m_nKind = 1;
         request.m_strMarket = GetBoard();
-        admin->ShowRowEditor(request);
+        openers->ShowRowEditor(request);
         return;
     }
-    admin->ShowRowEditor(orderbook::MakeCancelAtPriceRequest(GetBoard(), GetCode(), level->side != 0,
-                                                             level->price, GetServerIndex()));
+    openers->ShowRowEditor(orderbook::MakeCancelAtPriceRequest(GetBoard(), GetCode(), level->side != 0,
+                                                               level->price, GetServerIndex()));
 }
 
 void COrderBookViewEx::CancelByCondition() {
-    CQvAdminController* admin = GetAdminController();
-    if (!admin || admin->GetCurrentServerIndex() != 0) return;
+    app::IWindowOpeners* openers = OrderBookServices().openers;
+    app::IServerAccess* servers = OrderBookServices().servers;
+    if (!openers || !servers || servers->GetCurrentServerIndex() != 0) return;
     SEditRowRequest request;
     request.m_nServer = GetServerIndex();
     request.m_strTable = "DEL_ORDERS";
@@ -492,7 +495,7 @@ void COrderBookViewEx::CancelByCondition() {
     request.m_strMarket = GetBoard();
     request.m_values = {CVarType("0"), CVarType(static_cast<std::int32_t>(CurrentClientId())),
                         CVarType(GetCode().c_str()), CVarType("")};
-    admin->ShowRowEditor(request);
+    openers->ShowRowEditor(request);
 }
 
 // The group operation of the board and security at the selected cell's level goes to the main window
@@ -546,8 +549,8 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
             if (command == kCmdBuy || command == kCmdSell) {
                 OpenEditorAtLevel(EOrderBookExAction::kOrder, level, command == kCmdBuy ? 1 : 0);
             } else if (level && command == kCmdAlert) {
-                if (CQvAdminController* admin = GetAdminController())
-                    admin->ShowRowEditor(LevelRequest(level, levelDirection, 14, 6));
+                if (app::IWindowOpeners* openers = OrderBookServices().openers)
+                    openers->ShowRowEditor(LevelRequest(level, levelDirection, 14, 6));
             } else if (level)
                 OpenEditorAtLevel(
                     command == kCmdStopLoss ? EOrderBookExAction::kStopLoss : EOrderBookExAction::kTakeProfit,
@@ -570,14 +573,13 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
             PostGroupOperation(kTrustGroupTakeProfit);
             return true;
         case kCmdChart:
-            if (CQvAdminController* admin = GetAdminController())
-                admin->OpenChart(GetBoard(), GetCode(), GetServerIndex());
+            if (app::IWindowOpeners* openers = OrderBookServices().openers)
+                openers->OpenChart(GetBoard(), GetCode(), GetServerIndex());
             return true;
         case kCmdSaveTemplate: {
             CTemplateData_OrderBookEx copy = m_template;
             CTemplateSaverDlg saver(kTemplateOrderBookEx, copy, 0);
-            if (saver.DoModal(GetActiveWindow() ? GetActiveWindow() : m_hWnd) == IDOK)
-                ApplyTemplateByName(saver.GetName());
+            if (saver.DoModal(ActiveWindowOr(m_hWnd)) == IDOK) ApplyTemplateByName(saver.GetName());
             return true;
         }
         case kKeyPanels:
@@ -631,9 +633,9 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
     }
     if (command >= kCmdDesktopFirst && command <= kCmdDesktopLast) {
         m_workspace = static_cast<int>(command - kCmdDesktopFirst);
-        if (CQvAdminController* admin = GetAdminController())
-            admin->PostToMainWindow(kMoveToDesktopMessage, reinterpret_cast<WPARAM>(Frame()),
-                                    static_cast<LPARAM>(m_workspace));
+        if (app::IMainWindowServices* window = OrderBookServices().window)
+            window->PostToMainWindow(kMoveToDesktopMessage, reinterpret_cast<WPARAM>(Frame()),
+                                     static_cast<LPARAM>(m_workspace));
         return true;
     }
     return false;
@@ -688,7 +690,7 @@ void COrderBookViewEx::OnHeaderClick(HWND list, int item) {
     const SOrderBookExView& view = m_template.GetView();
     if (!IsOrderBookExNameColumn(view.layout, OrderBookExShownKind(view, item))) return;
     CFilterPopupDlg filter(&m_marketMakers, &m_monitorFilter, 0);
-    if (filter.DoModal(GetActiveWindow() ? GetActiveWindow() : m_hWnd) == IDOK) {
+    if (filter.DoModal(ActiveWindowOr(m_hWnd)) == IDOK) {
         m_changes.Bump();
         InvalidateRect(m_hWnd, nullptr, FALSE);
     }
@@ -725,8 +727,8 @@ void COrderBookViewEx::OnBuyMarket() {
         ApplyPriceOffset(price, true, true, 0.0);
     } else if (QvModel::CModel::IsDerivativesMarket(GetBoard())) {
         double first = 0.0, second = 0.0;
-        if (CQvAdminController* admin = GetAdminController())
-            if (admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
+        if (app::IServerAccess* servers = OrderBookServices().servers)
+            if (servers->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
                 price = second;
     }
     PlaceBookOrder(true, price);
@@ -739,8 +741,8 @@ void COrderBookViewEx::OnSellMarket() {
         ApplyPriceOffset(price, true, false, 0.0);
     } else if (QvModel::CModel::IsDerivativesMarket(GetBoard())) {
         double first = 0.0, second = 0.0;
-        if (CQvAdminController* admin = GetAdminController())
-            if (admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
+        if (app::IServerAccess* servers = OrderBookServices().servers)
+            if (servers->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
                 price = first;
     }
     PlaceBookOrder(false, price);
@@ -801,11 +803,11 @@ bool COrderBookViewEx::BestPrice(bool bid, double& price) const {
         price = m_rows[static_cast<size_t>(best)].price;
         return true;
     }
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError("Внимание, пользователь!",
-                         bid ? "В стакане нет заявок на покупку: цена покупателя не известна."
-                             : "В стакане нет заявок на продажу: цена продавца не известна.",
-                         0, 0, true, true);
+    if (app::IMessages* messages = OrderBookServices().messages)
+        messages->ShowError("Внимание, пользователь!",
+                            bid ? "В стакане нет заявок на покупку: цена покупателя не известна."
+                                : "В стакане нет заявок на продажу: цена продавца не известна.",
+                            0, 0, true, true);
     return false;
 }
 
@@ -824,11 +826,11 @@ void COrderBookViewEx::OnSellAsk(double offset) {
 void COrderBookViewEx::PlaceStairs(bool buy, int count, double step) {
     double base = 0;
     if (!CheckMarketChosen() || !BestPrice(buy, base)) return;
-    CQvAdminController* admin = GetAdminController();
+    app::IMessages* messages = OrderBookServices().messages;
     int lots = 0;
     if (m_panels->Command().GetQuantity() == 0) {
-        if (admin)
-            admin->ShowError(
+        if (messages)
+            messages->ShowError(
                 "Внимание, пользователь!",
                 "Вы пытаетесь выполнить приказ с нулевым объёмом. Объём устанавливается в панели "
                 "\"Последняя цена и объём\"",
@@ -837,9 +839,9 @@ void COrderBookViewEx::PlaceStairs(bool buy, int count, double step) {
     }
     if (!TradeQuantity(lots)) return;
     if (count > 5) {
-        if (admin)
-            admin->ShowError("Внимание, пользователь!",
-                             "Вы пытаетесь выставить лестницу более чем из 5 заявок.", 0, 0, true, true);
+        if (messages)
+            messages->ShowError("Внимание, пользователь!",
+                                "Вы пытаетесь выставить лестницу более чем из 5 заявок.", 0, 0, true, true);
         return;
     }
     // The ladder is one action: every stair checked before the one question, then each placed unasked.
@@ -877,8 +879,8 @@ void COrderBookViewEx::StartMove(bool buy, bool raise, double amount) {
                     orderbook::PriceText(GetServerIndex(), GetBoard(), GetCode(), price);
     }
     // Either switch on asks: the move cancels and places.
-    CQvAdminController* admin = GetAdminController();
-    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     const bool cancelAsks = !settings || settings->IsWarningOn("del_order");
     if (!QvOrder::AskOnce(m_hWnd, cancelAsks ? "del_order" : "order", question)) return;
     move.running = true;
@@ -932,7 +934,7 @@ void COrderBookViewEx::EndMoveOnTimeout() {
     m_moveBuy = SMove();
     m_moveSell = SMove();
     ShowMoveState();
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError("Внимание, пользователь!",
-                         "Перемещение заявок не завершено: сервер не ответил вовремя.", 0, 0, true, true);
+    if (app::IMessages* messages = OrderBookServices().messages)
+        messages->ShowError("Внимание, пользователь!",
+                            "Перемещение заявок не завершено: сервер не ответил вовремя.", 0, 0, true, true);
 }

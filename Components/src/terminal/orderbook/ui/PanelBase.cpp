@@ -10,10 +10,10 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/TypedNumber.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
@@ -39,8 +39,8 @@ bool CPanelBase::IsServerOnline() const {
 }
 
 void CPanelBase::ShowPanelError(unsigned textId) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->MessageBoxById(MB_OK, textId, IDS_PANEL_ERROR);
+    if (app::IMessages* messages = OrderBookServices().messages)
+        messages->MessageBoxById(MB_OK, textId, IDS_PANEL_ERROR);
 }
 
 double CPanelBase::MinStep() const {
@@ -164,27 +164,27 @@ void CStickyButton::Show(bool on) {
 }
 
 bool CStickyButton::ShowController(HWND quantity) {
-    const CQvAdminController* admin = GetAdminController();
-    Show(admin && admin->HasStickyOrderValue());
+    const app::IServerAccess* servers = OrderBookServices().servers;
+    Show(servers && servers->HasStickyOrderValue());
     if (m_on) PutValue(quantity);
     return m_on;
 }
 
 void CStickyButton::PutValue(HWND quantity) {
-    const CQvAdminController* admin = GetAdminController();
-    if (!quantity || !admin) return;
-    SetWindowText(quantity, std::to_string(admin->GetStickyOrderValue()).c_str());
+    const app::IServerAccess* servers = OrderBookServices().servers;
+    if (!quantity || !servers) return;
+    SetWindowText(quantity, std::to_string(servers->GetStickyOrderValue()).c_str());
     SendMessage(quantity, EM_SETSEL, 0, -1);
     SendMessage(quantity, EM_SCROLLCARET, 0, 0);
     SetFocus(quantity);
 }
 
 void CStickyButton::Toggle(HWND quantity) {
-    if (CQvAdminController* admin = GetAdminController()) {
+    if (app::IServerAccess* servers = OrderBookServices().servers) {
         if (m_on)
-            admin->ClearStickyOrderValue();
+            servers->ClearStickyOrderValue();
         else
-            admin->SetStickyOrderValue(ReadStickyQuantity(ControlText(quantity)));
+            servers->SetStickyOrderValue(ReadStickyQuantity(ControlText(quantity)));
     }
     Show(!m_on);
 }

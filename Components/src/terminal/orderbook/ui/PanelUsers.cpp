@@ -4,9 +4,9 @@
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/ComboBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/res/orderbook/Resource.h"
 
 namespace {
@@ -114,8 +114,8 @@ void CPanelUsers::FillAccounts(LONG clientId) {
     Refill(list, texts);
     EnableWindow(list, TRUE);
     LRESULT chosen = 0;
-    if (const CQvAdminController* admin = GetAdminController())
-        if (const std::string* remembered = admin->GetRememberedAccount()) {
+    if (const app::IServerAccess* servers = OrderBookServices().servers)
+        if (const std::string* remembered = servers->GetRememberedAccount()) {
             const LRESULT found = SendMessage(list, CB_FINDSTRING, static_cast<WPARAM>(-1),
                                               reinterpret_cast<LPARAM>(remembered->c_str()));
             if (found >= 0) chosen = found;
@@ -150,7 +150,8 @@ BOOL CPanelUsers::OnCommand(WORD id, WORD code, HWND) {
     for (const auto& [id, client] : clients)
         if (client.login == login) {
             if (client.id != model->GetCurrentClientId())
-                if (CQvAdminController* admin = GetAdminController()) admin->SetCurrentClient(client.id);
+                if (app::IServerAccess* servers = OrderBookServices().servers)
+                    servers->SetCurrentClient(client.id);
             break;
         }
     SelectClient();

@@ -6,13 +6,13 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Button.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/OrderConfirmText.h"
 #include "terminal/connectors/OrderDescription.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/RouterOrders.h"
+#include "terminal/orderbook/OrderBookServices.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -120,8 +120,8 @@ bool CPanelPosition::BuildCloseOrder(SOrderDescription& order) {
         m_host.ApplyPriceOffset(price, true, m_position < 0, 0);
     } else if (derivatives && hasValues) {
         double first = 0, second = 0;
-        if (CQvAdminController* admin = GetAdminController())
-            if (admin->GetDerivativeQuoteValues(board, SecCode(), first, second, m_context.m_nServer))
+        if (app::IServerAccess* servers = OrderBookServices().servers)
+            if (servers->GetDerivativeQuoteValues(board, SecCode(), first, second, m_context.m_nServer))
                 price = m_position < 0 ? second : first;
     }
     if (m_position == 0 || !hasValues) return false;
@@ -164,12 +164,14 @@ void CPanelPosition::SendClose(bool reverse) {
     if (!BuildCloseOrder(description)) return;
     if (reverse) description.quantity <<= 1;
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    CQvAdminController* admin = GetAdminController();
-    if (!services || !admin) return;
+    app::IMainWindowServices* window = OrderBookServices().window;
+    app::IMessages* messages = OrderBookServices().messages;
+    if (!services || !window || !messages) return;
     // The panel's order asks no confirmation of its own; the "order" warning asks here.
-    if (admin->GetSettings()->IsWarningOn("order")) {
+    if (window->GetSettings()->IsWarningOn("order")) {
         const std::string text = BuildOrderConfirmText(*services, description, false);
-        if (admin->MessageBoxText(m_hWnd, text, PanelText(IDS_PANEL_CONFIRMATION), MB_YESNO) != IDYES) return;
+        if (messages->MessageBoxText(m_hWnd, text, PanelText(IDS_PANEL_CONFIRMATION), MB_YESNO) != IDYES)
+            return;
     }
     EnableButtons(false);
     COrder* order = CreatePanelPosOrder(description);

@@ -7,7 +7,6 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Messages.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/controls/Colors.h"

@@ -1,15 +1,15 @@
 #include "terminal/orders/ui/BexMatchref.h"
 
 #include "platform/ui/Window.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/res/orders/BexResource.h"
 
 CTabEdit_BexMatchref::CTabEdit_BexMatchref() : platform::ui::Dialog(IDD_BEX_MATCHREF) {}
 
 BOOL CTabEdit_BexMatchref::OnInitDialog(HWND, LPARAM) {
     m_edit = GetDlgItem(IDC_BEX_MATCHREF);
-    CQvAdminController* controller = GetAdminController();
-    HWND main = controller ? controller->GetMainWindow() : nullptr;
+    app::IMainWindowServices* window = OrderServices().window;
+    HWND main = window ? window->GetMainWindow() : nullptr;
     if (main) {
         RECT dialog{}, over{};
         ::GetWindowRect(m_hWnd, &dialog);

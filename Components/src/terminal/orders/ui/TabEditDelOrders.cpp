@@ -7,11 +7,11 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/controls/Colors.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/res/orders/StopResource.h"
 #include "terminal/server/OrderGate.h"
 #include "terminal/tables/Table.h"
@@ -56,8 +56,8 @@ BOOL CTabEdit_DelOrders::OnInitDialog(HWND, LPARAM) {
                 model->GetClient(std::atoi(QvOrder::ValueText(context.m_values[1]).c_str()));
             if (client.id != -1) name = client.fullName;
         }
-        if (CQvAdminController* controller = GetAdminController())
-            if (!context.m_strMarket.empty()) controller->SetCurrentMarket(0, context.m_strMarket.c_str());
+        if (app::IServerAccess* servers = OrderServices().servers)
+            if (!context.m_strMarket.empty()) servers->SetCurrentMarket(0, context.m_strMarket.c_str());
         const std::string instrument = QvOrder::ValueText(context.m_values[2]);
         ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, 0,
                              reinterpret_cast<LPARAM>(instrument.c_str()));
@@ -201,8 +201,8 @@ BOOL CTabEdit_DelOrders::ProcessWindowMessage(HWND window, UINT message, WPARAM 
     return CQvDlgBase::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
-void RegisterDelOrdersEditor(CQvAdminController& controller) {
-    controller.RegisterRowEditor("CTabEdit_DelOrders", [](const SEditRowRequest&) {
+void RegisterDelOrdersEditor(app::IWindowOpeners& openers) {
+    openers.RegisterRowEditor("CTabEdit_DelOrders", [](const SEditRowRequest&) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_DelOrders>());
     });
 }

@@ -7,7 +7,9 @@
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/orders/StopOrders.h"
 
-class CQvAdminController;
+namespace app {
+class IWindowOpeners;
+}  // namespace app
 
 class CTabEdit_DelOrders : public CQvDlgBase {
 public:
@@ -37,4 +39,4 @@ private:
     HBRUSH m_faceBrush = nullptr;
 };
 
-void RegisterDelOrdersEditor(CQvAdminController& controller);
+void RegisterDelOrdersEditor(app::IWindowOpeners& openers);

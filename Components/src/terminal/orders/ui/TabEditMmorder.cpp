@@ -12,7 +12,6 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/frame/Frame.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -22,6 +21,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/MarketMakerOrder.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/server/OrderGate.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
@@ -34,8 +34,8 @@ constexpr const char* kMarketMakerPlace = "CTabEdit_Mmorder::OnSend";
 
 std::string MmText(UINT id) { return platform::ui::LoadStringText(id); }
 
-bool MmWarningOn(CQvAdminController* controller, const char* name) {
-    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+bool MmWarningOn(app::IMainWindowServices* window, const char* name) {
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     return !settings || settings->IsWarningOn(name);
 }
 
@@ -189,10 +189,10 @@ void CTabEdit_Mmorder::OnRequestedRow(const std::string& table, DWORD keyLow, DW
     const SEditRowRequest& context = GetEditContext();
     const std::int64_t key = (static_cast<std::int64_t>(keyHigh) << 32) | keyLow;
     if (!m_hWnd || table != context.m_strTable || key != context.m_nRowKey) return;
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderServices().messages;
     if (!row) {
-        if (controller)
-            controller->ShowError(MmText(IDS_ORDER_ERROR), MmText(IDS_ORDER_NO_DATA), 0, 0, true, true);
+        if (messages)
+            messages->ShowError(MmText(IDS_ORDER_ERROR), MmText(IDS_ORDER_NO_DATA), 0, 0, true, true);
         return;
     }
     try {
@@ -220,21 +220,21 @@ bool CTabEdit_Mmorder::ConfirmOrder() {
     const std::string question =
         MmText(GetEditContext().m_nKind == 3 ? IDS_MM_CONFIRM_EXECUTE : IDS_MM_CONFIRM_PLACE);
     const std::string text = QvOrder::MarketMakerConfirmation(question, lines);
-    CQvAdminController* controller = GetAdminController();
-    return controller &&
-           controller->MessageBoxText(m_hWnd, text, MmText(IDS_ORDER_CONFIRMATION), MB_YESNO) == IDYES;
+    app::IMessages* messages = OrderServices().messages;
+    return messages &&
+           messages->MessageBoxText(m_hWnd, text, MmText(IDS_ORDER_CONFIRMATION), MB_YESNO) == IDYES;
 }
 
 bool CTabEdit_Mmorder::OnSend() {
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderServices().messages;
     QvModel::CModel* model = GetModel();
-    if (!controller || !model) return false;
+    if (!messages || !model) return false;
     auto fail = [&](UINT text) {
-        controller->MessageBoxByIdEx(m_hWnd, MB_OK, text, IDS_ORDER_ERROR);
+        messages->MessageBoxByIdEx(m_hWnd, MB_OK, text, IDS_ORDER_ERROR);
         return false;
     };
     auto failText = [&](const char* text) {
-        controller->MessageBoxText(m_hWnd, text, MmText(IDS_ORDER_ERROR), MB_OK);
+        messages->MessageBoxText(m_hWnd, text, MmText(IDS_ORDER_ERROR), MB_OK);
         return false;
     };
     if (!m_hasAccount) return fail(IDS_ORDER_NEED_ACCOUNT);
@@ -279,17 +279,16 @@ std::vector<QvOrder::SFigure> CTabEdit_Mmorder::CheckedLegs(const std::string& m
 }
 
 void CTabEdit_Mmorder::ShowSendError(const std::string& text) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(MmText(IDS_ORDER_ERROR), text, 0, 0, true, true);
+    if (app::IMessages* messages = OrderServices().messages)
+        messages->ShowError(MmText(IDS_ORDER_ERROR), text, 0, 0, true, true);
 }
 
 bool CTabEdit_Mmorder::SendToServer(const std::string& market) {
-    CQvAdminController* controller = GetAdminController();
     connectors::IRouteServices* services = connectors::GetRouteServices();
     CServerController* server =
         services ? services->GetServerController(GetEditContext().m_nServer) : nullptr;
     QvModel::CModel* model = GetModel();
-    if (!controller || !server || !model) return false;
+    if (!OrderServices().messages || !server || !model) return false;
     try {
         using QvModel::CModel;
         const QvOrder::SMarketMakerTransaction choice = QvOrder::ChooseMarketMakerTransaction(
@@ -344,7 +343,7 @@ bool CTabEdit_Mmorder::SendToConnector(const std::string& market) {
     const std::vector<QvOrder::SFigure> legs = CheckedLegs(market);
     if (legs.empty()) return false;
     // One question for the pair, before either order goes; the legs ask nothing of their own.
-    if (MmWarningOn(GetAdminController(), "order") && !ConfirmOrder()) return false;
+    if (MmWarningOn(OrderServices().window, "order") && !ConfirmOrder()) return false;
     std::string code, reference;
     SplitCodeAndName(Text(IDC_MM_ACCOUNT), code, reference);
     for (const bool buy : {true, false}) {
@@ -377,16 +376,16 @@ bool CTabEdit_Mmorder::SendToConnector(const std::string& market) {
 }
 
 void CTabEdit_Mmorder::OnCancelByCondition() {
-    CQvAdminController* controller = GetAdminController();
+    app::IWindowOpeners* openers = OrderServices().openers;
     QvModel::CModel* model = GetModel();
-    if (!controller || !model) return;
+    if (!openers || !model) return;
     SEditRowRequest request;
     request.m_nServer = GetEditContext().m_nServer;
     request.m_strTable = "DEL_ORDERS";
     request.m_strMarket = model->GetCurrentMarketCode();
     request.m_nOperation = SEditRowRequest::kNew;
     request.m_values.push_back(CVarType(Text(IDC_EDITOR_INSTRUMENT).c_str()));
-    controller->ShowRowEditor(request, true);
+    openers->ShowRowEditor(request, true);
 }
 
 BOOL CTabEdit_Mmorder::OnCommand(WORD id, WORD code, HWND control) {
@@ -416,8 +415,8 @@ BOOL CTabEdit_Mmorder::OnCommand(WORD id, WORD code, HWND control) {
     return CQvDlgBase::OnCommand(id, code, control);
 }
 
-void RegisterMarketMakerEditor(CQvAdminController& controller) {
-    controller.RegisterRowEditor("CTabEdit_Mmorder", [](const SEditRowRequest&) {
+void RegisterMarketMakerEditor(app::IWindowOpeners& openers) {
+    openers.RegisterRowEditor("CTabEdit_Mmorder", [](const SEditRowRequest&) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Mmorder>());
     });
 }

@@ -11,7 +11,9 @@
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/server/OrderGate.h"
 
-class CQvAdminController;
+namespace app {
+class IWindowOpeners;
+}  // namespace app
 
 class CTabEdit_Mmorder : public CQvDlgBase {
 public:
@@ -58,4 +60,4 @@ private:
     bool m_hasAccount = false;
 };
 
-void RegisterMarketMakerEditor(CQvAdminController& controller);
+void RegisterMarketMakerEditor(app::IWindowOpeners& openers);

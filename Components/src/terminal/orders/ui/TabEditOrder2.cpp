@@ -15,14 +15,16 @@
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/frame/Frame.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/orders/ui/OrderPacksView.h"
 #include "terminal/orders/ui/TabEditMmorder.h"
 #include "terminal/orders/ui/TabEditOrder2Support.h"
@@ -139,8 +141,8 @@ void CTabEdit_Order2::SetReadyToSend(bool ready) {
 }
 
 void CTabEdit_Order2::CloseWithReason(const std::string& text) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(Load(IDS_ORDER_ERROR), text, kEventError, 0, true, true);
+    if (app::IMessages* messages = OrderServices().messages)
+        messages->ShowError(Load(IDS_ORDER_ERROR), text, kEventError, 0, true, true);
     CloseDialog();
 }
 
@@ -152,8 +154,7 @@ void CTabEdit_Order2::ReportError(const std::exception_ptr& error) {
         text = e.GetMessage();
     } catch (...) {
     }
-    if (CQvAdminController* controller = GetAdminController())
-        controller->GetEventLog().AddEvent(0, text, "");
+    if (app::IMessages* messages = OrderServices().messages) messages->GetEventLog().AddEvent(0, text, "");
 }
 
 // ---- start-up ----
@@ -205,9 +206,9 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     Check(IDC_TICKET_EQUAL, true);
     Check(IDC_TICKET_IN_SYSTEM, true);
     Check(IDC_TICKET_EXCHANGE, true);
-    if (CQvAdminController* controller = GetAdminController()) {
-        Check(IDC_TICKET_USE_MARGIN, controller->GetOrderFormCheck());
-        m_stickyQuantity = controller->HasStickyOrderValue();
+    if (app::IServerAccess* servers = OrderServices().servers) {
+        Check(IDC_TICKET_USE_MARGIN, servers->GetOrderFormCheck());
+        m_stickyQuantity = servers->HasStickyOrderValue();
     }
     SetText(1490, "");
     FillDepositories();
@@ -219,8 +220,8 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
 
     ShowStickyState();
     if (m_stickyQuantity)
-        if (CQvAdminController* controller = GetAdminController()) {
-            SetText(IDC_TICKET_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
+        if (app::IServerAccess* servers = OrderServices().servers) {
+            SetText(IDC_TICKET_QUANTITY, std::to_string(servers->GetStickyOrderValue()));
             TakeFocus(m_editQuantity.m_hWnd);
         }
     if (const HTREEITEM forex = GetMarketSelector().FindItemByText("FOREX"))
@@ -231,8 +232,8 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
         PutBestPrice();
 
     MeasureLayoutMetrics();
-    if (CQvAdminController* controller = GetAdminController();
-        controller && controller->GetSettings() && controller->GetSettings()->m_trade.UseUpSellDirection)
+    if (app::IMainWindowServices* window = OrderServices().window;
+        window && window->GetSettings() && window->GetSettings()->m_trade.UseUpSellDirection)
         SwapBuySellButtons();
     BuildLayouts();
     ApplyMarketLayout(market, InstrumentText());
@@ -267,9 +268,9 @@ void CTabEdit_Order2::SwapBuySellButtons() {
 // The first control of the trade settings' cursor order takes the focus; a direction button there
 // also chooses its direction.
 void CTabEdit_Order2::SetFirstFocus() {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller || !controller->GetSettings()) return;
-    const std::vector<STradeControl>& order = controller->GetSettings()->m_trade.Controls;
+    app::IMainWindowServices* window = OrderServices().window;
+    if (!window || !window->GetSettings()) return;
+    const std::vector<STradeControl>& order = window->GetSettings()->m_trade.Controls;
     if (order.empty()) return;
     const int first = order.front().id;
     // A loaded order keeps its direction.
@@ -365,10 +366,9 @@ bool CTabEdit_Order2::OnMarketChanged(const QvModel::CMarket& market) {
             ::SendMessage(GetMarketSelector().GetTree(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
         const std::string text = root ? GetMarketSelector().GetItemText(root) : std::string();
         CServerController* server = Server();
-        CQvAdminController* controller = GetAdminController();
+        app::IServerAccess* servers = OrderServices().servers;
         const std::string code = server ? server->GetMarketCodeByText(text) : std::string();
-        if (controller && !code.empty())
-            controller->SetCurrentMarket(GetEditContext().m_nServer, code.c_str());
+        if (servers && !code.empty()) servers->SetCurrentMarket(GetEditContext().m_nServer, code.c_str());
         return false;
     }
     if (!ConnectorsManager::IsExternalConnectorActive()) {
@@ -551,14 +551,14 @@ void CTabEdit_Order2::UpdateLastPriceCaption() {
 
 void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
     const SEditRowRequest& context = GetEditContext();
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = OrderServices().servers;
     QvModel::CModel* model = GetModel();
-    if (!controller || !model) return;
+    if (!servers || !model) return;
 
     const std::string board = QvOrder::RowFieldText(row, table, "TRADEBOARD");
-    if (!board.empty()) controller->SetCurrentMarket(context.m_nServer, board.c_str());
+    if (!board.empty()) servers->SetCurrentMarket(context.m_nServer, board.c_str());
     const std::string clientText = QvOrder::RowFieldText(row, table, "I_CLIENT_NAME");
-    if (!clientText.empty()) controller->SetCurrentClient(std::atoi(clientText.c_str()));
+    if (!clientText.empty()) servers->SetCurrentClient(std::atoi(clientText.c_str()));
     const std::string market = CurrentMarket();
 
     // Order tables that have no I_NAME name the instrument by its code.
@@ -588,7 +588,7 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
     SetDestination(FieldNumber(row, table, "I_SYSTEM", 24) == 24);
 
     if (m_stickyQuantity) {
-        SetText(IDC_TICKET_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
+        SetText(IDC_TICKET_QUANTITY, std::to_string(servers->GetStickyOrderValue()));
     } else {
         const std::string quantity = QvOrder::RowFieldText(row, table, "I_PRICESIZE");
         if (!quantity.empty()) SetText(IDC_TICKET_QUANTITY, quantity);
@@ -705,9 +705,9 @@ void CTabEdit_Order2::OnRequestedRow(const std::string& table, DWORD keyLow, DWO
         return;
     if (!row) {
         m_replace.OnTimeout();
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_ORDER_CANCEL_UNANSWERED), kEventError, 0,
-                                  true, true);
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_ORDER_CANCEL_UNANSWERED), kEventError, 0,
+                                true, true);
         SetReadyToSend(false);
         return;
     }
@@ -739,9 +739,9 @@ void CTabEdit_Order2::OnSell(bool check) { SetDirection(false, check); }
 void CTabEdit_Order2::SetDirection(bool buy, bool check) {
     // Executing an incoming order answers it in the one direction it allows.
     if (check && GetEditContext().m_nKind == 3 && m_isBuy != buy) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_ORDER_BAD_DIRECTION,
-                                         IDS_ORDER_ERROR);
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_ORDER_BAD_DIRECTION,
+                                       IDS_ORDER_ERROR);
         return;
     }
     m_isBuy = buy;
@@ -1079,7 +1079,7 @@ BOOL CTabEdit_Order2::ProcessWindowMessage(HWND window, UINT message, WPARAM wPa
     }
     // The ticket's help is its own topic; it never reaches the main window's manual.
     if (message == WM_HELP || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kSystemCommandContextHelp)) {
-        if (CQvAdminController* controller = GetAdminController()) controller->OpenManual(kHelpTopic, false);
+        if (app::IWindowOpeners* openers = OrderServices().openers) openers->OpenManual(kHelpTopic, false);
         result = TRUE;
         return TRUE;
     }
@@ -1115,9 +1115,9 @@ BOOL CTabEdit_Order2::PreTranslateMessage(MSG* message) {
 
 // ---- registration ----
 
-void RegisterOrderEditors(CQvAdminController& controller) {
-    controller.RegisterRowEditor("CTabEdit_Order2", [](const SEditRowRequest& request) {
+void RegisterOrderEditors(app::IWindowOpeners& openers) {
+    openers.RegisterRowEditor("CTabEdit_Order2", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Order2>(request.m_nServer));
     });
-    RegisterMarketMakerEditor(controller);
+    RegisterMarketMakerEditor(openers);
 }

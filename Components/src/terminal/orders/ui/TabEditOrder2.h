@@ -28,8 +28,11 @@
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/tableview/ui/HotKeys.h"
 
+namespace app {
+class IWindowOpeners;
+}  // namespace app
+
 class CServerController;
-class CQvAdminController;
 class COrderPacksModel;
 
 class CTabEdit_Order2 : public CQvDlgBase, public IKeyHookHandler, public QvController::CDataConsumer {
@@ -332,4 +335,4 @@ private:
 };
 
 // Registers the ticket as the row editor of the order tables.
-void RegisterOrderEditors(CQvAdminController& controller);
+void RegisterOrderEditors(app::IWindowOpeners& openers);

@@ -13,13 +13,14 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/frame/Monitor.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/MainFrame.h"
 #include "terminal/app/Model.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderFigures.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/orders/TicketFigures.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -52,9 +53,9 @@ std::unique_ptr<QvOrder::CTicketFigures> CTabEdit_Order2::MakeFigures() const {
     QvModel::CModel* model = GetModel();
     if (!server || !model) return nullptr;
     auto figures = std::make_unique<QvOrder::CTicketFigures>(*server, *model);
-    if (CQvAdminController* controller = GetAdminController())
-        figures->SetLog([controller](const std::string& text, const std::string& caption) {
-            controller->GetEventLog().AddEvent(0, text, caption);
+    if (app::IMessages* messages = OrderServices().messages)
+        figures->SetLog([messages](const std::string& text, const std::string& caption) {
+            messages->GetEventLog().AddEvent(0, text, caption);
         });
     return figures;
 }
@@ -62,10 +63,10 @@ std::unique_ptr<QvOrder::CTicketFigures> CTabEdit_Order2::MakeFigures() const {
 void CTabEdit_Order2::ShowFigureMessage(QvOrder::CTicketFigures& figures) {
     if (!figures.HasMessage()) return;
     const QvOrder::SFigureMessage message = figures.TakeMessage();
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return;
+    app::IMessages* messages = OrderServices().messages;
+    if (!messages) return;
     if (message.composed.empty())
-        controller->MessageBoxById(MB_OK | message.icon, message.text, message.caption);
+        messages->MessageBoxById(MB_OK | message.icon, message.text, message.caption);
     else
         ::MessageBox(nullptr, message.composed.c_str(), LoadText(message.caption).c_str(),
                      MB_OK | message.icon);
@@ -120,18 +121,18 @@ long long CTabEdit_Order2::QuietMaxQuantity() {
 }
 
 void CTabEdit_Order2::CalcQuantityForSum(double sum) {
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderServices().messages;
     CServerController* server = Server();
-    if (!controller || !server) return;
+    if (!messages || !server) return;
     const std::string market = CurrentMarket(), code = InstrumentText();
     if (market.empty() || code.empty() || !m_instrument) {
-        controller->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_FIGURE_PARAMETERS, IDS_ORDER_ERROR);
+        messages->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_FIGURE_PARAMETERS, IDS_ORDER_ERROR);
         return;
     }
     const HWND edit = GetDlgItem(IDC_TICKET_PRICE);
     const bool enabled = edit && ::IsWindowEnabled(edit);
     if (Text(IDC_TICKET_PRICE).empty() && enabled && IsVisibleControl(IDC_TICKET_PRICE)) {
-        controller->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_PRICE, IDS_ORDER_ERROR);
+        messages->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_PRICE, IDS_ORDER_ERROR);
         return;
     }
     std::vector<double> values;
@@ -148,7 +149,7 @@ void CTabEdit_Order2::CalcQuantityForSum(double sum) {
         return;
     }
     if (!quoted || values[0] == 0) {
-        controller->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_MARKET_TYPE, IDS_ORDER_ERROR);
+        messages->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_MARKET_TYPE, IDS_ORDER_ERROR);
         return;
     }
     const double lots = QvOrder::QuantityForSum(sum, static_cast<long>(values[0]), price,
@@ -177,8 +178,8 @@ void CTabEdit_Order2::OnQuantityForSum() {
     const HWND edit = GetDlgItem(IDC_TICKET_ORDER_SUM);
     const std::string text = Text(IDC_TICKET_ORDER_SUM);
     if (text.empty() && edit && ::IsWindowEnabled(edit) && IsVisibleControl(IDC_TICKET_ORDER_SUM)) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_SUM, IDS_ORDER_ERROR);
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_SUM, IDS_ORDER_ERROR);
         return;
     }
     CalcQuantityForSum(NumberOf(text));
@@ -208,23 +209,23 @@ void CTabEdit_Order2::OnMaxOrderVolume() {
 void CTabEdit_Order2::OnShowPortfolio() {
     CServerController* server = Server();
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
-    if (!server || !model || !controller || !server->GetDataSource()) return;
+    app::IWindowOpeners* openers = OrderServices().openers;
+    if (!server || !model || !openers || !server->GetDataSource()) return;
     const std::string table = server->GetMarketTableName("FEV", 10);
     QvDb2::CTable* shown = table.empty() ? nullptr : server->GetDataSource()->FindTable(table.c_str());
     if (!shown) return;
-    controller->OpenFevPortfolio(GetEditContext().m_nServer, *shown, *model, server->GetCurrentClientId());
+    openers->OpenFevPortfolio(GetEditContext().m_nServer, *shown, *model, server->GetCurrentClientId());
 }
 
 // ---- the sticky quantity ----
 
 void CTabEdit_Order2::OnStickyQuantityToggle() {
     m_stickyQuantity = !m_stickyQuantity;
-    if (CQvAdminController* controller = GetAdminController()) {
+    if (app::IServerAccess* servers = OrderServices().servers) {
         if (m_stickyQuantity)
-            controller->SetStickyOrderValue(static_cast<int>(NumberOf(Text(IDC_TICKET_QUANTITY))));
+            servers->SetStickyOrderValue(static_cast<int>(NumberOf(Text(IDC_TICKET_QUANTITY))));
         else
-            controller->ClearStickyOrderValue();
+            servers->ClearStickyOrderValue();
     }
     ShowStickyState();
 }
@@ -246,8 +247,8 @@ void CTabEdit_Order2::OnQuantityChange() {
     if (QvModel::CModel::IsEqRepoMarket(market) || QvModel::CModel::IsPsRepoMarket(market))
         Enable(IDC_TICKET_PRICE, text.empty());
     if (m_stickyQuantity)
-        if (CQvAdminController* controller = GetAdminController())
-            controller->SetStickyOrderValue(static_cast<int>(NumberOf(text)));
+        if (app::IServerAccess* servers = OrderServices().servers)
+            servers->SetStickyOrderValue(static_cast<int>(NumberOf(text)));
     UpdatePlannedMargin();
     UpdateOrderSum();
     UpdateIcebergQuantities(IDC_TICKET_QUANTITY);
@@ -338,7 +339,7 @@ void CTabEdit_Order2::UpdateOrderSum() {
                                           ? FixedNumberText(sum, GetDecimalPlaces(m_instrument->minStep))
                                           : std::string());
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
     }
 }

@@ -16,12 +16,13 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/dialogs/Dialog.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/orders/ui/OrderPacksView.h"
 #include "terminal/orders/ui/TabEditMmorder.h"
 #include "terminal/orders/ui/TabEditOrder2Support.h"
@@ -391,9 +392,9 @@ void CTabEdit_Order2::ApplyBexLayout(int kind) {
         QvDb2::CTable* table = server ? server->GetDataSource()->GetTable("ORDER_BEX") : nullptr;
         Enable(IDC_TICKET_MATCHREF, table && HasField(*table, "I_MATCHREF"));
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError("Exception in CTabEdit_Order2::ApplyBexLayout.", e.GetMessage(),
-                                  kEventError, 0, false, true);
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->ShowError("Exception in CTabEdit_Order2::ApplyBexLayout.", e.GetMessage(), kEventError,
+                                0, false, true);
     }
 }
 

@@ -9,10 +9,10 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/Model.h"
 #include "terminal/orders/OrderPacks.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/orders/ui/OrderPacksView.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/res/orders/PackResource.h"
@@ -129,8 +129,8 @@ void CTabEdit_Order2::OnApplyFormState(WPARAM wParam, LPARAM mode) {
 }
 
 void CTabEdit_Order2::OnAddToPack() {
-    CQvAdminController* controller = GetAdminController();
-    if (!s_orderPacks || !controller || !m_hWnd) return;
+    app::IMainWindowServices* window = OrderServices().window;
+    if (!s_orderPacks || !window || !m_hWnd) return;
     std::vector<std::string> names;
     s_orderPacks->GetOrderPackNames(names);
     bool newPack = false;
@@ -183,7 +183,7 @@ void CTabEdit_Order2::OnAddToPack() {
     CServerController* controllerOfServer = Server();
     state.SetFieldsFromRow(row.get(), controllerOfServer ? &controllerOfServer->GetCatalog() : nullptr);
     state.targetIndex = newPack ? -1 : target;
-    ::SendMessage(controller->GetMainWindow(), kOrderToPackMessage, reinterpret_cast<WPARAM>(&state),
+    ::SendMessage(window->GetMainWindow(), kOrderToPackMessage, reinterpret_cast<WPARAM>(&state),
                   newPack           ? kHandOverNewPack
                   : m_packMode == 1 ? kHandOverReplace
                                     : kHandOverToPack);

@@ -12,7 +12,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/dialogs/ui/AskCommentDlg.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ConnectorSettings.h"
@@ -26,6 +26,7 @@
 #include "terminal/foundation/TimeHelpers.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/orders/RepoOrder.h"
 #include "terminal/orders/ui/BexMatchref.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
@@ -141,9 +142,9 @@ void CTabEdit_Order2::OnRowAnswer(int server, const std::string& table, std::int
     if (row || !m_hWnd || IsClosing()) return;
     m_replace = CReplaceGate();
     if (CServerController* own = Server()) own->CancelTableRequest();
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(SendText(IDS_ORDER_ERROR), EditedOrderText(IDS_ORDER_CANCEL_REFUSED, refusal),
-                              kEventError, 0, true, true);
+    if (app::IMessages* messages = OrderServices().messages)
+        messages->ShowError(SendText(IDS_ORDER_ERROR), EditedOrderText(IDS_ORDER_CANCEL_REFUSED, refusal),
+                            kEventError, 0, true, true);
     SetReadyToSend(m_hasAccount);
 }
 
@@ -159,12 +160,12 @@ void CTabEdit_Order2::OnCancelUnanswered() {
         server->CancelRowAnswer();
         server->CancelTableRequest();
     }
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(
-            SendText(IDS_ORDER_ERROR),
-            "Сервер не ответил на снятие заявки " + std::to_string(GetEditContext().m_nRowKey) + " за " +
-                std::to_string(kPendingRowTimeout / 1000) + " с: новая заявка не выставлена.",
-            kEventError, 0, true, true);
+    if (app::IMessages* messages = OrderServices().messages)
+        messages->ShowError(SendText(IDS_ORDER_ERROR),
+                            "Сервер не ответил на снятие заявки " +
+                                std::to_string(GetEditContext().m_nRowKey) + " за " +
+                                std::to_string(kPendingRowTimeout / 1000) + " с: новая заявка не выставлена.",
+                            kEventError, 0, true, true);
     SetReadyToSend(m_hasAccount);
 }
 
@@ -195,9 +196,9 @@ void CTabEdit_Order2::SendReplacement() {
 }
 
 bool CTabEdit_Order2::FailCheck(UINT textId, int focus) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->MessageBoxByIdEx(textId == 40000 ? m_hWnd : nullptr, MB_OK | MB_ICONERROR, textId,
-                                     IDS_ORDER_ERROR);
+    if (app::IMessages* messages = OrderServices().messages)
+        messages->MessageBoxByIdEx(textId == 40000 ? m_hWnd : nullptr, MB_OK | MB_ICONERROR, textId,
+                                   IDS_ORDER_ERROR);
     if (focus)
         if (const HWND control = GetDlgItem(focus)) ::SetFocus(control);
     return false;
@@ -207,8 +208,9 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
                                 bool send) {
     CServerController* server = Server();
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
-    if (!server || !model || !controller) return false;
+    app::IMessages* messages = OrderServices().messages;
+    app::IServerAccess* servers = OrderServices().servers;
+    if (!server || !model || !messages || !servers) return false;
     const SEditRowRequest& context = GetEditContext();
     const std::string market = CurrentMarket();
     const std::string account = Text(IDC_TICKET_ACCOUNT);
@@ -382,11 +384,11 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
             params.repoValue = priceText;
             params.discount = Text(IDC_TICKET_DISCOUNT_START);
         }
-        controller->SetOrderFormCheck(useMargin);
+        servers->SetOrderFormCheck(useMargin);
         order->SetParams(&params);
         std::string error;
         if (!order->Validate(error)) {
-            controller->ShowError(SendText(IDS_ORDER_ERROR), error, kEventError, 0, true, true);
+            messages->ShowError(SendText(IDS_ORDER_ERROR), error, kEventError, 0, true, true);
             return false;
         }
         order->SetQuestion([&] { return ConfirmSimpleOrder(d); });
@@ -408,15 +410,15 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
         for (QvOrder::SFigure* figure : {priced ? &checkedPrice : nullptr, &checkedLots}) {
             if (!figure) continue;
             if (const std::string refusal = QvOrder::CheckFigure(*figure, rules); !refusal.empty()) {
-                controller->ShowError(SendText(IDS_ORDER_ERROR), "Заявка не отправлена: " + refusal,
-                                      kEventError, 0, true, true);
+                messages->ShowError(SendText(IDS_ORDER_ERROR), "Заявка не отправлена: " + refusal,
+                                    kEventError, 0, true, true);
                 return false;
             }
         }
         d.priceText = priced ? checkedPrice.written : std::string();
         d.brokerRef = ComposeBrokerRef(transaction);
         if (!brokerRefText.empty()) d.account = account + "  -  " + brokerRefText;
-        controller->SetOrderFormCheck(useMargin);
+        servers->SetOrderFormCheck(useMargin);
         if (!QvOrder::ConfirmAboveMaximum(m_hWnd, d.quantity, action.maximumQuantity)) return false;
         return SendLiveOrder(CreateTmSimpleOrder(d));
     }
@@ -474,8 +476,8 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
                     if (firm == counterparty) counterFirmId = code;
                 }
                 if (firmId.empty() || counterFirmId.empty())
-                    controller->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_NO_PARTNER),
-                                          kEventError, 0, true, true);
+                    messages->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_NO_PARTNER),
+                                        kEventError, 0, true, true);
                 if (active(IDC_TICKET_BEX_RATE)) bexRate = Text(IDC_TICKET_BEX_RATE);
                 if (active(IDC_TICKET_MATCHREF)) matchRef = Text(IDC_TICKET_MATCHREF);
             }
@@ -617,21 +619,21 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
             char question[512];
             std::snprintf(question, sizeof question, SendText(IDS_ORDER_MOVE_GROUP).c_str(),
                           groupRef.c_str());
-            if (controller->MessageBoxText(m_hWnd, question, SendText(IDS_ORDER_CONFIRMATION), MB_YESNO) !=
+            if (messages->MessageBoxText(m_hWnd, question, SendText(IDS_ORDER_CONFIRMATION), MB_YESNO) !=
                 IDYES)
                 return false;
         }
-        controller->SetOrderFormCheck(useMargin);
+        servers->SetOrderFormCheck(useMargin);
         if (m_sendStage == ESendStage::kSendAsked) {
             action.warning.clear();
             action.maximumQuantity = 0;
         }
         return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
-        controller->ShowError(SendText(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
+        messages->ShowError(SendText(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
     } catch (...) {
-        controller->ShowError(SendText(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0,
-                              true, true);
+        messages->ShowError(SendText(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0, true,
+                            true);
     }
     return false;
 }
@@ -644,10 +646,9 @@ bool CTabEdit_Order2::CancelEditedOrder() {
         const QvDb2::CRow row = table.GetRow(CVarType(static_cast<long long>(GetEditContext().m_nRowKey)));
         return DelOrder(table, row, GetEditContext().m_nRowKey);
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(SendText(IDS_ORDER_ERROR),
-                                  std::string("Заявка не снята: ") + e.GetMessage(), kEventError, 0, true,
-                                  true);
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->ShowError(SendText(IDS_ORDER_ERROR), std::string("Заявка не снята: ") + e.GetMessage(),
+                                kEventError, 0, true, true);
     }
     return false;
 }
@@ -655,11 +656,10 @@ bool CTabEdit_Order2::CancelEditedOrder() {
 bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, std::int64_t key) {
     CServerController* server = Server();
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
-    if (!server || !model || !controller) return false;
+    app::IMessages* messages = OrderServices().messages;
+    if (!server || !model || !messages) return false;
     const auto refuse = [&](const std::string& why) {
-        controller->ShowError(SendText(IDS_ORDER_ERROR), "Заявка не снята: " + why, kEventError, 0, true,
-                              true);
+        messages->ShowError(SendText(IDS_ORDER_ERROR), "Заявка не снята: " + why, kEventError, 0, true, true);
         return false;
     };
     try {
@@ -758,7 +758,7 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
         if (WarningOn("group_warning") && !groupRef.empty()) {
             char group[260];
             std::snprintf(group, sizeof group, SendText(IDS_ORDER_CANCEL_GROUP).c_str(), groupRef.c_str());
-            if (controller->MessageBoxText(m_hWnd, group, caption, MB_YESNO) != IDYES) {
+            if (messages->MessageBoxText(m_hWnd, group, caption, MB_YESNO) != IDYES) {
                 m_cancelDeclined = true;
                 return false;
             }
@@ -770,7 +770,7 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
             std::snprintf(question, sizeof question, SendText(IDS_ORDER_CANCEL_QUESTION).c_str(),
                           static_cast<long long>(key));
         action.warning = "del_order";
-        action.ask = [&] { return controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) == IDYES; };
+        action.ask = [&] { return messages->MessageBoxText(m_hWnd, question, caption, MB_YESNO) == IDYES; };
         return send(name, std::move(row));
     } catch (const Win32::CException& e) {
         return refuse(e.GetMessage());
@@ -799,8 +799,8 @@ int CTabEdit_Order2::GetCalendarDayStatus(std::chrono::year_month_day date) {
                 QvOrder::RowFieldText(row, *calendar, "I_DATE") == day)
                 return std::atoi(QvOrder::RowFieldText(row, *calendar, "I_STATUS").c_str());
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->GetEventLog().AddEvent(0, e.GetMessage(), "");
     }
     return 0;
 }
@@ -891,9 +891,10 @@ std::string ValueAt(const std::vector<std::string>& values, std::size_t i) {
 void CTabEdit_Order2::SetupAccountsAndRestore() {
     const SEditRowRequest& context = GetEditContext();
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    CQvAdminController* controller = GetAdminController();
+    app::IMainWindowServices* window = OrderServices().window;
+    app::IServerAccess* servers = OrderServices().servers;
     QvModel::CModel* model = GetModel();
-    if (!services || !controller || !model) return;
+    if (!services || !window || !servers || !model) return;
     const std::string market = context.m_strMarket.empty() ? CurrentMarket() : context.m_strMarket;
 
     // An outside connector names the client and account itself.
@@ -932,9 +933,9 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
     const LONG me = own ? own->GetCurrentClientId() : -1;
 
     if (context.m_nKind != 4 && context.m_nKind != 5 && OwnConnector()) {
-        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
-        if (me >= 0) controller->SetCurrentClient(me);
-        const STradeSettings& trade = controller->GetSettings()->m_trade;
+        if (!market.empty()) servers->SetCurrentMarket(0, market.c_str());
+        if (me >= 0) servers->SetCurrentClient(me);
+        const STradeSettings& trade = window->GetSettings()->m_trade;
         const QvModel::CMarket current = model->GetMarket(CurrentMarket());
         if (trade.UseDefaultAccount && !trade.DefaultAccount.empty() && trade.DefaultMarket == current.name &&
             trade.DefaultClient == model->GetCurrentClient().fullName) {
@@ -953,11 +954,11 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
             SetDestination(true);
     }
 
-    const std::string sticky = std::to_string(controller->GetStickyOrderValue());
+    const std::string sticky = std::to_string(servers->GetStickyOrderValue());
     if (context.m_nKind == 9 && !values.empty()) {
         // A book level: code, direction, price, the level's volume, order code. The quantity is the
         // user's own, never the level's: a click on a deep level is no order of its whole volume.
-        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
+        if (!market.empty()) servers->SetCurrentMarket(0, market.c_str());
         const SSecurityInfo instrument = SelectInstrument(market, values[0]);
         if (values.size() >= 2) {
             SetDirection(std::atoi(values[1].c_str()) != 0, false);
@@ -971,8 +972,8 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
         }
     } else if (context.m_nKind == 10 && values.size() >= 2) {
         // An order row: client, code, direction code, quantity, account, broker reference.
-        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
-        controller->SetCurrentClient(std::atoi(values[0].c_str()));
+        if (!market.empty()) servers->SetCurrentMarket(0, market.c_str());
+        servers->SetCurrentClient(std::atoi(values[0].c_str()));
         const SSecurityInfo instrument = SelectInstrument(market, values[1]);
         const std::string code = instrument.rowId != -1 ? instrument.name : values[1];
         std::vector<double> quote;
@@ -985,7 +986,7 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
         double firstValue = 0, secondValue = 0;
         // The derivatives board prices by the chosen direction.
         if (QvModel::CModel::IsDerivativesMarket(market) &&
-            controller->GetDerivativeQuoteValues(market, code, firstValue, secondValue, 0))
+            servers->GetDerivativeQuoteValues(market, code, firstValue, secondValue, 0))
             price = buy ? secondValue : firstValue;
         if (instrument.rowId != -1) m_editPrice.SetStep(instrument.minStep);
         if (quoted || price != 0)
@@ -1024,9 +1025,9 @@ SSecurityInfo CTabEdit_Order2::SelectInstrument(const std::string& market, const
 }
 
 bool CTabEdit_Order2::MoveFocusByTradeOrder(bool forward) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller || !controller->GetSettings()) return false;
-    const std::vector<STradeControl> order = controller->GetSettings()->m_trade.Controls;
+    app::IMainWindowServices* window = OrderServices().window;
+    if (!window || !window->GetSettings()) return false;
+    const std::vector<STradeControl> order = window->GetSettings()->m_trade.Controls;
     const HWND focus = ::GetFocus();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const HWND control = GetDlgItem(order[i].id);

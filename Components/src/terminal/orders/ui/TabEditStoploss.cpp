@@ -14,7 +14,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -22,6 +22,7 @@
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/orders/ui/AccountChoice.h"
 #include "terminal/orders/ui/TabEditStoplossAlert.h"
 #include "terminal/dialogs/ui/AskCommentDlg.h"
@@ -42,8 +43,8 @@ constexpr UINT_PTR kRemovalTimer = 10091;
 constexpr UINT kRemovalTimeout = 60000;
 
 bool StopWarningOn(const char* name) {
-    CQvAdminController* controller = GetAdminController();
-    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    app::IMainWindowServices* window = OrderServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     return !settings || settings->IsWarningOn(name);
 }
 
@@ -113,14 +114,14 @@ bool CStopOrderEditor::IsEnabledAndVisible(int id) const {
 }
 
 std::string CStopOrderEditor::Load(unsigned id) const {
-    CQvAdminController* controller = GetAdminController();
-    return controller ? controller->LoadString(id) : std::string();
+    app::IMessages* messages = OrderServices().messages;
+    return messages ? messages->LoadString(id) : std::string();
 }
 
 void CStopOrderEditor::Refuse(const QvOrder::SFormRefusal& refusal) {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->MessageBoxByIdEx(refusal.ownedByEditor ? m_hWnd : nullptr, MB_ICONERROR | MB_OK,
-                                     refusal.textId, IDS_ORDER_ERROR);
+    if (app::IMessages* messages = OrderServices().messages)
+        messages->MessageBoxByIdEx(refusal.ownedByEditor ? m_hWnd : nullptr, MB_ICONERROR | MB_OK,
+                                   refusal.textId, IDS_ORDER_ERROR);
 }
 
 void CStopOrderEditor::EnableSend(bool enable) { ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), enable); }
@@ -196,7 +197,7 @@ void CStopOrderEditor::SetOrderDirection(bool buy) {
 
 void CStopOrderEditor::RefreshOrderMarket() {
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = OrderServices().servers;
     if (!model) return;
     const std::string market = GetOrderMarketCode();
     const QvModel::SClientInfo client = QvOrder::ClientWithAccount(*model, market);
@@ -214,7 +215,7 @@ void CStopOrderEditor::RefreshOrderMarket() {
         Enable(IDC_EDITOR_CLIENT, true);
         m_hasAccounts = FillAccountCombo(market, client.id, IDC_STOP_ACCOUNT);
         if (m_hasAccounts) SelectDefaultAccount(client);
-        if (client.id != model->GetCurrentClient().id && controller) controller->SetCurrentClient(client.id);
+        if (client.id != model->GetCurrentClient().id && servers) servers->SetCurrentClient(client.id);
     }
     FillInstrumentCombo(market, IDC_STOP_ORDER_INSTRUMENT);
     UpdateOrderInstrument();
@@ -222,8 +223,8 @@ void CStopOrderEditor::RefreshOrderMarket() {
 }
 
 void CStopOrderEditor::SelectDefaultAccount(const QvModel::SClientInfo& client) {
-    CQvAdminController* controller = GetAdminController();
-    ::SelectDefaultAccount(GetDlgItem(IDC_STOP_ACCOUNT), controller ? controller->GetSettings() : nullptr,
+    app::IMainWindowServices* window = OrderServices().window;
+    ::SelectDefaultAccount(GetDlgItem(IDC_STOP_ACCOUNT), window ? window->GetSettings() : nullptr,
                            CurrentMarketName(), client.fullName);
 }
 
@@ -328,11 +329,12 @@ void CStopOrderEditor::StartNewOrder() {
 
 void CStopOrderEditor::FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
-    if (!model || !controller) return;
+    app::IMessages* messages = OrderServices().messages;
+    app::IServerAccess* servers = OrderServices().servers;
+    if (!model || !messages || !servers) return;
     const std::string board = QvOrder::RowFieldText(row, table, "TRADEBOARD");
     const std::string name = QvOrder::RowFieldText(row, table, "I_NAME");
-    if (!board.empty()) controller->SetCurrentMarket(0, board.c_str());
+    if (!board.empty()) servers->SetCurrentMarket(0, board.c_str());
     QvModel::CInstrumentMap instruments;
     model->GetInstrumentMap(model->GetCurrentMarketCode(), instruments);
     // The instrument combos list the instruments' codes (what I_NAME holds).
@@ -352,7 +354,7 @@ void CStopOrderEditor::FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTab
         ::SendMessage(conditionInstrument, CB_SETCURSEL, 0, 0);
     }
     const double client = StopField(row, table, "I_CLIENT_NAME", -1);
-    if (client >= 0) controller->SetCurrentClient(static_cast<int>(client));
+    if (client >= 0) servers->SetCurrentClient(static_cast<int>(client));
     m_editQuantity.SetStep(1);
     const std::string orderBoard = QvOrder::RowFieldText(row, table, "I_ORDER_TRADEBOARD");
     SelectStopText(GetDlgItem(IDC_STOP_ORDER_MARKET),
@@ -374,7 +376,7 @@ void CStopOrderEditor::FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTab
     const std::string target = QvOrder::RowFieldText(row, table, "I_ORDER_TRADEBOARD");
     if (QvModel::CModel::IsDerivativesMarket(target)) {
         if (table.GetColumnIndex("I_ORDER_REMAINDER_EXECUTION", -1) < 0) {
-            controller->GetEventLog().AddEvent(
+            messages->GetEventLog().AddEvent(
                 0, IsTakeProfit() ? "Empty takeprofit order type" : "Empty stoploss order type", "");
             Check(IDC_STOP_MARKET_PRICE, false);
         } else {
@@ -448,12 +450,12 @@ void CStopOrderEditor::AppendOrderSummary(std::string& text, const QvOrder::SSto
 }
 
 void CStopOrderEditor::OnSend() {
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderServices().messages;
     CServerController* server = Server();
     QvModel::CModel* model = GetModel();
-    if (!controller || !server || !model) return;
+    if (!messages || !server || !model) return;
     if (ConnectorsManager::IsExternalConnectorActive()) {
-        controller->ShowStopOrdersUnavailable();
+        messages->ShowStopOrdersUnavailable();
         return;
     }
     if (m_waitingForRemoval) return;
@@ -478,8 +480,8 @@ void CStopOrderEditor::OnSend() {
             if (!group.empty()) {
                 const std::string question =
                     std::string("Перемещение ") + what + " из группы.\nID группы " + group;
-                if (controller->MessageBoxText(m_hWnd, question, Load(IDS_ORDER_CONFIRMATION),
-                                               MB_ICONQUESTION | MB_YESNO) != IDYES)
+                if (messages->MessageBoxText(m_hWnd, question, Load(IDS_ORDER_CONFIRMATION),
+                                             MB_ICONQUESTION | MB_YESNO) != IDYES)
                     return;
             }
         }
@@ -489,8 +491,8 @@ void CStopOrderEditor::OnSend() {
         action.caption = Load(IDS_ORDER_ERROR);
         action.warning = IsTakeProfit() ? "takeprofit" : "stoploss";
         action.ask = [&] {
-            return controller->MessageBoxText(m_hWnd, Confirmation(form), Load(IDS_ORDER_CONFIRMATION),
-                                              MB_ICONQUESTION | MB_YESNO) == IDYES;
+            return messages->MessageBoxText(m_hWnd, Confirmation(form), Load(IDS_ORDER_CONFIRMATION),
+                                            MB_ICONQUESTION | MB_YESNO) == IDYES;
         };
         QvOrder::SGateOrder& order = action.orders.emplace_back();
         order.transaction = name;
@@ -519,19 +521,19 @@ void CStopOrderEditor::OnSend() {
         // The editor stays open with what the user typed when the order did not go; the gate says why.
         if (!QvOrder::SendOrders(action)) return;
     } catch (const Win32::CException& e) {
-        controller->ShowError(Load(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
+        messages->ShowError(Load(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
         return;
     } catch (...) {
-        controller->ShowError(Load(IDS_ORDER_ERROR), kStopUnknownTableError, kEventError, 0, true, true);
+        messages->ShowError(Load(IDS_ORDER_ERROR), kStopUnknownTableError, kEventError, 0, true, true);
         return;
     }
     CloseDialog();
 }
 
 bool CStopOrderEditor::RemoveStoredOrder() {
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderServices().messages;
     CServerController* server = Server();
-    if (!controller || !server) return false;
+    if (!messages || !server) return false;
     const SEditRowRequest& context = GetEditContext();
     try {
         QvDb2::CTable& table = FindEditedTable();
@@ -564,13 +566,13 @@ bool CStopOrderEditor::RemoveStoredOrder() {
             const std::string text = std::string("Снятие ") +
                                      (IsTakeProfit() ? "тейк-профита" : "стоп-лосса") +
                                      " из группы.\nID группы " + group;
-            if (controller->MessageBoxText(m_hWnd, text, caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
+            if (messages->MessageBoxText(m_hWnd, text, caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
                 return false;
             action.warning.clear();
         } else {
             action.warning = IsTakeProfit() ? "del_takeprofit" : "del_stoploss";
             action.ask = [&] {
-                return controller->MessageBoxText(nullptr, question, caption, MB_ICONQUESTION | MB_YESNO) ==
+                return messages->MessageBoxText(nullptr, question, caption, MB_ICONQUESTION | MB_YESNO) ==
                        IDYES;
             };
         }
@@ -586,9 +588,9 @@ bool CStopOrderEditor::RemoveStoredOrder() {
                      " №" + std::to_string(context.m_nRowKey);
         return QvOrder::SendOrders(action);
     } catch (...) {
-        controller->ShowError(Load(IDS_ORDER_ERROR),
-                              IsTakeProfit() ? "Невозможно снять тейкпрофит" : "Невозможно снять стоплосс",
-                              kEventError, 0, true, true);
+        messages->ShowError(Load(IDS_ORDER_ERROR),
+                            IsTakeProfit() ? "Невозможно снять тейкпрофит" : "Невозможно снять стоплосс",
+                            kEventError, 0, true, true);
     }
     return false;
 }
@@ -624,9 +626,9 @@ void CStopOrderEditor::RemoveForReplacement(QvOrder::SOrderAction action) {
     action.warning.clear();
     action.ask = nullptr;
     if (!RemoveStoredOrder()) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
-                                  true);
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
+                                true);
         return;
     }
     m_replacement = std::move(action);
@@ -653,9 +655,8 @@ void CStopOrderEditor::EndRemovalWait(const std::string& told) {
     m_replacement = QvOrder::SOrderAction();
     const std::string what = std::string(IsTakeProfit() ? "Тейк-профит " : "Стоп-лосс ") +
                              std::to_string(GetEditContext().m_nRowKey) + " не снят: " + told;
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(Load(IDS_ORDER_ERROR), what + " Новый не выставлен.", kEventError, 0, true,
-                              true);
+    if (app::IMessages* messages = OrderServices().messages)
+        messages->ShowError(Load(IDS_ORDER_ERROR), what + " Новый не выставлен.", kEventError, 0, true, true);
     EnableSend(true);
 }
 
@@ -693,7 +694,7 @@ void CStopOrderEditor::BeginEdit() {
 
 void CStopOrderEditor::CloseIfExternalConnector() {
     if (!ConnectorsManager::IsExternalConnectorActive()) return;
-    if (CQvAdminController* controller = GetAdminController()) controller->ShowStopOrdersUnavailable();
+    if (app::IMessages* messages = OrderServices().messages) messages->ShowStopOrdersUnavailable();
     CloseDialog();
 }
 
@@ -774,7 +775,7 @@ bool CTabEdit_Stoploss::IsPositionKind() const {
 
 void CTabEdit_Stoploss::InitEditor() {
     const SEditRowRequest& context = GetEditContext();
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = OrderServices().servers;
     AttachControls();
     if (QvController::CBaseController* base = GetController())
         for (int code : {QvOrder::kStopKindPlain, QvOrder::kStopKindPosition}) {
@@ -800,9 +801,9 @@ void CTabEdit_Stoploss::InitEditor() {
             Show(IDC_STOP_LOCK, false);
         }
     }
-    const bool sticky = controller && controller->HasStickyOrderValue();
+    const bool sticky = servers && servers->HasStickyOrderValue();
     if (sticky) {
-        SetText(IDC_STOP_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
+        SetText(IDC_STOP_QUANTITY, std::to_string(servers->GetStickyOrderValue()));
         ::SendDlgItemMessage(m_hWnd, IDC_STOP_QUANTITY, EM_SETSEL, 0, -1);
         ::SetFocus(GetDlgItem(IDC_STOP_QUANTITY));
     }
@@ -816,7 +817,7 @@ void CTabEdit_Stoploss::InitEditor() {
             m_editLevel.SetStep(info.minStep);
         }
         m_editQuantity.SetStep(1);
-        if (controller && market != CurrentMarketCode()) controller->SetCurrentMarket(0, market.c_str());
+        if (servers && market != CurrentMarketCode()) servers->SetCurrentMarket(0, market.c_str());
         SelectStopText(GetDlgItem(IDC_EDITOR_INSTRUMENT), code);
         SelectStopText(GetDlgItem(IDC_STOP_ORDER_INSTRUMENT), code);
         UpdateOrderInstrument();
@@ -891,7 +892,7 @@ void CTabEdit_Stoploss::FillQuantityFromPosition() {
     if (!m_hWnd || !IsPositionKind()) return;
     QvModel::CModel* model = GetModel();
     CServerController* server = Server();
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderServices().messages;
     if (!model || !server) return;
     const std::string market =
         Checked(IDC_STOP_OTHER_INSTRUMENT) ? GetOrderMarketCode() : CurrentMarketCode();
@@ -935,8 +936,8 @@ void CTabEdit_Stoploss::FillQuantityFromPosition() {
         QvOrder::QuantityFromPosition(StopField(*position, *table, column, 0), static_cast<int>(m_lotSize),
                                       model->GetMarket(market).orderLot == 134);
     if (!quantity.known) {
-        if (controller)
-            controller->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_STOP_NO_LOT, IDS_ORDER_ERROR);
+        if (messages)
+            messages->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_STOP_NO_LOT, IDS_ORDER_ERROR);
         return;
     }
     SetOrderDirection(quantity.buy);
@@ -1006,7 +1007,7 @@ int CTabEdit_Takeprofit::InstrumentBoxId() const { return IDC_TAKEPROFIT_INSTRUM
 
 void CTabEdit_Takeprofit::InitEditor() {
     const SEditRowRequest& context = GetEditContext();
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = OrderServices().servers;
     AttachControls();
     FillOrderMarkets();
     const std::string firstMarket = GetOrderMarketCode();
@@ -1017,9 +1018,9 @@ void CTabEdit_Takeprofit::InitEditor() {
     StartNewOrder();
     if (context.m_nOperation == SEditRowRequest::kEdit) BeginEdit();
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
-    const bool sticky = controller && controller->HasStickyOrderValue();
+    const bool sticky = servers && servers->HasStickyOrderValue();
     if (sticky) {
-        SetText(IDC_STOP_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
+        SetText(IDC_STOP_QUANTITY, std::to_string(servers->GetStickyOrderValue()));
         ::SetFocus(GetDlgItem(IDC_STOP_QUANTITY));
     }
     const size_t count = context.m_values.size();
@@ -1033,7 +1034,7 @@ void CTabEdit_Takeprofit::InitEditor() {
             m_editPrice.SetStep(info.minStep);
             m_editLevel.SetStep(info.minStep);
         }
-        if (controller && market != CurrentMarketCode()) controller->SetCurrentMarket(0, market.c_str());
+        if (servers && market != CurrentMarketCode()) servers->SetCurrentMarket(0, market.c_str());
         SelectStopText(GetDlgItem(IDC_EDITOR_INSTRUMENT), code);
         SelectStopText(GetDlgItem(IDC_STOP_ORDER_INSTRUMENT), code);
         UpdateOrderInstrument();
@@ -1102,14 +1103,14 @@ void CTabEdit_Takeprofit::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTa
 
 // ---- registration ----
 
-void RegisterStopEditors(CQvAdminController& controller) {
-    controller.RegisterRowEditor("CTabEdit_Stoploss", [](const SEditRowRequest& request) {
+void RegisterStopEditors(app::IWindowOpeners& openers) {
+    openers.RegisterRowEditor("CTabEdit_Stoploss", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Stoploss>(request.m_nServer));
     });
-    controller.RegisterRowEditor("CTabEdit_StoplossAlert", [](const SEditRowRequest&) {
+    openers.RegisterRowEditor("CTabEdit_StoplossAlert", [](const SEditRowRequest&) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_StoplossAlert>());
     });
-    controller.RegisterRowEditor("CTabEdit_Takeprofit", [](const SEditRowRequest& request) {
+    openers.RegisterRowEditor("CTabEdit_Takeprofit", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Takeprofit>(request.m_nServer));
     });
 }

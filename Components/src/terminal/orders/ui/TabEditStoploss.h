@@ -19,8 +19,11 @@
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/OrderGate.h"
 
+namespace app {
+class IWindowOpeners;
+}  // namespace app
+
 class CServerController;
-class CQvAdminController;
 
 class CStopOrderEditor : public CQvDlgBase, public QvController::CDataConsumer {
 public:
@@ -178,4 +181,4 @@ protected:
 };
 
 // The stop-loss, alert and take-profit editors into the controller's row editor factory.
-void RegisterStopEditors(CQvAdminController& controller);
+void RegisterStopEditors(app::IWindowOpeners& openers);

@@ -9,12 +9,14 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/orders/StopOrders.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/res/orders/StopResource.h"
@@ -28,14 +30,14 @@ namespace {
 constexpr int kAlertHelpTopic = 10015;
 
 bool AlertWarningOn(const char* name) {
-    CQvAdminController* controller = GetAdminController();
-    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    app::IMainWindowServices* window = OrderServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     return !settings || settings->IsWarningOn(name);
 }
 
 std::string AlertLoad(unsigned id) {
-    CQvAdminController* controller = GetAdminController();
-    return controller ? controller->LoadString(id) : std::string();
+    app::IMessages* messages = OrderServices().messages;
+    return messages ? messages->LoadString(id) : std::string();
 }
 
 // A number as every typed figure is read.
@@ -66,7 +68,7 @@ BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
     ::ShowWindow(GetDlgItem(IDC_STOP_ACCOUNT), SW_HIDE);
     InitDialogControls();
     const SEditRowRequest& context = GetEditContext();
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = OrderServices().servers;
     if (context.m_nOperation == SEditRowRequest::kNew) {
         Check(IDC_STOP_PRICE_LEVEL, true);
         ApplyCondition(IDC_STOP_PRICE_LEVEL);
@@ -91,8 +93,7 @@ BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
             context.m_strMarket.empty() ? model->GetCurrentMarketCode() : context.m_strMarket;
         const std::string code = QvOrder::ValueText(context.m_values[0]);
         const SSecurityInfo info = model->GetInstrumentBySecCode(market, code);
-        if (controller && market != model->GetCurrentMarketCode())
-            controller->SetCurrentMarket(0, market.c_str());
+        if (servers && market != model->GetCurrentMarketCode()) servers->SetCurrentMarket(0, market.c_str());
         ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>(code.c_str()));
         if (context.m_values.size() >= 3) {
@@ -138,7 +139,7 @@ bool CTabEdit_StoplossAlert::OnClientChanged(const QvModel::SClientInfo& client)
 bool CTabEdit_StoplossAlert::OnMarketChanged(const QvModel::CMarket& market) {
     if (!m_hWnd) return false;
     QvModel::CModel* model = GetModel();
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = OrderServices().servers;
     if (!model) return true;
     const QvModel::SClientInfo client = QvOrder::ClientWithAccount(*model, market.code);
     const HWND instruments = GetDlgItem(IDC_EDITOR_INSTRUMENT);
@@ -156,8 +157,8 @@ bool CTabEdit_StoplossAlert::OnMarketChanged(const QvModel::CMarket& market) {
     ::EnableWindow(GetDlgItem(IDC_EDITOR_CLIENT), TRUE);
     m_hasAccounts = true;
     OnInstrumentSelected();
-    if (client.id != model->GetCurrentClient().id && controller)
-        controller->SetCurrentClient(client.id);
+    if (client.id != model->GetCurrentClient().id && servers)
+        servers->SetCurrentClient(client.id);
     else
         m_hasAccounts = FillAccountCombo(market.code, client.id, IDC_STOP_ACCOUNT);
     return true;
@@ -231,21 +232,21 @@ std::string CTabEdit_StoplossAlert::Confirmation() {
 }
 
 void CTabEdit_StoplossAlert::OnSend() {
-    CQvAdminController* controller = GetAdminController();
+    app::IMessages* messages = OrderServices().messages;
     QvModel::CModel* model = GetModel();
-    if (!controller || !model) return;
+    if (!messages || !model) return;
     if (!m_hasAccounts) {
-        controller->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_ORDER_NEED_ACCOUNT, IDS_ORDER_ERROR);
+        messages->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_ORDER_NEED_ACCOUNT, IDS_ORDER_ERROR);
         return;
     }
     if (Text(IDC_EDITOR_INSTRUMENT).empty()) {
-        controller->MessageBoxById(MB_ICONERROR | MB_OK, IDS_ORDER_NO_INSTRUMENT, IDS_ORDER_ERROR);
+        messages->MessageBoxById(MB_ICONERROR | MB_OK, IDS_ORDER_NO_INSTRUMENT, IDS_ORDER_ERROR);
         ::SetFocus(GetDlgItem(IDC_EDITOR_INSTRUMENT));
         return;
     }
     const bool levelOn = ::IsWindowEnabled(GetDlgItem(IDC_STOP_LEVEL)) != FALSE;
     if (levelOn && Text(IDC_STOP_LEVEL).empty()) {
-        controller->MessageBoxById(MB_ICONERROR | MB_OK, IDS_STOP_NO_LEVEL, IDS_ORDER_ERROR);
+        messages->MessageBoxById(MB_ICONERROR | MB_OK, IDS_STOP_NO_LEVEL, IDS_ORDER_ERROR);
         ::SetFocus(GetDlgItem(IDC_STOP_LEVEL));
         return;
     }
@@ -290,13 +291,13 @@ void CTabEdit_StoplossAlert::OnSend() {
             const QvDb2::CRow stored = table.GetRow(CVarType(static_cast<long long>(context.m_nRowKey)));
             const std::string group = QvOrder::RowFieldText(stored, table, "I_GROUPREF");
             if (!group.empty() &&
-                controller->MessageBoxText(m_hWnd, "Перемещение алерта из группы.\nID группы " + group,
-                                           caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
+                messages->MessageBoxText(m_hWnd, "Перемещение алерта из группы.\nID группы " + group, caption,
+                                         MB_ICONQUESTION | MB_YESNO) != IDYES)
                 return;
         }
         action.warning = "stoploss";
         action.ask = [&] {
-            return controller->MessageBoxText(m_hWnd, Confirmation(), caption, MB_ICONQUESTION | MB_YESNO) ==
+            return messages->MessageBoxText(m_hWnd, Confirmation(), caption, MB_ICONQUESTION | MB_YESNO) ==
                    IDYES;
         };
         alert.transaction = table.GetName();
@@ -309,11 +310,11 @@ void CTabEdit_StoplossAlert::OnSend() {
         // What did not go is told, and the editor stays with what the user typed.
         if (!QvOrder::SendOrders(action)) return;
     } catch (const Win32::CException& e) {
-        controller->ShowError(AlertLoad(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
+        messages->ShowError(AlertLoad(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
         return;
     } catch (...) {
-        controller->ShowError(AlertLoad(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0,
-                              true, true);
+        messages->ShowError(AlertLoad(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0, true,
+                            true);
         return;
     }
     CloseDialog();
@@ -321,16 +322,16 @@ void CTabEdit_StoplossAlert::OnSend() {
 
 void CTabEdit_StoplossAlert::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
     if (!m_hWnd) return;
-    CQvAdminController* controller = GetAdminController();
+    app::IServerAccess* servers = OrderServices().servers;
     QvModel::CModel* model = GetModel();
-    if (!controller || !model) return;
+    if (!servers || !model) return;
     const std::string board = table.GetColumnIndex("TRADEBOARD", -1) >= 0
                                   ? QvOrder::RowFieldText(row, table, "TRADEBOARD")
                                   : GetEditContext().m_strMarket;
-    if (!board.empty()) controller->SetCurrentMarket(0, board.c_str());
+    if (!board.empty()) servers->SetCurrentMarket(0, board.c_str());
     // The client's accounts fill the instrument combo again: the client first.
     const std::string client = QvOrder::RowFieldText(row, table, "I_CLIENT_NAME");
-    if (!client.empty()) controller->SetCurrentClient(std::atoi(client.c_str()));
+    if (!client.empty()) servers->SetCurrentClient(std::atoi(client.c_str()));
     // The instrument combo lists the instruments' codes, what I_NAME holds.
     const std::string name = QvOrder::RowFieldText(row, table, "I_NAME");
     const LRESULT listed =

@@ -9,8 +9,6 @@
 #include "terminal/controls/ui/EditEx.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 
-class CQvAdminController;
-
 class CTabEdit_StoplossAlert : public CQvDlgBase {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_StoplossAlert"; }

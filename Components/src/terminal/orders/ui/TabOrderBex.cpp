@@ -12,13 +12,14 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/model/Records.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/OrderServices.h"
 #include "terminal/res/orders/BexResource.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/OrderGate.h"
@@ -79,8 +80,8 @@ QvModel::CModel* CTab_Order_BEX_BuySell::Model() const {
 }
 
 void CTab_Order_BEX_BuySell::Report(const std::string& caption, const std::string& text, bool show) const {
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(caption, text, kEventError, 0, show, true);
+    if (app::IMessages* messages = OrderServices().messages)
+        messages->ShowError(caption, text, kEventError, 0, show, true);
 }
 
 // ---- controls ----
@@ -172,8 +173,8 @@ void CTab_Order_BEX_BuySell::OnMarketChanged(bool notify) {
     const std::string code = MarketCodeShown();
     if (!code.empty()) {
         m_marketCode = code;
-        if (CQvAdminController* controller = GetAdminController())
-            controller->SetCurrentMarket(m_request.m_nServer, code.c_str());
+        if (app::IServerAccess* servers = OrderServices().servers)
+            servers->SetCurrentMarket(m_request.m_nServer, code.c_str());
     }
     if (notify)
         if (const HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, kBexMarketChangedMessage, 0, 0);
@@ -280,8 +281,8 @@ int CTab_Order_BEX_BuySell::CalendarStatus(std::chrono::year_month_day day) cons
                 QvOrder::RowFieldText(row, *calendar, "I_DATE") == date)
                 return std::atoi(QvOrder::RowFieldText(row, *calendar, "I_STATUS").c_str());
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* controller = GetAdminController())
-            controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+        if (app::IMessages* messages = OrderServices().messages)
+            messages->GetEventLog().AddEvent(0, e.GetMessage(), "");
     }
     return 0;
 }
@@ -623,8 +624,8 @@ void CTab_Order_BEX_BuySell::SetCurrentData() {
 bool CTab_Order_BEX_BuySell::DelOrder(const QvDb2::CRow& order) {
     CServerController* server = Server();
     QvModel::CModel* model = Model();
-    CQvAdminController* controller = GetAdminController();
-    if (!server || !controller) return false;
+    app::IMessages* messages = OrderServices().messages;
+    if (!server || !messages) return false;
     try {
         QvDb2::CDataSource* source = server->GetDataSource();
         QvDb2::CTable* orders = source->FindTable(m_request.m_strTable.c_str());
@@ -662,7 +663,7 @@ bool CTab_Order_BEX_BuySell::DelOrder(const QvDb2::CRow& order) {
                           static_cast<long long>(m_request.m_nRowKey));
         const std::string caption = BexText(IDS_ORDER_CONFIRMATION);
         if (BexWarningOn("group_warning") && group[0] &&
-            controller->MessageBoxText(m_hWnd, group, caption, MB_YESNO) != IDYES)
+            messages->MessageBoxText(m_hWnd, group, caption, MB_YESNO) != IDYES)
             return false;
         // Signed when the server lists the transaction, asked by "del_order", sent once.
         QvOrder::SOrderAction action;
@@ -670,7 +671,7 @@ bool CTab_Order_BEX_BuySell::DelOrder(const QvDb2::CRow& order) {
         action.owner = m_hWnd;
         action.caption = BexText(IDS_ORDER_ERROR);
         action.warning = "del_order";
-        action.ask = [&] { return controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) == IDYES; };
+        action.ask = [&] { return messages->MessageBoxText(m_hWnd, question, caption, MB_YESNO) == IDYES; };
         QvOrder::SGateOrder& cancel = action.orders.emplace_back();
         cancel.transaction = name;
         cancel.row = std::move(row);

@@ -3,10 +3,10 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/strategies/ui/MarketMakerJournalDlg.h"
 #include "terminal/strategies/ui/MarketMakerView.h"
+#include "terminal/strategies/StrategyServices.h"
 #include "terminal/strategies/ui/StrategyEditorSupport.h"
 
 IMarketMakerView* CMarketMakerWindows::OpenView(MarketMakerRobot& robot, HWND parent) {
@@ -46,5 +46,5 @@ void CMarketMakerWindows::ShowMessage(const std::string& text, const std::string
 }
 
 void CMarketMakerWindows::AddEvent(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(0, text, "");
+    if (app::IMessages* messages = StrategyServices().messages) messages->AddEvent(0, text);
 }

@@ -9,7 +9,7 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
@@ -20,6 +20,7 @@
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/menus/MenuSupport.h"
 #include "terminal/tableview/menus/PortfolioMenu.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 namespace calculator_menus {
@@ -55,11 +56,11 @@ void BuildLogged(const char* where, Build&& build) {
     try {
         build();
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
+        if (app::IMessages* messages = TableMenuServices().messages)
+            messages->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, false, true);
     } catch (const std::exception& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowError(where, e.what(), kEventError, 0, false, true);
+        if (app::IMessages* messages = TableMenuServices().messages)
+            messages->ShowError(where, e.what(), kEventError, 0, false, true);
     }
 }
 
@@ -68,9 +69,9 @@ void AppendPopup(HMENU menu, HMENU popup, const char* text) {
 }
 
 int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-    CQvAdminController* admin = GetAdminController();
-    return admin ? admin->MessageBoxText(owner, text, caption, type)
-                 : MessageBox(owner, text.c_str(), caption.c_str(), type);
+    app::IMessages* messages = TableMenuServices().messages;
+    return messages ? messages->MessageBoxText(owner, text, caption, type)
+                    : MessageBox(owner, text.c_str(), caption.c_str(), type);
 }
 
 // The curves need an expiry: a row without one has nothing to draw.
@@ -174,8 +175,8 @@ void CTableViewContextCalculationDidedez::SendPositionOrders(const SEditRowReque
     QvDb2::CTable* modulator = FindServerTable(row, kModulatorTable);
     connectors::IRouteServices* services = connectors::GetRouteServices();
     QvModel::CModel* model = services ? services->GetModel(row.m_nServer) : nullptr;
-    CQvAdminController* admin = GetAdminController();
-    if (!server || !modulator || !model || !admin) return;
+    app::IServerAccess* servers = TableMenuServices().servers;
+    if (!server || !modulator || !model || !servers) return;
     QvDb2::CRow clicked;
     QvDb2::CTable* table = nullptr;
     if (!ReadSelectedRow(row, table, clicked)) return;
@@ -213,7 +214,7 @@ void CTableViewContextCalculationDidedez::SendPositionOrders(const SEditRowReque
         order.lots = static_cast<long long>(std::fabs(quantity));
         if (atMarket) {
             double low = 0, high = 0;
-            admin->GetDerivativeQuoteValues(order.board, order.code, low, high, row.m_nServer);
+            servers->GetDerivativeQuoteValues(order.board, order.code, low, high, row.m_nServer);
             order.price = quantity < 0 ? low : high;
         } else {
             order.price = std::atof(FieldText(*modulator, member, "I_OPEN_PRICE_CALCOPTION").c_str());

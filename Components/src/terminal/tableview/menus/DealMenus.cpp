@@ -6,7 +6,6 @@
 
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/foundation/Exception.h"
@@ -18,6 +17,7 @@
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/OrdersMonitorView.h"
 #include "terminal/tableview/TableViewOptions.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 
@@ -230,7 +230,7 @@ LRESULT CTableViewContextMenuDeals::OnCommand(TableViewOptions& options, SEditRo
 namespace {
 
 void ShowTransactionForm(const SEditRowRequest& request) {
-    if (CQvAdminController* admin = GetAdminController()) admin->ShowTransactionForm(request);
+    if (app::IWindowOpeners* openers = TableMenuServices().openers) openers->ShowTransactionForm(request);
 }
 
 }  // namespace

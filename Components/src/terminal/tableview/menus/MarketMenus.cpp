@@ -5,7 +5,6 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/res/tableview/TradingMenuTexts.h"
 #include "terminal/server/ServerController.h"
@@ -13,6 +12,7 @@
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/menus/OrderMenus.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 
@@ -163,11 +163,10 @@ LRESULT CTableViewContextMenuMainMargin::OnCommand(TableViewOptions& options, SE
             if (FieldText(*demands, demand, "I_CLIENT_NAME") == client && demand.GetFieldCount() > 0)
                 latest = std::max(latest, demand.GetField(0).GetInt64());
     }
-    CQvAdminController* controller = GetAdminController();
     if (latest == 0) {
-        if (controller)
-            controller->MessageBoxText(list ? list : controller->GetMainWindow(), texts::kNoDemand,
-                                       texts::kAttention, MB_ICONWARNING | MB_OK);
+        if (app::IMessages* messages = TableMenuServices().messages)
+            messages->MessageBoxText(OwnerOf(list), texts::kNoDemand, texts::kAttention,
+                                     MB_ICONWARNING | MB_OK);
         return 0;
     }
     SEditRowRequest request;

@@ -4,9 +4,10 @@
 
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/app/MainFrame.h"
 #include "terminal/app/RowEditRequest.h"
+#include "terminal/app/ServerControllers.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
@@ -14,6 +15,7 @@
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/TableViewOptions.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 
@@ -107,11 +109,10 @@ void RenameItem(HMENU menu, UINT command, const char* text) { ChangeItem(menu, c
 // ---- what the commands do ----
 
 bool PostTableView(std::unique_ptr<TableViewOptions> options, std::unique_ptr<QvDb2::CTableFilter> filter) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller || !options) return false;
+    app::IMainWindowServices* window = TableMenuServices().window;
+    if (!window || !options) return false;
     options->filter = filter.get();
-    if (!PostMessage(controller->GetMainWindow(), WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()),
-                     0))
+    if (!PostMessage(window->GetMainWindow(), WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()), 0))
         return false;
     options.release();
     filter.release();
@@ -137,22 +138,28 @@ void AddRowToTickerTape(const SEditRowRequest& row) {
     if (TickerTapeMenus().add && ReadSelectedRow(row, table, read)) TickerTapeMenus().add(*table, read);
 }
 
+HWND OwnerOf(HWND list) {
+    if (list) return list;
+    app::IMainWindowServices* window = TableMenuServices().window;
+    return window ? window->GetMainWindow() : nullptr;
+}
+
 void Tell(const std::string& caption, const std::string& text, bool error) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return;
-    controller->GetEventLog().AddEvent(error ? kEventError : kEventInfo, text, caption);
-    if (app::IMainFrame* frame = controller->GetMainFrame()) frame->ShowStatusText(text);
+    const app::ServiceSet& services = TableMenuServices();
+    if (!services.messages || !services.window) return;
+    services.messages->GetEventLog().AddEvent(error ? kEventError : kEventInfo, text, caption);
+    if (app::IMainFrame* frame = services.window->GetMainFrame()) frame->ShowStatusText(text);
 }
 
 bool OpenRowEditor(const SEditRowRequest& request) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return false;
+    const app::ServiceSet& services = TableMenuServices();
+    if (!services.servers || !services.openers) return false;
     if (request.m_nOperation != SEditRowRequest::kDelete) {
         SEditRowRequest copy(request);
-        app::IServerController* server = controller->GetServerController(copy.m_nServer);
+        app::IServerController* server = services.servers->GetServerController(copy.m_nServer);
         const std::string market = server ? server->GetCurrentMarketCode() : std::string();
         const std::string editor = app::ChooseRowEditor(copy, market, false);
-        if (!editor.empty() && !controller->HasRowEditor(editor)) {
+        if (!editor.empty() && !services.openers->HasRowEditor(editor)) {
             Tell(
                 "Tessamar",
                 "Редактор \"" + editor + "\" (таблица " + copy.m_strTable + ") в этой версии ещё не доступен",
@@ -160,7 +167,7 @@ bool OpenRowEditor(const SEditRowRequest& request) {
             return false;
         }
     }
-    return controller->ShowRowEditor(request);
+    return services.openers->ShowRowEditor(request);
 }
 
 SRequestResult SendRequestRows(CServerController& server, const std::string& table,

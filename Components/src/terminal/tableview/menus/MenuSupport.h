@@ -76,6 +76,9 @@ bool OpenRowEditor(const SEditRowRequest& request);
 // Asks the main window to open the view; it frees the options and their filter (may be null).
 bool PostTableView(std::unique_ptr<TableViewOptions> options, std::unique_ptr<QvDb2::CTableFilter> filter);
 
+// The owner of a box the menu of `list` asks: the list, else the main window.
+HWND OwnerOf(HWND list);
+
 // A result of the menus, on the status bar and in the event log.
 void Tell(const std::string& caption, const std::string& text, bool error);
 

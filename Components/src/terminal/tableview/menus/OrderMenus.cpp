@@ -7,7 +7,6 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/foundation/DoubleCompare.h"
 #include "terminal/foundation/Exception.h"
@@ -17,6 +16,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 
@@ -36,12 +36,6 @@ long long OrderNumber(const QvDb2::CTable& table, const QvDb2::CRow& row, std::i
 
 void InsertBeforeLastTwo(HMENU menu, UINT command, const char* text) {
     InsertAt(menu, GetMenuItemCount(menu) - 2, command, text);
-}
-
-HWND OwnerOf(HWND list) {
-    if (list) return list;
-    CQvAdminController* controller = GetAdminController();
-    return controller ? controller->GetMainWindow() : nullptr;
 }
 
 }  // namespace
@@ -321,13 +315,13 @@ void CTableViewContextMenuOrders::CancelAllActive(const SEditRowRequest& row, HW
     QvDb2::CTable* table = nullptr;
     QvDb2::CRow read;
     CServerController* server = ServerOf(row);
-    CQvAdminController* controller = GetAdminController();
-    if (!server || !controller || !ReadSelectedRow(row, table, read)) return;
+    app::IMessages* messages = TableMenuServices().messages;
+    if (!server || !messages || !ReadSelectedRow(row, table, read)) return;
     const std::string client = FieldText(*table, read, "I_CLIENT_NAME");
     std::string caption = GetMarketCaption(table->GetName());
     if (caption.empty()) caption = server->GetModel().GetMarket(row.m_strMarket).name;
-    if (controller->MessageBoxText(owner, texts::kCancelAllQuestion + caption + "?",
-                                   texts::kConfirmationCaption, MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (messages->MessageBoxText(owner, texts::kCancelAllQuestion + caption + "?",
+                                 texts::kConfirmationCaption, MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     // One cancel request cancels every active order of the client on its board: a board goes once.
     std::vector<QvDb2::CRow> all;

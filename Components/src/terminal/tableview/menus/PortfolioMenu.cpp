@@ -7,7 +7,6 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Menu.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
@@ -20,6 +19,7 @@
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
 #include "terminal/tableview/TableViewOptions.h"
+#include "terminal/tableview/menus/TableMenuServices.h"
 
 namespace tablemenus {
 
@@ -53,9 +53,9 @@ std::string RowInstrumentText(const QvDb2::CTable& table, const QvDb2::CRow& row
 }
 
 bool AskOkCancel(HWND owner, const std::string& text) {
-    CQvAdminController* controller = GetAdminController();
-    return controller &&
-           controller->MessageBoxText(owner, text, texts::kAttention, MB_ICONWARNING | MB_OKCANCEL) == IDOK;
+    app::IMessages* messages = TableMenuServices().messages;
+    return messages &&
+           messages->MessageBoxText(owner, text, texts::kAttention, MB_ICONWARNING | MB_OKCANCEL) == IDOK;
 }
 
 }  // namespace
@@ -250,8 +250,9 @@ void CTableViewContextMenuPortfolio::CloseSide(const SEditRowRequest& row, bool 
     QvDb2::CTable* table = nullptr;
     QvDb2::CRow read;
     CServerController* server = ServerOf(row);
-    CQvAdminController* controller = GetAdminController();
-    if (!server || !controller || !ReadSelectedRow(row, table, read)) return;
+    app::IServerAccess* servers = TableMenuServices().servers;
+    app::IMessages* messages = TableMenuServices().messages;
+    if (!server || !servers || !messages || !ReadSelectedRow(row, table, read)) return;
     if (!AskOkCancel(owner, longs ? texts::kCloseLongQuestion : texts::kCloseShortQuestion)) return;
     const long long client = FieldNumber(*table, read, "I_CLIENT_NAME", -1);
     const char* position = FirstColumn(*table, {"I_TOTAL", "I_CURRENT_PORTFOLIO", "I_CURRENT", "I_PLANNED"});
@@ -276,7 +277,7 @@ void CTableViewContextMenuPortfolio::CloseSide(const SEditRowRequest& row, bool 
         long long quantity = static_cast<long long>(std::fabs(size));
         if (derivatives) {
             double low = 0, high = 0;
-            if (controller->GetDerivativeQuoteValues(market, code, low, high, row.m_nServer))
+            if (servers->GetDerivativeQuoteValues(market, code, low, high, row.m_nServer))
                 price = longs ? low : high;
         } else if (!ClosingQuantity(size, server->GetModel().GetMarket(market).orderLot, instrument.lotSize,
                                     quantity)) {
@@ -286,7 +287,7 @@ void CTableViewContextMenuPortfolio::CloseSide(const SEditRowRequest& row, bool 
         connectors::IRouteServices* services = connectors::GetRouteServices();
         QvModel::CModel* model = services ? services->GetModel(row.m_nServer) : nullptr;
         if (!model || model->GetAccounts(static_cast<LONG>(client), market, accounts) == 0) {
-            controller->MessageBoxText(owner, texts::kNoAccounts, texts::kError, MB_ICONERROR | MB_OK);
+            messages->MessageBoxText(owner, texts::kNoAccounts, texts::kError, MB_ICONERROR | MB_OK);
             break;
         }
         const std::string name = code + " " + std::to_string(quantity);
@@ -310,8 +311,7 @@ LRESULT CTableViewContextMenuPortfolio::OnCommand(TableViewOptions& options, SEd
                                                   UINT notifyCode, UINT command, HWND list, bool& handled,
                                                   CTableView* view) {
     (void)options, (void)notifyCode, (void)handled, (void)view;
-    CQvAdminController* controller = GetAdminController();
-    const HWND owner = list ? list : controller ? controller->GetMainWindow() : nullptr;
+    const HWND owner = OwnerOf(list);
     const bool hasRow = row.m_nRowKey != SEditRowRequest::kNoRow;
     try {
         switch (command) {

@@ -11,6 +11,7 @@
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "terminal/app/AppServices.h"
 #include "terminal/res/app/Resource.h"
 
 namespace {
@@ -39,6 +40,11 @@ protected:
     void SetUp() override {
         ControllerTest::SetUp();
         MakeController();
+        app::AreaServices<AppArea>::set = {controller.get(), controller.get(), nullptr, nullptr};
+    }
+    void TearDown() override {
+        app::AreaServices<AppArea>::set = {};
+        ControllerTest::TearDown();
     }
     std::string Path(const char* name) const { return homes.Dir().file(name); }
     // A file of a root "config" with the given attributes after program_name and mainfrm, and body.

@@ -466,4 +466,29 @@ TEST(GraphTemplateSheet, TheSeriesPagesPreviewFollowsTheLookPageOfItsSheet) {
     EXPECT_EQ(after, kRed);
 }
 
+TEST(GraphTemplateSheet, TheNameTypedOnOnePageShowsOnEachPageAsItComesUp) {
+    CGraphTemplateData data(nullptr);
+    CGraphSettingsSheet sheet(kTemplateSheetNew, data, nullptr, "Шаблон", false,
+                              MakeGraphTemplatePages(data, nullptr));
+    const int nameId = 1537;
+    std::vector<std::string> shown;
+    QTimer::singleShot(0, [&] {
+        const platform::ui::PropertyPage* pages[] = {sheet.FindPage<CGraphSettingsWindow>(),
+                                                     sheet.FindPage<CGraphSettingsGraph>(),
+                                                     sheet.FindPage<CGraphSettingsTradeInfo>()};
+        ASSERT_TRUE(pages[0] && pages[1] && pages[2]);
+        const char* typed[] = {"Первый", "Второй", "Третий"};
+        for (int i = 0; i < 4; ++i) {
+            sheet.SetActivePage(i % 3);
+            const HWND window = sheet.GetActivePageWindow();
+            ASSERT_EQ(window, pages[i % 3]->m_hWnd) << i;
+            shown.push_back(ItemText(window, nameId));
+            if (i < 3) SetWindowText(GetDlgItem(window, nameId), typed[i]);
+        }
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    sheet.DoModal(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Новый шаблон", "Первый", "Второй", "Третий"}));
+}
+
 }  // namespace

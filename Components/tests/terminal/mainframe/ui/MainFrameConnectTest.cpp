@@ -32,6 +32,7 @@
 #include "terminal/mainframe/ui/HostedFrame.h"
 #include "terminal/mainframe/ui/IconResources.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/MainFrameServices.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 
 namespace {
@@ -532,6 +533,7 @@ TEST(ProgressWindow, FollowsTheApplicationControllersStepsWithTheFrameDisabled) 
     CForwardingWindows windows(parts.journal);
     CQvAdminController controller(parts, windows);
     app::SetProgramController(&controller);
+    app::AreaServices<MainFrameArea>::set = {&controller, &controller, &controller, &controller};
     std::vector<int> positions;
     bool disabledMeanwhile = false;
     bool enabledAfter = false;
@@ -549,6 +551,7 @@ TEST(ProgressWindow, FollowsTheApplicationControllersStepsWithTheFrameDisabled) 
         enabledAfter = IsWindowEnabled(frame.m_hWnd) && !frame.HasProgressWindow();
     };
     controller.Run();
+    app::AreaServices<MainFrameArea>::set = {};
     app::SetProgramController(nullptr);
     EXPECT_EQ(positions, (std::vector<int>{33, 66, 100}));
     EXPECT_TRUE(disabledMeanwhile);

@@ -10,8 +10,8 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/TreeView.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
 #include "terminal/app/StrategyInfo.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -28,6 +28,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/strategies/auto/AutoStrategyServices.h"
 #include "terminal/strategies/auto/AutoSupport.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/tables/Table.h"
@@ -97,9 +98,9 @@ void COperatingStrategyTradeWindowDlg::SetEditContext(const SEditRowRequest& req
 // A request for another strategy's row while the window is up selects that strategy.
 void COperatingStrategyTradeWindowDlg::OnEditContextSet() {
     if (!m_hWnd) return;
-    CQvAdminController* admin = GetAdminController();
+    app::IServerAccess* servers = AutoStrategyServices().servers;
     QvDb2::CTable* table =
-        admin ? ServerTable(admin->GetServerController(m_strategyServer), "S_STRATEGIES") : nullptr;
+        servers ? ServerTable(servers->GetServerController(m_strategyServer), "S_STRATEGIES") : nullptr;
     if (!table) return;
     try {
         const QvDb2::CRow row = table->GetRow(CVarType(static_cast<long long>(m_strategyRow)));
@@ -126,8 +127,8 @@ BOOL COperatingStrategyTradeWindowDlg::OnInitDialog(HWND, LPARAM) {
     FillStrategies();
     InitDialogControls();
     if (m_outside) FillOutsideConnectorSelectors();
-    CQvAdminController* admin = GetAdminController();
-    platform::ui::CenterWindow(m_hWnd, admin ? admin->GetMainWindow() : nullptr);
+    app::IMainWindowServices* window = AutoStrategyServices().window;
+    platform::ui::CenterWindow(m_hWnd, window ? window->GetMainWindow() : nullptr);
     ::ShowWindow(m_hWnd, SW_SHOW);
     SetDirection(kBuy);
     ::SetFocus(m_buyButton.m_hWnd);
@@ -138,8 +139,9 @@ BOOL COperatingStrategyTradeWindowDlg::OnInitDialog(HWND, LPARAM) {
 
 void COperatingStrategyTradeWindowDlg::FillStrategies() {
     m_strategies.clear();
-    CQvAdminController* admin = GetAdminController();
-    QvDb2::CTable* table = admin ? ServerTable(admin->GetTradingServerController(), "S_STRATEGIES") : nullptr;
+    app::IServerAccess* servers = AutoStrategyServices().servers;
+    QvDb2::CTable* table =
+        servers ? ServerTable(servers->GetTradingServerController(), "S_STRATEGIES") : nullptr;
     if (table)
         table->ForEachRow([&](const QvDb2::CRow& row) {
             m_strategies[RowField(*table, row, "I_STRATEGYID").GetInt64()] = {
@@ -226,8 +228,8 @@ void COperatingStrategyTradeWindowDlg::FillAccounts(LONG client) {
         return;
     }
     // The settings' default account when it is listed, else the first.
-    CQvAdminController* admin = GetAdminController();
-    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    app::IMainWindowServices* window = AutoStrategyServices().window;
+    CSettings* settings = window ? window->GetSettings() : nullptr;
     LRESULT chosen = CB_ERR;
     if (settings && settings->m_trade.UseDefaultAccount && !settings->m_trade.DefaultAccount.empty())
         chosen = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -246,7 +248,7 @@ bool COperatingStrategyTradeWindowDlg::OnClientChanged(const QvModel::SClientInf
 bool COperatingStrategyTradeWindowDlg::OnMarketChanged(const QvModel::CMarket& market) {
     if (!m_hWnd) return false;
     QvModel::CModel* model = GetModel();
-    CQvAdminController* admin = GetAdminController();
+    app::IServerAccess* servers = AutoStrategyServices().servers;
     if (market.code == "FEV") {
         // The board itself is not traded: its first group becomes the market.
         const HWND tree = GetMarketSelector().GetTree();
@@ -254,7 +256,7 @@ bool COperatingStrategyTradeWindowDlg::OnMarketChanged(const QvModel::CMarket& m
         QvController::CBaseController* server = GetController();
         const std::string text = GetMarketSelector().GetItemText(root);
         const CVarType code = server ? server->DictionaryCode("markets", CVarType(text.c_str())) : CVarType();
-        if (admin && !code.IsEmpty()) admin->SetCurrentMarket(0, code.GetString());
+        if (servers && !code.IsEmpty()) servers->SetCurrentMarket(0, code.GetString());
         return false;
     }
     if (m_outside) {
@@ -320,9 +322,9 @@ void COperatingStrategyTradeWindowDlg::ShowQuote() {
 }
 
 void COperatingStrategyTradeWindowDlg::RefreshPosition() {
-    CQvAdminController* admin = GetAdminController();
+    app::IServerAccess* servers = AutoStrategyServices().servers;
     QvModel::CModel* model = GetModel();
-    app::IServerController* trading = admin ? admin->GetTradingServerController() : nullptr;
+    app::IServerController* trading = servers ? servers->GetTradingServerController() : nullptr;
     connectors::IRouteServices* services = connectors::GetRouteServices();
     const bool qv = ConnectorsManager::IsQvConnectorActive() && services && services->GetServerController(1);
     CServerController* server = services ? services->GetServerController(qv ? 1 : 0) : nullptr;
@@ -371,11 +373,11 @@ void COperatingStrategyTradeWindowDlg::SetDirection(int direction) {
 // ---- sending ----
 
 bool COperatingStrategyTradeWindowDlg::Send() {
-    CQvAdminController* admin = GetAdminController();
+    app::IMessages* messages = AutoStrategyServices().messages;
     QvModel::CModel* model = GetModel();
-    if (!admin || !model) return false;
+    if (!messages || !model) return false;
     const auto refuse = [&](UINT text, int focus) {
-        admin->MessageBoxById(MB_OK | MB_ICONERROR, text, IDS_ORDER_ERROR);
+        messages->MessageBoxById(MB_OK | MB_ICONERROR, text, IDS_ORDER_ERROR);
         if (focus) ::SetFocus(GetDlgItem(focus));
         return false;
     };
@@ -390,8 +392,8 @@ bool COperatingStrategyTradeWindowDlg::Send() {
     // Nothing goes for no strategy, and no limit order without a price above nothing.
     const std::int64_t strategy = GetSelectedStrategy();
     if (strategy < 0) {
-        admin->MessageBoxText(m_hWnd, "Не выбрана стратегия", Resource(IDS_ORDER_ERROR),
-                              MB_OK | MB_ICONERROR);
+        messages->MessageBoxText(m_hWnd, "Не выбрана стратегия", Resource(IDS_ORDER_ERROR),
+                                 MB_OK | MB_ICONERROR);
         return false;
     }
     const double price = TypedNumberOr(priceText, 0);
@@ -446,8 +448,8 @@ void COperatingStrategyTradeWindowDlg::OnRequestedRow(const std::string& table, 
         m_quantity.EnableWindow(true);
         return;
     }
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(Resource(IDS_ORDER_ERROR), Resource(IDS_ORDER_NO_DATA), 0, 0, true, true);
+    if (app::IMessages* messages = AutoStrategyServices().messages)
+        messages->ShowError(Resource(IDS_ORDER_ERROR), Resource(IDS_ORDER_NO_DATA), 0, 0, true, true);
 }
 
 // ---- messages ----
@@ -485,14 +487,14 @@ BOOL COperatingStrategyTradeWindowDlg::ProcessWindowMessage(HWND window, UINT me
     return CQvDlgBase::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
-void RegisterStrategyTradeWindow(CQvAdminController& controller) {
-    controller.RegisterRowEditor("COperatingStrategyTradeWindowDlg", [](const SEditRowRequest& request) {
+void RegisterStrategyTradeWindow(app::IWindowOpeners& openers) {
+    openers.RegisterRowEditor("COperatingStrategyTradeWindowDlg", [](const SEditRowRequest& request) {
         // The strategy's name from its row; a row that cannot be read gives none.
         std::string name;
-        CQvAdminController* admin = GetAdminController();
+        app::IServerAccess* servers = AutoStrategyServices().servers;
         if (QvDb2::CTable* table =
-                admin ? ServerTable(admin->GetServerController(request.m_nServer), "S_STRATEGIES")
-                      : nullptr) {
+                servers ? ServerTable(servers->GetServerController(request.m_nServer), "S_STRATEGIES")
+                        : nullptr) {
             try {
                 name =
                     SStrategyInfo(*table, table->GetRow(CVarType(static_cast<long long>(request.m_nRowKey))))

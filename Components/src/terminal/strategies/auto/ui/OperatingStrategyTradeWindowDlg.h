@@ -15,7 +15,9 @@
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/foundation/ui/ToolTipControls.h"
 
-class CQvAdminController;
+namespace app {
+class IWindowOpeners;
+}
 
 class COperatingStrategyTradeWindowDlg : public CQvDlgBase {
 public:
@@ -77,4 +79,4 @@ private:
     CToolTipComboBox m_accounts, m_names, m_codes, m_instruments;
 };
 
-void RegisterStrategyTradeWindow(CQvAdminController& controller);
+void RegisterStrategyTradeWindow(app::IWindowOpeners& openers);

@@ -4,11 +4,11 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/TypedNumber.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/autostrategies/Resource.h"
+#include "terminal/strategies/auto/AutoStrategyServices.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ std::string SumText(double value) {
 }  // namespace
 
 void ShowCapitalMessage(const std::string& text) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(CapitalString(IDS_CAPITAL_ERROR), text, 0, 0, true, true);
+    if (app::IMessages* messages = AutoStrategyServices().messages)
+        messages->ShowError(CapitalString(IDS_CAPITAL_ERROR), text, 0, 0, true, true);
 }
 
 std::string CapitalBelowMinimumText(const std::string& strategy, double minimum) {

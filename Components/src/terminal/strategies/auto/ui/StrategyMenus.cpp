@@ -14,7 +14,6 @@
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/Resource.h"
-#include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/MainFrame.h"
 #include "terminal/app/Model.h"
@@ -28,6 +27,7 @@
 #include "terminal/res/connectors/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/strategies/auto/AutoStrategyServices.h"
 #include "terminal/strategies/auto/AutoSupport.h"
 #include "terminal/strategies/auto/ExtSystemsManager.h"
 #include "terminal/strategies/auto/InsertToSDealsTable.h"
@@ -109,8 +109,8 @@ void Append(HMENU menu, UINT id, UINT text, const std::string& suffix = {}) {
 void Grey(HMENU menu, UINT id) { EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED); }
 
 void Show(const std::string& caption, const std::string& text, int kind = 0) {
-    if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(caption, text, kind, 0, true, true);
+    if (app::IMessages* messages = AutoStrategyServices().messages)
+        messages->ShowError(caption, text, kind, 0, true, true);
 }
 
 // The change of a strategy's row; a change that did not go is told.
@@ -121,8 +121,8 @@ bool SendChange(QvDb2::CTable& table, const QvDb2::CRow& change, const std::stri
 }
 
 int Ask(UINT text, UINT caption, UINT type = MB_YESNO) {
-    CQvAdminController* admin = GetAdminController();
-    return admin ? admin->MessageBoxById(type, text, caption) : IDNO;
+    app::IMessages* messages = AutoStrategyServices().messages;
+    return messages ? messages->MessageBoxById(type, text, caption) : IDNO;
 }
 
 std::string PortfolioTableOf(const std::string& board) {
@@ -140,12 +140,10 @@ void Guard(const std::function<void()>& work) {
     try {
         work();
     } catch (const Win32::CException& e) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->GetEventLog().AddEvent(0, e.GetMessage(), "");
+        if (app::IMessages* messages = AutoStrategyServices().messages) messages->AddEvent(0, e.GetMessage());
     } catch (...) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->GetEventLog().AddEvent(0, "Unknown error while CTableViewContextMenuOperatingStrategies",
-                                          "");
+        if (app::IMessages* messages = AutoStrategyServices().messages)
+            messages->AddEvent(0, "Unknown error while CTableViewContextMenuOperatingStrategies");
     }
 }
 
@@ -167,7 +165,8 @@ CStrategyPortfolioSynchronizer::SContext SynchronizerContext(const std::string& 
     };
     context.boardOf = [](const std::string& code) {
         std::string market;
-        if (CQvAdminController* admin = GetAdminController()) admin->FindBoardOfSecurity(market, code);
+        if (app::IServerAccess* servers = AutoStrategyServices().servers)
+            servers->FindBoardOfSecurity(market, code);
         return market;
     };
     context.lastPrice = [manager](const std::string& market, const std::string& code) {
@@ -177,12 +176,12 @@ CStrategyPortfolioSynchronizer::SContext SynchronizerContext(const std::string& 
     if (ConnectorsManager::ConnectorInfo* connector = ConnectorsManager::GetActiveConnectorInfo())
         context.source = connector->GetId() + " " + connector->GetLogin();
     context.confirm = [](const std::string& text) {
-        CQvAdminController* admin = GetAdminController();
-        return admin && admin->MessageBoxText(nullptr, text, "Внимание", MB_OKCANCEL) == IDOK;
+        app::IMessages* messages = AutoStrategyServices().messages;
+        return messages && messages->MessageBoxText(nullptr, text, "Внимание", MB_OKCANCEL) == IDOK;
     };
     context.tell = [](const std::string& text) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->MessageBoxText(nullptr, text, "Внимание", MB_OK);
+        if (app::IMessages* messages = AutoStrategyServices().messages)
+            messages->MessageBoxText(nullptr, text, "Внимание", MB_OK);
     };
     context.log = [](const std::string& text) { Log("\n\nPortfolioSynchronizer. ", text); };
     context.now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
@@ -190,8 +189,8 @@ CStrategyPortfolioSynchronizer::SContext SynchronizerContext(const std::string& 
 }
 
 bool ConnectorsAllowed() {
-    CQvAdminController* admin = GetAdminController();
-    return admin && admin->AllowConnectors();
+    app::IServerAccess* servers = AutoStrategyServices().servers;
+    return servers && servers->AllowConnectors();
 }
 
 }  // namespace
@@ -277,9 +276,9 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
                                                             UINT command, HWND, bool&, CTableView*) {
     switch (command) {
         case ID_STRATEGY_YIELD_CHART:
-            if (CQvAdminController* admin = GetAdminController())
-                admin->PostToMainWindow(kShowStrategyChartMessage,
-                                        static_cast<WPARAM>(row.m_nRowKey & 0xFFFFFFFF), 1);
+            if (app::IMainWindowServices* window = AutoStrategyServices().window)
+                window->PostToMainWindow(kShowStrategyChartMessage,
+                                         static_cast<WPARAM>(row.m_nRowKey & 0xFFFFFFFF), 1);
             return 0;
         case ID_STRATEGY_OPERATIONS:
             OpenOperations(row);
@@ -327,14 +326,16 @@ LRESULT CTableViewContextMenuOperatingStrategies::OnCommand(TableViewOptions&, S
                 static_cast<std::int32_t>(Number(*table, strategy, "I_STRATEGYID")), board);
             break;
         }
-        case ID_STRATEGY_PORTFOLIO:
-            if (CQvAdminController* admin = GetAdminController()) {
-                const std::string board = RowText(*table, strategy, "TRADEBOARD");
-                admin->SetCurrentMarket(admin->GetCurrentServerIndex(), board.c_str());
-                admin->PostToMainWindow(kShowStrategyPortfolioMessage,
-                                        static_cast<WPARAM>(Number(*table, strategy, "I_STRATEGYID")), 0);
-            }
+        case ID_STRATEGY_PORTFOLIO: {
+            const app::ServiceSet& services = AutoStrategyServices();
+            if (!services.servers || !services.window) break;
+            const std::string board = RowText(*table, strategy, "TRADEBOARD");
+            services.servers->SetCurrentMarket(services.servers->GetCurrentServerIndex(), board.c_str());
+            services.window->PostToMainWindow(kShowStrategyPortfolioMessage,
+                                              static_cast<WPARAM>(Number(*table, strategy, "I_STRATEGYID")),
+                                              0);
             break;
+        }
         default:
             break;
     }
@@ -350,23 +351,24 @@ void CTableViewContextMenuOperatingStrategies::OpenTradeWindow(const SEditRowReq
              "В режиме 'Отправлять все сделки' для торговли используйте свой терминал.");
         return;
     }
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return;
+    const app::ServiceSet& services = AutoStrategyServices();
+    if (!services.servers || !services.openers) return;
     SEditRowRequest request;
-    request.m_nServer = ConnectorsManager::IsQvConnectorActive() && admin->GetServerController(1) ? 1 : 0;
+    request.m_nServer =
+        ConnectorsManager::IsQvConnectorActive() && services.servers->GetServerController(1) ? 1 : 0;
     request.m_strTable = "S_STRATEGIES";
     request.m_nRowKey = row.m_nRowKey;
     request.m_nOperation = SEditRowRequest::kEdit;
     request.m_nKind = 0;
     request.m_strMarket = board.empty() ? row.m_strMarket : board;
-    admin->ShowRowEditor(request);
+    services.openers->ShowRowEditor(request);
 }
 
 void CTableViewContextMenuOperatingStrategies::OpenOperations(const SEditRowRequest& row) {
-    CQvAdminController* admin = GetAdminController();
+    const app::ServiceSet& services = AutoStrategyServices();
     QvDb2::CTable* trades = TradingTable("S_TRADES");
     QvDb2::CTable* strategies = TradingTable("S_STRATEGIES");
-    if (!admin || !trades) return;
+    if (!services.servers || !services.openers || !trades) return;
     QvDb2::CTableFilter filter;
     QvDb2::CRow strategy;
     const bool selected = strategies && ReadRow(*strategies, row.m_nRowKey, strategy);
@@ -376,11 +378,12 @@ void CTableViewContextMenuOperatingStrategies::OpenOperations(const SEditRowRequ
                               CVarType(static_cast<LONG>(Number(*strategies, strategy, "I_STRATEGYID"))));
     }
     app::TableViewOptions options;
-    options.serverIndex = ConnectorsManager::IsQvConnectorActive() ? 1 : admin->GetCurrentServerIndex();
+    options.serverIndex =
+        ConnectorsManager::IsQvConnectorActive() ? 1 : services.servers->GetCurrentServerIndex();
     options.table = trades->GetName();
     options.filter = selected ? &filter : nullptr;
     options.market = row.m_strMarket;
-    admin->OpenTableView(options, nullptr);
+    services.openers->OpenTableView(options, nullptr);
 }
 
 void CTableViewContextMenuOperatingStrategies::ChangeFlags(QvDb2::CTable& table, const QvDb2::CRow& strategy,
@@ -490,12 +493,12 @@ void CTableViewContextMenuOperatingStrategies::StartOrPause(QvDb2::CTable& table
 
 void CTableViewContextMenuOperatingStrategies::OpenSettings(QvDb2::CTable& table,
                                                             const QvDb2::CRow& strategy) {
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return;
+    app::IMainWindowServices* window = AutoStrategyServices().window;
+    if (!window) return;
     const auto id = static_cast<std::uint32_t>(Number(table, strategy, "I_STRATEGYID"));
     const double drawdown = Real(table, strategy, "I_DRAWDOWNLEVEL1");
     const std::string caption = MenuText(IDS_STRATEGY_SETTINGS);
-    CStratSettingsSheet sheet(id, drawdown, caption.c_str(), {admin->GetSettings(), Manager()});
+    CStratSettingsSheet sheet(id, drawdown, caption.c_str(), {window->GetSettings(), Manager()});
     if (sheet.Run(GetActiveWindow()) != 1) return;
     const double level = sheet.GetSignalsPage().GetDrawdownLevel();
     if (level == drawdown) return;
@@ -618,8 +621,8 @@ void CTableViewContextMenuOperatingStrategies::LoadDeals(QvDb2::CTable& table, c
         return client >= 0 && clients.count(static_cast<ULONG>(client)) != 0;
     };
     context.showErrors = [](const std::string& faults) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->MessageBoxText(nullptr, faults, "Загрузка сделок", MB_OK | MB_ICONINFORMATION);
+        if (app::IMessages* messages = AutoStrategyServices().messages)
+            messages->MessageBoxText(nullptr, faults, "Загрузка сделок", MB_OK | MB_ICONINFORMATION);
     };
     CInsertToSDealsTable loader(context);
     loader.InsertFromText(text);
@@ -728,8 +731,8 @@ LRESULT CTableViewContextMenuSPortfolio::OnCommand(TableViewOptions&, SEditRowRe
                 break;
             case ID_STRATEGY_SYNCHRONIZE: {
                 std::string market;
-                if (CQvAdminController* admin = GetAdminController())
-                    admin->FindBoardOfSecurity(market, code);
+                if (app::IServerAccess* servers = AutoStrategyServices().servers)
+                    servers->FindBoardOfSecurity(market, code);
                 CStrategyPortfolioSynchronizer().Synchronize(
                     SynchronizerContext(market), RowText(*table, position, "I_CLIENT_NAME"), id, market);
                 break;
@@ -752,8 +755,8 @@ void CTableViewContextMenuAccountBalance::BuildMenu(SEditRowRequest& row, HMENU 
 LRESULT CTableViewContextMenuAccountBalance::OnCommand(TableViewOptions&, SEditRowRequest& row, UINT,
                                                        UINT command, HWND, bool&, CTableView*) {
     if (command != ID_ACCOUNT_TRANSFER) return 0;
-    CQvAdminController* admin = GetAdminController();
-    if (!admin) return 0;
+    app::IWindowOpeners* openers = AutoStrategyServices().openers;
+    if (!openers) return 0;
     SEditRowRequest request;
     request.m_nServer = 0;
     request.m_strTable = row.m_strTable;
@@ -761,7 +764,7 @@ LRESULT CTableViewContextMenuAccountBalance::OnCommand(TableViewOptions&, SEditR
     request.m_nOperation = SEditRowRequest::kNew;
     request.m_nKind = 0;
     request.m_strMarket = row.m_strMarket;
-    admin->ShowRowEditor(request);
+    openers->ShowRowEditor(request);
     return 0;
 }
 
