@@ -208,10 +208,6 @@ public:
     const std::string* GetRememberedAccount() const override {
         return m_hasRememberedAccount ? &m_rememberedAccount : nullptr;
     }
-    void SetRememberedAccount(const std::string* text) override {
-        m_hasRememberedAccount = text != nullptr;
-        m_rememberedAccount = text ? *text : std::string();
-    }
     // The first market of the external systems manager's list whose instrument of that security code
     // the current model knows; empty when none.
     std::string& FindMarketForSecCode(std::string& market, const std::string& secCode) override;
@@ -288,7 +284,6 @@ public:
     app::IRowEditor* GetSecondEditor() const { return m_secondEditor; }
     // Called by every editor as it goes: its slot is cleared.
     void OnRowEditorDestroyed(app::IRowEditor* editor) override;
-    void ReleaseEditor(app::IRowEditor* editor) { OnRowEditorDestroyed(editor); }
     void CloseRowEditors();
     void PassToOpenEditor(const std::string& table, DWORD keyLow, DWORD keyHigh, const QvDb2::CRow* row);
     void PassRowAnswer(int server, const std::string& table, std::int64_t key, const QvDb2::CRow* row,
@@ -301,10 +296,6 @@ public:
     // A modal window that sent a row (a transaction form) hears the server's answers as the open editor
     // does, while it waits; an empty listener: none.
     void SetRowAnswerListener(RowAnswerListener listener) override { m_rowAnswerListener = std::move(listener); }
-    void NotifyEditedRowChanged(const std::string& table, DWORD keyLow, DWORD keyHigh,
-                                const QvDb2::CRow* row) {
-        PassToOpenEditor(table, keyLow, keyHigh, row);
-    }
     // Closes the dialog open for the same order and shows the new one; false when the request made
     // none, else what showing returned.
     int ShowOrderConfirmDialog(app::IOrderConfirmRequest& request) override;

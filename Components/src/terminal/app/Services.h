@@ -140,7 +140,6 @@ public:
     virtual bool SetCurrentMarket(int serverIndex, const char* code) = 0;
     virtual bool SetCurrentClient(int clientId) = 0;
     virtual const std::string* GetRememberedAccount() const = 0;
-    virtual void SetRememberedAccount(const std::string* text) = 0;
     virtual std::string& FindMarketForSecCode(std::string& market, const std::string& secCode) = 0;
     std::string& FindBoardOfSecurity(std::string& market, const std::string& secCode) {
         return FindMarketForSecCode(market, secCode);
@@ -175,6 +174,15 @@ struct ServiceSet {
     IWindowOpeners* openers = nullptr;
     IServerAccess* servers = nullptr;
 };
+
+// Resource text `id` through an area's services; `fallback` where there is none or no program.
+inline std::string LoadServiceText(const ServiceSet& services, UINT id, const char* fallback = "") {
+    if (const IMessages* messages = services.messages) {
+        std::string text = messages->LoadString(id);
+        if (!text.empty()) return text;
+    }
+    return fallback;
+}
 
 // An area's services, by the area's own tag type: set by the composition as the controller comes,
 // cleared before it goes. Areas read it through their own accessor (OrderBookServices() and the like).

@@ -19,11 +19,7 @@ inline int ChartLanguage() {
 
 // Resource text `id`, or `fallback` where there is none or no program.
 inline std::string ChartText(UINT id, const char* fallback) {
-    if (const app::IMessages* messages = ChartWindowServices().messages) {
-        std::string text = messages->LoadString(id);
-        if (!text.empty()) return text;
-    }
-    return fallback;
+    return app::LoadServiceText(ChartWindowServices(), id, fallback);
 }
 
 // A failure the user did not ask about goes to the event log and the last-error record only.

@@ -12,7 +12,4 @@ struct ConnectorsArea;
 inline const app::ServiceSet& ConnectorServices() { return app::AreaServices<ConnectorsArea>::set; }
 
 // Resource text `id` in the language in use; empty without the program.
-inline std::string ConnectorText(UINT id) {
-    const app::IMessages* messages = ConnectorServices().messages;
-    return messages ? messages->LoadString(id) : std::string();
-}
+inline std::string ConnectorText(UINT id) { return app::LoadServiceText(ConnectorServices(), id); }
