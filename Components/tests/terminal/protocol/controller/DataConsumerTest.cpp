@@ -1,4 +1,4 @@
-// The consumer registry: which consumers hear which notification, the one-table cache, failures
+// The consumer registry: which consumers hear which notification, the tables' caches, failures
 // written to "ErrorLog.txt", and consumers that come and go during a pass.
 
 #include <gtest/gtest.h>
@@ -115,6 +115,33 @@ TEST_F(ConsumerRegistry, TheOneTableCacheFollowsAddAndRemoveAndTheTablesIdentity
     support.DoUpdate(*y, Row(6), Row(6), false);
     y->~CTable();
     EXPECT_EQ(consumer.Take(), Events{"update X 5 new"});
+}
+
+TEST_F(ConsumerRegistry, RowsAlternatingBetweenTablesReachEachTablesConsumersAsTheyComeAndGo) {
+    const auto a = MakeTable("A");
+    const auto b = MakeTable("B");
+    CRecorder ofA(&support, {"A"});
+    CRecorder ofB(&support, {"B"});
+    auto alternate = [&](int key) {
+        support.DoUpdate(*a, Row(key), Row(key), false);
+        support.DoUpdate(*b, Row(key + 1), Row(key + 1), false);
+    };
+    alternate(1);
+    alternate(3);
+    EXPECT_EQ(ofA.Take(), (Events{"update A 1 new", "update A 3 new"}));
+    EXPECT_EQ(ofB.Take(), (Events{"update B 2 new", "update B 4 new"}));
+    // A consumer that comes, one that takes another table and one that goes are heard at once.
+    auto late = std::make_unique<CRecorder>(&support, std::vector<const char*>{"B"});
+    ofA.AddTable("B");
+    alternate(5);
+    EXPECT_EQ(ofA.Take(), (Events{"update A 5 new", "update B 6 new"}));
+    EXPECT_EQ(ofB.Take(), Events{"update B 6 new"});
+    EXPECT_EQ(late->Take(), Events{"update B 6 new"});
+    late.reset();
+    ofB.RemoveTable("B");
+    alternate(7);
+    EXPECT_EQ(ofA.Take(), (Events{"update A 7 new", "update B 8 new"}));
+    EXPECT_EQ(ofB.Take(), Events{});
 }
 
 TEST_F(ConsumerRegistry, AFailingConsumerIsWrittenToTheErrorLogAndTheOthersAreServed) {
