@@ -164,7 +164,12 @@ void CProgramRoutes::ShowError(const std::string& caption, const std::string& te
 }
 
 void CProgramRoutes::PostToGui(std::function<void()> work) {
-    CCustomCallbackQueue::Instance().Post(new CWorkCallback(std::move(work)));
+    // The queue is the process's: work still waiting when these routes go (a program closed, and
+    // another made in the same process) is dropped rather than run against them.
+    CCustomCallbackQueue::Instance().Post(new CWorkCallback(
+        [alive = std::weak_ptr<const bool>(m_alive), work = std::move(work)] {
+            if (alive.lock()) work();
+        }));
 }
 
 connectors::IStrategyOrders& CProgramRoutes::GetStrategies() {

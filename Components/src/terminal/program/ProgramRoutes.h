@@ -56,6 +56,8 @@ private:
     const CControllerSlot& m_controller;
     std::unique_ptr<CRouter> m_router;
     connectors::IStrategyOrders* m_strategies = nullptr;
+    // Ends with the routes; work posted to the GUI runs only while it lives.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace program
