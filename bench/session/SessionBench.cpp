@@ -309,13 +309,14 @@ double Percentile(const std::vector<double>& sorted, double p) {
 }
 
 // Posts a callback to the window thread every 20 ms, as a timer or another thread of the program
-// does, and writes down how long each waited for its run.
+// does, and writes down how long each waited for its run. The queue is the process's: a stamp
+// still waiting when the probe goes runs in the next program, so the stamps share the waits.
 class CWindowThreadProbe {
 public:
     CWindowThreadProbe()
         : m_poster([this] {
               while (!m_done) {
-                  CCustomCallbackQueue::Instance().Post(new CStamp(*this));
+                  CCustomCallbackQueue::Instance().Post(new CStamp(m_waits));
                   std::this_thread::sleep_for(std::chrono::milliseconds(20));
               }
           }) {}
@@ -328,8 +329,8 @@ public:
     std::string Summary() {
         std::vector<double> waits;
         {
-            std::lock_guard<std::mutex> hold(m_lock);
-            waits = m_waits;
+            std::lock_guard<std::mutex> hold(m_waits->lock);
+            waits = m_waits->values;
         }
         std::sort(waits.begin(), waits.end());
         char text[128];
@@ -340,24 +341,28 @@ public:
     }
 
 private:
+    struct SWaits {
+        std::mutex lock;
+        std::vector<double> values;
+    };
+
     class CStamp : public CustomCallback {
     public:
-        explicit CStamp(CWindowThreadProbe& probe) : m_probe(probe), m_posted(Clock::now()) {}
+        explicit CStamp(std::shared_ptr<SWaits> waits) : m_waits(std::move(waits)), m_posted(Clock::now()) {}
         void Run() override {
             {
-                std::lock_guard<std::mutex> hold(m_probe.m_lock);
-                m_probe.m_waits.push_back(Milliseconds(Clock::now() - m_posted));
+                std::lock_guard<std::mutex> hold(m_waits->lock);
+                m_waits->values.push_back(Milliseconds(Clock::now() - m_posted));
             }
             delete this;
         }
 
     private:
-        CWindowThreadProbe& m_probe;
+        std::shared_ptr<SWaits> m_waits;
         Clock::time_point m_posted;
     };
 
-    std::mutex m_lock;
-    std::vector<double> m_waits;
+    std::shared_ptr<SWaits> m_waits = std::make_shared<SWaits>();
     std::atomic<bool> m_done{false};
     std::thread m_poster;
 };
