@@ -41,10 +41,12 @@ void CChangeValues::Make(const CRow& change, const CRow& current) {
     const CVarType* now = &change.GetField(0);
     const CVarType* before = stored > 0 ? &current.GetField(0) : nullptr;
     const unsigned* columns = m_columns.data();
-    const std::size_t columnCount = m_columns.size();
+    // The columns are in order: those the change has fields for come first.
+    const auto within = static_cast<unsigned>(std::lower_bound(m_columns.begin(), m_columns.end(), count) -
+                                              m_columns.begin());
     SPending* pending = m_pending.data();
     unsigned made = 0;
-    for (unsigned n = 0; n < columnCount && columns[n] < count; ++n) {
+    for (unsigned n = 0; n < within; ++n) {
         const unsigned m = columns[n];
         if (!now[m].HasValue()) continue;
         SPending& p = pending[made++];
