@@ -7,22 +7,59 @@ namespace QvDb2 {
 
 namespace {
 
-// FNV-1a over the name, a zero byte and the board: the hash of the joined pair without joining it.
-std::uint64_t PairHash(std::string_view name, std::string_view board) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto add = [&hash](std::string_view bytes) {
-        for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+// Up to 8 bytes as one word: 4 to 8 by two loads that may overlap, fewer by the first, middle and last
+// byte. For texts of one length the words are equal exactly when the bytes are.
+[[gnu::always_inline]] inline std::uint64_t Word(const char* bytes, std::size_t count) {
+    if (count >= 4) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + count - 4, 4);
+        return first | static_cast<std::uint64_t>(last) << 32;
+    }
+    if (count == 0) return 0;
+    const auto byte = [bytes](std::size_t n) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[n]));
     };
-    add(name);
-    hash *= 1099511628211ull;  // the zero byte
-    add(board);
-    return hash;
+    return byte(0) | byte(count / 2) << 8 | byte(count - 1) << 16;
+}
+
+[[gnu::always_inline]] inline std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+    return hash ^ hash >> 29;
+}
+
+// The hash of a text after `hash`; the length counts, so that a pair's name and board cannot trade bytes.
+[[gnu::always_inline]] inline std::uint64_t Hash(std::uint64_t hash, std::string_view text) {
+    const char* bytes = text.data();
+    std::size_t count = text.size();
+    hash = Mix(hash, count);
+    for (; count > 8; bytes += 8, count -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        hash = Mix(hash, word);
+    }
+    return Mix(hash, Word(bytes, count));
+}
+
+std::uint64_t PairHash(std::string_view name, std::string_view board) { return Hash(Hash(0, name), board); }
+
+// Short texts compared in line: a quote's name and board are a few bytes each.
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t count) {
+    for (; count > 8; a += 8, b += 8, count -= 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    return Word(a, count) == Word(b, count);
 }
 
 bool IsPair(const std::string& pair, std::string_view name, std::string_view board) {
     return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
-           std::memcmp(pair.data(), name.data(), name.size()) == 0 &&
-           std::memcmp(pair.data() + name.size() + 1, board.data(), board.size()) == 0;
+           SameBytes(pair.data(), name.data(), name.size()) &&
+           SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
 }
 
 }  // namespace

@@ -86,8 +86,6 @@ CTable::~CTable() {
     }
     UnlinkTable();
     m_rowSet.reset();
-    m_changeValues.reset();
-    m_changeMarks.reset();
     if (InterlockedDecrement(&g_tableCount) == 0) CStoredRows::ReleaseLog();
 }
 
@@ -173,8 +171,7 @@ bool CTable::Open() {
     }
     if (m_diskStored) result = true;
     if (m_isIndexTable) {
-        m_changeValues = std::make_unique<CRowSet>(*this);
-        m_changeMarks = std::make_unique<CRowSet>(*this);
+        m_changeValues.SetColumns(m_realColumns, static_cast<unsigned>(m_columns.size()));
         m_indexKeys.SetBoardColumn(GetColumnIndex("TRADEBOARD", -1));
     }
     if (m_dataSource) {
@@ -204,10 +201,7 @@ bool CTable::Close(bool deleteFile) {
         index->Close(false);
         if (m_dataSource) m_dataSource->RemoveTable(index);
     }
-    if (m_isIndexTable) {
-        m_changeValues.reset();
-        m_changeMarks.reset();
-    }
+    if (m_isIndexTable) m_changeValues.Clear();
     m_storedRows.Close(deleteFile);
     return true;
 }
@@ -471,8 +465,7 @@ bool CTable::clearRows() {
     bool result = false;
     if (m_keepsRows && m_rowSet) result = m_rowSet->Clear();
     if (m_isIndexTable) {
-        if (m_changeValues) m_changeValues->Clear();
-        if (m_changeMarks) m_changeMarks->Clear();
+        m_changeValues.Clear();
         m_indexKeys.Clear();
         m_lastIndexKey = -1;
     }
@@ -523,46 +516,8 @@ std::int32_t CTable::assignIndexKey(const CRow& row, bool& isNew) { return m_ind
 
 std::int32_t CTable::findIndexKey(const CRow& row) const { return m_indexKeys.Find(row); }
 
-void CTable::AddAuxRows(std::int64_t key) {
-    CRow empty(GetColumnCount());
-    if (empty.GetFieldCount() == 0) return;
-    empty.SetField(0, KeyValue(key));
-    // A name that returns after its row was deleted starts again without change values.
-    m_changeValues->DeleteRow(empty);
-    m_changeMarks->DeleteRow(empty);
-    m_changeValues->AddRow(empty);
-    m_changeMarks->AddRow(empty);
-}
-
-void CTable::MakeAuxChanges(const CRow& change, const CRow& current) {
-    m_auxChanges.clear();
-    const unsigned count = change.GetFieldCount();
-    for (const unsigned m : m_realColumns) {
-        if (m >= count) break;
-        const CVarType& now = change.GetField(m);
-        if (!now.HasValue()) continue;
-        const CVarType* before = m < current.GetFieldCount() ? &current.GetField(m) : nullptr;
-        if (before && before->HasValue() && now != *before)
-            m_auxChanges.push_back({m, now.GetDouble() - before->GetDouble(), true});
-        else
-            m_auxChanges.push_back({m, 0, false});
-    }
-}
-
-void CTable::StoreAuxChanges(std::int64_t key) {
-    // Written into the rows of the key in place; a column beyond them is left out, as only the
-    // change values would be lost.
-    if (CRow* marks = m_changeMarks->FindRow(key))
-        for (const SAuxChange& c : m_auxChanges)
-            if (c.column < marks->GetFieldCount()) marks->GetField(c.column) = CVarType(c.changed ? 1 : 0);
-    if (CRow* values = m_changeValues->FindRow(key))
-        for (const SAuxChange& c : m_auxChanges)
-            if (c.changed && c.column < values->GetFieldCount())
-                values->GetField(c.column) = CVarType(c.value);
-}
-
 bool CTable::InsertIndexRow(const CRow& row, bool silent) {
-    if (!m_rowSet || !m_changeValues || !m_changeMarks) return false;
+    if (!m_rowSet) return false;
     bool isNew = false;
     const std::int32_t key = assignIndexKey(row, isNew);
     m_lastIndexKey = key;
@@ -572,7 +527,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (current) {
         // The change values are taken from the stored row before the merge, so the old row is copied
         // only for a representation that reads it, and the change is merged under its key uncopied.
-        MakeAuxChanges(row, *current);
+        m_changeValues.Make(row, *current);
         const bool notify = !silent && !m_representations.empty();
         CRow old;
         const bool takesOld =
@@ -580,7 +535,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
                                   [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
         CRow* stored = nullptr;
         if (m_rowSet->UpdateRow(key, row, &stored, takesOld ? &old : nullptr)) {
-            StoreAuxChanges(key);
+            m_changeValues.Store(key);
             if (silent) m_silentChanges = true;
             if (notify) {
                 CRow keyed = row;
@@ -594,7 +549,8 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     copy.SetField(0, KeyValue(key));
     const bool result = m_rowSet->AddRow(copy);
     if (result) {
-        AddAuxRows(key);
+        // A name that returns after its row was deleted starts again without change values.
+        m_changeValues.Reset(key);
         if (silent)
             m_silentChanges = true;
         else
@@ -608,27 +564,11 @@ std::int32_t CTable::FindIndexedKey(const char* name, const char* board) const {
 }
 
 CVarType CTable::GetAuxValue(std::int64_t key, int column, CVarType* mark) const {
-    if (mark) *mark = CVarType();
-    if (!m_isIndexTable || column <= 0 || static_cast<std::size_t>(column) >= m_columnTypes.size() ||
-        !m_changeValues || !m_changeMarks)
-        return CVarType();
-    switch (m_columnTypes[static_cast<unsigned>(column)]) {
-        case VT_R8:
-        case VT_UI4:
-        case VT_I4:
-        case VT_UI8:
-        case VT_I8:
-            break;
-        default:
-            return CVarType();
-    }
-    try {
-        if (mark) *mark = m_changeMarks->FindRowConst(KeyValue(key)).GetField(static_cast<unsigned>(column));
-        return m_changeValues->FindRowConst(KeyValue(key)).GetField(static_cast<unsigned>(column));
-    } catch (...) {
+    if (!m_isIndexTable) {
         if (mark) *mark = CVarType();
         return CVarType();
     }
+    return m_changeValues.Get(key, column, mark);
 }
 
 bool CTable::FillEmptyFields(CRow& row) {

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "terminal/tables/ChangeValues.h"
 #include "terminal/tables/IndexKeys.h"
 #include "terminal/tables/StoredRows.h"
 #include "terminal/tables/storage/TableStore.h"
@@ -230,11 +231,6 @@ private:
     void DecideChangePath();
     bool ChangeCheckedRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
     bool InsertIndexRow(const CRow& row, bool silent);
-    // The change values and marks of a change against the row as stored now, into m_auxChanges; a
-    // column without a new change value keeps its old one. Stored once the change is.
-    void MakeAuxChanges(const CRow& change, const CRow& current);
-    void StoreAuxChanges(std::int64_t key);
-    void AddAuxRows(std::int64_t key);
     // Tells the representations of a change, with the change in progress meanwhile.
     void NotifyRowChanged(const CRow& stored, const CRow& change, const CRow* oldRow);
 
@@ -259,16 +255,7 @@ private:
     bool m_isIndexTable;
     CIndexKeys m_indexKeys;
     std::int32_t m_lastIndexKey = -1;
-    // Per key of an index table: the last change of each R8 column, and whether its latest update
-    // changed it.
-    std::unique_ptr<CRowSet> m_changeValues;
-    std::unique_ptr<CRowSet> m_changeMarks;
-    struct SAuxChange {
-        unsigned column;
-        double value;
-        bool changed;  // the mark: 1 with a change value, 0 without
-    };
-    std::vector<SAuxChange> m_auxChanges;
+    CChangeValues m_changeValues;
     std::uint32_t m_maxTxId = 0;
     const CRow* m_changeInProgress = nullptr;
     // A row set in memory, and no index table, record store, final order states, transaction column

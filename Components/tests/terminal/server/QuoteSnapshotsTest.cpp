@@ -255,6 +255,33 @@ TEST_F(QuoteSnapshots, ARowEventOutdatesTheSnapshotOfItsOwnCodeWhicheverRowTheIn
     EXPECT_EQ(quote.last, 1.75);
 }
 
+TEST_F(QuoteSnapshots, AQuotesTableClosedAndOpenedAgainKeepsOutdatingTheSnapshotsOfItsRows) {
+    const auto quote = [&](const char* name, double last) {
+        bench.Quote(
+            "QUOTES_TQBR",
+            {{"I_NAME", CVarType(name)}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(last)}});
+    };
+    const auto cachedLast = [&](const char* name) {
+        SQuoteInfo cached;
+        return Valuation().GetCachedFullQuote("TQBR", name, cached, false) ? cached.last : -1;
+    };
+    quote("GMKN", 150);
+    EXPECT_EQ(cachedLast("GMKN"), 150);
+    EXPECT_EQ(cachedLast("SBER"), 1.5);
+    // Closing the table drops its index (the table keeps no rows of its own, so it stays open); the
+    // one made again hands the keys out anew, in another order.
+    QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
+    ASSERT_TRUE(quotes.Close(false));
+    ASSERT_EQ(quotes.GetLinkedTable(), nullptr);
+    bench.controller->GetDataSource()->CreateIndexTable(quotes, quotes.GetColumnIndex("I_NAME", -1));
+    quote("GMKN", 151);
+    quote("SBER", 1.25);
+    EXPECT_EQ(cachedLast("GMKN"), 151);
+    EXPECT_EQ(cachedLast("SBER"), 1.25);
+    quote("GMKN", 152);
+    EXPECT_EQ(cachedLast("GMKN"), 152);
+}
+
 TEST_F(QuoteSnapshots, AfterAChangeALookUpReadsTheFieldsItAsksForAndALaterOneTheRest) {
     SQuoteInfo quote;
     ASSERT_TRUE(Valuation().GetCachedFullQuote("TQBR", "SBER", quote, true));

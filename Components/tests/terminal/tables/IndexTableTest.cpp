@@ -178,6 +178,44 @@ TEST_F(IndexTableTest, ChangeValuesAndMarksFollowEachUpdate) {
     EXPECT_TRUE(base->GetAuxValue(0, last, nullptr).IsEmpty());
 }
 
+TEST_F(IndexTableTest, ChangeValuesStayWithTheirKeyAcrossBoardsNewNamesAndAReopenedTable) {
+    Make(true);
+    const auto change = [&](const char* name, const char* board) {
+        CVarType mark;
+        const CVarType value = index->GetAuxValue(index->FindIndexedKey(name, board), last, &mark);
+        return value.IsEmpty() ? std::string("none")
+                               : std::to_string(value.GetDouble()) + "/" + mark.GetString();
+    };
+    int key = 1;
+    const auto quote = [&](const char* name, const char* board, double price) {
+        ASSERT_TRUE(Store(key++, name, board, CVarType(price)));
+    };
+    quote("A", "TQBR", 10.0);
+    quote("A", "TQBR", 10.5);
+    // The same name on another board is another key with change values of its own.
+    quote("A", "SMAL", 20.0);
+    quote("A", "SMAL", 19.0);
+    EXPECT_EQ(change("A", "TQBR"), "0.500000/1");
+    EXPECT_EQ(change("A", "SMAL"), "-1.000000/1");
+    // Many new names later (the keys' cells grown several times) the first keys keep theirs.
+    for (int n = 0; n < 300; ++n) quote(("N" + std::to_string(n)).c_str(), "TQBR", n);
+    EXPECT_EQ(change("A", "TQBR"), "0.500000/1");
+    EXPECT_EQ(change("N299", "TQBR"), "none");
+    quote("A", "TQBR", 10.5);
+    EXPECT_EQ(change("A", "TQBR"), "0.500000/0") << "an update without a change keeps the value";
+    EXPECT_EQ(change("A", "SMAL"), "-1.000000/1") << "the other board's quote is not touched";
+
+    // Reopened, the index keeps its keys but none of the rows: each starts again without changes.
+    index->Close(false);
+    ASSERT_TRUE(index->Open());
+    EXPECT_EQ(change("A", "TQBR"), "none");
+    quote("A", "SMAL", 18.0);
+    EXPECT_EQ(change("A", "SMAL"), "none");
+    quote("A", "SMAL", 18.25);
+    EXPECT_EQ(change("A", "SMAL"), "0.250000/1");
+    EXPECT_EQ(change("A", "TQBR"), "none");
+}
+
 TEST_F(IndexTableTest, UnusableNamesAreRefused) {
     Make(false);
     struct Case {

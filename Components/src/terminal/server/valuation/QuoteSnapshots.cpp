@@ -287,7 +287,7 @@ const SQuoteInfo* CServerValuation::FindSnapshotQuote(const std::string& marketC
         if (rows) {
             m_snapshotTables[table] = {
                 rows->GetColumnIndex("I_NAME", -1), rows->GetColumnIndex("TRADEBOARD", -1), nullptr, 0, {}};
-            m_lastEventTable.clear();
+            m_lastEventTable = nullptr;
         }
     }
     if (snapshot.found && snapshot.rowKey >= 0)
@@ -310,10 +310,14 @@ bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const s
 
 void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
     if (m_snapshotTables.empty()) return;
-    if (m_lastEventTable.empty() || m_lastEventTable != table.GetName()) {
+    // A table of another schema may stand where the last one stood.
+    const CServerDataSource* dataSource = GetDataSource();
+    const std::uint64_t schema = dataSource ? dataSource->GetSchemaVersion() : 0;
+    if (&table != m_lastEventTable || schema != m_lastEventSchema) {
         const auto kept = m_snapshotTables.find(BaseTableName(table.GetName()));
         m_lastEventColumns = kept == m_snapshotTables.end() ? nullptr : &kept->second;
-        m_lastEventTable = table.GetName();
+        m_lastEventTable = &table;
+        m_lastEventSchema = schema;
     }
     if (!m_lastEventColumns) return;
     const SSnapshotTable& columns = *m_lastEventColumns;

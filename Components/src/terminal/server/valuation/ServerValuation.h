@@ -302,8 +302,10 @@ private:
     // A snapshot of an older generation is out of date: a cleared quotes table empties them all at once.
     std::uint32_t m_quoteGeneration = 1;
     std::unordered_map<std::string, SSnapshotTable, SCodeHash, std::equal_to<>> m_snapshotTables;
-    // The table of the last row event, whether it has snapshots: a storm's rows come from few tables.
-    std::string m_lastEventTable;
+    // The table of the last row event, in that schema, whether it has snapshots: a storm's rows come
+    // from few tables.
+    const QvDb2::CTable* m_lastEventTable = nullptr;
+    std::uint64_t m_lastEventSchema = 0;
     SSnapshotTable* m_lastEventColumns = nullptr;
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
     // The plan of the last quotes table read, with its name: a storm reads one table.

@@ -1,0 +1,48 @@
+#pragma once
+// The change values and marks of an index table's keys: per key and R8 column, the last change of the
+// column's value and whether the key's latest update changed it. The keys are the index keys, handed
+// out from 0, so a key's cells are found by its number without a look-up.
+
+#include <cstdint>
+#include <vector>
+
+#include "terminal/tables/values/Row.h"
+
+namespace QvDb2 {
+
+class CChangeValues {
+public:
+    // `realColumns`: the R8 columns but the key's, in order; `columnCount`: all of the table's.
+    void SetColumns(const std::vector<unsigned>& realColumns, unsigned columnCount);
+    // The key starts without change values or marks.
+    void Reset(std::int64_t key);
+    void Clear();
+    // The change values and marks of `change` against `current`, the key's row as stored before it;
+    // a column without a value in the change keeps both. Kept aside until Store, so that a change
+    // that is not stored leaves them as they were.
+    void Make(const CRow& change, const CRow& current);
+    void Store(std::int64_t key);
+    // The change value of the column, empty for none; `mark`, when given, gets the mark (1, 0 or empty).
+    CVarType Get(std::int64_t key, int column, CVarType* mark) const;
+
+private:
+    enum : std::uint8_t { kHasValue = 1, kHasMark = 2, kChanged = 4 };
+    struct SCell {
+        double value = 0;
+        std::uint8_t state = 0;
+    };
+    struct SPending {
+        unsigned cell;  // the column's place among the real ones
+        double value;
+        bool changed;
+    };
+    std::vector<unsigned> m_columns;
+    std::vector<int> m_cellOf;  // by column: its place among the real ones, -1 for another column
+    // The cells of key k at k * m_columns.size(); a key without them has no cells yet.
+    std::vector<SCell> m_cells;
+    std::vector<bool> m_hasCells;
+    std::vector<SPending> m_pending;  // one for each real column, the first m_pendingCount made
+    unsigned m_pendingCount = 0;
+};
+
+}  // namespace QvDb2
