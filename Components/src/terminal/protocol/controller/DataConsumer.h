@@ -160,6 +160,9 @@ private:
     mutable Snapshot m_receiversFrom;
     mutable std::uint64_t m_receiversTables = 0;
     mutable std::unordered_map<std::uint64_t, Positions> m_receivers;
+    // The entry of m_receivers asked last (an unordered map's entries stay where they are until erased).
+    mutable const Positions* m_lastReceivers = nullptr;
+    mutable std::uint64_t m_lastReceiversOf = 0;
 };
 
 }  // namespace QvController
