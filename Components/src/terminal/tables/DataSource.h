@@ -117,6 +117,8 @@ public:
 
 private:
     std::string DiskTablePath(const CTable& table, const char* where) const;
+    // StoreUpdatedRow while m_oldRow is taken, or for a sink that does not read the old row.
+    [[gnu::noinline]] bool StoreUpdatedRowWithOwnOld(CTable& table, const CRow& row, bool silent);
 
     IDataSourceEvents* m_events;
     Schema m_schema;

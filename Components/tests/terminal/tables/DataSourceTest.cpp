@@ -152,6 +152,21 @@ TEST_F(DataSourceTest, ASinkStoringARowWhileItHearsOfAChangeHearsTheOldRowOfEach
     EXPECT_TRUE(source.StoreUpdatedRow(*deals, MakeRow({CVarType(1), Text("c")}), false, true));
     EXPECT_EQ(journal, (Journal{"sink: row changed DEALS 2 y was x", "sink: row changed DEALS 1 b was a",
                                 "sink: row changed DEALS 1 c was b"}));
+
+    // A change of the very row the sink holds: the old row it holds stays the one of its change.
+    for (const std::string text : {"d", "a name too long to lie in the value"}) {
+        journal.clear();
+        stored = false;
+        sink.onRowChanged = [&](CTable& table, const CRow&) {
+            if (stored) return;
+            stored = true;
+            source.StoreUpdatedRow(table, MakeRow({CVarType(1), Text(text.c_str())}), false, true);
+        };
+        const std::string before = deals->getConstRowRef(CVarType(1)).GetField(1).GetString();
+        EXPECT_TRUE(source.StoreUpdatedRow(*deals, MakeRow({CVarType(1), Text("e")}), false, true));
+        EXPECT_EQ(journal, (Journal{"sink: row changed DEALS 1 " + text + " was e",
+                                    "sink: row changed DEALS 1 " + text + " was " + before}));
+    }
 }
 
 TEST_F(DataSourceTest, OpeningAndClosingTheSource) {

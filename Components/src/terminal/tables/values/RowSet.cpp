@@ -22,31 +22,97 @@ bool CRowSet::Clear() {
     m_rows.clear();
     m_byKey.clear();
     m_free.clear();
+    m_directory.clear();
     m_pages.clear();
+    m_dense = true;
     return true;
+}
+
+unsigned char* CRowSet::NewPage() {
+    SPage page(static_cast<unsigned char*>(::operator new (kPageSlots* m_slotSize, std::align_val_t{kLine})));
+    for (std::size_t i = 0; i < kPageSlots; ++i)
+        reinterpret_cast<SSlot*>(page.get() + i * m_slotSize)->fields = kNoRow;
+    m_pages.push_back(std::move(page));
+    return m_pages.back().get();
 }
 
 CRowSet::SSlot* CRowSet::TakeSlot() {
     if (m_free.empty()) {
         // Room for every slot there will be, so that giving one back never allocates.
         m_free.reserve((m_pages.size() + 1) * kPageSlots);
-        SPage page(
-            static_cast<unsigned char*>(::operator new (kPageSlots* m_slotSize, std::align_val_t{kLine})));
+        unsigned char* page = NewPage();
         // Handed out from the page's start, so neighbouring inserts share cache lines.
         for (std::size_t i = kPageSlots; i-- > 0;)
-            m_free.push_back(reinterpret_cast<SSlot*>(page.get() + i * m_slotSize));
-        m_pages.push_back(std::move(page));
+            m_free.push_back(reinterpret_cast<SSlot*>(page + i * m_slotSize));
     }
     SSlot* slot = m_free.back();
     m_free.pop_back();
     return slot;
 }
 
+CRowSet::SSlot* CRowSet::TakeDenseSlot(std::int64_t key) {
+    const bool first = m_directory.empty();
+    const std::int64_t low = first ? key : std::min(key, m_low);
+    const std::int64_t high = first ? key : std::max(key, m_high);
+    // The span less one, exact in unsigned arithmetic however far apart the keys lie. Up to about
+    // twice as many keys as rows, and two pages, keep the slots' memory within twice the rows'.
+    const std::uint64_t reach = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+    if (reach >= 2 * (m_rows.size() + 1) + 2 * kPageSlots) return nullptr;
+    if (first) {
+        m_base = static_cast<std::int64_t>(static_cast<std::uint64_t>(key) & ~std::uint64_t{kPageSlots - 1});
+        m_directory.assign(1, nullptr);
+        m_low = m_high = key;
+    }
+    // Offsets from the base are taken modulo 2^64: a base below the lowest key may wrap around.
+    std::uint64_t at = static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_base);
+    const std::size_t pages = m_directory.size();
+    if (at >= pages * kPageSlots) {
+        // Grown by half again on the side the key lies, so that keys coming one by one grow it rarely.
+        if (key < m_low) {
+            const std::uint64_t below = static_cast<std::uint64_t>(m_base) - static_cast<std::uint64_t>(key);
+            const std::size_t added = std::max<std::size_t>((below + kPageSlots - 1) / kPageSlots, pages / 2);
+            m_directory.insert(m_directory.begin(), added, nullptr);
+            m_base = static_cast<std::int64_t>(static_cast<std::uint64_t>(m_base) - added * kPageSlots);
+            at = static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_base);
+        } else {
+            m_directory.resize(std::max<std::size_t>(at / kPageSlots + 1, pages + pages / 2), nullptr);
+        }
+    }
+    unsigned char*& page = m_directory[at / kPageSlots];
+    if (!page) page = NewPage();
+    m_low = low;
+    m_high = high;
+    return reinterpret_cast<SSlot*>(page + at % kPageSlots * m_slotSize);
+}
+
+void CRowSet::LeaveDense() {
+    CKeyMap<CRow*> byKey;
+    for (const auto& [key, row] : m_rows) byKey[key] = row;
+    std::vector<SSlot*> free;
+    free.reserve(m_pages.size() * kPageSlots);
+    for (unsigned char* page : m_directory) {
+        if (!page) continue;
+        for (std::size_t i = kPageSlots; i-- > 0;) {
+            auto* slot = reinterpret_cast<SSlot*>(page + i * m_slotSize);
+            if (slot->fields == kNoRow) free.push_back(slot);
+        }
+    }
+    m_byKey = std::move(byKey);
+    m_free = std::move(free);
+    m_directory = std::vector<unsigned char*>();
+    m_dense = false;
+}
+
+void CRowSet::FreeSlot(SSlot* slot) noexcept {
+    slot->fields = kNoRow;
+    if (!m_dense) m_free.push_back(slot);
+}
+
 void CRowSet::ReleaseSlot(SSlot* slot) noexcept {
     slot->row.~CRow();
     CVarType* fields = slot->Fields();
     for (std::uint32_t i = 0; i < slot->fields; ++i) fields[i].~CVarType();
-    m_free.push_back(slot);
+    FreeSlot(slot);
 }
 
 bool CRowSet::AddRow(const CRow& row) {
@@ -62,7 +128,7 @@ bool CRowSet::AddRow(const CRow& row) {
             return false;
     }
     const std::int64_t k = key.GetInt64();
-    if (m_byKey.Find(k)) return false;
+    if (FindRow(k)) return false;
     if (m_slotSize == 0) {
         m_stride = std::max<std::uint32_t>(static_cast<std::uint32_t>(m_table.GetColumnCount()),
                                            row.GetFieldCount());
@@ -71,7 +137,11 @@ bool CRowSet::AddRow(const CRow& row) {
         m_slotSize =
             (sizeof(SSlot) + m_stride * sizeof(CVarType) + kLine / 2 - 1) / (kLine / 2) * (kLine / 2);
     }
-    SSlot* slot = TakeSlot();
+    SSlot* slot = m_dense ? TakeDenseSlot(k) : nullptr;
+    if (!slot) {
+        if (m_dense) LeaveDense();
+        slot = TakeSlot();
+    }
     slot->fields = 0;
     const unsigned count = row.GetFieldCount();
     try {
@@ -86,13 +156,13 @@ bool CRowSet::AddRow(const CRow& row) {
         }
     } catch (...) {
         for (std::uint32_t i = 0; i < slot->fields; ++i) slot->Fields()[i].~CVarType();
-        m_free.push_back(slot);
+        FreeSlot(slot);
         throw;
     }
     try {
         const auto it = m_rows.emplace_hint(m_rows.end(), k, &slot->row);
         try {
-            m_byKey[k] = &slot->row;
+            if (!m_dense) m_byKey[k] = &slot->row;
         } catch (...) {
             m_rows.erase(it);
             throw;
@@ -115,39 +185,60 @@ bool SameText(const CVarType& a, const CVarType& b) {
 
 }  // namespace
 
+bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow) {
+    const unsigned width = stored.m_count;
+    const unsigned count = change.m_count;
+    if (count > width) return false;
+    CVarType* to = stored.m_fields;
+    const CVarType* from = change.m_fields;
+    if (!oldRow) {
+        for (unsigned i = 1; i < count; ++i)
+            if (!from[i].IsSelfContained() || !to[i].IsSelfContained()) return false;
+        for (unsigned i = 1; i < count; ++i)
+            if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+        return true;
+    }
+    if (oldRow->m_count != width) return false;
+    // A field copied over an old one that held nothing of its own loses nothing, should a later
+    // field send the change to Merge, which copies the old row again.
+    CVarType* old = oldRow->m_fields;
+    for (unsigned i = 0; i < width; ++i) {
+        if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
+        std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+    }
+    for (unsigned i = 1; i < count; ++i) {
+        if (!from[i].IsSelfContained()) {
+            // The fields merged so far go back as they were.
+            std::memcpy(static_cast<void*>(to + 1), old + 1, (i - 1) * sizeof(CVarType));
+            return false;
+        }
+        // Moved, not copied: the change may be the stored row itself.
+        if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+    }
+    return true;
+}
+
 bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRow* oldRow) {
-    CRow** found = m_byKey.Find(key);
+    CRow* found = FindRow(key);
     if (!found) return false;
-    CRow& stored = **found;
+    CRow& stored = *found;
     // The fields' address is read from the row's header: without this their line (the slot's
     // last) would be loaded only once the header's had come.
     __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
-    const unsigned count = row.m_count;
-    const CVarType* from = row.m_fields;
-    // Everything that can fail happens before the stored row changes: the index check, the old row's
-    // copy and the copies of the texts (numbers are assigned without allocating).
-    unsigned last = 0;
-    bool anyText = false;
-    for (unsigned i = 1; i < count; ++i) {
-        const VARTYPE type = from[i].GetType();
-        if (type == VT_EMPTY) continue;
-        last = i;
-        anyText |= type == VT_BSTR;
-    }
-    if (last >= stored.m_count) stored.SetField(last, from[last]);  // throws "Invalid set field index."
-    if (anyText) {
-        MergeWithTexts(stored, from, last, oldRow);
-    } else {
-        if (oldRow) *oldRow = stored;
-        CVarType* to = stored.m_fields;
-        for (unsigned i = 1; i <= last; ++i)
-            if (!from[i].IsEmpty()) to[i] = from[i];
-    }
+    if (!MergeAsTheyLie(stored, row, oldRow)) Merge(stored, row, oldRow);
     if (storedRow) *storedRow = &stored;
     return true;
 }
 
-void CRowSet::MergeWithTexts(CRow& stored, const CVarType* from, unsigned last, CRow* oldRow) {
+void CRowSet::Merge(CRow& stored, const CRow& change, CRow* oldRow) {
+    const unsigned count = change.m_count;
+    const CVarType* from = change.m_fields;
+    // Everything that can fail happens before the stored row changes: the index check, the old row's
+    // copy and the copies of the texts (numbers are assigned without allocating).
+    unsigned last = 0;
+    for (unsigned i = 1; i < count; ++i)
+        if (!from[i].IsEmpty()) last = i;
+    if (last >= stored.m_count) stored.SetField(last, from[last]);  // throws "Invalid set field index."
     // A text the row already holds stays as it is: an index row's name and board come with each of
     // its changes.
     CVarType* to = stored.m_fields;
@@ -162,10 +253,9 @@ void CRowSet::MergeWithTexts(CRow& stored, const CVarType* from, unsigned last, 
 
 bool CRowSet::DeleteRow(const CRow& row) {
     const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
-    CRow** found = m_byKey.Find(key);
-    if (!found) return false;
-    CRow* stored = *found;
-    m_byKey.erase(key);
+    CRow* stored = FindRow(key);
+    if (!stored) return false;
+    if (!m_dense) m_byKey.erase(key);
     m_rows.erase(key);
     ReleaseSlot(SlotOf(stored));
     return true;
@@ -173,9 +263,9 @@ bool CRowSet::DeleteRow(const CRow& row) {
 
 const CRow& CRowSet::FindRowConst(const CVarType& key) const {
     constexpr const char* kWhere = "QvDb2::CRowSet::FindRowConst";
-    CRow* const* found = nullptr;
+    const CRow* found = nullptr;
     try {
-        found = m_byKey.Find(key.GetInt64());
+        found = FindRow(key.GetInt64());
     } catch (...) {
         const std::string text =
             "Invalid key type " + std::to_string(key.GetType()) + ". Key: " + key.FormatNumber(0);
@@ -185,7 +275,7 @@ const CRow& CRowSet::FindRowConst(const CVarType& key) const {
         const std::string text = std::string("Key ") + key.FormatNumber(0) + " not found in RowSet";
         throw CQvDb2Exception(kWhere, text.c_str(), *this);
     }
-    return **found;
+    return *found;
 }
 
 void CRowSet::GetAllRows(std::vector<CRow>& rows) const {

@@ -24,8 +24,11 @@ public:
 };
 
 // Rows are kept by value in slots of fixed-size pages, each slot holding its row and the row's
-// fields; the key map gives the slot of a key, so an update touches the map's slot and the row's
-// own memory only. A tree of keys keeps the key order that walks and the next key need.
+// fields; a stored row never moves while it lives. While the keys lie close together (the server
+// numbers most rows), a key's slot is at the key's offset from a base, in a page of a small
+// directory, so a change finds its row without loading a map's slot first; keys that spread further
+// move to a key map for good (until Clear). A tree of keys keeps the key order that walks and the
+// next key need.
 class CRowSet : public CProperties {
 public:
     explicit CRowSet(CTable& table) : m_table(table) {}
@@ -49,7 +52,10 @@ public:
     bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr);
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
-    void Prefetch(std::int64_t key) const { m_byKey.Prefetch(key); }
+    void Prefetch(std::int64_t key) const {
+        if (!m_dense) return m_byKey.Prefetch(key);
+        if (const SSlot* slot = DenseSlot(key)) __builtin_prefetch(slot);
+    }
     // Starts loading the row itself, once the look-up's slot has come (after Prefetch and other work).
     void PrefetchRow(std::int64_t key) const {
         if (const CRow* row = FindRow(key)) __builtin_prefetch(row);
@@ -57,11 +63,12 @@ public:
     // Throws CQvDb2Exception when the key is absent.
     const CRow& FindRowConst(const CVarType& key) const;
     // Null when the key is absent.
-    const CRow* FindRow(std::int64_t key) const {
-        CRow* const* found = m_byKey.Find(key);
-        return found ? *found : nullptr;
-    }
+    const CRow* FindRow(std::int64_t key) const { return const_cast<CRowSet*>(this)->FindRow(key); }
     CRow* FindRow(std::int64_t key) {
+        if (m_dense) {
+            SSlot* slot = DenseSlot(key);
+            return slot && slot->fields != kNoRow ? &slot->row : nullptr;
+        }
         CRow** found = m_byKey.Find(key);
         return found ? *found : nullptr;
     }
@@ -100,25 +107,55 @@ public:
 
 private:
     static constexpr std::size_t kPageSlots = 256;
-    // A slot: the row, how many fields were made behind it, then those fields.
+    // A slot: the row, how many fields were made behind it (kNoRow: no row, in a directory's page),
+    // then those fields.
     struct SSlot {
         CRow row;
         std::uint32_t fields;
         CVarType* Fields() { return reinterpret_cast<CVarType*>(this + 1); }
     };
+    static constexpr std::uint32_t kNoRow = ~std::uint32_t{0};
 
-    // UpdateRow's merge of fields 1..last, some of them texts, with the texts copied first.
-    [[gnu::noinline]] static void MergeWithTexts(CRow& stored, const CVarType* from, unsigned last,
-                                                 CRow* oldRow);
+    // The slot of a key within the directory's pages, with a row or not; null outside them.
+    SSlot* DenseSlot(std::int64_t key) const {
+        const std::uint64_t at = static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_base);
+        if (at >= m_directory.size() * kPageSlots) return nullptr;
+        unsigned char* page = m_directory[at / kPageSlots];
+        return page ? reinterpret_cast<SSlot*>(page + at % kPageSlots * m_slotSize) : nullptr;
+    }
+    // The directory's slot for a new key, its page made when needed; null when the keys would then
+    // spread too far for the directory.
+    SSlot* TakeDenseSlot(std::int64_t key);
+    // The keys spread too far: the key map takes the rows, which stay where they are.
+    void LeaveDense();
+    unsigned char* NewPage();
+
+    // UpdateRow's merge of the usual change: numbers and inline texts into a row of them, the old
+    // row as wide as the stored one, none of whose fields own a text; the values are copied as they
+    // lie, as their assignments would copy them. False, the stored row unchanged, for any other change.
+    [[gnu::always_inline]] static inline bool MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow);
+    // UpdateRow's merge of any change, with what can fail (the index check, the texts' copies)
+    // before the stored row changes.
+    [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, CRow* oldRow);
     SSlot* TakeSlot();
     // Destroys the row and its fields; the slot goes back to the free ones.
     void ReleaseSlot(SSlot* slot) noexcept;
+    // A slot whose row and fields are gone, or were never made.
+    void FreeSlot(SSlot* slot) noexcept;
     static SSlot* SlotOf(CRow* row) { return reinterpret_cast<SSlot*>(row); }
 
     CTable& m_table;
     // Key order, for the walks and the next key.
     std::map<std::int64_t, CRow*> m_rows;
-    // Every change finds its row here.
+    // While m_dense: the slot of key m_base + i is slot i % kPageSlots of page m_directory[i /
+    // kPageSlots] (null while none of its keys came); m_base is a multiple of kPageSlots. m_low and
+    // m_high bound the keys added since the directory began.
+    bool m_dense = true;
+    std::vector<unsigned char*> m_directory;
+    std::int64_t m_base = 0;
+    std::int64_t m_low = 0;
+    std::int64_t m_high = 0;
+    // Once not m_dense, every look-up finds its row here.
     CKeyMap<CRow*> m_byKey;
     // Fields each slot has room for: the table's columns, or the first row's fields when more.
     std::uint32_t m_stride = 0;
@@ -128,7 +165,9 @@ private:
         void operator()(unsigned char* page) const { ::operator delete (page, std::align_val_t{kLine}); }
     };
     using SPage = std::unique_ptr<unsigned char, SPageRelease>;
+    // Every page, the directory's and the others.
     std::vector<SPage> m_pages;
+    // Slots without a row once not m_dense.
     std::vector<SSlot*> m_free;
 };
 

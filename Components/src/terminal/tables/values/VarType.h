@@ -91,6 +91,9 @@ public:
     }
 
     VARTYPE GetType() const { return m_type; }
+    // A number, or a text whose characters lie in the value: its bytes copied are a copy of it, and
+    // bytes put over it lose nothing. (Only a text has m_owned set.)
+    bool IsSelfContained() const { return m_type != VT_BSTR || m_owned == kInline; }
     bool IsEmpty() const { return m_type == VT_EMPTY; }
     bool IsNull() const { return m_type == VT_NULL; }
     bool HasValue() const { return m_type > VT_NULL; }

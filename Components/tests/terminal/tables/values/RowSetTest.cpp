@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -273,6 +275,136 @@ TEST_F(RowSetTest, RowsKeepTheirPlaceAndValuesThroughManyChanges) {
     EXPECT_TRUE(set.Clear());
     EXPECT_EQ(set.GetRowCount(), 0u);
     EXPECT_TRUE(set.AddRow(MakeRow(CVarType(1), CVarType(2))));
+}
+
+// Keys close together, spread far apart and at the bottom of the range: rows deleted and added again
+// under their keys are found, keep the key order, and rows that stayed keep their place.
+TEST_F(RowSetTest, RowsAddedAgainUnderTheirKeysAreFoundInKeyOrder) {
+    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        const char* name;
+        std::int64_t first;
+        std::int64_t step;
+    } layouts[] = {{"close", -300, 1}, {"spread", -500000, 1000003}, {"lowest", lowest, 1}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        CRowSet set(table);
+        const auto key = [&](int i) {
+            return CVarType(static_cast<long long>(layout.first + i * layout.step));
+        };
+        std::map<std::int64_t, const CRow*> places;
+        for (int i = 0; i < 600; ++i) {
+            ASSERT_TRUE(set.AddRow(MakeRow(key(i), CVarType(i))));
+            places[key(i).GetInt64()] = set.FindRow(key(i).GetInt64());
+        }
+        for (int i = 0; i < 600; i += 3) ASSERT_TRUE(set.DeleteRow(MakeRow(key(i))));
+        for (int i = 0; i < 600; ++i) EXPECT_EQ(set.FindRow(key(i).GetInt64()) != nullptr, i % 3 != 0) << i;
+        for (int i = 0; i < 600; i += 3) ASSERT_TRUE(set.AddRow(MakeRow(key(i), CVarType(-i))));
+        EXPECT_FALSE(set.AddRow(MakeRow(key(3))));
+        ASSERT_EQ(set.GetRowCount(), 600u);
+        int i = 0;
+        set.ForEachKeyedRow([&](std::int64_t k, const CRow& row) {
+            EXPECT_EQ(k, key(i).GetInt64());
+            EXPECT_EQ(row.GetField(1).GetLong(), i % 3 == 0 ? -i : i) << i;
+            if (i % 3 != 0) {
+                EXPECT_EQ(&row, places[k]) << i;
+            }
+            ++i;
+        });
+        EXPECT_EQ(i, 600);
+    }
+}
+
+// Rows held while keys arrive below and above them, then one far away that changes how keys are
+// looked up: each held row stays where it was, with its values, and changes by its key reach it.
+TEST_F(RowSetTest, HeldRowsStayPutWhileTheKeysSpread) {
+    std::map<std::int64_t, const CRow*> held;
+    for (int k = 1000; k < 1100; ++k) {
+        ASSERT_TRUE(rows.AddRow(MakeRow(CVarType(k), CVarType(k))));
+        held[k] = rows.FindRow(k);
+    }
+    const auto check = [&](int value) {
+        for (const auto& [k, row] : held) {
+            ASSERT_EQ(rows.FindRow(k), row) << k;
+            EXPECT_EQ(row->GetField(1).GetLong(), value ? value : k) << k;
+        }
+    };
+    for (int k = 999; k >= 0; --k) ASSERT_TRUE(rows.AddRow(MakeRow(CVarType(k))));
+    check(0);
+    for (int k = 1100; k < 4000; ++k) ASSERT_TRUE(rows.AddRow(MakeRow(CVarType(k))));
+    check(0);
+    ASSERT_TRUE(rows.AddRow(MakeRow(CVarType(std::int64_t{1} << 50))));
+    check(0);
+    for (const auto& [k, row] : held) {
+        CRow* stored = nullptr;
+        ASSERT_TRUE(rows.UpdateRow(MakeRow(CVarType(static_cast<long long>(k)), CVarType(7)), &stored));
+        EXPECT_EQ(stored, row);
+    }
+    check(7);
+    // Slots given back once the keys spread are taken again, by keys near and far.
+    for (int k = 0; k < 1000; k += 2) ASSERT_TRUE(rows.DeleteRow(MakeRow(CVarType(k))));
+    const auto far = [](int k) { return CVarType(5000 + static_cast<long long>(k) * 1000003); };
+    for (int k = 0; k < 1000; k += 2) ASSERT_TRUE(rows.AddRow(MakeRow(far(k), CVarType(k))));
+    check(7);
+    for (int k = 0; k < 1000; k += 2) {
+        ASSERT_EQ(rows.FindRow(k), nullptr);
+        EXPECT_EQ(rows.FindRowConst(far(k)).GetField(1).GetLong(), k);
+    }
+    EXPECT_EQ(rows.GetRowCount(), 4001u);
+}
+
+// A row of a number, a short and a long text changed step by step: the old row, kept between
+// changes as the data source keeps it, holds the row before each change, and the row the merge of
+// each, whether the change's values can be copied as they lie or not (a long text after a number
+// in the change, a long text stored, an old row of another width).
+TEST_F(RowSetTest, EveryChangeGivesTheRowBeforeAndAfterIt) {
+    const std::string longText = "a text too long to lie in the value";
+    const struct {
+        CVarType a, b;
+        const char* wantA;
+        const char* wantB;
+        int oldWidth;  // 3 the old row kept from the step before, 5 a row of five handed in, 0 none
+    } steps[] = {
+        {CVarType(5), CVarType(), "5", "ab", 3},
+        {CVarType(), CVarType("cd", -1, true), "5", "cd", 3},
+        {CVarType(6), CVarType(longText.c_str(), -1, true), "6", longText.c_str(), 3},
+        {CVarType(7), CVarType(), "7", longText.c_str(), 3},
+        {CVarType(), CVarType("ef", -1, true), "7", "ef", 3},
+        {CVarType(8), CVarType(), "8", "ef", 5},
+        {CVarType(9), CVarType("gh", -1, true), "9", "gh", 0},
+        {CVarType(), CVarType(longText.c_str(), -1, true), "9", longText.c_str(), 0},
+        {CVarType(10), CVarType(), "10", longText.c_str(), 0},
+    };
+    ASSERT_TRUE(rows.AddRow(MakeRow(CVarType(1), CVarType(4), CVarType("ab", -1, true))));
+    std::string beforeA = "4";
+    std::string beforeB = "ab";
+    CRow old;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.wantA);
+        if (step.oldWidth == 5) old = CRow(5);
+        CRow* stored = nullptr;
+        ASSERT_TRUE(
+            rows.UpdateRow(MakeRow(CVarType(1), step.a, step.b), &stored, step.oldWidth ? &old : nullptr));
+        EXPECT_STREQ(stored->GetField(1).GetString(), step.wantA);
+        EXPECT_STREQ(stored->GetField(2).GetString(), step.wantB);
+        if (step.oldWidth) {
+            ASSERT_EQ(old.GetFieldCount(), 3u);
+            EXPECT_EQ(old.GetField(0).GetLong(), 1);
+            EXPECT_EQ(old.GetField(1).GetString(), beforeA);
+            EXPECT_EQ(old.GetField(2).GetString(), beforeB);
+        }
+        beforeA = step.wantA;
+        beforeB = step.wantB;
+    }
+    // The change may be the stored row itself, its values copied as they lie or not.
+    ASSERT_TRUE(rows.AddRow(MakeRow(CVarType(2), CVarType(3), CVarType("xy", -1, true))));
+    for (const int key : {1, 2}) {
+        const CRow& stored = rows.FindRowConst(CVarType(key));
+        EXPECT_TRUE(rows.UpdateRow(stored, nullptr, &old));
+        EXPECT_STREQ(stored.GetField(1).GetString(), key == 1 ? "10" : "3");
+        EXPECT_STREQ(stored.GetField(2).GetString(), key == 1 ? longText.c_str() : "xy");
+        EXPECT_EQ(old.GetField(2).GetString(), std::string(stored.GetField(2).GetString()));
+    }
 }
 
 // Copies of a stored row own their fields: they outlive the row, and a row of another width put
