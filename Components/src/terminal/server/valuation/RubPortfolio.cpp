@@ -465,7 +465,8 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
                     rubles(plan.valued[n].rubles, money(false, NumberAt(stored, plan.valued[n].position)));
             };
 
-            if (plan.settlement >= 0 && FieldAt(stored, plan.settlement).GetLong() == kCurrencySettlement) {
+            if (plan.settlement >= 0 && FieldAt(stored, plan.settlement).HasValue() &&
+                FieldAt(stored, plan.settlement).GetLong() == kCurrencySettlement) {
                 double rate = 0;
                 const bool known = m_owner.FindCurrencyRate(shortNameField.GetString(), rate);
                 const auto byRate = [&](bool, double amount) { return rate * amount; };

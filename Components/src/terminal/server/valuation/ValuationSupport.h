@@ -29,7 +29,7 @@ inline void SetAt(QvDb2::CRow& row, int column, const CVarType& value) {
 }
 
 // RoundToDecimals in line: a pass rounds several amounts a row.
-inline double RoundToDecimals(double x, int n) {
+[[gnu::always_inline]] inline double RoundToDecimals(double x, int n) {
     const double scale = n <= 0 ? 1 : n == 1 ? 10 : n == 2 ? 100 : std::pow(10.0, n);
     const double scaled = x * scale;
     // A few units of the last place of the scaled amount, far below half a unit of the result.
