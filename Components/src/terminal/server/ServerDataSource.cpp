@@ -82,16 +82,25 @@ bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t k
         }
         return StoreRowAndExport(&table, &change, true, false);
     }
+    bool changed = false;
     for (unsigned slots = fields.set; slots != 0; slots &= slots - 1) {
         const int slot = std::countr_zero(slots);
         const unsigned column = static_cast<unsigned>(fields.columns[slot]);
-        table.NoteWrittenInPlace(column);
         CVarType& to = stored->GetField(column);
-        if (fields.IsKnown(slot))
-            to.SetReal(fields.values[slot]);
-        else
+        if (fields.IsKnown(slot)) {
+            const double value = fields.values[slot];
+            if (to.GetType() == VT_R8 &&
+                std::bit_cast<std::uint64_t>(to.GetDouble()) == std::bit_cast<std::uint64_t>(value))
+                continue;
+            to.SetReal(value);
+        } else {
+            if (to.IsNull()) continue;
             to = valuation::Unknown();
+        }
+        table.NoteWrittenInPlace(column);
+        changed = true;
     }
+    if (!changed) return false;
     if (IDatabaseExport* exportDB = m_owner->GetExportDB())
         exportDB->OnRowsChanged(table.GetName(), *stored, false);
     return true;

@@ -74,8 +74,9 @@ public:
     // Fields a pass computes of the stored row of `key`, written into it in place where the table keeps
     // its rows in memory and the row has every column of the fields (the representations wait for
     // RefreshTable), else stored as a change as StoreRowAndExport does; exported as changed either way.
-    // `inPlace` is the row FindRowToWriteInPlace gives for the key, null to look it up here. A column
-    // beyond the stored row stores nothing.
+    // In place, a field that holds its value already is left, and a row none of whose fields changed
+    // is not exported; false then. `inPlace` is the row FindRowToWriteInPlace gives for the key, null
+    // to look it up here. A column beyond the stored row stores nothing.
     bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
                              const SComputedFields& fields);
     // Refuses a key that the table holds, and then exports nothing.

@@ -128,6 +128,8 @@ public:
     // written in place (NoteWrittenInPlace), each hears only which columns were written, and keeps
     // its order unless it sorts or filters by one of them; after any silent change, they rebuild.
     bool notifyReloaded();
+    // Whether there is anything for notifyReloaded to tell: fields written in place, or silent changes.
+    bool HasUnrefreshedChanges() const { return m_anyWrittenInPlace || m_silentChanges; }
     // The stored row with the key; throws when there is none. A row of a disk-stored table stays
     // valid until that row changes or kWorkingRows other rows of the table have been read.
     const CRow& getConstRowRef(const CVarType& key);

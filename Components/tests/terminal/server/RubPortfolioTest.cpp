@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/app/EventLog.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ValuationTestSupport.h"
+#include "terminal/server/valuation/ValuationSupport.h"
 #include "terminal/tables/representations/TableRepresentation.h"
 
 namespace {
@@ -373,6 +378,120 @@ TEST_F(RubPortfolioTQ, AViewSortedByAValuedColumnIsSortedAgainAfterThePass) {
         EXPECT_EQ(shown(*byPosition), (Keys{1, 2})) << pass.cnyLast;
         EXPECT_EQ(byPosition->GetBaseField(1, rubles).GetDouble(), pass.cnyRubles) << pass.cnyLast;
     }
+}
+
+// A pass that finds every value as it was writes none, and the views still catch up with what another
+// writer stored without telling them.
+TEST_F(RubPortfolioTQ, APassThatChangesNoValueStillRefreshesTheViewsOfSilentChanges) {
+    Tq(1, "SBER", 2, {{"I_CURRENT_PORTFOLIO", CVarType(10.0)}, {"I_IN_BUY_ORDERS", CVarType(1.0)}});
+    Tq(2, "CNY", 2, {{"I_CURRENT_PORTFOLIO", CVarType(100.0)}, {"I_IN_BUY_ORDERS", CVarType(2.0)}});
+    QvDb2::CTable& table = bench.Table("PORTFOLIO_TQ");
+    const int buys = table.GetColumnIndex("I_IN_BUY_ORDERS", -1);
+    ASSERT_GT(buys, 0);
+    const std::unique_ptr<QvDb2::CTableRepresentationBase> byBuys(QvDb2::CreateTableRepresentation(
+        *bench.controller->GetDataSource(), "PORTFOLIO_TQ", nullptr, nullptr, buys, true, true));
+    const auto first = [&] { return byBuys->GetRowKeyAt(0); };
+    Value("TQBR", "PORTFOLIO_TQ", {1, 2});
+    ASSERT_EQ(first(), 1);
+
+    QvDb2::CRow change = valuation::KeyRow(table, 1);
+    change.SetField(static_cast<unsigned>(buys), CVarType(3.0));
+    ASSERT_TRUE(bench.controller->GetServerDataSource()->StoreRowAndExport(&table, &change, true, false));
+    ASSERT_EQ(first(), 1);
+    Value("TQBR", "PORTFOLIO_TQ", {1, 2});
+    EXPECT_EQ(first(), 2);
+    EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 2505.5);
+}
+
+// Nothing a pass keeps for the next stands in for the rows as they are then: after a row changed (its
+// ruble column overwritten by the server too), one deleted, one added and a quote that came late, the
+// next pass values every row as a pass over that state alone does. The income is against the opening
+// value stored before the pass, so it is compared once a pass more has settled it on both sides.
+TEST(RubPortfolioBetweenPasses, ASecondPassValuesTheRowsAsTheyAreNow) {
+    const auto market = [](SValuationBench& bench) {
+        bench.BoardTypes("TQBR", 6, 5);
+        bench.Instrument("SECURITIES_TQBR", 1, "SBER", 10);
+        bench.Instrument("SECURITIES_TQBR", 2, "GAZP", 1);
+        bench.Instrument("SECURITIES_TQBR", 3, "LATE", 1);
+        for (const auto& [code, last] : {std::pair{"SBER", 250.55}, std::pair{"GAZP", 160.17}})
+            bench.Quote("QUOTES_TQBR", {{"I_NAME", CVarType(code)},
+                                        {"TRADEBOARD", CVarType("TQBR")},
+                                        {"I_LAST", CVarType(last)},
+                                        {"I_PREVCLOSE", CVarType(last - 1)}});
+    };
+    const auto lateQuote = [](SValuationBench& bench) {
+        bench.Quote("QUOTES_TQBR", {{"I_NAME", CVarType("LATE")},
+                                    {"TRADEBOARD", CVarType("TQBR")},
+                                    {"I_LAST", CVarType(33.33)},
+                                    {"I_PREVCLOSE", CVarType(30.01)}});
+    };
+    const auto position = [](SValuationBench& bench, long long key, const char* code, double amount,
+                             Values more = {}) {
+        Values values = {{"I_CLIENT_NAME", CVarType(5)},
+                         {"I_SHORTNAME", CVarType(code)},
+                         {"I_NAME", CVarType(code)},
+                         {"I_INSTRUMENT_TYPE", CVarType(2)},
+                         {"I_OPEN_PORTFOLIO", CVarType(amount - 1)},
+                         {"I_CURRENT_PORTFOLIO", CVarType(amount)},
+                         {"I_TOTAL", CVarType(amount + 0.5)},
+                         {"I_TOTAL_WITH_REPO", CVarType(amount + 0.5)},
+                         {"I_CURRENT_PORTFOLIO_0", CVarType(amount)},
+                         {"I_CURRENT_PORTFOLIO_1", CVarType(1.0)}};
+        values.insert(values.end(), more.begin(), more.end());
+        bench.Store("PORTFOLIO_TQ", key, values);
+    };
+    const std::vector<std::int64_t> now = {1, 2, 4, 5};
+    const auto value = [](SValuationBench& bench, const std::vector<std::int64_t>& keys) {
+        bench.Valuation().RecalcRubPortfolio("TQBR", bench.Table("PORTFOLIO_TQ"), keys);
+    };
+    const auto columns = [&](SValuationBench& bench, bool income) {
+        std::string out;
+        for (const std::int64_t key : now)
+            for (const char* acronym :
+                 {"I_OPEN_PORTFOLIO_RUB", "I_CURRENT_PORTFOLIO_RUB", "I_PLANNED_PORTFOLIO_RUB", "I_TOTAL_RUB",
+                  "I_TOTAL_WITH_REPO_RUB", "I_NETTO", "I_DOHODN"}) {
+                if (!income && std::string_view(acronym) == "I_DOHODN") continue;
+                const CVarType field = bench.Field("PORTFOLIO_TQ", key, acronym);
+                char text[32] = "-";
+                if (field.HasValue()) std::snprintf(text, sizeof text, "%.17g", field.GetDouble());
+                out += std::to_string(key) + ":" + acronym + "=" + text + " ";
+            }
+        return out;
+    };
+
+    SValuationBench before;
+    market(before);
+    position(before, 1, "SBER", 10);
+    position(before, 2, "SBER", 20);
+    position(before, 3, "GAZP", 5);
+    position(before, 4, "LATE", 7);
+    value(before, {1, 2, 3, 4});
+    EXPECT_FALSE(before.Field("PORTFOLIO_TQ", 4, "I_CURRENT_PORTFOLIO_RUB").HasValue());
+    position(before, 1, "SBER", 10, {{"I_CURRENT_PORTFOLIO_RUB", CVarType(1.0)}});
+    position(before, 2, "SBER", 25);
+    QvDb2::CTable& rows = before.Table("PORTFOLIO_TQ");
+    ASSERT_TRUE(
+        before.controller->GetDataSource()->StoreDeletedRow(rows, valuation::KeyRow(rows, 3), false, true));
+    position(before, 5, "GAZP", 9);
+    lateQuote(before);
+    value(before, now);
+
+    SValuationBench after;
+    market(after);
+    lateQuote(after);
+    position(after, 1, "SBER", 10);
+    position(after, 2, "SBER", 25);
+    position(after, 4, "LATE", 7);
+    position(after, 5, "GAZP", 9);
+    value(after, now);
+    EXPECT_EQ(columns(before, false), columns(after, false));
+    value(before, now);
+    value(after, now);
+    EXPECT_EQ(columns(before, true), columns(after, true));
+    EXPECT_EQ(before.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 2505.5);
+    EXPECT_EQ(before.Number("PORTFOLIO_TQ", 2, "I_CURRENT_PORTFOLIO_RUB"), 6263.75);
+    EXPECT_EQ(before.Number("PORTFOLIO_TQ", 4, "I_CURRENT_PORTFOLIO_RUB"), 233.31);
+    EXPECT_EQ(before.Number("PORTFOLIO_TQ", 5, "I_CURRENT_PORTFOLIO_RUB"), 1441.53);
 }
 
 // A pass after a change of the quote values each position as a pass over an emptied cache does,

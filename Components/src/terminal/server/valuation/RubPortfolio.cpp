@@ -56,7 +56,7 @@ std::string FailureText(const std::exception_ptr& failure) {
 }
 
 // Each key on its own: a row that fails is counted and the first failure of the pass is logged for
-// the table; the table is refreshed when a row was stored.
+// the table; the table is refreshed when a row was stored, or another writer left it to be.
 template <class F>
 void ForEachRowKey(CServerValuation& owner, QvDb2::CTable& table, const std::vector<std::int64_t>& keys,
                    F&& valueRow) {
@@ -73,11 +73,19 @@ void ForEachRowKey(CServerValuation& owner, QvDb2::CTable& table, const std::vec
     if (failure)
         owner.ReportTableFault(table.GetName(), "Не все позиции оценены в рублях: оценка строки не удалась.",
                                "a row was not valued: " + FailureText(failure));
-    if (stored)
+    if (stored || table.HasUnrefreshedChanges())
         if (CServerDataSource* dataSource = owner.GetDataSource()) dataSource->RefreshTable(&table);
 }
 
 double Round2(double x) { return valuation::RoundToDecimals(x, 2); }
+
+// Byte by byte: a short name is a few bytes, fewer than a library call costs.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t n = 0; n < a.size(); ++n)
+        if (a[n] != b[n]) return false;
+    return true;
+}
 
 // The model's own record of the board, or the record of no market, as CModel::GetMarket answers.
 const QvModel::CMarket& MarketRecord(const QvModel::CModel& model, const std::string& board) {
@@ -457,7 +465,8 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
                     rubles(plan.valued[n].rubles, money(false, NumberAt(stored, plan.valued[n].position)));
             };
 
-            if (plan.settlement >= 0 && FieldAt(stored, plan.settlement).GetLong() == kCurrencySettlement) {
+            if (plan.settlement >= 0 && FieldAt(stored, plan.settlement).HasValue() &&
+                FieldAt(stored, plan.settlement).GetLong() == kCurrencySettlement) {
                 double rate = 0;
                 const bool known = m_owner.FindCurrencyRate(shortNameField.GetString(), rate);
                 const auto byRate = [&](bool, double amount) { return rate * amount; };
@@ -470,9 +479,10 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             }
 
             // The rows of an instrument come together: its look-ups are made again only for another.
-            if (!last.valid || last.shortName != shortNameField.GetStringView()) {
+            const std::string_view shortName = shortNameField.GetStringView();
+            if (!last.valid || !SameText(last.shortName, shortName)) {
                 last.valid = true;
-                last.shortName = shortNameField.GetString();
+                last.shortName.assign(shortName);
                 last.resolved = &Resolve(last.shortName);
                 last.market = nullptr;
                 last.quote = nullptr;
@@ -520,8 +530,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
 
         if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0)
             written.Set(kIncome, totalKnown ? Round2(totalRubles - storedOpenRubles) : 0, totalKnown);
-        dataSource->StoreComputedFields(table, key, inPlace, written);
-        return true;
+        return dataSource->StoreComputedFields(table, key, inPlace, written);
     });
     m_passMarkets = std::move(markets);
 }

@@ -75,16 +75,30 @@ CServerValuation::SQuoteSnapshot* CServerValuation::SInstrumentEntry::FindQuote(
 }
 
 CServerValuation::SInstrumentEntry* CServerValuation::FindEntry(std::string_view code) const {
-    if (m_lastEntry && m_lastEntry->first == code) return const_cast<SInstrumentEntry*>(&m_lastEntry->second);
+    if (m_lastEntry) {
+        if (m_lastEntry->first == code) return const_cast<SInstrumentEntry*>(&m_lastEntry->second);
+        if (const auto* next = m_lastEntry->second.next; next && next->first == code) {
+            NoteFoundEntry(*next);
+            return const_cast<SInstrumentEntry*>(&next->second);
+        }
+    }
     const auto found = m_instruments.find(code);
     if (found == m_instruments.end()) return nullptr;
-    m_lastEntry = &*found;
+    if (m_lastEntry) m_lastEntry->second.next = &*found;
+    NoteFoundEntry(*found);
     return const_cast<SInstrumentEntry*>(&found->second);
+}
+
+void CServerValuation::NoteFoundEntry(const std::pair<const std::string, SInstrumentEntry>& found) const {
+    m_lastEntry = &found;
+    // Asked for next most likely: its node is loaded while the caller works on this one.
+    if (found.second.next) __builtin_prefetch(found.second.next);
 }
 
 CServerValuation::SInstrumentEntry& CServerValuation::Entry(std::string_view code) {
     if (SInstrumentEntry* found = FindEntry(code)) return *found;
     const auto made = m_instruments.emplace(std::string(code), SInstrumentEntry()).first;
+    if (m_lastEntry) m_lastEntry->second.next = &*made;
     m_lastEntry = &*made;
     return made->second;
 }

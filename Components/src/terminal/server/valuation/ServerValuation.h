@@ -267,10 +267,15 @@ private:
     struct SInstrumentEntry {
         std::deque<SQuoteSnapshot> quotes;  // a snapshot handed out stays where it is
         SInstrumentResolution resolution;
+        // The code looked up after this one the last time: a pass asks for its instruments in the
+        // same order each time.
+        mutable const std::pair<const std::string, SInstrumentEntry>* next = nullptr;
         SQuoteSnapshot* FindQuote(std::string_view market);
     };
-    // Null for a code never met; the one made before is found again without a hash.
+    // Null for a code never met; the one made before, and the one looked up after it last time, are
+    // found again without a hash.
     SInstrumentEntry* FindEntry(std::string_view code) const;
+    void NoteFoundEntry(const std::pair<const std::string, SInstrumentEntry>& found) const;
     SInstrumentEntry& Entry(std::string_view code);
     bool ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode, std::uint32_t fields);
     const SQuoteInfo* FindSnapshotQuote(const std::string& marketCode, const std::string& secCode,

@@ -17,32 +17,29 @@ inline int Column(const QvDb2::CTable& table, const char* acronym) {
     return table.GetColumnIndex(acronym, -1);
 }
 
-inline const CVarType& FieldAt(const QvDb2::CRow& row, int column) {
+// In line whatever the caller's size: a pass reads several fields a row.
+[[gnu::always_inline]] inline const CVarType& FieldAt(const QvDb2::CRow& row, int column) {
     return row.GetField(static_cast<unsigned>(column));
 }
-inline double NumberAt(const QvDb2::CRow& row, int column) { return FieldAt(row, column).GetDouble(); }
+[[gnu::always_inline]] inline double NumberAt(const QvDb2::CRow& row, int column) {
+    return FieldAt(row, column).GetDouble();
+}
 inline void SetAt(QvDb2::CRow& row, int column, const CVarType& value) {
     row.SetField(static_cast<unsigned>(column), value);
 }
 
-// Whole amounts below and above: by a conversion while the amount fits one, as the library's calls
-// cost more than the rest of a rounding here. A zero may come without its sign.
-inline double Floor(double v) {
-    constexpr double kExact = 4503599627370496.0;  // 2^52: every double beyond is whole
-    if (!(std::fabs(v) < kExact)) return std::floor(v);
-    const double whole = static_cast<double>(static_cast<std::int64_t>(v));
-    return whole > v ? whole - 1 : whole;
-}
-inline double Ceil(double v) { return -Floor(-v); }
-
 // RoundToDecimals in line: a pass rounds several amounts a row.
-inline double RoundToDecimals(double x, int n) {
+[[gnu::always_inline]] inline double RoundToDecimals(double x, int n) {
     const double scale = n <= 0 ? 1 : n == 1 ? 10 : n == 2 ? 100 : std::pow(10.0, n);
     const double scaled = x * scale;
     // A few units of the last place of the scaled amount, far below half a unit of the result.
     const double hair = 1e-12 * std::max(1.0, std::fabs(scaled));
-    const double rounded = x > 0 ? Floor(scaled + 0.5 + hair) / scale : Ceil(scaled - 0.5 - hair) / scale;
-    return rounded + 0.0;  // no negative zero, whichever sign a zero came with
+    const double half = x > 0 ? scaled + 0.5 + hair : scaled - 0.5 - hair;
+    // Truncation is the floor above zero and the ceiling below, and its zero has no sign; the library's
+    // calls cost more than the rest of a rounding.
+    constexpr double kFits = 9223372036854775808.0;  // 2^63
+    if (std::fabs(half) < kFits) return static_cast<double>(static_cast<std::int64_t>(half)) / scale;
+    return (x > 0 ? std::floor(half) : std::ceil(half)) / scale + 0.0;
 }
 
 // A value that replaces the stored one and shows empty: what is stored where a value cannot be known

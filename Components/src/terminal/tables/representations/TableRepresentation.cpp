@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"
@@ -362,7 +363,10 @@ bool CTableRepresentation::GetColumnValues(unsigned displayColumn, std::unordere
 unsigned CTableRepresentation::GetRowKeys(std::int64_t* keys, unsigned maximum, int) {
     if (!m_table || !keys) return 0;
     unsigned count = 0;
-    for (; count < maximum && count < m_order.GetCount(); ++count) keys[count] = m_order.At(count).key;
+    // Block by block: At would search for the block of every position.
+    std::as_const(m_order).ForEach([&](const SRepresentationEntry& entry) {
+        if (count < maximum) keys[count++] = entry.key;
+    });
     return count;
 }
 
