@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 namespace QvGraph {
 
 class Calc;
+
+// A data set's raw times and values as calculators read them.
+using TimeSeries = std::span<const TimeValue>;
+using ValueSeries = std::span<const double>;
 
 // One trade of the user in the instrument; a buy when its direction was 3.
 struct STradeItem {
@@ -122,10 +127,9 @@ public:
 
     virtual void AddValue(double value, TimeValue time) = 0;
     virtual void InsertValue(double value, TimeValue time) = 0;
-    virtual void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) = 0;
+    virtual void Rebuild(TimeSeries times, ValueSeries values) = 0;
     virtual void Recalculate() {}
-    virtual void SetData(const std::vector<TimeValue>& times, const std::vector<double>& values,
-                         TimeValue first, TimeValue last);
+    virtual void SetData(TimeSeries times, ValueSeries values, TimeValue first, TimeValue last);
     virtual const IHLOCVData* GetHLOCVData() const { return nullptr; }
     virtual Calc* GetVolumeCalc() const { return nullptr; }
     virtual const std::vector<double>* GetVolumes() const { return nullptr; }
@@ -151,7 +155,7 @@ public:
     void Append(double value, TimeValue time);
     void Insert(double value, TimeValue time);
     // Nothing with an empty series: the previous result stays.
-    void Reload(const std::vector<TimeValue>& times, const std::vector<double>& values);
+    void Reload(TimeSeries times, ValueSeries values);
 
     // False when the key is taken; the new computation covers every bar at once.
     bool AddIndicator(const std::string& key, const std::string& function,
@@ -194,7 +198,7 @@ public:
 
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
-    void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) override;
+    void Rebuild(TimeSeries times, ValueSeries values) override;
     const IHLOCVData* GetHLOCVData() const override { return &m_data; }
     Calc* GetVolumeCalc() const override;
     const void* GetItems() const override { return m_candles.empty() ? nullptr : m_candles.data(); }
@@ -251,7 +255,7 @@ public:
 
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
-    void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) override;
+    void Rebuild(TimeSeries times, ValueSeries values) override;
     // Rebuilt from the source set, after the linked candles rebuilt.
     void Recalculate() override;
     const std::vector<double>* GetVolumes() const override { return &m_volumes; }

@@ -3,42 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <stdexcept>
 
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/SeriesCalc.h"
 
 namespace QvGraph {
-namespace {
 
-constexpr std::size_t kMaxTimes = 1073741823;
-
-// Room for `needed` elements, at least twice the present room, so that a series filled block by block
-// is copied a bounded number of times over.
-template <class T>
-void Grow(std::vector<T>& v, std::size_t needed) {
-    if (v.capacity() > needed) return;
-    const std::size_t room = std::max(needed + 1, 2 * v.capacity());
-    if (needed > kMaxTimes) throw std::length_error("vector<T> too long");
-    v.reserve(std::min(room, kMaxTimes));
-}
-
-// Widens [min, max] by a value; the first value sets both. A value that is no finite number is left out.
-void Widen(double v, bool& first, double& min, double& max) {
-    if (!std::isfinite(v)) return;
-    if (first) {
-        min = max = v;
-        first = false;
-    } else {
-        min = std::min(min, v);
-        max = std::max(max, v);
-    }
-}
-
-}  // namespace
-
-bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeValue to, int& start,
-                    int& count) {
+bool FindIndexRange(TimeSeries times, TimeValue from, TimeValue to, int& start, int& count) {
     if (times.empty()) return false;
     const auto a = std::lower_bound(times.begin(), times.end(), from);
     if (a == times.end()) return false;
@@ -70,8 +41,6 @@ CCalcFunData::CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, s
         m_fieldName = m_key.substr(point + 1);
     }
     m_lastPrice = m_fieldName == kLastField;
-    m_times.reserve(256);
-    m_values.reserve(256);
 }
 
 CCalcFunData::~CCalcFunData() { m_seriesCalcs.clear(); }
@@ -83,11 +52,6 @@ CCalcFunData* CCalcFunData::FindPartner() const {
     return nullptr;
 }
 
-void CCalcFunData::UpdateMinMax(double x) {
-    if (m_skipZeros && x == 0.0) return;
-    Widen(x, m_rangeEmpty, m_min, m_max);
-}
-
 int CCalcFunData::AppendValue(double value, TimeValue time) {
     m_times.push_back(time);
     UpdateMinMax(value);
@@ -97,8 +61,6 @@ int CCalcFunData::AppendValue(double value, TimeValue time) {
 }
 
 void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
-    if (m_values.capacity() <= m_values.size() + 100) Grow(m_values, m_values.size() + 100);
-    if (m_times.capacity() <= m_times.size() + 100) Grow(m_times, m_times.size() + 100);
     m_times.insert(m_times.begin() + position, time);
     m_values.insert(m_values.begin() + position, value);
     UpdateMinMax(value);
@@ -107,8 +69,6 @@ void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
 
 void CCalcFunData::InsertBlock(int position, const TimeValue* times, const double* values, int count) {
     if (count <= 0) return;
-    Grow(m_values, m_values.size() + count);
-    Grow(m_times, m_times.size() + count);
     m_times.insert(m_times.begin() + position, times, times + count);
     m_values.insert(m_values.begin() + position, values, values + count);
     for (int i = 0; i < count; ++i) UpdateMinMax(values[i]);
@@ -190,7 +150,7 @@ bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue 
     for (int i = start; i < start + count; ++i) {
         const double v = m_values[i];
         if (m_skipZeros && v == 0.0) continue;
-        Widen(v, first, min, max);
+        WidenRange(v, first, min, max);
     }
     return true;
 }
@@ -292,7 +252,7 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
         for (auto j = s; j < e && j < line->GetSize(); ++j) {
             double v = line->GetValue(static_cast<int>(j));
             if (line->GetType() == SSeriesValues::kDouble && std::fabs(v) <= 1e-10) v = 0.0;
-            Widen(v, first, min, max);
+            WidenRange(v, first, min, max);
         }
     }
     return true;
@@ -375,7 +335,6 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
         CCalcFunData* data = FindCalcFunData(keys[k]);
         if (!data || k >= blockValues.size()) continue;
         const std::vector<double>& column = blockValues[k];
-        Grow(data->Times(), data->m_times.size() + total);
 
         times.clear();
         values.clear();
@@ -392,11 +351,11 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
         if (times.empty()) return 0;
         const int n = static_cast<int>(times.size());
         const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
-        const std::vector<TimeValue>& stored = data->GetTimes();
+        const auto& stored = data->GetTimes();
         const auto p = std::upper_bound(stored.begin(), stored.end(), *hi) - stored.begin();
         if ((p > 0 && *lo < stored[p - 1]) || !sorted) {
             for (int j = 0; j < n; ++j) {
-                const std::vector<TimeValue>& now = data->GetTimes();
+                const auto& now = data->GetTimes();
                 const int position =
                     now.empty() || now.back() <= times[j]
                         ? data->GetValueCount()

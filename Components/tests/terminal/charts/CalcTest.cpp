@@ -180,7 +180,7 @@ TEST(CandleCalculator, CandlesAndVolumesMatchPandasFedLiveOrAsHistory) {
 
 TEST(CandleCalculator, ZeroIsAMissingPriceButAVolume) {
     CandleCalc candles(60);
-    candles.Reload({100, 110, 170}, {0.0, 5.0, 0.0});
+    candles.Reload(std::vector<TimeValue>{100, 110, 170}, std::vector<double>{0.0, 5.0, 0.0});
     ASSERT_EQ(candles.GetCount(), 1);
     EXPECT_EQ(candles.GetCandles()[0].open, 5.0);
     candles.Append(0.0, 200);
@@ -189,7 +189,7 @@ TEST(CandleCalculator, ZeroIsAMissingPriceButAVolume) {
     EXPECT_EQ(candles.GetMin(), 5.0);
 
     CandleCalc profits(60, false);
-    profits.Reload({100, 110}, {0.0, 5.0});
+    profits.Reload(std::vector<TimeValue>{100, 110}, std::vector<double>{0.0, 5.0});
     EXPECT_EQ(profits.GetCandles()[0].open, 0.0);
     VolumeCalc volumes(60, nullptr);
     volumes.Append(0.0, 200);
@@ -266,7 +266,7 @@ TEST(CandleCalculator, TimeQueriesFindCandlesByStartAndSpan) {
     CandleCalc candles(60);
     EXPECT_EQ(candles.GetNextItemTime(0), 0);
     EXPECT_EQ(candles.FindItemNear(60), nullptr);
-    candles.Reload({60, 90, 120, 240}, {1.0, 2.0, 3.0, 4.0});
+    candles.Reload(std::vector<TimeValue>{60, 90, 120, 240}, std::vector<double>{1.0, 2.0, 3.0, 4.0});
     const auto* first = static_cast<const SCandle*>(candles.GetItems());
     EXPECT_EQ(candles.FindItemContaining(60), first);  // the candle's first second is its own
     EXPECT_EQ(candles.FindItemContaining(119), first);
@@ -284,7 +284,7 @@ TEST(CandleCalculator, TimeQueriesFindCandlesByStartAndSpan) {
     EXPECT_FALSE(candles.GetRange(121, 240, &low, &high));  // none starts before 240
 
     VolumeCalc volumes(60, nullptr);
-    volumes.Reload({60, 90, 120}, {5.0, 6.0, 7.0});
+    volumes.Reload(std::vector<TimeValue>{60, 90, 120}, std::vector<double>{5.0, 6.0, 7.0});
     EXPECT_TRUE(volumes.GetRange(60, 120, &low, &high));
     EXPECT_EQ(low, 11.0);
     EXPECT_EQ(high, 11.0);  // the bar at 120 is left out
@@ -302,7 +302,7 @@ TEST(CandleCalculator, LastPriceCandlesCountTheTradesOfTheirSpan) {
         {4, 119, 1.0, 8, true}, {5, 120, 1.0, 16, false},
     };
     CandleLastCalc candles(60, &trades);
-    candles.Reload({60, 120}, {1.0, 2.0});
+    candles.Reload(std::vector<TimeValue>{60, 120}, std::vector<double>{1.0, 2.0});
     EXPECT_EQ(candles.GetCandles()[0].buyVolume, 10);  // at the start counts, at start + interval not
     EXPECT_EQ(candles.GetCandles()[0].sellVolume, 4);
     EXPECT_EQ(candles.GetCandles()[1].sellVolume, 16);
@@ -317,9 +317,9 @@ TEST(VolumeCalculator, QuantitiesSumInSixtyFourBits) {
     EXPECT_DOUBLE_EQ((*volumes.GetVolumes())[0], 6e9);
     // Months by the calendar: the 31st in its month, 1 and 2 March in March's bar.
     VolumeCalc months(2592000, nullptr);
-    months.Reload(
-        {LocalTime(2024, 1, 31, 12), LocalTime(2024, 2, 1), LocalTime(2024, 3, 1), LocalTime(2024, 3, 2)},
-        {1, 2, 3, 4});
+    months.Reload(std::vector<TimeValue>{LocalTime(2024, 1, 31, 12), LocalTime(2024, 2, 1),
+                                         LocalTime(2024, 3, 1), LocalTime(2024, 3, 2)},
+                  std::vector<double>{1, 2, 3, 4});
     ASSERT_EQ(months.GetCount(), 3);
     EXPECT_EQ(months.GetBars()[2].volume, 7);
     EXPECT_EQ(months.GetBars()[2].time, LocalTime(2024, 3, 1));
