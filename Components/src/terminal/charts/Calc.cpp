@@ -109,10 +109,7 @@ void Calc::SBarSpan::Set(TimeValue barStart, int interval) {
     end = std::min(barStart + interval, dayEnd);
 }
 
-TimeValue Calc::BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
-    if (haveNewest && m_newestSpan.end != 0 && m_newestSpan.start == newestStart && t >= m_newestSpan.start &&
-        t < m_newestSpan.end)
-        return newestStart;
+TimeValue Calc::BarStartOutside(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
     // Inside the newest bar's day the bars step from the day's start, as RoundTimeToPeriod counts them.
     if (haveNewest && m_newestSpan.end != 0 && t >= m_newestSpan.dayStart && t < m_newestSpan.dayEnd)
         return t - (t - m_newestSpan.dayStart) % interval;
@@ -127,9 +124,7 @@ void Calc::ComputeIndicators(int from, int to) {
     for (auto& [key, indicator] : m_indicators) indicator->Calculate(*this, from, to);
 }
 
-void Calc::Append(double value, TimeValue time) {
-    AddValue(value, time);
-    if (m_indicators.empty()) return;
+void Calc::ComputeNewest() {
     const int count = GetCount();
     ComputeIndicators(count - 1, count - 1);
 }
@@ -172,19 +167,6 @@ CandleCalc::CandleCalc(int interval, bool skipZeros) : m_interval(interval), m_s
 Calc* CandleCalc::GetVolumeCalc() const { return m_volumeCalc; }
 
 void CandleCalc::SetVolumeCalc(Calc* calc) { m_volumeCalc = dynamic_cast<VolumeCalc*>(calc); }
-
-void CandleCalc::Extend(std::size_t i, double value, TimeValue time) {
-    SCandle& candle = m_candles[i];
-    candle.high = std::max(candle.high, value);
-    candle.low = std::min(candle.low, value);
-    m_data.High()[i] = candle.high;
-    m_data.Low()[i] = candle.low;
-    if (time >= m_newest[i]) {
-        candle.close = value;
-        m_data.Close()[i] = value;
-        m_newest[i] = time;
-    }
-}
 
 void CandleCalc::AddValue(double value, TimeValue time) {
     if (Skips(value)) return;
@@ -310,11 +292,6 @@ void CandleLastCalc::AccumulateTrades(TimeValue start, SCandle& candle) {
 }
 
 // ---- volumes ----
-
-void VolumeCalc::Widen(std::int64_t volume) {
-    UpdateRange(static_cast<float>(volume));
-    UpdateRange(0.0);
-}
 
 void VolumeCalc::AddValue(double value, TimeValue time) {
     const TimeValue start =

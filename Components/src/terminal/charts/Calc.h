@@ -152,7 +152,10 @@ public:
     virtual void SetVolumeCalc(Calc*) {}
     virtual void ResetVolumeCalc() {}
 
-    void Append(double value, TimeValue time);
+    void Append(double value, TimeValue time) {
+        AddValue(value, time);
+        if (!m_indicators.empty()) ComputeNewest();
+    }
     void Insert(double value, TimeValue time);
     // Nothing with an empty series: the previous result stays.
     void Reload(TimeSeries times, ValueSeries values);
@@ -177,9 +180,18 @@ protected:
         void Set(TimeValue barStart, int interval);
     };
     // The bar start of t, through the newest bar's span or its day when t lies in it.
-    TimeValue BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest);
+    TimeValue BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
+        if (haveNewest && m_newestSpan.end != 0 && m_newestSpan.start == newestStart &&
+            t >= m_newestSpan.start && t < m_newestSpan.end)
+            return newestStart;
+        return BarStartOutside(t, interval, newestStart, haveNewest);
+    }
 
+    // BarStartOf for a time outside the newest bar.
+    TimeValue BarStartOutside(TimeValue t, int interval, TimeValue newestStart, bool haveNewest);
     void ComputeIndicators(int from, int to);
+    // The indicators over the newest bar.
+    void ComputeNewest();
 
     double m_min = 1000000000.0;
     double m_max = -1000000000.0;
@@ -221,7 +233,18 @@ protected:
 
 private:
     // Extends candle i by a value of `time`; the close follows only the candle's newest value.
-    void Extend(std::size_t i, double value, TimeValue time);
+    void Extend(std::size_t i, double value, TimeValue time) {
+        SCandle& candle = m_candles[i];
+        candle.high = std::max(candle.high, value);
+        candle.low = std::min(candle.low, value);
+        m_data.High()[i] = candle.high;
+        m_data.Low()[i] = candle.low;
+        if (time >= m_newest[i]) {
+            candle.close = value;
+            m_data.Close()[i] = value;
+            m_newest[i] = time;
+        }
+    }
     bool Skips(double value) const { return !std::isfinite(value) || (m_skipZeros && value == 0.0); }
 
     int m_interval;
@@ -271,7 +294,10 @@ public:
     int GetInterval() const { return m_interval; }
 
 private:
-    void Widen(std::int64_t volume);
+    void Widen(std::int64_t volume) {
+        UpdateRange(static_cast<float>(volume));
+        UpdateRange(0.0);
+    }
 
     std::vector<double> m_volumes;
     std::vector<SVolumeBar> m_bars;

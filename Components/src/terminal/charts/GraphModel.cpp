@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/SeriesCalc.h"
@@ -80,20 +81,26 @@ void CCalcFunData::Attach(Consumer consumer, int graphType, int interval, double
     auto calc = std::make_unique<CSeriesCalc>(m_chart, m_model, this, graphType, interval, m_skipZeros,
                                               boxSize, reversal, priceType, groupSize, step);
     calc->Recalculate();
-    m_seriesCalcs.emplace(consumer, std::move(calc));
+    m_seriesCalcs.emplace(LowerBound(consumer), consumer, std::move(calc));
+}
+
+CCalcFunData::SeriesCalcs::const_iterator CCalcFunData::LowerBound(Consumer consumer) const {
+    return std::lower_bound(
+        m_seriesCalcs.begin(), m_seriesCalcs.end(), consumer,
+        [](const auto& entry, Consumer c) { return std::less<Consumer>()(entry.first, c); });
 }
 
 void CCalcFunData::Detach(Consumer consumer) {
-    auto found = m_seriesCalcs.find(consumer);
-    if (found == m_seriesCalcs.end()) return;
-    // Out of the map first: the calculator's destructor looks at its partner's map, not this one.
-    std::unique_ptr<CSeriesCalc> calc = std::move(found->second);
+    const auto found = LowerBound(consumer);
+    if (found == m_seriesCalcs.end() || found->first != consumer) return;
+    // Out of the list first: the calculator's destructor looks at its partner's list, not this one.
+    std::unique_ptr<CSeriesCalc> calc = std::move(m_seriesCalcs[found - m_seriesCalcs.begin()].second);
     m_seriesCalcs.erase(found);
 }
 
 CSeriesCalc* CCalcFunData::FindSeriesCalc(Consumer consumer) const {
-    auto found = m_seriesCalcs.find(consumer);
-    return found == m_seriesCalcs.end() ? nullptr : found->second.get();
+    const auto found = LowerBound(consumer);
+    return found == m_seriesCalcs.end() || found->first != consumer ? nullptr : found->second.get();
 }
 
 CSeriesCalc* CCalcFunData::FindSeriesCalcByInterval(int interval) const {
@@ -335,45 +342,52 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
         CCalcFunData* data = FindCalcFunData(keys[k]);
         if (!data || k >= blockValues.size()) continue;
         const std::vector<double>& column = blockValues[k];
+        const std::size_t count = std::min(total, column.size());
+        const auto passes = [&](TimeValue t) { return t != -1 && IsInRange(t); };
 
-        times.clear();
-        values.clear();
-        times.reserve(total);
-        values.reserve(total);
-        bool sorted = true;
-        for (std::size_t j = 0; j < total && j < column.size(); ++j) {
-            const TimeValue t = blockTimes[j];
-            if (t == -1 || !IsInRange(t)) continue;
-            if (!times.empty() && t < times.back()) sorted = false;
-            times.push_back(t);
-            values.push_back(column[j]);
+        // The block as it came when every point passes, else a copy of those that pass.
+        const TimeValue* blockTime = blockTimes.data();
+        const double* blockValue = column.data();
+        std::size_t n = 0;
+        while (n < count && passes(blockTime[n])) ++n;
+        if (n < count) {
+            times.assign(blockTime, blockTime + n);
+            values.assign(blockValue, blockValue + n);
+            for (std::size_t j = n; j < count; ++j)
+                if (passes(blockTime[j])) {
+                    times.push_back(blockTime[j]);
+                    values.push_back(blockValue[j]);
+                }
+            blockTime = times.data();
+            blockValue = values.data();
+            n = times.size();
         }
-        if (times.empty()) return 0;
-        const int n = static_cast<int>(times.size());
-        const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+        if (n == 0) return 0;
+        const bool sorted = std::is_sorted(blockTime, blockTime + n);
         const auto& stored = data->GetTimes();
-        const auto p = std::upper_bound(stored.begin(), stored.end(), *hi) - stored.begin();
-        if ((p > 0 && *lo < stored[p - 1]) || !sorted) {
-            for (int j = 0; j < n; ++j) {
+        const auto p = std::upper_bound(stored.begin(), stored.end(), blockTime[n - 1]) - stored.begin();
+        if (!sorted || (p > 0 && blockTime[0] < stored[p - 1])) {
+            for (std::size_t j = 0; j < n; ++j) {
                 const auto& now = data->GetTimes();
                 const int position =
-                    now.empty() || now.back() <= times[j]
+                    now.empty() || now.back() <= blockTime[j]
                         ? data->GetValueCount()
-                        : static_cast<int>(std::upper_bound(now.begin(), now.end(), times[j]) - now.begin());
-                if (axis) axis->AddTime(times[j]);
-                data->InsertValue(position, times[j], values[j]);
+                        : static_cast<int>(std::upper_bound(now.begin(), now.end(), blockTime[j]) -
+                                           now.begin());
+                if (axis) axis->AddTime(blockTime[j]);
+                data->InsertValue(position, blockTime[j], blockValue[j]);
             }
         } else {
             const int position =
-                stored.empty() || stored.back() <= times.front()
+                stored.empty() || stored.back() <= blockTime[0]
                     ? data->GetValueCount()
-                    : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), times.front()) -
+                    : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), blockTime[0]) -
                                        stored.begin());
-            if (axis) axis->AddTimes(times.data(), n);
-            data->InsertBlock(position, times.data(), values.data(), n);
+            if (axis) axis->AddTimes(blockTime, static_cast<int>(n));
+            data->InsertBlock(position, blockTime, blockValue, static_cast<int>(n));
             if (!m_loading) data->RecalculateAll();
         }
-        result = n;
+        result = static_cast<int>(n);
     }
     return result;
 }
@@ -543,8 +557,7 @@ bool CGraphModel::GetRange(int& from, int& to) const {
     return true;
 }
 
-bool CGraphModel::IsInRange(TimeValue time) const {
-    if (!m_rangeOn) return true;
+bool CGraphModel::IsInHours(TimeValue time) const {
     const TimeValue second = time - GetDayStart(time);
     return second >= m_rangeFrom && second <= m_rangeTo;
 }

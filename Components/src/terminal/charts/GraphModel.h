@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/charts/Calc.h"
@@ -58,7 +59,8 @@ class CCalcFunData {
 public:
     // The draw (or other owner) a series calculator is kept for.
     using Consumer = const void*;
-    using SeriesCalcs = std::map<Consumer, std::unique_ptr<CSeriesCalc>>;
+    // In the order of their consumers; a set has a few at most.
+    using SeriesCalcs = std::vector<std::pair<Consumer, std::unique_ptr<CSeriesCalc>>>;
 
     // The key splits at its first '.' into table and field name; without one it is all field name.
     CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, std::string caption, bool skipZeros);
@@ -148,6 +150,7 @@ private:
     // Whole bars of the consumer's interval around [from, to]: the bar of `from` to two bars past
     // the bar of `to`.
     void WidenToBars(const CSeriesCalc* calc, TimeValue& from, TimeValue& to) const;
+    SeriesCalcs::const_iterator LowerBound(Consumer consumer) const;
 
     CGrowingArray<TimeValue> m_times;
     CGrowingArray<double> m_values;
@@ -257,10 +260,11 @@ public:
     bool HasRange() const { return m_rangeOn; }
     bool GetRange(int& from, int& to) const;
     // True without a range, or when t's time of day lies in it.
-    bool IsInRange(TimeValue time) const;
+    bool IsInRange(TimeValue time) const { return !m_rangeOn || IsInHours(time); }
 
 private:
     void RefreshLastValues(bool whole);
+    bool IsInHours(TimeValue time) const;
 
     std::string m_name;
     std::string m_source;

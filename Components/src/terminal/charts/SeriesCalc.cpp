@@ -81,11 +81,6 @@ void CSeriesCalc::SetData(TimeValue first, TimeValue last) {
     m_calc->SetData(m_data->GetTimes(), m_data->GetValues(), first, last);
 }
 
-void CSeriesCalc::Append(double value, TimeValue time) {
-    if (!m_calc) return;
-    m_calc->Append(value, time);
-}
-
 void CSeriesCalc::Insert(double value, TimeValue time) {
     if (!m_calc) return;
     m_calc->Insert(value, time);

@@ -31,7 +31,9 @@ public:
 
     void Recalculate();
     void SetData(TimeValue first, TimeValue last);
-    void Append(double value, TimeValue time);
+    void Append(double value, TimeValue time) {
+        if (m_calc) m_calc->Append(value, time);
+    }
     void Insert(double value, TimeValue time);
 
     // The calculator's range; false while it holds no value.
