@@ -17,10 +17,10 @@ TimeValue BarEnd(TimeValue start, int interval) {
 }
 
 // Items ordered by their start time: the first whose start is not below t.
-template <class Item>
-typename std::vector<Item>::const_iterator FirstFrom(const std::vector<Item>& items, TimeValue t) {
+template <class Items>
+auto FirstFrom(const Items& items, TimeValue t) {
     return std::lower_bound(items.begin(), items.end(), t,
-                            [](const Item& item, TimeValue time) { return item.time < time; });
+                            [](const auto& item, TimeValue time) { return item.time < time; });
 }
 
 // At least the number of bars the first n values make: bars are cut at every interval and at each

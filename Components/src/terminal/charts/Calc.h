@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "terminal/charts/Indicators.h"
+#include "terminal/foundation/GrowingArray.h"
 #include "terminal/foundation/TimeHelpers.h"
 
 namespace QvGraph {
@@ -224,7 +225,7 @@ public:
     void SetVolumeCalc(Calc* calc) override;
     void ResetVolumeCalc() override { m_volumeCalc = nullptr; }
 
-    const std::vector<SCandle>& GetCandles() const { return m_candles; }
+    const CGrowingArray<SCandle>& GetCandles() const { return m_candles; }
     int GetInterval() const { return m_interval; }
 
 protected:
@@ -249,10 +250,10 @@ private:
 
     int m_interval;
     bool m_skipZeros;
-    std::vector<SCandle> m_candles;
+    CGrowingArray<SCandle> m_candles;
     CandleData m_data;
     // The time of each candle's newest value, parallel to the candles.
-    std::vector<TimeValue> m_newest;
+    CGrowingArray<TimeValue> m_newest;
     VolumeCalc* m_volumeCalc = nullptr;
 };
 

@@ -133,7 +133,7 @@ struct SChart {
 };
 
 void ExpectBars(const SChart& c, const std::vector<SBar>& reference, const std::string& what) {
-    const std::vector<SCandle>& candles = c.Candles().GetCandles();
+    const auto& candles = c.Candles().GetCandles();
     const std::vector<SVolumeBar>& volumes = c.Volumes().GetBars();
     ASSERT_EQ(candles.size(), reference.size()) << what;
     ASSERT_EQ(volumes.size(), reference.size()) << what;
