@@ -68,12 +68,6 @@ public:
         if (m_size == m_capacity) Regrow(m_size + 1);
         m_data[m_size++] = value;
     }
-    // n values at the end, left as the memory holds them, for the caller to write; their first.
-    T* extend(std::size_t n) {
-        reserve(m_size + n);
-        m_size += n;
-        return m_data + m_size - n;
-    }
     // Drops the values from `first` on.
     void truncate(const T* first) { m_size = static_cast<std::size_t>(first - m_data); }
     void insert(const T* at, const T& value) { insert(at, &value, &value + 1); }

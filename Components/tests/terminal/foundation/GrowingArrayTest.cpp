@@ -39,18 +39,6 @@ TEST(GrowingArrayTest, InsertsBlocksAndValuesInPlace) {
     EXPECT_EQ(values, expected);
 }
 
-TEST(GrowingArrayTest, ExtendsAndTruncatesAtTheEnd) {
-    CGrowingArray<int> values;
-    values.push_back(1);
-    int* added = values.extend(3);
-    for (int i = 0; i < 3; ++i) added[i] = 10 + i;
-    EXPECT_EQ(values, (std::vector<int>{1, 10, 11, 12}));
-    values.truncate(values.begin() + 2);
-    EXPECT_EQ(values, (std::vector<int>{1, 10}));
-    values.clear();
-    EXPECT_TRUE(values.empty());
-}
-
 TEST(GrowingArrayTest, CopiesHoldTheirOwnValues) {
     CGrowingArray<int> values;
     for (int i = 0; i < 40000; ++i) values.push_back(i);
