@@ -186,7 +186,8 @@ bool CTimeAxis::PlaceInSegment(TimeValue t) {
             fresh.firstTime = fresh.lastTime = fresh.rangeStart = t;
             fresh.rangeEnd = t + 1;
             fresh.dayStart = GetDayStart(t);
-            fresh.dayEnd = fresh.dayStart + kSecondsPerDay;
+            // The local day's own end: a day of a clock change is an hour shorter or longer.
+            fresh.dayEnd = GetNextDayStart(t);
             m_segments.emplace(key, fresh);
             m_remembered.segment = nullptr;
             return true;

@@ -207,6 +207,7 @@ TEST(CandleCalculator, CandlesAndVolumesMatchPandasFedLiveOrAsHistory) {
         mixed.AddBlock(ticks, half, ticks.size(), 2);
         mixed.model->SetLoading(false);
         mixed.AddDraws(c.interval, kDrawReplace);
+        mixed.chart.SetIntervalType(3);  // as the window's switch, which groups the axis anew
         ExpectBars(mixed, reference, std::string("history under live ticks ") + c.rule);
         ExpectSameAxis(mixed, live, std::string("history under live ticks ") + c.rule);
     }
