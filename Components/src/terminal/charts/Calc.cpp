@@ -17,16 +17,16 @@ TimeValue BarEnd(TimeValue start, int interval) {
 }
 
 // Items ordered by their start time: the first whose start is not below t.
-template <class Item>
-typename std::vector<Item>::const_iterator FirstFrom(const std::vector<Item>& items, TimeValue t) {
+template <class Items>
+auto FirstFrom(const Items& items, TimeValue t) {
     return std::lower_bound(items.begin(), items.end(), t,
-                            [](const Item& item, TimeValue time) { return item.time < time; });
+                            [](const auto& item, TimeValue time) { return item.time < time; });
 }
 
 // At least the number of bars the first n values make: bars are cut at every interval and at each
 // local midnight. A bound, so that a series is built in one allocation; pages it leaves untouched cost
 // nothing.
-std::size_t BarsBound(const std::vector<TimeValue>& times, std::size_t n, int interval) {
+std::size_t BarsBound(TimeSeries times, std::size_t n, int interval) {
     // Without an interval every value falls in one bar.
     if (n == 0 || interval <= 0) return std::min<std::size_t>(n, 1);
     const TimeValue shortest = interval == kMonthPeriod ? 28 * kSecondsPerDay : interval;
@@ -92,10 +92,7 @@ bool CandleData::GetRange(TimeValue from, TimeValue to, double* low, double* hig
 
 // ---- the protocol ----
 
-void Calc::SetData(const std::vector<TimeValue>& times, const std::vector<double>& values, TimeValue,
-                   TimeValue) {
-    Reload(times, values);
-}
+void Calc::SetData(TimeSeries times, ValueSeries values, TimeValue, TimeValue) { Reload(times, values); }
 
 bool Calc::GetLastValue(double*, TimeValue*) const { return false; }
 
@@ -112,10 +109,7 @@ void Calc::SBarSpan::Set(TimeValue barStart, int interval) {
     end = std::min(barStart + interval, dayEnd);
 }
 
-TimeValue Calc::BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
-    if (haveNewest && m_newestSpan.end != 0 && m_newestSpan.start == newestStart && t >= m_newestSpan.start &&
-        t < m_newestSpan.end)
-        return newestStart;
+TimeValue Calc::BarStartOutside(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
     // Inside the newest bar's day the bars step from the day's start, as RoundTimeToPeriod counts them.
     if (haveNewest && m_newestSpan.end != 0 && t >= m_newestSpan.dayStart && t < m_newestSpan.dayEnd)
         return t - (t - m_newestSpan.dayStart) % interval;
@@ -130,9 +124,7 @@ void Calc::ComputeIndicators(int from, int to) {
     for (auto& [key, indicator] : m_indicators) indicator->Calculate(*this, from, to);
 }
 
-void Calc::Append(double value, TimeValue time) {
-    AddValue(value, time);
-    if (m_indicators.empty()) return;
+void Calc::ComputeNewest() {
     const int count = GetCount();
     ComputeIndicators(count - 1, count - 1);
 }
@@ -142,7 +134,7 @@ void Calc::Insert(double value, TimeValue time) {
     ComputeIndicators(0, GetCount() - 1);
 }
 
-void Calc::Reload(const std::vector<TimeValue>& times, const std::vector<double>& values) {
+void Calc::Reload(TimeSeries times, ValueSeries values) {
     if (times.empty() || values.empty()) return;
     Rebuild(times, values);
     ComputeIndicators(0, GetCount() - 1);
@@ -175,19 +167,6 @@ CandleCalc::CandleCalc(int interval, bool skipZeros) : m_interval(interval), m_s
 Calc* CandleCalc::GetVolumeCalc() const { return m_volumeCalc; }
 
 void CandleCalc::SetVolumeCalc(Calc* calc) { m_volumeCalc = dynamic_cast<VolumeCalc*>(calc); }
-
-void CandleCalc::Extend(std::size_t i, double value, TimeValue time) {
-    SCandle& candle = m_candles[i];
-    candle.high = std::max(candle.high, value);
-    candle.low = std::min(candle.low, value);
-    m_data.High()[i] = candle.high;
-    m_data.Low()[i] = candle.low;
-    if (time >= m_newest[i]) {
-        candle.close = value;
-        m_data.Close()[i] = value;
-        m_newest[i] = time;
-    }
-}
 
 void CandleCalc::AddValue(double value, TimeValue time) {
     if (Skips(value)) return;
@@ -227,7 +206,7 @@ void CandleCalc::InsertValue(double value, TimeValue time) {
     UpdateRange(value);
 }
 
-void CandleCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) {
+void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
     m_data.Clear();
     m_candles.clear();
     m_newest.clear();
@@ -236,23 +215,46 @@ void CandleCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<
     m_data.Reserve(bars);
     m_candles.reserve(bars);
     m_newest.reserve(bars);
+    // The newest candle is built here and stored once it is whole; `end` bounds its span (0: not known).
+    SCandle candle;
+    TimeValue newest = 0, end = 0;
+    bool open = false;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    const auto store = [&] {
+        m_data.Append(candle);
+        m_candles.push_back(candle);
+        m_newest.push_back(newest);
+    };
     for (std::size_t j = 0; j < n; ++j) {
         const double v = values[j];
         const TimeValue t = times[j];
         if (Skips(v)) continue;
-        UpdateRange(v);
-        const TimeValue start =
-            BarStartOf(t, m_interval, m_candles.empty() ? 0 : m_candles.back().time, !m_candles.empty());
-        if (m_candles.empty() || start != m_candles.back().time) {
-            SCandle candle{start, v, v, v, v, 0, 0};
-            AccumulateTrades(start, candle);
-            m_data.Append(candle);
-            m_candles.push_back(candle);
-            m_newest.push_back(t);
-            m_newestSpan.Set(start, m_interval);
-        } else {
-            Extend(m_candles.size() - 1, v, t);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        if (!open || !(t >= candle.time && t < end)) {
+            const TimeValue start = BarStartOf(t, m_interval, candle.time, open);
+            if (!open || start != candle.time) {
+                if (open) store();
+                candle = SCandle{start, v, v, v, v, 0, 0};
+                AccumulateTrades(start, candle);
+                newest = t;
+                m_newestSpan.Set(start, m_interval);
+                end = m_newestSpan.end;
+                open = true;
+                continue;
+            }
         }
+        candle.high = std::max(candle.high, v);
+        candle.low = std::min(candle.low, v);
+        if (t >= newest) {
+            candle.close = v;
+            newest = t;
+        }
+    }
+    if (open) {
+        store();
+        UpdateRange(lo);
+        UpdateRange(hi);
     }
     if (m_volumeCalc) m_volumeCalc->Recalculate();
 }
@@ -291,11 +293,6 @@ void CandleLastCalc::AccumulateTrades(TimeValue start, SCandle& candle) {
 
 // ---- volumes ----
 
-void VolumeCalc::Widen(std::int64_t volume) {
-    UpdateRange(static_cast<float>(volume));
-    UpdateRange(0.0);
-}
-
 void VolumeCalc::AddValue(double value, TimeValue time) {
     const TimeValue start =
         BarStartOf(time, m_interval, m_bars.empty() ? 0 : m_bars.back().time, !m_bars.empty());
@@ -329,7 +326,7 @@ void VolumeCalc::InsertValue(double value, TimeValue time) {
     Widen(m_bars[at].volume);
 }
 
-void VolumeCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) {
+void VolumeCalc::Rebuild(TimeSeries times, ValueSeries values) {
     m_bars.clear();
     m_volumes.clear();
     if (m_bars.capacity() == 0) m_bars.reserve(64);
@@ -339,25 +336,32 @@ void VolumeCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<
     const std::size_t bars = BarsBound(times, n, m_interval);
     m_bars.reserve(bars);
     m_volumes.reserve(bars);
-    TimeValue currentStart = BarStart(times[0], m_interval);
-    m_newestSpan.Set(currentStart, m_interval);
-    m_bars.push_back({currentStart, static_cast<std::int64_t>(values[0])});
-    m_volumes.push_back(static_cast<double>(m_bars.back().volume));
+    // The newest bar is summed here and stored once it is whole; `end` bounds its span (0: not known).
+    SVolumeBar bar{BarStart(times[0], m_interval), static_cast<std::int64_t>(values[0])};
+    m_newestSpan.Set(bar.time, m_interval);
+    TimeValue end = m_newestSpan.end;
+    const auto store = [&] {
+        m_bars.push_back(bar);
+        m_volumes.push_back(static_cast<double>(bar.volume));
+    };
     for (std::size_t j = 1; j < n; ++j) {
         const auto quantity = static_cast<std::int64_t>(values[j]);
-        const TimeValue start = BarStartOf(times[j], m_interval, currentStart, true);
-        if (start != currentStart) {
-            m_newestSpan.Set(start, m_interval);
-            UpdateRange(static_cast<float>(m_bars.back().volume));
-            currentStart = start;
-            m_bars.push_back({start, quantity});
-            m_volumes.push_back(static_cast<double>(quantity));
-        } else {
-            m_bars.back().volume += quantity;
-            m_volumes.back() += static_cast<double>(quantity);
+        const TimeValue t = times[j];
+        if (!(t >= bar.time && t < end)) {
+            const TimeValue start = BarStartOf(t, m_interval, bar.time, true);
+            if (start != bar.time) {
+                store();
+                m_newestSpan.Set(start, m_interval);
+                end = m_newestSpan.end;
+                UpdateRange(static_cast<float>(bar.volume));
+                bar = {start, quantity};
+                continue;
+            }
         }
+        bar.volume += quantity;
     }
-    Widen(m_bars.back().volume);
+    store();
+    Widen(bar.volume);
 }
 
 void VolumeCalc::Recalculate() {

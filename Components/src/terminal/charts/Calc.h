@@ -10,15 +10,21 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "terminal/charts/Indicators.h"
+#include "terminal/foundation/GrowingArray.h"
 #include "terminal/foundation/TimeHelpers.h"
 
 namespace QvGraph {
 
 class Calc;
+
+// A data set's raw times and values as calculators read them.
+using TimeSeries = std::span<const TimeValue>;
+using ValueSeries = std::span<const double>;
 
 // One trade of the user in the instrument; a buy when its direction was 3.
 struct STradeItem {
@@ -122,10 +128,9 @@ public:
 
     virtual void AddValue(double value, TimeValue time) = 0;
     virtual void InsertValue(double value, TimeValue time) = 0;
-    virtual void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) = 0;
+    virtual void Rebuild(TimeSeries times, ValueSeries values) = 0;
     virtual void Recalculate() {}
-    virtual void SetData(const std::vector<TimeValue>& times, const std::vector<double>& values,
-                         TimeValue first, TimeValue last);
+    virtual void SetData(TimeSeries times, ValueSeries values, TimeValue first, TimeValue last);
     virtual const IHLOCVData* GetHLOCVData() const { return nullptr; }
     virtual Calc* GetVolumeCalc() const { return nullptr; }
     virtual const std::vector<double>* GetVolumes() const { return nullptr; }
@@ -148,10 +153,13 @@ public:
     virtual void SetVolumeCalc(Calc*) {}
     virtual void ResetVolumeCalc() {}
 
-    void Append(double value, TimeValue time);
+    void Append(double value, TimeValue time) {
+        AddValue(value, time);
+        if (!m_indicators.empty()) ComputeNewest();
+    }
     void Insert(double value, TimeValue time);
     // Nothing with an empty series: the previous result stays.
-    void Reload(const std::vector<TimeValue>& times, const std::vector<double>& values);
+    void Reload(TimeSeries times, ValueSeries values);
 
     // False when the key is taken; the new computation covers every bar at once.
     bool AddIndicator(const std::string& key, const std::string& function,
@@ -173,9 +181,18 @@ protected:
         void Set(TimeValue barStart, int interval);
     };
     // The bar start of t, through the newest bar's span or its day when t lies in it.
-    TimeValue BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest);
+    TimeValue BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
+        if (haveNewest && m_newestSpan.end != 0 && m_newestSpan.start == newestStart &&
+            t >= m_newestSpan.start && t < m_newestSpan.end)
+            return newestStart;
+        return BarStartOutside(t, interval, newestStart, haveNewest);
+    }
 
+    // BarStartOf for a time outside the newest bar.
+    TimeValue BarStartOutside(TimeValue t, int interval, TimeValue newestStart, bool haveNewest);
     void ComputeIndicators(int from, int to);
+    // The indicators over the newest bar.
+    void ComputeNewest();
 
     double m_min = 1000000000.0;
     double m_max = -1000000000.0;
@@ -194,7 +211,7 @@ public:
 
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
-    void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) override;
+    void Rebuild(TimeSeries times, ValueSeries values) override;
     const IHLOCVData* GetHLOCVData() const override { return &m_data; }
     Calc* GetVolumeCalc() const override;
     const void* GetItems() const override { return m_candles.empty() ? nullptr : m_candles.data(); }
@@ -208,7 +225,7 @@ public:
     void SetVolumeCalc(Calc* calc) override;
     void ResetVolumeCalc() override { m_volumeCalc = nullptr; }
 
-    const std::vector<SCandle>& GetCandles() const { return m_candles; }
+    const CGrowingArray<SCandle>& GetCandles() const { return m_candles; }
     int GetInterval() const { return m_interval; }
 
 protected:
@@ -217,15 +234,26 @@ protected:
 
 private:
     // Extends candle i by a value of `time`; the close follows only the candle's newest value.
-    void Extend(std::size_t i, double value, TimeValue time);
+    void Extend(std::size_t i, double value, TimeValue time) {
+        SCandle& candle = m_candles[i];
+        candle.high = std::max(candle.high, value);
+        candle.low = std::min(candle.low, value);
+        m_data.High()[i] = candle.high;
+        m_data.Low()[i] = candle.low;
+        if (time >= m_newest[i]) {
+            candle.close = value;
+            m_data.Close()[i] = value;
+            m_newest[i] = time;
+        }
+    }
     bool Skips(double value) const { return !std::isfinite(value) || (m_skipZeros && value == 0.0); }
 
     int m_interval;
     bool m_skipZeros;
-    std::vector<SCandle> m_candles;
+    CGrowingArray<SCandle> m_candles;
     CandleData m_data;
     // The time of each candle's newest value, parallel to the candles.
-    std::vector<TimeValue> m_newest;
+    CGrowingArray<TimeValue> m_newest;
     VolumeCalc* m_volumeCalc = nullptr;
 };
 
@@ -251,7 +279,7 @@ public:
 
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
-    void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) override;
+    void Rebuild(TimeSeries times, ValueSeries values) override;
     // Rebuilt from the source set, after the linked candles rebuilt.
     void Recalculate() override;
     const std::vector<double>* GetVolumes() const override { return &m_volumes; }
@@ -267,7 +295,10 @@ public:
     int GetInterval() const { return m_interval; }
 
 private:
-    void Widen(std::int64_t volume);
+    void Widen(std::int64_t volume) {
+        UpdateRange(static_cast<float>(volume));
+        UpdateRange(0.0);
+    }
 
     std::vector<double> m_volumes;
     std::vector<SVolumeBar> m_bars;

@@ -29,7 +29,7 @@ void TestNear(int x, int y, LPARAM data) {
 }
 
 // The index of the point nearest to t, the later one on equal distance; -1 without points.
-int NearestIndex(const std::vector<TimeValue>& times, TimeValue t) {
+int NearestIndex(TimeSeries times, TimeValue t) {
     if (times.empty()) return -1;
     const auto after = std::lower_bound(times.begin(), times.end(), t);
     if (after == times.end()) return static_cast<int>(times.size()) - 1;
@@ -81,8 +81,8 @@ void CGraphDraw::BuildPoints(CAxis& axis) {
     const CTimeAxis* time = m_chart ? m_chart->GetTimeAxis() : nullptr;
     const CCalcFunData* data = GetCalcFunData();
     if (!time || !data) return;
-    const std::vector<TimeValue>& times = data->GetTimes();
-    const std::vector<double>& values = data->GetValues();
+    const auto& times = data->GetTimes();
+    const auto& values = data->GetValues();
     const int size = static_cast<int>(std::min(times.size(), values.size()));
     const TimeValue from =
         m_params.interval ? RoundTimeToPeriod(time->GetLeftTime(), m_params.interval) : time->GetLeftTime();
@@ -217,8 +217,8 @@ bool CGraphDraw::CollectPointsAt(int x, std::vector<std::pair<TimeValue, double>
     const CTimeAxis* time = m_chart ? m_chart->GetTimeAxis() : nullptr;
     const CCalcFunData* data = GetCalcFunData();
     if (!time || !data) return false;
-    const std::vector<TimeValue>& times = data->GetTimes();
-    const std::vector<double>& values = data->GetValues();
+    const auto& times = data->GetTimes();
+    const auto& values = data->GetValues();
     const int n = static_cast<int>(std::min(times.size(), values.size()));
     if (n == 0) return false;
     const auto X = [&](int i) { return time->TimeToX(times[i]); };

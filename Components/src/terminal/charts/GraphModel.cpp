@@ -3,42 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <stdexcept>
+#include <functional>
 
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/SeriesCalc.h"
 
 namespace QvGraph {
-namespace {
 
-constexpr std::size_t kMaxTimes = 1073741823;
-
-// Room for `needed` elements, at least twice the present room, so that a series filled block by block
-// is copied a bounded number of times over.
-template <class T>
-void Grow(std::vector<T>& v, std::size_t needed) {
-    if (v.capacity() > needed) return;
-    const std::size_t room = std::max(needed + 1, 2 * v.capacity());
-    if (needed > kMaxTimes) throw std::length_error("vector<T> too long");
-    v.reserve(std::min(room, kMaxTimes));
-}
-
-// Widens [min, max] by a value; the first value sets both. A value that is no finite number is left out.
-void Widen(double v, bool& first, double& min, double& max) {
-    if (!std::isfinite(v)) return;
-    if (first) {
-        min = max = v;
-        first = false;
-    } else {
-        min = std::min(min, v);
-        max = std::max(max, v);
-    }
-}
-
-}  // namespace
-
-bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeValue to, int& start,
-                    int& count) {
+bool FindIndexRange(TimeSeries times, TimeValue from, TimeValue to, int& start, int& count) {
     if (times.empty()) return false;
     const auto a = std::lower_bound(times.begin(), times.end(), from);
     if (a == times.end()) return false;
@@ -70,8 +42,6 @@ CCalcFunData::CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, s
         m_fieldName = m_key.substr(point + 1);
     }
     m_lastPrice = m_fieldName == kLastField;
-    m_times.reserve(256);
-    m_values.reserve(256);
 }
 
 CCalcFunData::~CCalcFunData() { m_seriesCalcs.clear(); }
@@ -83,11 +53,6 @@ CCalcFunData* CCalcFunData::FindPartner() const {
     return nullptr;
 }
 
-void CCalcFunData::UpdateMinMax(double x) {
-    if (m_skipZeros && x == 0.0) return;
-    Widen(x, m_rangeEmpty, m_min, m_max);
-}
-
 int CCalcFunData::AppendValue(double value, TimeValue time) {
     m_times.push_back(time);
     UpdateMinMax(value);
@@ -97,8 +62,6 @@ int CCalcFunData::AppendValue(double value, TimeValue time) {
 }
 
 void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
-    if (m_values.capacity() <= m_values.size() + 100) Grow(m_values, m_values.size() + 100);
-    if (m_times.capacity() <= m_times.size() + 100) Grow(m_times, m_times.size() + 100);
     m_times.insert(m_times.begin() + position, time);
     m_values.insert(m_values.begin() + position, value);
     UpdateMinMax(value);
@@ -107,8 +70,6 @@ void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
 
 void CCalcFunData::InsertBlock(int position, const TimeValue* times, const double* values, int count) {
     if (count <= 0) return;
-    Grow(m_values, m_values.size() + count);
-    Grow(m_times, m_times.size() + count);
     m_times.insert(m_times.begin() + position, times, times + count);
     m_values.insert(m_values.begin() + position, values, values + count);
     for (int i = 0; i < count; ++i) UpdateMinMax(values[i]);
@@ -120,20 +81,26 @@ void CCalcFunData::Attach(Consumer consumer, int graphType, int interval, double
     auto calc = std::make_unique<CSeriesCalc>(m_chart, m_model, this, graphType, interval, m_skipZeros,
                                               boxSize, reversal, priceType, groupSize, step);
     calc->Recalculate();
-    m_seriesCalcs.emplace(consumer, std::move(calc));
+    m_seriesCalcs.emplace(LowerBound(consumer), consumer, std::move(calc));
+}
+
+CCalcFunData::SeriesCalcs::const_iterator CCalcFunData::LowerBound(Consumer consumer) const {
+    return std::lower_bound(
+        m_seriesCalcs.begin(), m_seriesCalcs.end(), consumer,
+        [](const auto& entry, Consumer c) { return std::less<Consumer>()(entry.first, c); });
 }
 
 void CCalcFunData::Detach(Consumer consumer) {
-    auto found = m_seriesCalcs.find(consumer);
-    if (found == m_seriesCalcs.end()) return;
-    // Out of the map first: the calculator's destructor looks at its partner's map, not this one.
-    std::unique_ptr<CSeriesCalc> calc = std::move(found->second);
+    const auto found = LowerBound(consumer);
+    if (found == m_seriesCalcs.end() || found->first != consumer) return;
+    // Out of the list first: the calculator's destructor looks at its partner's list, not this one.
+    std::unique_ptr<CSeriesCalc> calc = std::move(m_seriesCalcs[found - m_seriesCalcs.begin()].second);
     m_seriesCalcs.erase(found);
 }
 
 CSeriesCalc* CCalcFunData::FindSeriesCalc(Consumer consumer) const {
-    auto found = m_seriesCalcs.find(consumer);
-    return found == m_seriesCalcs.end() ? nullptr : found->second.get();
+    const auto found = LowerBound(consumer);
+    return found == m_seriesCalcs.end() || found->first != consumer ? nullptr : found->second.get();
 }
 
 CSeriesCalc* CCalcFunData::FindSeriesCalcByInterval(int interval) const {
@@ -190,7 +157,7 @@ bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue 
     for (int i = start; i < start + count; ++i) {
         const double v = m_values[i];
         if (m_skipZeros && v == 0.0) continue;
-        Widen(v, first, min, max);
+        WidenRange(v, first, min, max);
     }
     return true;
 }
@@ -292,7 +259,7 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
         for (auto j = s; j < e && j < line->GetSize(); ++j) {
             double v = line->GetValue(static_cast<int>(j));
             if (line->GetType() == SSeriesValues::kDouble && std::fabs(v) <= 1e-10) v = 0.0;
-            Widen(v, first, min, max);
+            WidenRange(v, first, min, max);
         }
     }
     return true;
@@ -375,46 +342,52 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
         CCalcFunData* data = FindCalcFunData(keys[k]);
         if (!data || k >= blockValues.size()) continue;
         const std::vector<double>& column = blockValues[k];
-        Grow(data->Times(), data->m_times.size() + total);
+        const std::size_t count = std::min(total, column.size());
+        const auto passes = [&](TimeValue t) { return t != -1 && IsInRange(t); };
 
-        times.clear();
-        values.clear();
-        times.reserve(total);
-        values.reserve(total);
-        bool sorted = true;
-        for (std::size_t j = 0; j < total && j < column.size(); ++j) {
-            const TimeValue t = blockTimes[j];
-            if (t == -1 || !IsInRange(t)) continue;
-            if (!times.empty() && t < times.back()) sorted = false;
-            times.push_back(t);
-            values.push_back(column[j]);
+        // The block as it came when every point passes, else a copy of those that pass.
+        const TimeValue* blockTime = blockTimes.data();
+        const double* blockValue = column.data();
+        std::size_t n = 0;
+        while (n < count && passes(blockTime[n])) ++n;
+        if (n < count) {
+            times.assign(blockTime, blockTime + n);
+            values.assign(blockValue, blockValue + n);
+            for (std::size_t j = n; j < count; ++j)
+                if (passes(blockTime[j])) {
+                    times.push_back(blockTime[j]);
+                    values.push_back(blockValue[j]);
+                }
+            blockTime = times.data();
+            blockValue = values.data();
+            n = times.size();
         }
-        if (times.empty()) return 0;
-        const int n = static_cast<int>(times.size());
-        const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
-        const std::vector<TimeValue>& stored = data->GetTimes();
-        const auto p = std::upper_bound(stored.begin(), stored.end(), *hi) - stored.begin();
-        if ((p > 0 && *lo < stored[p - 1]) || !sorted) {
-            for (int j = 0; j < n; ++j) {
-                const std::vector<TimeValue>& now = data->GetTimes();
+        if (n == 0) return 0;
+        const bool sorted = std::is_sorted(blockTime, blockTime + n);
+        const auto& stored = data->GetTimes();
+        const auto p = std::upper_bound(stored.begin(), stored.end(), blockTime[n - 1]) - stored.begin();
+        if (!sorted || (p > 0 && blockTime[0] < stored[p - 1])) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const auto& now = data->GetTimes();
                 const int position =
-                    now.empty() || now.back() <= times[j]
+                    now.empty() || now.back() <= blockTime[j]
                         ? data->GetValueCount()
-                        : static_cast<int>(std::upper_bound(now.begin(), now.end(), times[j]) - now.begin());
-                if (axis) axis->AddTime(times[j]);
-                data->InsertValue(position, times[j], values[j]);
+                        : static_cast<int>(std::upper_bound(now.begin(), now.end(), blockTime[j]) -
+                                           now.begin());
+                if (axis) axis->AddTime(blockTime[j]);
+                data->InsertValue(position, blockTime[j], blockValue[j]);
             }
         } else {
             const int position =
-                stored.empty() || stored.back() <= times.front()
+                stored.empty() || stored.back() <= blockTime[0]
                     ? data->GetValueCount()
-                    : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), times.front()) -
+                    : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), blockTime[0]) -
                                        stored.begin());
-            if (axis) axis->AddTimes(times.data(), n);
-            data->InsertBlock(position, times.data(), values.data(), n);
+            if (axis) axis->AddTimes(blockTime, static_cast<int>(n));
+            data->InsertBlock(position, blockTime, blockValue, static_cast<int>(n));
             if (!m_loading) data->RecalculateAll();
         }
-        result = n;
+        result = static_cast<int>(n);
     }
     return result;
 }
@@ -584,8 +557,7 @@ bool CGraphModel::GetRange(int& from, int& to) const {
     return true;
 }
 
-bool CGraphModel::IsInRange(TimeValue time) const {
-    if (!m_rangeOn) return true;
+bool CGraphModel::IsInHours(TimeValue time) const {
     const TimeValue second = time - GetDayStart(time);
     return second >= m_rangeFrom && second <= m_rangeTo;
 }

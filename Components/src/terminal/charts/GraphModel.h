@@ -6,14 +6,18 @@
 // reference prices, strategy marks, the spans of history already asked for and a trading-hours
 // filter.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/charts/Calc.h"
+#include "terminal/foundation/GrowingArray.h"
 #include "terminal/foundation/TimeHelpers.h"
 
 namespace QvGraph {
@@ -36,15 +40,27 @@ struct STradeMark {
 constexpr const char* kLastField = "I_LAST";
 constexpr const char* kLastVolumeField = "I_LASTVOLLOT";
 
+// Widens [min, max] by a value; the first value sets both. A value that is no finite number is left out.
+inline void WidenRange(double v, bool& first, double& min, double& max) {
+    if (!std::isfinite(v)) return;
+    if (first) {
+        min = max = v;
+        first = false;
+    } else {
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+}
+
 // The points of a sorted series that cover [from, to], with one point of margin on each side.
-bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeValue to, int& start,
-                    int& count);
+bool FindIndexRange(TimeSeries times, TimeValue from, TimeValue to, int& start, int& count);
 
 class CCalcFunData {
 public:
     // The draw (or other owner) a series calculator is kept for.
     using Consumer = const void*;
-    using SeriesCalcs = std::map<Consumer, std::unique_ptr<CSeriesCalc>>;
+    // In the order of their consumers; a set has a few at most.
+    using SeriesCalcs = std::vector<std::pair<Consumer, std::unique_ptr<CSeriesCalc>>>;
 
     // The key splits at its first '.' into table and field name; without one it is all field name.
     CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, std::string caption, bool skipZeros);
@@ -66,8 +82,8 @@ public:
     bool IsLive() const { return m_live; }
     void SetLive(bool live) { m_live = live; }
 
-    const std::vector<TimeValue>& GetTimes() const { return m_times; }
-    const std::vector<double>& GetValues() const { return m_values; }
+    const CGrowingArray<TimeValue>& GetTimes() const { return m_times; }
+    const CGrowingArray<double>& GetValues() const { return m_values; }
     int GetTimeCount() const { return static_cast<int>(m_times.size()); }
     int GetValueCount() const { return static_cast<int>(m_values.size()); }
     bool IsEmpty() const { return m_times.empty(); }
@@ -79,7 +95,9 @@ public:
     void InsertValue(int position, TimeValue time, double value);
     // A history block: the series calculators are not told (loading's end or Recalculate does).
     void InsertBlock(int position, const TimeValue* times, const double* values, int count);
-    void UpdateMinMax(double value);
+    void UpdateMinMax(double value) {
+        if (!(m_skipZeros && value == 0.0)) WidenRange(value, m_rangeEmpty, m_min, m_max);
+    }
 
     // A new series calculator for the consumer by the draw's graph type, computed at once.
     void Attach(Consumer consumer, int graphType, int interval, double boxSize, int reversal, int priceType,
@@ -132,10 +150,10 @@ private:
     // Whole bars of the consumer's interval around [from, to]: the bar of `from` to two bars past
     // the bar of `to`.
     void WidenToBars(const CSeriesCalc* calc, TimeValue& from, TimeValue& to) const;
-    std::vector<TimeValue>& Times() { return m_times; }
+    SeriesCalcs::const_iterator LowerBound(Consumer consumer) const;
 
-    std::vector<TimeValue> m_times;
-    std::vector<double> m_values;
+    CGrowingArray<TimeValue> m_times;
+    CGrowingArray<double> m_values;
     std::string m_key;
     std::string m_caption;
     std::string m_fieldName;
@@ -242,10 +260,11 @@ public:
     bool HasRange() const { return m_rangeOn; }
     bool GetRange(int& from, int& to) const;
     // True without a range, or when t's time of day lies in it.
-    bool IsInRange(TimeValue time) const;
+    bool IsInRange(TimeValue time) const { return !m_rangeOn || IsInHours(time); }
 
 private:
     void RefreshLastValues(bool whole);
+    bool IsInHours(TimeValue time) const;
 
     std::string m_name;
     std::string m_source;

@@ -167,7 +167,7 @@ void RawXOCalc::InsertValue(double value, TimeValue time) {
     Rebuilt();
 }
 
-void RawXOCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) {
+void RawXOCalc::Rebuild(TimeSeries times, ValueSeries values) {
     m_candles->Reload(times, values);
     Rebuilt();
 }

@@ -39,7 +39,7 @@ public:
 
     void AddValue(double, TimeValue) override {}
     void InsertValue(double, TimeValue) override {}
-    void Rebuild(const std::vector<TimeValue>&, const std::vector<double>&) override {}
+    void Rebuild(TimeSeries, ValueSeries) override {}
     void Recalculate() override;
     const IHLOCVData* GetHLOCVData() const override { return &m_data; }
     const void* GetItems() const override { return m_columns.empty() ? nullptr : m_columns.data(); }
@@ -77,7 +77,7 @@ public:
 
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
-    void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) override;
+    void Rebuild(TimeSeries times, ValueSeries values) override;
     void Recalculate() override;
     const IHLOCVData* GetHLOCVData() const override { return m_columns->GetHLOCVData(); }
     const void* GetItems() const override {

@@ -300,8 +300,7 @@ void MarketProfileCalc::AddValue(double v, TimeValue t) {
     m_data.Low().back() = std::min(m_data.Low().back(), v);
 }
 
-void MarketProfileCalc::SetData(const std::vector<TimeValue>&, const std::vector<double>&, TimeValue from,
-                                TimeValue to) {
+void MarketProfileCalc::SetData(TimeSeries, ValueSeries, TimeValue from, TimeValue to) {
     const TimeValue length = PeriodLength();
     const auto contains = [&](const SMarketProfile& p, TimeValue x) {
         return x - p.time >= 0 && x - p.time < length;
@@ -412,14 +411,13 @@ void RawMarketProfileCalc::InsertValue(double value, TimeValue time) {
     TakeRange();
 }
 
-void RawMarketProfileCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) {
+void RawMarketProfileCalc::Rebuild(TimeSeries times, ValueSeries values) {
     m_candles->Reload(times, values);
     m_profiles->Recalculate();
     TakeRange();
 }
 
-void RawMarketProfileCalc::SetData(const std::vector<TimeValue>& times, const std::vector<double>& values,
-                                   TimeValue first, TimeValue last) {
+void RawMarketProfileCalc::SetData(TimeSeries times, ValueSeries values, TimeValue first, TimeValue last) {
     m_candles->Reload(times, values);
     m_profiles->SetData(times, values, first, last);
     TakeRange();

@@ -86,11 +86,10 @@ public:
     // A live value, already in the source candles: edits the newest profile or starts one.
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double, TimeValue) override {}
-    void Rebuild(const std::vector<TimeValue>&, const std::vector<double>&) override {}
+    void Rebuild(TimeSeries, ValueSeries) override {}
     void Recalculate() override;
     // After a block of values from `first` to `last` came in: the profiles over it are rebuilt.
-    void SetData(const std::vector<TimeValue>& times, const std::vector<double>& values, TimeValue first,
-                 TimeValue last) override;
+    void SetData(TimeSeries times, ValueSeries values, TimeValue first, TimeValue last) override;
     const IHLOCVData* GetHLOCVData() const override { return &m_data; }
     const void* GetItems() const override { return m_profiles.empty() ? nullptr : m_profiles.data(); }
     int GetCount() const override { return static_cast<int>(m_profiles.size()); }
@@ -148,9 +147,8 @@ public:
 
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
-    void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) override;
-    void SetData(const std::vector<TimeValue>& times, const std::vector<double>& values, TimeValue first,
-                 TimeValue last) override;
+    void Rebuild(TimeSeries times, ValueSeries values) override;
+    void SetData(TimeSeries times, ValueSeries values, TimeValue first, TimeValue last) override;
     const IHLOCVData* GetHLOCVData() const override { return m_profiles->GetHLOCVData(); }
     const void* GetItems() const override { return m_profiles->GetItems(); }
     int GetCount() const override { return m_profiles->GetCount(); }

@@ -21,12 +21,7 @@ bool IsPriceSet(const CCalcFunData& data) {
 CSeriesCalc::CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, int graphType, int interval,
                          bool skipZeros, double boxSize, int reversal, int priceType, int groupSize,
                          double step)
-    : m_graphType(graphType),
-      m_model(model),
-      m_data(data),
-      m_chart(chart),
-      m_interval(interval),
-      m_skipZeros(skipZeros) {
+    : m_graphType(graphType), m_model(model), m_data(data), m_chart(chart), m_interval(interval) {
     const std::string& field = data->GetFieldName();
     if (graphType >= kGraphLine && graphType <= kGraphCandles) {
         const bool skip = skipZeros && IsPriceSet(*data);
@@ -76,52 +71,25 @@ CSeriesCalc* CSeriesCalc::FindPartnerCalc() const {
     return calc && calc->GetCalc() ? calc : nullptr;
 }
 
-void CSeriesCalc::TakeRange() {
-    if (!m_calc || m_calc->GetMin() > m_calc->GetMax()) return;
-    m_min = m_calc->GetMin();
-    m_max = m_calc->GetMax();
-    m_rangeValid = true;
-}
-
 void CSeriesCalc::Recalculate() {
     if (!m_calc) return;
     m_calc->Reload(m_data->GetTimes(), m_data->GetValues());
-    TakeRange();
 }
 
 void CSeriesCalc::SetData(TimeValue first, TimeValue last) {
     if (!m_calc) return;
     m_calc->SetData(m_data->GetTimes(), m_data->GetValues(), first, last);
-    TakeRange();
-}
-
-void CSeriesCalc::Append(double value, TimeValue time) {
-    if (!m_calc) return;
-    m_calc->Append(value, time);
-    TakeRange();
 }
 
 void CSeriesCalc::Insert(double value, TimeValue time) {
     if (!m_calc) return;
     m_calc->Insert(value, time);
-    TakeRange();
-}
-
-void CSeriesCalc::UpdateMinMax(double x) {
-    if (m_skipZeros && x == 0.0) return;
-    if (m_rangeValid) {
-        m_min = std::min(m_min, x);
-        m_max = std::max(m_max, x);
-    } else {
-        m_min = m_max = x;
-        m_rangeValid = true;
-    }
 }
 
 bool CSeriesCalc::GetValueRange(double& min, double& max) const {
-    if (!m_rangeValid) return false;
-    min = m_min;
-    max = m_max;
+    if (!m_calc || m_calc->GetMin() > m_calc->GetMax()) return false;
+    min = m_calc->GetMin();
+    max = m_calc->GetMax();
     return true;
 }
 

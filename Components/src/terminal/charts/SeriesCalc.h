@@ -1,6 +1,6 @@
 #pragma once
 // One data set joined to one series draw that shows it as bars: the calculator its graph type
-// needs, the value range of the calculator's result, and the indicator computations run over it.
+// needs and the indicator computations run over its result.
 // Candles of a table's last price and volume bars of the same table's traded volume link up when
 // both are shown with one interval, whichever comes second making the link.
 
@@ -31,11 +31,12 @@ public:
 
     void Recalculate();
     void SetData(TimeValue first, TimeValue last);
-    void Append(double value, TimeValue time);
+    void Append(double value, TimeValue time) {
+        if (m_calc) m_calc->Append(value, time);
+    }
     void Insert(double value, TimeValue time);
-    void UpdateMinMax(double x);
 
-    // False until the first Recalculate or SetData.
+    // The calculator's range; false while it holds no value.
     bool GetValueRange(double& min, double& max) const;
     int GetItems(const void*& first) const;
     int GetCount() const { return m_calc ? m_calc->GetCount() : 0; }
@@ -61,7 +62,6 @@ public:
 private:
     // The other side of a last-price and volume pair shown with this interval; null when none.
     CSeriesCalc* FindPartnerCalc() const;
-    void TakeRange();
     // Bar start times of the calculator's items.
     TimeValue ItemTime(int index) const;
 
@@ -70,10 +70,6 @@ private:
     CCalcFunData* m_data;
     CGraph* m_chart;
     int m_interval;
-    bool m_skipZeros;
-    bool m_rangeValid = false;
-    double m_min = 0.0;
-    double m_max = 0.0;
     std::unique_ptr<Calc> m_calc;
 };
 

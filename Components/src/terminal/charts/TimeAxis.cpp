@@ -151,13 +151,29 @@ bool CTimeAxis::AddTime(TimeValue t) {
 
 void CTimeAxis::AddTimes(const TimeValue* times, int count) {
     if (count <= 0) return;
+    const TimeValue* const last = times + count;
     // Only the known times from the block's first on take part: blocks come at or near the end.
     const auto from = std::lower_bound(m_knownTimes.begin(), m_knownTimes.end(), times[0]) - m_knownTimes.begin();
+    // The sets of one row bring the same times in one block each: once known, nothing changes.
+    auto known = m_knownTimes.begin() + from;
+    const TimeValue* t = times;
+    for (; t != last; ++t) {
+        while (known != m_knownTimes.end() && *known < *t) ++known;
+        if (known == m_knownTimes.end() || *known != *t) break;
+    }
+    if (t == last) return;
     const auto middle = static_cast<std::ptrdiff_t>(m_knownTimes.size());
-    m_knownTimes.insert(m_knownTimes.end(), times, times + count);
-    std::inplace_merge(m_knownTimes.begin() + from, m_knownTimes.begin() + middle, m_knownTimes.end());
-    m_knownTimes.erase(std::unique(m_knownTimes.begin() + from, m_knownTimes.end()), m_knownTimes.end());
-    for (int i = 0; i < count; ++i) PlaceInSegment(times[i]);
+    m_knownTimes.insert(m_knownTimes.end(), times, last);
+    if (from != middle)
+        std::inplace_merge(m_knownTimes.begin() + from, m_knownTimes.begin() + middle, m_knownTimes.end());
+    m_knownTimes.truncate(std::unique(m_knownTimes.begin() + from, m_knownTimes.end()));
+    // A day's times all go to one segment, so its first and last time place the rest.
+    for (const TimeValue* run = times; run != last;) {
+        const TimeValue* runEnd = std::lower_bound(run, last, GetNextDayStart(*run));
+        PlaceInSegment(*run);
+        PlaceInSegment(runEnd[-1]);
+        run = runEnd;
+    }
 }
 
 bool CTimeAxis::PlaceInSegment(TimeValue t) {
@@ -170,7 +186,8 @@ bool CTimeAxis::PlaceInSegment(TimeValue t) {
             fresh.firstTime = fresh.lastTime = fresh.rangeStart = t;
             fresh.rangeEnd = t + 1;
             fresh.dayStart = GetDayStart(t);
-            fresh.dayEnd = fresh.dayStart + kSecondsPerDay;
+            // The local day's own end: a day of a clock change is an hour shorter or longer.
+            fresh.dayEnd = GetNextDayStart(t);
             m_segments.emplace(key, fresh);
             m_remembered.segment = nullptr;
             return true;

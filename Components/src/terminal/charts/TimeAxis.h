@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "terminal/charts/Glyph.h"
+#include "terminal/foundation/GrowingArray.h"
 #include "terminal/foundation/TimeHelpers.h"
 
 namespace QvGraph {
@@ -173,7 +174,7 @@ private:
     bool PlaceInSegment(TimeValue time);
 
     // Ascending, each once: the times Regroup builds the segments from.
-    std::vector<TimeValue> m_knownTimes;
+    CGrowingArray<TimeValue> m_knownTimes;
     mutable SRemembered m_remembered;
 
     double m_scale = 1.0;  // axis seconds per pixel

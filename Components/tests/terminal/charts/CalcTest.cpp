@@ -1,6 +1,6 @@
-// The candle and volume calculators: against pandas' resample of the same ticks, fed live and as a
-// history block, across a daylight-saving change; and their own rules for zeros, late values, time
-// queries, trade volumes and 64-bit quantities.
+// The candle and volume calculators: against pandas' resample of the same ticks, fed live, as history
+// blocks and as history under live ticks after a switch of interval, across a daylight-saving change; and
+// their own rules for zeros, late values, time queries, trade volumes and 64-bit quantities.
 
 #include <gtest/gtest.h>
 
@@ -90,14 +90,32 @@ struct SChart {
         model = chart.FindGraphModel(charts_test::kModel);
         for (const char* key : {kPrice, kLots})
             model->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, model, key, key, true));
+        AddDraws(interval, kDrawAdd);
+    }
+    // Both draws of the interval; replacing them is the chart window's switch of interval.
+    void AddDraws(int interval, int operation) {
         SGraphDrawParams candles;
         candles.style = kGraphCandles;
         candles.interval = interval;
+        candles.operation = operation;
         chart.AddGraphDraw(charts_test::kModel, 0, kPrice, candles);
-        SGraphDrawParams columns;
+        SGraphDrawParams columns = candles;
         columns.style = kGraphColumns;
-        columns.interval = interval;
         chart.AddGraphDraw(charts_test::kModel, 1, kLots, columns);
+    }
+    // The ticks from `from` to `to`, every `step`th, as one history block.
+    void AddBlock(const std::vector<STick>& ticks, std::size_t from, std::size_t to, std::size_t step = 1) {
+        std::vector<TimeValue> times;
+        std::vector<std::vector<double>> values(2);
+        for (std::size_t i = from; i < to; i += step) {
+            times.push_back(ticks[i].time);
+            values[0].push_back(ticks[i].price);
+            values[1].push_back(ticks[i].volume);
+        }
+        ASSERT_TRUE(chart.AddModelValues(model, times, {kPrice, kLots}, values));
+    }
+    void AddLive(const STick& t) {
+        ASSERT_TRUE(chart.AddModelValue(charts_test::kModel, t.time, {{kPrice, t.price}, {kLots, t.volume}}));
     }
     const CGraphDraw* Draw(int zone) const {
         return chart.GetZones()[zone]->GetGraphDraws().begin()->second.get();
@@ -115,7 +133,7 @@ struct SChart {
 };
 
 void ExpectBars(const SChart& c, const std::vector<SBar>& reference, const std::string& what) {
-    const std::vector<SCandle>& candles = c.Candles().GetCandles();
+    const auto& candles = c.Candles().GetCandles();
     const std::vector<SVolumeBar>& volumes = c.Volumes().GetBars();
     ASSERT_EQ(candles.size(), reference.size()) << what;
     ASSERT_EQ(volumes.size(), reference.size()) << what;
@@ -138,6 +156,18 @@ void ExpectBars(const SChart& c, const std::vector<SBar>& reference, const std::
     EXPECT_EQ(c.Candles().GetVolumeCalc(), &c.Volumes());
 }
 
+// The time axis' days and their first and last times.
+void ExpectSameAxis(const SChart& c, const SChart& live, const std::string& what) {
+    const CTimeAxis::Segments& segments = c.chart.GetTimeAxis()->GetSegments();
+    const CTimeAxis::Segments& expected = live.chart.GetTimeAxis()->GetSegments();
+    ASSERT_EQ(segments.size(), expected.size()) << what;
+    for (auto s = segments.begin(), e = expected.begin(); s != segments.end(); ++s, ++e) {
+        EXPECT_EQ(s->first, e->first) << what;
+        EXPECT_EQ(s->second.firstTime, e->second.firstTime) << what;
+        EXPECT_EQ(s->second.lastTime, e->second.lastTime) << what;
+    }
+}
+
 TEST(CandleCalculator, CandlesAndVolumesMatchPandasFedLiveOrAsHistory) {
     const char* zone = "Europe/Berlin";
     charts_test::CTimeZoneGuard guard(zone);
@@ -153,34 +183,39 @@ TEST(CandleCalculator, CandlesAndVolumesMatchPandasFedLiveOrAsHistory) {
         ASSERT_FALSE(reference.empty()) << "pandas' resample did not run for " << c.rule;
 
         SChart live(c.interval);
-        for (const STick& t : ticks)
-            ASSERT_TRUE(live.chart.AddModelValue(charts_test::kModel, t.time,
-                                                 {{kPrice, t.price}, {kLots, t.volume}}));
+        for (const STick& t : ticks) live.AddLive(t);
         ExpectBars(live, reference, std::string("live ") + c.rule);
 
         // History arrives in two blocks, the later one first, while the model is loading.
         SChart history(c.interval);
         history.model->SetLoading(true);
         const std::size_t half = ticks.size() / 2;
-        for (auto [from, to] : {std::pair{half, ticks.size()}, std::pair{std::size_t{0}, half}}) {
-            std::vector<TimeValue> times;
-            std::vector<std::vector<double>> values(2);
-            for (std::size_t i = from; i < to; ++i) {
-                times.push_back(ticks[i].time);
-                values[0].push_back(ticks[i].price);
-                values[1].push_back(ticks[i].volume);
-            }
-            ASSERT_TRUE(history.chart.AddModelValues(history.model, times, {kPrice, kLots}, values));
-        }
+        history.AddBlock(ticks, half, ticks.size());
+        history.AddBlock(ticks, 0, half);
         EXPECT_EQ(history.Candles().GetCount(), 0) << "the calculators wait for the end of loading";
         history.model->SetLoading(false);
         ExpectBars(history, reference, std::string("history ") + c.rule);
+        ExpectSameAxis(history, live, std::string("history ") + c.rule);
+
+        // Every other tick of the later half live first, then the history: the first half in whole
+        // under the live points, the rest among them point by point. Shown at one minute, then
+        // switched to the interval.
+        SChart mixed(60);
+        for (std::size_t i = half + 1; i < ticks.size(); i += 2) mixed.AddLive(ticks[i]);
+        mixed.model->SetLoading(true);
+        mixed.AddBlock(ticks, 0, half);
+        mixed.AddBlock(ticks, half, ticks.size(), 2);
+        mixed.model->SetLoading(false);
+        mixed.AddDraws(c.interval, kDrawReplace);
+        mixed.chart.SetIntervalType(3);  // as the window's switch, which groups the axis anew
+        ExpectBars(mixed, reference, std::string("history under live ticks ") + c.rule);
+        ExpectSameAxis(mixed, live, std::string("history under live ticks ") + c.rule);
     }
 }
 
 TEST(CandleCalculator, ZeroIsAMissingPriceButAVolume) {
     CandleCalc candles(60);
-    candles.Reload({100, 110, 170}, {0.0, 5.0, 0.0});
+    candles.Reload(std::vector<TimeValue>{100, 110, 170}, std::vector<double>{0.0, 5.0, 0.0});
     ASSERT_EQ(candles.GetCount(), 1);
     EXPECT_EQ(candles.GetCandles()[0].open, 5.0);
     candles.Append(0.0, 200);
@@ -189,7 +224,7 @@ TEST(CandleCalculator, ZeroIsAMissingPriceButAVolume) {
     EXPECT_EQ(candles.GetMin(), 5.0);
 
     CandleCalc profits(60, false);
-    profits.Reload({100, 110}, {0.0, 5.0});
+    profits.Reload(std::vector<TimeValue>{100, 110}, std::vector<double>{0.0, 5.0});
     EXPECT_EQ(profits.GetCandles()[0].open, 0.0);
     VolumeCalc volumes(60, nullptr);
     volumes.Append(0.0, 200);
@@ -266,7 +301,7 @@ TEST(CandleCalculator, TimeQueriesFindCandlesByStartAndSpan) {
     CandleCalc candles(60);
     EXPECT_EQ(candles.GetNextItemTime(0), 0);
     EXPECT_EQ(candles.FindItemNear(60), nullptr);
-    candles.Reload({60, 90, 120, 240}, {1.0, 2.0, 3.0, 4.0});
+    candles.Reload(std::vector<TimeValue>{60, 90, 120, 240}, std::vector<double>{1.0, 2.0, 3.0, 4.0});
     const auto* first = static_cast<const SCandle*>(candles.GetItems());
     EXPECT_EQ(candles.FindItemContaining(60), first);  // the candle's first second is its own
     EXPECT_EQ(candles.FindItemContaining(119), first);
@@ -284,7 +319,7 @@ TEST(CandleCalculator, TimeQueriesFindCandlesByStartAndSpan) {
     EXPECT_FALSE(candles.GetRange(121, 240, &low, &high));  // none starts before 240
 
     VolumeCalc volumes(60, nullptr);
-    volumes.Reload({60, 90, 120}, {5.0, 6.0, 7.0});
+    volumes.Reload(std::vector<TimeValue>{60, 90, 120}, std::vector<double>{5.0, 6.0, 7.0});
     EXPECT_TRUE(volumes.GetRange(60, 120, &low, &high));
     EXPECT_EQ(low, 11.0);
     EXPECT_EQ(high, 11.0);  // the bar at 120 is left out
@@ -302,7 +337,7 @@ TEST(CandleCalculator, LastPriceCandlesCountTheTradesOfTheirSpan) {
         {4, 119, 1.0, 8, true}, {5, 120, 1.0, 16, false},
     };
     CandleLastCalc candles(60, &trades);
-    candles.Reload({60, 120}, {1.0, 2.0});
+    candles.Reload(std::vector<TimeValue>{60, 120}, std::vector<double>{1.0, 2.0});
     EXPECT_EQ(candles.GetCandles()[0].buyVolume, 10);  // at the start counts, at start + interval not
     EXPECT_EQ(candles.GetCandles()[0].sellVolume, 4);
     EXPECT_EQ(candles.GetCandles()[1].sellVolume, 16);
@@ -317,9 +352,9 @@ TEST(VolumeCalculator, QuantitiesSumInSixtyFourBits) {
     EXPECT_DOUBLE_EQ((*volumes.GetVolumes())[0], 6e9);
     // Months by the calendar: the 31st in its month, 1 and 2 March in March's bar.
     VolumeCalc months(2592000, nullptr);
-    months.Reload(
-        {LocalTime(2024, 1, 31, 12), LocalTime(2024, 2, 1), LocalTime(2024, 3, 1), LocalTime(2024, 3, 2)},
-        {1, 2, 3, 4});
+    months.Reload(std::vector<TimeValue>{LocalTime(2024, 1, 31, 12), LocalTime(2024, 2, 1),
+                                         LocalTime(2024, 3, 1), LocalTime(2024, 3, 2)},
+                  std::vector<double>{1, 2, 3, 4});
     ASSERT_EQ(months.GetCount(), 3);
     EXPECT_EQ(months.GetBars()[2].volume, 7);
     EXPECT_EQ(months.GetBars()[2].time, LocalTime(2024, 3, 1));

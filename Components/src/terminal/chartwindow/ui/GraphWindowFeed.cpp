@@ -309,6 +309,12 @@ void CGraphWindow::OnHistoryRows(const SHistoryRequest& request, const SHistoryR
         const bool barKey = barAt[3] >= 0;
         std::vector<TimeValue> times, barTimes;
         std::vector<std::vector<double>> values(plain.size()), barValues(1);
+        times.reserve(rows.count);
+        for (std::vector<double>& column : values) column.reserve(rows.count);
+        if (barKey) {
+            barTimes.reserve(4 * rows.count);
+            barValues[0].reserve(4 * rows.count);
+        }
         for (int r = 1; r < rows.count; ++r) {
             const SHistoryRow& row = rows.At<SHistoryRow>(r);
             times.push_back(row.time);

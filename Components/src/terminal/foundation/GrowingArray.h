@@ -1,0 +1,104 @@
+#pragma once
+// A contiguous array of plain values for series that only grow, read as a vector is (one pointer and
+// a size). Past a few pages its room is mapped memory that grows by remapping, so the values already
+// stored are never copied and never touched again as it doubles; below that it is an ordinary heap
+// block.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+
+namespace growing_array {
+
+// Room in bytes from which the array is mapped memory.
+constexpr std::size_t kMappedFrom = 64 * 1024;
+
+// Reallocates `block` of `used` bytes in use to `room` bytes (mapped or heap by kMappedFrom, as
+// `oldRoom` was); throws std::bad_alloc when the memory cannot be had.
+void* Resize(void* block, std::size_t oldRoom, std::size_t used, std::size_t room);
+void Release(void* block, std::size_t room);
+
+}  // namespace growing_array
+
+template <class T>
+class CGrowingArray {
+    static_assert(std::is_trivially_copyable_v<T>, "values are moved as bytes");
+
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using const_iterator = const T*;
+    using iterator = T*;
+
+    CGrowingArray() = default;
+    ~CGrowingArray() { growing_array::Release(m_data, m_capacity * sizeof(T)); }
+    CGrowingArray(const CGrowingArray& other) { *this = other; }
+    CGrowingArray& operator=(const CGrowingArray& other) {
+        if (this == &other) return *this;
+        clear();
+        insert(end(), other.begin(), other.end());
+        return *this;
+    }
+
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    bool empty() const { return m_size == 0; }
+    const T* data() const { return m_data; }
+    T* data() { return m_data; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_size; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& front() const { return m_data[0]; }
+    const T& back() const { return m_data[m_size - 1]; }
+    T& back() { return m_data[m_size - 1]; }
+
+    // Room for at least n values.
+    void reserve(std::size_t n) {
+        if (n > m_capacity) Regrow(n);
+    }
+    void clear() { m_size = 0; }
+    void push_back(const T& value) {
+        if (m_size == m_capacity) Regrow(m_size + 1);
+        m_data[m_size++] = value;
+    }
+    // Drops the values from `first` on.
+    void truncate(const T* first) { m_size = static_cast<std::size_t>(first - m_data); }
+    void insert(const T* at, const T& value) { insert(at, &value, &value + 1); }
+    // [first, last) may not lie in this array.
+    void insert(const T* at, const T* first, const T* last) {
+        const auto position = static_cast<std::size_t>(at - m_data);
+        const auto n = static_cast<std::size_t>(last - first);
+        if (n == 0) return;
+        reserve(m_size + n);
+        std::memmove(m_data + position + n, m_data + position, (m_size - position) * sizeof(T));
+        std::memcpy(m_data + position, first, n * sizeof(T));
+        m_size += n;
+    }
+
+    friend bool operator==(const CGrowingArray& a, std::span<const T> b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    // At least twice the room, so that a series filled value by value grows a bounded number of times.
+    void Regrow(std::size_t needed) {
+        std::size_t room = m_capacity < 16 ? 16 : 2 * m_capacity;
+        if (room < needed) room = needed;
+        if (room > static_cast<std::size_t>(-1) / 2 / sizeof(T))
+            throw std::length_error("CGrowingArray too long");
+        m_data = static_cast<T*>(
+            growing_array::Resize(m_data, m_capacity * sizeof(T), m_size * sizeof(T), room * sizeof(T)));
+        m_capacity = room;
+    }
+
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};

@@ -1,0 +1,54 @@
+#include "terminal/foundation/GrowingArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Values pushed one by one keep their order and content through every growth: the heap block's,
+// the move from the heap into mapped memory, and the mapped memory's remaps.
+TEST(GrowingArrayTest, KeepsValuesThroughEveryGrowth) {
+    CGrowingArray<std::int64_t> values;
+    std::vector<std::int64_t> expected;
+    const std::size_t counts[] = {
+        1, 15, 16, 17, growing_array::kMappedFrom / 8 - 1, growing_array::kMappedFrom / 8 + 1, 3'000'000};
+    for (const std::size_t count : counts) {
+        while (values.size() < count) {
+            const auto v = static_cast<std::int64_t>(values.size()) * 7 - 3;
+            values.push_back(v);
+            expected.push_back(v);
+        }
+        ASSERT_EQ(values, expected) << count << " values";
+        EXPECT_GE(values.capacity(), count);
+    }
+}
+
+TEST(GrowingArrayTest, InsertsBlocksAndValuesInPlace) {
+    CGrowingArray<double> values;
+    const std::vector<double> tail = {8, 9};
+    values.insert(values.end(), tail.data(), tail.data() + tail.size());
+    // A block large enough to move the array into mapped memory, in front of what it holds.
+    std::vector<double> block(growing_array::kMappedFrom / 8, 1.5);
+    values.insert(values.begin(), block.data(), block.data() + block.size());
+    values.insert(values.begin() + 1, 2.5);
+    std::vector<double> expected = block;
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    expected.insert(expected.begin() + 1, 2.5);
+    EXPECT_EQ(values, expected);
+}
+
+TEST(GrowingArrayTest, CopiesHoldTheirOwnValues) {
+    CGrowingArray<int> values;
+    for (int i = 0; i < 40000; ++i) values.push_back(i);
+    CGrowingArray<int> copy = values;
+    copy[0] = -1;
+    values.push_back(7);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(copy.size(), 40000u);
+    copy = values;
+    EXPECT_EQ(copy, std::vector<int>(values.begin(), values.end()));
+}
+
+}  // namespace
