@@ -111,7 +111,8 @@ public:
     bool insertRow(const CRow& row, bool silent);
     // `storedRow` receives the row as now stored (needed unless silent), `oldRow` (may be null) a
     // copy of it from before. A change that the table refuses is reported as false.
-    bool changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent) {
+    [[gnu::always_inline]] bool changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow,
+                                          bool silent) {
         if (!m_plainChanges) return ChangeCheckedRow(row, storedRow, oldRow, silent);
         CRow* changed = nullptr;
         if (!m_rowSet->UpdateRow(row, &changed, oldRow)) return false;

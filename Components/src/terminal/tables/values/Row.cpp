@@ -116,6 +116,7 @@ void CRow::Clear() {
 }
 
 void CRow::ThrowBadFieldIndex() { ThrowBadIndex("QvDb2::CRow::GetField", "Invalid get field index."); }
+void CRow::ThrowBadSetIndex() { ThrowBadIndex("QvDb2::CRow::SetField", "Invalid set field index."); }
 
 unsigned CRow::IndexOf(const CTable& table, const char* acronym) const {
     const int index = table.GetColumnIndex(acronym, -1);
@@ -140,11 +141,6 @@ CVarType CRow::GetFieldOrDefault(const CTable& table, const char* acronym,
     const int index = table.GetColumnIndex(acronym, -1);
     if (index < 0 || static_cast<unsigned>(index) >= m_count) return defaultValue;
     return m_fields[static_cast<unsigned>(index)];
-}
-
-void CRow::SetField(unsigned index, const CVarType& value) {
-    if (index >= m_count) ThrowBadIndex("QvDb2::CRow::SetField", "Invalid set field index.");
-    m_fields[index] = value;
 }
 
 bool CRow::TrySetField(const CTable& table, const char* acronym, const CVarType& value) {

@@ -52,7 +52,11 @@ public:
     CVarType& GetField(const CTable& table, const char* acronym);
     const CVarType& GetField(const CTable& table, const char* acronym) const;
     CVarType GetFieldOrDefault(const CTable& table, const char* acronym, const CVarType& defaultValue) const;
-    void SetField(unsigned index, const CVarType& value);
+    // In line: a change's fields are set one by one as each update arrives.
+    void SetField(unsigned index, const CVarType& value) {
+        if (index >= m_count) ThrowBadSetIndex();
+        m_fields[index] = value;
+    }
     // False, and no change, when the table has no such column.
     bool TrySetField(const CTable& table, const char* acronym, const CVarType& value);
 
@@ -64,6 +68,7 @@ private:
     CRow& AssignOtherWidth(const CRow& other);
     unsigned IndexOf(const CTable& table, const char* acronym) const;
     [[noreturn]] static void ThrowBadFieldIndex();
+    [[noreturn]] static void ThrowBadSetIndex();
     // Owned fields: a copy of `count` values from `from`, or empty values when it is null.
     static CVarType* MakeFields(unsigned count, const CVarType* from);
     static void DestroyFields(CVarType* fields, unsigned count) noexcept;

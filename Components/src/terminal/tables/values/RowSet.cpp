@@ -185,51 +185,6 @@ bool SameText(const CVarType& a, const CVarType& b) {
 
 }  // namespace
 
-bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow) {
-    const unsigned width = stored.m_count;
-    const unsigned count = change.m_count;
-    if (count > width) return false;
-    CVarType* to = stored.m_fields;
-    const CVarType* from = change.m_fields;
-    if (!oldRow) {
-        for (unsigned i = 1; i < count; ++i)
-            if (!from[i].IsSelfContained() || !to[i].IsSelfContained()) return false;
-        for (unsigned i = 1; i < count; ++i)
-            if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
-        return true;
-    }
-    if (oldRow->m_count != width) return false;
-    // A field copied over an old one that held nothing of its own loses nothing, should a later
-    // field send the change to Merge, which copies the old row again.
-    CVarType* old = oldRow->m_fields;
-    for (unsigned i = 0; i < width; ++i) {
-        if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
-        std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
-    }
-    for (unsigned i = 1; i < count; ++i) {
-        if (!from[i].IsSelfContained()) {
-            // The fields merged so far go back as they were.
-            std::memcpy(static_cast<void*>(to + 1), old + 1, (i - 1) * sizeof(CVarType));
-            return false;
-        }
-        // Moved, not copied: the change may be the stored row itself.
-        if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
-    }
-    return true;
-}
-
-bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRow* oldRow) {
-    CRow* found = FindRow(key);
-    if (!found) return false;
-    CRow& stored = *found;
-    // The fields' address is read from the row's header: without this their line (the slot's
-    // last) would be loaded only once the header's had come.
-    __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
-    if (!MergeAsTheyLie(stored, row, oldRow)) Merge(stored, row, oldRow);
-    if (storedRow) *storedRow = &stored;
-    return true;
-}
-
 void CRowSet::Merge(CRow& stored, const CRow& change, CRow* oldRow) {
     const unsigned count = change.m_count;
     const CVarType* from = change.m_fields;

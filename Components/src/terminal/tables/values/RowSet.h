@@ -2,6 +2,7 @@
 // The in-memory rows of a table by signed 64-bit key (field 0), and the engine's own exception.
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -45,11 +46,14 @@ public:
     // Merges the non-empty fields 1.. of `row` into the stored row with its key, whole or not at all
     // (a non-empty field beyond the stored row throws "Invalid set field index." before any change).
     // False, with neither output written, when the key is absent.
-    bool UpdateRow(const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr) {
+    [[gnu::always_inline]] bool UpdateRow(const CRow& row, CRow** storedRow = nullptr,
+                                          CRow* oldRow = nullptr) {
         return UpdateRow(row.GetFieldCount() > 0 ? row.m_fields[0].GetInt64() : 0, row, storedRow, oldRow);
     }
-    // The same into the row of `key`, whatever field 0 of `row` holds.
-    bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr);
+    // The same into the row of `key`, whatever field 0 of `row` holds. In line with the usual merge:
+    // a feed's changes come one by one.
+    [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr,
+                                          CRow* oldRow = nullptr);
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
     void Prefetch(std::int64_t key) const {
@@ -64,7 +68,7 @@ public:
     const CRow& FindRowConst(const CVarType& key) const;
     // Null when the key is absent.
     const CRow* FindRow(std::int64_t key) const { return const_cast<CRowSet*>(this)->FindRow(key); }
-    CRow* FindRow(std::int64_t key) {
+    [[gnu::always_inline]] CRow* FindRow(std::int64_t key) {
         if (m_dense) {
             SSlot* slot = DenseSlot(key);
             return slot && slot->fields != kNoRow ? &slot->row : nullptr;
@@ -133,7 +137,7 @@ private:
     // UpdateRow's merge of the usual change: numbers and inline texts into a row of them, the old
     // row as wide as the stored one, none of whose fields own a text; the values are copied as they
     // lie, as their assignments would copy them. False, the stored row unchanged, for any other change.
-    [[gnu::always_inline]] static inline bool MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow);
+    [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow);
     // UpdateRow's merge of any change, with what can fail (the index check, the texts' copies)
     // before the stored row changes.
     [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, CRow* oldRow);
@@ -170,5 +174,55 @@ private:
     // Slots without a row once not m_dense.
     std::vector<SSlot*> m_free;
 };
+
+inline bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow) {
+    const unsigned width = stored.m_count;
+    const unsigned count = change.m_count;
+    if (count > width) return false;
+    CVarType* to = stored.m_fields;
+    const CVarType* from = change.m_fields;
+    if (!oldRow) {
+        for (unsigned i = 1; i < count; ++i)
+            if (!from[i].IsSelfContained() || !to[i].IsSelfContained()) return false;
+        for (unsigned i = 1; i < count; ++i)
+            if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+        return true;
+    }
+    if (oldRow->m_count != width) return false;
+    // One pass: each field goes into the old row, then takes the change's. A field that owns or
+    // refers to a text sends the change to Merge, the fields merged so far put back as they were.
+    CVarType* old = oldRow->m_fields;
+    const auto undo = [&](unsigned merged) {
+        std::memcpy(static_cast<void*>(to + 1), old + 1, merged * sizeof(CVarType));
+        return false;
+    };
+    if (!to[0].IsSelfContained() || !old[0].IsSelfContained()) return false;
+    std::memcpy(static_cast<void*>(old), to, sizeof(CVarType));
+    unsigned i = 1;
+    for (; i < count; ++i) {
+        if (!to[i].IsSelfContained() || !old[i].IsSelfContained() || !from[i].IsSelfContained())
+            return undo(i - 1);
+        std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+        // Moved, not copied: the change may be the stored row itself.
+        if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+    }
+    for (; i < width; ++i) {
+        if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return undo(count > 0 ? count - 1 : 0);
+        std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+    }
+    return true;
+}
+
+inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRow* oldRow) {
+    CRow* found = FindRow(key);
+    if (!found) return false;
+    CRow& stored = *found;
+    // The fields' address is read from the row's header: without this their line (the slot's
+    // last) would be loaded only once the header's had come.
+    __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
+    if (!MergeAsTheyLie(stored, row, oldRow)) Merge(stored, row, oldRow);
+    if (storedRow) *storedRow = &stored;
+    return true;
+}
 
 }  // namespace QvDb2

@@ -405,6 +405,16 @@ TEST_F(RowSetTest, EveryChangeGivesTheRowBeforeAndAfterIt) {
         EXPECT_STREQ(stored.GetField(2).GetString(), key == 1 ? longText.c_str() : "xy");
         EXPECT_EQ(old.GetField(2).GetString(), std::string(stored.GetField(2).GetString()));
     }
+    // A change narrower than the row, into a row whose later field holds a long text.
+    CRow narrow(2);
+    narrow.SetField(0, CVarType(1));
+    narrow.SetField(1, CVarType(11));
+    ASSERT_TRUE(rows.UpdateRow(narrow, nullptr, &old));
+    const CRow& stored = rows.FindRowConst(CVarType(1));
+    EXPECT_STREQ(stored.GetField(1).GetString(), "11");
+    EXPECT_STREQ(stored.GetField(2).GetString(), longText.c_str());
+    EXPECT_STREQ(old.GetField(1).GetString(), "10");
+    EXPECT_STREQ(old.GetField(2).GetString(), longText.c_str());
 }
 
 // Copies of a stored row own their fields: they outlive the row, and a row of another width put
