@@ -157,28 +157,18 @@ CDataConsumerSupport::Positions CDataConsumerSupport::Receivers(const QvDb2::CTa
                                                                 std::uint64_t generation,
                                                                 const Snapshot& consumers) const {
     if (generation == 0) return nullptr;
-    if (m_receiversFrom != consumers || m_receiversTables != m_tablesVersion) {
-        m_receivers.clear();
-        m_lastReceivers = nullptr;
-        m_receiversFrom = consumers;
-        m_receiversTables = m_tablesVersion;
-    }
-    // Rows mostly come in runs of one table.
-    if (m_lastReceivers && m_lastReceiversOf == generation) return *m_lastReceivers;
-    // Tables made again get new generations; the old ones' entries go with the next change.
-    constexpr std::size_t kMostTables = 256;
-    if (m_receivers.size() >= kMostTables) m_receivers.clear();
-    Positions& kept = m_receivers[generation];
-    if (!kept) {
-        auto places = std::make_shared<std::vector<std::uint32_t>>();
-        for (std::size_t at = 0; at < consumers->size(); ++at)
-            if ((*consumers)[at]->HasTable(table.GetName().c_str()))
-                places->push_back(static_cast<std::uint32_t>(at));
-        kept = std::move(places);
-    }
-    m_lastReceivers = &kept;
-    m_lastReceiversOf = generation;
-    return kept;
+    if (m_receivers && m_receiversOf == generation && m_receiversTables == m_tablesVersion &&
+        m_receiversFrom == consumers)
+        return m_receivers;
+    auto places = std::make_shared<std::vector<std::uint32_t>>();
+    for (std::size_t at = 0; at < consumers->size(); ++at)
+        if ((*consumers)[at]->HasTable(table.GetName().c_str()))
+            places->push_back(static_cast<std::uint32_t>(at));
+    m_receiversFrom = consumers;
+    m_receiversOf = generation;
+    m_receiversTables = m_tablesVersion;
+    m_receivers = std::move(places);
+    return m_receivers;
 }
 
 template <class F>

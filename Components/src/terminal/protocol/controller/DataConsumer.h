@@ -6,7 +6,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "terminal/foundation/Sync.h"
@@ -135,8 +134,8 @@ private:
     bool StillRegistered(CDataConsumer* consumer, std::uint64_t version) const;
     // A consumer's tables changed.
     void TablesChanged();
-    // The places of the consumers that hold the table, kept by table while neither the consumers
-    // nor their tables change; null for a table without a generation.
+    // The places of the consumers that hold the table, kept for the last table asked while neither
+    // the consumers nor their tables change; null for a table without a generation.
     Positions Receivers(const QvDb2::CTable& table, std::uint64_t generation,
                         const Snapshot& consumers) const;
     template <class F>
@@ -156,13 +155,10 @@ private:
     mutable Snapshot m_snapshot;
     std::uint64_t m_version = 0;
     std::uint64_t m_tablesVersion = 0;
-    // What m_receivers was made from; any change of either empties it.
     mutable Snapshot m_receiversFrom;
+    mutable std::uint64_t m_receiversOf = 0;
     mutable std::uint64_t m_receiversTables = 0;
-    mutable std::unordered_map<std::uint64_t, Positions> m_receivers;
-    // The entry of m_receivers asked last (an unordered map's entries stay where they are until erased).
-    mutable const Positions* m_lastReceivers = nullptr;
-    mutable std::uint64_t m_lastReceiversOf = 0;
+    mutable Positions m_receivers;
 };
 
 }  // namespace QvController

@@ -1,4 +1,4 @@
-// The consumer registry: which consumers hear which notification, the tables' caches, failures
+// The consumer registry: which consumers hear which notification, the one-table cache, failures
 // written to "ErrorLog.txt", and consumers that come and go during a pass.
 
 #include <gtest/gtest.h>
