@@ -210,18 +210,20 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
             [&] { return recorder->trades.size() >= 5 && recorder->trades.back().time >= lastBar + 60; },
             120s));
         program.PumpUntil([] { return false; }, 500ms);
+        // The trades compared are those of the minutes past the history's last: a trade of that minute
+        // the recorder saw may be in the bar already, the history having counted it, and is no point.
+        const TimeValue pastHistory = lastBar + 60;
         std::vector<STrade> live;
         for (int i = 0; i < price.GetTimeCount(); ++i)
-            if (price.GetTimes()[i] > lastBar)
+            if (price.GetTimes()[i] >= pastHistory)
                 live.push_back({price.GetTimes()[i], price.GetValues()[i], 0.0});
         std::vector<STrade> liveLots;
         for (int i = 0; i < lots.GetTimeCount(); ++i)
-            if (lots.GetTimes()[i] > lastBar)
+            if (lots.GetTimes()[i] >= pastHistory)
                 liveLots.push_back({lots.GetTimes()[i], 0.0, lots.GetValues()[i]});
-        // A trade in the last bar's own second has the bar's time: the trades compared are those past it.
         std::vector<STrade> recorded;
         std::copy_if(recorder->trades.begin(), recorder->trades.end(), std::back_inserter(recorded),
-                     [&](const STrade& trade) { return trade.time > lastBar; });
+                     [&](const STrade& trade) { return trade.time >= pastHistory; });
         ASSERT_GE(live.size(), recorded.size());
         ASSERT_EQ(liveLots.size(), live.size());
         for (size_t i = 0; i < live.size(); ++i) live[i].lots = liveLots[i].lots;
