@@ -306,7 +306,11 @@ TEST(ChartUseRun, APeriodChosenInTheMenuKeepsTheHistory) {
             return 0;
         };
         const int minutes = bars();
-        ASSERT_GT(minutes, 10) << "the minute history";
+        // The demo market's history is today's minutes: after midnight there are only as many.
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        ASSERT_GT(minutes, std::min(10, local.tm_hour * 60 + local.tm_min - 1)) << "the minute history";
         ASSERT_TRUE(ui_input::RightClickAndChoose(chart.m_hWnd, EmptyPointOf(chart), {"Период", "5 мин"}));
         EXPECT_EQ(chart.GetFrameTitle(), code + " TQBR, 5 мин ");
         ASSERT_TRUE(program.PumpUntil(historyDone, 20s));
