@@ -8,20 +8,11 @@
 namespace growing_array {
 namespace {
 
-constexpr std::size_t kHugeFrom = 2 * 1024 * 1024;
-
 bool Mapped(std::size_t room) { return room >= kMappedFrom; }
 
 std::size_t MappedLength(std::size_t room) {
     static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return (room + page - 1) / page * page;
-}
-
-// Large arrays take memory in huge pages where the system lends them on request: a fault a huge page
-// instead of one every few kilobytes.
-void* Advised(void* block, std::size_t length) {
-    if (length >= kHugeFrom) madvise(block, length, MADV_HUGEPAGE);
-    return block;
 }
 
 }  // namespace
@@ -36,14 +27,14 @@ void* Resize(void* block, std::size_t oldRoom, std::size_t used, std::size_t roo
         // The kernel moves the pages themselves, whatever the size.
         void* grown = mremap(block, MappedLength(oldRoom), MappedLength(room), MREMAP_MAYMOVE);
         if (grown == MAP_FAILED) throw std::bad_alloc();
-        return Advised(grown, MappedLength(room));
+        return grown;
     }
     void* mapped =
         mmap(nullptr, MappedLength(room), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     if (block) std::memcpy(mapped, block, used);
     std::free(block);
-    return Advised(mapped, MappedLength(room));
+    return mapped;
 }
 
 void Release(void* block, std::size_t room) {
