@@ -11,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace growing_array {
 
@@ -42,6 +43,18 @@ public:
         clear();
         insert(end(), other.begin(), other.end());
         return *this;
+    }
+    // A move hands over the memory itself.
+    CGrowingArray(CGrowingArray&& other) noexcept { swap(other); }
+    CGrowingArray& operator=(CGrowingArray&& other) noexcept {
+        CGrowingArray taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    void swap(CGrowingArray& other) noexcept {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
     }
 
     std::size_t size() const { return m_size; }

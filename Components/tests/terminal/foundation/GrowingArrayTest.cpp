@@ -51,4 +51,22 @@ TEST(GrowingArrayTest, CopiesHoldTheirOwnValues) {
     EXPECT_EQ(copy, std::vector<int>(values.begin(), values.end()));
 }
 
+// A move takes the mapped memory over without a copy; the array moved from is empty and usable.
+TEST(GrowingArrayTest, MovesHandOverTheirMemory) {
+    CGrowingArray<int> values;
+    for (int i = 0; i < 40000; ++i) values.push_back(i);
+    const int* memory = values.data();
+    CGrowingArray<int> moved = std::move(values);
+    EXPECT_EQ(moved.data(), memory);
+    EXPECT_EQ(moved.size(), 40000u);
+    EXPECT_TRUE(values.empty());  // NOLINT(bugprone-use-after-move): the state after a move is kept
+    values.push_back(5);
+    CGrowingArray<int> other;
+    other.push_back(1);
+    other = std::move(moved);
+    EXPECT_EQ(other.data(), memory);
+    EXPECT_EQ(other[39999], 39999);
+    EXPECT_EQ(values, std::vector<int>{5});
+}
+
 }  // namespace
