@@ -74,8 +74,16 @@ TEST(ChartStateRun, DeleteRightAfterCtrlZDeletesTheDrawingItBroughtBack) {
         ui_input::Click(window, POINT{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2});
         ui_input::Key(Qt::Key_Delete);
         ASSERT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s));
+        // What the key met, should it not bring the drawing back: the window it went to, and whether
+        // the frame's command states (its hot keys fire only what they enable) had the undo on.
+        QWindow* keysTo = ui_input::input_detail::AwaitKeyTarget();
+        const bool undoEnabled = program.GetFrame()->UIIsEnabled(32942);
         ui_input::Key(Qt::Key_Z, Qt::ControlModifier);
-        ASSERT_TRUE(program.PumpUntil([&] { return drawings.size() == 1; }, 5s)) << "Ctrl+Z";
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.size() == 1; }, 5s))
+            << "Ctrl+Z to " << (keysTo ? keysTo->title().toStdString() : "no window") << ", undo "
+            << (undoEnabled ? "enabled" : "greyed") << " then "
+            << (program.GetFrame()->UIIsEnabled(32942) ? "enabled" : "greyed") << ", "
+            << (chart.GetGraph()->GetUndoStack().IsEmpty() ? "nothing" : "something") << " to undo";
         ui_input::Key(Qt::Key_Delete);
         EXPECT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s)) << "Delete after Ctrl+Z";
     });

@@ -67,12 +67,23 @@ std::vector<std::string> Pictures() {
     return names;
 }
 
-// The demo session's load, then at once its portraits, which the demo publishes last.
-std::vector<std::string> PortraitsSoon(const testing_support::TempDir& folder) {
+// The demo session's load, then at once its portraits, which the demo publishes last. The alert
+// follows the portrait by a second, as long as the program gathers portraits for one question;
+// `alertPause`, when given, is the pause before it instead.
+std::vector<std::string> PortraitsSoon(const testing_support::TempDir& folder,
+                                       const std::string& alertPause = {}) {
     const std::string demo = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
     const std::string notices = "# ---- the notices", portraits = "# ---- the week's market portrait";
-    testing_support::WriteAll(folder.file("session.txt"),
-                              demo.substr(0, demo.find(notices)) + demo.substr(demo.find(portraits)));
+    std::string session = demo.substr(0, demo.find(notices)) + demo.substr(demo.find(portraits));
+    if (!alertPause.empty()) {
+        const std::string before = "pause 1000\ninsert FILES_INFO 908 ";
+        const std::size_t at = session.find(before);
+        if (at == std::string::npos)
+            ADD_FAILURE() << "the demo session has no pause before its alert";
+        else
+            session.replace(at, before.find('\n'), alertPause);
+    }
+    testing_support::WriteAll(folder.file("session.txt"), session);
     std::vector<std::string> args = program_test::DemoMarket();
     args[std::find(args.begin(), args.end(), "--scenario") - args.begin() + 1] = folder.file("session.txt");
     return args;
@@ -176,20 +187,24 @@ TEST(PortraitsRun, APortraitPublishedWhileTheTicketIsOpenWaitsForIt) {
             },
             10s));
         ui_input::Click(GetDlgItem(ticket, IDOK), ui_input::CentreOf(GetDlgItem(ticket, IDOK)));
-        ASSERT_TRUE(program.PumpUntil([&] { return !program_test::RequestsOf(recording, "ORDER").empty(); }, 30s))
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program_test::RequestsOf(recording, "ORDER").empty(); }, 30s))
             << ::testing::PrintToString(run.boxes);
         const std::vector<std::string> sent = program_test::RequestsOf(recording, "ORDER");
         ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(sent);
         EXPECT_TRUE(program_test::Holds(sent[0], "1=KPPM")) << sent[0];
         ASSERT_TRUE(program.PumpUntil([&] { return !PortraitQuestions(run).empty(); }, 30s));
-        EXPECT_EQ(PortraitQuestions(run),
-                  std::vector<std::string>{"Открытие портрета рынка: Вам пришел файл с портретом рынка. Открыть?"});
+        EXPECT_EQ(
+            PortraitQuestions(run),
+            std::vector<std::string>{"Открытие портрета рынка: Вам пришел файл с портретом рынка. Открыть?"});
     });
 }
 
+// The alert comes well after the portrait's question: one that came within the program's second of
+// gathering would join the portrait's question, whose text then differs.
 TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPictures) {
     testing_support::TempDir folder;
-    program_test::CDemoRun run(PortraitsSoon(folder));
+    program_test::CDemoRun run(PortraitsSoon(folder, "pause 5000"));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
@@ -199,8 +214,7 @@ TEST(PortraitsRun, APublishedPortraitIsOfferedListedAndItsTickedPatternsOpenAsPi
                              "Открытие портрета рынка: Вам пришел файл с портретом рынка. Открыть?"),
                   1);
         const HWND list = GetDlgItem(window, CMarketPortraits::kList);
-        EXPECT_EQ(program_test::ListCellText(list, 2, 0),
-                  "AAAT, Голова и плечи, неделя - 15.12.2026 10:30");
+        EXPECT_EQ(program_test::ListCellText(list, 2, 0), "AAAT, Голова и плечи, неделя - 15.12.2026 10:30");
         program_test::Grab(platform::ui::WidgetOf(window), "portraits-dialog");
         const std::string portrait = GetDownloadsFolder() + "907_portrait-week.xml";
         EXPECT_TRUE(std::filesystem::exists(portrait));
