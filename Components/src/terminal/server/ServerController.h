@@ -325,6 +325,7 @@ public:
     bool TakesOldRow(const QvDb2::CTable& table) const override;
     void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override;
     static ETableHandler ChooseTableHandler(const std::string& tableName);
+    ETableHandler HandlerOf(const QvDb2::CTable& table) const;
     // The handler of a family; null removes it. The securities handler is the controller's own.
     // `readsOldRow` false: the handler reads nothing of a change's old row, which then need not be kept.
     void SetTableHandler(ETableHandler kind, TableRowHandler handler, bool readsOldRow = true);
@@ -733,6 +734,10 @@ protected:
     CServerServiceFactories m_factories;
     std::array<TableRowHandler, static_cast<int>(ETableHandler::None)> m_tableHandlers;
     std::array<bool, static_cast<int>(ETableHandler::None)> m_handlerReadsOldRow{};
+    // The handler of the table of the last row event, while the schema stays.
+    mutable const QvDb2::CTable* m_handlerTable = nullptr;
+    mutable std::uint64_t m_handlerSchema = 0;
+    mutable ETableHandler m_handler = ETableHandler::None;
     CHeldSecurityRows m_heldSecurities;
     // The name columns of a securities table, kept while its columns stay as they were: rows come in
     // runs of one table.
