@@ -325,7 +325,6 @@ public:
     bool TakesOldRow(const QvDb2::CTable& table) const override;
     void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override;
     static ETableHandler ChooseTableHandler(const std::string& tableName);
-    ETableHandler HandlerOf(const QvDb2::CTable& table) const;
     // The handler of a family; null removes it. The securities handler is the controller's own.
     // `readsOldRow` false: the handler reads nothing of a change's old row, which then need not be kept.
     void SetTableHandler(ETableHandler kind, TableRowHandler handler, bool readsOldRow = true);
@@ -607,6 +606,8 @@ protected:
     // Each stage of a row event on its own: a failure is logged and the next stage still runs.
     template <class F>
     void RunStage(const char* stage, const QvDb2::CTable& table, F&& run);
+    // ChooseTableHandler of the table's name, kept for the table of the last row event.
+    ETableHandler HandlerOf(const QvDb2::CTable& table) const;
     void ReportFailure(const std::string& where, const std::string& message);
     // The row, added or changed, as the answer an editor waits for.
     void TakeRowAnswer(const QvDb2::CTable& table, const QvDb2::CRow& row, bool added);
