@@ -606,6 +606,8 @@ protected:
     // Each stage of a row event on its own: a failure is logged and the next stage still runs.
     template <class F>
     void RunStage(const char* stage, const QvDb2::CTable& table, F&& run);
+    // ChooseTableHandler of the table's name, kept for the table of the last row event.
+    ETableHandler HandlerOf(const QvDb2::CTable& table) const;
     void ReportFailure(const std::string& where, const std::string& message);
     // The row, added or changed, as the answer an editor waits for.
     void TakeRowAnswer(const QvDb2::CTable& table, const QvDb2::CRow& row, bool added);
@@ -733,6 +735,10 @@ protected:
     CServerServiceFactories m_factories;
     std::array<TableRowHandler, static_cast<int>(ETableHandler::None)> m_tableHandlers;
     std::array<bool, static_cast<int>(ETableHandler::None)> m_handlerReadsOldRow{};
+    // The handler of the table of the last row event, while the schema stays.
+    mutable const QvDb2::CTable* m_handlerTable = nullptr;
+    mutable std::uint64_t m_handlerSchema = 0;
+    mutable ETableHandler m_handler = ETableHandler::None;
     CHeldSecurityRows m_heldSecurities;
     // The name columns of a securities table, kept while its columns stay as they were: rows come in
     // runs of one table.

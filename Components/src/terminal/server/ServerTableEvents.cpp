@@ -124,29 +124,29 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
 }
 
 void CServerController::TakeRowAnswer(const QvDb2::CTable& table, const QvDb2::CRow& row, bool added) {
-    if (!m_rowAnswer.TakeRow(table, row, added)) return;
+    if (!m_rowAnswer.IsPending() || !m_rowAnswer.TakeRow(table, row, added)) return;
     m_host->NotifyRowAnswer(m_index, table.GetName(), row.GetField(0).GetInt64(), &row, {});
 }
 
 // ---- the per-table handlers ----
 
 ETableHandler CServerController::ChooseTableHandler(const std::string& tableName) {
-    // Row events come in runs of one table (a storm of quotes): the last answer of the thread is
-    // kept, the rules being fixed.
-    thread_local std::string lastName;
-    thread_local ETableHandler last = ETableHandler::None;
-    thread_local bool known = false;
-    if (known && lastName == tableName) return last;
-    ETableHandler chosen = ETableHandler::None;
     for (const SHandlerRule& rule : kHandlerRules)
-        if (rule.prefix ? BeginsWith(tableName, rule.text) : tableName == rule.text) {
-            chosen = rule.handler;
-            break;
-        }
-    lastName = tableName;
-    last = chosen;
-    known = true;
-    return chosen;
+        if (rule.prefix ? BeginsWith(tableName, rule.text) : tableName == rule.text) return rule.handler;
+    return ETableHandler::None;
+}
+
+ETableHandler CServerController::HandlerOf(const QvDb2::CTable& table) const {
+    // Row events come in runs of one table (a storm of quotes): the choice is kept for a table of the
+    // data source while its schema stays, as no other table can then stand at that address.
+    const QvDb2::CDataSource* source = GetDataSource();
+    if (!source || table.GetDataSource() != source) return ChooseTableHandler(table.GetName());
+    if (&table != m_handlerTable || source->GetSchemaVersion() != m_handlerSchema) {
+        m_handler = ChooseTableHandler(table.GetName());
+        m_handlerTable = &table;
+        m_handlerSchema = source->GetSchemaVersion();
+    }
+    return m_handler;
 }
 
 void CServerController::SetTableHandler(ETableHandler kind, TableRowHandler handler, bool readsOldRow) {
@@ -156,21 +156,21 @@ void CServerController::SetTableHandler(ETableHandler kind, TableRowHandler hand
 }
 
 bool CServerController::TakesOldRow(const QvDb2::CTable& table) const {
-    const ETableHandler kind = ChooseTableHandler(table.GetName());
+    const ETableHandler kind = HandlerOf(table);
     if (kind != ETableHandler::None && m_handlerReadsOldRow[static_cast<int>(kind)]) return true;
     return CBaseController::TakesOldRow(table);
 }
 
 bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                          const QvDb2::CRow& oldRow, int change) {
-    const ETableHandler kind = ChooseTableHandler(table.GetName());
+    const ETableHandler kind = HandlerOf(table);
     if (kind == ETableHandler::None) return false;
     const TableRowHandler& handler = m_tableHandlers[static_cast<int>(kind)];
     return handler ? handler(table, newRow, oldRow, change) : false;
 }
 
 bool CServerController::ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    const ETableHandler handler = ChooseTableHandler(table.GetName());
+    const ETableHandler handler = HandlerOf(table);
     if (handler == ETableHandler::Transactions || handler == ETableHandler::RurTransactions ||
         handler == ETableHandler::MoneyDemand)
         WithdrawRequestAlert(table, row);

@@ -42,7 +42,9 @@ namespace {
     return Mix(hash, Word(bytes, count));
 }
 
-std::uint64_t PairHash(std::string_view name, std::string_view board) { return Hash(Hash(0, name), board); }
+[[gnu::always_inline]] inline std::uint64_t PairHash(std::string_view name, std::string_view board) {
+    return Hash(Hash(0, name), board);
+}
 
 // Short texts compared in line: a quote's name and board are a few bytes each.
 [[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t count) {
@@ -64,7 +66,9 @@ bool IsPair(const std::string& pair, std::string_view name, std::string_view boa
 
 }  // namespace
 
-bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, SNamed& named) const {
+// The steps of a quote's look-up run in line in Assign and the Finds: as calls they were a tenth of
+// the look-up's instructions.
+[[gnu::always_inline]] inline bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, SNamed& named) const {
     if (m_nameColumn < 0 || static_cast<unsigned>(m_nameColumn) >= row.GetFieldCount()) return false;
     const CVarType& nameField = row.GetField(static_cast<unsigned>(m_nameColumn));
     if (nameField.GetType() == VT_BSTR) {
@@ -89,7 +93,8 @@ bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, SNamed& named) const {
     return true;
 }
 
-std::int32_t CIndexKeys::FindPair(std::string_view name, std::string_view board) const {
+[[gnu::always_inline]] inline std::int32_t CIndexKeys::FindPair(std::string_view name,
+                                                                std::string_view board) const {
     if (m_slots.empty()) return -1;
     const std::uint64_t hash = PairHash(name, board);
     const std::size_t mask = m_slots.size() - 1;
@@ -124,7 +129,8 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
     m_slots[n] = {hash, key, index};
 }
 
-std::int32_t CIndexKeys::FindKnown(std::string_view name, std::string_view board) const {
+[[gnu::always_inline]] inline std::int32_t CIndexKeys::FindKnown(std::string_view name,
+                                                                 std::string_view board) const {
     if (!board.empty()) return FindPair(name, board);
     const auto byName = m_keys.find(name);
     if (byName == m_keys.end()) return -1;

@@ -153,13 +153,16 @@ void CDataConsumerSupport::TablesChanged() {
     ++m_tablesVersion;
 }
 
+bool CDataConsumerSupport::ReceiversKept(std::uint64_t generation, const Snapshot& consumers) const {
+    return generation != 0 && m_receivers && m_receiversOf == generation &&
+           m_receiversTables == m_tablesVersion && m_receiversFrom == consumers;
+}
+
 CDataConsumerSupport::Positions CDataConsumerSupport::Receivers(const QvDb2::CTable& table,
                                                                 std::uint64_t generation,
                                                                 const Snapshot& consumers) const {
     if (generation == 0) return nullptr;
-    if (m_receivers && m_receiversOf == generation && m_receiversTables == m_tablesVersion &&
-        m_receiversFrom == consumers)
-        return m_receivers;
+    if (ReceiversKept(generation, consumers)) return m_receivers;
     auto places = std::make_shared<std::vector<std::uint32_t>>();
     for (std::size_t at = 0; at < consumers->size(); ++at)
         if ((*consumers)[at]->HasTable(table.GetName().c_str()))
@@ -175,6 +178,9 @@ template <class F>
 bool CDataConsumerSupport::ForEachReceiver(const QvDb2::CTable& table, F&& visit) const {
     const std::uint64_t generation = GetTableGeneration(table);
     Win32::CLock lock(m_lock);
+    // The rows of most tables, quotes among them, reach no consumer: that is known without the
+    // snapshot's and the places' counts going up and down for each row.
+    if (m_snapshot && ReceiversKept(generation, m_snapshot) && m_receivers->empty()) return false;
     const Snapshot consumers = TakeSnapshot();
     const std::uint64_t version = m_version;
     const std::uint64_t tables = m_tablesVersion;

@@ -138,6 +138,8 @@ private:
     // the consumers nor their tables change; null for a table without a generation.
     Positions Receivers(const QvDb2::CTable& table, std::uint64_t generation,
                         const Snapshot& consumers) const;
+    // Whether the places kept are those of the table among `consumers`.
+    bool ReceiversKept(std::uint64_t generation, const Snapshot& consumers) const;
     template <class F>
     void ForEachConsumer(F&& visit);
     // The active consumers that hold the table, in registry order; a visit that changes a

@@ -94,6 +94,16 @@ TEST_F(ConsumerRegistry, TheOneTableCacheFollowsAddAndRemoveAndTheTablesIdentity
     consumer.AddTable("B");
     support.DoUpdate(*b, Row(3), Row(3), false);
     EXPECT_EQ(consumer.Take(), Events{"update B 3 new"});
+    // Again no consumer of B, and then one that comes with it.
+    consumer.RemoveTable("B");
+    support.DoUpdate(*b, Row(2), Row(2), false);
+    {
+        CRecorder late(&support, {"B"});
+        support.DoUpdate(*b, Row(3), Row(3), false);
+        EXPECT_EQ(late.Take(), Events{"update B 3 new"});
+    }
+    support.DoUpdate(*b, Row(2), Row(2), false);
+    EXPECT_EQ(consumer.Take(), Events{});
     consumer.RemoveTable(nullptr);
     EXPECT_FALSE(consumer.HasTable("A"));
     EXPECT_FALSE(consumer.HasTable("B"));
