@@ -159,6 +159,7 @@ CMathModelCalc* Calc::FindIndicator(const std::string& key) const {
 // ---- candles ----
 
 CandleCalc::CandleCalc(int interval, bool skipZeros) : m_interval(interval), m_skipZeros(skipZeros) {
+    m_tickKind = ETickKind::kCandles;
     m_data.Clear();
     m_candles.reserve(64);
     m_newest.reserve(64);

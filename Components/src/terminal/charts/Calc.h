@@ -153,10 +153,8 @@ public:
     virtual void SetVolumeCalc(Calc*) {}
     virtual void ResetVolumeCalc() {}
 
-    void Append(double value, TimeValue time) {
-        AddValue(value, time);
-        if (!m_indicators.empty()) ComputeNewest();
-    }
+    // A live value: a value inside the newest bar of candles or volumes is settled inline.
+    [[gnu::always_inline]] inline void Append(double value, TimeValue time);
     void Insert(double value, TimeValue time);
     // Nothing with an empty series: the previous result stays.
     void Reload(TimeSeries times, ValueSeries values);
@@ -194,6 +192,15 @@ protected:
     // The indicators over the newest bar.
     void ComputeNewest();
 
+    // Whether t lies in the newest bar, which starts at newestStart, by its span.
+    bool InNewestSpan(TimeValue t, TimeValue newestStart) const {
+        return m_newestSpan.end != 0 && m_newestSpan.start == newestStart && t >= m_newestSpan.start &&
+               t < m_newestSpan.end;
+    }
+
+    // The calculators whose live value Append settles without a virtual call.
+    enum class ETickKind : unsigned char { kOther, kCandles, kVolumes };
+    ETickKind m_tickKind = ETickKind::kOther;
     double m_min = 1000000000.0;
     double m_max = -1000000000.0;
     Indicators m_indicators;
@@ -228,9 +235,26 @@ public:
     const CGrowingArray<SCandle>& GetCandles() const { return m_candles; }
     int GetInterval() const { return m_interval; }
 
+    // AddValue, a value inside the newest candle settled here.
+    void AddTick(double value, TimeValue time) {
+        if (m_candles.empty() || Skips(value) || !InNewestSpan(time, m_candles.back().time)) {
+            CandleCalc::AddValue(value, time);
+            return;
+        }
+        Extend(m_candles.size() - 1, value, time);
+        // The user's trades in the candle counted again; without a trade that is none.
+        if (m_tickTrades && m_tickTrades->empty())
+            m_candles.back().buyVolume = m_candles.back().sellVolume = 0;
+        else if (m_tickTrades)
+            AccumulateTrades(m_candles.back().time, m_candles.back());
+        UpdateRange(value);
+    }
+
 protected:
     // Fills the candle's buy and sell volumes; nothing here.
     virtual void AccumulateTrades(TimeValue, SCandle&) {}
+    // The trades AccumulateTrades counts; null when it counts none.
+    const std::vector<STradeItem>* m_tickTrades = nullptr;
 
 private:
     // Extends candle i by a value of `time`; the close follows only the candle's newest value.
@@ -261,7 +285,9 @@ private:
 class CandleLastCalc : public CandleCalc {
 public:
     CandleLastCalc(int interval, const std::vector<STradeItem>* trades, bool skipZeros = true)
-        : CandleCalc(interval, skipZeros), m_trades(trades) {}
+        : CandleCalc(interval, skipZeros), m_trades(trades) {
+        m_tickTrades = trades;
+    }
 
 protected:
     void AccumulateTrades(TimeValue start, SCandle& candle) override;
@@ -275,7 +301,22 @@ class CCalcFunData;
 // Sums of traded quantities per bar; the range always holds 0.
 class VolumeCalc : public Calc {
 public:
-    VolumeCalc(int interval, const CCalcFunData* source) : m_interval(interval), m_source(source) {}
+    VolumeCalc(int interval, const CCalcFunData* source) : m_interval(interval), m_source(source) {
+        m_tickKind = ETickKind::kVolumes;
+    }
+
+    // AddValue, a value inside the newest bar added here.
+    void AddTick(double value, TimeValue time) {
+        if (m_bars.empty() || !InNewestSpan(time, m_bars.back().time)) {
+            VolumeCalc::AddValue(value, time);
+            return;
+        }
+        const auto quantity = static_cast<std::int64_t>(value);
+        SVolumeBar& bar = m_bars.back();
+        bar.volume += quantity;
+        m_volumes.back() += static_cast<double>(quantity);
+        Widen(bar.volume);
+    }
 
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
@@ -305,6 +346,20 @@ private:
     int m_interval;
     const CCalcFunData* m_source;
 };
+
+void Calc::Append(double value, TimeValue time) {
+    switch (m_tickKind) {
+        case ETickKind::kCandles:
+            static_cast<CandleCalc*>(this)->AddTick(value, time);
+            break;
+        case ETickKind::kVolumes:
+            static_cast<VolumeCalc*>(this)->AddTick(value, time);
+            break;
+        default:
+            AddValue(value, time);
+    }
+    if (!m_indicators.empty()) ComputeNewest();
+}
 
 // The time of every value of an indicator's first line: the bars' own times where the values lie
 // on one block of bars (nothing is copied), else times made for them.

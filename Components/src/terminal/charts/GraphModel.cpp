@@ -29,7 +29,8 @@ bool FindIndexRange(TimeSeries times, TimeValue from, TimeValue to, int& start, 
 
 CCalcFunData::CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, std::string caption,
                            bool skipZeros)
-    : m_key(std::move(key)),
+    : m_times(std::make_shared<CGrowingArray<TimeValue>>()),
+      m_key(std::move(key)),
       m_caption(std::move(caption)),
       m_skipZeros(skipZeros),
       m_model(model),
@@ -53,16 +54,33 @@ CCalcFunData* CCalcFunData::FindPartner() const {
     return nullptr;
 }
 
-int CCalcFunData::AppendValue(double value, TimeValue time) {
-    m_times.push_back(time);
+void CCalcFunData::AppendRowValue(double value, TimeValue time) {
+    AppendTime(time);
     UpdateMinMax(value);
     m_values.push_back(value);
     for (auto& [consumer, calc] : m_seriesCalcs) calc->Append(value, time);
+}
+
+int CCalcFunData::AppendValue(double value, TimeValue time) {
+    AppendRowValue(value, time);
     return GetValueCount() - 1;
 }
 
+CGrowingArray<TimeValue>& CCalcFunData::OwnTimes() {
+    const std::size_t n = m_values.size();
+    if (m_times.use_count() > 1) {
+        auto own = std::make_shared<CGrowingArray<TimeValue>>();
+        own->insert(own->end(), m_times->begin(), m_times->begin() + n);
+        m_times = std::move(own);
+    } else if (m_times->size() > n) {
+        m_times->truncate(m_times->begin() + n);
+    }
+    return *m_times;
+}
+
 void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
-    m_times.insert(m_times.begin() + position, time);
+    CGrowingArray<TimeValue>& times = OwnTimes();
+    times.insert(times.begin() + position, time);
     m_values.insert(m_values.begin() + position, value);
     UpdateMinMax(value);
     for (auto& [consumer, calc] : m_seriesCalcs) calc->Insert(value, time);
@@ -70,7 +88,27 @@ void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
 
 void CCalcFunData::InsertBlock(int position, const TimeValue* times, const double* values, int count) {
     if (count <= 0) return;
-    m_times.insert(m_times.begin() + position, times, times + count);
+    const auto n = static_cast<std::size_t>(m_values.size());
+    CGrowingArray<TimeValue>& shared = *m_times;
+    if (static_cast<std::size_t>(position) == n) {
+        // At the end: the times another set of the row put there already are kept as they are.
+        std::size_t known = 0;
+        while (known < static_cast<std::size_t>(count) && n + known < shared.size() &&
+               shared[n + known] == times[known])
+            ++known;
+        if (n + known == shared.size())
+            shared.insert(shared.end(), times + known, times + count);
+        else if (known < static_cast<std::size_t>(count))
+            OwnTimes().insert(m_times->end(), times, times + count);
+    } else {
+        CGrowingArray<TimeValue>& own = OwnTimes();
+        own.insert(own.begin() + position, times, times + count);
+    }
+    InsertBlockValues(position, values, count);
+}
+
+void CCalcFunData::InsertBlockValues(int position, const double* values, int count) {
+    if (count <= 0) return;
     m_values.insert(m_values.begin() + position, values, values + count);
     for (int i = 0; i < count; ++i) UpdateMinMax(values[i]);
 }
@@ -135,7 +173,7 @@ bool CCalcFunData::GetValueRange(Consumer consumer, double& min, double& max) co
 }
 
 bool CCalcFunData::IsInside(TimeValue from, TimeValue to) const {
-    return !m_times.empty() && m_times.front() >= from && m_times.back() <= to;
+    return !IsEmpty() && (*m_times)[0] >= from && GetNewestTime() <= to;
 }
 
 void CCalcFunData::WidenToBars(const CSeriesCalc* calc, TimeValue& from, TimeValue& to) const {
@@ -151,7 +189,7 @@ bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue 
     WidenToBars(calc, from, to);
     if (IsInside(from, to)) return GetValueRange(consumer, min, max);
     int start = 0, count = 0;
-    if (!FindIndexRange(m_times, from, to, start, count)) return false;
+    if (!FindIndexRange(GetTimes(), from, to, start, count)) return false;
     if (calc) return calc->GetRange(from, to, min, max);
     bool first = true;
     for (int i = start; i < start + count; ++i) {
@@ -168,7 +206,7 @@ bool CCalcFunData::GetLastValue(Consumer consumer, double& value, TimeValue& tim
     for (auto i = m_values.size(); i-- > 0;) {
         if (m_skipZeros && m_values[i] == 0.0) continue;
         value = m_values[i];
-        time = m_times[i];
+        time = (*m_times)[i];
         return true;
     }
     return false;
@@ -240,7 +278,7 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
     const CSeriesCalc* calc = FindSeriesCalc(consumer);
     WidenToBars(calc, from, to);
     int start = 0, count = 0;
-    if (!FindIndexRange(m_times, from, to, start, count)) return false;
+    if (!FindIndexRange(GetTimes(), from, to, start, count)) return false;
     if (!calc) return true;
     if (IsInside(from, to)) return calc->GetIndicatorMinMax(name, min, max);
     CIndicatorTimes times;
@@ -321,12 +359,37 @@ bool CGraphModel::AppendRow(TimeValue time, const std::vector<std::string>& keys
 }
 
 bool CGraphModel::AppendRow(TimeValue time, std::span<const SRowValue> row) {
-    for (const SRowValue& item : row)
-        if (!item.data || (!item.data->IsEmpty() && time < item.data->GetNewestTime())) return false;
-    for (const SRowValue& item : row)
-        if (!item.data->IsLastPrice()) item.data->AppendValue(item.value, time);
-    for (const SRowValue& item : row)
-        if (item.data->IsLastPrice()) item.data->AppendValue(item.value, time);
+    bool empty = false;
+    for (const SRowValue& item : row) {
+        if (!item.data) return false;
+        if (item.data->IsEmpty())
+            empty = true;
+        else if (time < item.data->GetNewestTime())
+            return false;
+    }
+    // The sets of a row that hold no time yet store their times once, the first set's array.
+    if (empty) {
+        CCalcFunData* first = nullptr;
+        for (const SRowValue& item : row) {
+            if (!item.data->IsEmpty()) continue;
+            if (!first) {
+                first = item.data;
+                first->OwnTimes();
+            } else
+                item.data->ShareTimes(*first);
+        }
+    }
+    // The last prices after the rest, so that candles see their volume partner's row first.
+    bool lastPrices = false;
+    for (const SRowValue& item : row) {
+        if (item.data->IsLastPrice())
+            lastPrices = true;
+        else
+            item.data->AppendRowValue(item.value, time);
+    }
+    if (lastPrices)
+        for (const SRowValue& item : row)
+            if (item.data->IsLastPrice()) item.data->AppendRowValue(item.value, time);
     return true;
 }
 
@@ -335,40 +398,62 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
     const std::size_t total = blockTimes.size();
     if (total == 0) return 0;
     CTimeAxis* axis = m_chart ? m_chart->GetTimeAxis() : nullptr;
+    std::vector<CCalcFunData*> sets(keys.size(), nullptr);
+    for (std::size_t k = 0; k < keys.size() && k < blockValues.size(); ++k) sets[k] = FindCalcFunData(keys[k]);
+    std::vector<char> done(keys.size(), 0);
     int result = static_cast<int>(total);
+    std::size_t resultKey = 0;
+    const auto handled = [&](std::size_t k, std::size_t n) {
+        if (k >= resultKey) {
+            resultKey = k;
+            result = static_cast<int>(n);
+        }
+    };
+    // The points of the first `count` of the block that pass: the block as it came when every point
+    // passes, else a copy into the buffers. Which pass depends on their times alone.
     std::vector<TimeValue> times;
     std::vector<double> values;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        CCalcFunData* data = FindCalcFunData(keys[k]);
-        if (!data || k >= blockValues.size()) continue;
-        const std::vector<double>& column = blockValues[k];
-        const std::size_t count = std::min(total, column.size());
-        const auto passes = [&](TimeValue t) { return t != -1 && IsInRange(t); };
-
-        // The block as it came when every point passes, else a copy of those that pass.
-        const TimeValue* blockTime = blockTimes.data();
-        const double* blockValue = column.data();
+    const auto passes = [&](TimeValue t) { return t != -1 && IsInRange(t); };
+    const auto filter = [&](const double* column, std::size_t count, std::vector<double>& kept,
+                            std::vector<TimeValue>* keptTimes, const TimeValue*& blockTime,
+                            const double*& blockValue) {
+        blockTime = blockTimes.data();
+        blockValue = column;
         std::size_t n = 0;
         while (n < count && passes(blockTime[n])) ++n;
-        if (n < count) {
-            times.assign(blockTime, blockTime + n);
-            values.assign(blockValue, blockValue + n);
-            for (std::size_t j = n; j < count; ++j)
-                if (passes(blockTime[j])) {
-                    times.push_back(blockTime[j]);
-                    values.push_back(blockValue[j]);
-                }
-            blockTime = times.data();
-            blockValue = values.data();
-            n = times.size();
+        if (n == count) return n;
+        kept.assign(column, column + n);
+        if (keptTimes) keptTimes->assign(blockTime, blockTime + n);
+        for (std::size_t j = n; j < count; ++j)
+            if (passes(blockTime[j])) {
+                kept.push_back(column[j]);
+                if (keptTimes) keptTimes->push_back(blockTime[j]);
+            }
+        blockValue = kept.data();
+        if (keptTimes) blockTime = keptTimes->data();
+        return kept.size();
+    };
+    std::vector<double> memberValues;
+    // The sets a block went into whole: their series calculators are computed again once every
+    // key's points are in, so that none reads a partner set that has its times and not its values.
+    std::vector<CCalcFunData*> changed;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        CCalcFunData* data = sets[k];
+        if (!data || done[k]) continue;
+        const std::size_t count = std::min(total, blockValues[k].size());
+        const TimeValue* blockTime = nullptr;
+        const double* blockValue = nullptr;
+        const std::size_t n = filter(blockValues[k].data(), count, values, &times, blockTime, blockValue);
+        if (n == 0) {
+            result = 0;
+            break;
         }
-        if (n == 0) return 0;
         const bool sorted = std::is_sorted(blockTime, blockTime + n);
-        const auto& stored = data->GetTimes();
+        const TimeSeries stored = data->GetTimes();
         const auto p = std::upper_bound(stored.begin(), stored.end(), blockTime[n - 1]) - stored.begin();
         if (!sorted || (p > 0 && blockTime[0] < stored[p - 1])) {
             for (std::size_t j = 0; j < n; ++j) {
-                const auto& now = data->GetTimes();
+                const TimeSeries now = data->GetTimes();
                 const int position =
                     now.empty() || now.back() <= blockTime[j]
                         ? data->GetValueCount()
@@ -377,19 +462,74 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
                 if (axis) axis->AddTime(blockTime[j]);
                 data->InsertValue(position, blockTime[j], blockValue[j]);
             }
-        } else {
-            const int position =
-                stored.empty() || stored.back() <= blockTime[0]
-                    ? data->GetValueCount()
-                    : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), blockTime[0]) -
-                                       stored.begin());
-            if (axis) axis->AddTimes(blockTime, static_cast<int>(n));
-            data->InsertBlock(position, blockTime, blockValue, static_cast<int>(n));
-            if (!m_loading) data->RecalculateAll();
+            handled(k, n);
+            continue;
         }
-        result = static_cast<int>(n);
+        const int position =
+            stored.empty() || stored.back() <= blockTime[0]
+                ? data->GetValueCount()
+                : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), blockTime[0]) -
+                                   stored.begin());
+        if (axis) axis->AddTimes(blockTime, static_cast<int>(n));
+        // The later sets that hold the same times and take the same points (columns as long) take
+        // the times this one makes: the row's times stay stored once.
+        const std::size_t held = data->m_values.size();
+        std::vector<std::size_t> group;
+        long holders = 1;
+        for (std::size_t f = k + 1; f < keys.size(); ++f) {
+            CCalcFunData* other = sets[f];
+            if (!other || done[f] || other == data || other->m_values.size() != held ||
+                std::min(total, blockValues[f].size()) != count ||
+                std::any_of(group.begin(), group.end(), [&](std::size_t g) { return sets[g] == other; }))
+                continue;
+            const bool sharing = other->m_times == data->m_times;
+            if (!sharing && held != 0) continue;
+            group.push_back(f);
+            holders += sharing ? 1 : 0;
+        }
+        if (data->m_times.use_count() <= holders) {
+            // Every set that shares the times takes the block: in where they are.
+            CGrowingArray<TimeValue>& shared = *data->m_times;
+            if (shared.size() > held) shared.truncate(shared.begin() + held);
+            shared.insert(shared.begin() + position, blockTime, blockTime + n);
+            data->InsertBlockValues(position, blockValue, static_cast<int>(n));
+        } else {
+            data->InsertBlock(position, blockTime, blockValue, static_cast<int>(n));
+        }
+        if (!m_loading) changed.push_back(data);
+        handled(k, n);
+        for (const std::size_t f : group) {
+            CCalcFunData* other = sets[f];
+            const TimeValue* memberTime = nullptr;
+            const double* memberValue = nullptr;
+            filter(blockValues[f].data(), count, memberValues, nullptr, memberTime, memberValue);
+            other->ShareTimes(*data);
+            other->InsertBlockValues(position, memberValue, static_cast<int>(n));
+            done[f] = 1;
+            if (!m_loading) changed.push_back(other);
+            handled(f, n);
+        }
+    }
+    if (!changed.empty()) {
+        ShareEqualTimes();
+        for (CCalcFunData* data : changed) data->RecalculateAll();
     }
     return result;
+}
+
+void CGraphModel::ShareEqualTimes() {
+    std::vector<CCalcFunData*> sets;
+    for (const auto& [key, data] : m_data)
+        if (!data->IsEmpty()) sets.push_back(data.get());
+    for (std::size_t i = 1; i < sets.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const TimeSeries a = sets[i]->GetTimes(), b = sets[j]->GetTimes();
+            if (sets[i]->SharesTimesWith(*sets[j]) && a.size() == b.size()) break;
+            if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin())) {
+                sets[i]->ShareTimes(*sets[j]);
+                break;
+            }
+        }
 }
 
 bool CGraphModel::IsEmpty() const {
@@ -443,8 +583,10 @@ TimeValue CGraphModel::GetLastRequestTime(const std::string& key) const {
 }
 
 void CGraphModel::SetLoading(bool loading) {
-    if (m_loading && !loading)
+    if (m_loading && !loading) {
+        ShareEqualTimes();
         for (auto& [key, data] : m_data) data->RecalculateAll();
+    }
     m_loading = loading;
 }
 

@@ -82,12 +82,16 @@ public:
     bool IsLive() const { return m_live; }
     void SetLive(bool live) { m_live = live; }
 
-    const CGrowingArray<TimeValue>& GetTimes() const { return m_times; }
+    // A time a value, in the order of time. The times may be shared with other sets of the model
+    // (the sets of one row): a view that an append to any of them may move.
+    TimeSeries GetTimes() const { return {m_times->data(), m_values.size()}; }
     const CGrowingArray<double>& GetValues() const { return m_values; }
-    int GetTimeCount() const { return static_cast<int>(m_times.size()); }
+    int GetTimeCount() const { return static_cast<int>(m_values.size()); }
     int GetValueCount() const { return static_cast<int>(m_values.size()); }
-    bool IsEmpty() const { return m_times.empty(); }
-    TimeValue GetNewestTime() const { return m_times.empty() ? 0 : m_times.back(); }
+    bool IsEmpty() const { return m_values.empty(); }
+    TimeValue GetNewestTime() const { return m_values.empty() ? 0 : (*m_times)[m_values.size() - 1]; }
+    // Whether the set's times are stored once with the other set's.
+    bool SharesTimesWith(const CCalcFunData& other) const { return m_times == other.m_times; }
 
     // The time and the value go to the end and every series calculator appends them; the index.
     int AppendValue(double value, TimeValue time);
@@ -147,12 +151,34 @@ public:
 
 private:
     friend class CGraphModel;
+    using SharedTimes = std::shared_ptr<CGrowingArray<TimeValue>>;
+
+    // AppendValue inlined, for the model's rows.
+    [[gnu::always_inline]] inline void AppendRowValue(double value, TimeValue time);
+    // The set's times are the first GetTimeCount() of the shared array; another set of the row may
+    // have put this time there already.
+    void AppendTime(TimeValue time) {
+        CGrowingArray<TimeValue>& times = *m_times;
+        const std::size_t n = m_values.size();
+        if (n == times.size())
+            times.push_back(time);
+        else if (times[n] != time)
+            OwnTimes().push_back(time);
+    }
+    // The times to change alone: a copy of the set's own when they are shared, else the array cut
+    // to the set's count.
+    CGrowingArray<TimeValue>& OwnTimes();
+    // Takes the other set's times for its own; both must hold the same.
+    void ShareTimes(const CCalcFunData& other) { m_times = other.m_times; }
+    // InsertBlock's values alone, the times being in the array already.
+    void InsertBlockValues(int position, const double* values, int count);
+
     // Whole bars of the consumer's interval around [from, to]: the bar of `from` to two bars past
     // the bar of `to`.
     void WidenToBars(const CSeriesCalc* calc, TimeValue& from, TimeValue& to) const;
     SeriesCalcs::const_iterator LowerBound(Consumer consumer) const;
 
-    CGrowingArray<TimeValue> m_times;
+    SharedTimes m_times;
     CGrowingArray<double> m_values;
     std::string m_key;
     std::string m_caption;
@@ -264,6 +290,8 @@ public:
 
 private:
     void RefreshLastValues(bool whole);
+    // Sets that hold the same times store them once.
+    void ShareEqualTimes();
     bool IsInHours(TimeValue time) const;
 
     std::string m_name;

@@ -139,37 +139,41 @@ TimeValue CTimeAxis::PeriodStart(TimeValue t) const {
     return GetDayStart(t);
 }
 
-bool CTimeAxis::AddTime(TimeValue t) {
-    if (m_knownTimes.empty() || t > m_knownTimes.back()) {
-        m_knownTimes.push_back(t);
-    } else if (t != m_knownTimes.back()) {
-        const auto at = std::lower_bound(m_knownTimes.begin(), m_knownTimes.end(), t);
-        if (*at != t) m_knownTimes.insert(at, t);
-    }
+bool CTimeAxis::AddTimeOutside(TimeValue t) {
+    KnowDay(t, t);
     return PlaceInSegment(t);
+}
+
+void CTimeAxis::KnowDay(TimeValue first, TimeValue last) {
+    // Days come at or near the end.
+    auto at = m_knownDays.end();
+    while (at != m_knownDays.begin() && at[-1].start > first) --at;
+    if (at != m_knownDays.begin() && first < at[-1].end) {
+        SKnownDay& day = at[-1];
+        day.first = std::min(day.first, first);
+        day.last = std::max(day.last, last);
+        return;
+    }
+    SKnownDay day{GetDayStart(first), GetNextDayStart(first), first, last};
+    // A time whose local day cannot be had is a day by itself.
+    if (!(day.start <= first && last < day.end)) {
+        day.start = first;
+        day.end = last + 1;
+    }
+    // Not into the next day's span, which begins after this one's end.
+    if (at != m_knownDays.end()) day.end = std::min(day.end, at->start);
+    m_knownDays.insert(at, day);
 }
 
 void CTimeAxis::AddTimes(const TimeValue* times, int count) {
     if (count <= 0) return;
     const TimeValue* const last = times + count;
-    // Only the known times from the block's first on take part: blocks come at or near the end.
-    const auto from = std::lower_bound(m_knownTimes.begin(), m_knownTimes.end(), times[0]) - m_knownTimes.begin();
-    // The sets of one row bring the same times in one block each: once known, nothing changes.
-    auto known = m_knownTimes.begin() + from;
-    const TimeValue* t = times;
-    for (; t != last; ++t) {
-        while (known != m_knownTimes.end() && *known < *t) ++known;
-        if (known == m_knownTimes.end() || *known != *t) break;
-    }
-    if (t == last) return;
-    const auto middle = static_cast<std::ptrdiff_t>(m_knownTimes.size());
-    m_knownTimes.insert(m_knownTimes.end(), times, last);
-    if (from != middle)
-        std::inplace_merge(m_knownTimes.begin() + from, m_knownTimes.begin() + middle, m_knownTimes.end());
-    m_knownTimes.truncate(std::unique(m_knownTimes.begin() + from, m_knownTimes.end()));
-    // A day's times all go to one segment, so its first and last time place the rest.
+    // A day's times all go to one segment, so its first and last time place the rest; the sets of
+    // one row bring the same times in one block each, which find their days known.
     for (const TimeValue* run = times; run != last;) {
         const TimeValue* runEnd = std::lower_bound(run, last, GetNextDayStart(*run));
+        if (runEnd == run) ++runEnd;
+        KnowDay(*run, runEnd[-1]);
         PlaceInSegment(*run);
         PlaceInSegment(runEnd[-1]);
         run = runEnd;
@@ -190,6 +194,7 @@ bool CTimeAxis::PlaceInSegment(TimeValue t) {
             fresh.dayEnd = GetNextDayStart(t);
             m_segments.emplace(key, fresh);
             m_remembered.segment = nullptr;
+            m_changedFrom = std::min(m_changedFrom, t);
             return true;
         }
         segment = &found->second;
@@ -197,17 +202,23 @@ bool CTimeAxis::PlaceInSegment(TimeValue t) {
     }
     if (t < segment->firstTime) {
         segment->firstTime = t;
+        m_changedFrom = std::min(m_changedFrom, t);
         return true;
     }
     if (t <= segment->lastTime) return false;
     segment->lastTime = t;
+    m_changedFrom = std::min(m_changedFrom, t);
     return segment->boundsVersion != m_intervalsChanges || t >= segment->ceiledUntil;
 }
 
 void CTimeAxis::Regroup() {
     m_segments.clear();
+    m_changedFrom = std::numeric_limits<TimeValue>::min();
     m_remembered.segment = nullptr;
-    for (const TimeValue t : m_knownTimes) PlaceInSegment(t);
+    for (const SKnownDay& day : m_knownDays) {
+        PlaceInSegment(day.first);
+        PlaceInSegment(day.last);
+    }
 }
 
 TimeValue CTimeAxis::FloorToBars(TimeValue t) const {
@@ -246,9 +257,19 @@ TimeValue CTimeAxis::GetLastTime() const {
 
 void CTimeAxis::Recalculate() {
     m_remembered.segment = nullptr;
-    std::int64_t total = 0;
-    bool first = true;
-    for (auto& [key, s] : m_segments) {
+    // From the segment before the one of the earliest change (which may have held the margin) on;
+    // all of them after other bar intervals.
+    auto from = m_segments.begin();
+    if (m_laidOutChanges == m_intervalsChanges && m_changedFrom != std::numeric_limits<TimeValue>::min()) {
+        from = m_segments.upper_bound(m_changedFrom);
+        for (int back = 0; back < 2 && from != m_segments.begin(); ++back) --from;
+    }
+    m_laidOutChanges = m_intervalsChanges;
+    m_changedFrom = std::numeric_limits<TimeValue>::max();
+    std::int64_t total = from == m_segments.end() ? 0 : from->second.offset;
+    bool first = from == m_segments.begin();
+    for (auto segment = from; segment != m_segments.end(); ++segment) {
+        SSegment& s = segment->second;
         if (s.boundsVersion != m_intervalsChanges) {
             s.boundsVersion = m_intervalsChanges;
             s.flooredFrom = s.firstTime;

@@ -4,7 +4,9 @@
 // and holidays take no room; positions on that packed line are axis seconds from the first
 // segment's start. The non-linear axis spaces its points evenly whatever their times.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -108,8 +110,24 @@ public:
     CTimeAxis(CGraph* chart, int tickLength) : CXAxisStrip(chart, tickLength) {}
 
     // Whether the time moved a segment's bar bounds or began one, so that the axis must be laid out
-    // again.
-    bool AddTime(TimeValue time);
+    // again. A live tick after the newest time of the newest day is settled here.
+    bool AddTime(TimeValue time) {
+        if (!m_knownDays.empty()) {
+            SKnownDay& day = m_knownDays.back();
+            if (time >= day.last && time < day.end) {
+                day.last = time;
+                auto* segment = const_cast<SSegment*>(m_remembered.segment);
+                if (segment && time >= segment->lastTime && time < segment->dayEnd) {
+                    if (time == segment->lastTime) return false;
+                    segment->lastTime = time;
+                    m_changedFrom = std::min(m_changedFrom, time);
+                    return segment->boundsVersion != m_intervalsChanges || time >= segment->ceiledUntil;
+                }
+                return PlaceInSegment(time);
+            }
+        }
+        return AddTimeOutside(time);
+    }
     // A block of times in ascending order.
     void AddTimes(const TimeValue* times, int count);
     // Builds the segments again from every time added, for a new smallest bar interval.
@@ -169,12 +187,31 @@ private:
     const SSegment* FindSegment(TimeValue time) const;
     void BuildSegmentLabels(const SSegment& segment, int digitWidth);
 
+    // The first and last time added on a local day (or a part of one). A segment is a day, a week
+    // or a month, each made of whole days, and keeps the first and last of its times only: so these
+    // are all Regroup needs, not every time.
+    struct SKnownDay {
+        TimeValue start = 0;  // the day's span, [start, end)
+        TimeValue end = 0;
+        TimeValue first = 0;
+        TimeValue last = 0;
+    };
+
+    // AddTime for a time that is not the newest of the newest day.
+    bool AddTimeOutside(TimeValue time);
+    // Notes [first, last], times of one local day; the day's entry is made when it has none.
+    void KnowDay(TimeValue first, TimeValue last);
+
     Segments m_segments;
     // Whether the segment's bar bounds may have moved.
     bool PlaceInSegment(TimeValue time);
 
-    // Ascending, each once: the times Regroup builds the segments from.
-    CGrowingArray<TimeValue> m_knownTimes;
+    // Ascending and apart: the days Regroup builds the segments from.
+    CGrowingArray<SKnownDay> m_knownDays;
+    // The earliest time that changed a segment since the last layout: the segments before the one
+    // before its segment keep their places. The bar intervals' changes they were laid out for.
+    TimeValue m_changedFrom = std::numeric_limits<TimeValue>::min();
+    int m_laidOutChanges = -1;
     mutable SRemembered m_remembered;
 
     double m_scale = 1.0;  // axis seconds per pixel

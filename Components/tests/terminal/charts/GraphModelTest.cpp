@@ -22,6 +22,11 @@ using charts_test::kLots;
 using charts_test::kPrice;
 constexpr const char* kBid = "tabQuotes.I_BID";
 
+std::vector<TimeValue> Times(const CCalcFunData& data) {
+    const TimeSeries times = data.GetTimes();
+    return {times.begin(), times.end()};
+}
+
 class GraphModelTest : public testing::Test {
 protected:
     GraphModelTest() : chart(nullptr, &library, kTimeAxis, 0, 3, nullptr) {
@@ -99,15 +104,15 @@ TEST_F(GraphModelTest, HistoryBlocksGoInWholeOrPointByPoint) {
     model->SetLoading(true);
     // After the stored points: in whole, the calculator not told while loading; a -1 time is skipped.
     EXPECT_EQ(model->AddValues({600, -1, 660, 720}, {kPrice}, {{1.0, 7.0, 2.0, 3.0}}), 3);
-    EXPECT_EQ(price.GetTimes(), (std::vector<TimeValue>{600, 660, 720}));
+    EXPECT_EQ(Times(price), (std::vector<TimeValue>{600, 660, 720}));
     EXPECT_EQ(calc.GetCount(), 0);
     // Before them: still whole.
     EXPECT_EQ(model->AddValues({60, 120}, {kPrice}, {{4.0, 5.0}}), 2);
-    EXPECT_EQ(price.GetTimes(), (std::vector<TimeValue>{60, 120, 600, 660, 720}));
+    EXPECT_EQ(Times(price), (std::vector<TimeValue>{60, 120, 600, 660, 720}));
     EXPECT_EQ(calc.GetCount(), 0);
     // Between them: point by point, every point told.
     EXPECT_EQ(model->AddValues({-1, 300, 180}, {kPrice, "tabQuotes.I_NONE"}, {{9.0, 6.0, 8.0}, {}}), 2);
-    EXPECT_EQ(price.GetTimes(), (std::vector<TimeValue>{60, 120, 180, 300, 600, 660, 720}));
+    EXPECT_EQ(Times(price), (std::vector<TimeValue>{60, 120, 180, 300, 600, 660, 720}));
     EXPECT_EQ(calc.GetCount(), 2);
     model->SetLoading(false);
     EXPECT_EQ(calc.GetCount(), 7);
@@ -126,7 +131,7 @@ TEST_F(GraphModelTest, TheTradingHoursFilterDropsBlockPointsOutsideIt) {
     EXPECT_EQ(model->AddValues({day + 35999, day + 36000, day + 64800, day + 64801}, {kPrice, kLots},
                                {{1, 2, 3, 4}, {5, 6, 7, 8}}),
               2);
-    EXPECT_EQ(Set(kPrice).GetTimes(), (std::vector<TimeValue>{day + 36000, day + 64800}));
+    EXPECT_EQ(Times(Set(kPrice)), (std::vector<TimeValue>{day + 36000, day + 64800}));
     EXPECT_EQ(Set(kLots).GetValues(), (std::vector<double>{6, 7}));
     // No point inside: 0, and the keys after it are not handled.
     EXPECT_EQ(model->AddValues({day + 70000}, {kBid, kLots}, {{1}, {2}}), 0);
@@ -153,6 +158,88 @@ TEST(FindIndexRange, TakesOnePointOfMarginOnEachSide) {
     }
     int start = 0, count = 0;
     EXPECT_FALSE(FindIndexRange({}, 0, 10, start, count));
+}
+
+// The sets of one row store its time once; a set that takes a point of its own, or a block alone,
+// keeps the times it had and the others theirs.
+TEST_F(GraphModelTest, TheSetsOfARowStoreItsTimesOnce) {
+    CCalcFunData& price = Set(kPrice);
+    CCalcFunData& lots = Set(kLots);
+    CCalcFunData& bid = Set(kBid);
+    price.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    lots.Attach(Consumer(1), kGraphColumns, 60, 0, 0, 0, 0, 0);
+    const std::vector<SRowValue> row = {{&price, 0.0}, {&lots, 0.0}};
+    for (TimeValue t = 600; t < 720; t += 10) {
+        std::vector<SRowValue> values = row;
+        values[0].value = static_cast<double>(t);
+        values[1].value = 2.0;
+        ASSERT_TRUE(model->AppendRow(t, values));
+    }
+    EXPECT_TRUE(price.SharesTimesWith(lots));
+    EXPECT_EQ(Times(lots), Times(price));
+    EXPECT_EQ(lots.GetTimeCount(), 12);
+    // The price alone: the lots keep their twelve.
+    ASSERT_TRUE(model->AppendRow(730, std::vector<SRowValue>{{&price, 730.0}}));
+    EXPECT_EQ(price.GetTimeCount(), 13);
+    EXPECT_EQ(lots.GetTimeCount(), 12);
+    EXPECT_EQ(lots.GetNewestTime(), 710);
+    // The lots then at another time: each set its own times from there on.
+    ASSERT_TRUE(model->AppendRow(740, std::vector<SRowValue>{{&lots, 3.0}}));
+    EXPECT_FALSE(price.SharesTimesWith(lots));
+    EXPECT_EQ(Times(price).back(), 730);
+    EXPECT_EQ(Times(lots).back(), 740);
+    EXPECT_EQ(lots.GetTimeCount(), 13);
+    ASSERT_TRUE(model->AppendRow(750, row));
+    EXPECT_EQ(Times(price), (std::vector<TimeValue>{600, 610, 620, 630, 640, 650, 660, 670, 680, 690, 700,
+                                                    710, 730, 750}));
+    EXPECT_EQ(Times(lots), (std::vector<TimeValue>{600, 610, 620, 630, 640, 650, 660, 670, 680, 690, 700,
+                                                   710, 740, 750}));
+    const auto* volumes = static_cast<const SVolumeBar*>(lots.GetSeriesCalcs().front().second->GetCalc()->GetItems());
+    ASSERT_EQ(lots.GetSeriesCalcs().front().second->GetCount(), 3);
+    EXPECT_EQ(volumes[0].time, 600);
+    EXPECT_EQ(volumes[0].volume, 2 * 6);
+    EXPECT_EQ(volumes[1].volume, 2 * 6);
+    EXPECT_EQ(volumes[2].volume, 3);
+    // A set the rows never reached has none of their times.
+    EXPECT_TRUE(bid.IsEmpty());
+    EXPECT_TRUE(bid.GetTimes().empty());
+}
+
+// History blocks of the row's sets store the times once, before, after and between the points
+// they hold; a point-by-point block leaves each set its own until loading ends with the same.
+TEST_F(GraphModelTest, HistoryBlocksOfTheRowsSetsStoreTheirTimesOnce) {
+    CCalcFunData& price = Set(kPrice);
+    CCalcFunData& lots = Set(kLots);
+    price.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    lots.Attach(Consumer(1), kGraphColumns, 60, 0, 0, 0, 0, 0);
+    model->SetLoading(true);
+    EXPECT_EQ(model->AddValues({600, 660, 720}, {kPrice, kLots}, {{1, 2, 3}, {10, 20, 30}}), 3);
+    EXPECT_TRUE(price.SharesTimesWith(lots));
+    EXPECT_EQ(model->AddValues({60, 120}, {kLots, kPrice}, {{40, 50}, {4, 5}}), 2);
+    EXPECT_TRUE(price.SharesTimesWith(lots));
+    EXPECT_EQ(Times(price), (std::vector<TimeValue>{60, 120, 600, 660, 720}));
+    EXPECT_EQ(Times(lots), Times(price));
+    EXPECT_EQ(price.GetValues(), (std::vector<double>{4, 5, 1, 2, 3}));
+    EXPECT_EQ(lots.GetValues(), (std::vector<double>{40, 50, 10, 20, 30}));
+    // Between the points: each set point by point, then the same times again.
+    EXPECT_EQ(model->AddValues({300, 180}, {kPrice, kLots}, {{6, 8}, {60, 80}}), 2);
+    EXPECT_EQ(Times(lots), Times(price));
+    model->SetLoading(false);
+    EXPECT_TRUE(price.SharesTimesWith(lots));
+    EXPECT_EQ(Times(price), (std::vector<TimeValue>{60, 120, 180, 300, 600, 660, 720}));
+    EXPECT_EQ(lots.GetValues(), (std::vector<double>{40, 50, 80, 60, 10, 20, 30}));
+    // A block of the price alone; the lots keep theirs.
+    EXPECT_EQ(model->AddValues({780}, {kPrice}, {{7}}), 1);
+    EXPECT_EQ(price.GetTimeCount(), 8);
+    EXPECT_EQ(lots.GetTimeCount(), 7);
+    EXPECT_EQ(lots.GetNewestTime(), 720);
+    // Live rows of both after it: the lots take the price's time where it is, the price its own.
+    ASSERT_TRUE(model->AppendRow(790, std::vector<SRowValue>{{&price, 9.0}, {&lots, 90.0}}));
+    EXPECT_EQ(Times(price), (std::vector<TimeValue>{60, 120, 180, 300, 600, 660, 720, 780, 790}));
+    EXPECT_EQ(Times(lots), (std::vector<TimeValue>{60, 120, 180, 300, 600, 660, 720, 790}));
+    const CSeriesCalc& candles = *price.FindSeriesCalc(Consumer(0));
+    EXPECT_EQ(candles.GetCount(), 8);  // the minutes 1, 2, 3, 5 and 10 to 13
+    EXPECT_EQ(lots.FindSeriesCalc(Consumer(1))->GetCount(), 8);
 }
 
 TEST_F(GraphModelTest, RangesComeFromTheCalculatorOrTheSetsOwnValues) {

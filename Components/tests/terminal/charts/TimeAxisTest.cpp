@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,67 @@ TEST_F(TimeAxisTest, OnlyATimeBeyondItsSegmentsBarsAsksForANewLayout) {
     // After a new interval every segment's bounds are computed again.
     axis.AddBarInterval(300);
     EXPECT_TRUE(axis.AddTime(day2 + 10 * kHour + 1));
+}
+
+// The layout after each new time, which lays out again only the segments from the one before the
+// change on, comes to the layout of all the times at once; so do the segments grouped again from
+// the days the axis keeps, times coming out of order among them.
+TEST_F(TimeAxisTest, LayingOutAfterEachTimeComesToTheLayoutOfAllTheTimesAtOnce) {
+    const TimeValue day3 = LocalTime(2024, 3, 6);
+    std::vector<TimeValue> times;
+    for (const TimeValue day : {day1, day2, day3})
+        for (TimeValue t = day + 10 * kHour; t <= day + 18 * kHour; t += 97) times.push_back(t);
+    // Late and early points: before the first, inside the first day, a night time of the second.
+    times.insert(times.begin() + 700, {day1 + 9 * kHour, day1 + 11 * kHour + 5, day2 + 3 * kHour});
+    CTimeAxis live{nullptr, 5};
+    CTimeAxis whole{nullptr, 5};
+    for (CTimeAxis* a : {&live, &whole}) {
+        a->AddBarInterval(60);
+        a->SetRect(0, 0, 1000, 30);
+        a->SetRightMargin(300);
+    }
+    for (const TimeValue t : times)
+        if (live.AddTime(t)) live.Recalculate();
+    live.Recalculate();
+    for (const TimeValue t : times) whole.AddTime(t);
+    whole.Recalculate();
+    const auto same = [](const CTimeAxis& a, const CTimeAxis& b) {
+        ASSERT_EQ(a.GetSegments().size(), b.GetSegments().size());
+        for (auto i = a.GetSegments().begin(), j = b.GetSegments().begin(); i != a.GetSegments().end(); ++i, ++j) {
+            EXPECT_EQ(i->first, j->first);
+            EXPECT_EQ(i->second.firstTime, j->second.firstTime);
+            EXPECT_EQ(i->second.lastTime, j->second.lastTime);
+            EXPECT_EQ(i->second.rangeStart, j->second.rangeStart);
+            EXPECT_EQ(i->second.rangeEnd, j->second.rangeEnd);
+            EXPECT_EQ(i->second.offset, j->second.offset);
+        }
+        EXPECT_EQ(a.GetTotalSeconds(), b.GetTotalSeconds());
+    };
+    same(live, whole);
+    EXPECT_EQ(live.GetSegments().size(), 3u);
+    EXPECT_EQ(live.GetSegments().begin()->second.firstTime, day1 + 9 * kHour);
+    // Weeks and back to days, from the known days alone.
+    live.RemoveBarInterval(60);
+    live.AddBarInterval(604800);
+    live.Regroup();
+    live.Recalculate();
+    EXPECT_EQ(live.GetSegments().size(), 1u);
+    live.RemoveBarInterval(604800);
+    live.AddBarInterval(60);
+    live.Regroup();
+    live.Recalculate();
+    same(live, whole);
+    // A block of times in order, some of them known already.
+    CTimeAxis block{nullptr, 5};
+    block.AddBarInterval(60);
+    block.SetRect(0, 0, 1000, 30);
+    block.SetRightMargin(300);
+    std::vector<TimeValue> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    block.AddTimes(sorted.data(), static_cast<int>(sorted.size() / 2));
+    block.AddTimes(sorted.data(), static_cast<int>(sorted.size()));
+    block.Recalculate();
+    same(block, whole);
 }
 
 TEST_F(TimeAxisTest, TheViewIsClampedToTheAxis) {
