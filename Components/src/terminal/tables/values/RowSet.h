@@ -24,8 +24,8 @@ public:
     CQvDb2Exception(const char* where, const char* text, const CRowSet& rowSet);
 };
 
-// Rows are kept by value in slots of fixed-size pages, each slot holding its row and the row's
-// fields; a stored row never moves while it lives. While the keys lie close together (the server
+// Rows are kept by value in slots of fixed-size pages, each slot holding its row and room for as
+// many fields as the table has columns; a stored row never moves while it lives. While the keys lie close together (the server
 // numbers most rows), a key's slot is at the key's offset from a base, in a page of a small
 // directory, so a change finds its row without loading a map's slot first; keys that spread further
 // move to a key map for good (until Clear). A tree of keys keeps the key order that walks and the
@@ -71,7 +71,7 @@ public:
     [[gnu::always_inline]] CRow* FindRow(std::int64_t key) {
         if (m_dense) {
             SSlot* slot = DenseSlot(key);
-            return slot && slot->fields != kNoRow ? &slot->row : nullptr;
+            return slot && slot->row.m_count != kNoRow ? &slot->row : nullptr;
         }
         CRow** found = m_byKey.Find(key);
         return found ? *found : nullptr;
@@ -111,13 +111,14 @@ public:
 
 private:
     static constexpr std::size_t kPageSlots = 256;
-    // A slot: the row, how many fields were made behind it (kNoRow: no row, in a directory's page),
-    // then those fields.
+    // A slot: the row, then m_stride fields, made with the row and destroyed with it whatever the
+    // row's width (a row that took another width owns fields of its own). A slot without a row holds
+    // a row of kNoRow fields that owns none, in a directory's page and among the free ones.
     struct SSlot {
         CRow row;
-        std::uint32_t fields;
         CVarType* Fields() { return reinterpret_cast<CVarType*>(this + 1); }
     };
+    static_assert(sizeof(SSlot) % alignof(CVarType) == 0);
     static constexpr std::uint32_t kNoRow = ~std::uint32_t{0};
 
     // The slot of a key within the directory's pages, with a row or not; null outside them.
