@@ -201,11 +201,13 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldR
     std::memcpy(static_cast<void*>(old), to, sizeof(CVarType));
     unsigned i = 1;
     for (; i < count; ++i) {
-        if (!to[i].IsSelfContained() || !old[i].IsSelfContained() || !from[i].IsSelfContained())
-            return undo(i - 1);
+        if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return undo(i - 1);
         std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+        if (from[i].IsEmpty()) continue;
+        // The old row's copy of this field is a copy as it lies, so only the stored ones go back.
+        if (!from[i].IsSelfContained()) return undo(i - 1);
         // Moved, not copied: the change may be the stored row itself.
-        if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+        std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
     }
     for (; i < width; ++i) {
         if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return undo(count > 0 ? count - 1 : 0);
