@@ -160,10 +160,13 @@ bool CRowSet::AddRow(const CRow& row) {
                 new (fields + made) CVarType();
         }
         slot->row.~CRow();
-        if (inSlot)
+        if (inSlot) {
             new (&slot->row) CRow(fields, count);
-        else
+            slot->row.m_selfContained =
+                std::all_of(fields, fields + count, [](const CVarType& f) { return f.IsSelfContained(); });
+        } else {
             new (&slot->row) CRow(row);
+        }
     } catch (...) {
         for (std::uint32_t i = 0; i < made; ++i) fields[i].~CVarType();
         FreeSlot(slot);
@@ -196,6 +199,7 @@ bool SameText(const CVarType& a, const CVarType& b) {
 }  // namespace
 
 void CRowSet::Merge(CRow& stored, const CRow& change, CRow* oldRow) {
+    stored.m_selfContained = false;
     const unsigned count = change.m_count;
     const CVarType* from = change.m_fields;
     // Everything that can fail happens before the stored row changes: the index check, the old row's

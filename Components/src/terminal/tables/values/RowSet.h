@@ -137,7 +137,8 @@ private:
 
     // UpdateRow's merge of the usual change: numbers and inline texts into a row of them, the old
     // row as wide as the stored one, none of whose fields own a text; the values are copied as they
-    // lie, as their assignments would copy them. False, the stored row unchanged, for any other change.
+    // lie, as their assignments would copy them, and the fields of rows the merge left so are not
+    // looked at again. False, the stored row unchanged, for any other change.
     [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow);
     // UpdateRow's merge of any change, with what can fail (the index check, the texts' copies)
     // before the stored row changes.
@@ -190,29 +191,29 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldR
         return true;
     }
     if (oldRow->m_count != width) return false;
-    // One pass: each field goes into the old row, then takes the change's. A field that owns or
-    // refers to a text sends the change to Merge, the fields merged so far put back as they were.
     CVarType* old = oldRow->m_fields;
-    const auto undo = [&](unsigned merged) {
-        std::memcpy(static_cast<void*>(to + 1), old + 1, merged * sizeof(CVarType));
-        return false;
-    };
-    if (!to[0].IsSelfContained() || !old[0].IsSelfContained()) return false;
+    // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
+    // otherwise: their fields are not looked at again.
+    if (!stored.m_selfContained || !oldRow->m_selfContained)
+        for (unsigned i = 0; i < width; ++i)
+            if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
+    // One pass: each field goes into the old row, then takes the change's. A field of the change
+    // that owns or refers to a text sends it to Merge, the fields merged so far put back as they were.
     std::memcpy(static_cast<void*>(old), to, sizeof(CVarType));
     unsigned i = 1;
     for (; i < count; ++i) {
-        if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return undo(i - 1);
         std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
         if (from[i].IsEmpty()) continue;
-        // The old row's copy of this field is a copy as it lies, so only the stored ones go back.
-        if (!from[i].IsSelfContained()) return undo(i - 1);
+        if (!from[i].IsSelfContained()) {
+            std::memcpy(static_cast<void*>(to + 1), old + 1, (i - 1) * sizeof(CVarType));
+            return false;
+        }
         // Moved, not copied: the change may be the stored row itself.
         std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
     }
-    for (; i < width; ++i) {
-        if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return undo(count > 0 ? count - 1 : 0);
-        std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
-    }
+    for (; i < width; ++i) std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+    stored.m_selfContained = true;
+    oldRow->m_selfContained = true;
     return true;
 }
 
