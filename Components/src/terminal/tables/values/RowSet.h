@@ -194,7 +194,8 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldR
     CVarType* old = oldRow->m_fields;
     // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
     // otherwise: their fields are not looked at again.
-    if (!stored.m_selfContained || !oldRow->m_selfContained)
+    const bool look = !stored.m_selfContained || !oldRow->m_selfContained;
+    if (look)
         for (unsigned i = 0; i < width; ++i)
             if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
     // One pass: each field goes into the old row, then takes the change's. A field of the change
@@ -212,8 +213,11 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldR
         std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
     }
     for (; i < width; ++i) std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
-    stored.m_selfContained = true;
-    oldRow->m_selfContained = true;
+    // Set only when they were not: a change's stores wait in the core's queue until it retires.
+    if (look) {
+        stored.m_selfContained = true;
+        oldRow->m_selfContained = true;
+    }
     return true;
 }
 
