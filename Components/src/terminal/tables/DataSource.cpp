@@ -167,20 +167,6 @@ bool CDataSource::StoreNewRow(CTable& table, const CRow& row, bool silent, bool 
     return result;
 }
 
-bool CDataSource::StoreUpdatedRow(CTable& table, const CRow& row, bool silent, bool notify) {
-    if (!notify || !m_events) return table.changeRow(row, nullptr, nullptr, silent);
-    if (m_oldRowTaken || !m_events->TakesOldRow(table)) return StoreUpdatedRowWithOwnOld(table, row, silent);
-    m_oldRowTaken = true;
-    struct SRelease {
-        bool& taken;
-        ~SRelease() { taken = false; }
-    } release{m_oldRowTaken};
-    const CRow* stored = nullptr;
-    const bool result = table.changeRow(row, &stored, &m_oldRow, silent);
-    if (result && stored) RaiseRowChanged(table, *stored, m_oldRow);
-    return result;
-}
-
 bool CDataSource::StoreUpdatedRowWithOwnOld(CTable& table, const CRow& row, bool silent) {
     // The old row for a sink that does not read it is empty; one of a sink storing a row while it
     // hears of a change is its own.

@@ -90,7 +90,26 @@ public:
     // ---- row stores ----
     // `silent` keeps the table from telling its representations; `notify` raises the sink's event.
     bool StoreNewRow(CTable& table, const CRow& row, bool silent, bool notify);
-    bool StoreUpdatedRow(CTable& table, const CRow& row, bool silent, bool notify);
+    // In line: a feed's changes come one by one, and the store has no frame of its own.
+    [[gnu::always_inline]] bool StoreUpdatedRow(CTable& table, const CRow& row, bool silent, bool notify) {
+        if (!notify || !m_events) return table.changeRow(row, nullptr, nullptr, silent);
+        if (m_oldRowTaken || !m_events->TakesOldRow(table)) return StoreUpdatedRowWithOwnOld(table, row, silent);
+        m_oldRowTaken = true;
+        struct SRelease {
+            bool& taken;
+            ~SRelease() { taken = false; }
+        } release{m_oldRowTaken};
+        const CRow* stored = nullptr;
+        const bool result = table.changeRow(row, &stored, &m_oldRow, silent);
+        if (result && stored) {
+            // The sink's failures are its own, as with every event.
+            try {
+                m_events->OnRowChanged(table, *stored, m_oldRow);
+            } catch (...) {
+            }
+        }
+        return result;
+    }
     bool StoreDeletedRow(CTable& table, const CRow& row, bool silent, bool notify);
     bool StoreRow(CTable& table, const CRow& row, bool silent, bool preferInsert);
     bool ClearTable(CTable& table);

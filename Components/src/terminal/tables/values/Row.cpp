@@ -29,6 +29,7 @@ CRow::CRow(const CRowSet& rowSet) : CRow(rowSet.GetTable()) {}
 CRow::CRow(const CRow& other) : m_fields(MakeFields(other.m_count, other.m_fields)), m_count(other.m_count) {}
 
 CRow::CRow(CRow&& other) noexcept {
+    other.m_selfContained = false;
     if (other.m_borrowed) {
         // A stored row keeps its fields; the new row takes their values over one by one. (Making the
         // fields is the only allocation a move can meet; running out of memory there ends the program.)
@@ -51,6 +52,8 @@ CRow& CRow::AssignOtherWidth(const CRow& other) {
 
 CRow& CRow::operator=(CRow&& other) noexcept {
     if (this == &other) return *this;
+    m_selfContained = false;
+    other.m_selfContained = false;
     if (other.m_borrowed || m_count == other.m_count) {
         if (m_count != other.m_count) {
             ReleaseFields();
@@ -105,6 +108,7 @@ void CRow::TakeFields(CVarType* fields, unsigned count) noexcept {
 void CRow::Resize(int count) {
     const unsigned n = count > 0 ? static_cast<unsigned>(count) : 0;
     if (n == m_count) return;
+    m_selfContained = false;
     CVarType* fields = MakeFields(n, nullptr);
     for (unsigned i = 0; i < n && i < m_count; ++i) fields[i] = std::move(m_fields[i]);
     ReleaseFields();
@@ -112,6 +116,7 @@ void CRow::Resize(int count) {
 }
 
 void CRow::Clear() {
+    m_selfContained = false;
     for (unsigned i = 0; i < m_count; ++i) m_fields[i].Clear();
 }
 
@@ -129,7 +134,9 @@ unsigned CRow::IndexOf(const CTable& table, const char* acronym) const {
 }
 
 CVarType& CRow::GetField(const CTable& table, const char* acronym) {
-    return m_fields[IndexOf(table, acronym)];
+    const unsigned index = IndexOf(table, acronym);
+    m_selfContained = false;
+    return m_fields[index];
 }
 
 const CVarType& CRow::GetField(const CTable& table, const char* acronym) const {

@@ -25,6 +25,7 @@ public:
     // A row of the same width takes the values into the fields it has: an old row at every change.
     CRow& operator=(const CRow& other) {
         if (this == &other) return *this;
+        m_selfContained = false;
         if (m_count != other.m_count) return AssignOtherWidth(other);
         CVarType::AssignValues(m_fields, other.m_fields, m_count);
         return *this;
@@ -43,6 +44,7 @@ public:
     // By position in line: the valuation and the quote snapshots read many fields a row.
     CVarType& GetField(unsigned index) {
         if (index >= m_count) ThrowBadFieldIndex();
+        m_selfContained = false;
         return m_fields[index];
     }
     const CVarType& GetField(unsigned index) const {
@@ -55,6 +57,7 @@ public:
     // In line: a change's fields are set one by one as each update arrives.
     void SetField(unsigned index, const CVarType& value) {
         if (index >= m_count) ThrowBadSetIndex();
+        m_selfContained = false;
         m_fields[index] = value;
     }
     // False, and no change, when the table has no such column.
@@ -78,6 +81,9 @@ private:
     CVarType* m_fields = nullptr;
     std::uint32_t m_count = 0;
     bool m_borrowed = false;
+    // Every field a number or a text within the value, as the row set left them: its merge then
+    // copies them as they lie without looking at each. Whatever may write a field clears it.
+    bool m_selfContained = false;
 };
 
 // Property ids of a column descriptor.

@@ -31,7 +31,7 @@ bool CRowSet::Clear() {
 unsigned char* CRowSet::NewPage() {
     SPage page(static_cast<unsigned char*>(::operator new (kPageSlots* m_slotSize, std::align_val_t{kLine})));
     for (std::size_t i = 0; i < kPageSlots; ++i)
-        reinterpret_cast<SSlot*>(page.get() + i * m_slotSize)->fields = kNoRow;
+        new (&reinterpret_cast<SSlot*>(page.get() + i * m_slotSize)->row) CRow(nullptr, kNoRow);
     m_pages.push_back(std::move(page));
     return m_pages.back().get();
 }
@@ -94,7 +94,7 @@ void CRowSet::LeaveDense() {
         if (!page) continue;
         for (std::size_t i = kPageSlots; i-- > 0;) {
             auto* slot = reinterpret_cast<SSlot*>(page + i * m_slotSize);
-            if (slot->fields == kNoRow) free.push_back(slot);
+            if (slot->row.m_count == kNoRow) free.push_back(slot);
         }
     }
     m_byKey = std::move(byKey);
@@ -104,14 +104,14 @@ void CRowSet::LeaveDense() {
 }
 
 void CRowSet::FreeSlot(SSlot* slot) noexcept {
-    slot->fields = kNoRow;
+    new (&slot->row) CRow(nullptr, kNoRow);
     if (!m_dense) m_free.push_back(slot);
 }
 
 void CRowSet::ReleaseSlot(SSlot* slot) noexcept {
     slot->row.~CRow();
     CVarType* fields = slot->Fields();
-    for (std::uint32_t i = 0; i < slot->fields; ++i) fields[i].~CVarType();
+    for (std::uint32_t i = 0; i < m_stride; ++i) fields[i].~CVarType();
     FreeSlot(slot);
 }
 
@@ -132,30 +132,43 @@ bool CRowSet::AddRow(const CRow& row) {
     if (m_slotSize == 0) {
         m_stride = std::max<std::uint32_t>(static_cast<std::uint32_t>(m_table.GetColumnCount()),
                                            row.GetFieldCount());
-        // Slots of a half line's multiple on lines of their page: a row of up to four fields lies
-        // on two lines, as its header's line and its fields' line, not three.
-        m_slotSize =
-            (sizeof(SSlot) + m_stride * sizeof(CVarType) + kLine / 2 - 1) / (kLine / 2) * (kLine / 2);
+        // The least size, in fields, at which no slot of the page's lines lies on more lines than
+        // its size needs (a row of three fields on one, of four on two): slot k begins at k times
+        // the size, so the furthest a slot begins into a line is a line less the size's largest
+        // power of two up to a line.
+        const std::size_t need = sizeof(SSlot) + m_stride * sizeof(CVarType);
+        const std::size_t lines = (need + kLine - 1) / kLine;
+        m_slotSize = (need + sizeof(CVarType) - 1) / sizeof(CVarType) * sizeof(CVarType);
+        while (kLine - std::min(m_slotSize & (~m_slotSize + 1), kLine) + m_slotSize > lines * kLine)
+            m_slotSize += sizeof(CVarType);
     }
     SSlot* slot = m_dense ? TakeDenseSlot(k) : nullptr;
     if (!slot) {
         if (m_dense) LeaveDense();
         slot = TakeSlot();
     }
-    slot->fields = 0;
     const unsigned count = row.GetFieldCount();
+    // A row wider than the slots owns its fields; the slot's are made empty all the same.
+    const bool inSlot = count <= m_stride;
+    CVarType* fields = slot->Fields();
+    std::uint32_t made = 0;
     try {
-        if (count <= m_stride) {
-            CVarType* fields = slot->Fields();
-            for (; slot->fields < count; ++slot->fields)
-                new (fields + slot->fields) CVarType(row.m_fields[slot->fields]);
+        for (; made < m_stride; ++made) {
+            if (inSlot && made < count)
+                new (fields + made) CVarType(row.m_fields[made]);
+            else
+                new (fields + made) CVarType();
+        }
+        slot->row.~CRow();
+        if (inSlot) {
             new (&slot->row) CRow(fields, count);
+            slot->row.m_selfContained =
+                std::all_of(fields, fields + count, [](const CVarType& f) { return f.IsSelfContained(); });
         } else {
-            // A row wider than the slots owns its fields.
             new (&slot->row) CRow(row);
         }
     } catch (...) {
-        for (std::uint32_t i = 0; i < slot->fields; ++i) slot->Fields()[i].~CVarType();
+        for (std::uint32_t i = 0; i < made; ++i) fields[i].~CVarType();
         FreeSlot(slot);
         throw;
     }
@@ -186,6 +199,7 @@ bool SameText(const CVarType& a, const CVarType& b) {
 }  // namespace
 
 void CRowSet::Merge(CRow& stored, const CRow& change, CRow* oldRow) {
+    stored.m_selfContained = false;
     const unsigned count = change.m_count;
     const CVarType* from = change.m_fields;
     // Everything that can fail happens before the stored row changes: the index check, the old row's

@@ -24,8 +24,8 @@ public:
     CQvDb2Exception(const char* where, const char* text, const CRowSet& rowSet);
 };
 
-// Rows are kept by value in slots of fixed-size pages, each slot holding its row and the row's
-// fields; a stored row never moves while it lives. While the keys lie close together (the server
+// Rows are kept by value in slots of fixed-size pages, each slot holding its row and room for as
+// many fields as the table has columns; a stored row never moves while it lives. While the keys lie close together (the server
 // numbers most rows), a key's slot is at the key's offset from a base, in a page of a small
 // directory, so a change finds its row without loading a map's slot first; keys that spread further
 // move to a key map for good (until Clear). A tree of keys keeps the key order that walks and the
@@ -71,7 +71,7 @@ public:
     [[gnu::always_inline]] CRow* FindRow(std::int64_t key) {
         if (m_dense) {
             SSlot* slot = DenseSlot(key);
-            return slot && slot->fields != kNoRow ? &slot->row : nullptr;
+            return slot && slot->row.m_count != kNoRow ? &slot->row : nullptr;
         }
         CRow** found = m_byKey.Find(key);
         return found ? *found : nullptr;
@@ -111,13 +111,14 @@ public:
 
 private:
     static constexpr std::size_t kPageSlots = 256;
-    // A slot: the row, how many fields were made behind it (kNoRow: no row, in a directory's page),
-    // then those fields.
+    // A slot: the row, then m_stride fields, made with the row and destroyed with it whatever the
+    // row's width (a row that took another width owns fields of its own). A slot without a row holds
+    // a row of kNoRow fields that owns none, in a directory's page and among the free ones.
     struct SSlot {
         CRow row;
-        std::uint32_t fields;
         CVarType* Fields() { return reinterpret_cast<CVarType*>(this + 1); }
     };
+    static_assert(sizeof(SSlot) % alignof(CVarType) == 0);
     static constexpr std::uint32_t kNoRow = ~std::uint32_t{0};
 
     // The slot of a key within the directory's pages, with a row or not; null outside them.
@@ -136,7 +137,8 @@ private:
 
     // UpdateRow's merge of the usual change: numbers and inline texts into a row of them, the old
     // row as wide as the stored one, none of whose fields own a text; the values are copied as they
-    // lie, as their assignments would copy them. False, the stored row unchanged, for any other change.
+    // lie, as their assignments would copy them, and the fields of rows the merge left so are not
+    // looked at again. False, the stored row unchanged, for any other change.
     [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow);
     // UpdateRow's merge of any change, with what can fail (the index check, the texts' copies)
     // before the stored row changes.
@@ -189,26 +191,32 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldR
         return true;
     }
     if (oldRow->m_count != width) return false;
-    // One pass: each field goes into the old row, then takes the change's. A field that owns or
-    // refers to a text sends the change to Merge, the fields merged so far put back as they were.
     CVarType* old = oldRow->m_fields;
-    const auto undo = [&](unsigned merged) {
-        std::memcpy(static_cast<void*>(to + 1), old + 1, merged * sizeof(CVarType));
-        return false;
-    };
-    if (!to[0].IsSelfContained() || !old[0].IsSelfContained()) return false;
+    // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
+    // otherwise: their fields are not looked at again.
+    const bool look = !stored.m_selfContained || !oldRow->m_selfContained;
+    if (look)
+        for (unsigned i = 0; i < width; ++i)
+            if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
+    // One pass: each field goes into the old row, then takes the change's. A field of the change
+    // that owns or refers to a text sends it to Merge, the fields merged so far put back as they were.
     std::memcpy(static_cast<void*>(old), to, sizeof(CVarType));
     unsigned i = 1;
     for (; i < count; ++i) {
-        if (!to[i].IsSelfContained() || !old[i].IsSelfContained() || !from[i].IsSelfContained())
-            return undo(i - 1);
         std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+        if (from[i].IsEmpty()) continue;
+        if (!from[i].IsSelfContained()) {
+            std::memcpy(static_cast<void*>(to + 1), old + 1, (i - 1) * sizeof(CVarType));
+            return false;
+        }
         // Moved, not copied: the change may be the stored row itself.
-        if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+        std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
     }
-    for (; i < width; ++i) {
-        if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return undo(count > 0 ? count - 1 : 0);
-        std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+    for (; i < width; ++i) std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+    // Set only when they were not: a change's stores wait in the core's queue until it retires.
+    if (look) {
+        stored.m_selfContained = true;
+        oldRow->m_selfContained = true;
     }
     return true;
 }

@@ -356,7 +356,8 @@ TEST_F(RowSetTest, HeldRowsStayPutWhileTheKeysSpread) {
 // A row of a number, a short and a long text changed step by step: the old row, kept between
 // changes as the data source keeps it, holds the row before each change, and the row the merge of
 // each, whether the change's values can be copied as they lie or not (a long text after a number
-// in the change, a long text stored, an old row of another width).
+// in the change, a long text stored, one written into the row in place since the last change, an
+// old row of another width).
 TEST_F(RowSetTest, EveryChangeGivesTheRowBeforeAndAfterIt) {
     const std::string longText = "a text too long to lie in the value";
     const struct {
@@ -364,8 +365,11 @@ TEST_F(RowSetTest, EveryChangeGivesTheRowBeforeAndAfterIt) {
         const char* wantA;
         const char* wantB;
         int oldWidth;  // 3 the old row kept from the step before, 5 a row of five handed in, 0 none
+        const char* inPlace = nullptr;  // written into the stored row's text before the change
     } steps[] = {
         {CVarType(5), CVarType(), "5", "ab", 3},
+        {CVarType(), CVarType("cd", -1, true), "5", "cd", 3},
+        {CVarType(), CVarType(), "5", longText.c_str(), 3, longText.c_str()},
         {CVarType(), CVarType("cd", -1, true), "5", "cd", 3},
         {CVarType(6), CVarType(longText.c_str(), -1, true), "6", longText.c_str(), 3},
         {CVarType(7), CVarType(), "7", longText.c_str(), 3},
@@ -382,6 +386,10 @@ TEST_F(RowSetTest, EveryChangeGivesTheRowBeforeAndAfterIt) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.wantA);
         if (step.oldWidth == 5) old = CRow(5);
+        if (step.inPlace) {
+            rows.FindRow(1)->GetField(2) = CVarType(step.inPlace, -1, true);
+            beforeB = step.inPlace;
+        }
         CRow* stored = nullptr;
         ASSERT_TRUE(
             rows.UpdateRow(MakeRow(CVarType(1), step.a, step.b), &stored, step.oldWidth ? &old : nullptr));
