@@ -34,6 +34,34 @@ std::size_t BarsBound(TimeSeries times, std::size_t n, int interval) {
     return std::min(n, static_cast<std::size_t>(span / shortest + span / kSecondsPerDay + 3));
 }
 
+struct SPricedBar {
+    TimeValue time;
+    double close, low, high;
+};
+
+// The extremes of the bars from `first` (of n) whose close is set: the first starting before `to`,
+// the rest up to `to` inclusive. A bar without a price, or with one that is no number, widens nothing.
+template <class BarAt>
+bool PricedRange(std::size_t first, std::size_t n, TimeValue to, double* low, double* high, BarAt at) {
+    const auto priced = [](const SPricedBar& b) {
+        return b.close != 0.0 && std::isfinite(b.low) && std::isfinite(b.high);
+    };
+    std::size_t i = first;
+    while (i < n && at(i).time < to && !priced(at(i))) ++i;
+    if (i >= n || at(i).time >= to) return false;
+    double lo = at(i).low, hi = at(i).high;
+    for (++i; i < n; ++i) {
+        const SPricedBar b = at(i);
+        if (b.time > to) break;
+        if (!priced(b)) continue;
+        lo = std::min(lo, b.low);
+        hi = std::max(hi, b.high);
+    }
+    *low = lo;
+    *high = hi;
+    return true;
+}
+
 }  // namespace
 
 // ---- bar series ----
@@ -52,14 +80,10 @@ void CandleData::Append(const SCandle& c) {
     m_times.push_back(c.time);
 }
 
-void CandleData::Insert(const SCandle& c) {
-    const auto at = std::upper_bound(m_times.begin(), m_times.end(), c.time) - m_times.begin();
-    m_high.insert(m_high.begin() + at, c.high);
-    m_low.insert(m_low.begin() + at, c.low);
-    m_open.insert(m_open.begin() + at, c.open);
-    m_close.insert(m_close.begin() + at, c.close);
-    m_volume.insert(m_volume.begin() + at, 0.0);
-    m_times.insert(m_times.begin() + at, c.time);
+void CandleData::Truncate(std::size_t bars) {
+    if (bars >= m_times.size()) return;
+    for (std::vector<double>* v : {&m_high, &m_low, &m_open, &m_close, &m_volume}) v->resize(bars);
+    m_times.resize(bars);
 }
 
 void CandleData::Clear() {
@@ -72,22 +96,20 @@ void CandleData::Clear() {
 }
 
 bool CandleData::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {
-    // A bar without a price, or with one that is no number, widens nothing.
-    const auto priced = [&](std::size_t i) {
-        return m_close[i] != 0.0 && std::isfinite(m_low[i]) && std::isfinite(m_high[i]);
-    };
-    std::size_t i = std::lower_bound(m_times.begin(), m_times.end(), from) - m_times.begin();
-    while (i < m_times.size() && m_times[i] < to && !priced(i)) ++i;
-    if (i >= m_times.size() || m_times[i] >= to) return false;
-    double lo = m_low[i], hi = m_high[i];
-    for (++i; i < m_times.size() && m_times[i] <= to; ++i) {
-        if (!priced(i)) continue;
-        lo = std::min(lo, m_low[i]);
-        hi = std::max(hi, m_high[i]);
-    }
-    *low = lo;
-    *high = hi;
-    return true;
+    const std::size_t first = std::lower_bound(m_times.begin(), m_times.end(), from) - m_times.begin();
+    return PricedRange(first, m_times.size(), to, low, high, [&](std::size_t i) {
+        return SPricedBar{m_times[i], m_close[i], m_low[i], m_high[i]};
+    });
+}
+
+CandleData& CCandleSeries::Synced() const {
+    const std::size_t n = m_candles.size();
+    if (m_from == n) return m_data;
+    m_data.Truncate(m_from);
+    if (m_from == 0) m_data.Reserve(n);
+    for (std::size_t i = m_from; i < n; ++i) m_data.Append(m_candles[i]);
+    m_from = n;
+    return m_data;
 }
 
 // ---- the protocol ----
@@ -160,7 +182,6 @@ CMathModelCalc* Calc::FindIndicator(const std::string& key) const {
 
 CandleCalc::CandleCalc(int interval, bool skipZeros) : m_interval(interval), m_skipZeros(skipZeros) {
     m_tickKind = ETickKind::kCandles;
-    m_data.Clear();
     m_candles.reserve(64);
     m_newest.reserve(64);
 }
@@ -180,9 +201,9 @@ void CandleCalc::AddValue(double value, TimeValue time) {
     if (m_candles.empty() || start != m_candles.back().time) {
         SCandle candle{start, value, value, value, value, 0, 0};
         AccumulateTrades(start, candle);
-        m_data.Append(candle);
         m_candles.push_back(candle);
         m_newest.push_back(time);
+        m_series.Changed(m_candles.size() - 1);
         m_newestSpan.Set(start, m_interval);
     } else {
         Extend(m_candles.size() - 1, value, time);
@@ -200,20 +221,19 @@ void CandleCalc::InsertValue(double value, TimeValue time) {
     } else {
         SCandle candle{start, value, value, value, value, 0, 0};
         AccumulateTrades(start, candle);
-        m_data.Insert(candle);
         m_candles.insert(m_candles.begin() + at, candle);
         m_newest.insert(m_newest.begin() + at, time);
+        m_series.Changed(static_cast<std::size_t>(at));
     }
     UpdateRange(value);
 }
 
 void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
-    m_data.Clear();
     m_candles.clear();
     m_newest.clear();
+    m_series.Changed(0);
     const std::size_t n = std::min(times.size(), values.size());
     const std::size_t bars = BarsBound(times, n, m_interval);
-    m_data.Reserve(bars);
     m_candles.reserve(bars);
     m_newest.reserve(bars);
     // The newest candle is built here and stored once it is whole; `end` bounds its span (0: not known).
@@ -222,7 +242,6 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
     bool open = false;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     const auto store = [&] {
-        m_data.Append(candle);
         m_candles.push_back(candle);
         m_newest.push_back(newest);
     };
@@ -261,7 +280,11 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
 }
 
 bool CandleCalc::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {
-    return m_data.GetRange(from, to, low, high);
+    const std::size_t first = FirstFrom(m_candles, from) - m_candles.begin();
+    return PricedRange(first, m_candles.size(), to, low, high, [&](std::size_t i) {
+        const SCandle& c = m_candles[i];
+        return SPricedBar{c.time, c.close, c.low, c.high};
+    });
 }
 
 const void* CandleCalc::FindItemContaining(TimeValue time) const {
@@ -304,12 +327,11 @@ void VolumeCalc::AddValue(double value, TimeValue time) {
     const auto quantity = static_cast<std::int64_t>(value);
     if (m_bars.empty() || start != m_bars.back().time) {
         m_bars.push_back({start, quantity});
-        m_volumes.push_back(static_cast<double>(quantity));
         m_newestSpan.Set(start, m_interval);
     } else {
         m_bars.back().volume += quantity;
-        m_volumes.back() += static_cast<double>(quantity);
     }
+    Changed(m_bars.size() - 1);
     Widen(m_bars.back().volume);
 }
 
@@ -317,34 +339,26 @@ void VolumeCalc::InsertValue(double value, TimeValue time) {
     const TimeValue start = BarStart(time, m_interval);
     const auto quantity = static_cast<std::int64_t>(value);
     const auto at = FirstFrom(m_bars, start) - m_bars.begin();
-    if (at < static_cast<std::ptrdiff_t>(m_bars.size()) && m_bars[at].time == start) {
+    if (at < static_cast<std::ptrdiff_t>(m_bars.size()) && m_bars[at].time == start)
         m_bars[at].volume += quantity;
-        m_volumes[at] += static_cast<double>(quantity);
-    } else {
+    else
         m_bars.insert(m_bars.begin() + at, SVolumeBar{start, quantity});
-        m_volumes.insert(m_volumes.begin() + at, static_cast<double>(quantity));
-    }
+    Changed(static_cast<std::size_t>(at));
     Widen(m_bars[at].volume);
 }
 
 void VolumeCalc::Rebuild(TimeSeries times, ValueSeries values) {
     m_bars.clear();
-    m_volumes.clear();
+    Changed(0);
     if (m_bars.capacity() == 0) m_bars.reserve(64);
-    if (m_volumes.capacity() == 0) m_volumes.reserve(64);
     const std::size_t n = std::min(times.size(), values.size());
     if (n == 0) return;
-    const std::size_t bars = BarsBound(times, n, m_interval);
-    m_bars.reserve(bars);
-    m_volumes.reserve(bars);
+    m_bars.reserve(BarsBound(times, n, m_interval));
     // The newest bar is summed here and stored once it is whole; `end` bounds its span (0: not known).
     SVolumeBar bar{BarStart(times[0], m_interval), static_cast<std::int64_t>(values[0])};
     m_newestSpan.Set(bar.time, m_interval);
     TimeValue end = m_newestSpan.end;
-    const auto store = [&] {
-        m_bars.push_back(bar);
-        m_volumes.push_back(static_cast<double>(bar.volume));
-    };
+    const auto store = [&] { m_bars.push_back(bar); };
     for (std::size_t j = 1; j < n; ++j) {
         const auto quantity = static_cast<std::int64_t>(values[j]);
         const TimeValue t = times[j];
@@ -363,6 +377,15 @@ void VolumeCalc::Rebuild(TimeSeries times, ValueSeries values) {
     }
     store();
     Widen(bar.volume);
+}
+
+const std::vector<double>* VolumeCalc::GetVolumes() const {
+    m_volumes.resize(std::min(m_volumesFrom, m_volumes.size()));
+    if (m_volumesFrom == 0) m_volumes.reserve(m_bars.size());
+    for (std::size_t i = m_volumes.size(); i < m_bars.size(); ++i)
+        m_volumes.push_back(static_cast<double>(m_bars[i].volume));
+    m_volumesFrom = m_bars.size();
+    return &m_volumes;
 }
 
 void VolumeCalc::Recalculate() {

@@ -100,8 +100,8 @@ public:
 
     void Append(const SCandle& candle);
     void Reserve(std::size_t bars);
-    // After the bars of equal time.
-    void Insert(const SCandle& candle);
+    // Keeps the first `bars` bars.
+    void Truncate(std::size_t bars);
     void Clear();
     // Bars with a non-zero close: the first starting in [from, to), the rest up to `to` inclusive.
     bool GetRange(TimeValue from, TimeValue to, double* low, double* high) const;
@@ -113,6 +113,44 @@ private:
     }
     std::vector<double> m_high, m_low, m_open, m_close, m_volume;
     std::vector<TimeValue> m_times;
+};
+
+// A candle calculator's bar series: made from its candles when it is read, from the first candle
+// changed since, so that a chart whose indicators do not read it never writes it.
+class CCandleSeries final : public IHLOCVData {
+public:
+    explicit CCandleSeries(const CGrowingArray<SCandle>& candles) : m_candles(candles) {}
+    // The candles from i on are new or changed.
+    void Changed(std::size_t i) { m_from = std::min(m_from, i); }
+
+    const double* GetHigh() const override { return Synced().GetHigh(); }
+    const double* GetLow() const override { return Synced().GetLow(); }
+    const double* GetOpen() const override { return Synced().GetOpen(); }
+    const double* GetClose() const override { return Synced().GetClose(); }
+    const double* GetVolume() const override { return Synced().GetVolume(); }
+    const TimeValue* GetTimes() const override { return Synced().GetTimes(); }
+    int GetCount() const override { return static_cast<int>(m_candles.size()); }
+    std::vector<double>& High() override { return Synced().High(); }
+    std::vector<double>& Low() override { return Synced().Low(); }
+    std::vector<double>& Open() override { return Synced().Open(); }
+    std::vector<double>& Close() override { return Synced().Close(); }
+    std::vector<double>& Volume() override { return Synced().Volume(); }
+    std::vector<TimeValue>& Times() override { return Synced().Times(); }
+    // The series follows the candles alone.
+    void SetHigh(const std::vector<double>&) override {}
+    void SetLow(const std::vector<double>&) override {}
+    void SetOpen(const std::vector<double>&) override {}
+    void SetClose(const std::vector<double>&) override {}
+    void SetVolume(const std::vector<double>&) override {}
+    void SetTimes(const std::vector<TimeValue>&) override {}
+
+private:
+    CandleData& Synced() const;
+
+    const CGrowingArray<SCandle>& m_candles;
+    // The series holds the candles before m_from as they are.
+    mutable std::size_t m_from = 0;
+    mutable CandleData m_data;
 };
 
 // The calculator protocol. The holder calls Append, Insert and Reload, which run the indicator
@@ -219,11 +257,11 @@ public:
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
     void Rebuild(TimeSeries times, ValueSeries values) override;
-    const IHLOCVData* GetHLOCVData() const override { return &m_data; }
+    const IHLOCVData* GetHLOCVData() const override { return &m_series; }
     Calc* GetVolumeCalc() const override;
     const void* GetItems() const override { return m_candles.empty() ? nullptr : m_candles.data(); }
     int GetCount() const override { return static_cast<int>(m_candles.size()); }
-    const TimeValue* GetItemTimes() const override { return m_data.GetTimes(); }
+    const TimeValue* GetItemTimes() const override { return m_series.GetTimes(); }
     bool GetRange(TimeValue from, TimeValue to, double* low, double* high) const override;
     // The candle whose span holds t, its first second included.
     const void* FindItemContaining(TimeValue time) const override;
@@ -262,20 +300,18 @@ private:
         SCandle& candle = m_candles[i];
         candle.high = std::max(candle.high, value);
         candle.low = std::min(candle.low, value);
-        m_data.High()[i] = candle.high;
-        m_data.Low()[i] = candle.low;
         if (time >= m_newest[i]) {
             candle.close = value;
-            m_data.Close()[i] = value;
             m_newest[i] = time;
         }
+        m_series.Changed(i);
     }
     bool Skips(double value) const { return !std::isfinite(value) || (m_skipZeros && value == 0.0); }
 
     int m_interval;
     bool m_skipZeros;
     CGrowingArray<SCandle> m_candles;
-    CandleData m_data;
+    CCandleSeries m_series{m_candles};
     // The time of each candle's newest value, parallel to the candles.
     CGrowingArray<TimeValue> m_newest;
     VolumeCalc* m_volumeCalc = nullptr;
@@ -314,7 +350,7 @@ public:
         const auto quantity = static_cast<std::int64_t>(value);
         SVolumeBar& bar = m_bars.back();
         bar.volume += quantity;
-        m_volumes.back() += static_cast<double>(quantity);
+        Changed(m_bars.size() - 1);
         Widen(bar.volume);
     }
 
@@ -323,7 +359,7 @@ public:
     void Rebuild(TimeSeries times, ValueSeries values) override;
     // Rebuilt from the source set, after the linked candles rebuilt.
     void Recalculate() override;
-    const std::vector<double>* GetVolumes() const override { return &m_volumes; }
+    const std::vector<double>* GetVolumes() const override;
     const void* GetItems() const override { return m_bars.empty() ? nullptr : m_bars.data(); }
     int GetCount() const override { return static_cast<int>(m_bars.size()); }
     // The bars carry their own times.
@@ -340,9 +376,14 @@ private:
         UpdateRange(static_cast<float>(volume));
         UpdateRange(0.0);
     }
+    // The bars from i on are new or changed.
+    void Changed(std::size_t i) { m_volumesFrom = std::min(m_volumesFrom, i); }
 
-    std::vector<double> m_volumes;
     std::vector<SVolumeBar> m_bars;
+    // The bars' volumes as the indicators read them, made when read: they hold the bars before
+    // m_volumesFrom as they are.
+    mutable std::vector<double> m_volumes;
+    mutable std::size_t m_volumesFrom = 0;
     int m_interval;
     const CCalcFunData* m_source;
 };

@@ -110,7 +110,17 @@ void CCalcFunData::InsertBlock(int position, const TimeValue* times, const doubl
 void CCalcFunData::InsertBlockValues(int position, const double* values, int count) {
     if (count <= 0) return;
     m_values.insert(m_values.begin() + position, values, values + count);
-    for (int i = 0; i < count; ++i) UpdateMinMax(values[i]);
+    // The block's extremes first, so that the set's range is widened twice, not at every value.
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int i = 0; i < count; ++i) {
+        const double v = values[i];
+        if (!std::isfinite(v) || (m_skipZeros && v == 0.0)) continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (lo > hi) return;
+    WidenRange(lo, m_rangeEmpty, m_min, m_max);
+    WidenRange(hi, m_rangeEmpty, m_min, m_max);
 }
 
 void CCalcFunData::Attach(Consumer consumer, int graphType, int interval, double boxSize, int reversal,

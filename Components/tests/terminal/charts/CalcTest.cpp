@@ -296,6 +296,50 @@ TEST(CandleCalculator, AValueOfAnEarlierCandleGoesToThatCandle) {
     EXPECT_EQ(volumes.GetMax(), 20.0);
 }
 
+// The bar series and volumes the indicators read are made from the bars when read: read between
+// changes of every kind, they hold each bar as it is then.
+TEST(CandleCalculator, TheSeriesIndicatorsReadFollowEveryChangeOfTheBars) {
+    charts_test::CTimeZoneGuard guard("UTC");
+    CandleCalc candles(60);
+    VolumeCalc volumes(60, nullptr);
+    const auto expectSeries = [&](const char* step) {
+        const IHLOCVData& series = *candles.GetHLOCVData();
+        const SCandle* items = static_cast<const SCandle*>(candles.GetItems());
+        ASSERT_EQ(series.GetCount(), candles.GetCount()) << step;
+        for (int i = 0; i < candles.GetCount(); ++i) {
+            EXPECT_EQ(series.GetTimes()[i], items[i].time) << step << ", bar " << i;
+            EXPECT_EQ(series.GetOpen()[i], items[i].open) << step << ", bar " << i;
+            EXPECT_EQ(series.GetHigh()[i], items[i].high) << step << ", bar " << i;
+            EXPECT_EQ(series.GetLow()[i], items[i].low) << step << ", bar " << i;
+            EXPECT_EQ(series.GetClose()[i], items[i].close) << step << ", bar " << i;
+        }
+        const std::vector<double>& v = *volumes.GetVolumes();
+        ASSERT_EQ(v.size(), volumes.GetBars().size()) << step;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            EXPECT_EQ(v[i], static_cast<double>(volumes.GetBars()[i].volume)) << step << ", bar " << i;
+    };
+    const struct {
+        const char* step;
+        TimeValue time;
+        double value;
+    } steps[] = {{"the first value", 60, 10.0},
+                 {"in the newest bar", 90, 12.0},
+                 {"a new bar", 180, 8.0},
+                 {"the newest bar's low", 200, 7.0},
+                 {"late, in an earlier bar", 100, 5.0},
+                 {"late, a bar between", 130, 9.0},
+                 {"late, before every bar", 10, 11.0},
+                 {"a bar after a gap", 600, 6.0}};
+    for (const auto& s : steps) {
+        candles.Append(s.value, s.time);
+        volumes.Append(s.value, s.time);
+        expectSeries(s.step);
+    }
+    candles.Reload(std::vector<TimeValue>{60, 70}, std::vector<double>{3.0, 4.0});
+    volumes.Reload(std::vector<TimeValue>{60, 70}, std::vector<double>{3.0, 4.0});
+    expectSeries("rebuilt with fewer bars");
+}
+
 TEST(CandleCalculator, TimeQueriesFindCandlesByStartAndSpan) {
     charts_test::CTimeZoneGuard guard("UTC");
     CandleCalc candles(60);
