@@ -191,7 +191,16 @@ public:
             const SValued* valued = m_positions.Find(key);
             return valued && !IsDoubleEqual(valued->position, openingPosition);
         }
-        void Note(std::int64_t key, double openingPosition) { m_positions[key] = {openingPosition, true}; }
+        void Note(std::int64_t key, double openingPosition) {
+            const SValued noted{openingPosition, true};
+            SValued& valued = m_positions[key];
+            if (valued == noted) return;
+            valued = noted;
+            ++m_version;
+        }
+        // Changes whenever a Note changes what Needs answers: an answer taken at one version holds
+        // while the version and the answer's own arguments stay.
+        std::uint64_t GetVersion() const { return m_version; }
 
     private:
         // Every row of a quote storm asks: one cache line a look-up.
@@ -203,6 +212,7 @@ public:
             }
         };
         QvDb2::CKeyMap<SValued> m_positions;
+        std::uint64_t m_version = 1;
     };
     COpeningPositions& GetOpeningPositions(const std::string& tableName) {
         return m_openingPositions[tableName];
