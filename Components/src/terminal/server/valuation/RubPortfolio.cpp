@@ -94,6 +94,11 @@ void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRo
         dataSource->StoreRowAndExport(&table, &result, true, false);
 }
 
+// Throws as reading the row's field of the column does, the row being too short for it.
+[[gnu::cold, gnu::noinline]] void ReadBeyondRow(QvDb2::CTable& table, std::int64_t key, int column) {
+    (void)FieldAt(table.getConstRowRef(CVarType(static_cast<long long>(key))), column);
+}
+
 // What a row's valuation computed, by EWritten slot: kept in the row's own locals, so that a value set
 // is no store into a record the pass's calls might read.
 struct SRowValues {
@@ -585,8 +590,8 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
         };
         // A field beyond the row fails the row where its valuation needs it, as reading it there does.
         const auto in = [&](unsigned bit, double value, int column) {
-            if (!(p.readable & (1u << bit)))
-                (void)FieldAt(table.getConstRowRef(CVarType(static_cast<long long>(p.key))), column);
+            if (!(p.readable & (1u << bit))) [[unlikely]]
+                ReadBeyondRow(table, p.key, column);
             return value;
         };
         const auto first = [&] { return in(valuation::kInFirst, p.first, plan.currentFirst); };

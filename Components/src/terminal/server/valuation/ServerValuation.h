@@ -293,7 +293,7 @@ private:
     // The columns of a quotes table the quote record's fields are read from, -1 for one it lacks.
     struct SQuotePlan {
         const QvDb2::CTable* table = nullptr;
-        int columns = 0;
+        std::uint64_t columnsStamp = 0;
         std::vector<int> indexes;
         std::uint32_t present = 0;  // the fields the table has a column for
     };
@@ -323,7 +323,7 @@ private:
     std::uint64_t m_lastEventSchema = 0;
     SSnapshotTable* m_lastEventColumns = nullptr;
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
-    // The plan of the last quotes table read, with its name: a storm reads one table.
+    // The plan of the last quotes table read: a storm reads one table.
     const std::pair<const std::string, SQuotePlan>* m_lastQuotePlan = nullptr;
     std::set<std::pair<std::string, std::string>> m_reportedFaults;
 };
