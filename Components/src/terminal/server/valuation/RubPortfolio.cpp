@@ -99,8 +99,8 @@ void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRo
     (void)FieldAt(table.getConstRowRef(CVarType(static_cast<long long>(key))), column);
 }
 
-// What a row's valuation computed, by EWritten slot: kept in the row's own locals, so that a value set
-// is no store into a record the pass's calls might read.
+// What a row's valuation computed, by EWritten slot, made for the row alone: the store's own record is
+// made only when a field differs.
 struct SRowValues {
     std::array<double, valuation::kWrittenCount> values{};
     unsigned set = 0;      // the slots with a value
