@@ -40,8 +40,10 @@ private:
 };
 
 CPositionColumns::CPositionColumns(QvDb2::CTable& table)
-    : m_table(&table), m_listener(std::make_unique<CListener>(*this)) {
-    table.AddRepresentation(m_listener.get());
+    : m_table(table.IsOpen() ? &table : nullptr), m_listener(std::make_unique<CListener>(*this)) {
+    // A table that is not open tells its representations nothing when it goes: every position then
+    // stays stale.
+    if (m_table) m_table->AddRepresentation(m_listener.get());
 }
 
 CPositionColumns::~CPositionColumns() {
@@ -62,7 +64,7 @@ void CPositionColumns::Closed() {
 
 std::span<SPosition> CPositionColumns::Align(const std::vector<std::int64_t>& keys) {
     // Stored without events and not yet refreshed: which rows those were is not known.
-    if (m_table && m_table->HasUnrefreshedChanges()) m_allStale = true;
+    if (!m_table || m_table->HasUnrefreshedChanges()) m_allStale = true;
     std::size_t n = 0;
     bool same = true;
     for (const std::int64_t key : keys) {

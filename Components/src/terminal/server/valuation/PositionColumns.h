@@ -60,13 +60,13 @@ struct SPosition {
 
 class CPositionColumns {
 public:
-    // Hears the table from now on; every position is stale until read.
+    // Hears the table from now on, if it is open; every position is stale until read.
     explicit CPositionColumns(QvDb2::CTable& table);
     ~CPositionColumns();
     CPositionColumns(const CPositionColumns&) = delete;
     CPositionColumns& operator=(const CPositionColumns&) = delete;
 
-    // False once the table closed.
+    // False once the table closed, and for one that was not open.
     bool Hears(const QvDb2::CTable& table) const { return m_table == &table; }
     // The positions of the keys, -1 left out, in their order: those kept for a key come along, with what
     // the table reported since. Valid until the next call.
