@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -401,6 +402,85 @@ TEST_F(RubPortfolioTQ, APassThatChangesNoValueStillRefreshesTheViewsOfSilentChan
     Value("TQBR", "PORTFOLIO_TQ", {1, 2});
     EXPECT_EQ(first(), 2);
     EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 2505.5);
+}
+
+// A pass keeps what it read of the positions and reads a row again only once the table said it
+// changed: every way a row's fields change between two passes reaches the second.
+TEST_F(RubPortfolioTQ, EveryWayARowChangesBetweenPassesReachesTheNextPass) {
+    QvDb2::CTable& table = bench.Table("PORTFOLIO_TQ");
+    QvDb2::CDataSource& source = *bench.controller->GetDataSource();
+    const auto row = [&](Values values) {
+        values.insert(values.begin(), {{"I_CLIENT_NAME", CVarType(5)},
+                                       {"I_SHORTNAME", CVarType("SBER")},
+                                       {"I_NAME", CVarType("SBER")},
+                                       {"I_INSTRUMENT_TYPE", CVarType(2)}});
+        return server_test::MakeRow(table, 1, values);
+    };
+    const QvDb2::CRow twenty = row({{"I_CURRENT_PORTFOLIO", CVarType(20.0)}});
+    const QvDb2::CRow overwritten = row({{"I_CURRENT_PORTFOLIO_RUB", CVarType(1.0)}});
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        double rubles;  // 20 x 250.55, or the 10 x 250.55 written back
+    } cases[] = {
+        {"stored with its event", [&] { source.StoreRow(table, twenty, false, false); }, 5011},
+        {"stored without event, the views not told",
+         [&] { source.StoreUpdatedRow(table, twenty, true, false); }, 5011},
+        {"stored without event, the views refreshed since",
+         [&] {
+             source.StoreUpdatedRow(table, twenty, true, false);
+             source.RefreshTable(table);
+         },
+         5011},
+        {"the table cleared and the row stored again",
+         [&] {
+             source.ClearTable(table);
+             source.StoreRow(table, twenty, false, false);
+         },
+         5011},
+        {"deleted without event and stored again",
+         [&] {
+             source.StoreDeletedRow(table, valuation::KeyRow(table, 1), true, false);
+             source.RefreshTable(table);
+             source.StoreRow(table, twenty, false, false);
+         },
+         5011},
+        {"its ruble column overwritten with its event",
+         [&] { source.StoreRow(table, overwritten, false, false); }, 2505.5},
+        {"its ruble column overwritten without event",
+         [&] { source.StoreUpdatedRow(table, overwritten, true, false); }, 2505.5},
+    };
+    for (const auto& c : cases) {
+        Tq(1, "SBER", 2, {{"I_CURRENT_PORTFOLIO", CVarType(10.0)}});
+        Value("TQBR", "PORTFOLIO_TQ", {1});
+        ASSERT_EQ(bench.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 2505.5) << c.change;
+        c.make();
+        Value("TQBR", "PORTFOLIO_TQ", {1});
+        EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), c.rubles) << c.change;
+    }
+}
+
+// The positions are kept in the order of the keys given: keys in another order, or one given twice,
+// still value each row as it is now.
+TEST_F(RubPortfolioTQ, KeysInAnotherOrderOrGivenTwiceValueEachRowAsItIsNow) {
+    Tq(1, "SBER", 2, {{"I_CURRENT_PORTFOLIO", CVarType(10.0)}});
+    Tq(2, "CNY", 2, {{"I_CURRENT_PORTFOLIO", CVarType(100.0)}});
+    const struct {
+        std::vector<std::int64_t> keys;
+        double sber, cny;  // the positions stored before the pass
+        double sberRubles, cnyRubles;
+    } passes[] = {
+        {{1, 2}, 10, 100, 2505.5, 1300},     {{2, 1}, 20, 100, 5011, 1300},
+        {{2, 1, 2}, 20, 200, 5011, 2600},    {{2, 1, 2}, 20, 300, 5011, 3900},
+        {{1, -1, 2}, 30, 300, 7516.5, 3900},
+    };
+    for (const auto& pass : passes) {
+        Tq(1, "SBER", 2, {{"I_CURRENT_PORTFOLIO", CVarType(pass.sber)}});
+        Tq(2, "CNY", 2, {{"I_CURRENT_PORTFOLIO", CVarType(pass.cny)}});
+        Value("TQBR", "PORTFOLIO_TQ", pass.keys);
+        EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), pass.sberRubles) << pass.sber;
+        EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 2, "I_CURRENT_PORTFOLIO_RUB"), pass.cnyRubles) << pass.cny;
+    }
 }
 
 // Nothing a pass keeps for the next stands in for the rows as they are then: after a row changed (its

@@ -25,15 +25,6 @@ constexpr LONG kSettleByFace = 112;   // "p"
 
 }  // namespace
 
-const SQuoteInfo* CServerValuation::FindCostQuote(const std::string& marketCode, const std::string& secCode) {
-    constexpr DWORD kRuleFields = kQuoteLast | kQuotePrevClose | kQuoteFaceValue | kQuoteAccruedInterest |
-                                  kQuoteAverage | kQuotePrevAverage | kQuoteSettleType | kQuoteOpen;
-    const SQuoteInfo* quote = FindCachedQuote(marketCode, secCode, kRuleFields);
-    if (quote && (quote->settleType == kSettleByPrice || quote->settleType == kSettleByFace))
-        quote = FindCachedQuote(marketCode, secCode, kRuleFields | kQuoteCurrency | kQuotePayCurrency);
-    return quote;
-}
-
 CServerValuation::SCostRule CServerValuation::MakeCostRule(bool previousDay, LONG method, LONG lotSize,
                                                            const SQuoteInfo& quote) const {
     const double n = lotSize;

@@ -87,7 +87,7 @@ constexpr std::uint32_t kFullFields = kAllFields & ~QuoteFields({18, 27, 28});
 constexpr std::uint32_t kClassicFields =
     QuoteFields({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 24, 25, 26});
 
-std::uint32_t FieldsOfMask(DWORD mask) {
+constexpr std::uint32_t FieldsOfMask(DWORD mask) {
     std::uint32_t fields = 0;
     for (DWORD bits = mask & ((1u << std::size(kMaskFields)) - 1); bits != 0; bits &= bits - 1)
         fields |= kMaskFields[std::countr_zero(bits)];
@@ -116,16 +116,17 @@ void ClearColumn(const SQuoteColumn& column, SQuoteInfo& quote) {
 }  // namespace
 
 const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
-    if (const auto* last = m_lastQuotePlan; last && last->second.table == &table &&
-                                            last->second.columns == table.GetColumnCount() &&
-                                            last->first == table.GetName())
-        return last->second;
+    // The stamp is never given twice: another table at the same address has another.
+    const auto current = [&](const SQuotePlan& plan) {
+        return plan.table == &table && plan.columnsStamp == table.GetColumnsStamp();
+    };
+    if (m_lastQuotePlan && current(m_lastQuotePlan->second)) return m_lastQuotePlan->second;
     const auto found = m_quotePlans.try_emplace(table.GetName()).first;
     m_lastQuotePlan = &*found;
     SQuotePlan& plan = found->second;
-    if (plan.table == &table && plan.columns == table.GetColumnCount()) return plan;
+    if (current(plan)) return plan;
     plan.table = &table;
-    plan.columns = table.GetColumnCount();
+    plan.columnsStamp = table.GetColumnsStamp();
     plan.indexes.assign(kQuoteFieldCount, -1);
     plan.present = 0;
     for (int i = 0; i < kQuoteFieldCount; ++i) {
@@ -250,6 +251,22 @@ const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marke
 const SQuoteInfo* CServerValuation::FindCachedQuote(const std::string& marketCode, const std::string& secCode,
                                                     DWORD mask) {
     return FindSnapshotQuote(marketCode, secCode, FieldsOfMask(mask) & kFullFields);
+}
+
+const SQuoteInfo* CServerValuation::FindCostQuote(const std::string& marketCode, const std::string& secCode) {
+    // The settlement types that value a position in the quote's currencies.
+    constexpr LONG kSettleByPrice = 111;
+    constexpr LONG kSettleByFace = 112;
+    // Made once: each pass asks this of every instrument.
+    constexpr std::uint32_t kRuleFields =
+        FieldsOfMask(kQuoteLast | kQuotePrevClose | kQuoteFaceValue | kQuoteAccruedInterest | kQuoteAverage |
+                     kQuotePrevAverage | kQuoteSettleType | kQuoteOpen) &
+        kFullFields;
+    constexpr std::uint32_t kCurrencyFields = FieldsOfMask(kQuoteCurrency | kQuotePayCurrency) & kFullFields;
+    const SQuoteInfo* quote = FindSnapshotQuote(marketCode, secCode, kRuleFields);
+    if (quote && (quote->settleType == kSettleByPrice || quote->settleType == kSettleByFace))
+        quote = FindSnapshotQuote(marketCode, secCode, kRuleFields | kCurrencyFields);
+    return quote;
 }
 
 const SQuoteInfo* CServerValuation::FindSnapshotQuote(const std::string& marketCode,

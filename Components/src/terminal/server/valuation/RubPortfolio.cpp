@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <unordered_map>
 
@@ -18,6 +18,7 @@ using valuation::FieldAt;
 using valuation::IsZero;
 using valuation::NumberAt;
 using valuation::SetAt;
+using enum valuation::EWritten;
 
 namespace {
 
@@ -55,17 +56,15 @@ std::string FailureText(const std::exception_ptr& failure) {
     }
 }
 
-// Each key on its own: a row that fails is counted and the first failure of the pass is logged for
+// Each row on its own: a row that fails is counted and the first failure of the pass is logged for
 // the table; the table is refreshed when a row was stored, or another writer left it to be.
-template <class F>
-void ForEachRowKey(CServerValuation& owner, QvDb2::CTable& table, const std::vector<std::int64_t>& keys,
-                   F&& valueRow) {
+template <class Rows, class F>
+void ForEachRow(CServerValuation& owner, QvDb2::CTable& table, Rows&& rows, F&& valueRow) {
     bool stored = false;
     std::exception_ptr failure;
-    for (const std::int64_t key : keys) {
-        if (key == -1) continue;
+    for (auto& row : rows) {
         try {
-            stored = valueRow(key) || stored;
+            stored = valueRow(row) || stored;
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }
@@ -77,15 +76,8 @@ void ForEachRowKey(CServerValuation& owner, QvDb2::CTable& table, const std::vec
         if (CServerDataSource* dataSource = owner.GetDataSource()) dataSource->RefreshTable(&table);
 }
 
-double Round2(double x) { return valuation::RoundToDecimals(x, 2); }
-
-// Byte by byte: a short name is a few bytes, fewer than a library call costs.
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t n = 0; n < a.size(); ++n)
-        if (a[n] != b[n]) return false;
-    return true;
-}
+// In line: a pass rounds several amounts a row, and a call keeps its amounts in memory.
+[[gnu::always_inline]] inline double Round2(double x) { return valuation::RoundToDecimals(x, 2); }
 
 // The model's own record of the board, or the record of no market, as CModel::GetMarket answers.
 const QvModel::CMarket& MarketRecord(const QvModel::CModel& model, const std::string& board) {
@@ -100,6 +92,69 @@ const QvModel::CMarket& MarketRecord(const QvModel::CModel& model, const std::st
 void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRow& result) {
     if (CServerDataSource* dataSource = owner.GetDataSource())
         dataSource->StoreRowAndExport(&table, &result, true, false);
+}
+
+// Throws as reading the row's field of the column does, the row being too short for it.
+[[gnu::cold, gnu::noinline]] void ReadBeyondRow(QvDb2::CTable& table, std::int64_t key, int column) {
+    (void)FieldAt(table.getConstRowRef(CVarType(static_cast<long long>(key))), column);
+}
+
+// What a row's valuation computed, by EWritten slot, made for the row alone: the store's own record is
+// made only when a field differs.
+struct SRowValues {
+    std::array<double, valuation::kWrittenCount> values{};
+    unsigned set = 0;      // the slots with a value
+    unsigned unknown = 0;  // of those, the ones with none known
+};
+
+// The fields whose values differ from those the position's row holds, stored; false when none did. What
+// the row then holds is kept with the position.
+[[gnu::always_inline]] inline bool StorePosition(CServerDataSource& dataSource, QvDb2::CTable& table,
+                                                 const std::array<int, valuation::kWrittenCount>& columns,
+                                                 valuation::SPosition& position, const SRowValues& row) {
+    unsigned differ = row.set;
+    if (position.mirrored) {
+        // Every slot compared, set or not, without a branch: the set ones are picked after.
+        unsigned equal = 0;
+        for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot)
+            equal |= static_cast<unsigned>(std::bit_cast<std::uint64_t>(position.stored[slot]) ==
+                                           std::bit_cast<std::uint64_t>(row.values[slot]))
+                     << slot;
+        differ &= ~((~row.unknown & position.storedReal & equal) | (row.unknown & position.storedNull));
+        if (differ == 0) return false;
+    }
+    SComputedFields written(columns);
+    for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot)
+        if (differ & (1u << slot)) written.Set(slot, row.values[slot], !(row.unknown & (1u << slot)));
+    const bool stored = dataSource.StoreComputedFields(table, position.key, nullptr, written);
+    if (!position.mirrored) {
+        position.stale = true;
+        return stored;
+    }
+    const auto number = [&](std::size_t slot) {
+        return written.IsKnown(slot) ? written.values[slot] : valuation::Unknown().GetDouble();
+    };
+    for (unsigned slots = written.set; slots != 0; slots &= slots - 1) {
+        const int slot = std::countr_zero(slots);
+        const unsigned bit = 1u << slot;
+        if (written.IsKnown(static_cast<std::size_t>(slot))) {
+            position.stored[slot] = written.values[slot];
+            position.storedReal |= bit;
+            position.storedNull &= ~bit;
+        } else {
+            position.storedNull |= bit;
+            position.storedReal &= ~bit;
+        }
+    }
+    if (written.IsSet(valuation::kOpenRubles)) {
+        position.openRubles = number(valuation::kOpenRubles);
+        position.openingsSeen = 0;
+    }
+    if (written.IsSet(valuation::kTotalRubles)) {
+        position.totalNull = !written.IsKnown(valuation::kTotalRubles);
+        position.totalRubles = number(valuation::kTotalRubles);
+    }
+    return stored;
 }
 
 }  // namespace
@@ -159,7 +214,8 @@ void CCalcRubPortfolioBase::Calculate(QvDb2::CTable& table, const std::vector<st
     };
 
     std::map<std::string, SInstrumentContext> contexts;
-    ForEachRowKey(m_owner, table, keys, [&](std::int64_t key) {
+    ForEachRow(m_owner, table, keys, [&](std::int64_t key) {
+        if (key == -1) return false;
         const QvDb2::CRow stored = table.GetRow(CVarType(static_cast<long long>(key)));
         const LONG kind = FieldAt(stored, type).GetLong();
         if (kind % 2 == 1 && kind != kRubMoneyRow) return false;
@@ -329,6 +385,8 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
     if (m_plan && m_plan->table == &table && m_plan->columns == table.GetColumnCount())
         return m_plan->usable ? &*m_plan : nullptr;
     m_plan.emplace();
+    // The positions were read by the columns of the plan before.
+    m_kept.positions.reset();
     SPlan& plan = *m_plan;
     plan.table = &table;
     plan.columns = table.GetColumnCount();
@@ -386,17 +444,94 @@ const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(const std::st
     return made;
 }
 
+void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept,
+                                       valuation::SPosition& position) {
+    using valuation::SPosition;
+    QvDb2::CRow* inPlace = table.FindRowToWriteInPlace(position.key);
+    const QvDb2::CRow& row =
+        inPlace ? *inPlace : table.getConstRowRef(CVarType(static_cast<long long>(position.key)));
+    const unsigned count = row.GetFieldCount();
+    // Built aside: a row that fails part-way leaves the position stale.
+    SPosition read;
+    read.key = position.key;
+    // Read here the fields the valuation of the row reads whatever it finds, so that they fail it as
+    // the row would; the others only where the row reaches them, and the valuation fails on those
+    // it needs (see Calculate).
+    read.kind = FieldAt(row, plan.type).GetLong();
+    read.openRubles = plan.open.rubles >= 0 ? NumberAt(row, plan.open.rubles) : 0;
+    const auto input = [&](unsigned bit, int column, double& to) {
+        if (column < 0 || static_cast<unsigned>(column) >= count) return;
+        to = NumberAt(row, column);
+        read.readable |= 1u << bit;
+    };
+    if (read.kind == kRubPositionRow) {
+        const std::string_view shortName = FieldAt(row, plan.shortName).GetStringView();
+        auto found = kept.instrumentOf.find(shortName);
+        if (found == kept.instrumentOf.end()) {
+            found = kept.instrumentOf
+                        .emplace(std::string(shortName), static_cast<std::uint32_t>(kept.instruments.size()))
+                        .first;
+            kept.instruments.emplace_back().shortName = found->first;
+        }
+        read.instrument = found->second;
+        if (plan.open.Both()) read.openPosition = NumberAt(row, plan.open.position);
+        if (plan.settlement >= 0) {
+            const CVarType& settlement = FieldAt(row, plan.settlement);
+            read.currencySettled = settlement.HasValue() && settlement.GetLong() == kCurrencySettlement;
+        }
+        input(valuation::kInFirst, plan.currentFirst, read.first);
+        input(valuation::kInSecond, plan.currentSecond, read.second);
+        for (std::size_t n = 0; n < plan.valuedCount; ++n)
+            input(valuation::kInValued + static_cast<unsigned>(n), plan.valued[n].position, read.valued[n]);
+    } else {
+        if (read.kind == kRubMoneyRow) {
+            read.first = NumberAt(row, plan.currentFirst);
+            read.second = NumberAt(row, plan.currentSecond);
+        }
+        if (plan.total.rubles >= 0) {
+            const CVarType& total = FieldAt(row, plan.total.rubles);
+            read.totalNull = total.IsNull();
+            read.totalRubles = total.GetDouble();
+        }
+    }
+    // As StoreComputedFields decides whether it writes in place.
+    const SComputedFields fields(plan.columnOf);
+    read.mirrored = inPlace && fields.sound && count >= fields.reach;
+    if (read.mirrored)
+        for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot) {
+            const int column = plan.columnOf[slot];
+            if (column < 0) continue;
+            const CVarType& field = FieldAt(row, column);
+            if (field.GetType() == VT_R8) {
+                read.stored[slot] = field.GetDouble();
+                read.storedReal |= 1u << slot;
+            } else if (field.IsNull()) {
+                read.storedNull |= 1u << slot;
+            }
+        }
+    read.stale = false;
+    position = read;
+}
+
 void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys) {
+    using valuation::SPosition;
     CServerDataSource* dataSource = m_owner.GetDataSource();
     if (!dataSource) return;
     const SPlan* planned = PlanFor(table);
     if (!planned) return;
     const SPlan& plan = *planned;
     const SRubPair& open = plan.open;
+    ++m_pass;
 
-    // The markets of the pass (few), each looked up once: their valuation types may change between passes.
-    // Their storage is kept for the next pass; a pass started inside this one finds none.
-    std::vector<std::pair<std::string, const QvModel::CMarket*>> markets = std::move(m_passMarkets);
+    // Taken for the pass and given back after it; a pass started inside this one finds none.
+    SKept kept = std::move(m_kept);
+    m_kept = SKept();
+    if (!kept.positions || !kept.positions->Hears(table))
+        kept.positions = std::make_unique<valuation::CPositionColumns>(table);
+    const std::span<SPosition> positions = kept.positions->Align(keys);
+
+    // The markets of the pass (few), each looked up once.
+    auto& markets = kept.markets;
     markets.clear();
     const auto marketOf = [&](const std::string& board) -> const QvModel::CMarket& {
         for (const auto& [code, market] : markets)
@@ -406,131 +541,128 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
     if (!m_openings) m_openings = &m_owner.GetOpeningPositions(m_tableName);
     CServerValuation::COpeningPositions& openings = *m_openings;
 
-    // The instrument of the row before, with what was found of it and its cost rules. The pass stores
-    // its rows without row events, so no quote snapshot goes while it runs.
-    struct SLast {
-        bool valid = false;
-        std::string shortName;
-        const SResolved* resolved = nullptr;
-        const QvModel::CMarket* market = nullptr;
-        const SQuoteInfo* quote = nullptr;
-        CServerValuation::SCostRule opening, current;
-    } last;
-
-    // What a row's valuation writes, kept until the row is done: a row that fails part-way stores
-    // nothing. Written into the stored row in place.
-    static_assert(kWrittenCount <= SComputedFields::kSlots);
-    SComputedFields written(plan.columnOf);
-    // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with and
-    // without repo), and so their values.
-    struct SRounded {
-        double amount = 0;
-        double rubles = 0;
-        bool valid = false;
-    } rounded;
-    const auto round = [&](double amount) {
-        if (!rounded.valid || std::memcmp(&rounded.amount, &amount, sizeof amount) != 0)
-            rounded = {amount, Round2(amount), true};
-        return rounded.rubles;
+    // An instrument's look-ups, once a pass. The pass stores its rows without row events, so no quote
+    // snapshot goes while it runs.
+    const auto lookUp = [&](SInstrument& instrument) {
+        instrument.pass = m_pass;
+        instrument.resolved = &Resolve(instrument.shortName);
+        instrument.market = nullptr;
+        instrument.quote = nullptr;
+        const SResolved& resolved = *instrument.resolved;
+        if (!resolved.found || resolved.instrument.rowId == -1 || resolved.board.empty()) return;
+        instrument.market = &marketOf(resolved.board);
+        instrument.quote = m_owner.FindCostQuote(instrument.market->code, instrument.shortName);
+        if (!instrument.quote && IsTqMarket(instrument.market->code))
+            instrument.quote = m_owner.FindCostQuote("EQ" + m_boardCode.substr(2), instrument.shortName);
+        if (!instrument.quote) return;
+        const LONG lotSize = resolved.instrument.lotSize;
+        instrument.opening =
+            m_owner.MakeCostRule(true, instrument.market->openType, lotSize, *instrument.quote);
+        instrument.current =
+            m_owner.MakeCostRule(false, instrument.market->currentType, lotSize, *instrument.quote);
     };
 
-    ForEachRowKey(m_owner, table, keys, [&](std::int64_t key) {
-        QvDb2::CRow* inPlace = table.FindRowToWriteInPlace(key);
-        const QvDb2::CRow& stored =
-            inPlace ? *inPlace : table.getConstRowRef(CVarType(static_cast<long long>(key)));
-        written.Clear();
-        const LONG kind = FieldAt(stored, plan.type).GetLong();
-        // Read before the row is stored: a stored row of a disk table may move when it changes.
-        const double storedOpenRubles = open.rubles >= 0 ? NumberAt(stored, open.rubles) : 0;
+    static_assert(valuation::kWrittenCount <= SComputedFields::kSlots);
+    ForEachRow(m_owner, table, positions, [&](SPosition& position) {
+        // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with
+        // and without repo), and so their values.
+        std::uint64_t roundedAmount = 0;
+        double roundedRubles = 0;
+        bool rounded = false;
+        const auto round = [&](double amount) {
+            if (!rounded || std::bit_cast<std::uint64_t>(amount) != roundedAmount) {
+                roundedAmount = std::bit_cast<std::uint64_t>(amount);
+                roundedRubles = Round2(amount);
+                rounded = true;
+            }
+            return roundedRubles;
+        };
+        if (position.stale) ReadPosition(table, plan, kept, position);
+        const SPosition& p = position;
+        // What the row's valuation writes, kept until the row is done: a row that fails part-way
+        // stores nothing. A slot set again takes the later value.
+        SRowValues written;
+        const auto put = [&](unsigned slot, double value, bool known = true) {
+            const unsigned bit = 1u << slot;
+            written.values[slot] = value;
+            written.set |= bit;
+            written.unknown = known ? written.unknown & ~bit : written.unknown | bit;
+        };
+        // A field beyond the row fails the row where its valuation needs it, as reading it there does.
+        const auto in = [&](unsigned bit, double value, int column) {
+            if (!(p.readable & (1u << bit))) [[unlikely]]
+                ReadBeyondRow(table, p.key, column);
+            return value;
+        };
+        const auto first = [&] { return in(valuation::kInFirst, p.first, plan.currentFirst); };
+        const auto second = [&] { return in(valuation::kInSecond, p.second, plan.currentSecond); };
         // The total in rubles the income is taken from: none known, or its value.
         bool totalKnown = true;
         double totalRubles = 0;
         const auto takeStoredTotal = [&] {
-            const CVarType& total = FieldAt(stored, plan.total.rubles);
-            totalKnown = !total.IsNull();
-            totalRubles = total.GetDouble();
+            totalKnown = !p.totalNull;
+            totalRubles = p.totalRubles;
         };
 
-        if (kind == kRubPositionRow) {
-            const CVarType& shortNameField = FieldAt(stored, plan.shortName);
-            const double openPosition = open.Both() ? NumberAt(stored, open.position) : 0;
-            const bool needsOpening = open.Both() && openings.Needs(key, storedOpenRubles, openPosition);
+        if (p.kind == kRubPositionRow) {
+            SInstrument& instrument = kept.instruments[p.instrument];
+            if (instrument.pass != m_pass) lookUp(instrument);
+            if (open.Both() && position.openingsSeen != openings.GetVersion()) {
+                position.needsOpening = openings.Needs(p.key, p.openRubles, p.openPosition);
+                position.openingsSeen = openings.GetVersion();
+            }
+            const bool needsOpening = open.Both() && p.needsOpening;
             // Each source column into its ruble column; the opening value only when it is due.
             const auto valueAll = [&](const auto& money, const auto& rubles) {
                 if (needsOpening) {
-                    rubles(kOpenRubles, money(true, openPosition));
-                    openings.Note(key, openPosition);
+                    rubles(kOpenRubles, money(true, p.openPosition));
+                    openings.Note(p.key, p.openPosition);
                 }
                 for (std::size_t n = 0; n < plan.valuedCount; ++n)
-                    rubles(plan.valued[n].rubles, money(false, NumberAt(stored, plan.valued[n].position)));
+                    rubles(plan.valued[n].rubles,
+                           money(false, in(valuation::kInValued + static_cast<unsigned>(n), p.valued[n],
+                                           plan.valued[n].position)));
             };
 
-            if (plan.settlement >= 0 && FieldAt(stored, plan.settlement).HasValue() &&
-                FieldAt(stored, plan.settlement).GetLong() == kCurrencySettlement) {
+            if (p.currencySettled) {
                 double rate = 0;
-                const bool known = m_owner.FindCurrencyRate(shortNameField.GetString(), rate);
+                const bool known = m_owner.FindCurrencyRate(instrument.shortName, rate);
                 const auto byRate = [&](bool, double amount) { return rate * amount; };
                 const auto rubles = [&](EWritten part, double amount) {
-                    written.Set(part, known ? round(amount) : 0, known);
+                    put(part, known ? round(amount) : 0, known);
                 };
                 valueAll(byRate, rubles);
-                rubles(kNetto, NumberAt(stored, plan.currentFirst) * rate +
-                                   NumberAt(stored, plan.currentSecond) * rate);
+                rubles(kNetto, first() * rate + second() * rate);
             }
 
-            // The rows of an instrument come together: its look-ups are made again only for another.
-            const std::string_view shortName = shortNameField.GetStringView();
-            if (!last.valid || !SameText(last.shortName, shortName)) {
-                last.valid = true;
-                last.shortName.assign(shortName);
-                last.resolved = &Resolve(last.shortName);
-                last.market = nullptr;
-                last.quote = nullptr;
-                const SResolved& resolved = *last.resolved;
-                if (resolved.found && resolved.instrument.rowId != -1 && !resolved.board.empty()) {
-                    last.market = &marketOf(resolved.board);
-                    last.quote = m_owner.FindCostQuote(last.market->code, last.shortName);
-                    if (!last.quote && IsTqMarket(last.market->code))
-                        last.quote = m_owner.FindCostQuote("EQ" + m_boardCode.substr(2), last.shortName);
-                    if (last.quote) {
-                        const LONG lotSize = resolved.instrument.lotSize;
-                        last.opening =
-                            m_owner.MakeCostRule(true, last.market->openType, lotSize, *last.quote);
-                        last.current =
-                            m_owner.MakeCostRule(false, last.market->currentType, lotSize, *last.quote);
-                    }
-                }
-            }
-            if (last.market) {
-                const QvModel::CMarket& market = *last.market;
-                const SSecurityInfo& instrument = last.resolved->instrument;
-                const SQuoteInfo* quote = last.quote;
+            if (instrument.market) {
+                const QvModel::CMarket& market = *instrument.market;
+                const SSecurityInfo& security = instrument.resolved->instrument;
+                const SQuoteInfo* quote = instrument.quote;
                 if (!quote) return false;
                 const auto cost = [&](bool opening, double amount) {
-                    return m_owner.ApplyCostRule(opening ? last.opening : last.current, instrument.lotSize,
-                                                 *quote, amount, market, instrument);
+                    return m_owner.ApplyCostRule(opening ? instrument.opening : instrument.current,
+                                                 security.lotSize, *quote, amount, market, security);
                 };
-                valueAll(cost, [&](EWritten part, double amount) { written.Set(part, round(amount)); });
-                if (open.position >= 0)
-                    written.Set(kNetto, cost(true, NumberAt(stored, plan.currentFirst)) +
-                                            cost(true, NumberAt(stored, plan.currentSecond)));
+                valueAll(cost, [&](EWritten part, double amount) { put(part, round(amount)); });
+                if (open.position >= 0) put(kNetto, cost(true, first()) + cost(true, second()));
             }
             // The total this row computed; none written counts as 0.
             totalRubles = 0;
-            if (written.IsSet(kTotalRubles)) {
-                totalKnown = written.IsKnown(kTotalRubles);
+            if (written.set & (1u << kTotalRubles)) {
+                totalKnown = !(written.unknown & (1u << kTotalRubles));
                 totalRubles = written.values[kTotalRubles];
             }
-        } else if (kind == kRubMoneyRow) {
-            written.Set(kNetto, NumberAt(stored, plan.currentFirst) + NumberAt(stored, plan.currentSecond));
+        } else if (p.kind == kRubMoneyRow) {
+            put(kNetto, p.first + p.second);
             if (plan.total.rubles >= 0) takeStoredTotal();
         } else if (plan.total.rubles >= 0) {
             takeStoredTotal();
         }
 
         if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0)
-            written.Set(kIncome, totalKnown ? Round2(totalRubles - storedOpenRubles) : 0, totalKnown);
-        return dataSource->StoreComputedFields(table, key, inPlace, written);
+            put(kIncome, totalKnown ? Round2(totalRubles - p.openRubles) : 0, totalKnown);
+        return StorePosition(*dataSource, table, plan.columnOf, position, written);
     });
-    m_passMarkets = std::move(markets);
+    m_kept = std::move(kept);
 }

@@ -9,13 +9,16 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "terminal/app/model/Records.h"
+#include "terminal/server/valuation/PositionColumns.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/values/VarType.h"
 
@@ -87,17 +90,7 @@ public:
     bool GetInstrumentInfo(const std::string& shortName, QvModel::CMarket& market, SSecurityInfo& instrument);
 
 private:
-    // The columns a row's valuation writes, by their part in it.
-    enum EWritten : unsigned char {
-        kOpenRubles,
-        kCurrentRubles,
-        kPlannedRubles,
-        kTotalRubles,
-        kTotalWithRepoRubles,
-        kNetto,
-        kIncome,
-        kWrittenCount
-    };
+    using EWritten = valuation::EWritten;
     // The table's columns as the pass reads them, made once for the table.
     struct SPlan {
         const QvDb2::CTable* table = nullptr;
@@ -109,7 +102,8 @@ private:
         std::array<const SRubPair*, 5> Pairs() const {
             return {&open, &current, &planned, &total, &totalWithRepo};
         }
-        std::array<int, kWrittenCount> columnOf{};  // each part's column, -1 where the table has none
+        // Each part's column, -1 where the table has none.
+        std::array<int, valuation::kWrittenCount> columnOf{};
         // The positions valued at the current price that have a ruble column, in the order above.
         struct SValued {
             int position;
@@ -121,17 +115,41 @@ private:
     // Where a short name of the table was found, as GetInstrumentInfo finds it; kept by the valuation
     // with the instrument's quotes and rows.
     using SResolved = CServerValuation::SInstrumentResolution;
+    // An instrument of the positions, with what a pass found of it and its cost rules.
+    struct SInstrument {
+        std::string shortName;
+        std::uint64_t pass = 0;  // the pass that looked it up
+        const SResolved* resolved = nullptr;
+        const QvModel::CMarket* market = nullptr;  // the model's own record
+        const SQuoteInfo* quote = nullptr;
+        CServerValuation::SCostRule opening, current;
+    };
+    struct STextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    // What passes keep for the next: taken by a pass while it runs, so that a pass started inside it
+    // starts afresh instead of moving what the outer one holds.
+    struct SKept {
+        std::unique_ptr<valuation::CPositionColumns> positions;
+        std::vector<SInstrument> instruments;
+        std::unordered_map<std::string, std::uint32_t, STextHash, std::equal_to<>> instrumentOf;
+        // Looked up again each pass: their valuation types may change between passes.
+        std::vector<std::pair<std::string, const QvModel::CMarket*>> markets;
+    };
     // Null when the table lacks what the valuation needs.
     const SPlan* PlanFor(QvDb2::CTable& table);
     const SResolved& Resolve(const std::string& shortName);
+    // The position's fields from its row, as the pass reads them; throws where reading the row does.
+    void ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept, valuation::SPosition& position);
 
     std::optional<SPlan> m_plan;
     // Tells this calculator's resolutions from those of the calculators before it.
     std::uint64_t m_stamp;
+    std::uint64_t m_pass = 0;
     std::vector<std::string> m_tqMarkets;
     std::vector<std::string> m_portfolioMarkets;
-    // Kept between passes for their storage; the model's own records.
-    std::vector<std::pair<std::string, const QvModel::CMarket*>> m_passMarkets;
+    SKept m_kept;
     CServerValuation::COpeningPositions* m_openings = nullptr;
     // The instruments of a board by security code, as the first search of the board found them.
     std::map<std::string, std::map<std::string, SSecurityInfo>> m_boardInstruments;

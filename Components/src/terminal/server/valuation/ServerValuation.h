@@ -191,7 +191,16 @@ public:
             const SValued* valued = m_positions.Find(key);
             return valued && !IsDoubleEqual(valued->position, openingPosition);
         }
-        void Note(std::int64_t key, double openingPosition) { m_positions[key] = {openingPosition, true}; }
+        void Note(std::int64_t key, double openingPosition) {
+            const SValued noted{openingPosition, true};
+            SValued& valued = m_positions[key];
+            if (valued == noted) return;
+            valued = noted;
+            ++m_version;
+        }
+        // Changes whenever a Note changes what Needs answers: an answer taken at one version holds
+        // while the version and the answer's own arguments stay.
+        std::uint64_t GetVersion() const { return m_version; }
 
     private:
         // Every row of a quote storm asks: one cache line a look-up.
@@ -203,6 +212,7 @@ public:
             }
         };
         QvDb2::CKeyMap<SValued> m_positions;
+        std::uint64_t m_version = 1;
     };
     COpeningPositions& GetOpeningPositions(const std::string& tableName) {
         return m_openingPositions[tableName];
@@ -283,7 +293,7 @@ private:
     // The columns of a quotes table the quote record's fields are read from, -1 for one it lacks.
     struct SQuotePlan {
         const QvDb2::CTable* table = nullptr;
-        int columns = 0;
+        std::uint64_t columnsStamp = 0;
         std::vector<int> indexes;
         std::uint32_t present = 0;  // the fields the table has a column for
     };
@@ -313,7 +323,7 @@ private:
     std::uint64_t m_lastEventSchema = 0;
     SSnapshotTable* m_lastEventColumns = nullptr;
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
-    // The plan of the last quotes table read, with its name: a storm reads one table.
+    // The plan of the last quotes table read: a storm reads one table.
     const std::pair<const std::string, SQuotePlan>* m_lastQuotePlan = nullptr;
     std::set<std::pair<std::string, std::string>> m_reportedFaults;
 };
