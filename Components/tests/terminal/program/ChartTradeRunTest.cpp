@@ -936,7 +936,10 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return (moved = MarkAt(*model, QvGraph::kMarkOrder, level)) != 0; }, 30s))
             << "typed " << typedShown << " for " << typed;
-        EXPECT_EQ(model->FindTradeMark(placed), nullptr);
+        // The old order's mark goes with its cancel's row, which a loaded machine may bring after the
+        // new order's; the price axis settles with it before the new line is clicked.
+        EXPECT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s));
+        Paint(chart->m_hWnd);
 
         run.boxes.clear();
         choose(moved, "Удалить заявку");
