@@ -180,7 +180,7 @@ void CTimeAxis::AddTimes(const TimeValue* times, int count) {
     }
 }
 
-bool CTimeAxis::PlaceInSegment(TimeValue t) {
+bool CTimeAxis::PlaceInAnySegment(TimeValue t) {
     SSegment* segment = const_cast<SSegment*>(m_remembered.segment);
     if (!segment || t < segment->dayStart || t >= segment->dayEnd) {
         const TimeValue key = PeriodStart(t);
@@ -205,10 +205,8 @@ bool CTimeAxis::PlaceInSegment(TimeValue t) {
         m_changedFrom = std::min(m_changedFrom, t);
         return true;
     }
-    if (t <= segment->lastTime) return false;
-    segment->lastTime = t;
-    m_changedFrom = std::min(m_changedFrom, t);
-    return segment->boundsVersion != m_intervalsChanges || t >= segment->ceiledUntil;
+    if (t < segment->lastTime) return false;
+    return ExtendSegment(*segment, t);
 }
 
 void CTimeAxis::Regroup() {

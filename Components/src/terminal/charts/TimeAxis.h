@@ -116,13 +116,6 @@ public:
             SKnownDay& day = m_knownDays.back();
             if (time >= day.last && time < day.end) {
                 day.last = time;
-                auto* segment = const_cast<SSegment*>(m_remembered.segment);
-                if (segment && time >= segment->lastTime && time < segment->dayEnd) {
-                    if (time == segment->lastTime) return false;
-                    segment->lastTime = time;
-                    m_changedFrom = std::min(m_changedFrom, time);
-                    return segment->boundsVersion != m_intervalsChanges || time >= segment->ceiledUntil;
-                }
                 return PlaceInSegment(time);
             }
         }
@@ -203,8 +196,22 @@ private:
     void KnowDay(TimeValue first, TimeValue last);
 
     Segments m_segments;
-    // Whether the segment's bar bounds may have moved.
-    bool PlaceInSegment(TimeValue time);
+    // Whether the segment's bar bounds may have moved. A time at or after the last of the segment met
+    // before, within its day, is settled in line: a live tick's.
+    bool PlaceInSegment(TimeValue time) {
+        auto* segment = const_cast<SSegment*>(m_remembered.segment);
+        if (segment && time >= segment->lastTime && time < segment->dayEnd)
+            return ExtendSegment(*segment, time);
+        return PlaceInAnySegment(time);
+    }
+    bool PlaceInAnySegment(TimeValue time);
+    // The segment's last time moved on to `time`, not before it.
+    bool ExtendSegment(SSegment& segment, TimeValue time) {
+        if (time == segment.lastTime) return false;
+        segment.lastTime = time;
+        m_changedFrom = std::min(m_changedFrom, time);
+        return segment.boundsVersion != m_intervalsChanges || time >= segment.ceiledUntil;
+    }
 
     // Ascending and apart: the days Regroup builds the segments from.
     CGrowingArray<SKnownDay> m_knownDays;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "terminal/foundation/TextHash.h"
 #include "terminal/tables/values/Row.h"
 
 namespace QvDb2 {
@@ -47,12 +48,8 @@ private:
 
     std::int32_t m_nameColumn;
     std::int32_t m_boardColumn = -1;
-    struct SNameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    };
     // A name's boards in order, for a row without a board.
-    std::unordered_map<std::string, std::map<std::string, std::int32_t, std::less<>>, SNameHash,
+    std::unordered_map<std::string, std::map<std::string, std::int32_t, std::less<>>, STextHash,
                        std::equal_to<>>
         m_keys;
     // What every stored quote and quote read looks up: the pairs (name, a zero byte, board) in the

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "terminal/foundation/TextHash.h"
 #include "terminal/tables/ChangeValues.h"
 #include "terminal/tables/IndexKeys.h"
 #include "terminal/tables/StoredRows.h"
@@ -244,11 +245,7 @@ private:
     // The R8 columns but the key's, in order: those with change values.
     std::vector<unsigned> m_realColumns;
     // Hashed: every change that arrives by name looks its columns up here.
-    struct SAcronymHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    std::unordered_map<std::string, std::int32_t, SAcronymHash, std::equal_to<>> m_acronyms;
+    std::unordered_map<std::string, std::int32_t, STextHash, std::equal_to<>> m_acronyms;
     std::int32_t m_txIdColumn = -1;
     std::uint64_t m_columnsStamp;
     std::unique_ptr<CRowSet> m_rowSet;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "terminal/app/model/Records.h"
+#include "terminal/foundation/TextHash.h"
 #include "terminal/server/valuation/PositionColumns.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/values/VarType.h"
@@ -123,10 +124,6 @@ private:
         const QvModel::CMarket* market = nullptr;  // the model's own record
         const SQuoteInfo* quote = nullptr;
         CServerValuation::SCostRule opening, current;
-    };
-    struct STextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
     // What passes keep for the next: taken by a pass while it runs, so that a pass started inside it
     // starts afresh instead of moving what the outer one holds.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "terminal/app/Model.h"
+#include "terminal/foundation/TextHash.h"
 #include "terminal/server/ServerRecords.h"
 #include "terminal/tables/values/KeyMap.h"
 
@@ -307,16 +308,12 @@ private:
     std::map<std::string, double> m_currencyRates;
     std::unique_ptr<CCalcRubPortfolioBase> m_calculator;
     std::map<std::string, COpeningPositions> m_openingPositions;
-    struct SCodeHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
     // Node-based, so an entry stays where it is; entries go only with the whole map.
-    std::unordered_map<std::string, SInstrumentEntry, SCodeHash, std::equal_to<>> m_instruments;
+    std::unordered_map<std::string, SInstrumentEntry, STextHash, std::equal_to<>> m_instruments;
     mutable const std::pair<const std::string, SInstrumentEntry>* m_lastEntry = nullptr;
     // A snapshot of an older generation is out of date: a cleared quotes table empties them all at once.
     std::uint32_t m_quoteGeneration = 1;
-    std::unordered_map<std::string, SSnapshotTable, SCodeHash, std::equal_to<>> m_snapshotTables;
+    std::unordered_map<std::string, SSnapshotTable, STextHash, std::equal_to<>> m_snapshotTables;
     // The table of the last row event, in that schema, whether it has snapshots: a storm's rows come
     // from few tables.
     const QvDb2::CTable* m_lastEventTable = nullptr;
