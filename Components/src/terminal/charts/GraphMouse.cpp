@@ -266,10 +266,13 @@ void CGraph::CancelMouseAction() {
 // ---- selection ----
 
 void CGraph::RefreshSelection() {
-    m_selectedGraphDraw = FindGraphDrawAtMouse();
     m_selectedModelDraw = FindSelectedModelDraw();
     m_selectedMathDraw = FindSelectedMathModelDraw();
     m_selectedTradeInfoDraw = FindSelectedTradeInfoDraw();
+    // What is drawn over the series took the press: the series under it is not selected too, or Delete
+    // would take the series, and the pane with it, for the line the user pointed at.
+    const bool taken = m_selectedModelDraw || m_selectedMathDraw || m_selectedTradeInfoDraw;
+    m_selectedGraphDraw = taken ? nullptr : FindGraphDrawAtMouse();
 }
 
 CGraphDraw* CGraph::FindGraphDrawAtMouse() {

@@ -2,7 +2,10 @@
 // period round trip, and a drawing brought back by Ctrl+Z that Delete takes at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "terminal/chartwindow/GraphConfig.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -52,14 +55,21 @@ TEST(ChartStateRun, AnIndicatorsCaptionKeepsItsParametersThroughAPeriodRoundTrip
     });
 }
 
-// A trend line deleted and brought back by Ctrl+Z is the chart's selection: Delete at once removes it.
+// A trend line across the price series, deleted and brought back by Ctrl+Z, is the chart's selection:
+// Delete at once removes it. A click on the line where it crosses the candles takes the line, and
+// Delete the line alone, not the series under it.
 TEST(ChartStateRun, DeleteRightAfterCtrlZDeletesTheDrawingItBroughtBack) {
     CDemoRun run;
     WithRowChart(run, [](program::CProgram& program, CGraphWindow& chart) {
         const HWND window = chart.m_hWnd;
         ASSERT_TRUE(program.PumpUntil([&] { return HistoryAnswered(chart); }, 20s));
+        Paint(window);
+        const POINT on = SeriesPoint(chart);
+        ASSERT_GE(on.x, 0) << "no series to draw across";
         const RECT plot = chart.GetGraph()->GetZones()[0]->GetPlotRect();
-        const POINT from{plot.left + 30, plot.bottom - 40}, to{plot.right - 60, plot.top + 40};
+        const LONG dx = std::min({LONG{80}, plot.right - 5 - on.x, on.x - plot.left - 5});
+        const LONG dy = std::min({LONG{40}, on.y - plot.top - 5, plot.bottom - 5 - on.y});
+        const POINT from{on.x - dx, on.y + dy}, to{on.x + dx, on.y - dy};
         ASSERT_TRUE(ClickToFocus(program, chart));
         ASSERT_TRUE(ClickChartTool(program, "Тренд"));
         ui_input::Click(window, from);
@@ -71,9 +81,29 @@ TEST(ChartStateRun, DeleteRightAfterCtrlZDeletesTheDrawingItBroughtBack) {
         ASSERT_EQ(ends.size(), 2u);
         InvalidateRect(window, nullptr, FALSE);
         UpdateWindow(window);
-        ui_input::Click(window, POINT{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2});
+        // The point of the line nearest its middle that lies on the series too.
+        QvGraph::CGraph& graph = *chart.GetGraph();
+        POINT press{-1, -1};
+        for (int k = 0; k <= 32 && press.x < 0; ++k)
+            for (const int side : {1, -1}) {
+                const double t = 0.5 + side * k / 64.0;
+                const POINT q{static_cast<LONG>(std::lround(ends[0].x + t * (ends[1].x - ends[0].x))),
+                              static_cast<LONG>(std::lround(ends[0].y + t * (ends[1].y - ends[0].y)))};
+                graph.SetMousePoint(q);
+                if (graph.GetSeriesDrawUnderCursor()) {
+                    press = q;
+                    break;
+                }
+            }
+        ASSERT_GE(press.x, 0) << "the line crosses no candle";
+        const auto& panes = graph.GetZones();
+        const size_t paneCount = panes.size(), series = panes[0]->GetGraphDraws().size();
+        ui_input::Click(window, press);
         ui_input::Key(Qt::Key_Delete);
-        ASSERT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return panes.size() != paneCount || panes[0]->GetModelDraws().empty(); }, 5s));
+        ASSERT_EQ(panes.size(), paneCount) << "the price pane went with the line";
+        EXPECT_EQ(panes[0]->GetGraphDraws().size(), series) << "the series went with the line";
         // What the key met, should it not bring the drawing back: the window it went to, and whether
         // the frame's command states (its hot keys fire only what they enable) had the undo on.
         QWindow* keysTo = ui_input::input_detail::AwaitKeyTarget();
