@@ -55,10 +55,10 @@ TEST(ChartStateRun, AnIndicatorsCaptionKeepsItsParametersThroughAPeriodRoundTrip
     });
 }
 
-// A trend line across the price series, deleted and brought back by Ctrl+Z, is the chart's selection:
-// Delete at once removes it. A click on the line where it crosses the candles takes the line, and
-// Delete the line alone, not the series under it.
-TEST(ChartStateRun, DeleteRightAfterCtrlZDeletesTheDrawingItBroughtBack) {
+// A trend line across the price series is what a click and a right click where it crosses the candles
+// take: Delete and the menu's "Удалить" remove the line alone, not the series under it. Brought back
+// by Ctrl+Z, it is the chart's selection: Delete at once removes it.
+TEST(ChartStateRun, ALineAcrossTheSeriesTakesTheClickAndTheMenuAndCtrlZBringsItBackSelected) {
     CDemoRun run;
     WithRowChart(run, [](program::CProgram& program, CGraphWindow& chart) {
         const HWND window = chart.m_hWnd;
@@ -116,6 +116,17 @@ TEST(ChartStateRun, DeleteRightAfterCtrlZDeletesTheDrawingItBroughtBack) {
             << (chart.GetGraph()->GetUndoStack().IsEmpty() ? "nothing" : "something") << " to undo";
         ui_input::Key(Qt::Key_Delete);
         EXPECT_TRUE(program.PumpUntil([&] { return drawings.empty(); }, 5s)) << "Delete after Ctrl+Z";
+
+        // The menu of a right click there is the line's, whose "Удалить" takes the line alone.
+        ui_input::Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(program.PumpUntil([&] { return drawings.size() == 1; }, 5s)) << "the second Ctrl+Z";
+        Paint(window);
+        std::string why;
+        ASSERT_TRUE(ui_input::RightClickAndChoose(window, press, {"Удалить"}, &why)) << why;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return panes.size() != paneCount || panes[0]->GetModelDraws().empty(); }, 5s));
+        ASSERT_EQ(panes.size(), paneCount);
+        EXPECT_EQ(panes[0]->GetGraphDraws().size(), series);
     });
 }
 

@@ -352,8 +352,8 @@ inline bool OnTemplateManager(program::CProgram& program, CGraphWindow& chart,
         act);
 }
 
-// A point of the mark's line on the price pane as the chart shows it now, off the series (a series
-// takes a click before a mark); (-1, -1) without the mark.
+// A point of the mark's line on the price pane as the chart shows it now, where it crosses the series
+// when it does (the line takes a click there, not the candles under it); (-1, -1) without the mark.
 inline POINT MarkPoint(CGraphWindow& chart, std::int64_t key) {
     Paint(chart.m_hWnd);
     QvGraph::CGraph& graph = *chart.GetGraph();
@@ -365,7 +365,7 @@ inline POINT MarkPoint(CGraphWindow& chart, std::int64_t key) {
         if (y < plot.top || y >= plot.bottom) return POINT{-1, -1};
         for (int x = (plot.left + plot.right) / 2; x > plot.left; x -= 3) {
             graph.SetMousePoint(POINT{x, y});
-            if (!graph.GetSeriesDrawUnderCursor()) return POINT{x, y};
+            if (graph.GetSeriesDrawUnderCursor()) return POINT{x, y};
         }
         return POINT{(plot.left + plot.right) / 2, y};
     }

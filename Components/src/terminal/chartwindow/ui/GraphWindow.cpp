@@ -362,7 +362,7 @@ void CGraphWindow::OnMouseMove(LPARAM lParam) {
     // A series or an indicator pressed on with the pointer is dragged out of the chart once the mouse
     // moved off the press; a drawing or a mark pressed on is the chart's own drag.
     const int distance = GetSystemMetrics(SM_CXDRAG);
-    if (m_buttonDown && (m_selSeries || m_selIndicator) && !m_selDrawing && !m_selTradeItem &&
+    if (m_buttonDown && (m_selSeries || m_selIndicator) &&
         m_graph->GetCursorMode() == QvGraph::kToolPointer &&
         (std::abs(point.x - m_pressPoint.x) > distance || std::abs(point.y - m_pressPoint.y) > distance)) {
         m_buttonDown = false;
@@ -380,10 +380,7 @@ void CGraphWindow::OnLButtonDown(LPARAM lParam) {
     m_graph->SetDragDistance(GetSystemMetrics(SM_CXDRAG));
     m_graph->OnLButtonDown(m_pressPoint);
     m_needRedraw = true;
-    m_selSeries = m_graph->GetSeriesDrawUnderCursor();
-    m_selDrawing = m_graph->GetDrawingUnderCursor();
-    m_selIndicator = m_graph->GetMathModelDrawUnderCursor();
-    m_selTradeItem = m_graph->GetTradeInfoItemUnderCursor();
+    TakeObjectUnderCursor();
     const bool selected = m_selSeries || m_selDrawing || m_selIndicator || m_selTradeItem;
     PostToMainWindow(kChartToolBarStateMessage, 0, selected ? 1 : 0);
     Redraw(true);

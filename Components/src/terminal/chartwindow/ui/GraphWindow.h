@@ -177,6 +177,10 @@ public:
     // The menu of what lies under the chart's last mouse point, in the window's iconed menu; null when
     // there is no chart or the clicked series has no configuration entry. `client`: the click.
     HMENU BuildContextMenu(POINT client);
+    // The one thing the mouse is on, as the chart's press takes it: a drawing, an order's or level's
+    // mark, an indicator, and only then the series they are drawn over. A click, a double click and the
+    // menu act on it alone, never on the series under the line the user pointed at.
+    void TakeObjectUnderCursor();
     // The tool bar's pop-ups: the series styles (119) and the periods (33471); null when absent.
     // They live until the next one is built.
     HMENU BuildGraphTypeMenu();
@@ -503,6 +507,7 @@ private:
     int m_iContextMenuZone = -1;
     // The price at the menu's point, the instrument's ask and bid.
     double m_clickPrices[3] = {0, 0, 0};
+    // What the mouse is on, at most one of them: see TakeObjectUnderCursor.
     QvGraph::CGraphDraw* m_selSeries = nullptr;
     QvGraph::CGraphModelDraw* m_selDrawing = nullptr;
     QvGraph::CMathModelDraw* m_selIndicator = nullptr;

@@ -182,7 +182,7 @@ void CGraphWindow::StartDragFromChart() {
     if (!m_graph) return;
     try {
         QvGraph::CGraphDraw* series = m_selSeries;
-        QvGraph::CMathModelDraw* indicator = series ? nullptr : m_selIndicator;
+        QvGraph::CMathModelDraw* indicator = m_selIndicator;
         if (series && series->GetName() == kDropEquityKey) return;
         if (!series && !indicator) return;
         const auto& zones = m_graph->GetZones();

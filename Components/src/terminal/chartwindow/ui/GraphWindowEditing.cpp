@@ -135,15 +135,16 @@ void CGraphWindow::OnLButtonDblClk(LPARAM lParam) {
     const int zone = m_graph->FindZoneAt(point);
     const bool valid = zone >= 0 && zone < static_cast<int>(m_graphConfig.size());
     if (valid && !PassesMarketFilter(point)) return;
-    QvGraph::CGraphDraw* series = m_graph->GetSeriesDrawUnderCursor();
+    TakeObjectUnderCursor();
+    QvGraph::CGraphDraw* series = m_selSeries;
     if (!series || !valid) {
-        if ((m_selDrawing = m_graph->GetDrawingUnderCursor())) {
+        if (m_selDrawing) {
             SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMenuDrawingSettings, 0), 0);
-        } else if ((m_selIndicator = m_graph->GetMathModelDrawUnderCursor())) {
+        } else if (m_selTradeItem) {
+            SendMarkCommand(kEditSetLevelCommand, *m_selTradeItem);
+        } else if (m_selIndicator) {
             m_iContextMenuZone = zone;
             SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMenuIndicatorSettings, 0), 0);
-        } else if ((m_selTradeItem = m_graph->GetTradeInfoItemUnderCursor())) {
-            SendMarkCommand(kEditSetLevelCommand, *m_selTradeItem);
         } else if (zone >= 0 && !m_isStrategyChart) {
             m_iContextMenuZone = zone;
             SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMenuEditGraph, 0), 0);

@@ -167,12 +167,17 @@ HMENU BuildShownSeriesMenu(
 
 }  // namespace chart_menu
 
+void CGraphWindow::TakeObjectUnderCursor() {
+    m_selDrawing = m_graph->GetDrawingUnderCursor();
+    m_selTradeItem = m_selDrawing ? nullptr : m_graph->GetTradeInfoItemUnderCursor();
+    m_selIndicator = m_selDrawing || m_selTradeItem ? nullptr : m_graph->GetMathModelDrawUnderCursor();
+    m_selSeries =
+        m_selDrawing || m_selTradeItem || m_selIndicator ? nullptr : m_graph->GetSeriesDrawUnderCursor();
+}
+
 HMENU CGraphWindow::BuildContextMenu(POINT client) {
     if (!m_graph) return nullptr;
-    m_selSeries = m_graph->GetSeriesDrawUnderCursor();
-    m_selDrawing = m_graph->GetDrawingUnderCursor();
-    m_selIndicator = m_graph->GetMathModelDrawUnderCursor();
-    m_selTradeItem = m_graph->GetTradeInfoItemUnderCursor();
+    TakeObjectUnderCursor();
     if (m_selTradeItem)
         SetMenuTradeItem(m_selTradeItem->GetIdentifier(), m_selTradeItem->GetModelName());
     else
