@@ -756,6 +756,19 @@ STypedLevel TypeLevel(program::CProgram& program, CGraphWindow& chart, std::uint
     return result;
 }
 
+// The row's I_ORDER_CONDITION as the program holds it, for a failure's message.
+std::string RowCondition(program::CProgram& program, const char* tableName, std::uint64_t key) {
+    QvDb2::CTable* table = program.GetBinding(0)->GetController().GetServerDataSource()->FindTable(tableName);
+    if (!table) return "(no table)";
+    try {
+        CVarType condition(table->GetRow(CVarType(static_cast<long long>(key)))
+                               .GetField(static_cast<unsigned>(table->GetColumnIndex("I_ORDER_CONDITION", -1))));
+        return condition.ChangeType(VT_I8) ? std::to_string(condition.GetInt64()) : "(not a number)";
+    } catch (const Win32::CException&) {
+        return "(no row)";
+    }
+}
+
 // Moves of every kind of mark dragged on its chart: the one question, then the cancel, and the new
 // order or level only once the cancel came back; a refused cancel or a refused new order places
 // nothing and says so.
@@ -841,7 +854,10 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
                     [&] { return MarkAt(*levelModel, level.kind, moved, dragged) != 0; }, 30s);
                 std::string told;
                 for (const std::string& event : Events(program)) told += event + "\n";
-                EXPECT_TRUE(came) << "the new level at " << moved << "; the events:\n" << told;
+                EXPECT_TRUE(came) << "the new level at " << moved << "; the dragged row's condition "
+                                  << RowCondition(program, level.table, dragged) << ", moves waiting "
+                                  << levelChart->GetMarkMover()->GetWaitingCount() << "; the events:\n"
+                                  << told;
                 EXPECT_EQ(run.boxes.size(), 1u) << "the move's question only:\n" << boxes;
                 const std::string removal = std::string("3 ") + level.table + " " + std::to_string(dragged);
                 const std::vector<std::string> removals = RequestsWith(recording, removal + " ");
