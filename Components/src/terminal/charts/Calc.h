@@ -351,7 +351,8 @@ public:
         SVolumeBar& bar = m_bars.back();
         bar.volume += quantity;
         Changed(m_bars.size() - 1);
-        Widen(bar.volume);
+        // The range holds 0 since the first bar.
+        UpdateRange(static_cast<float>(bar.volume));
     }
 
     void AddValue(double value, TimeValue time) override;

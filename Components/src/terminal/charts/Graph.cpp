@@ -282,12 +282,14 @@ bool CGraph::AddModelValue(const std::string& name, TimeValue time, const Values
 bool CGraph::AddModelRow(CGraphModel* model, TimeValue time, std::span<const SRowValue> row) {
     m_drawsStale = true;
     if (!model->IsInRange(time) || !model->AppendRow(time, row)) return false;
-    if (m_timeAxis && !m_timeAxis->AddTime(time)) {
-        // Inside the newest bars the layout stands.
-        m_rangesStale = m_badgesStale = true;
+    if (!m_timeAxis) {
+        UpdateAxisLabels();
         return true;
     }
-    RefitTimeAxis();
+    // Inside the newest bars the layout stands; a new bar moves it at once. The value ranges and
+    // badges follow when an axis is read next.
+    if (m_timeAxis->AddTime(time)) m_timeAxis->Relayout();
+    m_rangesStale = m_badgesStale = true;
     return true;
 }
 

@@ -56,7 +56,6 @@ CCalcFunData* CCalcFunData::FindPartner() const {
 
 void CCalcFunData::AppendRowValue(double value, TimeValue time) {
     AppendTime(time);
-    UpdateMinMax(value);
     m_values.push_back(value);
     for (auto& [consumer, calc] : m_seriesCalcs) calc->Append(value, time);
 }
@@ -81,8 +80,10 @@ CGrowingArray<TimeValue>& CCalcFunData::OwnTimes() {
 void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
     CGrowingArray<TimeValue>& times = OwnTimes();
     times.insert(times.begin() + position, time);
+    SettleRange();
     m_values.insert(m_values.begin() + position, value);
-    UpdateMinMax(value);
+    WidenRangeBy(&value, 1);
+    m_rangedCount = m_values.size();
     for (auto& [consumer, calc] : m_seriesCalcs) calc->Insert(value, time);
 }
 
@@ -109,10 +110,21 @@ void CCalcFunData::InsertBlock(int position, const TimeValue* times, const doubl
 
 void CCalcFunData::InsertBlockValues(int position, const double* values, int count) {
     if (count <= 0) return;
+    SettleRange();
     m_values.insert(m_values.begin() + position, values, values + count);
-    // The block's extremes first, so that the set's range is widened twice, not at every value.
+    WidenRangeBy(values, static_cast<std::size_t>(count));
+    m_rangedCount = m_values.size();
+}
+
+void CCalcFunData::SettleRange() const {
+    WidenRangeBy(m_values.data() + m_rangedCount, m_values.size() - m_rangedCount);
+    m_rangedCount = m_values.size();
+}
+
+void CCalcFunData::WidenRangeBy(const double* values, std::size_t count) const {
+    // The extremes first, so that the range is widened twice, not at every value.
     double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const double v = values[i];
         if (!std::isfinite(v) || (m_skipZeros && v == 0.0)) continue;
         lo = std::min(lo, v);
@@ -176,6 +188,7 @@ void CCalcFunData::RefreshLastValue() {
 
 bool CCalcFunData::GetValueRange(Consumer consumer, double& min, double& max) const {
     if (const CSeriesCalc* calc = FindSeriesCalc(consumer)) return calc->GetValueRange(min, max);
+    SettleRange();
     if (m_rangeEmpty) return false;
     min = m_min;
     max = m_max;

@@ -99,9 +99,6 @@ public:
     void InsertValue(int position, TimeValue time, double value);
     // A history block: the series calculators are not told (loading's end or Recalculate does).
     void InsertBlock(int position, const TimeValue* times, const double* values, int count);
-    void UpdateMinMax(double value) {
-        if (!(m_skipZeros && value == 0.0)) WidenRange(value, m_rangeEmpty, m_min, m_max);
-    }
 
     // A new series calculator for the consumer by the draw's graph type, computed at once.
     void Attach(Consumer consumer, int graphType, int interval, double boxSize, int reversal, int priceType,
@@ -172,6 +169,10 @@ private:
     void ShareTimes(const CCalcFunData& other) { m_times = other.m_times; }
     // InsertBlock's values alone, the times being in the array already.
     void InsertBlockValues(int position, const double* values, int count);
+    // The set's range takes the values appended since it was read (a live tick leaves it alone).
+    void SettleRange() const;
+    // Widens the range by the values' extremes; a value that is no price is left out.
+    void WidenRangeBy(const double* values, std::size_t count) const;
 
     // Whole bars of the consumer's interval around [from, to]: the bar of `from` to two bars past
     // the bar of `to`.
@@ -186,10 +187,12 @@ private:
     std::string m_tableName;
     bool m_skipZeros;
     bool m_lastPrice = false;
-    bool m_rangeEmpty = true;
+    mutable bool m_rangeEmpty = true;
     bool m_live = false;
-    double m_min = 0.0;
-    double m_max = 0.0;
+    mutable double m_min = 0.0;
+    mutable double m_max = 0.0;
+    // The values before it are in [m_min, m_max].
+    mutable std::size_t m_rangedCount = 0;
     double m_changePercent = -101.0;
     CGraphModel* m_model;
     CGraph* m_chart;

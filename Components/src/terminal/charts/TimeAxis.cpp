@@ -254,6 +254,11 @@ TimeValue CTimeAxis::GetLastTime() const {
 // ---- time axis: layout and view ----
 
 void CTimeAxis::Recalculate() {
+    Relayout();
+    if (m_chart) m_chart->SetTimeRange(m_leftTime, m_rightTime);
+}
+
+void CTimeAxis::Relayout() {
     m_remembered.segment = nullptr;
     // From the segment before the one of the earliest change (which may have held the margin) on;
     // all of them after other bar intervals.
@@ -298,12 +303,15 @@ void CTimeAxis::Recalculate() {
         m_rightEdge = total;
         m_rightTime = AxisSecondsToTime(total);
     }
-    SetView(m_viewWidth, m_rightEdge);
-    const int width = m_rect.right - m_rect.left;
-    m_scale = width > 0 ? static_cast<double>(m_viewWidth) / width : 1.0;
+    PlaceView(m_viewWidth, m_rightEdge);
 }
 
 void CTimeAxis::SetView(std::int64_t w, std::int64_t r, int) {
+    PlaceView(w, r);
+    if (m_chart) m_chart->SetTimeRange(m_leftTime, m_rightTime);
+}
+
+void CTimeAxis::PlaceView(std::int64_t w, std::int64_t r) {
     m_rightEdge = r;
     m_viewWidth = std::max<std::int64_t>(std::min(w, m_total), 3);
     m_rightEdge = std::max(std::min(m_rightEdge, m_total), m_viewWidth);
@@ -311,7 +319,6 @@ void CTimeAxis::SetView(std::int64_t w, std::int64_t r, int) {
     m_rightTime = AxisSecondsToTime(m_rightEdge);
     const int width = m_rect.right - m_rect.left;
     m_scale = width > 0 ? static_cast<double>(m_viewWidth) / width : 1.0;
-    if (m_chart) m_chart->SetTimeRange(m_leftTime, m_rightTime);
 }
 
 int CTimeAxis::GetHeight() const { return 2 * MeasureDigit(nullptr).cy + m_tickLength + 3; }

@@ -127,7 +127,10 @@ public:
     void Regroup();
     const Segments& GetSegments() const { return m_segments; }
 
+    // Lays the axis out and hands the chart the visible time range.
     void Recalculate() override;
+    // Recalculate without the chart's value ranges, for whoever collects them later.
+    void Relayout();
     std::int64_t GetViewWidth() const override { return m_viewWidth; }
     // Clamps the width to [3, total] and the right edge to [width, total].
     void SetView(std::int64_t viewWidth, std::int64_t rightEdge, int ignored = 0);
@@ -190,6 +193,8 @@ private:
         TimeValue last = 0;
     };
 
+    // SetView without the chart's value ranges.
+    void PlaceView(std::int64_t viewWidth, std::int64_t rightEdge);
     // AddTime for a time that is not the newest of the newest day.
     bool AddTimeOutside(TimeValue time);
     // Notes [first, last], times of one local day; the day's entry is made when it has none.

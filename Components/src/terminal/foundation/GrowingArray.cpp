@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace growing_array {
@@ -10,10 +11,12 @@ namespace {
 
 bool Mapped(std::size_t room) { return room >= kMappedFrom; }
 
-std::size_t MappedLength(std::size_t room) {
+std::size_t PageSize() {
     static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return (room + page - 1) / page * page;
+    return page;
 }
+
+std::size_t MappedLength(std::size_t room) { return (room + PageSize() - 1) / PageSize() * PageSize(); }
 
 }  // namespace
 
@@ -43,6 +46,15 @@ void Release(void* block, std::size_t room) {
         munmap(block, MappedLength(room));
     else
         std::free(block);
+}
+
+std::size_t Ready(void* block, std::size_t room, std::size_t used, std::size_t needed) {
+    if (!Mapped(room)) return room;
+    const std::size_t from = used / PageSize() * PageSize();
+    const std::size_t length = std::min(kReadyStretch, MappedLength(room) - from);
+    // Without the call (kernels before 5.14) the pages fault in one by one as before.
+    madvise(static_cast<char*>(block) + from, length, MADV_POPULATE_WRITE);
+    return std::max(needed, std::min(room, from + length));
 }
 
 }  // namespace growing_array

@@ -2,7 +2,8 @@
 // A contiguous array of plain values for series that only grow, read as a vector is (one pointer and
 // a size). Past a few pages its room is mapped memory that grows by remapping, so the values already
 // stored are never copied and never touched again as it doubles; below that it is an ordinary heap
-// block.
+// block. Values appended one by one find their mapped pages made ready a stretch at a time, one
+// call to the kernel instead of a page fault a page.
 
 #include <algorithm>
 #include <cstddef>
@@ -22,6 +23,11 @@ constexpr std::size_t kMappedFrom = 64 * 1024;
 // `oldRoom` was); throws std::bad_alloc when the memory cannot be had.
 void* Resize(void* block, std::size_t oldRoom, std::size_t used, std::size_t room);
 void Release(void* block, std::size_t room);
+// Bytes of the block's `room` that can be written without a page fault, at least `needed`: all of a
+// heap block; of mapped memory the stretch of kReadyStretch from the page holding byte `used` on,
+// which it makes ready (at worst a stall of that many pages' faults, some 50 us on a virtual machine).
+constexpr std::size_t kReadyStretch = 64 * 1024;
+std::size_t Ready(void* block, std::size_t room, std::size_t used, std::size_t needed);
 
 }  // namespace growing_array
 
@@ -55,6 +61,7 @@ public:
         std::swap(m_data, other.m_data);
         std::swap(m_size, other.m_size);
         std::swap(m_capacity, other.m_capacity);
+        std::swap(m_ready, other.m_ready);
     }
 
     std::size_t size() const { return m_size; }
@@ -78,7 +85,7 @@ public:
     }
     void clear() { m_size = 0; }
     void push_back(const T& value) {
-        if (m_size == m_capacity) Regrow(m_size + 1);
+        if (m_size >= m_ready) Prepare();
         m_data[m_size++] = value;
     }
     // Drops the values from `first` on.
@@ -110,8 +117,17 @@ private:
             growing_array::Resize(m_data, m_capacity * sizeof(T), m_size * sizeof(T), room * sizeof(T)));
         m_capacity = room;
     }
+    // Room for one more value, and the stretch after it ready.
+    void Prepare() {
+        if (m_size == m_capacity) Regrow(m_size + 1);
+        m_ready = growing_array::Ready(m_data, m_capacity * sizeof(T), m_size * sizeof(T),
+                                       (m_size + 1) * sizeof(T)) /
+                  sizeof(T);
+    }
 
     T* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
+    // push_back writes below this count without asking the kernel: no more than m_capacity.
+    std::size_t m_ready = 0;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/charts/ChartTestSupport.h"
@@ -285,6 +286,31 @@ TEST_F(GraphModelTest, ASetsOwnRangeLeavesOutValuesThatAreNoNumber) {
     ASSERT_TRUE(bid.GetValueRangeIn(nullptr, 0, 15, min, max));  // with the point after it
     EXPECT_EQ(min, 5.0);
     EXPECT_EQ(max, 5.0);
+}
+
+// Live values reach the set's own range when it is read, also when an older value or a block went
+// in between the append and the read.
+TEST_F(GraphModelTest, ASetsOwnRangeHoldsEveryValueWhenRead) {
+    CCalcFunData& bid = Set(kBid);
+    const auto range = [&] {
+        double min = -1, max = -1;
+        EXPECT_TRUE(bid.GetValueRange(nullptr, min, max));
+        return std::pair{min, max};
+    };
+    bid.AppendValue(5.0, 10);
+    bid.AppendValue(7.0, 20);
+    EXPECT_EQ(range(), (std::pair{5.0, 7.0}));
+    bid.AppendValue(9.0, 30);
+    bid.InsertValue(0, 5, 6.0);
+    EXPECT_EQ(range(), (std::pair{5.0, 9.0}));
+    bid.AppendValue(3.0, 40);
+    const TimeValue times[] = {50, 60};
+    const double values[] = {0.0, 12.0};  // a zero is no price
+    bid.InsertBlock(5, times, values, 2);
+    EXPECT_EQ(range(), (std::pair{3.0, 12.0}));
+    bid.AppendValue(1.0, 70);
+    bid.AppendValue(0.0, 80);
+    EXPECT_EQ(range(), (std::pair{1.0, 12.0}));
 }
 
 TEST_F(GraphModelTest, RequestTimesOnlyMoveOutward) {

@@ -25,6 +25,29 @@ TEST(GrowingArrayTest, KeepsValuesThroughEveryGrowth) {
     }
 }
 
+// Values pushed after a block, a swap or a move land in room the array owns: a heap block's end is
+// where the sanitizers see a write past it.
+TEST(GrowingArrayTest, PushesAfterBlocksSwapsAndMovesStayInTheirRoom) {
+    CGrowingArray<double> large, small;
+    std::vector<double> expectLarge(growing_array::kMappedFrom / 8 * 3, 2.5), expectSmall = {1};
+    large.insert(large.end(), expectLarge.data(), expectLarge.data() + expectLarge.size());
+    const auto push = [](CGrowingArray<double>& values, std::vector<double>& expected, double v) {
+        values.push_back(v);
+        expected.push_back(v);
+    };
+    for (int i = 0; i < 5000; ++i) push(large, expectLarge, i);
+    small.push_back(1);
+    large.swap(small);
+    for (int i = 0; i < 100; ++i) {
+        push(large, expectSmall, -i);
+        push(small, expectLarge, i);
+    }
+    CGrowingArray<double> moved = std::move(small);
+    for (int i = 0; i < 70000; ++i) push(moved, expectLarge, i);
+    EXPECT_EQ(large, expectSmall);
+    EXPECT_EQ(moved, expectLarge);
+}
+
 TEST(GrowingArrayTest, InsertsBlocksAndValuesInPlace) {
     CGrowingArray<double> values;
     const std::vector<double> tail = {8, 9};
