@@ -135,11 +135,13 @@ private:
     void LeaveDense();
     unsigned char* NewPage();
 
-    // UpdateRow's merge of the usual change: numbers and inline texts into a row of them, the old
-    // row as wide as the stored one, none of whose fields own a text; the values are copied as they
-    // lie, as their assignments would copy them, and the fields of rows the merge left so are not
-    // looked at again. False, the stored row unchanged, for any other change.
-    [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow);
+    // UpdateRow's merge of the usual change: numbers and inline texts into a row of them whose
+    // `width` fields are `to`, its slot's, the old row as wide, none of whose fields own a text; the
+    // values are copied as they lie, as their assignments would copy them, and the fields of rows
+    // the merge left so are not looked at again. False, the stored row unchanged, for any other
+    // change.
+    [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width,
+                                                      const CRow& change, CRow* oldRow);
     // UpdateRow's merge of any change, with what can fail (the index check, the texts' copies)
     // before the stored row changes.
     [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, CRow* oldRow);
@@ -177,11 +179,10 @@ private:
     std::vector<SSlot*> m_free;
 };
 
-inline bool CRowSet::MergeAsTheyLie(CRow& stored, const CRow& change, CRow* oldRow) {
-    const unsigned width = stored.m_count;
+inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, const CRow& change,
+                                    CRow* oldRow) {
     const unsigned count = change.m_count;
     if (count > width) return false;
-    CVarType* to = stored.m_fields;
     const CVarType* from = change.m_fields;
     if (!oldRow) {
         for (unsigned i = 1; i < count; ++i)
@@ -225,10 +226,14 @@ inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedR
     CRow* found = FindRow(key);
     if (!found) return false;
     CRow& stored = *found;
-    // The fields' address is read from the row's header: without this their line (the slot's
-    // last) would be loaded only once the header's had come.
+    // The slot's last line, asked for beside the header's that the look-up loads.
     __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
-    if (!MergeAsTheyLie(stored, row, oldRow)) Merge(stored, row, oldRow);
+    // A row in its slot's fields: their address and number are the slot's, so the merge's loads and
+    // stores do not wait for the row's header. Stores whose address waited for it held back every
+    // later load, the next change's look-up among them.
+    CVarType* const fields = SlotOf(found)->Fields();
+    const bool inSlot = stored.m_fields == fields && stored.m_count == m_stride;
+    if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, oldRow)) Merge(stored, row, oldRow);
     if (storedRow) *storedRow = &stored;
     return true;
 }

@@ -454,4 +454,58 @@ TEST_F(RowSetTest, StoredRowsCopyMoveAndTakeRowsOfOtherWidths) {
     EXPECT_EQ(rows.GetRowCount(), 0u);
 }
 
+// A change of numbers reaches the row's own fields whatever width the row has: in its slot,
+// narrower than the slot, wider (fields of its own), and the slot's width again in fields of its
+// own. The old row takes the row's width and values, and a field beyond the row throws "Invalid set
+// field index." before any change.
+TEST_F(RowSetTest, ChangesReachTheFieldsOfRowsOfEveryWidth) {
+    const auto row = [](std::vector<int> values) {
+        CRow made(static_cast<int>(values.size()));
+        for (unsigned i = 0; i < values.size(); ++i) made.SetField(i, CVarType(values[i]));
+        return made;
+    };
+    const struct {
+        const char* name;
+        std::vector<int> before;
+        bool ownFieldsOfTheSlotsWidth;
+    } cases[] = {{"in its slot", {1, 10, 11}, false},
+                 {"narrower", {2, 20}, false},
+                 {"wider", {3, 30, 31, 32, 33}, false},
+                 {"the slot's width in fields of its own", {4, 40, 41}, true}};
+    // The first row gives the slots their width, 3.
+    for (const auto& c : cases) {
+        if (!c.ownFieldsOfTheSlotsWidth) {
+            ASSERT_TRUE(rows.AddRow(row(c.before)));
+            continue;
+        }
+        std::vector<int> longer = c.before;
+        longer.push_back(0);
+        ASSERT_TRUE(rows.AddRow(row(longer)));
+        *rows.FindRow(c.before[0]) = row(c.before);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int key = c.before[0];
+        const unsigned width = static_cast<unsigned>(c.before.size());
+        CRow old(3);
+        CRow* stored = nullptr;
+        ASSERT_TRUE(rows.UpdateRow(row({key, 7}), &stored, &old));
+        ASSERT_EQ(stored, rows.FindRow(key));
+        ASSERT_EQ(stored->GetFieldCount(), width);
+        ASSERT_EQ(old.GetFieldCount(), width);
+        for (unsigned i = 0; i < width; ++i) {
+            EXPECT_EQ(old.GetField(i).GetLong(), c.before[i]) << i;
+            EXPECT_EQ(stored->GetField(i).GetLong(), i == 1 ? 7 : c.before[i]) << i;
+        }
+        if (width < 3) {
+            EXPECT_THROW(rows.UpdateRow(row({key, 8, 9})), Win32::CException);
+            EXPECT_EQ(stored->GetField(1).GetLong(), 7);
+        } else {
+            ASSERT_TRUE(rows.UpdateRow(row({key, 8, 9})));
+            EXPECT_EQ(stored->GetField(1).GetLong(), 8);
+            EXPECT_EQ(stored->GetField(2).GetLong(), 9);
+        }
+    }
+}
+
 }  // namespace
