@@ -240,8 +240,12 @@ COrderBookViewEx* OpenPositionBook(program::CProgram& program) {
 }
 
 TEST(OrderBookPanelsRun, ReverseAndCloseSendOneMarketOrderAClickForThePositionInLots) {
-    // A slow server's answer keeps the order pending while the user clicks again.
-    CDemoRun run(DemoMarket({"--book-depth", "5", "--answer-delay", "3000"}));
+    // A slow server's answer keeps the order pending while the user clicks again. The quotes stand
+    // still: the walk's depths of the best bid and offer, from a single lot, would leave part of a
+    // market order of six lots resting, and the position short of where the fills take it.
+    std::vector<std::string> market = DemoMarket({"--book-depth", "5", "--answer-delay", "3000"});
+    market[std::find(market.begin(), market.end(), "--rate") - market.begin() + 1] = "0";
+    CDemoRun run(market);
     BindBookKeys();
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenPositionBook(program);
