@@ -251,9 +251,17 @@ public:
     void ResetScroll() { ResetRightMargin(); }
     // What lies under the last mouse point, as the chart window reads it after a press.
     CGraphDraw* GetSeriesDrawUnderCursor() { return FindGraphDrawAtMouse(); }
-    CGraphModelDraw* GetDrawingUnderCursor() { return m_zones.empty() ? nullptr : FindSelectedModelDraw(); }
-    CMathModelDraw* GetMathModelDrawUnderCursor() { return FindSelectedMathModelDraw(); }
     CTradeInfoDraw* GetTradeInfoItemUnderCursor() { return FindSelectedTradeInfoDraw(); }
+    // The one thing a press at the last mouse point takes: a drawing, an order's or level's mark, an
+    // indicator, and only then the series they are drawn over. A click, a double click, Delete and
+    // the menu act on it alone, never on the series under the line the user pointed at.
+    struct STaken {
+        CGraphModelDraw* drawing = nullptr;
+        CTradeInfoDraw* tradeItem = nullptr;
+        CMathModelDraw* indicator = nullptr;
+        CGraphDraw* series = nullptr;
+    };
+    STaken TakenUnderCursor();
     void CancelMouseOperation() { CancelMouseAction(); }
     CGraphDraw* GetSelectedSeriesDraw() const { return GetSelectedGraphDraw(); }
     CGraphModelDraw* GetSelectedGraphModelDraw() const { return GetSelectedModelDraw(); }

@@ -265,14 +265,21 @@ void CGraph::CancelMouseAction() {
 
 // ---- selection ----
 
+CGraph::STaken CGraph::TakenUnderCursor() {
+    STaken taken;
+    if ((taken.drawing = FindSelectedModelDraw())) return taken;
+    if ((taken.tradeItem = FindSelectedTradeInfoDraw())) return taken;
+    if ((taken.indicator = FindSelectedMathModelDraw())) return taken;
+    taken.series = FindGraphDrawAtMouse();
+    return taken;
+}
+
 void CGraph::RefreshSelection() {
-    m_selectedModelDraw = FindSelectedModelDraw();
-    m_selectedMathDraw = FindSelectedMathModelDraw();
-    m_selectedTradeInfoDraw = FindSelectedTradeInfoDraw();
-    // What is drawn over the series took the press: the series under it is not selected too, or Delete
-    // would take the series, and the pane with it, for the line the user pointed at.
-    const bool taken = m_selectedModelDraw || m_selectedMathDraw || m_selectedTradeInfoDraw;
-    m_selectedGraphDraw = taken ? nullptr : FindGraphDrawAtMouse();
+    const STaken taken = TakenUnderCursor();
+    m_selectedModelDraw = taken.drawing;
+    m_selectedTradeInfoDraw = taken.tradeItem;
+    m_selectedMathDraw = taken.indicator;
+    m_selectedGraphDraw = taken.series;
 }
 
 CGraphDraw* CGraph::FindGraphDrawAtMouse() {

@@ -177,9 +177,7 @@ public:
     // The menu of what lies under the chart's last mouse point, in the window's iconed menu; null when
     // there is no chart or the clicked series has no configuration entry. `client`: the click.
     HMENU BuildContextMenu(POINT client);
-    // The one thing the mouse is on, as the chart's press takes it: a drawing, an order's or level's
-    // mark, an indicator, and only then the series they are drawn over. A click, a double click and the
-    // menu act on it alone, never on the series under the line the user pointed at.
+    // The one thing the mouse is on, as the chart's press takes it (CGraph::TakenUnderCursor).
     void TakeObjectUnderCursor();
     // The tool bar's pop-ups: the series styles (119) and the periods (33471); null when absent.
     // They live until the next one is built.

@@ -168,11 +168,11 @@ HMENU BuildShownSeriesMenu(
 }  // namespace chart_menu
 
 void CGraphWindow::TakeObjectUnderCursor() {
-    m_selDrawing = m_graph->GetDrawingUnderCursor();
-    m_selTradeItem = m_selDrawing ? nullptr : m_graph->GetTradeInfoItemUnderCursor();
-    m_selIndicator = m_selDrawing || m_selTradeItem ? nullptr : m_graph->GetMathModelDrawUnderCursor();
-    m_selSeries =
-        m_selDrawing || m_selTradeItem || m_selIndicator ? nullptr : m_graph->GetSeriesDrawUnderCursor();
+    const QvGraph::CGraph::STaken taken = m_graph->TakenUnderCursor();
+    m_selDrawing = taken.drawing;
+    m_selTradeItem = taken.tradeItem;
+    m_selIndicator = taken.indicator;
+    m_selSeries = taken.series;
 }
 
 HMENU CGraphWindow::BuildContextMenu(POINT client) {
