@@ -603,9 +603,13 @@ protected:
 
     static int Slot(EServerService slot) { return static_cast<int>(slot); }
     int ParameterNumber(const char* name) const;
-    // Each stage of a row event on its own: a failure is logged and the next stage still runs.
+    // Each stage of a row event on its own: a failure is logged as the event's stage and the next
+    // stage still runs.
     template <class F>
-    void RunStage(const char* stage, const QvDb2::CTable& table, F&& run);
+    void RunStage(const char* event, const char* stage, const QvDb2::CTable& table, F&& run);
+    // The stages of a row added or changed.
+    void OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                     const QvDb2::CRow& oldRow, int change);
     // ChooseTableHandler of the table's name, kept for the table of the last row event.
     ETableHandler HandlerOf(const QvDb2::CTable& table) const;
     void ReportFailure(const std::string& where, const std::string& message);

@@ -52,7 +52,7 @@ std::string Text(const QvDb2::CTable& table, const QvDb2::CRow& row, const char*
 }  // namespace
 
 template <class F>
-void CServerController::RunStage(const char* stage, const QvDb2::CTable& table, F&& run) {
+void CServerController::RunStage(const char* event, const char* stage, const QvDb2::CTable& table, F&& run) {
     std::string failure;
     try {
         run();
@@ -60,48 +60,51 @@ void CServerController::RunStage(const char* stage, const QvDb2::CTable& table, 
     } catch (...) {
         failure = Win32::CurrentExceptionText("unknown exception");
     }
-    ReportFailure(std::string("CServerController::") + stage, table.GetName() + ": " + failure);
+    ReportFailure(std::string("CServerController::") + event + " " + stage, table.GetName() + ": " + failure);
 }
 
 // ---- the four events ----
 
 void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    m_valuation->OnQuoteRow(table, row);
-    RunStage("OnRowAdded handler", table, [&] { ProcessRowChange(table, row, row, kRowAdded); });
-    RunStage("OnRowAdded consumers", table, [&] { DoUpdate(table, row, row, false); });
-    RunStage("OnRowAdded answer", table, [&] { TakeRowAnswer(table, row, true); });
-    RunStage("OnRowAdded export", table, [&] {
-        if (m_exportDB) m_exportDB->OnRowsChanged(table.GetName(), row, true);
-    });
+    OnRowStored("OnRowAdded", table, row, row, kRowAdded);
 }
 
 void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                      const QvDb2::CRow& oldRow) {
+    OnRowStored("OnRowChanged", table, newRow, oldRow, kRowChanged);
+}
+
+void CServerController::OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                    const QvDb2::CRow& oldRow, int change) {
+    const bool added = change == kRowAdded;
     m_valuation->OnQuoteRow(table, newRow);
-    RunStage("OnRowChanged handler", table, [&] { ProcessRowChange(table, newRow, oldRow, kRowChanged); });
-    RunStage("OnRowChanged consumers", table, [&] { DoUpdate(table, newRow, oldRow, true); });
-    RunStage("OnRowChanged answer", table, [&] { TakeRowAnswer(table, newRow, false); });
-    RunStage("OnRowChanged export", table, [&] {
-        if (m_exportDB) m_exportDB->OnRowsChanged(table.GetName(), newRow, false);
-    });
+    // A storm's rows are of tables without a handler, an export or an editor waiting: those stages are
+    // passed over, each asked in a few instructions.
+    if (HandlerOf(table) != ETableHandler::None)
+        RunStage(event, "handler", table, [&] { ProcessRowChange(table, newRow, oldRow, change); });
+    RunStage(event, "consumers", table, [&] { DoUpdate(table, newRow, oldRow, !added); });
+    if (m_rowAnswer.IsPending())
+        RunStage(event, "answer", table, [&] { TakeRowAnswer(table, newRow, added); });
+    if (m_exportDB)
+        RunStage(event, "export", table, [&] { m_exportDB->OnRowsChanged(table.GetName(), newRow, added); });
 }
 
 void CServerController::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {
     m_valuation->OnQuoteRow(table, row);
-    RunStage("OnRowDeleted handler", table, [&] { ProcessRowDelete(table, row); });
-    RunStage("OnRowDeleted consumers", table, [&] { NotifyRowDeleted(table, row); });
-    RunStage("OnRowDeleted answer", table, [&] {
+    RunStage("OnRowDeleted", "handler", table, [&] { ProcessRowDelete(table, row); });
+    RunStage("OnRowDeleted", "consumers", table, [&] { NotifyRowDeleted(table, row); });
+    RunStage("OnRowDeleted", "answer", table, [&] {
         if (m_rowAnswer.TakeDeleted(table, row))
             m_host->NotifyRowAnswer(m_index, table.GetName(), row.GetField(0).GetInt64(), &row, {});
     });
-    RunStage("OnRowDeleted export", table, [&] {
+    RunStage("OnRowDeleted", "export", table, [&] {
         if (m_exportDB) m_exportDB->OnRowDeleted(table.GetName(), row.GetField(0).GetInt64());
     });
 }
 
 void CServerController::OnTableCleared(QvDb2::CTable& table) {
     m_valuation->OnQuotesCleared(table);
-    RunStage("OnTableCleared handler", table, [&] {
+    RunStage("OnTableCleared", "handler", table, [&] {
         const std::string& name = table.GetName();
         CServerDataSource* dataSource = GetServerDataSource();
         if (dataSource && name.find("PORTFOLIO") != std::string::npos) {
@@ -117,8 +120,8 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
             m_valuation->ClearMoneyRowKeys();
         }
     });
-    RunStage("OnTableCleared consumers", table, [&] { NotifyTableCleared(table); });
-    RunStage("OnTableCleared export", table, [&] {
+    RunStage("OnTableCleared", "consumers", table, [&] { NotifyTableCleared(table); });
+    RunStage("OnTableCleared", "export", table, [&] {
         if (m_exportDB) m_exportDB->OnTableCleared(table.GetName());
     });
 }

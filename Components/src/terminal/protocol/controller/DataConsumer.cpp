@@ -121,6 +121,7 @@ void CDataConsumerSupport::Register(CDataConsumer* consumer) {
     if (m_consumers.insert(consumer).second) {
         m_snapshot.reset();
         ++m_version;
+        m_changes.fetch_add(1, std::memory_order_release);
     }
 }
 
@@ -129,6 +130,7 @@ void CDataConsumerSupport::Unregister(CDataConsumer* consumer) {
     if (m_consumers.erase(consumer) > 0) {
         m_snapshot.reset();
         ++m_version;
+        m_changes.fetch_add(1, std::memory_order_release);
     }
 }
 
@@ -151,6 +153,7 @@ bool CDataConsumerSupport::StillRegistered(CDataConsumer* consumer, std::uint64_
 void CDataConsumerSupport::TablesChanged() {
     Win32::CLock lock(m_lock);
     ++m_tablesVersion;
+    m_changes.fetch_add(1, std::memory_order_release);
 }
 
 bool CDataConsumerSupport::ReceiversKept(std::uint64_t generation, const Snapshot& consumers) const {
@@ -176,15 +179,23 @@ CDataConsumerSupport::Positions CDataConsumerSupport::Receivers(const QvDb2::CTa
 
 template <class F>
 bool CDataConsumerSupport::ForEachReceiver(const QvDb2::CTable& table, F&& visit) const {
+    // The rows of most tables, quotes among them, reach no consumer: that is known once per table,
+    // not per row, while no consumer comes, goes or changes its tables.
+    if (&table == m_quietTable && table.GetColumnsStamp() == m_quietColumns &&
+        m_changes.load(std::memory_order_acquire) == m_quietChanges)
+        return false;
     const std::uint64_t generation = GetTableGeneration(table);
     Win32::CLock lock(m_lock);
-    // The rows of most tables, quotes among them, reach no consumer: that is known without the
-    // snapshot's and the places' counts going up and down for each row.
-    if (m_snapshot && ReceiversKept(generation, m_snapshot) && m_receivers->empty()) return false;
     const Snapshot consumers = TakeSnapshot();
     const std::uint64_t version = m_version;
     const std::uint64_t tables = m_tablesVersion;
     const Positions receivers = Receivers(table, generation, consumers);
+    if (receivers && receivers->empty()) {
+        m_quietTable = &table;
+        m_quietColumns = table.GetColumnsStamp();
+        m_quietChanges = m_changes.load(std::memory_order_relaxed);
+        return false;
+    }
     std::size_t next = 0;  // the first place not looked at yet
     if (receivers) {
         for (const std::uint32_t at : *receivers) {

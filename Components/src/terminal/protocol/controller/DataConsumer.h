@@ -2,6 +2,7 @@
 // The consumers of a server controller's tables and their registry. Every notification arrives on the
 // GUI thread; a pass walks the consumers in registry order under the registry's lock.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -161,6 +162,14 @@ private:
     mutable std::uint64_t m_receiversOf = 0;
     mutable std::uint64_t m_receiversTables = 0;
     mutable Positions m_receivers;
+    // Counts the changes of the consumers and of their tables, each made under the lock.
+    std::atomic<std::uint64_t> m_changes{0};
+    // The table last found to reach no consumer, by its address and columns stamp (which no other
+    // table is given), and the count of changes then: while the count stays, its rows are answered
+    // without the lock. Written by passes only, which run on the GUI thread.
+    mutable const QvDb2::CTable* m_quietTable = nullptr;
+    mutable std::uint64_t m_quietColumns = 0;
+    mutable std::uint64_t m_quietChanges = 0;
 };
 
 }  // namespace QvController

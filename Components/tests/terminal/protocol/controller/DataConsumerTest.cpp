@@ -124,7 +124,13 @@ TEST_F(ConsumerRegistry, TheOneTableCacheFollowsAddAndRemoveAndTheTablesIdentity
     QvController::AssignTableGeneration(*y);
     support.DoUpdate(*y, Row(6), Row(6), false);
     y->~CTable();
-    EXPECT_EQ(consumer.Take(), Events{"update X 5 new"});
+    // Y reached no one; the X made where it stood does.
+    x = new (storage) QvDb2::CTable(nullptr, "X", "", -1, true, false);
+    x->SetColumns(&key, 1);
+    QvController::AssignTableGeneration(*x);
+    support.DoUpdate(*x, Row(7), Row(7), false);
+    x->~CTable();
+    EXPECT_EQ(consumer.Take(), (Events{"update X 5 new", "update X 7 new"}));
 }
 
 TEST_F(ConsumerRegistry, RowsAlternatingBetweenTablesReachEachTablesConsumersAsTheyComeAndGo) {
