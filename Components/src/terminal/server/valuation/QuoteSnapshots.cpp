@@ -327,14 +327,13 @@ bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const s
 
 void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
     if (m_snapshotTables.empty()) return;
-    // A table of another schema may stand where the last one stood.
-    const CServerDataSource* dataSource = GetDataSource();
-    const std::uint64_t schema = dataSource ? dataSource->GetSchemaVersion() : 0;
-    if (&table != m_lastEventTable || schema != m_lastEventSchema) {
+    // No other table is given the table's columns stamp: a table that stands where the last one stood
+    // is found anew. The table's snapshot columns are looked up once per table, not per row.
+    if (&table != m_lastEventTable || table.GetColumnsStamp() != m_lastEventColumnsStamp) {
         const auto kept = m_snapshotTables.find(BaseTableName(table.GetName()));
         m_lastEventColumns = kept == m_snapshotTables.end() ? nullptr : &kept->second;
         m_lastEventTable = &table;
-        m_lastEventSchema = schema;
+        m_lastEventColumnsStamp = table.GetColumnsStamp();
     }
     if (!m_lastEventColumns) return;
     const SSnapshotTable& columns = *m_lastEventColumns;

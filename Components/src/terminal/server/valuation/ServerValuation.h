@@ -314,10 +314,10 @@ private:
     // A snapshot of an older generation is out of date: a cleared quotes table empties them all at once.
     std::uint32_t m_quoteGeneration = 1;
     std::unordered_map<std::string, SSnapshotTable, STextHash, std::equal_to<>> m_snapshotTables;
-    // The table of the last row event, in that schema, whether it has snapshots: a storm's rows come
-    // from few tables.
+    // The table of the last row event, by its address and columns stamp, whether it has snapshots: a
+    // storm's rows come from few tables.
     const QvDb2::CTable* m_lastEventTable = nullptr;
-    std::uint64_t m_lastEventSchema = 0;
+    std::uint64_t m_lastEventColumnsStamp = 0;
     SSnapshotTable* m_lastEventColumns = nullptr;
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
     // The plan of the last quotes table read: a storm reads one table.
