@@ -255,6 +255,45 @@ TEST_F(QuoteSnapshots, ARowEventOutdatesTheSnapshotOfItsOwnCodeWhicheverRowTheIn
     EXPECT_EQ(quote.last, 1.75);
 }
 
+TEST_F(QuoteSnapshots, ARowEventTellsItsCodeFromOneThatDiffersInOneCharacter) {
+    QvController::CBaseDataSrc& dataSource = *bench.controller->GetDataSource();
+    QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
+    const auto store = [&](const char* name, double last, bool notify) {
+        dataSource.StoreNewRow(
+            quotes,
+            server_test::MakeRow(
+                quotes, 0,
+                {{"I_NAME", CVarType(name)}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(last)}}),
+            false, notify);
+    };
+    const auto cachedLast = [&](const char* name) {
+        SQuoteInfo cached;
+        return Valuation().GetCachedFullQuote("TQBR", name, cached, false) ? cached.last : -1;
+    };
+    // Codes of one, three, five, eight and twelve characters, each beside one differing only at the end.
+    const std::pair<const char*, const char*> pairs[] = {{"A", "B"},
+                                                         {"AB1", "AB2"},
+                                                         {"SBERP", "SBERQ"},
+                                                         {"ABCDEF1X", "ABCDEF1Y"},
+                                                         {"RU000A0JX0J2", "RU000A0JX0J3"}};
+    for (const auto& [kept, other] : pairs) {
+        store(kept, 10, true);
+        store(other, 20, true);
+        ASSERT_EQ(cachedLast(kept), 10) << kept;
+        ASSERT_EQ(cachedLast(other), 20) << other;
+        // Both rows change without their events; the index's last stored row is `kept`'s when the
+        // event of `other`'s row comes.
+        store(other, 21, false);
+        store(kept, 11, false);
+        dataSource.StoreDeletedRow(
+            quotes,
+            server_test::MakeRow(quotes, 0, {{"I_NAME", CVarType(other)}, {"TRADEBOARD", CVarType("TQBR")}}),
+            false, true);
+        EXPECT_EQ(cachedLast(kept), 10) << kept << " is kept until an event of its own row";
+        EXPECT_EQ(cachedLast(other), 21) << other;
+    }
+}
+
 TEST_F(QuoteSnapshots, AQuotesTableClosedAndOpenedAgainKeepsOutdatingTheSnapshotsOfItsRows) {
     const auto quote = [&](const char* name, double last) {
         bench.Quote(

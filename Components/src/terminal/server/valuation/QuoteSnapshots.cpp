@@ -2,6 +2,7 @@
 // mask, whole, in the classic set, or through the process-wide cache; and the CURRENCY rates.
 
 #include <bit>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -113,7 +114,42 @@ void ClearColumn(const SQuoteColumn& column, SQuoteInfo& quote) {
         (quote.*column.text).clear();
 }
 
+// The bytes of a text of eight at most, zero padded, read in two overlapping loads (or three single
+// bytes) within the text: for texts of one length, equal words are equal texts.
+static_assert(std::endian::native == std::endian::little);
+[[gnu::always_inline]] inline std::uint64_t ShortWord(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    if (size >= 4) {
+        std::uint32_t front, back;
+        std::memcpy(&front, bytes, 4);
+        std::memcpy(&back, bytes + size - 4, 4);
+        return front | static_cast<std::uint64_t>(back) << (8 * (size - 4));
+    }
+    if (size == 0) return 0;
+    return bytes[0] | static_cast<std::uint64_t>(bytes[size / 2]) << (8 * (size / 2)) |
+           static_cast<std::uint64_t>(bytes[size - 1]) << (8 * (size - 1));
+}
+
+constexpr std::size_t kShortText = 8;
+
 }  // namespace
+
+CServerValuation::SKeyedSnapshot::SKeyedSnapshot(SQuoteSnapshot& kept)
+    : snapshot(&kept),
+      code(kept.code.size() <= kShortText ? ShortWord(kept.code) : 0),
+      board(kept.market.size() <= kShortText ? ShortWord(kept.market) : 0),
+      codeSize(static_cast<std::uint32_t>(kept.code.size())),
+      boardSize(static_cast<std::uint32_t>(kept.market.size())) {}
+
+// In line in the row event, its one caller.
+[[gnu::always_inline]] inline bool CServerValuation::SKeyedSnapshot::IsOf(std::string_view codeText,
+                                                                          std::string_view boardText) const {
+    if (!snapshot || codeText.size() != codeSize || boardText.size() != boardSize) return false;
+    if (codeSize > kShortText || boardSize > kShortText)
+        return snapshot->code == codeText && snapshot->market == boardText;
+    return ShortWord(codeText) == code && ShortWord(boardText) == board;
+}
 
 const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
     // The stamp is never given twice: another table at the same address has another.
@@ -309,10 +345,10 @@ const SQuoteInfo* CServerValuation::FindSnapshotQuote(const std::string& marketC
     }
     if (snapshot.found && snapshot.rowKey >= 0)
         if (const auto listed = m_snapshotTables.find(table); listed != m_snapshotTables.end()) {
-            std::vector<SQuoteSnapshot*>& byRowKey = listed->second.byRowKey;
+            std::vector<SKeyedSnapshot>& byRowKey = listed->second.byRowKey;
             const auto at = static_cast<std::size_t>(snapshot.rowKey);
-            if (at >= byRowKey.size()) byRowKey.resize(at + 1, nullptr);
-            byRowKey[at] = &snapshot;
+            if (at >= byRowKey.size()) byRowKey.resize(at + 1);
+            byRowKey[at] = SKeyedSnapshot(snapshot);
         }
     return snapshot.found ? &snapshot.quote : nullptr;
 }
@@ -355,9 +391,9 @@ void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow&
     const QvDb2::CTable* index = table.IsIndexTable() ? &table : table.GetLinkedTable();
     const std::int32_t hint = index ? index->GetLastIndexKey() : -1;
     if (hint >= 0 && static_cast<std::size_t>(hint) < columns.byRowKey.size())
-        if (SQuoteSnapshot* snapshot = columns.byRowKey[static_cast<std::size_t>(hint)];
-            snapshot && snapshot->code == code && snapshot->market == board) {
-            snapshot->fresh = 0;
+        if (const SKeyedSnapshot& keyed = columns.byRowKey[static_cast<std::size_t>(hint)];
+            keyed.IsOf(code, board)) {
+            keyed.snapshot->fresh = 0;
             return;
         }
     SInstrumentEntry* entry = FindEntry(code);

@@ -248,6 +248,19 @@ private:
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
     struct SQuoteSnapshot;
+    // Under a row's key, the snapshot read from that row with the lengths of its code and board, and
+    // their bytes when each has eight at most: a row's event tells whether the snapshot is of its
+    // instrument here, without the snapshot's own line, which a pass has left out of the cache.
+    struct SKeyedSnapshot {
+        SKeyedSnapshot() = default;
+        explicit SKeyedSnapshot(SQuoteSnapshot& kept);
+        bool IsOf(std::string_view codeText, std::string_view boardText) const;
+        SQuoteSnapshot* snapshot = nullptr;
+        std::uint64_t code = 0;
+        std::uint64_t board = 0;
+        std::uint32_t codeSize = 0;
+        std::uint32_t boardSize = 0;
+    };
     // A quotes table whose rows have snapshots: where a row holds its security code and board, its row
     // store as last looked up, in that version of the schema, and the snapshots read from its rows by
     // the row's key, which a row event checks first.
@@ -256,7 +269,7 @@ private:
         int board = -1;
         QvDb2::CTable* rows = nullptr;
         std::uint64_t rowsSchema = 0;
-        std::vector<SQuoteSnapshot*> byRowKey;
+        std::vector<SKeyedSnapshot> byRowKey;
     };
     // A quote snapshot kept until its row changes: found, or kept as a miss; out of date, its fields are
     // read again in place as they are asked for, from the row they were read from while that row is
