@@ -739,9 +739,9 @@ protected:
     CServerServiceFactories m_factories;
     std::array<TableRowHandler, static_cast<int>(ETableHandler::None)> m_tableHandlers;
     std::array<bool, static_cast<int>(ETableHandler::None)> m_handlerReadsOldRow{};
-    // The handler of the table of the last row event, while the schema stays.
+    // The handler of the table of the last row event, by its address and columns stamp.
     mutable const QvDb2::CTable* m_handlerTable = nullptr;
-    mutable std::uint64_t m_handlerSchema = 0;
+    mutable std::uint64_t m_handlerColumns = 0;
     mutable ETableHandler m_handler = ETableHandler::None;
     CHeldSecurityRows m_heldSecurities;
     // The name columns of a securities table, kept while its columns stay as they were: rows come in

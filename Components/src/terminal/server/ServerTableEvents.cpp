@@ -140,14 +140,12 @@ ETableHandler CServerController::ChooseTableHandler(const std::string& tableName
 }
 
 ETableHandler CServerController::HandlerOf(const QvDb2::CTable& table) const {
-    // Row events come in runs of one table (a storm of quotes): the choice is kept for a table of the
-    // data source while its schema stays, as no other table can then stand at that address.
-    const QvDb2::CDataSource* source = GetDataSource();
-    if (!source || table.GetDataSource() != source) return ChooseTableHandler(table.GetName());
-    if (&table != m_handlerTable || source->GetSchemaVersion() != m_handlerSchema) {
+    // Row events come in runs of one table (a storm of quotes): the choice is kept for the table, known
+    // by its address and columns stamp, which no other table is given.
+    if (&table != m_handlerTable || table.GetColumnsStamp() != m_handlerColumns) {
         m_handler = ChooseTableHandler(table.GetName());
         m_handlerTable = &table;
-        m_handlerSchema = source->GetSchemaVersion();
+        m_handlerColumns = table.GetColumnsStamp();
     }
     return m_handler;
 }
