@@ -139,7 +139,8 @@ ETableHandler CServerController::ChooseTableHandler(const std::string& tableName
     return ETableHandler::None;
 }
 
-ETableHandler CServerController::HandlerOf(const QvDb2::CTable& table) const {
+// In line: every row event asks it.
+[[gnu::always_inline]] inline ETableHandler CServerController::HandlerOf(const QvDb2::CTable& table) const {
     // Row events come in runs of one table (a storm of quotes): the choice is kept for the table, known
     // by its address and columns stamp, which no other table is given.
     if (&table != m_handlerTable || table.GetColumnsStamp() != m_handlerColumns) {
