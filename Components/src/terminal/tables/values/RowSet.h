@@ -25,9 +25,9 @@ public:
 };
 
 // Rows are kept by value in slots of fixed-size pages, each slot holding its row and room for as
-// many fields as the table has columns; a stored row never moves while it lives. While the keys lie close together (the server
-// numbers most rows), a key's slot is at the key's offset from a base, in a page of a small
-// directory, so a change finds its row without loading a map's slot first; keys that spread further
+// many fields as the table has columns; a stored row never moves while it lives. While the keys lie close
+// together (the server numbers most rows), a key's slot is at the key's offset from a base, in a page of a
+// small directory, so a change finds its row without loading a map's slot first; keys that spread further
 // move to a key map for good (until Clear). A tree of keys keeps the key order that walks and the
 // next key need.
 class CRowSet : public CProperties {
@@ -53,7 +53,12 @@ public:
     // The same into the row of `key`, whatever field 0 of `row` holds. In line with the usual merge:
     // a feed's changes come one by one.
     [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr,
-                                          CRow* oldRow = nullptr);
+                                          CRow* oldRow = nullptr) {
+        return UpdateRow(key, row, CSetFields(row), storedRow, oldRow);
+    }
+    // The same with the row's set fields, found already.
+    [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, const CSetFields& set,
+                                          CRow** storedRow, CRow* oldRow);
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
     void Prefetch(std::int64_t key) const {
@@ -135,16 +140,18 @@ private:
     void LeaveDense();
     unsigned char* NewPage();
 
-    // UpdateRow's merge of the usual change: numbers and inline texts into a row of them whose
-    // `width` fields are `to`, its slot's, the old row as wide, none of whose fields own a text; the
-    // values are copied as they lie, as their assignments would copy them, and the fields of rows
-    // the merge left so are not looked at again. False, the stored row unchanged, for any other
-    // change.
+    // UpdateRow's merge of the usual change: numbers and inline texts into a row whose `width`
+    // fields are `to`, its slot's, none of which that the change sets owns a text, and with an old
+    // row, into one as wide, both rows of numbers and inline texts alone; the values are copied as
+    // they lie, as their assignments would copy them, and the fields of rows the merge left so are
+    // not looked at again. False, the stored row unchanged, for any other change.
     [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width,
-                                                      const CRow& change, CRow* oldRow);
+                                                      const CRow& change, const CSetFields& set,
+                                                      CRow* oldRow);
     // UpdateRow's merge of any change, with what can fail (the index check, the texts' copies)
     // before the stored row changes.
-    [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, CRow* oldRow);
+    [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, const CSetFields& set,
+                                        CRow* oldRow);
     SSlot* TakeSlot();
     // Destroys the row and its fields; the slot goes back to the free ones.
     void ReleaseSlot(SSlot* slot) noexcept;
@@ -180,49 +187,36 @@ private:
 };
 
 inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, const CRow& change,
-                                    CRow* oldRow) {
-    const unsigned count = change.m_count;
-    if (count > width) return false;
-    const CVarType* from = change.m_fields;
-    if (!oldRow) {
-        for (unsigned i = 1; i < count; ++i)
-            if (!from[i].IsSelfContained() || !to[i].IsSelfContained()) return false;
-        for (unsigned i = 1; i < count; ++i)
-            if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
-        return true;
-    }
-    if (oldRow->m_count != width) return false;
-    CVarType* old = oldRow->m_fields;
-    // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
-    // otherwise: their fields are not looked at again.
-    const bool look = !stored.m_selfContained || !oldRow->m_selfContained;
-    if (look)
-        for (unsigned i = 0; i < width; ++i)
-            if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
-    // One pass: each field goes into the old row, then takes the change's. A field of the change
-    // that owns or refers to a text sends it to Merge, the fields merged so far put back as they were.
-    std::memcpy(static_cast<void*>(old), to, sizeof(CVarType));
-    unsigned i = 1;
-    for (; i < count; ++i) {
-        std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
-        if (from[i].IsEmpty()) continue;
-        if (!from[i].IsSelfContained()) {
-            std::memcpy(static_cast<void*>(to + 1), old + 1, (i - 1) * sizeof(CVarType));
-            return false;
+                                    const CSetFields& set, CRow* oldRow) {
+    if (change.m_count > width || !set.AreSelfContained()) return false;
+    if (oldRow) {
+        if (oldRow->m_count != width) return false;
+        CVarType* old = oldRow->m_fields;
+        // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
+        // otherwise: their fields are not looked at again.
+        const bool look = !stored.m_selfContained || !oldRow->m_selfContained;
+        if (look)
+            for (unsigned i = 0; i < width; ++i)
+                if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
+        std::memcpy(static_cast<void*>(old), to, width * sizeof(CVarType));
+        // Set only when they were not: a change's stores wait in the core's queue until it retires.
+        if (look) {
+            stored.m_selfContained = true;
+            oldRow->m_selfContained = true;
         }
-        // Moved, not copied: the change may be the stored row itself.
-        std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+    } else if (!stored.m_selfContained) {
+        bool replaceable = true;
+        set.ForEach([&](unsigned i) { replaceable &= to[i].IsSelfContained(); });
+        if (!replaceable) return false;
     }
-    for (; i < width; ++i) std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
-    // Set only when they were not: a change's stores wait in the core's queue until it retires.
-    if (look) {
-        stored.m_selfContained = true;
-        oldRow->m_selfContained = true;
-    }
+    // Moved, not copied: the change may be the stored row itself.
+    const CVarType* from = change.m_fields;
+    set.ForEach([&](unsigned i) { std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType)); });
     return true;
 }
 
-inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRow* oldRow) {
+inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, const CSetFields& set, CRow** storedRow,
+                               CRow* oldRow) {
     CRow* found = FindRow(key);
     if (!found) return false;
     CRow& stored = *found;
@@ -233,7 +227,8 @@ inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedR
     // later load, the next change's look-up among them.
     CVarType* const fields = SlotOf(found)->Fields();
     const bool inSlot = stored.m_fields == fields && stored.m_count == m_stride;
-    if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, oldRow)) Merge(stored, row, oldRow);
+    if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, set, oldRow))
+        Merge(stored, row, set, oldRow);
     if (storedRow) *storedRow = &stored;
     return true;
 }
