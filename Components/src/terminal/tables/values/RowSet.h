@@ -220,8 +220,9 @@ inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, const CSetFiel
     CRow* found = FindRow(key);
     if (!found) return false;
     CRow& stored = *found;
-    // The slot's last line, asked for beside the header's that the look-up loads.
-    __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
+    // The slot's last line for the old row's copy of every field, asked for beside the header's that
+    // the look-up loads; without the old row only the set fields' lines are read.
+    if (oldRow) __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
     // A row in its slot's fields: their address and number are the slot's, so the merge's loads and
     // stores do not wait for the row's header. Stores whose address waited for it held back every
     // later load, the next change's look-up among them.
