@@ -198,7 +198,8 @@ bool SameText(const CVarType& a, const CVarType& b) {
 
 }  // namespace
 
-void CRowSet::Merge(CRow& stored, const CRow& change, const CSetFields& set, CRow* oldRow) {
+void CRowSet::Merge(CRow& stored, const CRow& change, const CSetFields* given, CRow* oldRow) {
+    const CSetFields& set = given ? *given : CSetFields(change);
     stored.m_selfContained = false;
     const CVarType* from = change.m_fields;
     // Everything that can fail happens before the stored row changes: the index check, the old row's

@@ -54,11 +54,13 @@ public:
     // a feed's changes come one by one.
     [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr,
                                           CRow* oldRow = nullptr) {
-        return UpdateRow(key, row, CSetFields(row), storedRow, oldRow);
+        return Update(key, row, nullptr, storedRow, oldRow);
     }
     // The same with the row's set fields, found already.
     [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, const CSetFields& set,
-                                          CRow** storedRow, CRow* oldRow);
+                                          CRow** storedRow, CRow* oldRow) {
+        return Update(key, row, &set, storedRow, oldRow);
+    }
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
     void Prefetch(std::int64_t key) const {
@@ -140,17 +142,23 @@ private:
     void LeaveDense();
     unsigned char* NewPage();
 
-    // UpdateRow's merge of the usual change: numbers and inline texts into a row whose `width`
-    // fields are `to`, its slot's, none of which that the change sets owns a text, and with an old
-    // row, into one as wide, both rows of numbers and inline texts alone; the values are copied as
-    // they lie, as their assignments would copy them, and the fields of rows the merge left so are
-    // not looked at again. False, the stored row unchanged, for any other change.
+    // UpdateRow's, with the row's set fields when they were found already.
+    [[gnu::always_inline]] bool Update(std::int64_t key, const CRow& row, const CSetFields* set,
+                                       CRow** storedRow, CRow* oldRow);
+    // UpdateRow's merge of the usual change without the old row: numbers and inline texts into a
+    // row whose fields are `to`, its slot's, none of which that the change sets owns a text; the
+    // values are copied as they lie, as their assignments would copy them. False, the stored row
+    // unchanged, for any other change.
     [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width,
-                                                      const CRow& change, const CSetFields& set,
-                                                      CRow* oldRow);
+                                                      const CRow& change, const CSetFields& set);
+    // The same with the old row, as wide as the stored row, both rows of numbers and inline texts
+    // alone: every field goes into the old row, so they are walked whole, in one pass, and the fields
+    // of rows the merge left so are not looked at again.
+    [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width,
+                                                      const CRow& change, CRow& oldRow);
     // UpdateRow's merge of any change, with what can fail (the index check, the texts' copies)
-    // before the stored row changes.
-    [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, const CSetFields& set,
+    // before the stored row changes; the change's set fields are found here unless given.
+    [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, const CSetFields* set,
                                         CRow* oldRow);
     SSlot* TakeSlot();
     // Destroys the row and its fields; the slot goes back to the free ones.
@@ -187,24 +195,9 @@ private:
 };
 
 inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, const CRow& change,
-                                    const CSetFields& set, CRow* oldRow) {
+                                    const CSetFields& set) {
     if (change.m_count > width || !set.AreSelfContained()) return false;
-    if (oldRow) {
-        if (oldRow->m_count != width) return false;
-        CVarType* old = oldRow->m_fields;
-        // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
-        // otherwise: their fields are not looked at again.
-        const bool look = !stored.m_selfContained || !oldRow->m_selfContained;
-        if (look)
-            for (unsigned i = 0; i < width; ++i)
-                if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
-        std::memcpy(static_cast<void*>(old), to, width * sizeof(CVarType));
-        // Set only when they were not: a change's stores wait in the core's queue until it retires.
-        if (look) {
-            stored.m_selfContained = true;
-            oldRow->m_selfContained = true;
-        }
-    } else if (!stored.m_selfContained) {
+    if (!stored.m_selfContained) {
         bool replaceable = true;
         set.ForEach([&](unsigned i) { replaceable &= to[i].IsSelfContained(); });
         if (!replaceable) return false;
@@ -215,8 +208,43 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, 
     return true;
 }
 
-inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, const CSetFields& set, CRow** storedRow,
-                               CRow* oldRow) {
+inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, const CRow& change,
+                                    CRow& oldRow) {
+    const unsigned count = change.m_count;
+    if (count > width || oldRow.m_count != width) return false;
+    const CVarType* from = change.m_fields;
+    CVarType* old = oldRow.m_fields;
+    // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
+    // otherwise: their fields are not looked at again.
+    const bool look = !stored.m_selfContained || !oldRow.m_selfContained;
+    if (look)
+        for (unsigned i = 0; i < width; ++i)
+            if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
+    // One pass: each field goes into the old row, then takes the change's. A field of the change
+    // that owns or refers to a text sends it to Merge, the fields merged so far put back as they were.
+    std::memcpy(static_cast<void*>(old), to, sizeof(CVarType));
+    unsigned i = 1;
+    for (; i < count; ++i) {
+        std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+        if (from[i].IsEmpty()) continue;
+        if (!from[i].IsSelfContained()) {
+            std::memcpy(static_cast<void*>(to + 1), old + 1, (i - 1) * sizeof(CVarType));
+            return false;
+        }
+        // Moved, not copied: the change may be the stored row itself.
+        std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
+    }
+    for (; i < width; ++i) std::memcpy(static_cast<void*>(old + i), to + i, sizeof(CVarType));
+    // Set only when they were not: a change's stores wait in the core's queue until it retires.
+    if (look) {
+        stored.m_selfContained = true;
+        oldRow.m_selfContained = true;
+    }
+    return true;
+}
+
+inline bool CRowSet::Update(std::int64_t key, const CRow& row, const CSetFields* set, CRow** storedRow,
+                            CRow* oldRow) {
     CRow* found = FindRow(key);
     if (!found) return false;
     CRow& stored = *found;
@@ -228,8 +256,14 @@ inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, const CSetFiel
     // later load, the next change's look-up among them.
     CVarType* const fields = SlotOf(found)->Fields();
     const bool inSlot = stored.m_fields == fields && stored.m_count == m_stride;
-    if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, set, oldRow))
-        Merge(stored, row, set, oldRow);
+    if (oldRow) {
+        if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, *oldRow))
+            Merge(stored, row, set, oldRow);
+    } else {
+        const CSetFields& setFields = set ? *set : CSetFields(row);
+        if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, setFields))
+            Merge(stored, row, &setFields, nullptr);
+    }
     if (storedRow) *storedRow = &stored;
     return true;
 }
