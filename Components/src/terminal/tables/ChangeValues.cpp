@@ -31,29 +31,21 @@ void CChangeValues::Clear() {
     m_pendingCount = 0;
 }
 
-void CChangeValues::Make(const CRow& change, const CRow& current) {
-    m_pendingCount = 0;
-    const unsigned count = change.GetFieldCount();
+void CChangeValues::Make(const CRow& change, const CSetFields& set, const CRow& current) {
     const unsigned stored = current.GetFieldCount();
-    if (count == 0) return;
-    // Every change passes over each real column, most of them empty in it: the fields are read in
-    // place, and nothing of this object is read again inside the loop.
-    const CVarType* now = &change.GetField(0);
+    const CVarType* now = change.GetFieldCount() > 0 ? &change.GetField(0) : nullptr;
     const CVarType* before = stored > 0 ? &current.GetField(0) : nullptr;
-    const unsigned* columns = m_columns.data();
-    // The columns are in order: those the change has fields for come first.
-    const auto within = static_cast<unsigned>(std::lower_bound(m_columns.begin(), m_columns.end(), count) -
-                                              m_columns.begin());
+    const int* cellOf = m_cellOf.data();
+    const auto columns = static_cast<unsigned>(m_cellOf.size());
     SPending* pending = m_pending.data();
     unsigned made = 0;
-    for (unsigned n = 0; n < within; ++n) {
-        const unsigned m = columns[n];
-        if (!now[m].HasValue()) continue;
+    set.ForEach([&](unsigned m) {
+        if (m >= columns || cellOf[m] < 0 || !now[m].HasValue()) return;
         SPending& p = pending[made++];
-        p.cell = n;
+        p.cell = static_cast<unsigned>(cellOf[m]);
         p.changed = m < stored && before[m].HasValue() && now[m] != before[m];
         p.value = p.changed ? now[m].GetDouble() - before[m].GetDouble() : 0;
-    }
+    });
     m_pendingCount = made;
 }
 

@@ -17,10 +17,10 @@ public:
     // The key starts without change values or marks.
     void Reset(std::int64_t key);
     void Clear();
-    // The change values and marks of `change` against `current`, the key's row as stored before it;
-    // a column without a value in the change keeps both. Kept aside until Store, so that a change
-    // that is not stored leaves them as they were.
-    void Make(const CRow& change, const CRow& current);
+    // The change values and marks of `change`, whose set fields are `set`, against `current`, the
+    // key's row as stored before it; a column without a value in the change keeps both. Kept aside
+    // until Store, so that a change that is not stored leaves them as they were.
+    void Make(const CRow& change, const CSetFields& set, const CRow& current);
     void Store(std::int64_t key);
     // The change value of the column, empty for none; `mark`, when given, gets the mark (1, 0 or empty).
     CVarType Get(std::int64_t key, int column, CVarType* mark) const;

@@ -527,14 +527,15 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (current) {
         // The change values are taken from the stored row before the merge, so the old row is copied
         // only for a representation that reads it, and the change is merged under its key uncopied.
-        m_changeValues.Make(row, *current);
+        const CSetFields set(row);
+        m_changeValues.Make(row, set, *current);
         const bool notify = !silent && !m_representations.empty();
         CRow old;
         const bool takesOld =
             notify && std::any_of(m_representations.begin(), m_representations.end(),
                                   [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
         CRow* stored = nullptr;
-        if (m_rowSet->UpdateRow(key, row, &stored, takesOld ? &old : nullptr)) {
+        if (m_rowSet->UpdateRow(key, row, set, &stored, takesOld ? &old : nullptr)) {
             m_changeValues.Store(key);
             if (silent) m_silentChanges = true;
             if (notify) {

@@ -178,6 +178,49 @@ TEST_F(IndexTableTest, ChangeValuesAndMarksFollowEachUpdate) {
     EXPECT_TRUE(base->GetAuxValue(0, last, nullptr).IsEmpty());
 }
 
+// The change values come from the fields a change sets, on both sides of the 64th column: a real
+// column the change leaves empty keeps its change value and mark.
+TEST_F(IndexTableTest, ChangeValuesOfWideTablesFollowTheSetColumnsOnBothSidesOfTheSixtyFourth) {
+    std::vector<std::string> acronyms;
+    for (int i = 2; i < 70; ++i) acronyms.push_back("R" + std::to_string(i));
+    std::vector<std::pair<const char*, VARTYPE>> others = {{"I_NAME", VT_BSTR}};
+    for (const std::string& acronym : acronyms) others.push_back({acronym.c_str(), VT_R8});
+    const auto columns = MakeColumns(VT_I4, others);
+    base = source.CreateTable("WIDE", "", columns.data(), static_cast<int>(columns.size()), false, false,
+                              true, false);
+    base->Open();
+    index = source.CreateIndexTable(*base, 1);
+    const auto store = [&](int key, const std::vector<std::pair<int, double>>& prices) {
+        std::vector<CVarType> values(columns.size());
+        values[0] = CVarType(key);
+        values[1] = Text("A");
+        for (const auto& [column, price] : prices) values[static_cast<unsigned>(column)] = CVarType(price);
+        ASSERT_TRUE(source.StoreNewRow(*base, MakeRow(values), true, false));
+    };
+    store(1, {{3, 1.0}, {63, 2.0}, {64, 3.0}, {69, 4.0}});
+    store(2, {{3, 1.5}, {63, 2.0}, {69, 3.0}});
+    store(3, {{10, 7.0}, {64, 2.5}});
+    // Each column's latest change value and mark, whichever update last set it.
+    const double none = std::nan("");
+    const struct {
+        int column;
+        double change;  // NaN: none
+        int mark;
+    } expected[] = {{3, 0.5, 1}, {63, none, 0}, {64, -0.5, 1}, {69, -1.0, 1}, {10, none, 0}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.column);
+        CVarType mark;
+        const CVarType change = index->GetAuxValue(0, e.column, &mark);
+        if (std::isnan(e.change))
+            EXPECT_TRUE(change.IsEmpty());
+        else
+            EXPECT_NEAR(change.GetDouble(), e.change, 1e-9);
+        ASSERT_FALSE(mark.IsEmpty());
+        EXPECT_EQ(mark.GetLong(), e.mark);
+    }
+    EXPECT_TRUE(index->GetAuxValue(0, 20, nullptr).IsEmpty()) << "a column no change set";
+}
+
 TEST_F(IndexTableTest, ChangeValuesStayWithTheirKeyAcrossBoardsNewNamesAndAReopenedTable) {
     Make(true);
     const auto change = [&](const char* name, const char* board) {

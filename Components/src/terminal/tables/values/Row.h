@@ -1,6 +1,7 @@
 #pragma once
 // A table row (one value per column, field 0 the key) and the descriptor of a column.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ public:
 
 private:
     friend class CRowSet;
+    friend class CSetFields;
 
     // A row over `count` fields that its slot made and destroys.
     CRow(CVarType* fields, unsigned count) noexcept : m_fields(fields), m_count(count), m_borrowed(true) {}
@@ -84,6 +86,47 @@ private:
     // Every field a number or a text within the value, as the row set left them: its merge then
     // copies them as they lie without looking at each. Whatever may write a field clears it.
     bool m_selfContained = false;
+};
+
+// The fields 1.. of a row that are not empty, found in one walk over it: a change sets a few of a
+// table's columns, and the merge and the change values visit those instead of every column. Valid
+// while no field of the row is written.
+class CSetFields {
+public:
+    [[gnu::always_inline]] explicit CSetFields(const CRow& row)
+        : m_fields(row.m_fields), m_count(row.m_count) {
+        // In locals: stores through `this` might alias the fields, and would be read back.
+        const CVarType* fields = m_fields;
+        const unsigned masked = m_count < kMasked ? m_count : kMasked;
+        std::uint64_t bits = 0;
+        bool selfContained = true;
+        for (unsigned i = 1; i < masked; ++i) {
+            if (fields[i].IsEmpty()) continue;
+            bits |= std::uint64_t{1} << i;
+            selfContained &= fields[i].IsSelfContained();
+        }
+        for (unsigned i = kMasked; i < m_count; ++i) selfContained &= fields[i].IsSelfContained();
+        m_masked = bits;
+        m_selfContained = selfContained;
+    }
+    // Every set field a number or a text within the value.
+    bool AreSelfContained() const { return m_selfContained; }
+    // Calls `visit` with each set field's index, in order.
+    template <class F>
+    [[gnu::always_inline]] void ForEach(F&& visit) const {
+        for (std::uint64_t bits = m_masked; bits != 0; bits &= bits - 1)
+            visit(static_cast<unsigned>(std::countr_zero(bits)));
+        for (unsigned i = kMasked; i < m_count; ++i)
+            if (!m_fields[i].IsEmpty()) visit(i);
+    }
+
+private:
+    // Fields below this are found by their bit; a wider row's others by looking at each.
+    static constexpr unsigned kMasked = 64;
+    const CVarType* m_fields;
+    unsigned m_count;
+    std::uint64_t m_masked = 0;
+    bool m_selfContained = true;
 };
 
 // Property ids of a column descriptor.

@@ -198,25 +198,26 @@ bool SameText(const CVarType& a, const CVarType& b) {
 
 }  // namespace
 
-void CRowSet::Merge(CRow& stored, const CRow& change, CRow* oldRow) {
+void CRowSet::Merge(CRow& stored, const CRow& change, const CSetFields* given, CRow* oldRow) {
+    const CSetFields& set = given ? *given : CSetFields(change);
     stored.m_selfContained = false;
-    const unsigned count = change.m_count;
     const CVarType* from = change.m_fields;
     // Everything that can fail happens before the stored row changes: the index check, the old row's
     // copy and the copies of the texts (numbers are assigned without allocating).
     unsigned last = 0;
-    for (unsigned i = 1; i < count; ++i)
-        if (!from[i].IsEmpty()) last = i;
+    set.ForEach([&](unsigned i) { last = i; });
     if (last >= stored.m_count) stored.SetField(last, from[last]);  // throws "Invalid set field index."
     // A text the row already holds stays as it is: an index row's name and board come with each of
     // its changes.
     CVarType* to = stored.m_fields;
     std::vector<std::pair<unsigned, CVarType>> texts;
-    for (unsigned i = 1; i <= last; ++i)
+    set.ForEach([&](unsigned i) {
         if (from[i].GetType() == VT_BSTR && !SameText(to[i], from[i])) texts.emplace_back(i, from[i]);
+    });
     if (oldRow) *oldRow = stored;
-    for (unsigned i = 1; i <= last; ++i)
-        if (!from[i].IsEmpty() && from[i].GetType() != VT_BSTR) to[i] = from[i];
+    set.ForEach([&](unsigned i) {
+        if (from[i].GetType() != VT_BSTR) to[i] = from[i];
+    });
     for (auto& [i, text] : texts) to[i] = std::move(text);
 }
 

@@ -25,9 +25,9 @@ public:
 };
 
 // Rows are kept by value in slots of fixed-size pages, each slot holding its row and room for as
-// many fields as the table has columns; a stored row never moves while it lives. While the keys lie close together (the server
-// numbers most rows), a key's slot is at the key's offset from a base, in a page of a small
-// directory, so a change finds its row without loading a map's slot first; keys that spread further
+// many fields as the table has columns; a stored row never moves while it lives. While the keys lie close
+// together (the server numbers most rows), a key's slot is at the key's offset from a base, in a page of a
+// small directory, so a change finds its row without loading a map's slot first; keys that spread further
 // move to a key map for good (until Clear). A tree of keys keeps the key order that walks and the
 // next key need.
 class CRowSet : public CProperties {
@@ -53,7 +53,14 @@ public:
     // The same into the row of `key`, whatever field 0 of `row` holds. In line with the usual merge:
     // a feed's changes come one by one.
     [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr,
-                                          CRow* oldRow = nullptr);
+                                          CRow* oldRow = nullptr) {
+        return Update(key, row, nullptr, storedRow, oldRow);
+    }
+    // The same with the row's set fields, found already.
+    [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, const CSetFields& set,
+                                          CRow** storedRow, CRow* oldRow) {
+        return Update(key, row, &set, storedRow, oldRow);
+    }
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
     void Prefetch(std::int64_t key) const {
@@ -135,16 +142,24 @@ private:
     void LeaveDense();
     unsigned char* NewPage();
 
-    // UpdateRow's merge of the usual change: numbers and inline texts into a row of them whose
-    // `width` fields are `to`, its slot's, the old row as wide, none of whose fields own a text; the
-    // values are copied as they lie, as their assignments would copy them, and the fields of rows
-    // the merge left so are not looked at again. False, the stored row unchanged, for any other
-    // change.
+    // UpdateRow's, with the row's set fields when they were found already.
+    [[gnu::always_inline]] bool Update(std::int64_t key, const CRow& row, const CSetFields* set,
+                                       CRow** storedRow, CRow* oldRow);
+    // UpdateRow's merge of the usual change without the old row: numbers and inline texts into a
+    // row whose fields are `to`, its slot's, none of which that the change sets owns a text; the
+    // values are copied as they lie, as their assignments would copy them. False, the stored row
+    // unchanged, for any other change.
     [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width,
-                                                      const CRow& change, CRow* oldRow);
+                                                      const CRow& change, const CSetFields& set);
+    // The same with the old row, as wide as the stored row, both rows of numbers and inline texts
+    // alone: every field goes into the old row, so they are walked whole, in one pass, and the fields
+    // of rows the merge left so are not looked at again.
+    [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width,
+                                                      const CRow& change, CRow& oldRow);
     // UpdateRow's merge of any change, with what can fail (the index check, the texts' copies)
-    // before the stored row changes.
-    [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, CRow* oldRow);
+    // before the stored row changes; the change's set fields are found here unless given.
+    [[gnu::noinline]] static void Merge(CRow& stored, const CRow& change, const CSetFields* set,
+                                        CRow* oldRow);
     SSlot* TakeSlot();
     // Destroys the row and its fields; the slot goes back to the free ones.
     void ReleaseSlot(SSlot* slot) noexcept;
@@ -180,22 +195,28 @@ private:
 };
 
 inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, const CRow& change,
-                                    CRow* oldRow) {
-    const unsigned count = change.m_count;
-    if (count > width) return false;
-    const CVarType* from = change.m_fields;
-    if (!oldRow) {
-        for (unsigned i = 1; i < count; ++i)
-            if (!from[i].IsSelfContained() || !to[i].IsSelfContained()) return false;
-        for (unsigned i = 1; i < count; ++i)
-            if (!from[i].IsEmpty()) std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType));
-        return true;
+                                    const CSetFields& set) {
+    if (change.m_count > width || !set.AreSelfContained()) return false;
+    if (!stored.m_selfContained) {
+        bool replaceable = true;
+        set.ForEach([&](unsigned i) { replaceable &= to[i].IsSelfContained(); });
+        if (!replaceable) return false;
     }
-    if (oldRow->m_count != width) return false;
-    CVarType* old = oldRow->m_fields;
+    // Moved, not copied: the change may be the stored row itself.
+    const CVarType* from = change.m_fields;
+    set.ForEach([&](unsigned i) { std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType)); });
+    return true;
+}
+
+inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, const CRow& change,
+                                    CRow& oldRow) {
+    const unsigned count = change.m_count;
+    if (count > width || oldRow.m_count != width) return false;
+    const CVarType* from = change.m_fields;
+    CVarType* old = oldRow.m_fields;
     // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
     // otherwise: their fields are not looked at again.
-    const bool look = !stored.m_selfContained || !oldRow->m_selfContained;
+    const bool look = !stored.m_selfContained || !oldRow.m_selfContained;
     if (look)
         for (unsigned i = 0; i < width; ++i)
             if (!to[i].IsSelfContained() || !old[i].IsSelfContained()) return false;
@@ -217,23 +238,32 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, 
     // Set only when they were not: a change's stores wait in the core's queue until it retires.
     if (look) {
         stored.m_selfContained = true;
-        oldRow->m_selfContained = true;
+        oldRow.m_selfContained = true;
     }
     return true;
 }
 
-inline bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRow* oldRow) {
+inline bool CRowSet::Update(std::int64_t key, const CRow& row, const CSetFields* set, CRow** storedRow,
+                            CRow* oldRow) {
     CRow* found = FindRow(key);
     if (!found) return false;
     CRow& stored = *found;
-    // The slot's last line, asked for beside the header's that the look-up loads.
-    __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
+    // The slot's last line for the old row's copy of every field, asked for beside the header's that
+    // the look-up loads; without the old row only the set fields' lines are read.
+    if (oldRow) __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
     // A row in its slot's fields: their address and number are the slot's, so the merge's loads and
     // stores do not wait for the row's header. Stores whose address waited for it held back every
     // later load, the next change's look-up among them.
     CVarType* const fields = SlotOf(found)->Fields();
     const bool inSlot = stored.m_fields == fields && stored.m_count == m_stride;
-    if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, oldRow)) Merge(stored, row, oldRow);
+    if (oldRow) {
+        if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, *oldRow))
+            Merge(stored, row, set, oldRow);
+    } else {
+        const CSetFields& setFields = set ? *set : CSetFields(row);
+        if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, setFields))
+            Merge(stored, row, &setFields, nullptr);
+    }
     if (storedRow) *storedRow = &stored;
     return true;
 }

@@ -804,7 +804,7 @@ const char* CVarType::GetLocaleString() const {
 
 // ---- comparison ----
 
-bool CVarType::operator==(const CVarType& other) const {
+bool CVarType::Equals(const CVarType& other) const {
     if (m_type != other.m_type) return false;
     switch (m_type) {
         case VT_EMPTY:
@@ -816,10 +816,8 @@ bool CVarType::operator==(const CVarType& other) const {
         case VT_I8:
         case VT_UI8:
             return m_ui8 == other.m_ui8;
-        case VT_R8: {
-            const double d = m_r8 - other.m_r8;
-            return d > -1e-8 && d < 1e-8;
-        }
+        case VT_R8:
+            return SameReal(m_r8, other.m_r8);
         case VT_DATE:
             return m_r8 == other.m_r8;
         case VT_BSTR:

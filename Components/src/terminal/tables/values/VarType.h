@@ -132,7 +132,11 @@ public:
     // Values of one type compare as their type does; across types the order is empty, null, numbers
     // (by value, whatever their width or sign), dates, texts, then other tags. `<` is a strict weak
     // order (a NaN sorts after every other number or date).
-    bool operator==(const CVarType& other) const;
+    bool operator==(const CVarType& other) const {
+        // Reals, in line: the change values compare each quote's against the stored row's.
+        if (m_type == VT_R8 && other.m_type == VT_R8) return SameReal(m_r8, other.m_r8);
+        return Equals(other);
+    }
     bool operator!=(const CVarType& other) const { return !(*this == other); }
     bool operator<(const CVarType& other) const {
         // Sorted views compare reals and integers of one type most: those stay inline.
@@ -174,6 +178,12 @@ private:
     std::int64_t ConvertToInt64() const;
     const char* FormatText() const;
     static int Order(const CVarType& a, const CVarType& b);
+    // Reals closer than 1e-8 are equal.
+    static bool SameReal(double a, double b) {
+        const double d = a - b;
+        return d > -1e-8 && d < 1e-8;
+    }
+    bool Equals(const CVarType& other) const;
     bool Less(const CVarType& other) const;
     Number AsNumber() const;
     void ReleaseText();

@@ -508,4 +508,49 @@ TEST_F(RowSetTest, ChangesReachTheFieldsOfRowsOfEveryWidth) {
     }
 }
 
+// A change is merged through the fields it sets, found by their bits below field 64 and one by one
+// beyond: in a row of 70 fields, numbers and texts on both sides reach the stored row, with and
+// without the old row, and the fields the change leaves empty keep their values.
+TEST_F(RowSetTest, ChangesOfWideRowsReachTheirFieldsOnBothSidesOfTheSixtyFourth) {
+    constexpr unsigned kWidth = 70;
+    const auto wide = [](long key, const std::map<unsigned, CVarType>& values) {
+        CRow made(static_cast<int>(kWidth));
+        made.SetField(0, CVarType(key));
+        for (const auto& [i, value] : values) made.SetField(i, value);
+        return made;
+    };
+    const std::string longText(40, 'x');
+    std::map<unsigned, CVarType> before;
+    for (unsigned i = 1; i < kWidth; ++i) before[i] = CVarType(static_cast<int>(i));
+    before[67] = CVarType(longText.c_str());
+    const struct {
+        const char* name;
+        std::map<unsigned, CVarType> change;
+    } cases[] = {
+        {"numbers", {{2, CVarType(-2)}, {63, CVarType(-63)}, {64, CVarType(-64)}, {69, CVarType(6.9)}}},
+        {"inline texts", {{1, CVarType("ab")}, {65, CVarType("cd")}}},
+        {"a text of its own beyond the bits", {{3, CVarType(-3)}, {66, CVarType(longText.c_str())}}},
+        {"a text of its own within them", {{5, CVarType(longText.c_str())}, {68, CVarType(-68)}}},
+        {"a number over a text of its own", {{4, CVarType(-4)}, {67, CVarType(-67)}}},
+    };
+    long key = 1;
+    for (const bool takeOld : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (takeOld ? ", with the old row" : ""));
+            ASSERT_TRUE(rows.AddRow(wide(key, before)));
+            CRow old(static_cast<int>(kWidth));
+            CRow* stored = nullptr;
+            ASSERT_TRUE(rows.UpdateRow(wide(key, c.change), &stored, takeOld ? &old : nullptr));
+            ASSERT_EQ(stored, rows.FindRow(key));
+            for (unsigned i = 1; i < kWidth; ++i) {
+                const auto changed = c.change.find(i);
+                EXPECT_EQ(stored->GetField(i), changed != c.change.end() ? changed->second : before.at(i))
+                    << i;
+                if (takeOld) EXPECT_EQ(old.GetField(i), before.at(i)) << i;
+            }
+            ++key;
+        }
+    }
+}
+
 }  // namespace
