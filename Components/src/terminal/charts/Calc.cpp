@@ -276,7 +276,6 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
         UpdateRange(lo);
         UpdateRange(hi);
     }
-    if (m_volumeCalc) m_volumeCalc->Recalculate();
 }
 
 bool CandleCalc::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {

@@ -358,7 +358,7 @@ public:
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
     void Rebuild(TimeSeries times, ValueSeries values) override;
-    // Rebuilt from the source set, after the linked candles rebuilt.
+    // Rebuilt from the source set.
     void Recalculate() override;
     const std::vector<double>* GetVolumes() const override;
     const void* GetItems() const override { return m_bars.empty() ? nullptr : m_bars.data(); }

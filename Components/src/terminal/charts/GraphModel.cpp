@@ -535,9 +535,16 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
     }
     if (!changed.empty()) {
         ShareEqualTimes();
-        for (CCalcFunData* data : changed) data->RecalculateAll();
+        RecalculateSets(changed);
     }
     return result;
+}
+
+void CGraphModel::RecalculateSets(const std::vector<CCalcFunData*>& sets) {
+    for (CCalcFunData* data : sets)
+        if (!data->IsLastPrice()) data->RecalculateAll();
+    for (CCalcFunData* data : sets)
+        if (data->IsLastPrice()) data->RecalculateAll();
 }
 
 void CGraphModel::ShareEqualTimes() {
@@ -608,7 +615,9 @@ TimeValue CGraphModel::GetLastRequestTime(const std::string& key) const {
 void CGraphModel::SetLoading(bool loading) {
     if (m_loading && !loading) {
         ShareEqualTimes();
-        for (auto& [key, data] : m_data) data->RecalculateAll();
+        std::vector<CCalcFunData*> sets;
+        for (auto& [key, data] : m_data) sets.push_back(data.get());
+        RecalculateSets(sets);
     }
     m_loading = loading;
 }
