@@ -183,7 +183,11 @@ CMathModelCalc* Calc::FindIndicator(const std::string& key) const {
 CandleCalc::CandleCalc(int interval, bool skipZeros) : m_interval(interval), m_skipZeros(skipZeros) {
     m_tickKind = ETickKind::kCandles;
     m_candles.reserve(64);
-    m_newest.reserve(64);
+}
+
+void CandleCalc::KeepNewest() {
+    m_newest.reserve(m_candles.size());
+    for (const SCandle& candle : m_candles) m_newest.push_back(candle.time);
 }
 
 Calc* CandleCalc::GetVolumeCalc() const { return m_volumeCalc; }
@@ -202,7 +206,8 @@ void CandleCalc::AddValue(double value, TimeValue time) {
         SCandle candle{start, value, value, value, value, 0, 0};
         AccumulateTrades(start, candle);
         m_candles.push_back(candle);
-        m_newest.push_back(time);
+        if (!m_newest.empty()) m_newest.push_back(start);
+        SetNewest(m_candles.size() - 1, time);
         m_series.Changed(m_candles.size() - 1);
         m_newestSpan.Set(start, m_interval);
     } else {
@@ -222,7 +227,8 @@ void CandleCalc::InsertValue(double value, TimeValue time) {
         SCandle candle{start, value, value, value, value, 0, 0};
         AccumulateTrades(start, candle);
         m_candles.insert(m_candles.begin() + at, candle);
-        m_newest.insert(m_newest.begin() + at, time);
+        if (!m_newest.empty()) m_newest.insert(m_newest.begin() + at, start);
+        SetNewest(static_cast<std::size_t>(at), time);
         m_series.Changed(static_cast<std::size_t>(at));
     }
     UpdateRange(value);
@@ -235,7 +241,6 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
     const std::size_t n = std::min(times.size(), values.size());
     const std::size_t bars = BarsBound(times, n, m_interval);
     m_candles.reserve(bars);
-    m_newest.reserve(bars);
     // The newest candle is built here and stored once it is whole; `end` bounds its span (0: not known).
     SCandle candle;
     TimeValue newest = 0, end = 0;
@@ -243,7 +248,8 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     const auto store = [&] {
         m_candles.push_back(candle);
-        m_newest.push_back(newest);
+        if (!m_newest.empty()) m_newest.push_back(candle.time);
+        SetNewest(m_candles.size() - 1, newest);
     };
     for (std::size_t j = 0; j < n; ++j) {
         const double v = values[j];
@@ -276,7 +282,6 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
         UpdateRange(lo);
         UpdateRange(hi);
     }
-    if (m_volumeCalc) m_volumeCalc->Recalculate();
 }
 
 bool CandleCalc::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {

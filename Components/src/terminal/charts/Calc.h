@@ -300,19 +300,28 @@ private:
         SCandle& candle = m_candles[i];
         candle.high = std::max(candle.high, value);
         candle.low = std::min(candle.low, value);
-        if (time >= m_newest[i]) {
+        if (time >= (m_newest.empty() ? candle.time : m_newest[i])) {
             candle.close = value;
-            m_newest[i] = time;
+            SetNewest(i, time);
         }
         m_series.Changed(i);
     }
+    // Candle i's newest value is at `time`. The first that lies past its candle's start makes
+    // m_newest, from every candle's start.
+    void SetNewest(std::size_t i, TimeValue time) {
+        if (m_newest.empty() && time == m_candles[i].time) return;
+        if (m_newest.empty()) KeepNewest();
+        m_newest[i] = time;
+    }
+    void KeepNewest();
     bool Skips(double value) const { return !std::isfinite(value) || (m_skipZeros && value == 0.0); }
 
     int m_interval;
     bool m_skipZeros;
     CGrowingArray<SCandle> m_candles;
     CCandleSeries m_series{m_candles};
-    // The time of each candle's newest value, parallel to the candles.
+    // The time of each candle's newest value, parallel to the candles; empty while every candle's
+    // newest value lies at its start, as in a history of bars of the candles' interval.
     CGrowingArray<TimeValue> m_newest;
     VolumeCalc* m_volumeCalc = nullptr;
 };
@@ -358,7 +367,7 @@ public:
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
     void Rebuild(TimeSeries times, ValueSeries values) override;
-    // Rebuilt from the source set, after the linked candles rebuilt.
+    // Rebuilt from the source set.
     void Recalculate() override;
     const std::vector<double>* GetVolumes() const override;
     const void* GetItems() const override { return m_bars.empty() ? nullptr : m_bars.data(); }

@@ -122,17 +122,44 @@ void CCalcFunData::SettleRange() const {
 }
 
 void CCalcFunData::WidenRangeBy(const double* values, std::size_t count) const {
-    // The extremes first, so that the range is widened twice, not at every value.
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double v = values[i];
-        if (!std::isfinite(v) || (m_skipZeros && v == 0.0)) continue;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+    // The extremes first, so that the range is widened twice, not at every value: four of each kept
+    // side by side, without a branch a value (a comparison passes over a value that is no number).
+    // When an extreme is infinite or zero lies between them, the values are looked at one by one: the
+    // infinities and the zeros to skip are left out, and of 0 and -0 the first stands.
+    const auto less = [](double a, double b) { return a < b ? a : b; };
+    const auto more = [](double a, double b) { return a > b ? a : b; };
+    double lo0 = HUGE_VAL, lo1 = HUGE_VAL, lo2 = HUGE_VAL, lo3 = HUGE_VAL;
+    double hi0 = -HUGE_VAL, hi1 = -HUGE_VAL, hi2 = -HUGE_VAL, hi3 = -HUGE_VAL;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        lo0 = less(values[i], lo0);
+        lo1 = less(values[i + 1], lo1);
+        lo2 = less(values[i + 2], lo2);
+        lo3 = less(values[i + 3], lo3);
+        hi0 = more(values[i], hi0);
+        hi1 = more(values[i + 1], hi1);
+        hi2 = more(values[i + 2], hi2);
+        hi3 = more(values[i + 3], hi3);
     }
-    if (lo > hi) return;
-    WidenRange(lo, m_rangeEmpty, m_min, m_max);
-    WidenRange(hi, m_rangeEmpty, m_min, m_max);
+    for (; i < count; ++i) {
+        lo0 = less(values[i], lo0);
+        hi0 = more(values[i], hi0);
+    }
+    double low = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
+    double high = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
+    if (!std::isfinite(low) || !std::isfinite(high) || (low <= 0.0 && high >= 0.0)) {
+        low = HUGE_VAL;
+        high = -HUGE_VAL;
+        for (i = 0; i < count; ++i) {
+            const double v = values[i];
+            if (!std::isfinite(v) || (m_skipZeros && v == 0.0)) continue;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    if (low > high) return;
+    WidenRange(low, m_rangeEmpty, m_min, m_max);
+    WidenRange(high, m_rangeEmpty, m_min, m_max);
 }
 
 void CCalcFunData::Attach(Consumer consumer, int graphType, int interval, double boxSize, int reversal,
@@ -436,7 +463,8 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
     // passes, else a copy into the buffers. Which pass depends on their times alone.
     std::vector<TimeValue> times;
     std::vector<double> values;
-    const auto passes = [&](TimeValue t) { return t != -1 && IsInRange(t); };
+    const bool hours = m_rangeOn;
+    const auto passes = [&](TimeValue t) { return t != -1 && (!hours || IsInHours(t)); };
     const auto filter = [&](const double* column, std::size_t count, std::vector<double>& kept,
                             std::vector<TimeValue>* keptTimes, const TimeValue*& blockTime,
                             const double*& blockValue) {
@@ -535,9 +563,16 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
     }
     if (!changed.empty()) {
         ShareEqualTimes();
-        for (CCalcFunData* data : changed) data->RecalculateAll();
+        RecalculateSets(changed);
     }
     return result;
+}
+
+void CGraphModel::RecalculateSets(const std::vector<CCalcFunData*>& sets) {
+    for (CCalcFunData* data : sets)
+        if (!data->IsLastPrice()) data->RecalculateAll();
+    for (CCalcFunData* data : sets)
+        if (data->IsLastPrice()) data->RecalculateAll();
 }
 
 void CGraphModel::ShareEqualTimes() {
@@ -608,7 +643,9 @@ TimeValue CGraphModel::GetLastRequestTime(const std::string& key) const {
 void CGraphModel::SetLoading(bool loading) {
     if (m_loading && !loading) {
         ShareEqualTimes();
-        for (auto& [key, data] : m_data) data->RecalculateAll();
+        std::vector<CCalcFunData*> sets;
+        for (auto& [key, data] : m_data) sets.push_back(data.get());
+        RecalculateSets(sets);
     }
     m_loading = loading;
 }

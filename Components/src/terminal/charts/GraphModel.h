@@ -293,6 +293,9 @@ public:
 
 private:
     void RefreshLastValues(bool whole);
+    // Every series calculator of the sets computed again, the last prices after the rest: a candle
+    // calculator's indicators read its volume bars, which its own rebuild leaves alone.
+    void RecalculateSets(const std::vector<CCalcFunData*>& sets);
     // Sets that hold the same times store them once.
     void ShareEqualTimes();
     bool IsInHours(TimeValue time) const;

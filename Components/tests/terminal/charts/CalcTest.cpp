@@ -296,6 +296,42 @@ TEST(CandleCalculator, AValueOfAnEarlierCandleGoesToThatCandle) {
     EXPECT_EQ(volumes.GetMax(), 20.0);
 }
 
+// Candles of bars whose points all lie at the candles' starts, as a history of minute bars makes them:
+// a later value still becomes the close only when it is the candle's newest.
+TEST(CandleCalculator, CandlesOfPointsAtTheirStartsTakeTheNewestValueAsClose) {
+    charts_test::CTimeZoneGuard guard("UTC");
+    CandleCalc candles(60);
+    candles.Reload(std::vector<TimeValue>{60, 60, 60, 60, 120, 120, 120, 120, 180, 180},
+                   std::vector<double>{10, 9, 13, 12, 20, 19, 23, 22, 30, 31});
+    ASSERT_EQ(candles.GetCount(), 3);
+    EXPECT_EQ(candles.GetCandles()[0].close, 12.0);
+    EXPECT_EQ(candles.GetCandles()[2].close, 31.0);
+    const struct {
+        double value;
+        TimeValue time;
+        std::size_t candle;
+        double close;
+    } steps[] = {
+        {11.0, 60, 0, 11.0},   // at the start too, and later than the points there
+        {14.0, 90, 0, 14.0},   // later in the candle
+        {8.0, 70, 0, 14.0},    // before the candle's newest
+        {21.0, 120, 1, 21.0},  // the other candles at their starts still
+        {32.0, 240, 3, 32.0},  // a new candle
+        {33.0, 239, 2, 33.0},  // into the candle of 180, its newest
+        {35.0, 200, 2, 33.0},
+        {34.0, 240, 3, 34.0},
+        {15.0, 119, 0, 15.0},
+    };
+    for (const auto& step : steps) {
+        candles.Append(step.value, step.time);
+        ASSERT_GT(candles.GetCount(), static_cast<int>(step.candle)) << step.time;
+        EXPECT_EQ(candles.GetCandles()[step.candle].close, step.close) << step.time;
+    }
+    EXPECT_EQ(candles.GetCount(), 4);
+    EXPECT_EQ(candles.GetCandles()[0].low, 8.0);
+    EXPECT_EQ(candles.GetCandles()[0].high, 15.0);
+}
+
 // The bar series and volumes the indicators read are made from the bars when read: read between
 // changes of every kind, they hold each bar as it is then.
 TEST(CandleCalculator, TheSeriesIndicatorsReadFollowEveryChangeOfTheBars) {

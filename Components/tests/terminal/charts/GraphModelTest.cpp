@@ -288,6 +288,46 @@ TEST_F(GraphModelTest, ASetsOwnRangeLeavesOutValuesThatAreNoNumber) {
     EXPECT_EQ(max, 5.0);
 }
 
+// A block's extremes are taken four values at a time; what is no price is left out wherever it lies.
+TEST_F(GraphModelTest, ABlocksRangeLeavesOutWhatIsNoPriceWhereverItLies) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const struct {
+        bool skipZeros;
+        std::vector<double> values;
+        bool ranged;
+        double min, max;
+    } cases[] = {
+        {true, {5, 7, 3, 9, 4, 8, 6, 2, 11}, true, 2, 11},
+        {true, {5, nan, 3, 9, nan, 8, 6, 2, 11}, true, 2, 11},
+        {true, {nan, nan, nan, nan, inf}, false, 0, 0},
+        {true, {5, 7, inf, 9, 4, 8, -inf, 2, 11}, true, 2, 11},
+        {true, {5, 7, 0, 9, 4, 8, 6, 0, 11}, true, 4, 11},
+        {true, {-5, 7, 0, 9, -4, 8, 6, 0, -11}, true, -11, 9},
+        {true, {0, 0, 0, 0, 0, 0}, false, 0, 0},
+        {false, {5, 7, 0, 9, 4, 8, 6, 3, 11}, true, 0, 11},
+        {false, {-5, 7, 0, 9, -4, 8, inf, 0, -11}, true, -11, 9},
+    };
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        CCalcFunData set(&chart, model, "tabEquity.X", "X", cases[c].skipZeros);
+        std::vector<TimeValue> times;
+        for (std::size_t i = 0; i < cases[c].values.size(); ++i) times.push_back(10 * (i + 1));
+        set.InsertBlock(0, times.data(), cases[c].values.data(), static_cast<int>(times.size()));
+        double min = 0, max = 0;
+        EXPECT_EQ(set.GetValueRange(nullptr, min, max), cases[c].ranged) << c;
+        EXPECT_EQ(min, cases[c].min) << c;
+        EXPECT_EQ(max, cases[c].max) << c;
+    }
+    // Of zeros of both signs the first is the extreme, as one value after the other would have it.
+    CCalcFunData profit(&chart, model, "tabEquity.P", "P", false);
+    const TimeValue times[] = {10, 20, 30, 40, 50, 60};
+    const double values[] = {3, -0.0, 5, 0.0, 7, 8};
+    profit.InsertBlock(0, times, values, 6);
+    double min = 1, max = 0;
+    ASSERT_TRUE(profit.GetValueRange(nullptr, min, max));
+    EXPECT_TRUE(std::signbit(min));
+    EXPECT_EQ(max, 8);
+}
+
 // Live values reach the set's own range when it is read, also when an older value or a block went
 // in between the append and the read.
 TEST_F(GraphModelTest, ASetsOwnRangeHoldsEveryValueWhenRead) {

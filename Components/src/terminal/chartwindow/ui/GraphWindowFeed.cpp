@@ -331,7 +331,11 @@ void CGraphWindow::OnHistoryRows(const SHistoryRequest& request, const SHistoryR
         }
         if (bars && !times.empty())
             m_liveTrades[request.cacheKey].HistoryBars(*std::max_element(times.begin(), times.end()));
-        if (!keys.empty()) m_graph->AddModelValues(model, times, keys, values);
+        // The bars' points come at the rows' times: their block lays the time axis out for both.
+        if (!keys.empty() && barKey)
+            model->AddValues(times, keys, values);
+        else if (!keys.empty())
+            m_graph->AddModelValues(model, times, keys, values);
         if (barKey) m_graph->AddModelValues(model, barTimes, {std::string(prefix) + "I_LAST"}, barValues);
         m_needRedraw = true;
         InvalidateRect(m_hWnd, nullptr, FALSE);
