@@ -281,6 +281,30 @@ TEST_F(IndexTableTest, UnusableNamesAreRefused) {
     EXPECT_FALSE(index->changeRow(Row(0, Text("7"), CVarType(), CVarType(1.0)), &stored, nullptr, false));
 }
 
+TEST_F(IndexTableTest, ANameAndBoardThatAreNotTextsKeyByTheirTextForms) {
+    Make(true);
+    // Both text forms are made on one thread, one after the other: the name's must outlive the board's.
+    struct Case {
+        CVarType name;
+        CVarType board;
+        std::int32_t key;
+    };
+    const Case cases[] = {{CVarType(7), CVarType(1), 0},
+                          {CVarType(7), CVarType(2), 1},
+                          {Text("7"), Text("1"), 0},
+                          {CVarType(1), CVarType(1), 2},
+                          {Text("7"), CVarType(2), 1}};
+    for (const Case& c : cases) {
+        bool isNew = false;
+        EXPECT_EQ(index->assignIndexKey(Row(1, c.name, c.board, CVarType()), isNew), c.key)
+            << c.name.GetString() << "/" << c.board.GetString();
+    }
+    EXPECT_EQ(index->FindIndexedKey("7", "1"), 0);
+    EXPECT_EQ(index->FindIndexedKey("7", "2"), 1);
+    EXPECT_EQ(index->FindIndexedKey("1", "1"), 2);
+    EXPECT_EQ(index->FindIndexedKey("1", "2"), -1);
+}
+
 TEST_F(IndexTableTest, ANameWhoseRowWasDeletedComesBack) {
     Make(false);
     ASSERT_TRUE(Store(1, "A", "", CVarType(10.0)));
