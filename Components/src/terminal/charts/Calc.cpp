@@ -393,10 +393,6 @@ const std::vector<double>* VolumeCalc::GetVolumes() const {
     return &m_volumes;
 }
 
-void VolumeCalc::Recalculate() {
-    if (m_source) Rebuild(m_source->GetTimes(), m_source->GetValues());
-}
-
 bool VolumeCalc::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {
     auto it = FirstFrom(m_bars, from);
     if (it == m_bars.end() || it->time >= to) return false;

@@ -341,14 +341,10 @@ private:
     const std::vector<STradeItem>* m_trades;
 };
 
-class CCalcFunData;
-
 // Sums of traded quantities per bar; the range always holds 0.
 class VolumeCalc : public Calc {
 public:
-    VolumeCalc(int interval, const CCalcFunData* source) : m_interval(interval), m_source(source) {
-        m_tickKind = ETickKind::kVolumes;
-    }
+    explicit VolumeCalc(int interval) : m_interval(interval) { m_tickKind = ETickKind::kVolumes; }
 
     // AddValue, a value inside the newest bar added here.
     void AddTick(double value, TimeValue time) {
@@ -367,8 +363,6 @@ public:
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;
     void Rebuild(TimeSeries times, ValueSeries values) override;
-    // Rebuilt from the source set.
-    void Recalculate() override;
     const std::vector<double>* GetVolumes() const override;
     const void* GetItems() const override { return m_bars.empty() ? nullptr : m_bars.data(); }
     int GetCount() const override { return static_cast<int>(m_bars.size()); }
@@ -395,7 +389,6 @@ private:
     mutable std::vector<double> m_volumes;
     mutable std::size_t m_volumesFrom = 0;
     int m_interval;
-    const CCalcFunData* m_source;
 };
 
 void Calc::Append(double value, TimeValue time) {

@@ -43,7 +43,7 @@ CSeriesCalc::CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, 
                                                                 if (chart) chart->ReportFault(where, message);
                                                             });
     } else if (graphType == kGraphColumns) {
-        m_calc = std::make_unique<VolumeCalc>(interval, data);
+        m_calc = std::make_unique<VolumeCalc>(interval);
         // Every candle calculator of the interval that has no volume yet takes this one: the chart's
         // candles and a strategy's beside them alike.
         if (interval != 0 && field == kLastVolumeField)

@@ -3,6 +3,8 @@
 // string of it (with std::equal_to<> as the map's equality).
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -12,3 +14,21 @@ struct STextHash {
         return std::hash<std::string_view>()(text);
     }
 };
+
+// Up to 8 bytes of a text as one word: 4 to 8 by two loads that may overlap, fewer by the first,
+// middle and last byte, never reading past the text. For texts of one length the words are equal
+// exactly when the bytes are.
+[[gnu::always_inline]] inline std::uint64_t ShortTextWord(const char* bytes, std::size_t count) {
+    if (count >= 4) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + count - 4, 4);
+        return first | static_cast<std::uint64_t>(last) << 32;
+    }
+    if (count == 0) return 0;
+    const auto byte = [bytes](std::size_t n) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[n]));
+    };
+    return byte(0) | byte(count / 2) << 8 | byte(count - 1) << 16;
+}

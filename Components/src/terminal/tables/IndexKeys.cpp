@@ -7,23 +7,6 @@ namespace QvDb2 {
 
 namespace {
 
-// Up to 8 bytes as one word: 4 to 8 by two loads that may overlap, fewer by the first, middle and last
-// byte. For texts of one length the words are equal exactly when the bytes are.
-[[gnu::always_inline]] inline std::uint64_t Word(const char* bytes, std::size_t count) {
-    if (count >= 4) {
-        std::uint32_t first = 0;
-        std::uint32_t last = 0;
-        std::memcpy(&first, bytes, 4);
-        std::memcpy(&last, bytes + count - 4, 4);
-        return first | static_cast<std::uint64_t>(last) << 32;
-    }
-    if (count == 0) return 0;
-    const auto byte = [bytes](std::size_t n) {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[n]));
-    };
-    return byte(0) | byte(count / 2) << 8 | byte(count - 1) << 16;
-}
-
 [[gnu::always_inline]] inline std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
     hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
     return hash ^ hash >> 29;
@@ -39,7 +22,7 @@ namespace {
         std::memcpy(&word, bytes, 8);
         hash = Mix(hash, word);
     }
-    return Mix(hash, Word(bytes, count));
+    return Mix(hash, ShortTextWord(bytes, count));
 }
 
 [[gnu::always_inline]] inline std::uint64_t PairHash(std::string_view name, std::string_view board) {
@@ -55,7 +38,7 @@ namespace {
         std::memcpy(&y, b, 8);
         if (x != y) return false;
     }
-    return Word(a, count) == Word(b, count);
+    return ShortTextWord(a, count) == ShortTextWord(b, count);
 }
 
 bool IsPair(const std::string& pair, std::string_view name, std::string_view board) {

@@ -226,7 +226,7 @@ TEST(CandleCalculator, ZeroIsAMissingPriceButAVolume) {
     CandleCalc profits(60, false);
     profits.Reload(std::vector<TimeValue>{100, 110}, std::vector<double>{0.0, 5.0});
     EXPECT_EQ(profits.GetCandles()[0].open, 0.0);
-    VolumeCalc volumes(60, nullptr);
+    VolumeCalc volumes(60);
     volumes.Append(0.0, 200);
     ASSERT_EQ(volumes.GetCount(), 1);
     EXPECT_EQ(volumes.GetBars()[0].volume, 0);
@@ -287,7 +287,7 @@ TEST(CandleCalculator, AValueOfAnEarlierCandleGoesToThatCandle) {
     EXPECT_EQ(candles.GetHLOCVData()->GetTimes()[1], 120);
     EXPECT_EQ(candles.GetCandles()[2].close, 20.0);
 
-    VolumeCalc volumes(60, nullptr);
+    VolumeCalc volumes(60);
     for (auto [t, v] : {std::pair{60, 10.0}, {180, 20.0}, {130, 2.9}}) volumes.Append(v, t);
     ASSERT_EQ(volumes.GetCount(), 3);
     EXPECT_EQ(volumes.GetBars()[1].volume, 2);  // truncated toward zero
@@ -337,7 +337,7 @@ TEST(CandleCalculator, CandlesOfPointsAtTheirStartsTakeTheNewestValueAsClose) {
 TEST(CandleCalculator, TheSeriesIndicatorsReadFollowEveryChangeOfTheBars) {
     charts_test::CTimeZoneGuard guard("UTC");
     CandleCalc candles(60);
-    VolumeCalc volumes(60, nullptr);
+    VolumeCalc volumes(60);
     const auto expectSeries = [&](const char* step) {
         const IHLOCVData& series = *candles.GetHLOCVData();
         const SCandle* items = static_cast<const SCandle*>(candles.GetItems());
@@ -398,7 +398,7 @@ TEST(CandleCalculator, TimeQueriesFindCandlesByStartAndSpan) {
     EXPECT_EQ(high, 3.0);
     EXPECT_FALSE(candles.GetRange(121, 240, &low, &high));  // none starts before 240
 
-    VolumeCalc volumes(60, nullptr);
+    VolumeCalc volumes(60);
     volumes.Reload(std::vector<TimeValue>{60, 90, 120}, std::vector<double>{5.0, 6.0, 7.0});
     EXPECT_TRUE(volumes.GetRange(60, 120, &low, &high));
     EXPECT_EQ(low, 11.0);
@@ -425,13 +425,13 @@ TEST(CandleCalculator, LastPriceCandlesCountTheTradesOfTheirSpan) {
 
 TEST(VolumeCalculator, QuantitiesSumInSixtyFourBits) {
     charts_test::CTimeZoneGuard guard("UTC");
-    VolumeCalc volumes(60, nullptr);
+    VolumeCalc volumes(60);
     volumes.Append(3e9, 60);
     volumes.Append(3e9, 70);
     EXPECT_EQ(volumes.GetBars()[0].volume, 6000000000LL);
     EXPECT_DOUBLE_EQ((*volumes.GetVolumes())[0], 6e9);
     // Months by the calendar: the 31st in its month, 1 and 2 March in March's bar.
-    VolumeCalc months(2592000, nullptr);
+    VolumeCalc months(2592000);
     months.Reload(std::vector<TimeValue>{LocalTime(2024, 1, 31, 12), LocalTime(2024, 2, 1),
                                          LocalTime(2024, 3, 1), LocalTime(2024, 3, 2)},
                   std::vector<double>{1, 2, 3, 4});

@@ -352,7 +352,7 @@ TEST_F(IndicatorsTest, LiveValuesOfEveryFunctionAreThoseOfAReload) {
         }
     const std::size_t loaded = 60 * 3;
     CandleCalc live(60);
-    VolumeCalc volumes(60, nullptr);
+    VolumeCalc volumes(60);
     live.SetVolumeCalc(&volumes);
     volumes.Reload({times.begin(), times.begin() + loaded}, {lots.begin(), lots.begin() + loaded});
     live.Reload({times.begin(), times.begin() + loaded}, {prices.begin(), prices.begin() + loaded});

@@ -2,10 +2,10 @@
 // mask, whole, in the classic set, or through the process-wide cache; and the CURRENCY rates.
 
 #include <bit>
-#include <cstring>
 #include <map>
 #include <tuple>
 
+#include "terminal/foundation/TextHash.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/valuation/ServerValuation.h"
@@ -114,21 +114,9 @@ void ClearColumn(const SQuoteColumn& column, SQuoteInfo& quote) {
         (quote.*column.text).clear();
 }
 
-// The bytes of a text of eight at most, zero padded, read in two overlapping loads (or three single
-// bytes) within the text: for texts of one length, equal words are equal texts.
-static_assert(std::endian::native == std::endian::little);
+// A text of eight bytes at most as one word.
 [[gnu::always_inline]] inline std::uint64_t ShortWord(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    if (size >= 4) {
-        std::uint32_t front, back;
-        std::memcpy(&front, bytes, 4);
-        std::memcpy(&back, bytes + size - 4, 4);
-        return front | static_cast<std::uint64_t>(back) << (8 * (size - 4));
-    }
-    if (size == 0) return 0;
-    return bytes[0] | static_cast<std::uint64_t>(bytes[size / 2]) << (8 * (size / 2)) |
-           static_cast<std::uint64_t>(bytes[size - 1]) << (8 * (size - 1));
+    return ShortTextWord(text.data(), text.size());
 }
 
 constexpr std::size_t kShortText = 8;
