@@ -5,8 +5,10 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -194,10 +196,27 @@ inline bool HistoryAnswered(const CGraphWindow& chart) {
 // point at an order's line or an indicator's apart from the rest.
 inline bool ShowTwoDays(program::CProgram& program, CGraphWindow& chart) {
     const auto loaded = [&] { return HistoryAnswered(chart); };
-    if (!program.PumpUntil(loaded, 20s)) return false;
-    Paint(chart.m_hWnd);
-    const POINT point = SeriesPoint(chart);
-    if (point.x < 0) return false;
+    // On a loaded machine the chart may stand with nothing asked yet, and so nothing pending, before
+    // its history is asked for: the series is pointed at once it is drawn.
+    const auto drawnBy = std::chrono::steady_clock::now() + 20s;
+    POINT point{-1, -1};
+    while (point.x < 0) {
+        if (std::chrono::steady_clock::now() >= drawnBy || !program.PumpUntil(loaded, 20s)) {
+            // What the chart held, for the failure's report.
+            std::vector<QvGraph::CGraphModel*> models;
+            chart.GetGraph()->CollectModels(models);
+            for (const QvGraph::CGraphModel* each : models)
+                std::fprintf(stderr, "chart series %s: %s, %lld to %lld; history %s\n", each->GetName().c_str(),
+                             each->IsEmpty() ? "empty" : "with points",
+                             static_cast<long long>(each->IsEmpty() ? 0 : each->GetCommonFirstTime()),
+                             static_cast<long long>(each->IsEmpty() ? 0 : each->GetCommonLastTime()),
+                             loaded() ? "answered" : "pending");
+            return false;
+        }
+        Paint(chart.m_hWnd);
+        point = SeriesPoint(chart);
+        if (point.x < 0) program.Pump(200ms);
+    }
     COnWindow onEdit("Редактирование графиков", [](HWND dialog) {
         CheckMark(dialog, IDC_GD_DEPTH_MODE);
         Retype(GetDlgItem(dialog, IDC_GD_DEPTH), "2");
