@@ -2,12 +2,13 @@
 // server controller with the account model, as the running program values it: the portfolio open in
 // a portfolio view (row menu 1) on the controller's view server, and the valuation timer's message
 // (WM_USER+71) handing the keys of the view's shown rows to the ruble calculator.
-// - QuoteStorm: a second of a storm of 10^4 quote changes a second, each quote row stored with its
-//   row event, then the timer's pass over the view.
+// - QuoteStorm: a second of a storm of 10^4 quote changes a second, each quote a new row of the
+//   table as the controller's decode of a row message makes it, stored with its row event, then the
+//   timer's pass over the view.
 // - TimerPass: the pass alone, after 10^4 quote changes stored outside the timing.
 // - FullRecalc: the calculator over every row with the quotes unchanged.
 // Each beside a peer doing the same arithmetic plainly (a price map by the instrument's code and a
-// vector of positions, the same kopeck rounding); both sides take the codes and quote rows made
+// vector of positions, the same kopeck rounding); both sides take the codes and quote values made
 // beforehand. The run ends with ours per second over the peer's (0.5: twice the peer's time).
 
 #include <benchmark/benchmark.h>
@@ -83,26 +84,43 @@ struct SPortfolio {
                                     {"I_LAST", CVarType(Price(instrument, tick))},
                                     {"I_PREVCLOSE", CVarType(Price(instrument, 0) - 1)}});
     }
-    // The quote rows of the storm, made once; each change sets the last price.
-    void MakeQuoteRows() {
+    // The storm's quote messages: each instrument's code and previous close, converted once as the
+    // peer's codes are made once.
+    void MakeQuoteMessages() {
         QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
-        lastColumn = static_cast<unsigned>(quotes.GetColumnIndex("I_LAST", -1));
-        for (int i = 0; i < kInstruments; ++i)
-            quoteRows.push_back(server_test::MakeRow(quotes, 0,
-                                                     {{"I_NAME", CVarType(Code(i).c_str())},
-                                                      {"TRADEBOARD", CVarType("TQBR")},
-                                                      {"I_PREVCLOSE", CVarType(Price(i, 0) - 1)}}));
+        const auto column = [&](const char* acronym) {
+            return static_cast<unsigned>(quotes.GetColumnIndex(acronym, -1));
+        };
+        nameColumn = column("I_NAME");
+        boardColumn = column("TRADEBOARD");
+        prevCloseColumn = column("I_PREVCLOSE");
+        lastColumn = column("I_LAST");
+        for (int i = 0; i < kInstruments; ++i) {
+            SQuoteMessage message{CVarType(Code(i).c_str()), CVarType(Price(i, 0) - 1)};
+            message.name.ChangeType(quotes.GetColumnType(nameColumn));
+            message.prevClose.ChangeType(quotes.GetColumnType(prevCloseColumn));
+            quoteMessages.push_back(std::move(message));
+        }
     }
     void Value(const std::vector<std::int64_t>& rows) {
         bench.Valuation().RecalcRubPortfolio("TQBR", bench.Table("PORTFOLIO_TQ"), rows);
     }
-    // A second of the storm's quotes, from `tick` on, each stored with its row event.
+    // A second of the storm's quotes, from `tick` on, each stored with its row event. Each quote is a
+    // new row of the table with the message's fields set, as the controller decodes a row message.
     void Storm(long& tick) {
-        if (quoteRows.empty()) MakeQuoteRows();
+        if (quoteMessages.empty()) MakeQuoteMessages();
         QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
+        CVarType board("TQBR");
+        board.ChangeType(quotes.GetColumnType(boardColumn));
+        const CVarType key(0u);
         for (int n = 0; n < kQuotesPerPass; ++n, ++tick) {
             const int instrument = static_cast<int>(tick % kInstruments);
-            QvDb2::CRow& row = quoteRows[static_cast<std::size_t>(instrument)];
+            const SQuoteMessage& message = quoteMessages[static_cast<std::size_t>(instrument)];
+            QvDb2::CRow row(quotes);
+            row.SetField(0, key);
+            row.SetField(nameColumn, message.name);
+            row.SetField(boardColumn, board);
+            row.SetField(prevCloseColumn, message.prevClose);
             row.SetField(lastColumn, CVarType(Price(instrument, tick)));
             bench.controller->GetDataSource()->StoreRow(quotes, row, false, true);
         }
@@ -112,8 +130,11 @@ struct SPortfolio {
     // The program's services: no export or other test consumer hears the rows.
     valuation_test::SValuationBench bench{0, false};
     std::vector<std::int64_t> keys;
-    std::vector<QvDb2::CRow> quoteRows;
-    unsigned lastColumn = 0;
+    struct SQuoteMessage {
+        CVarType name, prevClose;
+    };
+    std::vector<SQuoteMessage> quoteMessages;
+    unsigned nameColumn = 0, boardColumn = 0, prevCloseColumn = 0, lastColumn = 0;
 };
 
 // The portfolio open in a portfolio view of the running program, on the controller's view server.

@@ -72,14 +72,10 @@ CRow& CRow::operator=(CRow&& other) noexcept {
 CVarType* CRow::MakeFields(unsigned count, const CVarType* from) {
     if (count == 0) return nullptr;
     auto* fields = static_cast<CVarType*>(::operator new(count * sizeof(CVarType)));
+    if (!from) return CVarType::MakeEmpty(fields, count);
     unsigned made = 0;
     try {
-        for (; made < count; ++made) {
-            if (from)
-                new (fields + made) CVarType(from[made]);
-            else
-                new (fields + made) CVarType();
-        }
+        for (; made < count; ++made) new (fields + made) CVarType(from[made]);
     } catch (...) {
         DestroyFields(fields, made);
         throw;

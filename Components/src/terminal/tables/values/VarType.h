@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "platform/kernel/Types.h"
@@ -70,6 +71,16 @@ public:
         if (m_owned) ReleaseText();
     }
 
+    // `count` empty values made in `storage`: the fields of a new row, which the decode of every row
+    // message makes. An empty value is all zero bytes, filled in one pass; the constructor's three
+    // stores a value took a quote's store a tenth longer.
+    static CVarType* MakeEmpty(void* storage, std::size_t count) noexcept {
+        static_assert(VT_EMPTY == 0);
+        auto* values = static_cast<CVarType*>(storage);
+        for (std::size_t i = 0; i < count; ++i) new (values + i) CVarType(SUnset{});
+        std::memset(storage, 0, count * sizeof(CVarType));
+        return values;
+    }
     // Assigns `count` values in turn, as operator= does each: a row's copy into a row of its width.
     static void AssignValues(CVarType* to, const CVarType* from, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -170,6 +181,8 @@ public:
     struct Number;
 
 private:
+    struct SUnset {};
+    explicit CVarType(SUnset) noexcept {}
     // Every integer keeps its low 32 bits where a LONG is read from.
     static_assert(VT_I8 == VT_UI4 + 1 && VT_UI8 == VT_I8 + 1);
     bool IsWhole() const { return m_type == VT_I4 || (m_type >= VT_UI4 && m_type <= VT_UI8); }
